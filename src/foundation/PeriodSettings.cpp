@@ -1,0 +1,10 @@
+#include "foundation/PeriodSettings.h"
+
+namespace mb {
+
+PeriodSettings& PeriodSettings::shared() {
+    static PeriodSettings settings;
+    return settings;
+}
+
+}  // namespace mb

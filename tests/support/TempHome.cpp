@@ -1,0 +1,43 @@
+#include "support/TempHome.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/foundation/DataHome.h"
+
+namespace mbtest {
+namespace fs = std::filesystem;
+
+fnd::DeviceSettings pinnedDevice(const std::string& locale, const std::string& timeZone) {
+    fnd::DeviceSettings d;
+    d.locale = locale;
+    std::string language = locale.substr(0, locale.find('_'));
+    d.preferredLanguages = {language};
+    d.timeZone = timeZone;
+    return d;
+}
+
+TempHome::TempHome(const std::string& locale, const std::string& timeZone) {
+    std::string tmpl = (fs::temp_directory_path() / "mirabook-test-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary home");
+    root_ = tmpl;
+    previousRoot_ = fnd::DataHome::root();
+    fnd::DataHome::setRoot(root_);
+    fnd::DataHome::ensureLayout();
+    setDevice(pinnedDevice(locale, timeZone));
+}
+
+TempHome::~TempHome() {
+    fnd::DataHome::setRoot(previousRoot_);
+    fnd::Device::reload();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void TempHome::setDevice(const fnd::DeviceSettings& settings) { fnd::Device::save(settings); }
+
+fnd::DeviceSettings TempHome::device() const { return *fnd::Device::current(); }
+
+}  // namespace mbtest
