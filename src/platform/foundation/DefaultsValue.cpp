@@ -1,64 +1,18 @@
 #include "platform/foundation/DefaultsValue.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/DefaultsValueJson.h"
+#include "platform/foundation/Text.h"
 
 namespace fnd {
 namespace {
 
 using json = nlohmann::json;
-
-const char* skipSpace(const char* p, const char* end) {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    return p;
-}
-
-// Reads an integer from the start of a text: spaces, a sign, digits; stops at
-// the first other character and clamps on overflow.
-std::int64_t leadingInteger(std::string_view text) {
-    const char* p = skipSpace(text.data(), text.data() + text.size());
-    const char* end = text.data() + text.size();
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    std::uint64_t magnitude = 0;
-    const std::uint64_t limit = negative
-                                    ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                                    : std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-        magnitude = magnitude * 10 + std::uint64_t(*p - '0');
-        if (magnitude >= limit) {
-            magnitude = limit;
-            break;
-        }
-    }
-    if (negative)
-        return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
-                                  : -std::int64_t(magnitude);
-    return std::int64_t(magnitude);
-}
-
-double leadingDouble(std::string_view text) {
-    const char* end = text.data() + text.size();
-    const char* p = skipSpace(text.data(), end);
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    // Only digits or a decimal point may start a number ("inf", "nan" are 0).
-    if (p == end || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return 0.0;
-    double value = 0.0;
-    auto [next, ec] = std::from_chars(p, end, value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range)
-        value = HUGE_VAL;
-    else if (ec != std::errc())
-        value = 0.0;
-    (void)next;
-    return negative ? -value : value;
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -67,29 +21,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-std::string base64Encode(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()));
-    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return out;
-}
-
-std::optional<std::string> base64Decode(const std::string& text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string out(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    // The decoder counts the padding as zero bytes.
-    size_t padding = 0;
-    for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && padding < 2; --i) ++padding;
-    out.resize(static_cast<size_t>(n) - padding);
-    return out;
 }
 
 bool isTagKey(const std::string& key) {
@@ -109,7 +40,7 @@ json toJson(const DefaultsValue& value, bool stored) {
         case DefaultsValue::Type::String:
             return *value.asString();
         case DefaultsValue::Type::Data: {
-            std::string text = base64Encode(value.asData()->bytes);
+            std::string text = Base64::encode(value.asData()->bytes);
             if (!stored) return text;
             return json{{"$data", text}};
         }
@@ -174,7 +105,7 @@ DefaultsValue fromJson(const json& j, bool stored) {
                     return Date::fromReferenceSeconds(inner.get<double>());
                 if (key == "$data" && inner.is_string())
                     return DefaultsValue::data(
-                        base64Decode(inner.get<std::string>()).value_or(std::string()));
+                        Base64::decode(inner.get<std::string>()).value_or(std::string()));
                 if (key == "$dict" && inner.is_object()) members = &inner;
             }
             DefaultsValue::Dictionary out;
@@ -241,7 +172,7 @@ std::int64_t DefaultsValue::integerValue() const {
             return static_cast<std::int64_t>(d);
         }
         case Type::String:
-            return leadingInteger(std::get<std::string>(v_));
+            return text::longLongValue(std::get<std::string>(v_));
         default:
             return 0;
     }
@@ -256,7 +187,7 @@ double DefaultsValue::doubleValue() const {
         case Type::Double:
             return std::get<double>(v_);
         case Type::String:
-            return leadingDouble(std::get<std::string>(v_));
+            return text::doubleValue(std::get<std::string>(v_));
         default:
             return 0.0;
     }
@@ -274,7 +205,7 @@ bool DefaultsValue::boolValue() const {
             const std::string& s = std::get<std::string>(v_);
             if (equalsIgnoringCase(s, "yes") || equalsIgnoringCase(s, "true")) return true;
             if (equalsIgnoringCase(s, "no") || equalsIgnoringCase(s, "false")) return false;
-            return leadingInteger(s) != 0;
+            return text::longLongValue(s) != 0;
         }
         default:
             return false;
