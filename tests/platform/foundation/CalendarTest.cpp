@@ -185,6 +185,7 @@ TEST(Calendar, ComponentsReadTheCalendarsTimeZoneAndCopiesAreIndependent) {
 }
 
 TEST(TimeZone, NamesAndOffsets) {
+    mbtest::TempHome home;
     EXPECT_FALSE(fnd::TimeZone::named("Nowhere/Atlantis"));
     ASSERT_TRUE(fnd::TimeZone::named("Europe/Berlin"));
     fnd::TimeZone berlin("Europe/Berlin");

@@ -87,6 +87,7 @@ TEST(DateFormatter, TimeStampsWithOffsetsRoundTrip) {
 }
 
 TEST(DateFormatter, TemplatesGiveTheLocalesOwnPatterns) {
+    mbtest::TempHome home("ko_KR", "UTC");
     struct Case {
         const char* locale;
         const char* templ;
@@ -103,7 +104,6 @@ TEST(DateFormatter, TemplatesGiveTheLocalesOwnPatterns) {
             << c.locale << " " << c.templ;
     }
 
-    mbtest::TempHome home("ko_KR", "UTC");
     DateFormatter f;
     f.setLocalizedDateFormatFromTemplate("yMd");
     EXPECT_EQ(f.stringFromDate(utc(2024, 1, 28)), "2024. 1. 28.");
@@ -139,6 +139,7 @@ TEST(DateFormatter, WeekdayNamesStartOnSunday) {
 }
 
 TEST(Bundle, MissingKeysAnswerTheValueOrTheKey) {
+    mbtest::TempHome home;
     auto& bundle = fnd::Bundle::mainBundle();
     bundle.setStrings({{"Annually", "Jährlich"}, {"empty", ""}});
     EXPECT_EQ(bundle.localizedString("Annually", ""), "Jährlich");
