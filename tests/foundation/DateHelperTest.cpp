@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "DatesTestKit.h"
+#include "support/ManualClock.h"
 #include "foundation/DateHelper.h"
 #include "foundation/UTCDateUtil.h"
 #include "support/TempHome.h"
 
 namespace {
 
-using datestest::FixedClock;
+using mbtest::ManualClock;
 using datestest::PeriodSettingsScope;
 using datestest::utc;
 using fnd::Date;
@@ -74,7 +75,7 @@ TEST(TimeStamps, MillisecondsAndSeconds) {
     EXPECT_EQ(DH::utcTimeStamp(Date::from1970Seconds(1.9)), 1);
     EXPECT_EQ(DH::utcTimeStamp(Date::from1970Seconds(-0.5)), -1);
 
-    FixedClock clock(utc(2024, 1, 5, 1, 2, 3.456));
+    ManualClock clock(utc(2024, 1, 5, 1, 2, 3.456));
     EXPECT_EQ(DH::timeIntervalMillisecondNow(), 1704416523456);
 }
 
@@ -161,7 +162,7 @@ TEST(DateHelper, DayCountsIgnoreTimeOfDayAndDaylightSaving) {
     // The 25-hour day of the autumn change counts as one day.
     EXPECT_EQ(DH::addDay(utc(2024, 10, 26, 22), 1), utc(2024, 10, 27, 23));
 
-    FixedClock clock(utc(2024, 10, 28, 9));  // 10:00 in Berlin
+    ManualClock clock(utc(2024, 10, 28, 9));  // 10:00 in Berlin
     // Whole days on the wall clock: 49 hours back are not yet two days.
     EXPECT_EQ(DH::daysAgo(utc(2024, 10, 26, 7)), 2);
     EXPECT_EQ(DH::daysAgo(utc(2024, 10, 26, 8, 0, 1)), 1);
@@ -216,7 +217,7 @@ TEST(DateHelper, PeriodLabelPutsTheYearWhereTheLocaleDoes) {
     };
     for (const auto& c : cases) {
         mbtest::TempHome home(c.locale, "UTC");
-        FixedClock clock(utc(2024, 4, 4, 12));
+        ManualClock clock(utc(2024, 4, 4, 12));
         EXPECT_EQ(DH::stringFromStartEnd(utc(2024, 1, 28), utc(2024, 2, 27)), c.label) << c.locale;
         // The year shows once even when the period spans two years.
         EXPECT_EQ(DH::isYearFirst(), c.yearFirst) << c.locale;
@@ -254,7 +255,7 @@ TEST(DateHelper, FixedPatternsAndLocalisedTemplates) {
 
 TEST(DateHelper, RelativeDisplayTexts) {
     mbtest::TempHome home("en_US", "UTC");
-    FixedClock clock(utc(2024, 3, 15, 12));
+    ManualClock clock(utc(2024, 3, 15, 12));
     struct Case {
         Date date;
         bool prefixed;

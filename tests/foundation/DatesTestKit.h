@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "foundation/PeriodSettings.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
 
 namespace datestest {
@@ -16,27 +15,6 @@ inline fnd::Date utc(int y, unsigned m, unsigned d, int hh = 0, int mm = 0, doub
     auto days = sys_days{year{y} / month{m} / day{d}}.time_since_epoch().count();
     return fnd::Date::from1970Seconds(static_cast<double>(days) * 86400 + hh * 3600 + mm * 60 + ss);
 }
-
-// A clock that shows one instant until moved; installed while it lives.
-class FixedClock : public fnd::Clock {
-  public:
-    explicit FixedClock(fnd::Date now) {
-        set(now);
-        fnd::Clock::install(this);
-    }
-    ~FixedClock() override { fnd::Clock::install(nullptr); }
-    FixedClock(const FixedClock&) = delete;
-    FixedClock& operator=(const FixedClock&) = delete;
-
-    void set(fnd::Date now) {
-        millis_ = static_cast<int64_t>(std::llround(now.timeIntervalSince1970() * 1000.0));
-    }
-    int64_t wallMillis() const override { return millis_; }
-    int64_t monotonicMillis() const override { return millis_; }
-
-  private:
-    int64_t millis_ = 0;
-};
 
 // The delegate's period settings for one test, restored afterwards.
 class PeriodSettingsScope {

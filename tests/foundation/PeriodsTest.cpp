@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DatesTestKit.h"
+#include "support/ManualClock.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/Util.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-using datestest::FixedClock;
+using mbtest::ManualClock;
 using datestest::PeriodSettingsScope;
 using datestest::utc;
 using fnd::Date;
@@ -218,18 +219,18 @@ TEST(Progress, ThroughTodaysPeriod) {
     PeriodSettingsScope settings(1, 0, 0);
     Date start = day(20240301);
     Date end = day(20240331);
-    FixedClock clock(day(20240301).dateByAddingTimeInterval(10 * 3600));
+    ManualClock clock(day(20240301).dateByAddingTimeInterval(10 * 3600));
     EXPECT_FLOAT_EQ(Util::percentToday(kMonth, start, end), 0);
-    clock.set(day(20240331).dateByAddingTimeInterval(15 * 3600));
+    clock.setNow(day(20240331).dateByAddingTimeInterval(15 * 3600));
     EXPECT_FLOAT_EQ(Util::percentToday(kMonth, start, end), 100);
-    clock.set(day(20240316).dateByAddingTimeInterval(12 * 3600));
+    clock.setNow(day(20240316).dateByAddingTimeInterval(12 * 3600));
     EXPECT_FLOAT_EQ(Util::percentToday(kMonth, start, end), 50);
-    clock.set(day(20240401).dateByAddingTimeInterval(60));
+    clock.setNow(day(20240401).dateByAddingTimeInterval(60));
     EXPECT_FLOAT_EQ(Util::percentToday(kMonth, start, end), -1);
-    clock.set(start);
+    clock.setNow(start);
     EXPECT_FLOAT_EQ(Util::percentToday(kMonth, start, end), -1);
     // A type without periods does not divide by zero.
-    clock.set(day(20240316));
+    clock.setNow(day(20240316));
     EXPECT_FLOAT_EQ(Util::percentToday(0, start, end), 0);
 }
 
