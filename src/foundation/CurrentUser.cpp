@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/DateHelper.h"
 #include "foundation/PathUtil.h"
-#include "platform/foundation/Base64.h"
+#include "foundation/Util.h"
 #include "platform/foundation/DefaultsValueJson.h"
-#include "platform/foundation/Json.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Random.h"
@@ -26,9 +26,6 @@ bool appIsFree() {
 bool cloudLanguage() {
     return false;
 }
-std::optional<Date> parseISO8601(const std::string&) {
-    return std::nullopt;
-}
 std::string newUuid() {
     std::string b = fnd::Random::bytes(16);
     b[6] = char((b[6] & 0x0f) | 0x40);
@@ -44,34 +41,6 @@ std::string newUuid() {
 }
 bool configLoginBoxOff() {
     return UserDefaults::standardUserDefaults().boolForKey("configLogInBox");
-}
-std::optional<json> DictionaryWithToken(std::string_view token) {
-    std::vector<std::string> parts = fnd::text::componentsSeparatedBy(token, ".");
-    if (token.empty() || parts.size() < 2) return std::nullopt;
-    std::string payload = parts[1];
-    for (char& c : payload) {
-        if (c == '-')
-            c = '+';
-        else if (c == '_')
-            c = '/';
-    }
-    while (payload.size() % 4 != 0) payload.push_back('=');
-    std::optional<std::string> bytes = fnd::Base64::decode(payload);
-    if (!bytes) return std::nullopt;
-    std::optional<json> object = fnd::Json::parse(*bytes);
-    if (!object || !object->is_object()) return std::nullopt;
-    return object;
-}
-Date DateWithToken(std::string_view token, std::string_view key) {
-    std::int64_t millis = 0;
-    if (std::optional<json> claims = DictionaryWithToken(token)) {
-        auto it = claims->find(key);
-        if (it != claims->end()) millis = fnd::defaults_json::fromPlain(*it).integerValue();
-    }
-    return Date::from1970Seconds(static_cast<double>(millis / 1000));
-}
-Date tokenClaimDate(const std::string& token, const char* claim) {
-    return DateWithToken(token, claim);
 }
 // ----
 
@@ -168,8 +137,9 @@ void saveToken(const std::string& key, const Secret& value) {
     fnd::Keychain::set(key, key, value);
 }
 
+// Only the token's dates are read; see Util::DictionaryWithToken.
 Date tokenDate(const std::optional<Secret>& value, const char* claim) {
-    return tokenClaimDate(value ? value->reveal() : std::string(), claim);
+    return Util::DateWithToken(value ? value->reveal() : std::string(), claim);
 }
 
 }  // namespace
@@ -263,7 +233,7 @@ std::optional<std::string> CurrentUser::status() {
 std::optional<Date> CurrentUser::statusUpdateTime() {
     std::optional<std::string> text = user().stringForKey("statusUpdateTime");
     if (!text) return std::nullopt;
-    return parseISO8601(*text);
+    return DateHelper::dateFromStringISO8601(*text);
 }
 
 bool CurrentUser::marketingConsent() {

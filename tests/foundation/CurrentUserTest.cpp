@@ -163,6 +163,7 @@ TEST(CurrentUser, ProfileRepliesKeepWhatTheyDoNotCarry) {
                           {"birth", "1990"},
                           {"photoUrl", "https://p/1"},
                           {"status", "ACTIVE"},
+                          {"statusUpdateTime", "2024-03-05T10:20:30.000000+0000"},
                           {"isVerifiedEmail", true}});
     // A profile refresh without nickname, with a null status, no birth.
     ASSERT_TRUE(CurrentUser::setLoginInfo(
@@ -170,6 +171,7 @@ TEST(CurrentUser, ProfileRepliesKeepWhatTheyDoNotCarry) {
 
     EXPECT_EQ(CurrentUser::nickname(), "kim");
     EXPECT_EQ(CurrentUser::status(), "ACTIVE");
+    EXPECT_EQ(CurrentUser::statusUpdateTime(), Date::from1970Seconds(1709634030));
     EXPECT_TRUE(CurrentUser::isVerifiedEmail());
     EXPECT_EQ(CurrentUser::email(), "new@mail.com");
     EXPECT_EQ(CurrentUser::birth(), "");  // always rewritten, "" when absent
