@@ -1,0 +1,171 @@
+#include "platform/net/Reachability.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/foundation/Device.h"
+
+namespace net {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::pair<const void*, Reachability::Observer>> observers;
+    std::vector<std::weak_ptr<Reachability>> started;
+    std::optional<int> override;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::optional<Reachability::Status> statusFrom(int value) {
+    if (value < Reachability::NotReachable || value > Reachability::ReachableViaWiFi)
+        return std::nullopt;
+    return static_cast<Reachability::Status>(value);
+}
+
+// The device.json field, read once per change of the device settings.
+std::optional<Reachability::Status> deviceStatus() {
+    static std::mutex mutex;
+    static uint64_t seenGeneration = ~uint64_t{0};
+    static std::optional<Reachability::Status> cached;
+    std::lock_guard lock(mutex);
+    const uint64_t generation = fnd::Device::generation();
+    if (generation != seenGeneration) {
+        seenGeneration = generation;
+        cached.reset();
+        auto json = nlohmann::json::parse(fnd::Device::current()->rawJson, nullptr, false);
+        if (json.is_object()) {
+            auto it = json.find("networkStatus");
+            if (it != json.end() && it->is_number_integer()) cached = statusFrom(it->get<int>());
+        }
+    }
+    return cached;
+}
+
+bool isLinkLocal6(const sockaddr* address) {
+    const auto* a6 = reinterpret_cast<const sockaddr_in6*>(address);
+    return IN6_IS_ADDR_LINKLOCAL(&a6->sin6_addr);
+}
+
+std::vector<std::shared_ptr<Reachability>> startedMonitors() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::shared_ptr<Reachability>> monitors;
+    std::erase_if(r.started, [](const auto& w) { return w.expired(); });
+    for (const auto& w : r.started) {
+        if (auto m = w.lock()) monitors.push_back(std::move(m));
+    }
+    return monitors;
+}
+
+}  // namespace
+
+std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() {
+    auto monitor = std::shared_ptr<Reachability>(new Reachability());
+    monitor->lastStatus_ = currentStatus();
+    return monitor;
+}
+
+Reachability::~Reachability() = default;
+
+Reachability::Status Reachability::machineStatus() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return NotReachable;
+    Status status = NotReachable;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING)) continue;
+        if (i->ifa_flags & IFF_LOOPBACK) continue;
+        const int family = i->ifa_addr->sa_family;
+        // A link-local IPv6 address alone reaches no further than the cable.
+        if (family == AF_INET || (family == AF_INET6 && !isLinkLocal6(i->ifa_addr))) {
+            status = ReachableViaWiFi;
+            break;
+        }
+    }
+    ::freeifaddrs(list);
+    return status;
+}
+
+Reachability::Status Reachability::currentStatus() {
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        if (r.override) return static_cast<Status>(*r.override);
+    }
+    if (auto pinned = deviceStatus()) return *pinned;
+    return machineStatus();
+}
+
+bool Reachability::startNotifier() {
+    if (started_.exchange(true)) return true;
+    lastStatus_ = currentStatus();
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.started.push_back(weak_from_this());
+    return true;
+}
+
+void Reachability::stopNotifier() {
+    if (!started_.exchange(false)) return;
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::erase_if(r.started, [this](const auto& w) {
+        auto m = w.lock();
+        return !m || m.get() == this;
+    });
+}
+
+void Reachability::refresh() {
+    if (!started_) return;
+    const int now = currentStatus();
+    if (lastStatus_.exchange(now) == now) return;
+    std::vector<Observer> observers;
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        for (const auto& entry : r.observers) observers.push_back(entry.second);
+    }
+    auto self = shared_from_this();
+    for (const auto& observer : observers) observer(self);
+}
+
+void Reachability::addObserver(const void* observer, Observer onChange) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.observers.emplace_back(observer, std::move(onChange));
+}
+
+void Reachability::removeObserver(const void* observer) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::erase_if(r.observers, [observer](const auto& entry) { return entry.first == observer; });
+}
+
+void Reachability::setOverride(std::optional<int> status) {
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.override.reset();
+        if (status) {
+            if (auto valid = statusFrom(*status)) r.override = *valid;
+        }
+    }
+    for (const auto& monitor : startedMonitors()) monitor->refresh();
+}
+
+std::optional<int> Reachability::overrideStatus() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.override;
+}
+
+}  // namespace net
