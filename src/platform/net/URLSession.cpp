@@ -277,6 +277,9 @@ URLSession::Result Transfer::finish(CURLcode code) {
     return result;
 }
 
+// Hands a finished exchange to the main run loop.
+void deliverOnMain(std::function<void()> work) { work(); }  // TODO run loop
+
 URLSession::Result failure(Error error) {
     URLSession::Result result;
     result.error = std::move(error);
@@ -285,14 +288,93 @@ URLSession::Result failure(Error error) {
 
 }  // namespace
 
+// Runs the background transfers of one session on one thread through a
+// libcurl multi handle, so any number of them share that thread.
 struct URLSession::Impl {
-    ~Impl() { stop(); }
-    void stop() {}
+    struct Task {
+        std::unique_ptr<Transfer> transfer;
+        Completion completion;
+    };
+
+    std::mutex mutex;
+    std::deque<Task> incoming;
+    bool stopping = false;
+    CURLM* multi = nullptr;
+    std::thread worker;
+    std::map<CURL*, Task> running;  // the worker's own
+
+    ~Impl() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        worker.join();
+        for (auto& [easy, task] : running) curl_multi_remove_handle(multi, easy);
+        running.clear();
+        incoming.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void submit(Task task) {
+        {
+            std::lock_guard lock(mutex);
+            if (!worker.joinable()) {
+                multi = curl_multi_init();
+                worker = std::thread([this] { run(); });
+            }
+            incoming.push_back(std::move(task));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    static void deliver(Completion completion, Result result) {
+        deliverOnMain([completion = std::move(completion), result = std::move(result)]() mutable {
+            completion(std::move(result));
+        });
+    }
+
+    // False once the session is stopping.
+    bool takeIncoming() {
+        std::deque<Task> tasks;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return false;
+            tasks.swap(incoming);
+        }
+        for (auto& task : tasks) {
+            CURL* easy = task.transfer->easy();
+            if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+                deliver(std::move(task.completion), failure(Error::url(Error::Unknown)));
+                continue;
+            }
+            running.emplace(easy, std::move(task));
+        }
+        return true;
+    }
+
+    void run() {
+        while (takeIncoming()) {
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURL* easy = message->easy_handle;
+                const CURLcode code = message->data.result;
+                curl_multi_remove_handle(multi, easy);
+                auto node = running.extract(easy);
+                if (node.empty()) continue;
+                Task& task = node.mapped();
+                deliver(std::move(task.completion), task.transfer->finish(code));
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
 };
 
-URLSession::URLSession() : impl_(std::make_unique<Impl>()) {
-    globalInit();
-}
+URLSession::URLSession() : impl_(std::make_unique<Impl>()) { globalInit(); }
 
 URLSession::~URLSession() = default;
 
@@ -307,8 +389,14 @@ URLSession::Result URLSession::dataTask(const URLRequest& request) {
     return transfer.finish(curl_easy_perform(transfer.easy()));
 }
 
-void URLSession::dataTask(URLRequest, Completion) {
-    // The background form comes with the main run loop.
+void URLSession::dataTask(URLRequest request, Completion completion) {
+    if (!completion) completion = [](Result) {};
+    auto transfer = std::make_unique<Transfer>(std::move(request));
+    if (auto error = transfer->prepare()) {
+        Impl::deliver(std::move(completion), failure(std::move(*error)));
+        return;
+    }
+    impl_->submit(Impl::Task{std::move(transfer), std::move(completion)});
 }
 
 }  // namespace net
