@@ -7,15 +7,17 @@ namespace fnd {
 
 namespace {
 SystemClock systemClock;
-std::atomic<Clock*> installed{nullptr};
+std::atomic<Clock*> installedClock{nullptr};
 }  // namespace
 
 Clock& Clock::current() {
-    Clock* clock = installed.load(std::memory_order_acquire);
+    Clock* clock = installedClock.load(std::memory_order_acquire);
     return clock ? *clock : systemClock;
 }
 
-void Clock::install(Clock* clock) { installed.store(clock, std::memory_order_release); }
+void Clock::install(Clock* clock) { installedClock.store(clock, std::memory_order_release); }
+
+Clock* Clock::installed() { return installedClock.load(std::memory_order_acquire); }
 
 int64_t SystemClock::wallMillis() const {
     using namespace std::chrono;

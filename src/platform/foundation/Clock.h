@@ -14,12 +14,17 @@ public:
     virtual int64_t wallMillis() const = 0;
     // Monotonic time in milliseconds, for timers and intervals.
     virtual int64_t monotonicMillis() const = 0;
+    // Whether time moves without anyone setting it. A run loop waits for a
+    // timer's deadline only on such a clock; a manual clock moves when told.
+    virtual bool advancesByItself() const { return true; }
 
     // The clock in use; the system clock unless one was installed.
     static Clock& current();
     // Installs a clock (nullptr restores the system clock). The caller keeps
     // it alive while it is installed.
     static void install(Clock* clock);
+    // The installed clock, or nullptr while the system clock is in use.
+    static Clock* installed();
 };
 
 class SystemClock : public Clock {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,105 @@
 
 namespace fnd {
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "FileUtil";
+
+bool fail(std::error_code* error, std::error_code ec) {
+    if (error) *error = ec;
+    return false;
+}
+
+bool failErrno(std::error_code* error, int err) {
+    return fail(error, std::error_code(err, std::generic_category()));
+}
+
+Date dateOf(const struct statx_timestamp& t) {
+    return Date::from1970Seconds(static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9);
+}
+
+std::optional<FileInfo> infoOf(const fs::path& path, bool followLinks) {
+    struct statx sx {};
+    int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return std::nullopt;
+    FileInfo info;
+    info.name = path.filename().string();
+    info.path = path;
+    if (S_ISREG(sx.stx_mode))
+        info.kind = FileInfo::Kind::Regular;
+    else if (S_ISDIR(sx.stx_mode))
+        info.kind = FileInfo::Kind::Directory;
+    else if (S_ISLNK(sx.stx_mode))
+        info.kind = FileInfo::Kind::Symlink;
+    info.size = sx.stx_size;
+    info.modificationDate = dateOf(sx.stx_mtime);
+    info.creationDate = (sx.stx_mask & STATX_BTIME) ? dateOf(sx.stx_btime) : info.modificationDate;
+    return info;
+}
+
+// Same inode, without following links.
+bool sameItem(const fs::path& a, const fs::path& b) {
+    struct stat sa {
+    }, sb{};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// True when one path lies inside the other.
+bool nested(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    fs::path ca = fs::weakly_canonical(fs::absolute(a), ec);
+    fs::path cb = fs::weakly_canonical(fs::absolute(b), ec);
+    auto inside = [](const fs::path& outer, const fs::path& inner) {
+        auto [o, i] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+        return o == outer.end() && i != inner.end();
+    };
+    return inside(ca, cb) || inside(cb, ca);
+}
+
+// A fresh name beside `target` for a temporary item (not created).
+std::optional<fs::path> scratchName(const fs::path& target, const char* purpose) {
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string tmpl =
+        (dir / ("." + target.filename().string() + "." + purpose + "-XXXXXX")).string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return std::nullopt;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return fs::path(tmpl);
+}
+
+// Puts the finished item `ready` at `target`. When the target cannot simply be
+// renamed over (a folder is involved), the old target is first set aside and
+// only deleted once the new one is in place.
+bool putInPlace(const fs::path& ready, const fs::path& target, std::error_code* error) {
+    if (::rename(ready.c_str(), target.c_str()) == 0) return true;
+    int err = errno;
+    if (err != EISDIR && err != ENOTEMPTY && err != EEXIST && err != ENOTDIR)
+        return failErrno(error, err);
+    std::optional<fs::path> aside = scratchName(target, "old");
+    if (!aside || ::rename(target.c_str(), aside->c_str()) != 0) return failErrno(error, err);
+    if (::rename(ready.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ::rename(aside->c_str(), target.c_str());
+        return failErrno(error, err);
+    }
+    std::error_code ec;
+    fs::remove_all(*aside, ec);
+    return true;
+}
+
+bool syncFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
 
 bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, unsigned mode) {
     std::error_code ec;
@@ -54,6 +154,119 @@ std::optional<std::string> FileUtil::readAll(const fs::path& path) {
     out << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return out.str();
+}
+
+bool FileUtil::fileExists(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool FileUtil::isDirectory(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtil::isFile(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileUtil::createDirectory(const fs::path& path, bool withIntermediates,
+                               std::error_code* error) {
+    if (!withIntermediates) {
+        if (::mkdir(path.c_str(), 0755) == 0) return true;
+        return failErrno(error, errno);
+    }
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (isDirectory(path)) return true;
+    return fail(error, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+}
+
+bool FileUtil::removeItem(const fs::path& path, std::error_code* error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)))
+        return fail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+    fs::remove_all(path, ec);
+    if (ec) return fail(error, ec);
+    return true;
+}
+
+bool FileUtil::copyItem(const fs::path& from, const fs::path& to, std::error_code* error) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(from, ec);
+    if (!fs::exists(st))
+        return fail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+    if (sameItem(from, to)) return true;
+    if (nested(from, to)) return fail(error, std::make_error_code(std::errc::invalid_argument));
+
+    std::optional<fs::path> tmp = scratchName(to, "copy");
+    if (!tmp) return failErrno(error, errno);
+    bool ok = false;
+    switch (st.type()) {
+        case fs::file_type::regular:
+            ok = fs::copy_file(from, *tmp, ec) && syncFile(*tmp);
+            break;
+        case fs::file_type::directory:
+            fs::copy(from, *tmp, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+            if (!ec) fs::permissions(*tmp, fs::status(from).permissions(), ec);
+            ok = !ec;
+            break;
+        case fs::file_type::symlink:
+            fs::copy_symlink(from, *tmp, ec);
+            ok = !ec;
+            break;
+        default:
+            ec = std::make_error_code(std::errc::operation_not_supported);
+            break;
+    }
+    if (ok)
+        ok = putInPlace(*tmp, to, error);
+    else
+        fail(error, ec ? ec : std::make_error_code(std::errc::io_error));
+    if (!ok) {
+        Log::warning(kTag, "cannot copy " + from.string() + " to " + to.string());
+        std::error_code ignored;
+        fs::remove_all(*tmp, ignored);
+    }
+    return ok;
+}
+
+bool FileUtil::moveItem(const fs::path& from, const fs::path& to, std::error_code* error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec)))
+        return fail(error, std::make_error_code(std::errc::no_such_file_or_directory));
+    if (sameItem(from, to)) return true;
+    if (nested(from, to)) return fail(error, std::make_error_code(std::errc::invalid_argument));
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == EXDEV) return copyItem(from, to, error) && removeItem(from, error);
+    return putInPlace(from, to, error);
+}
+
+std::optional<FileInfo> FileUtil::attributesOfItem(const fs::path& path) {
+    return infoOf(path, false);
+}
+
+std::optional<std::uintmax_t> FileUtil::fileSize(const fs::path& path) {
+    std::optional<FileInfo> info = infoOf(path, true);
+    if (!info) return std::nullopt;
+    return info->size;
+}
+
+std::optional<std::vector<FileInfo>> FileUtil::contentsOfDirectory(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    std::vector<FileInfo> out;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return std::nullopt;
+        // An entry deleted while we list is simply left out.
+        if (std::optional<FileInfo> info = infoOf(it->path(), false)) out.push_back(*info);
+    }
+    if (ec) return std::nullopt;
+    std::sort(out.begin(), out.end(),
+              [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+    return out;
 }
 
 }  // namespace fnd

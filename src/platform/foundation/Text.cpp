@@ -1,0 +1,418 @@
+#include "platform/foundation/Text.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace fnd::text {
+namespace {
+
+icu::UnicodeString toUnicode(std::string_view s) {
+    auto n = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), n));
+}
+
+std::string toUtf8(const icu::UnicodeString& u) {
+    std::string out;
+    u.toUTF8String(out);  // unpaired surrogates become U+FFFD
+    return out;
+}
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+bool isMark(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+// A text brought to the form in which searches and comparisons run, with the
+// way back to the source: origin[i] is the UTF-16 index in the source of the
+// character unit i came from, and start[i] says whether a match may begin (or
+// end) just before unit i: only where a new character begins that is not a
+// combining mark, so a match never cuts a character or its accents.
+struct Folded {
+    std::u16string units;
+    std::vector<int32_t> origin;
+    std::vector<bool> start;
+    int32_t sourceLength = 0;
+
+    bool boundary(std::size_t i) const { return i == units.size() || start[i]; }
+};
+
+Folded fold(const icu::UnicodeString& src, Options options) {
+    const bool literal = has(options, Options::Literal);
+    const bool caseless = has(options, Options::CaseInsensitive);
+    const bool diacriticless = has(options, Options::DiacriticInsensitive);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+
+    Folded f;
+    f.sourceLength = src.length();
+    f.units.reserve(static_cast<std::size_t>(src.length()));
+    const char16_t* buf = src.getBuffer();
+    for (int32_t i = 0, n = src.length(); i < n;) {
+        const int32_t at = i;
+        UChar32 c;
+        U16_NEXT(buf, i, n, c);
+        const bool startsHere = literal || !isMark(c);
+        if (c < 0x80) {
+            char16_t u = static_cast<char16_t>(c);
+            if (caseless && u >= 'A' && u <= 'Z') u += 32;
+            f.units.push_back(u);
+            f.origin.push_back(at);
+            f.start.push_back(startsHere);
+            continue;
+        }
+        icu::UnicodeString piece(c);
+        // Canonical caseless matching: NFD(fold(NFD(x))). Dropping accents
+        // needs them apart from their letters even in a literal search.
+        const bool decompose = (!literal || diacriticless) && nfd;
+        if (decompose) piece = nfd->normalize(piece, status);
+        if (caseless) {
+            piece.foldCase();
+            if (decompose) piece = nfd->normalize(piece, status);
+        }
+        bool first = true;
+        for (int32_t k = 0, m = piece.length(); k < m;) {
+            const int32_t from = k;
+            UChar32 pc;
+            U16_NEXT(piece.getBuffer(), k, m, pc);
+            if (diacriticless && u_charType(pc) == U_NON_SPACING_MARK) continue;
+            for (int32_t j = from; j < k; ++j) {
+                f.units.push_back(piece.charAt(j));
+                f.origin.push_back(at);
+                f.start.push_back(first && startsHere);
+                first = false;
+            }
+        }
+        status = U_ZERO_ERROR;
+    }
+    return f;
+}
+
+// All matches (or the last one only when backwards), as source ranges.
+std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
+                           bool firstOnly) {
+    std::vector<Range> found;
+    if (needle.empty() || text.empty()) return found;
+    const bool backwards = has(options, Options::Backwards);
+
+    if (isAscii(text) && isAscii(needle)) {
+        // Every ASCII character is one unit and none combines: bytes are units.
+        std::string hay(text), pin(needle);
+        if (has(options, Options::CaseInsensitive)) {
+            std::transform(hay.begin(), hay.end(), hay.begin(), asciiLower);
+            std::transform(pin.begin(), pin.end(), pin.begin(), asciiLower);
+        }
+        if (backwards) {
+            auto p = hay.rfind(pin);
+            if (p != std::string::npos) found.push_back({p, pin.size()});
+            return found;
+        }
+        for (auto p = hay.find(pin); p != std::string::npos; p = hay.find(pin, p + pin.size())) {
+            found.push_back({p, pin.size()});
+            if (firstOnly) break;
+        }
+        return found;
+    }
+
+    const Folded hay = fold(toUnicode(text), options);
+    const Folded pin = fold(toUnicode(needle), options);
+    const std::size_t m = pin.units.size();
+    if (m == 0 || m > hay.units.size()) return found;
+    std::u16string_view h(hay.units), p(pin.units);
+    auto toRange = [&](std::size_t at) {
+        auto begin = static_cast<std::size_t>(hay.origin[at]);
+        auto end = static_cast<std::size_t>(at + m < hay.units.size() ? hay.origin[at + m]
+                                                                      : hay.sourceLength);
+        return Range{begin, end - begin};
+    };
+    auto fits = [&](std::size_t at) { return hay.boundary(at) && hay.boundary(at + m); };
+    if (backwards) {
+        for (auto at = h.rfind(p); at != std::u16string_view::npos; at = h.rfind(p, at - 1)) {
+            if (fits(at)) {
+                found.push_back(toRange(at));
+                break;
+            }
+            if (at == 0) break;
+        }
+        return found;
+    }
+    for (auto at = h.find(p); at != std::u16string_view::npos;) {
+        if (fits(at)) {
+            found.push_back(toRange(at));
+            if (firstOnly) break;
+            at = h.find(p, at + m);
+        } else {
+            at = h.find(p, at + 1);
+        }
+    }
+    return found;
+}
+
+std::size_t skipSpace(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t next = i;
+        UChar32 c;
+        U8_NEXT(s.data(), next, s.size(), c);
+        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c))) break;
+        i = next;
+    }
+    return i;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+template <typename T>
+T readInteger(std::string_view s) {
+    std::size_t i = skipSpace(s);
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    // Accumulate towards the sign's limit so that the minimum is reachable.
+    constexpr T lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    T value = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i) {
+        const int d = s[i] - '0';
+        if (negative) {
+            if (value < (lo + d) / 10) return lo;
+            value = static_cast<T>(value * 10 - d);
+        } else {
+            if (value > (hi - d) / 10) return hi;
+            value = static_cast<T>(value * 10 + d);
+        }
+    }
+    return value;
+}
+
+std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
+    int32_t begin = 0, end = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
+    while (begin < end) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(s.data(), next, end, c);
+        if (c < 0 || !member(static_cast<char32_t>(c))) break;
+        begin = next;
+    }
+    while (end > begin) {
+        int32_t prev = end;
+        UChar32 c;
+        U8_PREV(s.data(), begin, prev, c);
+        if (c < 0 || !member(static_cast<char32_t>(c))) break;
+        end = prev;
+    }
+    return std::string(
+        s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+}
+
+}  // namespace
+
+std::size_t length(std::string_view s) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(s.data(), i, s.size(), c);
+        units += U16_LENGTH(c);
+    }
+    return units;
+}
+
+std::string substring(std::string_view text, Range range) {
+    if (range.location == NotFound) return {};
+    if (isAscii(text)) {
+        if (range.location >= text.size()) return {};
+        return std::string(text.substr(range.location, range.length));
+    }
+    icu::UnicodeString u = toUnicode(text);
+    auto size = static_cast<std::size_t>(u.length());
+    if (range.location >= size) return {};
+    std::size_t len = std::min(range.length, size - range.location);
+    return toUtf8(u.tempSubString(static_cast<int32_t>(range.location), static_cast<int32_t>(len)));
+}
+
+std::string substringFrom(std::string_view text, std::size_t from) {
+    return substring(text, {from, static_cast<std::size_t>(INT32_MAX)});
+}
+
+std::string substringTo(std::string_view text, std::size_t to) {
+    return substring(text, {0, to});
+}
+
+Range rangeOf(std::string_view text, std::string_view needle, Options options) {
+    auto found = findAll(text, needle, options, true);
+    return found.empty() ? Range{} : found.front();
+}
+
+bool contains(std::string_view text, std::string_view needle, Options options) {
+    return rangeOf(text, needle, options).found();
+}
+
+std::string replaceOccurrences(std::string_view text, std::string_view target,
+                               std::string_view replacement, Options options) {
+    options = static_cast<Options>(static_cast<unsigned>(options) &
+                                   ~static_cast<unsigned>(Options::Backwards));
+    auto found = findAll(text, target, options, false);
+    if (found.empty()) return std::string(text);
+    std::string out;
+    if (isAscii(text) && isAscii(target)) {
+        std::size_t at = 0;
+        for (const Range& r : found) {
+            out.append(text.substr(at, r.location - at)).append(replacement);
+            at = r.end();
+        }
+        return out.append(text.substr(at));
+    }
+    icu::UnicodeString u = toUnicode(text);
+    int32_t at = 0;
+    for (const Range& r : found) {
+        auto loc = static_cast<int32_t>(r.location);
+        out += toUtf8(u.tempSubString(at, loc - at));
+        out.append(replacement);
+        at = static_cast<int32_t>(r.end());
+    }
+    return out + toUtf8(u.tempSubString(at));
+}
+
+int compare(std::string_view a, std::string_view b, Options options) {
+    int c;
+    if (isAscii(a) && isAscii(b)) {
+        if (has(options, Options::CaseInsensitive)) {
+            std::string x(a), y(b);
+            std::transform(x.begin(), x.end(), x.begin(), asciiLower);
+            std::transform(y.begin(), y.end(), y.begin(), asciiLower);
+            c = x.compare(y);
+        } else {
+            c = a.compare(b);
+        }
+    } else {
+        c = fold(toUnicode(a), options).units.compare(fold(toUnicode(b), options).units);
+    }
+    return (c > 0) - (c < 0);
+}
+
+std::string lowercase(std::string_view text) {
+    return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string uppercase(std::string_view text) {
+    return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
+}
+
+bool isWhitespace(char32_t c) {
+    return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isWhitespaceOrNewline(char32_t c) {
+    if (isWhitespace(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+std::string trimWhitespace(std::string_view text) {
+    return trimWith(text, isWhitespace);
+}
+
+std::string trimWhitespaceAndNewlines(std::string_view text) {
+    return trimWith(text, isWhitespaceOrNewline);
+}
+
+std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator) {
+    if (separator.empty()) return {std::string(text)};
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (auto p = text.find(separator); p != std::string_view::npos; p = text.find(separator, at)) {
+        parts.emplace_back(text.substr(at, p - at));
+        at = p + separator.size();
+    }
+    parts.emplace_back(text.substr(at));
+    return parts;
+}
+
+bool hasPrefix(std::string_view text, std::string_view prefix) {
+    return !prefix.empty() && text.starts_with(prefix);
+}
+
+bool hasSuffix(std::string_view text, std::string_view suffix) {
+    return !suffix.empty() && text.ends_with(suffix);
+}
+
+int32_t intValue(std::string_view text) {
+    return readInteger<int32_t>(text);
+}
+int64_t integerValue(std::string_view text) {
+    return readInteger<int64_t>(text);
+}
+long long longLongValue(std::string_view text) {
+    return readInteger<long long>(text);
+}
+
+double doubleValue(std::string_view s) {
+    std::size_t i = skipSpace(s);
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const std::size_t begin = i;
+    // Decimal exponent of the first significant digit, to tell overflow from
+    // underflow when the value does not fit a double.
+    long magnitude = 0;
+    bool significant = false, digits = false;
+    for (; i < s.size() && isDigit(s[i]); ++i) {
+        digits = true;
+        significant = significant || s[i] != '0';
+        if (significant) ++magnitude;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        for (; i < s.size() && isDigit(s[i]); ++i) {
+            digits = true;
+            if (!significant && s[i] == '0') --magnitude;
+            significant = significant || s[i] != '0';
+        }
+    }
+    if (!digits) return 0.0;
+    std::size_t end = i;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && isDigit(s[j])) {
+            while (j < s.size() && isDigit(s[j])) ++j;
+            end = j;
+            magnitude += readInteger<long>(s.substr(i + 1, j - i - 1));
+        }
+    }
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(s.data() + begin, s.data() + end, value);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) value = magnitude > 0 ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
+}
+
+float floatValue(std::string_view text) {
+    return static_cast<float>(doubleValue(text));
+}
+
+bool boolValue(std::string_view s) {
+    std::size_t i = skipSpace(s);
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && s[i] == '0') ++i;
+    if (i >= s.size()) return false;
+    const char c = s[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+}  // namespace fnd::text

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
+
+namespace {
+
+using fnd::NotFound;
+using fnd::Range;
+using fnd::Regex;
+
+Regex compiled(const std::string& pattern, Regex::Options options = 0) {
+    std::string error;
+    auto regex = Regex::compile(pattern, options, &error);
+    EXPECT_TRUE(regex) << pattern << ": " << error;
+    return regex ? *regex : *Regex::compile("x");
+}
+
+TEST(Regex, MatchRangesCountUtf16AfterAnEmoji) {
+    const std::string sms = "💰 ₩12,000 at 한식당";
+    auto m = compiled("₩([0-9,]+)").firstMatch(sms);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->range(), (Range{3, 7}));
+    EXPECT_EQ(m->rangeAt(1), (Range{4, 6}));
+    EXPECT_EQ(fnd::text::substring(sms, m->rangeAt(1)), "12,000");
+
+    const auto all = compiled("([a-z])(\\d+)").matches("a1 💰b22 c333");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].range(), (Range{5, 3}));
+    EXPECT_EQ(all[1].rangeAt(1), (Range{5, 1}));
+    EXPECT_EQ(all[1].rangeAt(2), (Range{6, 2}));
+    EXPECT_EQ(all[2].rangeAt(2), (Range{10, 3}));
+    EXPECT_EQ(all[2].numberOfRanges(), 3u);
+    EXPECT_EQ(compiled("\\d").numberOfMatches("a1 💰b22 c333"), 6u);
+}
+
+TEST(Regex, GroupThatTookNoPartIsNotFound) {
+    auto m = compiled("(a)|(b)").firstMatch("xb");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->rangeAt(1), (Range{NotFound, 0}));
+    EXPECT_EQ(m->rangeAt(2), (Range{1, 1}));
+    EXPECT_EQ(m->rangeAt(9), (Range{NotFound, 0}));  // no such group
+    EXPECT_FALSE(compiled("z").firstMatch("xb"));
+    EXPECT_TRUE(compiled("z").matches("xb").empty());
+}
+
+TEST(Regex, ReplaceAllWithTemplate) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        const char* templ;
+        const char* expected;
+    } cases[] = {
+        {"(\\d+) (won)", "💰 10 won, 20 won", "$2:$1", "💰 won:10, won:20"},
+        {"(\\d+)", "a7", "[$12]", "a[72]"},  // "$12" with one group is $1 then "2"
+        {"(x)?y", "y", "<$1>", "<>"},        // a group that took no part gives nothing
+        {"(\\d)", "5", "\\$1 costs $$1", "$1 costs $5"},
+        {"\\s+", "a  b \t c", " ", "a b c"},
+        {"q", "no match", "z", "no match"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(compiled(c.pattern).replaceAll(c.text, c.templ), c.expected) << c.pattern;
+}
+
+TEST(Regex, InvalidPatternIsAnErrorValue) {
+    for (const char* bad : {"(unclosed", "[a-", "*x", "a{2,1}"}) {
+        std::string error;
+        EXPECT_FALSE(Regex::compile(bad, 0, &error)) << bad;
+        EXPECT_NE(error.find("invalid pattern"), std::string::npos) << bad;
+    }
+    EXPECT_FALSE(Regex::compile("(", 0));  // without an error slot
+}
+
+TEST(Regex, OptionsAndLiteralText) {
+    EXPECT_TRUE(compiled("cafe", Regex::CaseInsensitive).firstMatch("CAFE"));
+    EXPECT_FALSE(compiled("cafe").firstMatch("CAFE"));
+
+    const Regex literal = compiled("a.b(", Regex::IgnoreMetacharacters);
+    EXPECT_EQ(literal.numberOfMatches("a.b( axb("), 1u);
+
+    const std::string outside = "1+1=2 (yes)? $5 [x] \\ ^a|b{1}/";
+    const Regex escaped = compiled(Regex::escapedPattern(outside));
+    auto m = escaped.firstMatch("💰" + outside);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->range(), (Range{2, fnd::text::length(outside)}));
+
+    EXPECT_EQ(compiled("^\\d").numberOfMatches("1\n2\n3"), 1u);
+    EXPECT_EQ(compiled("^\\d", Regex::AnchorsMatchLines).numberOfMatches("1\n2\n3"), 3u);
+    EXPECT_FALSE(compiled("a.b").firstMatch("a\nb"));
+    EXPECT_TRUE(compiled("a.b", Regex::DotMatchesLineSeparators).firstMatch("a\nb"));
+}
+
+TEST(Regex, CompiledPatternIsSharedAcrossThreads) {
+    const std::string pattern = "(\\d+)원";
+    std::vector<std::thread> threads;
+    std::vector<int> good(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                auto regex = Regex::compile(pattern);
+                const std::string text = "💳 " + std::to_string(i) + "원";
+                auto m = regex ? regex->firstMatch(text) : std::nullopt;
+                if (m && m->rangeAt(1) == Range{3, std::to_string(i).size()}) ++good[t];
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (int g : good) EXPECT_EQ(g, 200);
+    EXPECT_EQ(Regex::compile(pattern)->pattern(), pattern);
+    EXPECT_EQ(Regex::compile(pattern)->numberOfCaptureGroups(), 1u);
+}
+
+}  // namespace

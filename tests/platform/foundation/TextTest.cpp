@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Text.h"
+#include "support/TempHome.h"
+
+namespace text = fnd::text;
+using fnd::NotFound;
+using fnd::Range;
+using text::Options;
+
+namespace {
+
+class Text : public ::testing::Test {
+  protected:
+    mbtest::TempHome home_{"en_US", "UTC"};
+};
+
+TEST_F(Text, LengthCountsUtf16Units) {
+    struct Case {
+        const char* text;
+        std::size_t units;
+    } cases[] = {
+        // Hangul syllables count one unit each, a character outside the BMP
+        // two (a surrogate pair), a combining accent one, a broken byte one.
+        {"", 0}, {"abc", 3}, {"한글", 2}, {"💰", 2}, {"a💰b한", 5}, {"e\u0301", 2}, {"\xff\x61", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::length(c.text), c.units) << c.text;
+}
+
+TEST_F(Text, SubstringByUtf16RangeIsSafeAtEveryEdge) {
+    struct Case {
+        const char* text;
+        Range range;
+        const char* expected;
+    } cases[] = {
+        {"a💰b", {1, 2}, "💰"},       {"a💰b", {3, 1}, "b"},
+        {"a💰b", {0, 2}, "a\uFFFD"},  // ends inside the pair: the half becomes U+FFFD
+        {"a💰b", {2, 2}, "\uFFFDb"},  // starts inside the pair
+        {"한글날", {1, 1}, "글"},   {"한글날", {2, 99}, "날"},  // clamped at the end
+        {"한글날", {3, 1}, ""},     {"한글날", {99, 1}, ""},
+        {"abc", {NotFound, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::substring(c.text, c.range), c.expected)
+            << c.text << " " << c.range.location << "+" << c.range.length;
+    }
+    EXPECT_EQ(text::substringFrom("💰 cash", 3), "cash");
+    EXPECT_EQ(text::substringTo("💰 cash", 2), "💰");
+}
+
+TEST_F(Text, RangeOfHonoursOptionsAndAnswersInUtf16) {
+    const Options ci = Options::CaseInsensitive;
+    const Options di = Options::DiacriticInsensitive;
+    struct Case {
+        const char* text;
+        const char* needle;
+        Options options;
+        Range expected;
+    } cases[] = {
+        {"가계부 💰 cash", "cash", Options::None, {7, 4}},
+        {"Café latte", "cafe", ci, {NotFound, 0}},
+        {"Café latte", "cafe", ci | di, {0, 4}},
+        {"Cafe\u0301 latte", "cafe", ci | di, {0, 5}},  // the accent belongs to the match
+        {"Cafe\u0301", "café", ci, {0, 5}},             // canonically equal spellings
+        {"Cafe\u0301", "café", ci | Options::Literal, {NotFound, 0}},
+        {"e\u0301", "e", Options::None, {NotFound, 0}},  // never half a character
+        {"Straße", "STRASSE", ci, {0, 6}},
+        {"ABC", "b", ci | Options::Literal, {1, 1}},
+        {"abcabc", "bc", Options::Backwards, {4, 2}},
+        {"한국어 한국", "한국", Options::Backwards, {4, 2}},
+        {"💰💰", "💰", Options::Backwards, {2, 2}},
+        {"abc", "abcd", Options::None, {NotFound, 0}},
+    };
+    for (const auto& c : cases) {
+        const Range r = text::rangeOf(c.text, c.needle, c.options);
+        EXPECT_EQ(r, c.expected) << c.text << " / " << c.needle << " -> " << r.location << "+"
+                                 << r.length;
+    }
+    EXPECT_TRUE(text::contains("Crème brûlée", "BRULEE", ci | di));
+    EXPECT_FALSE(text::contains("Crème brûlée", "brulee", ci));
+}
+
+TEST_F(Text, EmptyNeedleIsNeverFoundAndChangesNothing) {
+    EXPECT_FALSE(text::contains("abc", ""));
+    EXPECT_FALSE(text::contains("", ""));
+    EXPECT_EQ(text::rangeOf("abc", ""), Range{});
+    EXPECT_EQ(text::replaceOccurrences("abc", "", "x"), "abc");
+    EXPECT_FALSE(text::hasPrefix("abc", ""));
+    EXPECT_FALSE(text::hasSuffix("abc", ""));
+}
+
+TEST_F(Text, ReplaceOccurrences) {
+    EXPECT_EQ(text::replaceOccurrences("a💰b💰", "💰", "$"), "a$b$");
+    EXPECT_EQ(text::replaceOccurrences("aaa", "aa", "b"), "ba");  // front to back, no overlap
+    EXPECT_EQ(text::replaceOccurrences("Apple apple", "APPLE", "pear", Options::CaseInsensitive),
+              "pear pear");
+    EXPECT_EQ(text::replaceOccurrences("café cafe", "cafe", "tea", Options::DiacriticInsensitive),
+              "tea tea");
+    EXPECT_EQ(text::replaceOccurrences("1,234,567", ",", ""), "1234567");
+}
+
+TEST_F(Text, CompareFoldsAsAsked) {
+    const Options ci = Options::CaseInsensitive;
+    EXPECT_EQ(text::compare("café", "CAFE", ci | Options::DiacriticInsensitive), 0);
+    EXPECT_NE(text::compare("café", "CAFE", ci), 0);
+    EXPECT_EQ(text::compare("é", "e\u0301"), 0);
+    EXPECT_NE(text::compare("é", "e\u0301", Options::Literal), 0);
+    EXPECT_EQ(text::compare("a", "b"), -1);
+    EXPECT_EQ(text::compare("b", "A", ci), 1);
+    EXPECT_EQ(text::compare("B", "a"), -1);  // code unit order without folding
+}
+
+TEST_F(Text, CaseMappingAndTrims) {
+    EXPECT_EQ(text::lowercase("ÉCOLE Ünï"), "école ünï");
+    EXPECT_EQ(text::uppercase("straße"), "STRASSE");
+    EXPECT_EQ(text::uppercase("istanbul"), "ISTANBUL");  // not the Turkish dotted İ
+
+    EXPECT_EQ(text::trimWhitespace("\u3000\u00A0 ab c\t "), "ab c");
+    EXPECT_EQ(text::trimWhitespace(" ab\n"), "ab\n");
+    EXPECT_EQ(text::trimWhitespaceAndNewlines("\r\n ab\n\u2028\u0085"), "ab");
+    EXPECT_EQ(text::trimWhitespaceAndNewlines(" \n\t"), "");
+}
+
+TEST_F(Text, ComponentsSeparatedBy) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(text::componentsSeparatedBy("a,b,,c", ","), (V{"a", "b", "", "c"}));
+    EXPECT_EQ(text::componentsSeparatedBy(",a,", ","), (V{"", "a", ""}));
+    EXPECT_EQ(text::componentsSeparatedBy("", ","), (V{""}));
+    EXPECT_EQ(text::componentsSeparatedBy("abc", ""), (V{"abc"}));
+    EXPECT_EQ(text::componentsSeparatedBy("식비→외식→점심", "→"), (V{"식비", "외식", "점심"}));
+}
+
+TEST_F(Text, LenientNumberReading) {
+    struct Case {
+        const char* text;
+        int32_t asInt;
+        int64_t asInteger;
+        double asDouble;
+    } cases[] = {
+        {"42", 42, 42, 42.0},
+        {"  -17abc", -17, -17, -17.0},
+        {"+8", 8, 8, 8.0},
+        {"\n\t\u00A012", 12, 12, 12.0},  // white space and new lines are skipped
+        {"", 0, 0, 0.0},
+        {"abc", 0, 0, 0.0},
+        {"- 5", 0, 0, 0.0},
+        {"0x1A", 0, 0, 0.0},
+        {"1,234.5", 1, 1, 1.0},
+        {"3.99", 3, 3, 3.99},
+        {"-.5", 0, 0, -0.5},
+        {"1.5e-2x", 1, 1, 0.015},
+        {"1e", 1, 1, 1.0},
+        {"2E+3", 2, 2, 2000.0},
+        {"99999999999", INT32_MAX, 99999999999LL, 99999999999.0},
+        {"-99999999999", INT32_MIN, -99999999999LL, -99999999999.0},
+        {"-2147483648", INT32_MIN, -2147483648LL, -2147483648.0},
+        {"99999999999999999999", INT32_MAX, INT64_MAX, 1e20},
+        {"-99999999999999999999", INT32_MIN, INT64_MIN, -1e20},
+        {"1e400", 1, 1, HUGE_VAL},
+        {"-1e400", -1, -1, -HUGE_VAL},
+        {"1e-400", 1, 1, 0.0},
+        {"0.0000000000000000000001e-400", 0, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::intValue(c.text), c.asInt) << c.text;
+        EXPECT_EQ(text::integerValue(c.text), c.asInteger) << c.text;
+        EXPECT_EQ(text::longLongValue(c.text), c.asInteger) << c.text;
+        EXPECT_DOUBLE_EQ(text::doubleValue(c.text), c.asDouble) << c.text;
+    }
+    EXPECT_FLOAT_EQ(text::floatValue(" 2.5kg"), 2.5f);
+}
+
+TEST_F(Text, BoolValue) {
+    struct Case {
+        const char* text;
+        bool expected;
+    } cases[] = {
+        {"YES", true}, {"yes", true},  {"true", true}, {"T", true},      {" 7", true},
+        {"-1", true},  {"0001", true}, {"NO", false},  {"false", false}, {"0", false},
+        {"", false},   {"0.5", false}, {"abc", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::boolValue(c.text), c.expected) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "support/RunLoopPump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
+#include "support/ManualClock.h"
+
+namespace mbtest {
+
+void pump(double seconds) {
+    fnd::RunLoop& loop = fnd::RunLoop::main();
+    auto* clock = dynamic_cast<ManualClock*>(fnd::Clock::installed());
+    if (!clock) {
+        ADD_FAILURE() << "pump() needs a ManualClock";
+        return;
+    }
+    loop.runUntilIdle();
+    const int64_t end = clock->monotonicMillis() + (seconds > 0 ? std::llround(seconds * 1000) : 0);
+    for (;;) {
+        auto next = loop.nextFireMillis();
+        if (!next || *next > end) break;
+        clock->advanceMillis(*next - clock->monotonicMillis());
+        loop.runUntilIdle();
+    }
+    clock->advanceMillis(end - clock->monotonicMillis());
+    loop.runUntilIdle();
+}
+
+bool runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    using std::chrono::steady_clock;
+    fnd::RunLoop& loop = fnd::RunLoop::main();
+    const auto giveUp =
+        steady_clock::now() + std::chrono::milliseconds(std::llround(timeoutSeconds * 1000));
+    loop.runUntilIdle();
+    while (!done()) {
+        auto left = std::chrono::duration<double>(giveUp - steady_clock::now()).count();
+        if (left <= 0) return false;
+        loop.runOnce(left);
+    }
+    return true;
+}
+
+}  // namespace mbtest
