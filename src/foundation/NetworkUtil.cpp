@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 
-namespace mb {
 namespace {
 
 constexpr const char* kTag = "NetworkUtil";
@@ -37,10 +37,10 @@ const char* statusText(int status) {
     }
 }
 
-// The key under which the class observes monitors.
-const void* observerKey() {
-    static const char key = 0;
-    return &key;
+// The class's one registration for change notifications.
+fnd::ObserverToken& changeObserver() {
+    static fnd::ObserverToken token;
+    return token;
 }
 
 }  // namespace
@@ -50,11 +50,13 @@ void NetworkUtil::initCheckNetwork() {
 }
 
 void NetworkUtil::networkCheck() {
-    net::Reachability::removeObserver(observerKey());
-    net::Reachability::addObserver(observerKey(), &NetworkUtil::reachabilityChanged);
     std::shared_ptr<net::Reachability> monitor;
     {
         std::lock_guard lock(monitorMutex());
+        auto& center = fnd::NotificationCenter::defaultCenter();
+        center.removeObserver(changeObserver());
+        changeObserver() = center.addObserver(net::Reachability::kChangedNotification,
+                                              &NetworkUtil::reachabilityChanged);
         if (!ownMonitor()) ownMonitor() = net::Reachability::reachabilityForInternetConnection();
         monitor = ownMonitor();
     }
@@ -62,8 +64,10 @@ void NetworkUtil::networkCheck() {
     fnd::Log::info(kTag, statusText(monitor->currentReachabilityStatus()));
 }
 
-void NetworkUtil::reachabilityChanged(const std::shared_ptr<net::Reachability>& monitor) {
-    updateInterfaceWithReachability(monitor);
+void NetworkUtil::reachabilityChanged(const fnd::Notification& notification) {
+    if (auto* monitor = std::any_cast<std::shared_ptr<net::Reachability>>(&notification.object)) {
+        updateInterfaceWithReachability(*monitor);
+    }
 }
 
 void NetworkUtil::updateInterfaceWithReachability(
@@ -77,5 +81,3 @@ int NetworkUtil::status() {
     auto monitor = currentMonitor();
     return monitor ? monitor->currentReachabilityStatus() : kNotReachable;
 }
-
-}  // namespace mb

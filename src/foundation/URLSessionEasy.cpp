@@ -2,7 +2,7 @@
 
 #include "platform/net/URLSession.h"
 
-namespace mb::URLSessionEasy {
+namespace URLSessionEasy {
 
 std::optional<net::Data> dataSynchronousWithRequest(const net::URLRequest& request,
                                                     std::optional<net::HTTPURLResponse>* response,
@@ -22,4 +22,4 @@ void dataWithRequest(const net::URLRequest& request, DataCompletion completion) 
     });
 }
 
-}  // namespace mb::URLSessionEasy
+}  // namespace URLSessionEasy

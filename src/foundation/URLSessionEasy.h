@@ -6,7 +6,7 @@
 #include "platform/net/Error.h"
 #include "platform/net/URLRequest.h"
 
-namespace mb::URLSessionEasy {
+namespace URLSessionEasy {
 
 // Sends the request on the process's session and blocks the calling thread
 // until the exchange ends (only the request's time-out bounds the wait).
@@ -24,4 +24,4 @@ using DataCompletion =
 // loop with what the exchange gave.
 void dataWithRequest(const net::URLRequest& request, DataCompletion completion);
 
-}  // namespace mb::URLSessionEasy
+}  // namespace URLSessionEasy

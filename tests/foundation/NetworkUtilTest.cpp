@@ -10,7 +10,6 @@
 
 namespace {
 
-using mb::NetworkUtil;
 using net::Reachability;
 
 // Collects what the class logs.

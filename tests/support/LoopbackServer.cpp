@@ -64,7 +64,7 @@ struct LoopbackServer::Impl {
     MHD_Daemon* daemon = nullptr;
     uint16_t port = 0;
     mutable std::mutex mutex;
-    std::condition_variable stopped;
+    mutable std::condition_variable changed;  // a request arrived or the server is stopping
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> replies;
     std::vector<HttpRequest> requests;
@@ -82,7 +82,7 @@ struct LoopbackServer::Impl {
     // False when the server began stopping during the wait.
     bool wait(std::chrono::milliseconds delay) {
         std::unique_lock lock(mutex);
-        return !stopped.wait_for(lock, delay, [this] { return stopping; });
+        return !changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
     static void* begin(void*, const char* uri, MHD_Connection*) {
@@ -121,6 +121,7 @@ struct LoopbackServer::Impl {
             std::lock_guard lock(self->mutex);
             self->requests.push_back(request);
         }
+        self->changed.notify_all();
 
         HttpReply reply = self->nextReply(request.method, request.path);
         if (reply.delay.count() > 0 && !self->wait(reply.delay)) return MHD_NO;
@@ -166,7 +167,7 @@ LoopbackServer::~LoopbackServer() {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
-    impl_->stopped.notify_all();
+    impl_->changed.notify_all();
     MHD_stop_daemon(impl_->daemon);
 }
 
@@ -191,6 +192,11 @@ void LoopbackServer::clearReplies() {
 std::vector<HttpRequest> LoopbackServer::requests() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->requests;
+}
+
+bool LoopbackServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->requests.size() >= count; });
 }
 
 void LoopbackServer::clearRequests() {

@@ -60,6 +60,10 @@ class LoopbackServer {
 
     // The requests received so far, in order of arrival.
     std::vector<HttpRequest> requests() const;
+    // Waits until `count` requests have arrived; false when `timeout` of real
+    // time passed first. For requests sent from other threads.
+    bool waitForRequests(size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     void clearRequests();
 
   private:

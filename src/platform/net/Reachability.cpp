@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace net {
 namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::vector<std::pair<const void*, Reachability::Observer>> observers;
     std::vector<std::weak_ptr<Reachability>> started;
     std::optional<int> override;
 };
@@ -75,7 +76,9 @@ std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() 
     return monitor;
 }
 
-Reachability::~Reachability() = default;
+Reachability::~Reachability() {
+    if (timer_) timer_->invalidate();
+}
 
 Reachability::Status Reachability::machineStatus() {
     ifaddrs* list = nullptr;
@@ -106,16 +109,31 @@ Reachability::Status Reachability::currentStatus() {
 }
 
 bool Reachability::startNotifier() {
-    if (started_.exchange(true)) return true;
+    std::lock_guard lock(mutex_);
+    if (timer_) return true;
     lastStatus_ = currentStatus();
+    std::weak_ptr<Reachability> weak = weak_from_this();
+    timer_ = fnd::RunLoop::main().scheduleTimer(kPollInterval, true, [weak](fnd::Timer& timer) {
+        if (auto monitor = weak.lock()) {
+            monitor->refresh();
+        } else {
+            timer.invalidate();
+        }
+    });
     auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.started.push_back(weak_from_this());
+    std::lock_guard registryLock(r.mutex);
+    r.started.push_back(weak);
     return true;
 }
 
 void Reachability::stopNotifier() {
-    if (!started_.exchange(false)) return;
+    std::shared_ptr<fnd::Timer> timer;
+    {
+        std::lock_guard lock(mutex_);
+        timer.swap(timer_);
+    }
+    if (!timer) return;
+    timer->invalidate();
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     std::erase_if(r.started, [this](const auto& w) {
@@ -125,29 +143,16 @@ void Reachability::stopNotifier() {
 }
 
 void Reachability::refresh() {
-    if (!started_) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (!timer_) return;
+    }
     const int now = currentStatus();
     if (lastStatus_.exchange(now) == now) return;
-    std::vector<Observer> observers;
-    {
-        auto& r = registry();
-        std::lock_guard lock(r.mutex);
-        for (const auto& entry : r.observers) observers.push_back(entry.second);
-    }
-    auto self = shared_from_this();
-    for (const auto& observer : observers) observer(self);
-}
-
-void Reachability::addObserver(const void* observer, Observer onChange) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.observers.emplace_back(observer, std::move(onChange));
-}
-
-void Reachability::removeObserver(const void* observer) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    std::erase_if(r.observers, [observer](const auto& entry) { return entry.first == observer; });
+    fnd::Notification notification;
+    notification.name = kChangedNotification;
+    notification.object = shared_from_this();
+    fnd::NotificationCenter::defaultCenter().postNotification(std::move(notification));
 }
 
 void Reachability::setOverride(std::optional<int> status) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+namespace fnd {
+class Timer;
+}
 
 namespace net {
 
@@ -16,45 +20,49 @@ class Reachability : public std::enable_shared_from_this<Reachability> {
   public:
     enum Status : int { NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
 
+    // Posted on the default notification centre when a started monitor sees
+    // the status change; the notification's object is the monitor
+    // (std::shared_ptr<Reachability>).
+    static constexpr const char* kChangedNotification = "kNetworkReachabilityChangedNotification";
+    // How often a started monitor looks, in seconds of the main loop's clock.
+    static constexpr double kPollInterval = 2;
+
     // A monitor of the internet connection. It reports changes only after
     // startNotifier().
     static std::shared_ptr<Reachability> reachabilityForInternetConnection();
+    ~Reachability();
+    Reachability(const Reachability&) = delete;
+    Reachability& operator=(const Reachability&) = delete;
 
     // The status now (any thread).
     static Status currentStatus();
     Status currentReachabilityStatus() const { return currentStatus(); }
 
-    // Starts or stops change reports of this monitor. While started, the
-    // status is looked at regularly and whenever the override changes; a
-    // change is reported to the change observers on the looking thread.
+    // Starts or stops change reports of this monitor. While started, it looks
+    // at the status on a repeating timer of the main loop and whenever the
+    // override changes.
     bool startNotifier();
     void stopNotifier();
-    // Looks at the status now and reports it when it changed since the last
-    // look (does nothing while the notifier is stopped).
+    // Looks at the status now and posts the change notification, on the
+    // calling thread, when it differs from the last look. Does nothing while
+    // the notifier is stopped.
     void refresh();
 
-    // Change observers, shared by all monitors as a notification name is: an
-    // observer hears every monitor's changes and is given the monitor. An
-    // observer can be added twice and then hears a change twice; removing
-    // takes away all of its entries.
-    using Observer = std::function<void(const std::shared_ptr<Reachability>& monitor)>;
-    static void addObserver(const void* observer, Observer onChange);
-    static void removeObserver(const void* observer);
-
-    // Pins the status of this process (std::nullopt: unpinned). Started
-    // monitors look at once, so a change is reported before this returns.
+    // Pins the status of this process (std::nullopt, or a code that is no
+    // status, unpins). Started monitors look at once, so a change is posted
+    // before this returns.
     static void setOverride(std::optional<int> status);
     static std::optional<int> overrideStatus();
 
     // What the interfaces alone show.
     static Status machineStatus();
 
-    ~Reachability();
-
   private:
     Reachability() = default;
-    std::atomic<bool> started_{false};
+
     std::atomic<int> lastStatus_{NotReachable};
+    std::mutex mutex_;  // guards timer_
+    std::shared_ptr<fnd::Timer> timer_;
 };
 
 }  // namespace net

@@ -3,13 +3,13 @@
 #include <curl/curl.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 
 namespace net {
@@ -278,7 +278,9 @@ URLSession::Result Transfer::finish(CURLcode code) {
 }
 
 // Hands a finished exchange to the main run loop.
-void deliverOnMain(std::function<void()> work) { work(); }  // TODO run loop
+void deliverOnMain(std::function<void()> work) {
+    fnd::RunLoop::main().async(std::move(work));
+}
 
 URLSession::Result failure(Error error) {
     URLSession::Result result;
@@ -322,6 +324,10 @@ struct URLSession::Impl {
             std::lock_guard lock(mutex);
             if (!worker.joinable()) {
                 multi = curl_multi_init();
+                if (!multi) {
+                    deliver(std::move(task.completion), failure(Error::url(Error::Unknown)));
+                    return;
+                }
                 worker = std::thread([this] { run(); });
             }
             incoming.push_back(std::move(task));
@@ -374,7 +380,9 @@ struct URLSession::Impl {
     }
 };
 
-URLSession::URLSession() : impl_(std::make_unique<Impl>()) { globalInit(); }
+URLSession::URLSession() : impl_(std::make_unique<Impl>()) {
+    globalInit();
+}
 
 URLSession::~URLSession() = default;
 

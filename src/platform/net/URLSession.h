@@ -25,8 +25,8 @@ class URLSession {
     using Completion = std::function<void(Result)>;
 
     URLSession();
-    // Stops the session's transfers; completions not yet delivered are
-    // dropped, since the loop they would run on may be going away too.
+    // Stops the session: background exchanges still running are abandoned
+    // and their completions never run.
     ~URLSession();
     URLSession(const URLSession&) = delete;
     URLSession& operator=(const URLSession&) = delete;

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/URLSession.h"
 #include "support/LoopbackServer.h"
+#include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -203,6 +206,39 @@ TEST_F(URLSessionTest, OfflineMachineFailsAtOnceButStillReachesItself) {
     device.rawJson = R"({"networkStatus":0})";
     home.setDevice(device);
     offlineAnswers();
+}
+
+TEST_F(URLSessionTest, BackgroundExchangesCompleteOnTheMainLoopEachWithItsOwnAnswer) {
+    const int statuses[] = {200, 201, 202, 404, 500};
+    std::map<std::string, net::URLSession::Result> results;
+    for (int i = 0; i < 5; ++i) {
+        std::string path = "/n" + std::to_string(i);
+        server.reply("GET", path, HttpReply{statuses[i], {}, path});
+        session.dataTask(URLRequest(server.url(path)), [&results, path](net::URLSession::Result r) {
+            EXPECT_TRUE(fnd::RunLoop::main().isCurrent());
+            results.emplace(path, std::move(r));
+        });
+    }
+    ASSERT_TRUE(mbtest::runUntil([&] { return results.size() == 5; }));
+    for (int i = 0; i < 5; ++i) {
+        const auto& r = results.at("/n" + std::to_string(i));
+        ASSERT_TRUE(r.response);
+        EXPECT_EQ(r.response->statusCode, statuses[i]);
+        EXPECT_EQ(r.data, "/n" + std::to_string(i));
+    }
+}
+
+TEST_F(URLSessionTest, SessionThatGoesAwayAbandonsItsExchanges) {
+    server.reply("GET", "/slow", HttpReply{.body = "late", .delay = std::chrono::seconds(30)});
+    bool called = false;
+    {
+        net::URLSession shortLived;
+        shortLived.dataTask(URLRequest(server.url("/slow")),
+                            [&](net::URLSession::Result) { called = true; });
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    fnd::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(called);
 }
 
 }  // namespace
