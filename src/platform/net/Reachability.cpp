@@ -27,7 +27,7 @@ Registry& registry() {
     return r;
 }
 
-std::optional<Reachability::Status> statusFrom(int value) {
+std::optional<Reachability::Status> statusFrom(int64_t value) {
     if (value < Reachability::NotReachable || value > Reachability::ReachableViaWiFi)
         return std::nullopt;
     return static_cast<Reachability::Status>(value);
@@ -46,7 +46,8 @@ std::optional<Reachability::Status> deviceStatus() {
         auto json = nlohmann::json::parse(fnd::Device::current()->rawJson, nullptr, false);
         if (json.is_object()) {
             auto it = json.find("networkStatus");
-            if (it != json.end() && it->is_number_integer()) cached = statusFrom(it->get<int>());
+            if (it != json.end() && it->is_number_integer())
+                cached = statusFrom(it->get<int64_t>());
         }
     }
     return cached;
