@@ -23,7 +23,7 @@ struct Exchange {
     std::string body;
 };
 
-// The body of a chunked reply, handed out a piece at a time.
+// The body of a chunked reply, handed out a chunk at a time.
 struct ChunkSource {
     std::string body;
     size_t offset = 0;
