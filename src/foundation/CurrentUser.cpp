@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"
@@ -20,12 +21,6 @@ using nlohmann::json;
 namespace {
 
 // ---- interim stand-ins, replaced by the owners' calls as they land ----
-bool appIsFree() {
-    return false;
-}
-bool cloudLanguage() {
-    return false;
-}
 std::string newUuid() {
     std::string b = fnd::Random::bytes(16);
     b[6] = char((b[6] & 0x0f) | 0x40);
@@ -52,7 +47,7 @@ constexpr std::string_view kLiteSuffix = "_Lite";
 
 std::string editionName(std::string_view name) {
     std::string result(name);
-    if (appIsFree()) result += kLiteSuffix;
+    if (Config::isAppFree()) result += kLiteSuffix;
     return result;
 }
 
@@ -188,7 +183,7 @@ bool CurrentUser::isCloudUser() {
     return isCloudLanguage() || isLastLoginUser();
 }
 bool CurrentUser::isCloudLanguage() {
-    return cloudLanguage();
+    return Config::IsKorean() || Config::IsJapanese();
 }
 bool CurrentUser::isLoadRewardAdUser() {
     return false;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "SignInTestKit.h"
+#include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Keychain.h"
@@ -129,6 +131,60 @@ TEST(CurrentUser, SignInAndOutRoundTripKeepsTokensInTheKeychainOnly) {
     EXPECT_TRUE(CurrentUser::isCloudUser());
     EXPECT_EQ(CurrentUser::cloudAdId(), adId);
     EXPECT_EQ(log.text().find("token-text"), std::string::npos);
+}
+
+TEST(CurrentUser, EditionsKeepSeparateAccounts) {
+    mbtest::TempHome home;
+    struct Case {
+        const char* identifier;
+        const char* suffix;
+    };
+    for (Case c :
+         {Case{"com.korvaneapps.Zentally", ""}, Case{"com.korvaneapps.Zentally2", "_Lite"}}) {
+        SCOPED_TRACE(c.identifier);
+        fnd::Bundle::mainBundle().setBundleIdentifier(c.identifier);
+        std::string s = c.suffix;
+        EXPECT_EQ(CurrentUser::currentSuiteName(), "CurrentUser" + s);
+        EXPECT_EQ(CurrentUser::lastUserSuiteName(), "LastUser" + s);
+        EXPECT_EQ(CurrentUser::currentDeviceSuiteName(), "CurrentDevice" + s);
+        EXPECT_EQ(CurrentUser::accessTokenKey(), "accessToken" + s);
+        EXPECT_EQ(CurrentUser::refreshTokenKey(), "refreshToken" + s);
+        EXPECT_EQ(CurrentUser::cloudAdIdKey(), "cloudAdId" + s);
+        EXPECT_EQ(CurrentUser::currentUserDefaults().suiteName(), "CurrentUser" + s);
+    }
+    // Signed in with the paid edition; the ad-supported one sees nobody.
+    fnd::Bundle::mainBundle().setBundleIdentifier("com.korvaneapps.Zentally");
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("u1", "d1")));
+    fnd::Bundle::mainBundle().setBundleIdentifier("com.korvaneapps.Zentally2");
+    EXPECT_FALSE(CurrentUser::isLogin());
+    EXPECT_FALSE(CurrentUser::isLastLoginUser());
+    fnd::Bundle::setMainBundlePath({});
+    EXPECT_TRUE(CurrentUser::isLogin());
+}
+
+TEST(CurrentUser, CloudIsOfferedInCloudLanguagesOrAfterASignIn) {
+    struct Case {
+        const char* language;
+        bool signedInBefore;
+        bool cloudLanguage;
+        bool cloudUser;
+    };
+    for (Case c : {Case{"ko", false, true, true}, Case{"en", false, false, false},
+                   Case{"en", true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.signedInBefore);
+        mbtest::TempHome home;
+        fnd::DeviceSettings device = mbtest::pinnedDevice("en_US", "UTC");
+        device.preferredLanguages = {c.language};
+        home.setDevice(device);
+        Config::initSelf();
+        if (c.signedInBefore) {
+            ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("u1", "d1")));
+            CurrentUser::clearCurrentUser();
+        }
+        EXPECT_EQ(CurrentUser::isCloudLanguage(), c.cloudLanguage);
+        EXPECT_EQ(CurrentUser::isCloudUser(), c.cloudUser);
+    }
+    Config::initSelf();
 }
 
 TEST(CurrentUser, SignedInNeedsUserDeviceAndRefreshToken) {

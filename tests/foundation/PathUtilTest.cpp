@@ -164,22 +164,28 @@ TEST(PathUtil, SigningOutMakesTheDocumentsStoreActiveAgain) {
     EXPECT_EQ(fnd::FileUtil::readAll(PathUtil::dbFilePath()), "signed-out book");
 }
 
-const std::vector<std::string> kHostileNames = {"../mb-escape",
-                                                "a/b",
-                                                "",
-                                                "..",
-                                                ".",
-                                                "/tmp/mb-escape",
-                                                "..\\mb-escape",
-                                                "a b",
-                                                "u1/../../../../mb-escape",
-                                                std::string("a\0b", 3),
-                                                "\xC3\xBC"};
+// Names that would leave their folder, or are not one plain name. `escape`
+// names the entry an escape would make beside the test's home.
+std::vector<std::string> hostileNames(const std::string& escape) {
+    return {"../" + escape,
+            "a/b",
+            "",
+            "..",
+            ".",
+            "/tmp/" + escape,
+            "..\\" + escape,
+            "a b",
+            "u1/../../../../../../" + escape,
+            std::string("a\0b", 3),
+            "\xC3\xBC"};
+}
 
 // Calls every getter; with a hostile user id nothing may appear outside
 // Documents (which the signed-out layout uses) and no cloud folder at all.
 TEST(PathUtil, HostileUserIdsAreRefusedAndNothingIsMadeOutsideTheRoot) {
-    for (const std::string& id : kHostileNames) {
+    mbtest::TempHome outer;
+    const std::string escape = outer.path().filename().string() + "-escape";
+    for (const std::string& id : hostileNames(escape)) {
         SCOPED_TRACE(testing::PrintToString(id));
         mbtest::TempHome home;
         std::set<std::string> before = tree(home.path());
@@ -209,14 +215,15 @@ TEST(PathUtil, HostileUserIdsAreRefusedAndNothingIsMadeOutsideTheRoot) {
         EXPECT_TRUE(fnd::FileUtil::contentsOfDirectory(PathUtil::support())
                         .value_or(std::vector<fnd::FileInfo>{})
                         .empty());
-        EXPECT_FALSE(fs::exists(home.path().parent_path() / "mb-escape"));
+        EXPECT_FALSE(fs::exists(home.path().parent_path() / escape));
+        fs::remove_all(home.path().parent_path() / escape);  // only after a failure
     }
 }
 
 TEST(PathUtil, FileNamesFromOutsideStayInTheirFolder) {
     mbtest::TempHome home;
     signIn();
-    for (const std::string& name : kHostileNames) {
+    for (const std::string& name : hostileNames(home.path().filename().string() + "-escape")) {
         SCOPED_TRACE(testing::PrintToString(name));
         EXPECT_FALSE(PathUtil::serverDeltaFilePath(name).has_value());
         EXPECT_FALSE(PathUtil::deviceDeltaFilePath(name).has_value());
