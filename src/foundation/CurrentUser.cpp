@@ -127,8 +127,9 @@ std::optional<Secret> token(const std::string& key) {
 }
 
 void saveToken(const std::string& key, const Secret& value) {
-    // Keychain::set replaces an item of the same key; a failed write leaves
-    // the old item, and a missing refresh token reads as signed out.
+    // The old item goes first, so a failed write leaves no token rather than
+    // a stale one; without a refresh token the device reads as signed out.
+    fnd::Keychain::remove(key, key);
     fnd::Keychain::set(key, key, value);
 }
 
