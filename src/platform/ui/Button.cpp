@@ -218,7 +218,8 @@ void Button::draw(Graphics& g) {
 
 void Button::describe(std::vector<std::string>& fields) const {
     const std::string& text = titleLabel_->text();
-    if (!text.empty()) fields.push_back("title=" + quoteForDump(text));
+    if (!text.empty())
+        fields.push_back("title=" + quoteForDump(text, titleLabel_->font().isIconFont()));
     if (auto img = currentImage())
         fields.push_back("image=" + (img->name().empty() ? "?" : img->name()));
     Control::describe(fields);

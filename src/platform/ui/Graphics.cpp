@@ -55,8 +55,8 @@ PangoFontDescription* describe(const Font& font) {
     return d;
 }
 
-bool isPrivateUse(char32_t c) {
-    return (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000;
+bool isBlank(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000;
 }
 
 }  // namespace
@@ -70,6 +70,9 @@ Graphics::Impl::Impl(cairo_t* c) : cr(c), pango(pango_cairo_create_context(c)) {
     pango_cairo_context_set_font_options(pango, options);
     cairo_font_options_destroy(options);
     pango_cairo_context_set_resolution(pango, 72);
+    // Positions in points would be rounded to whole points otherwise, which
+    // spreads letters apart at scales above 1.
+    pango_context_set_round_glyph_positions(pango, FALSE);
 }
 
 Graphics::Impl::~Impl() {
@@ -183,7 +186,10 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
     const double kern = seg.attributes.kern.value_or(0);
     PangoFontDescription* desc = describe(font);
 
-    auto show = [&](std::string_view text, double at) {
+    // Draws `text` from `at`; where pango's glyphs run wider than the
+    // `room` the layout gave them, they are condensed to fit it, so drawn
+    // text never spills past where layout ends it.
+    auto show = [&](std::string_view text, double at, double room) {
         PangoLayout* layout = pango_layout_new(impl_->pango);
         pango_layout_set_font_description(layout, desc);
         pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -194,19 +200,37 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
             pango_layout_set_attributes(layout, attrs);
             pango_attr_list_unref(attrs);
         }
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double natural = logical.width / static_cast<double>(PANGO_SCALE);
         const double ascent = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
-        cairo_move_to(cr, at, baseline - ascent);
+        cairo_save(cr);
+        cairo_translate(cr, at, baseline - ascent);
         setColor(cr, color);
+        const bool condense = room > 0 && natural > room;
+        // Pango places glyphs badly under an uneven scale, so condensed text
+        // is drawn at its natural width into a group that is then squeezed.
+        if (condense) cairo_push_group(cr);
+        cairo_move_to(cr, 0, 0);
         pango_cairo_update_layout(cr, layout);
         pango_cairo_show_layout(cr, layout);
+        if (condense) {
+            cairo_pattern_t* drawn = cairo_pop_group(cr);
+            cairo_scale(cr, room / natural, 1);
+            cairo_set_source(cr, drawn);
+            cairo_paint(cr);
+            cairo_pattern_destroy(drawn);
+        }
+        cairo_restore(cr);
         g_object_unref(layout);
     };
 
     if (!font.isIconFont()) {
-        show(seg.text, x);
+        show(seg.text, x, seg.width);
     } else {
         // Glyph by glyph, each at the advance the measurer gave it, and a
-        // crossed box where the icon font has no glyph.
+        // crossed box where the icon font has no glyph (no other font stands
+        // in: icon code points overlap Han compatibility ideographs).
         if (!impl_->iconFont) {
             PangoFontDescription* icon = describe(Font::fontWithName("FontAwesome", 12));
             impl_->iconFont = pango_context_load_font(impl_->pango, icon);
@@ -224,10 +248,10 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
             const double adv = TextMeasurer::advance(cp, font) + kern;
             const bool has =
                 impl_->iconFont && pango_font_has_char(impl_->iconFont, static_cast<gunichar>(cp));
-            if (has || !isPrivateUse(cp)) {
+            if (has || isBlank(cp)) {
                 show(std::string_view(seg.text).substr(static_cast<size_t>(start),
                                                        static_cast<size_t>(i - start)),
-                     at);
+                     at, adv);
             } else if (adv > 0) {
                 const double size = font.pointSize();
                 const Rect box{at + adv * 0.1, baseline - size * 0.8, adv * 0.8, size * 0.9};

@@ -1,7 +1,10 @@
 #include "platform/ui/Label.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/ui/Graphics.h"
 
@@ -125,30 +128,44 @@ void Label::draw(Graphics& g) {
 }
 
 void Label::describe(std::vector<std::string>& fields) const {
-    if (!text().empty()) fields.push_back("text=" + quoteForDump(text()));
+    if (!text().empty()) fields.push_back("text=" + quoteForDump(text(), font_.isIconFont()));
 }
 
-std::string quoteForDump(std::string_view text) {
+std::string quoteForDump(std::string_view text, bool iconText) {
     std::string out = "\"";
-    for (char c : text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < n) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, n, c);
         switch (c) {
             case '"':
                 out += "\\\"";
-                break;
+                continue;
             case '\\':
                 out += "\\\\";
-                break;
+                continue;
             case '\n':
                 out += "\\n";
-                break;
+                continue;
             case '\r':
                 out += "\\r";
-                break;
+                continue;
             case '\t':
                 out += "\\t";
-                break;
+                continue;
             default:
-                out += c;
+                break;
+        }
+        const bool privateUse = c >= 0xE000 && c <= 0xF8FF;
+        if (c >= 0x80 && (iconText || privateUse)) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+            out += buf;
+        } else {
+            out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
         }
     }
     return out + "\"";

@@ -71,7 +71,8 @@ class Label : public View {
 };
 
 // A text as a dump shows it: quoted, with quotes, backslashes and line
-// breaks escaped.
-std::string quoteForDump(std::string_view text);
+// breaks escaped, and private-use code points written as \uF053. With
+// `iconText` every non-ASCII code point is written so (icon-font glyphs).
+std::string quoteForDump(std::string_view text, bool iconText = false);
 
 }  // namespace ui

@@ -173,15 +173,14 @@ std::shared_ptr<View> View::rootView() {
 }
 
 std::shared_ptr<Window> View::window() const {
-    std::shared_ptr<const View> v;
-    const View* cur = this;
-    while (cur) {
-        if (auto* w = dynamic_cast<const Window*>(cur)) {
+    std::shared_ptr<const View> hold;
+    for (const View* v = this; v;) {
+        if (auto* w = dynamic_cast<const Window*>(v)) {
             return std::const_pointer_cast<Window>(
-                std::static_pointer_cast<const Window>(w->shared_from_this()));
+                std::static_pointer_cast<const Window>(w->weak_from_this().lock()));
         }
-        v = cur->superview_.lock();
-        cur = v.get();
+        hold = v->superview_.lock();
+        v = hold.get();
     }
     return nullptr;
 }

@@ -27,7 +27,8 @@ std::string lineText(const TextLayout::Line& line) {
 std::vector<std::string> lines(const std::string& text, double width, int maxLines = 0,
                                LineBreakMode mode = LineBreakMode::WordWrapping) {
     std::vector<std::string> out;
-    for (const auto& l : TextMeasurer::layout(AttributedString(text), kTen, width, maxLines, mode).lines) {
+    for (const auto& l :
+         TextMeasurer::layout(AttributedString(text), kTen, width, maxLines, mode).lines) {
         out.push_back(lineText(l));
     }
     return out;
@@ -39,17 +40,18 @@ TEST(TextMeasurerTest, AdvancesFollowTheFixedRule) {
         double width;  // at 10 points
     };
     const Case cases[] = {
-        {"Hello", 22.78},           // 722 + 556 + 222 + 222 + 556 thousandths
-        {"1,234", 25.02},           // digits 556, comma 278
-        {"가나", 20},               // Hangul: full width
-        {"中文", 20},               // Han: full width
-        {"\xF0\x9F\x98\x80", 12},   // an emoji: 1.2 of the size
-        {"\xEF\x81\x93", 10},       // U+F053, an icon glyph: full width
-        {"e\xCC\x81", 5.56},        // e + combining acute counts as the e
-        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 12},  // ZWJ family
-        {"\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7", 12},   // a flag: two regional indicators
-        {"\xC3\xA9", 6},            // precomposed é: other letters are 0.6
-        {"\xE2\x80\xA6", 10},       // the ellipsis
+        {"Hello", 22.78},          // 722 + 556 + 222 + 222 + 556 thousandths
+        {"1,234", 25.02},          // digits 556, comma 278
+        {"가나", 20},              // Hangul: full width
+        {"中文", 20},              // Han: full width
+        {"\xF0\x9F\x98\x80", 12},  // an emoji: 1.2 of the size
+        {"\xEF\x81\x93", 10},      // U+F053, an icon glyph: full width
+        {"e\xCC\x81", 5.56},       // e + combining acute counts as the e
+        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+         12},                                      // ZWJ family
+        {"\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7", 12},  // a flag: two regional indicators
+        {"\xC3\xA9", 6},                           // precomposed é: other letters are 0.6
+        {"\xE2\x80\xA6", 10},                      // the ellipsis
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(TextMeasurer::sizeWithFont(c.text, kTen).width, c.width, 1e-9) << c.text;
@@ -144,9 +146,9 @@ TEST(TextMeasurerTest, MaxLinesCutsAndTruncatingModesAddAnEllipsis) {
     // A last line that fits but hides later paragraphs still shows the cut.
     EXPECT_EQ(lines("one\ntwo", 100, 1, LineBreakMode::TruncatingTail),
               (std::vector<std::string>{"one\xE2\x80\xA6"}));
-    EXPECT_FALSE(TextMeasurer::layout(AttributedString("short"), kTen, 100, 1,
-                                      LineBreakMode::TruncatingTail)
-                     .truncated);
+    EXPECT_FALSE(
+        TextMeasurer::layout(AttributedString("short"), kTen, 100, 1, LineBreakMode::TruncatingTail)
+            .truncated);
 }
 
 TEST(TextMeasurerTest, RunsCarryTheirFontsKernAndLineSpacing) {
@@ -163,8 +165,8 @@ TEST(TextMeasurerTest, RunsCarryTheirFontsKernAndLineSpacing) {
 
     TextAttributes kern;
     kern.kern = 1;
-    EXPECT_NEAR(TextMeasurer::layout(AttributedString("ab", kern), kTen, 0).size.width,
-                11.12 + 2, 1e-9);
+    EXPECT_NEAR(TextMeasurer::layout(AttributedString("ab", kern), kTen, 0).size.width, 11.12 + 2,
+                1e-9);
 
     TextAttributes spaced;
     spaced.lineSpacing = 4;
@@ -174,7 +176,9 @@ TEST(TextMeasurerTest, RunsCarryTheirFontsKernAndLineSpacing) {
 
 TEST(AttributedStringTest, RangesAreUtf16AndNeverSplitACharacter) {
     // "가😀b": 가 is one unit, the emoji two, b one.
-    AttributedString s("가\xF0\x9F\x98\x80" "b");
+    AttributedString s(
+        "가\xF0\x9F\x98\x80"
+        "b");
     EXPECT_EQ(s.length(), 4u);
     TextAttributes red;
     red.foregroundColor = ui::Color::fromHex("#ff0000");
