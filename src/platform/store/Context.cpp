@@ -789,7 +789,11 @@ void Context::reset() {
         state.registry.clear();
         state.pending.clear();
     }
-    for (auto& o : live) o->context_ = nullptr;
+    for (auto& o : live) {
+        o->context_ = nullptr;
+        o->inserted_ = o->deleted_ = false;
+        o->snapshot_.reset();
+    }
     impl_->undoGroups.clear();
     impl_->openGroups = 0;
 }

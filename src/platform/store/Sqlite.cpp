@@ -73,6 +73,7 @@ Affinity affinityOf(std::string_view declared) {
 
 std::string realToText(double value) {
     if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+    if (value == 0.0) return "0.0";  // SQLite drops the sign of -0.0
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     std::string s(buf);

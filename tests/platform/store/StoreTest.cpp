@@ -252,6 +252,34 @@ TEST_F(StoreTest, SortByKeyPathThroughToOneRelation) {
     EXPECT_FALSE(bad);
 }
 
+TEST_F(StoreTest, RefreshReadsWhatRawSqlWrote) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    auto a = ctx.insertObject("Record", "a");
+    auto b = ctx.insertObject("Record", "b");
+    for (auto& o : {a, b}) o->setValue("amount", 1.0);
+    ASSERT_TRUE(ctx.save());
+    auto c = raw(*s);
+    exec(c, "UPDATE ZRECORD SET ZAMOUNT = 5");
+
+    // Held objects keep their values until refreshed; one with pending
+    // changes is left alone.
+    EXPECT_EQ(ctx.fetch(FetchRequest("Record", Predicate::equal("uid", "a")))
+                  ->front()
+                  ->doubleValue("amount"),
+              1.0);
+    b->setValue("mark", 3);
+    ctx.refreshAll();
+    EXPECT_EQ(a->doubleValue("amount"), 5.0);
+    EXPECT_EQ(b->doubleValue("amount"), 1.0);
+    // Saving writes only what changed, so the raw change of b survives.
+    ASSERT_TRUE(ctx.save());
+    EXPECT_EQ(names(c, "SELECT ZAMOUNT || ':' || ZMARK FROM ZRECORD WHERE ZUID = 'b'"),
+              std::vector<std::string>{"5.0:3"});
+    ctx.refresh(b);
+    EXPECT_EQ(b->doubleValue("amount"), 5.0);
+}
+
 TEST_F(StoreTest, RollbackRestoresSavedStateAndDropsNewObjects) {
     auto s = openStore(path);
     auto& ctx = s->context();
