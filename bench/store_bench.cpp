@@ -206,11 +206,10 @@ void BM_SaveInserts_bare(benchmark::State& state) {
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* maxPk = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "SELECT MAX(IFNULL((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENT = 1), 0), "
-            "IFNULL((SELECT MAX(Z_PK) FROM ZINOUTCOME), 0))",
-            -1, &maxPk, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT MAX(IFNULL((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENT = 1), "
+                           "0), IFNULL((SELECT MAX(Z_PK) FROM ZINOUTCOME), 0))",
+                           -1, &maxPk, nullptr);
         sqlite3_step(maxPk);
         std::int64_t pk = sqlite3_column_int64(maxPk, 0);
         sqlite3_finalize(maxPk);

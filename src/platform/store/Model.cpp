@@ -48,16 +48,41 @@ std::string_view declaredTypeOf(AttributeType type) {
     return "BLOB";
 }
 
-int Entity::attributeIndex(std::string_view name) const {
-    for (size_t i = 0; i < attributes_.size(); ++i)
-        if (attributes_[i].name() == name) return static_cast<int>(i);
+namespace {
+
+int lookup(const std::vector<std::pair<std::string, int>>& sorted, std::string_view name) {
+    auto it =
+        std::lower_bound(sorted.begin(), sorted.end(), name,
+                         [](const auto& entry, std::string_view n) { return entry.first < n; });
+    return it != sorted.end() && it->first == name ? it->second : -1;
+}
+
+template <typename T>
+int linear(const std::vector<T>& items, std::string_view name) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name() == name) return static_cast<int>(i);
     return -1;
 }
 
+template <typename T>
+std::vector<std::pair<std::string, int>> sortedNames(const std::vector<T>& items) {
+    std::vector<std::pair<std::string, int>> out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out.emplace_back(items[i].name(), static_cast<int>(i));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+int Entity::attributeIndex(std::string_view name) const {
+    return attributeLookup_.size() == attributes_.size() ? lookup(attributeLookup_, name)
+                                                         : linear(attributes_, name);
+}
+
 int Entity::relationIndex(std::string_view name) const {
-    for (size_t i = 0; i < relations_.size(); ++i)
-        if (relations_[i].name() == name) return static_cast<int>(i);
-    return -1;
+    return relationLookup_.size() == relations_.size() ? lookup(relationLookup_, name)
+                                                       : linear(relations_, name);
 }
 
 EntityBuilder& EntityBuilder::attribute(std::string name, AttributeType type, Value defaultValue) {
@@ -162,6 +187,10 @@ Result<void> Model::finalize() {
             if (r.toMany_ && inv.toMany_)
                 return modelError(e->name_ + "." + r.name_ + ": many-to-many is not supported");
         }
+    }
+    for (auto& e : entities_) {
+        e->attributeLookup_ = sortedNames(e->attributes_);
+        e->relationLookup_ = sortedNames(e->relations_);
     }
     final_ = true;
     return {};

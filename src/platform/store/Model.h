@@ -91,6 +91,8 @@ class Entity {
     std::vector<Attribute> attributes_;
     std::vector<Relation> relations_;
     ObjectFactory factory_;
+    // Sorted by name once the model is final, for lookups by name.
+    std::vector<std::pair<std::string, int>> attributeLookup_, relationLookup_;
 };
 
 // Adds attributes and relations to one entity of a model being described.

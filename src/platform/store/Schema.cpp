@@ -21,9 +21,9 @@ std::string indexName(const Entity& e, const std::string& name) {
 }
 
 std::string metadataPlist(const std::string& uuid) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>NSStoreType</key>\n\t<string>SQLite</string>\n"
-           "\t<key>NSStoreUUID</key>\n\t<string>" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\">\n<dict>\n\t<key>NSStoreType</key>\n\t<string>SQLite</"
+           "string>\n\t<key>NSStoreUUID</key>\n\t<string>" +
            uuid + "</string>\n</dict>\n</plist>\n";
 }
 

@@ -221,6 +221,33 @@ TEST_F(PredicateTest, MalformedPredicatesAndUnknownKeysAreErrors) {
     EXPECT_TRUE(c.tableExists("ZRECORD"));
 }
 
+TEST(PredicateParse, FormatsInTheRepositoriesStyleParse) {
+    const std::vector<std::pair<std::string, std::vector<Argument>>> formats = {
+        {"(isDel != %d || isDel == null) && Date >= %@ && Date < %@ && assetUid IN %@",
+         {1, fnd::Date(), fnd::Date(), V{"a"}}},
+        {"(isDel = null || isDel = %d) && orgFileName CONTAINS[cd] %@", {0, "x"}},
+        {"uid == null || uid == '' || (aId != 0 && uid == '0') ", {}},
+        {"CardDividId != null && CardDividId != '' && (cardDivideUid == null || cardDivideUid == "
+         "'') ",
+         {}},
+        {"assetUid = %@ && amountSub = %@ && (categoryUid == null && toAssetUid == null) && payee "
+         "= %@  && memo = %@",
+         {"a", 1.5, Value(), "m"}},
+        {"NOT (macroAssetName IN %@)", {V{"a", "b"}}},
+        {"(isDel != %d || isDel == null) && nextDate < %ld", {1, std::int64_t{1700000000000}}},
+        {"OppositeAid > 0 && OppositeAid != nil", {}},
+        {"Date == NULL", {}},
+        {" 1 = 1 ", {}},
+        {"title CONTAINS[cd] %@ || content CONTAINS[cd] %@", {"a", "a"}},
+        {"SOME tags.uid == %@", {"t"}},
+        {"NOT tagUid IN {'a', \"b\"} AND !(x <> -1.5e2)", {}},
+    };
+    for (const auto& [format, args] : formats) {
+        Predicate p = Predicate::parse(format, args);
+        EXPECT_TRUE(p.isValid()) << format << ": " << p.error();
+    }
+}
+
 TEST_F(PredicateTest, BuiltInCodeAsWellAsParsed) {
     auto s = openStore(home.path() / "book.sqlite");
     auto& ctx = s->context();

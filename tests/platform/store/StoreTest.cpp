@@ -79,6 +79,7 @@ TEST_F(StoreTest, NewFileHasTheObjectStoreLayout) {
               (std::vector<std::string>{"MB_RECORD_ASSETUID", "MB_RECORD_CATEGORY",
                                         "MB_RECORD_DATE", "MB_RECORD_UID"}));
     EXPECT_EQ(names(c, "PRAGMA journal_mode"), std::vector<std::string>{"delete"});
+    EXPECT_FALSE(c.tableExists("sqlite_sequence"));
 }
 
 TEST_F(StoreTest, SavedValuesReadBackAsStoredAndDatesAreSecondsSince2001) {
@@ -98,8 +99,7 @@ TEST_F(StoreTest, SavedValuesReadBackAsStoredAndDatesAreSecondsSince2001) {
         // Whole seconds in a TIMESTAMP column are kept as integers by SQLite.
         EXPECT_EQ(names(c,
                         "SELECT typeof(ZDATE) || ':' || ZDATE || ':' || Z_ENT || ':' || Z_OPT || "
-                        "':' || ZMARK "
-                        "FROM ZRECORD"),
+                        "':' || ZMARK FROM ZRECORD"),
                   std::vector<std::string>{"integer:86400:3:1:0"});
     }
     auto s = openStore(path);
@@ -128,8 +128,7 @@ TEST_F(StoreTest, RowsInsertedWithRawSqlAreFetchedAndNewKeysStayClearOfThem) {
     auto c = raw(*s);
     exec(c,
          "INSERT INTO ZRECORD (Z_ENT, Z_OPT, ZUID, ZDATE) SELECT Z_ENT, 1, 'raw', 100 FROM "
-         "Z_PRIMARYKEY "
-         "WHERE Z_NAME = 'Record'");
+         "Z_PRIMARYKEY WHERE Z_NAME = 'Record'");
     EXPECT_EQ(scalar(c, "SELECT Z_PK FROM ZRECORD WHERE ZUID = 'raw'"), 2);
     EXPECT_EQ(scalar(c, "SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'Record'"), 1);
 
@@ -389,17 +388,14 @@ TEST_F(StoreTest, OpeningAddsMissingTablesAndColumns) {
         ASSERT_TRUE(c);
         exec(*c,
              "CREATE TABLE ZRECORD (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZUID "
-             "VARCHAR, "
-             "ZDO_TYPE VARCHAR, ZDATE TIMESTAMP, ZASSETUID VARCHAR, ZISDEL INTEGER, ZMARK INTEGER, "
-             "ZUTIME INTEGER, ZFLAG INTEGER, ZPHOTO BLOB)");
+             "VARCHAR, ZDO_TYPE VARCHAR, ZDATE TIMESTAMP, ZASSETUID VARCHAR, ZISDEL INTEGER, ZMARK "
+             "INTEGER, ZUTIME INTEGER, ZFLAG INTEGER, ZPHOTO BLOB)");
         exec(*c,
              "CREATE TABLE ZCATEGORY (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZUID "
-             "VARCHAR, "
-             "ZNAME VARCHAR)");
+             "VARCHAR, ZNAME VARCHAR)");
         exec(*c,
              "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER "
-             "INTEGER, "
-             "Z_MAX INTEGER)");
+             "INTEGER, Z_MAX INTEGER)");
         exec(*c, "INSERT INTO Z_PRIMARYKEY VALUES (1, 'Category', 0, 0), (2, 'Record', 0, 5)");
         exec(*c,
              "INSERT INTO ZRECORD (Z_PK, Z_ENT, Z_OPT, ZUID, ZDO_TYPE) VALUES (5, 2, 1, 'old', "
@@ -429,30 +425,27 @@ TEST_F(StoreTest, OpeningAddsMissingTablesAndColumns) {
 
 TEST_F(StoreTest, FileFromAnotherInstallationReads) {
     {
-        // Other column order, extra legacy columns, Core Data's own index
+        // Other column order, extra legacy columns, the platform store's own index
         // names, empty texts written as NULL, "" or "0".
         auto c = store::Connection::open(path, store::Connection::OpenMode::Create);
         ASSERT_TRUE(c);
         exec(*c,
              "CREATE TABLE ZRECORD (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZMONEY "
-             "FLOAT, "
-             "ZCATEGORY INTEGER, ZAMOUNT FLOAT, ZUID VARCHAR, ZZDATA1 VARCHAR, ZDATE TIMESTAMP, "
-             "ZDO_TYPE VARCHAR, ZASSETUID VARCHAR, ZISDEL INTEGER, ZMARK INTEGER, ZUTIME INTEGER, "
-             "ZFLAG INTEGER, ZPHOTO BLOB)");
+             "FLOAT, ZCATEGORY INTEGER, ZAMOUNT FLOAT, ZUID VARCHAR, ZZDATA1 VARCHAR, ZDATE "
+             "TIMESTAMP, ZDO_TYPE VARCHAR, ZASSETUID VARCHAR, ZISDEL INTEGER, ZMARK INTEGER, "
+             "ZUTIME INTEGER, ZFLAG INTEGER, ZPHOTO BLOB)");
         exec(*c, "CREATE INDEX ZRECORD_ZDATE_INDEX ON ZRECORD (ZDATE)");
         exec(*c,
              "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER "
-             "INTEGER, "
-             "Z_MAX INTEGER)");
+             "INTEGER, Z_MAX INTEGER)");
         exec(*c,
              "INSERT INTO Z_PRIMARYKEY VALUES (7, 'Record', 0, 3), (8, 'Category', 0, 0), (9, "
              "'Link', 0, 0)");
-        exec(*c,
-             "INSERT INTO ZRECORD (Z_PK, Z_ENT, Z_OPT, ZMONEY, ZUID, ZDATE, ZDO_TYPE, ZASSETUID, "
-             "ZAMOUNT, "
-             "ZZDATA1) VALUES (1, 7, 3, 99, 'u1', 3600.5, '1', NULL, 10.25, 'legacy'), "
-             "(2, 7, 1, 0, 'u2', 7200, '0', '', 0, NULL), (3, 7, 1, 0, 'u3', 0, '3', '0', -1, "
-             "NULL)");
+        exec(
+            *c,
+            "INSERT INTO ZRECORD (Z_PK, Z_ENT, Z_OPT, ZMONEY, ZUID, ZDATE, ZDO_TYPE, ZASSETUID, "
+            "ZAMOUNT, ZZDATA1) VALUES (1, 7, 3, 99, 'u1', 3600.5, '1', NULL, 10.25, 'legacy'), (2, "
+            "7, 1, 0, 'u2', 7200, '0', '', 0, NULL), (3, 7, 1, 0, 'u3', 0, '3', '0', -1, NULL)");
     }
     auto s = openStore(path);
     auto& ctx = s->context();
