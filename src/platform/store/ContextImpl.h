@@ -50,6 +50,11 @@ struct ContextImpl {
     static std::vector<Slot>& slots(ManagedObject& o) { return o.slots_; }
     static std::int64_t pk(const ManagedObject& o) { return o.pk_; }
     static std::uint64_t sequence(const ManagedObject& o) { return o.sequence_; }
+    // The target's key (0 while the target is unsaved).
+    static std::int64_t slotPk(const Slot& s) { return s.object ? s.object->pk_ : s.pk; }
+    // Whether two slots name the same target (saved rows by key, unsaved
+    // objects by identity).
+    static bool sameTarget(const Slot& a, const Slot& b);
 
     const Entity* entityNamed(std::string_view name) const { return core.model->entityNamed(name); }
     std::shared_ptr<const Entity> sharedEntity(int index) const;

@@ -88,15 +88,11 @@ void stringOperator(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, text::match(op, text::fold(hayText, flags), needleText) ? 1 : 0);
 }
 
-std::int64_t slotPk(const ContextImpl::Slot& s) {
-    return s.object ? ContextImpl::pk(*s.object) : s.pk;
-}
-
 // Whether a relation slot points at `target` (objects by identity, saved rows
 // by key).
 bool slotIs(const ContextImpl::Slot& s, const ObjectPtr& target) {
     if (s.object && s.object == target) return true;
-    std::int64_t a = slotPk(s), b = ContextImpl::pk(*target);
+    std::int64_t a = ContextImpl::slotPk(s), b = ContextImpl::pk(*target);
     return a != 0 && a == b;
 }
 
@@ -123,12 +119,13 @@ Truth compareRelation(const ContextImpl::Slot& slot, Predicate::Op op, const Val
         bool same = slotIs(slot, *target);
         if (op == Predicate::Op::Equal) return sqlite::truthOf(same);
         if (op == Predicate::Op::NotEqual) return sqlite::truthOf(!same);
-        return holds(op,
-                     sqlite::compareForOrder(Value(slotPk(slot)), Value(ContextImpl::pk(**target))))
+        return holds(op, sqlite::compareForOrder(Value(ContextImpl::slotPk(slot)),
+                                                 Value(ContextImpl::pk(**target))))
                    ? Truth::True
                    : Truth::False;
     }
-    auto c = sqlite::compareWithArgument(Value(slotPk(slot)), sqlite::Affinity::Integer, arg);
+    auto c = sqlite::compareWithArgument(Value(ContextImpl::slotPk(slot)),
+                                         sqlite::Affinity::Integer, arg);
     if (!c) return Truth::Unknown;
     return sqlite::truthOf(holds(op, *c));
 }
@@ -370,7 +367,7 @@ Value valueAt(ContextImpl& context, ManagedObject& object, const KeyPath& path) 
     if (!end) return Value();
     if (path.attribute >= 0) return ContextImpl::values(*end)[path.attribute];
     const auto& slot = ContextImpl::slots(*end)[path.relation];
-    return slot.empty() ? Value() : Value(slotPk(slot));
+    return slot.empty() ? Value() : Value(ContextImpl::slotPk(slot));
 }
 
 Truth evaluate(ContextImpl& context, ManagedObject& object, const Resolved& n) {
