@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/StoreCore.h"
 
@@ -167,6 +168,10 @@ Result<void> prepareSchema(StoreCore& core) {
     // Also the first read of the file: a file that is not a database fails here.
     Statement mode = db.prepare("PRAGMA journal_mode=DELETE");
     if (!mode.next()) return mode.error();
+    // A file kept with a write-ahead log by another program cannot switch
+    // while that program has it open; it still works, only not as one file.
+    if (std::string journal = mode.columnText(0); journal != "delete")
+        fnd::Log::warning("store", "journal mode stays " + journal + " for " + core.path.string());
     mode = Statement();
     core.mappings.assign(core.model->entities().size(), EntityMapping());
 
