@@ -9,8 +9,8 @@
 #include "platform/foundation/DefaultsValueJson.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Random.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Uuid.h"
 
 using fnd::Date;
 using fnd::DefaultsValue;
@@ -20,24 +20,12 @@ using nlohmann::json;
 
 namespace {
 
-// ---- interim stand-ins, replaced by the owners' calls as they land ----
-std::string newUuid() {
-    std::string b = fnd::Random::bytes(16);
-    b[6] = char((b[6] & 0x0f) | 0x40);
-    b[8] = char((b[8] & 0x3f) | 0x80);
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(hex[(unsigned char)b[i] >> 4]);
-        out.push_back(hex[(unsigned char)b[i] & 15]);
-    }
-    return out;
-}
-bool configLoginBoxOff() {
+// The notice service's switch that hides the sign-up box: the standard
+// defaults' "configLogInBox", which the preferences facade answers as
+// IsExceptionShowConfigLoginBox. Read here until that facade exists.
+bool loginBoxSwitchedOff() {
     return UserDefaults::standardUserDefaults().boolForKey("configLogInBox");
 }
-// ----
 
 constexpr const char* kTag = "CurrentUser";
 constexpr std::string_view kNullUuid = "00000000-0000-0000-0000-000000000000";
@@ -293,7 +281,7 @@ bool CurrentUser::setDeviceId(std::string_view deviceId) {
 std::string CurrentUser::cloudAdId() {
     std::optional<std::string> id = nonEmptyString(currentDeviceDefaults(), cloudAdIdKey());
     if (id && *id != kNullUuid) return *id;
-    std::string made = newUuid();
+    std::string made = fnd::Uuid::make();
     setCloudAdId(made);
     return made;
 }
@@ -573,7 +561,7 @@ void CurrentUser::setIsShowedSyncAd(bool value) {
 bool CurrentUser::isJoinStop() {
     DefaultsValue stored = user().objectForKey("isJoinStop");
     if (!stored.isNull() && !stored.boolValue()) return false;
-    return !configLoginBoxOff();
+    return !loginBoxSwitchedOff();
 }
 void CurrentUser::setIsJoinStop(bool value) {
     user().setBool(value, "isJoinStop");
