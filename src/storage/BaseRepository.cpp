@@ -20,6 +20,17 @@ std::string upper(std::string_view s) {
     return out;
 }
 
+// A table or column name as SQL text. Names come from the program, never
+// from outside; one that is not a plain identifier gives "" so that the
+// statement fails. (A double-quoted name is no help here: SQLite reads an
+// unknown "name" as a text, so a missing column would look present.)
+std::string ident(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return "";
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return "";
+    return std::string(name);
+}
+
 // Steps a prepared statement once, logging as the repairs do.
 bool runLogged(store::Statement& st) {
     if (!st.ok()) {
@@ -175,7 +186,7 @@ void BaseRepository::fixNotUniqueUid() {
 int BaseRepository::checkTable(std::string_view table) {
     store::Connection* db = myDB();
     if (!db) return 1;
-    store::Statement st = db->prepare("select * from " + store::quoteIdentifier(table));
+    store::Statement st = db->prepare("select * from " + ident(table));
     if (!st.ok()) return 1;
     return st.step() == store::Statement::Step::Error ? 1 : 0;
 }
@@ -183,8 +194,8 @@ int BaseRepository::checkTable(std::string_view table) {
 int BaseRepository::checkEtcIsdelColumn(std::string_view table, std::string_view column) {
     store::Connection* db = myDB();
     if (!db) return 1;
-    store::Statement st = db->prepare("select " + store::quoteIdentifier(column) + " from " +
-                                      store::quoteIdentifier(table));
+    store::Statement st = db->prepare("select " + ident(column) + " from " +
+                                      ident(table));
     if (!st.ok()) return 1;
     return st.step() == store::Statement::Step::Error ? 1 : 0;
 }
@@ -193,8 +204,8 @@ void BaseRepository::addTableColumn(std::string_view table, std::string_view col
     store::Connection* db = myDB();
     if (!db) return;
     const char* type = upper(column) == "ZUID" ? "VARCHAR" : "integer";
-    store::Statement st = db->prepare("alter table " + store::quoteIdentifier(table) +
-                                      " add column " + store::quoteIdentifier(column) + " " + type);
+    store::Statement st = db->prepare("alter table " + ident(table) +
+                                      " add column " + ident(column) + " " + type);
     runLogged(st);
     fnd::Log::info(kTag, "addEtcIsdelColumn " + std::string(table) + " " + std::string(column));
 }
@@ -203,14 +214,14 @@ void BaseRepository::updateZuidZeroNull(std::string_view table) {
     store::Connection* db = myDB();
     if (!db) return;
     store::Statement st =
-        db->prepare("Update " + store::quoteIdentifier(table) + " set zuid = null where zuid = '0'");
+        db->prepare("Update " + ident(table) + " set zuid = null where zuid = '0'");
     runLogged(st);
 }
 
 int BaseRepository::countNotUniqueUid(std::string_view table) {
     store::Connection* db = myDB();
     if (!db) return 0;
-    std::string sql = "select zuid from " + store::quoteIdentifier(table) +
+    std::string sql = "select zuid from " + ident(table) +
                       " where zuid is not null group by zuid having count(*) > 1";
     store::Statement st = db->prepare(sql);
     if (!st.ok()) {
@@ -226,7 +237,7 @@ void BaseRepository::fixNotUniqueUid(std::string_view table) {
     store::Connection* db = myDB();
     if (!db) return;
     // The oldest row of each group keeps the uid.
-    std::string sql = "select zuid, min(z_pk) from " + store::quoteIdentifier(table) +
+    std::string sql = "select zuid, min(z_pk) from " + ident(table) +
                       " where zuid is not null group by zuid having count(*) > 1";
     std::vector<std::pair<std::string, std::string>> groups;  // uid, row key
     {
@@ -252,7 +263,7 @@ bool BaseRepository::updateNotUniqueUid(std::string_view table, const std::strin
     else if (name != mb::StoreTable::InOutCome && name != mb::StoreTable::FavTransaction &&
              name != mb::StoreTable::RepeatTransaction && name != mb::StoreTable::Memo)
         set += ", " + isDelColName(table) + " = 1";
-    store::Statement st = db->prepare("Update " + store::quoteIdentifier(table) + " set " + set +
+    store::Statement st = db->prepare("Update " + ident(table) + " set " + set +
                                       " where z_pk != ? and zuid = ?");
     st.bindInt64(1, store::Value(pk).asInt64()).bindText(2, uid);
     return runLogged(st);

@@ -219,8 +219,12 @@ void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool 
         return;
     }
     StoreStack* stack = appDelegate();
+    // The refused change leaves the file as well, or it would come back (and
+    // travel, marked as changed) with the next save.
     auto takeBack = [row, previous, completion] {
         restore(*row, previous);
+        if (store::Context* ctx = row->context())
+            if (auto r = ctx->save(); !r) fnd::Log::error(kTag, "updateEtc fail " + r.error().message);
         if (completion) completion(false);
     };
     CloudSyncSeam& seam = CloudSyncSeam::shared();

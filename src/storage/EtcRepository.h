@@ -41,10 +41,10 @@ class EtcRepository : public BaseRepository {
 
     // Stamps the row (utime now, isSynced 1) and saves the context. With
     // isRequestSync and not isAdd, asks the cloud whether a sync may run and
-    // uploads; when it may not, or the upload fails, the row takes back its
-    // previous values and the completion gets false (after a failed upload
-    // the restored row is saved and sent again 0.3 s later). The completion
-    // may come later, on the main loop.
+    // uploads; when it may not, or the upload fails, the row takes back the
+    // values it had in the file before, saved, and the completion gets false
+    // (after a failed upload the restored row is marked and sent again 0.3 s
+    // later). The completion may come later, on the main loop.
     void updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool isRequestSync,
                    Completion completion);
     void updateEtc(const std::shared_ptr<Etc>& row, bool isAdd) {
