@@ -194,8 +194,7 @@ int BaseRepository::checkTable(std::string_view table) {
 int BaseRepository::checkEtcIsdelColumn(std::string_view table, std::string_view column) {
     store::Connection* db = myDB();
     if (!db) return 1;
-    store::Statement st = db->prepare("select " + ident(column) + " from " +
-                                      ident(table));
+    store::Statement st = db->prepare("select " + ident(column) + " from " + ident(table));
     if (!st.ok()) return 1;
     return st.step() == store::Statement::Step::Error ? 1 : 0;
 }
@@ -204,8 +203,8 @@ void BaseRepository::addTableColumn(std::string_view table, std::string_view col
     store::Connection* db = myDB();
     if (!db) return;
     const char* type = upper(column) == "ZUID" ? "VARCHAR" : "integer";
-    store::Statement st = db->prepare("alter table " + ident(table) +
-                                      " add column " + ident(column) + " " + type);
+    store::Statement st =
+        db->prepare("alter table " + ident(table) + " add column " + ident(column) + " " + type);
     runLogged(st);
     fnd::Log::info(kTag, "addEtcIsdelColumn " + std::string(table) + " " + std::string(column));
 }
@@ -248,7 +247,8 @@ void BaseRepository::fixNotUniqueUid(std::string_view table) {
         }
         while (st.next()) groups.emplace_back(getSqliteText(st, 0), getSqliteText(st, 1));
     }
-    fnd::Log::info(kTag, fnd::format("tableName %@ arraypk %d", table, static_cast<int>(groups.size())));
+    fnd::Log::info(kTag,
+                   fnd::format("tableName %@ arraypk %d", table, static_cast<int>(groups.size())));
     for (const auto& [uid, pk] : groups) updateNotUniqueUid(table, pk, uid);
 }
 
@@ -263,8 +263,8 @@ bool BaseRepository::updateNotUniqueUid(std::string_view table, const std::strin
     else if (name != mb::StoreTable::InOutCome && name != mb::StoreTable::FavTransaction &&
              name != mb::StoreTable::RepeatTransaction && name != mb::StoreTable::Memo)
         set += ", " + isDelColName(table) + " = 1";
-    store::Statement st = db->prepare("Update " + ident(table) + " set " + set +
-                                      " where z_pk != ? and zuid = ?");
+    store::Statement st =
+        db->prepare("Update " + ident(table) + " set " + set + " where z_pk != ? and zuid = ?");
     st.bindInt64(1, store::Value(pk).asInt64()).bindText(2, uid);
     return runLogged(st);
 }

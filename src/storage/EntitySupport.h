@@ -91,15 +91,15 @@ std::vector<std::shared_ptr<T>> as(const std::vector<store::ObjectPtr>& objects)
 // Position of each attribute in the entity (the model keeps the listed order).
 #define MB_ENTITY_INDEX(type, name, setter, flag) name,
 
-#define MB_ENTITY_ACCESSORS(type, name, setter, flag)                                          \
-    ::mb::entity::Traits<::store::AttributeType::type>::Get name() const {                     \
-        return ::mb::entity::Traits<::store::AttributeType::type>::get(                        \
-            ::store::ManagedObject::value(static_cast<int>(Attr::name)));                      \
-    }                                                                                          \
-    void setter(const ::mb::entity::Traits<::store::AttributeType::type>::Set& newValue) {     \
-        ::store::ManagedObject::setValue(                                                      \
-            static_cast<int>(Attr::name),                                                      \
-            ::mb::entity::Traits<::store::AttributeType::type>::put(newValue));                \
+#define MB_ENTITY_ACCESSORS(type, name, setter, flag)                                      \
+    ::mb::entity::Traits<::store::AttributeType::type>::Get name() const {                 \
+        return ::mb::entity::Traits<::store::AttributeType::type>::get(                    \
+            ::store::ManagedObject::value(static_cast<int>(Attr::name)));                  \
+    }                                                                                      \
+    void setter(const ::mb::entity::Traits<::store::AttributeType::type>::Set& newValue) { \
+        ::store::ManagedObject::setValue(                                                  \
+            static_cast<int>(Attr::name),                                                  \
+            ::mb::entity::Traits<::store::AttributeType::type>::put(newValue));            \
     }
 
 #define MB_ENTITY_FLAG_Indexed .indexed()
@@ -109,18 +109,18 @@ std::vector<std::shared_ptr<T>> as(const std::vector<store::ObjectPtr>& objects)
 
 // The body every entity class starts with: its name, the attribute indexes
 // and the typed accessors.
-#define MB_ENTITY_CLASS_BODY(Class, EntityName, LIST)                           \
-  public:                                                                      \
-    static constexpr const char* kEntityName = EntityName;                     \
-    struct Attr {                                                              \
-        enum : int { LIST(MB_ENTITY_INDEX) kCount };                           \
-    };                                                                         \
-    explicit Class(const ::store::ObjectInit& init) : ManagedObject(init) {}   \
-    /* Adds the entity and its attributes to a model being described. */      \
-    static ::store::EntityBuilder describeEntity(::store::Model& model) {      \
-        ::store::EntityBuilder builder = model.entity(kEntityName);            \
-        builder LIST(MB_ENTITY_MODEL);                                         \
-        builder.objectClass<Class>();                                          \
-        return builder;                                                        \
-    }                                                                          \
+#define MB_ENTITY_CLASS_BODY(Class, EntityName, LIST)                        \
+  public:                                                                    \
+    static constexpr const char* kEntityName = EntityName;                   \
+    struct Attr {                                                            \
+        enum : int { LIST(MB_ENTITY_INDEX) kCount };                         \
+    };                                                                       \
+    explicit Class(const ::store::ObjectInit& init) : ManagedObject(init) {} \
+    /* Adds the entity and its attributes to a model being described. */     \
+    static ::store::EntityBuilder describeEntity(::store::Model& model) {    \
+        ::store::EntityBuilder builder = model.entity(kEntityName);          \
+        builder LIST(MB_ENTITY_MODEL);                                       \
+        builder.objectClass<Class>();                                        \
+        return builder;                                                      \
+    }                                                                        \
     LIST(MB_ENTITY_ACCESSORS)

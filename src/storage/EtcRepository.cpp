@@ -102,7 +102,7 @@ void restore(Etc& row, const std::vector<store::Value>& values) {
 // ---- reading
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::fetch(const store::Predicate& predicate,
-                                                        std::vector<store::SortDescriptor> sort) {
+                                                       std::vector<store::SortDescriptor> sort) {
     store::Context* ctx = getContext();
     if (!ctx) return {};
     store::FetchRequest request(Etc::kEntityName, predicate);
@@ -224,7 +224,8 @@ void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool 
     auto takeBack = [row, previous, completion] {
         restore(*row, previous);
         if (store::Context* ctx = row->context())
-            if (auto r = ctx->save(); !r) fnd::Log::error(kTag, "updateEtc fail " + r.error().message);
+            if (auto r = ctx->save(); !r)
+                fnd::Log::error(kTag, "updateEtc fail " + r.error().message);
         if (completion) completion(false);
     };
     CloudSyncSeam& seam = CloudSyncSeam::shared();

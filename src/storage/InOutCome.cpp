@@ -76,9 +76,8 @@ std::vector<std::shared_ptr<Photo>> InOutCome::listPhoto() const {
     store::Context* ctx = getContext();
     if (!ctx) return {};
     store::FetchRequest request(
-        Photo::kEntityName,
-        store::Predicate::parse("txUid == %@ && (isDel != %d || isDel == null)",
-                                {uid(), mb::IsDel::Deleted}));
+        Photo::kEntityName, store::Predicate::parse("txUid == %@ && (isDel != %d || isDel == null)",
+                                                    {uid(), mb::IsDel::Deleted}));
     request.sortDescriptors = {{"utime", true}, {"fileName", true}};
     auto result = ctx->fetch(request);
     return result ? mb::entity::as<Photo>(*result) : std::vector<std::shared_ptr<Photo>>{};

@@ -4,13 +4,13 @@
 
 // The older macro entity (table ZMESSAGEMACRO), read only by the macro
 // migrations.
-#define MB_MESSAGEMACRO_ATTRIBUTES(A)                    \
-    A(String, uid, setUid, Indexed)                      \
-    A(Int32, aId, setAId, Plain)                         \
-    A(String, conAssetUid, setConAssetUid, Plain)        \
-    A(Int32, ConAssetID, setConAssetID, Plain)           \
-    A(Int32, orderSeq, setOrderSeq, Plain)               \
-    A(Int32, Order, setOrder, Plain)                     \
+#define MB_MESSAGEMACRO_ATTRIBUTES(A)             \
+    A(String, uid, setUid, Indexed)               \
+    A(Int32, aId, setAId, Plain)                  \
+    A(String, conAssetUid, setConAssetUid, Plain) \
+    A(Int32, ConAssetID, setConAssetID, Plain)    \
+    A(Int32, orderSeq, setOrderSeq, Plain)        \
+    A(Int32, Order, setOrder, Plain)              \
     A(String, MacroAssetName, setMacroAssetName, Plain)
 
 class MessageMacro : public store::ManagedObject {

@@ -106,9 +106,8 @@ inline constexpr std::string_view CodeLink = "ZCODELINK";
 
 // The tables whose uids the start-up repair makes unique, in repair order.
 inline constexpr std::array<std::string_view, 16> kUidTables = {
-    InOutCome, Asset,        AssetGroup, Category, Currency,          MessageMacro2,
-    Etc,       Budget,       BudgetAmount, TxTag,  Tag,               Photo,
-    RepeatTransaction, FavTransaction, Memo, SmsRawRead};
+    InOutCome,    Asset, AssetGroup, Category, Currency,          MessageMacro2,  Etc,  Budget,
+    BudgetAmount, TxTag, Tag,        Photo,    RepeatTransaction, FavTransaction, Memo, SmsRawRead};
 }  // namespace StoreTable
 
 }  // namespace mb

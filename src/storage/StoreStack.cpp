@@ -1,5 +1,7 @@
 #include "storage/StoreStack.h"
 
+#include <set>
+
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 #include "storage/BaseRepository.h"
@@ -71,10 +73,21 @@ store::Result<void> StoreStack::openMyDB() {
     return {};
 }
 
-// The platform's store refuses to migrate a file whose uids are not unique;
-// the same holds here, so such a file gets the repair before it is used.
+// The platform's store refuses to migrate a file whose uids are not unique,
+// so such a file gets the repair before it is used. As there, the check
+// belongs to the migration: it runs when a uid table lacks the uid index
+// this program's layout adds (a file from an older version or another
+// installation), not at every start, where a scan of a large book would
+// cost a noticeable part of the launch.
 bool StoreStack::hasDuplicateUids() {
+    std::set<std::string> indexes;
+    {
+        store::Statement st = myDB_.prepare(
+            "SELECT upper(name) FROM sqlite_master WHERE type = 'index' AND name LIKE 'MB%'");
+        while (st.next()) indexes.insert(st.columnText(0));
+    }
     for (std::string_view table : mb::StoreTable::kUidTables) {
+        if (indexes.count("MB_" + std::string(table.substr(1)) + "_UID")) continue;
         if (!myDB_.columnExists(table, "ZUID")) continue;
         store::Statement st = myDB_.prepare("SELECT 1 FROM " + store::quoteIdentifier(table) +
                                             " WHERE ZUID IS NOT NULL GROUP BY ZUID HAVING "
@@ -97,8 +110,7 @@ void StoreStack::openStore() {
         fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
-        if (hasDuplicateUids())
-            fnd::Log::error(kTag, "duplicate uids remain after the repair");
+        if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
@@ -173,6 +185,5 @@ void StoreStack::applicationWillTerminate() {
     if (!store_) return;
     store::Context& ctx = store_->context();
     if (!ctx.hasChanges()) return;
-    if (auto r = ctx.save(); !r)
-        fnd::Log::error(kTag, "final save failed: " + r.error().message);
+    if (auto r = ctx.save(); !r) fnd::Log::error(kTag, "final save failed: " + r.error().message);
 }

@@ -10,16 +10,16 @@ class Tag;
 
 // A link of a tag to a record (table ZTXTAG); removed by isDel = 1, the
 // relations stay.
-#define MB_TXTAG_ATTRIBUTES(A)                       \
-    A(String, uid, setUid, Indexed)                  \
-    A(String, txUid, setTxUid, Indexed)              \
-    A(String, tagUid, setTagUid, Plain)              \
-    A(String, objName, setObjName, Plain)            \
-    A(Int64, orderSeq, setOrderSeq, Plain)           \
-    A(Int16, isDel, setIsDel, Plain)                 \
-    A(Int64, utime, setUtime, Plain)                 \
-    A(Int16, isSynced, setIsSynced, Plain)           \
-    A(Date, syncTime, setSyncTime, Plain)            \
+#define MB_TXTAG_ATTRIBUTES(A)             \
+    A(String, uid, setUid, Indexed)        \
+    A(String, txUid, setTxUid, Indexed)    \
+    A(String, tagUid, setTagUid, Plain)    \
+    A(String, objName, setObjName, Plain)  \
+    A(Int64, orderSeq, setOrderSeq, Plain) \
+    A(Int16, isDel, setIsDel, Plain)       \
+    A(Int64, utime, setUtime, Plain)       \
+    A(Int16, isSynced, setIsSynced, Plain) \
+    A(Date, syncTime, setSyncTime, Plain)  \
     A(Int16, syncVersion, setSyncVersion, Plain)
 
 class TxTag : public store::ManagedObject {

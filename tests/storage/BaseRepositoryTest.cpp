@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "StorageFixture.h"
-#include "foundation/PeriodSettings.h"
 #include "foundation/DateHelper.h"
+#include "foundation/PeriodSettings.h"
 #include "storage/BaseRepository.h"
 #include "storage/Budget.h"
 #include "storage/CategoryMO.h"
@@ -71,8 +71,8 @@ TEST_F(BaseRepositoryTest, NextAvailbleIsTheGreatestValuePlusOne) {
 }
 
 TEST_F(BaseRepositoryTest, PendingSyncRowsNewestFirstWithinTheLimit) {
-    for (auto [uid, synced, time] : {std::tuple{"old", 1, 10.0}, {"new", 1, 30.0},
-                                     {"sent", 2, 40.0}, {"mid", 1, 20.0}}) {
+    for (auto [uid, synced, time] :
+         {std::tuple{"old", 1, 10.0}, {"new", 1, 30.0}, {"sent", 2, 40.0}, {"mid", 1, 20.0}}) {
         auto o = repo.newObjectForEntityForName("Memo", uid);
         o->setValue("isSynced", synced);
         o->setValue("syncTime", fnd::Date::fromReferenceSeconds(time));
@@ -147,14 +147,15 @@ TEST_F(BaseRepositoryTest, RepairMakesUidsUniqueAndAddsMissingColumns) {
 
     // The oldest row keeps the uid; the others carry it with their own key.
     auto state = [&](const std::string& table) {
-        return texts("SELECT Z_PK || ':' || IFNULL(ZUID, 'null') || ':' || IFNULL(ZISDEL, "
-                     "'null') FROM " +
-                     table + " ORDER BY Z_PK");
+        return texts(
+            "SELECT Z_PK || ':' || IFNULL(ZUID, 'null') || ':' || IFNULL(ZISDEL, "
+            "'null') FROM " +
+            table + " ORDER BY Z_PK");
     };
     EXPECT_EQ(state("ZINOUTCOME"),  // records stay live
-              (std::vector<std::string>{"1:dup:null", "2:dup_2:null", "3:dup_3:null",
-                                        "4:null:null", "5:null:null", "6:null:null",
-                                        "7:pair:null", "8:pair_8:null", "9:single:null"}));
+              (std::vector<std::string>{"1:dup:null", "2:dup_2:null", "3:dup_3:null", "4:null:null",
+                                        "5:null:null", "6:null:null", "7:pair:null",
+                                        "8:pair_8:null", "9:single:null"}));
     EXPECT_EQ(state("ZCATEGORY"),  // categories are retired
               (std::vector<std::string>{"1:dup:null", "2:dup_2:1", "3:dup_3:1", "4:null:null",
                                         "5:null:null", "6:null:null", "7:pair:null", "8:pair_8:1",

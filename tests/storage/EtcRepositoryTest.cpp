@@ -47,10 +47,18 @@ class EtcRepositoryTest : public StorageTest {
 
 TEST_F(EtcRepositoryTest, KeyTextOfEachDataType) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {100, "sms_remove_text"},    {273, "ios_db_version"},       {10009, "repeat_reflect_type"},
-        {-23459, "start_day"},       {20181211, "init_db_version"}, {-30009, "card_accounting_type"},
-        {-8457, ""},                 {-12649, ""},                  {-29898, ""},
-        {10012, ""},                 {2192000, ""},                 {2192001, ""},
+        {100, "sms_remove_text"},
+        {273, "ios_db_version"},
+        {10009, "repeat_reflect_type"},
+        {-23459, "start_day"},
+        {20181211, "init_db_version"},
+        {-30009, "card_accounting_type"},
+        {-8457, ""},
+        {-12649, ""},
+        {-29898, ""},
+        {10012, ""},
+        {2192000, ""},
+        {2192001, ""},
         {12345, ""},
     };
     for (const auto& [type, key] : cases)
@@ -161,8 +169,8 @@ TEST_F(EtcRepositoryTest, FirstRunRowsByVariantAndLanguage) {
             EXPECT_EQ(startDay->datayTypeKey(), "");
             EXPECT_TRUE(startDay->value("isSynced").isNull());
             EXPECT_EQ(repo.getEtcUserSettingByType(T::card_accounting_type)->isSynced(), 1);
-            auto memoButton = fnd::UserDefaults::standardUserDefaults().stringForKey(
-                "main_tab_add_memo_btn");
+            auto memoButton =
+                fnd::UserDefaults::standardUserDefaults().stringForKey("main_tab_add_memo_btn");
             EXPECT_EQ(memoButton, variant == 7   ? std::optional<std::string>("show")
                                   : variant == 6 ? std::optional<std::string>("none")
                                                  : std::nullopt);

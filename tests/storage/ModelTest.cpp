@@ -27,62 +27,61 @@ class ModelTest : public StorageTest {};
 TEST_F(ModelTest, StoreFileHasTheLayoutRawSqlReads) {
     context();  // opens the store
     auto& db = stack.myDB();
-    EXPECT_EQ(layout(db, "ZINOUTCOME"),
-              (std::vector<std::string>{
-                  "Z_PK INTEGER",
-                  "Z_ENT INTEGER",
-                  "Z_OPT INTEGER",
-                  "ZUID VARCHAR",
-                  "ZDO_TYPE VARCHAR",
-                  "ZDATE TIMESTAMP",
-                  "ZTXDATESTR VARCHAR",
-                  "ZAMOUNT FLOAT",
-                  "ZAMOUNTSUB FLOAT",
-                  "ZAMOUNTACCOUNT FLOAT",
-                  "ZCURRENCYUID VARCHAR",
-                  "ZASSETUID VARCHAR",
-                  "ZTOASSETUID VARCHAR",
-                  "ZCATEGORYUID VARCHAR",
-                  "ZCONTENT VARCHAR",
-                  "ZMEMO VARCHAR",
-                  "ZMARK INTEGER",
-                  "ZTXUIDTRANS VARCHAR",
-                  "ZTXUIDFEE VARCHAR",
-                  "ZCARDDIVIDEUID VARCHAR",
-                  "ZCARDDIVIDEMONTH VARCHAR",
-                  "ZCARDDIVIDEMONTHSTR VARCHAR",
-                  "ZCARDTIMESTAMPSTR VARCHAR",
-                  "ZSMSORIGINE VARCHAR",
-                  "ZSMSPARSECONTENTS VARCHAR",
-                  "ZSMSRDATE VARCHAR",
-                  "ZLAT VARCHAR",
-                  "ZLNG VARCHAR",
-                  "ZGSTD VARCHAR",
-                  "ZWTIME VARCHAR",
-                  "ZPAID VARCHAR",
-                  "ZISDEL INTEGER",
-                  "ZUTIME INTEGER",
-                  "ZISSYNCED INTEGER",
-                  "ZSYNCTIME TIMESTAMP",
-                  "ZSYNCVERSION INTEGER",
-                  "ZAID INTEGER",
-                  "ZASSET_GROUP INTEGER",
-                  "ZASSET_ID INTEGER",
-                  "ZASSET_NAME VARCHAR",
-                  "ZASSET_NIC VARCHAR",
-                  "ZCARDDIVIDID INTEGER",
-                  "ZCATEGORY_ID INTEGER",
-                  "ZCATEGORY_NAME VARCHAR",
-                  "ZCATEGORYID INTEGER",
-                  "ZCURRENCY VARCHAR",
-                  "ZCURRENCYID INTEGER",
-                  "ZMONEY VARCHAR",
-                  "ZOPPOSITEAID INTEGER",
-                  "ZFEE_ID INTEGER",
-                  "ZSYNCCHECK INTEGER",
-                  "ZZDATA1 VARCHAR",
-                  "ZZDATA2 VARCHAR",
-              }));
+    EXPECT_EQ(layout(db, "ZINOUTCOME"), (std::vector<std::string>{
+                                            "Z_PK INTEGER",
+                                            "Z_ENT INTEGER",
+                                            "Z_OPT INTEGER",
+                                            "ZUID VARCHAR",
+                                            "ZDO_TYPE VARCHAR",
+                                            "ZDATE TIMESTAMP",
+                                            "ZTXDATESTR VARCHAR",
+                                            "ZAMOUNT FLOAT",
+                                            "ZAMOUNTSUB FLOAT",
+                                            "ZAMOUNTACCOUNT FLOAT",
+                                            "ZCURRENCYUID VARCHAR",
+                                            "ZASSETUID VARCHAR",
+                                            "ZTOASSETUID VARCHAR",
+                                            "ZCATEGORYUID VARCHAR",
+                                            "ZCONTENT VARCHAR",
+                                            "ZMEMO VARCHAR",
+                                            "ZMARK INTEGER",
+                                            "ZTXUIDTRANS VARCHAR",
+                                            "ZTXUIDFEE VARCHAR",
+                                            "ZCARDDIVIDEUID VARCHAR",
+                                            "ZCARDDIVIDEMONTH VARCHAR",
+                                            "ZCARDDIVIDEMONTHSTR VARCHAR",
+                                            "ZCARDTIMESTAMPSTR VARCHAR",
+                                            "ZSMSORIGINE VARCHAR",
+                                            "ZSMSPARSECONTENTS VARCHAR",
+                                            "ZSMSRDATE VARCHAR",
+                                            "ZLAT VARCHAR",
+                                            "ZLNG VARCHAR",
+                                            "ZGSTD VARCHAR",
+                                            "ZWTIME VARCHAR",
+                                            "ZPAID VARCHAR",
+                                            "ZISDEL INTEGER",
+                                            "ZUTIME INTEGER",
+                                            "ZISSYNCED INTEGER",
+                                            "ZSYNCTIME TIMESTAMP",
+                                            "ZSYNCVERSION INTEGER",
+                                            "ZAID INTEGER",
+                                            "ZASSET_GROUP INTEGER",
+                                            "ZASSET_ID INTEGER",
+                                            "ZASSET_NAME VARCHAR",
+                                            "ZASSET_NIC VARCHAR",
+                                            "ZCARDDIVIDID INTEGER",
+                                            "ZCATEGORY_ID INTEGER",
+                                            "ZCATEGORY_NAME VARCHAR",
+                                            "ZCATEGORYID INTEGER",
+                                            "ZCURRENCY VARCHAR",
+                                            "ZCURRENCYID INTEGER",
+                                            "ZMONEY VARCHAR",
+                                            "ZOPPOSITEAID INTEGER",
+                                            "ZFEE_ID INTEGER",
+                                            "ZSYNCCHECK INTEGER",
+                                            "ZZDATA1 VARCHAR",
+                                            "ZZDATA2 VARCHAR",
+                                        }));
     // To-one relations are columns holding the target's Z_PK.
     EXPECT_EQ(layout(db, "ZTXTAG"),
               (std::vector<std::string>{
@@ -91,12 +90,11 @@ TEST_F(ModelTest, StoreFileHasTheLayoutRawSqlReads) {
                   "ZISDEL INTEGER", "ZUTIME INTEGER", "ZISSYNCED INTEGER", "ZSYNCTIME TIMESTAMP",
                   "ZSYNCVERSION INTEGER", "ZTAG INTEGER", "ZTX INTEGER"}));
     EXPECT_EQ(layout(db, "ZETC"),
-              (std::vector<std::string>{"Z_PK INTEGER", "Z_ENT INTEGER", "Z_OPT INTEGER",
-                                        "ZDATATYPE INTEGER", "ZDATA VARCHAR", "ZZDATA VARCHAR",
-                                        "ZZDATA1 VARCHAR", "ZZDATA2 VARCHAR",
-                                        "ZDATAYTYPEKEY VARCHAR", "ZUID VARCHAR", "ZISDEL INTEGER",
-                                        "ZUTIME INTEGER", "ZISSYNCED INTEGER",
-                                        "ZSYNCTIME TIMESTAMP", "ZSYNCVERSION INTEGER"}));
+              (std::vector<std::string>{
+                  "Z_PK INTEGER", "Z_ENT INTEGER", "Z_OPT INTEGER", "ZDATATYPE INTEGER",
+                  "ZDATA VARCHAR", "ZZDATA VARCHAR", "ZZDATA1 VARCHAR", "ZZDATA2 VARCHAR",
+                  "ZDATAYTYPEKEY VARCHAR", "ZUID VARCHAR", "ZISDEL INTEGER", "ZUTIME INTEGER",
+                  "ZISSYNCED INTEGER", "ZSYNCTIME TIMESTAMP", "ZSYNCVERSION INTEGER"}));
     // MessageMacro2 keeps its own state in ZUSEYN; SmsRawRead its times as reals.
     EXPECT_TRUE(db.columnExists("ZMESSAGEMACRO2", "ZUSEYN"));
     EXPECT_FALSE(db.columnExists("ZMESSAGEMACRO2", "ZISDEL"));
@@ -104,11 +102,26 @@ TEST_F(ModelTest, StoreFileHasTheLayoutRawSqlReads) {
 
     // Entity numbers follow the names in alphabetical order.
     EXPECT_EQ(texts("SELECT Z_ENT || ' ' || Z_NAME FROM Z_PRIMARYKEY ORDER BY Z_ENT"),
-              (std::vector<std::string>{
-                  "1 Asset", "2 AssetGroup", "3 Budget", "4 BudgetAmount", "5 Category",
-                  "6 CodeData", "7 CodeLink", "8 Currency", "9 Etc", "10 FavTransaction",
-                  "11 InOutCome", "12 Memo", "13 MessageMacro", "14 MessageMacro2", "15 Photo",
-                  "16 Property", "17 RepeatTransaction", "18 SmsRawRead", "19 Tag", "20 TxTag"}));
+              (std::vector<std::string>{"1 Asset",
+                                        "2 AssetGroup",
+                                        "3 Budget",
+                                        "4 BudgetAmount",
+                                        "5 Category",
+                                        "6 CodeData",
+                                        "7 CodeLink",
+                                        "8 Currency",
+                                        "9 Etc",
+                                        "10 FavTransaction",
+                                        "11 InOutCome",
+                                        "12 Memo",
+                                        "13 MessageMacro",
+                                        "14 MessageMacro2",
+                                        "15 Photo",
+                                        "16 Property",
+                                        "17 RepeatTransaction",
+                                        "18 SmsRawRead",
+                                        "19 Tag",
+                                        "20 TxTag"}));
     // The columns searched by are indexed: every uid, the record date, account
     // and transfer pair.
     EXPECT_EQ(texts("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
@@ -159,8 +172,9 @@ TEST_F(ModelTest, RawInsertIsFetchedAndTheNextInsertGetsAFreshKey) {
     ctx.insertObject(InOutCome::kEntityName, "first");
     ASSERT_TRUE(ctx.save());
     // As the cross-platform import writes: Z_PK left to SQLite, Z_ENT looked up.
-    exec("INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZDO_TYPE, ZDATE, ZISSYNCED) SELECT Z_ENT, "
-         "1, 'raw', '1', 86400, 2 FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'");
+    exec(
+        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZDO_TYPE, ZDATE, ZISSYNCED) SELECT Z_ENT, "
+        "1, 'raw', '1', 86400, 2 FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'");
     std::int64_t rawPk = scalar("SELECT Z_PK FROM ZINOUTCOME WHERE ZUID = 'raw'");
 
     auto fetched = ctx.fetch(InOutCome::fetchRequest());

@@ -111,7 +111,9 @@ TEST_F(PredicateCasesTest, PendingAndSavedRowsAnswerAlike) {
          "SUBQUERY(txTags, $t, $t.tagUid == %@ && ($t.isDel != 1 || $t.isDel == nil)).@count > 0",
          {std::string(mb::SystemTag::Prepayment)},
          {"a"}},
-        {"InOutCome", "ANY txTags.tagUid == %@", {std::string(mb::SystemTag::Prepayment)},
+        {"InOutCome",
+         "ANY txTags.tagUid == %@",
+         {std::string(mb::SystemTag::Prepayment)},
          {"a", "b"}},
         // DataType is an integer column: a numeric text compares as a number.
         {"Etc", "DataType == %@", {"273"}, {"e1"}},

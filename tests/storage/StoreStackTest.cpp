@@ -71,17 +71,22 @@ TEST_F(StoreStackTest, CleanAllDataRebuildsBothWaysInOnTheCurrentFile) {
     // Raw writes are seen by the context, as the aggregates rely on.
     exec("UPDATE ZINOUTCOME SET ZCONTENT = 'raw'");
     context().refreshAll();
-    EXPECT_EQ(mb::entity::as<InOutCome>(context().fetch(InOutCome::fetchRequest())->front())
-                  ->Content(),
-              "raw");
+    EXPECT_EQ(
+        mb::entity::as<InOutCome>(context().fetch(InOutCome::fetchRequest())->front())->Content(),
+        "raw");
 }
 
-TEST_F(StoreStackTest, DuplicateUidsAreRepairedAfterABackupBeforeTheStoreOpens) {
+TEST_F(StoreStackTest, DuplicateUidsOfAnOlderFileAreRepairedAfterABackup) {
     addRecord("keep");
-    exec("INSERT INTO ZCATEGORY (Z_ENT, Z_OPT, ZUID) SELECT Z_ENT, 1, 'c' FROM Z_PRIMARYKEY, "
-         "(SELECT 1 UNION ALL SELECT 2) WHERE Z_NAME = 'Category'");
-    exec("INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID) SELECT Z_ENT, 1, 'keep' FROM Z_PRIMARYKEY "
-         "WHERE Z_NAME = 'InOutCome'");
+    exec(
+        "INSERT INTO ZCATEGORY (Z_ENT, Z_OPT, ZUID) SELECT Z_ENT, 1, 'c' FROM Z_PRIMARYKEY, "
+        "(SELECT 1 UNION ALL SELECT 2) WHERE Z_NAME = 'Category'");
+    exec(
+        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID) SELECT Z_ENT, 1, 'keep' FROM Z_PRIMARYKEY "
+        "WHERE Z_NAME = 'InOutCome'");
+    // A file from an older version: it lacks the uid indexes of this layout.
+    exec("DROP INDEX MB_CATEGORY_UID");
+    exec("DROP INDEX MB_INOUTCOME_UID");
     fs::path backup = home.path() / "beforeUidFix.ztbak";
     stack.setBackupBeforeRepair([&](const fs::path& file) { fs::copy_file(file, backup); });
 
@@ -111,7 +116,8 @@ TEST_F(StoreStackTest, ReplacementRefusesABadFileAndKeepsTheOldStore) {
     writeBytes(garbage, std::string(4096, 'x'));
 
     fs::path otherLayout = folder / "other-layout.sqlite";
-    execOn(otherLayout, "CREATE TABLE INOUTCOME (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT)");
+    execOn(otherLayout,
+           "CREATE TABLE INOUTCOME (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT)");
 
     fs::path truncated = makeStoreFile("whole.sqlite", "new");
     fs::resize_file(truncated, fs::file_size(truncated) / 2);
