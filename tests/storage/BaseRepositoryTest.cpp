@@ -90,7 +90,7 @@ TEST_F(BaseRepositoryTest, PendingSyncRowsNewestFirstWithinTheLimit) {
               (std::vector<std::string>{"new", "mid"}));
 }
 
-TEST(BaseRepositoryDays, MonthPeriodStartIsClampedToTheMonth) {
+TEST_F(BaseRepositoryTest, MonthPeriodStartIsClampedToTheMonth) {
     struct Case {
         int year, month, startDay, expected;
     };
