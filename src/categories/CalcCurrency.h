@@ -41,8 +41,8 @@ inline constexpr int NoSymbol = 2;
 //
 // The catalogue and the money text are class-wide and need no instance; an
 // instance carries the state of one legacy conversion. Making an instance
-// loads the old rate rows when none are loaded yet. Main thread only (the
-// money text may also run on other threads once the catalogue is loaded).
+// loads the old rate rows when none are loaded yet. Main thread only, like
+// the currency rows it reads.
 class CalcCurrency {
   public:
     // Takes the delegate's pastStandCur and countryMoney as fallback and
