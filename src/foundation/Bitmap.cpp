@@ -65,7 +65,7 @@ std::vector<Taps> tapsFor(int in, int out) {
 }
 
 std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
 
 }  // namespace
@@ -158,14 +158,21 @@ Bitmap Bitmap::resizedImage(int width, int height) const {
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* row = &pixels_[static_cast<std::size_t>(y) * width_ * 4];
         std::uint8_t* dst = &mid[static_cast<std::size_t>(y) * width * 4];
-        for (int x = 0; x < width; ++x) {
-            float acc[4] = {0, 0, 0, 0};
+        for (int x = 0; x < width; ++x, dst += 4) {
             const Taps& t = across[x];
-            for (std::size_t k = 0; k < t.weights.size(); ++k) {
-                const std::uint8_t* s = row + (t.first + k) * 4;
-                for (int c = 0; c < 4; ++c) acc[c] += t.weights[k] * s[c];
+            const std::uint8_t* s = row + static_cast<std::size_t>(t.first) * 4;
+            float r = 0, g = 0, b = 0, a = 0;
+            for (const float w : t.weights) {
+                r += w * s[0];
+                g += w * s[1];
+                b += w * s[2];
+                a += w * s[3];
+                s += 4;
             }
-            for (int c = 0; c < 4; ++c) dst[x * 4 + c] = toByte(acc[c]);
+            dst[0] = toByte(r);
+            dst[1] = toByte(g);
+            dst[2] = toByte(b);
+            dst[3] = toByte(a);
         }
     }
     Bitmap out;

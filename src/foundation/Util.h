@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -108,7 +107,7 @@ class Util {
     // The names of the weekly, monthly and annual periods.
     static std::vector<std::string> arrayDateType();
 
-    // --- Money and number text ----------------------------------------------
+    // --- Money and number text -----------------------------------------------
     // Texts follow the device's locale unless said otherwise. Decimal places,
     // symbol and its position come from the caller (the currency row).
 
@@ -148,7 +147,7 @@ class Util {
     };
     static BudgetPercent budgetPercentString(double budget, double useMoney);
 
-    // --- Chart colours and names ------------------------------------------------
+    // --- Chart colours and names ---------------------------------------------
     // The twelve chart colours as "#rrggbb" texts.
     static const std::vector<std::string>& colorListChart();
     // Entry i mod 11 of the chart colours (the twelfth is never chosen);
@@ -158,7 +157,7 @@ class Util {
     // "none_category" when the app runs in Korean, else "".
     static std::string AssetNameException();
 
-    // --- Files ------------------------------------------------------------------
+    // --- Files ---------------------------------------------------------------
     // Results report success; failures are logged and change nothing else.
     using Path = std::filesystem::path;
 
@@ -192,7 +191,7 @@ class Util {
     // BackupFileStart() and ".ztbak".
     static std::string createBackFileName();
 
-    // --- Photos -------------------------------------------------------------------
+    // --- Photos --------------------------------------------------------------
     // Longer side at most this many pixels, file at most this many KiB.
     static constexpr int kPhotoMaxSide = 2048;
     static constexpr double kPhotoMaxKiB = 2048;
@@ -203,7 +202,7 @@ class Util {
     // cannot be encoded or the name is not one safe file name.
     static double saveResizeImage(const Bitmap& image, std::string_view saveName);
 
-    // --- User defaults ------------------------------------------------------------
+    // --- User defaults -------------------------------------------------------
     // Stores the value in the standard defaults (null removes the key).
     static void setUserDefaultStandard(std::string_view key, const fnd::DefaultsValue& object);
     // The stored value, or null.
@@ -212,7 +211,7 @@ class Util {
     // defaults and marks the key as done under "<key>fix".
     static void migrationUserSettingKeyValue(std::string_view key);
 
-    // --- Pasteboard and parked message texts -----------------------------------
+    // --- Pasteboard and parked message texts ---------------------------------
     // The general pasteboard while the message-paste setting is on, else null.
     static fnd::Pasteboard* GeneralPasteboard();
     // The pasteboard's non-empty text, else the app group's "textClip", else "".
@@ -222,7 +221,7 @@ class Util {
     // answers how many remain.
     static int countSmsPaste();
 
-    // --- Cloud notices ----------------------------------------------------------------
+    // --- Cloud notices -------------------------------------------------------
     // The notices of "CloudNotice" to show now for the display type: not yet
     // shown, running now, for everybody or (signed in) for cloud users; in
     // the file's order. Nothing when there is no notice text.
@@ -231,7 +230,7 @@ class Util {
     // Remembers the notices as shown.
     static void showedListNotice(const std::vector<std::int64_t>& ids);
 
-    // --- Launch and versions ------------------------------------------------------
+    // --- Launch and versions -------------------------------------------------
     // -1 first launch, 1 first launch after an update, 0 otherwise; stores
     // the running version for -1 and 1.
     static int appLaunchType();
@@ -239,14 +238,15 @@ class Util {
     // have exactly three parts.
     static bool isCheckVersion(std::string_view a, std::string_view b);
 
-    // --- Tokens and identifiers ---------------------------------------------------
+    // --- Tokens and identifiers ----------------------------------------------
     // The claims of a JSON Web Token's payload, or nothing when the token has
     // no payload part or it is not Base64url of a JSON object. The signature
     // is not checked: the claims are for display and timing only and must
     // never be trusted for access decisions.
     static std::optional<nlohmann::json> DictionaryWithToken(std::string_view token);
-    // The claim read as Unix milliseconds; nothing when the token does not
-    // decode or the claim is not a number.
+    // The claim (a number, or a numeric text) read as Unix milliseconds;
+    // nothing when the token does not decode or the claim is missing or of
+    // another kind.
     static std::optional<fnd::Date> DateWithToken(std::string_view token, std::string_view key);
     // Exactly one UUID (any case) occurs in the text.
     static bool isUUID(std::string_view text);

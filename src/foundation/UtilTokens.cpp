@@ -13,7 +13,7 @@
 
 using nlohmann::json;
 
-// --- Tokens and identifiers -----------------------------------------------------
+// --- Tokens and identifiers --------------------------------------------------
 
 // Only the payload is decoded; the signature is never checked. The claims
 // serve to time token refreshes and must not be trusted for anything else:
@@ -46,6 +46,9 @@ std::optional<fnd::Date> Util::DateWithToken(std::string_view token, std::string
         millis = it->get<std::int64_t>();
     } else if (it->is_number_float() && std::abs(it->get<double>()) < 9.2e18) {
         millis = static_cast<std::int64_t>(it->get<double>());
+    } else if (it->is_string()) {
+        // A numeric text reads as its number, as the platform reads it.
+        millis = fnd::text::longLongValue(it->get_ref<const std::string&>());
     } else {
         return std::nullopt;
     }
@@ -60,7 +63,7 @@ bool Util::isUUID(std::string_view text) {
     return pattern && pattern->numberOfMatches(text) == 1;
 }
 
-// --- Chart colours and names ------------------------------------------------------
+// --- Chart colours and names -------------------------------------------------
 
 const std::vector<std::string>& Util::colorListChart() {
     static const std::vector<std::string> colors = {"#ff6e63", "#ff9750", "#ffd042", "#FEE700",
