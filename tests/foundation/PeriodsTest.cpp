@@ -2,6 +2,7 @@
 
 #include "DatesTestKit.h"
 #include "support/ManualClock.h"
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/Util.h"
@@ -262,6 +263,7 @@ class PeriodNames : public ::testing::Test {
     void TearDown() override {
         LocalizableXmlUtil::setTables({}, {});
         fnd::Bundle::mainBundle().setStrings({});
+        Config::initSelf();
     }
 };
 
@@ -288,6 +290,7 @@ TEST_F(PeriodNames, ComeFromTheStringTablesAndTheBundle) {
 
     fnd::Bundle::mainBundle().setStrings(
         {{"en", "ja"}, {"JPWeekly", "週"}, {"JPMonthly", "月"}, {"JPAnnually", "年"}});
+    Config::initSelf();  // the language is read at launch
     EXPECT_EQ(Util::arrayDateType(), (std::vector<std::string>{"週", "月", "年"}));
 }
 
