@@ -9,6 +9,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/StringsFile.h"
 #include "platform/foundation/XmlReader.h"
 
 namespace fnd {
@@ -227,8 +228,15 @@ std::optional<DefaultsValue> PropertyList::parse(std::string_view bytes, std::st
         return std::nullopt;
     }
     if (start.substr(0, 1) == "<") return parseXml(bytes, error);
-    if (error) *error = "the strings form is not read yet";
-    return std::nullopt;
+    StringsFileError why;
+    std::optional<StringsFile::Table> table = StringsFile::parse(bytes, &why);
+    if (!table) {
+        if (error) *error = why.message + " at line " + std::to_string(why.line);
+        return std::nullopt;
+    }
+    DefaultsValue::Dictionary dictionary;
+    for (auto& [key, value] : *table) dictionary.emplace(key, std::move(value));
+    return DefaultsValue(std::move(dictionary));
 }
 
 std::optional<DefaultsValue> PropertyList::read(const std::filesystem::path& path,

@@ -53,6 +53,26 @@ TEST(PropertyListTest, XmlListReadsEveryKindOfValue) {
     EXPECT_EQ(*value, expected);
 }
 
+TEST(PropertyListTest, StringsFormReadsAsADictionaryOfTexts) {
+    const std::string utf8 =
+        "/* settings of an earlier version */\n"
+        "\"passcode_delay\" = \"60\";\n"
+        "// a line comment\n"
+        "sound = \"on\";\n"
+        "\"title\" = \"\\\"Mira\\\" \\U00e9\";\n";
+    // The same text as UTF-16 with its byte order mark.
+    std::string utf16("\xFF\xFE", 2);
+    for (char c : std::string("\"sound\" = \"on\";")) utf16 += std::string{c, '\0'};
+
+    std::optional<DefaultsValue> value = PropertyList::parse(utf8);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, DefaultsValue(DefaultsValue::Dictionary{
+                          {"passcode_delay", "60"}, {"sound", "on"}, {"title", "\"Mira\" é"}}));
+    EXPECT_EQ(PropertyList::parse(utf16),
+              DefaultsValue(DefaultsValue::Dictionary{{"sound", "on"}}));
+    EXPECT_EQ(PropertyList::parse(""), DefaultsValue(DefaultsValue::Dictionary{}));
+}
+
 TEST(PropertyListTest, MalformedOrUnsupportedDocumentsGiveNoValue) {
     const std::string refused[] = {
         xmlPlist("<dict><key>a</key></dict>"),
@@ -74,6 +94,8 @@ TEST(PropertyListTest, MalformedOrUnsupportedDocumentsGiveNoValue) {
         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY x \"boom\">]>"
         "<plist><string>&x;</string></plist>",
         std::string("bplist00\xd1\x01\x02", 11),
+        "\"a\" = \"b\"",
+        "\"a\" = ;",
     };
     for (const std::string& text : refused) {
         SCOPED_TRACE(text);
