@@ -1,0 +1,45 @@
+#include "platform/net/Error.h"
+
+namespace net {
+namespace {
+
+const char* describe(Error::Code code) {
+    switch (code) {
+        case Error::Cancelled:
+            return "cancelled";
+        case Error::BadURL:
+            return "bad URL";
+        case Error::TimedOut:
+            return "The request timed out.";
+        case Error::UnsupportedURL:
+            return "unsupported URL";
+        case Error::CannotFindHost:
+            return "A server with the specified hostname could not be found.";
+        case Error::CannotConnectToHost:
+            return "Could not connect to the server.";
+        case Error::NetworkConnectionLost:
+            return "The network connection was lost.";
+        case Error::HTTPTooManyRedirects:
+            return "too many HTTP redirects";
+        case Error::NotConnectedToInternet:
+            return "The Internet connection appears to be offline.";
+        case Error::DataLengthExceedsMaximum:
+            return "resource exceeds maximum size";
+        case Error::SecureConnectionFailed:
+            return "An SSL error has occurred and a secure connection to the server cannot be "
+                   "made.";
+        case Error::ServerCertificateUntrusted:
+            return "The certificate for this server is invalid.";
+        case Error::Unknown:
+            break;
+    }
+    return "unknown error";
+}
+
+}  // namespace
+
+Error Error::url(Code code) {
+    return Error{kURLErrorDomain, code, describe(code)};
+}
+
+}  // namespace net

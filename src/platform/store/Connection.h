@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/Error.h"
+#include "platform/store/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// One prepared SQL statement. Values reach it only through bind(), never by
+// splicing them into the text. It is finalised when it goes out of scope.
+class Statement {
+  public:
+    enum class Step { Row, Done, Error };
+
+    Statement() = default;
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // False when preparing failed or the last step failed; error() says why.
+    bool ok() const { return stmt_ != nullptr && !failed_; }
+    const Error& error() const { return error_; }
+
+    // Parameters are numbered from 1, as SQLite numbers them.
+    Statement& bind(int index, const Value& value);
+    Statement& bindNull(int index);
+    Statement& bindInt64(int index, std::int64_t value);
+    Statement& bindDouble(int index, double value);
+    Statement& bindText(int index, std::string_view value);
+    Statement& bindBlob(int index, const Blob& value);
+    int parameterCount() const;
+
+    Step step();
+    // Steps once and answers whether a row is there: `while (st.next()) ...`.
+    bool next() { return step() == Step::Row; }
+    // Steps to the end (for INSERT, UPDATE, DELETE); the failure as a value.
+    Result<void> run();
+    // Back to the start, keeping the bindings.
+    void reset();
+    void clearBindings();
+
+    // Columns of the current row, numbered from 0.
+    int columnCount() const;
+    std::string columnName(int column) const;
+    Value::Type columnType(int column) const;
+    bool columnIsNull(int column) const;
+    std::int64_t columnInt64(int column) const;
+    int columnInt(int column) const { return static_cast<int>(columnInt64(column)); }
+    double columnDouble(int column) const;
+    // The column as text; "" for NULL.
+    std::string columnText(int column) const;
+    Blob columnBlob(int column) const;
+    // The column with the storage class SQLite reports for it.
+    Value columnValue(int column) const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+  private:
+    friend class Connection;
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    void fail(int code);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool failed_ = false;
+    Error error_;
+};
+
+struct ColumnInfo {
+    std::string name;
+    std::string declaredType;
+    bool notNull = false;
+    bool primaryKey = false;
+};
+
+// An open SQLite connection; closed when it goes out of scope. This is what
+// raw SQL in the program runs on (the store's file path comes from Store).
+class Connection {
+  public:
+    enum class OpenMode { ReadWrite, ReadOnly, Create };
+
+    static Result<Connection> open(const std::filesystem::path& path,
+                                   OpenMode mode = OpenMode::ReadWrite);
+
+    Connection() = default;
+    ~Connection();
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+    const std::filesystem::path& path() const { return path_; }
+
+    // Check ok() on the statement before using it.
+    Statement prepare(std::string_view sql) const;
+    // Runs SQL text that carries no values (schema, pragmas, transactions).
+    Result<void> exec(std::string_view sql) const;
+
+    bool tableExists(std::string_view table) const;
+    bool columnExists(std::string_view table, std::string_view column) const;
+    // PRAGMA table_info of a table; empty when it does not exist.
+    std::vector<ColumnInfo> tableInfo(std::string_view table) const;
+
+    std::int64_t changes() const;
+    std::int64_t lastInsertRowId() const;
+    std::string errorMessage() const;
+    sqlite3* handle() const { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::filesystem::path path_;
+};
+
+// Quotes an identifier that comes from the model or the file's own catalogue
+// (never from outside) for use in SQL text.
+std::string quoteIdentifier(std::string_view name);
+
+}  // namespace store

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/Error.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/Model.h"
+
+namespace store {
+
+struct StoreCore;
+struct ContextImpl;
+
+// The object context of one store: the only way objects are made, fetched,
+// changed and saved. One per store, used on the main thread only. It holds at
+// most one object per row (an identity map): rows fetched again come back as
+// the object already held, with the values it holds. Objects with pending
+// changes are held by the context until save() or rollback(); others live as
+// long as someone holds them.
+class Context {
+  public:
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    const Model& model() const;
+
+    // A new object of the entity with the model's default values and, when
+    // the entity has a `uid` attribute, a fresh UUID (or the given uid).
+    // Nothing is written until save(). nullptr for an unknown entity.
+    ObjectPtr insertObject(std::string_view entityName);
+    ObjectPtr insertObject(std::string_view entityName, std::string uid);
+
+    // Removes the object's row at the next save (a hard delete). Relations of
+    // other rows that point at it are cleared then. An unsaved object just
+    // leaves the context.
+    void deleteObject(const ObjectPtr& object);
+
+    // The object of the row with that Z_PK, or nullptr when there is none.
+    ObjectPtr objectWithPrimaryKey(std::string_view entityName, std::int64_t primaryKey);
+
+    // Objects matching the request. Unsaved inserts, changes and deletes are
+    // taken into account: the store answers for unchanged rows and the
+    // predicate is evaluated in memory for the changed objects.
+    Result<std::vector<ObjectPtr>> fetch(const FetchRequest& request);
+    // The number of objects fetch() would answer.
+    Result<std::size_t> count(const FetchRequest& request);
+    // Grouped sums, minima, maxima and counts; pending changes included.
+    Result<std::vector<AggregateRow>> aggregate(const AggregateRequest& request);
+
+    bool hasChanges() const;
+    // Writes every pending change in one SQLite transaction. On failure
+    // nothing is written and the changes stay pending.
+    Result<void> save();
+    // Drops every pending change: new objects leave, changed ones take back
+    // their saved values, deleted ones come back. Clears the undo history.
+    void rollback();
+
+    // Reads the object's row again (after raw SQL wrote to it); objects with
+    // pending changes are left as they are.
+    void refresh(const ObjectPtr& object);
+    void refreshAll();
+    // Forgets every object (pending changes are lost, objects are detached).
+    void reset();
+
+    // Undo: while enabled, changes made inside a group are recorded; undo()
+    // closes any open group and takes the last group's changes back in the
+    // context (they become pending changes again if they were saved).
+    void setUndoEnabled(bool enabled);
+    bool undoEnabled() const;
+    void beginUndoGroup();
+    void endUndoGroup();
+    bool canUndo() const;
+    void undo();
+
+  private:
+    friend class Store;
+    friend class ManagedObject;
+    friend struct ContextImpl;
+    explicit Context(StoreCore& core);
+    std::unique_ptr<ContextImpl> impl_;
+};
+
+}  // namespace store

@@ -1,0 +1,255 @@
+#include "platform/store/ContextImpl.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+
+namespace store {
+namespace {
+
+using query::Resolved;
+
+// Unsaved objects sort after every row: they get the next keys when saved.
+std::uint64_t orderKey(const ManagedObject& o) {
+    std::int64_t pk = ContextImpl::pk(o);
+    return pk > 0 ? static_cast<std::uint64_t>(pk) : (1ULL << 62) + ContextImpl::sequence(o);
+}
+
+}  // namespace
+
+bool ContextImpl::sameTarget(const Slot& a, const Slot& b) {
+    if (a.empty() || b.empty()) return a.empty() == b.empty();
+    std::int64_t pa = slotPk(a), pb = slotPk(b);
+    if (pa != 0 && pb != 0) return pa == pb;
+    return a.object == b.object;
+}
+
+ContextImpl::ContextImpl(Context& owner, StoreCore& core) : owner(owner), core(core) {
+    states.resize(core.model->entities().size());
+}
+
+std::shared_ptr<const Entity> ContextImpl::sharedEntity(int index) const {
+    return std::shared_ptr<const Entity>(core.model, core.model->entities()[index].get());
+}
+
+ObjectPtr ContextImpl::create(int entityIndex) {
+    ObjectInit init{sharedEntity(entityIndex), &owner};
+    ObjectPtr o = core.entity(entityIndex).factory()(init);
+    if (!o) o = std::make_shared<ManagedObject>(init);
+    return o;
+}
+
+void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
+    o.pk_ = st.columnInt64(first);
+    o.opt_ = st.columnInt64(first + 1);
+    int column = first + 2;
+    for (auto& v : o.values_) v = st.columnValue(column++);
+    const auto& relations = o.entity().relations();
+    for (size_t i = 0; i < relations.size(); ++i) {
+        if (relations[i].isToMany()) continue;
+        Slot s;
+        if (!st.columnIsNull(column)) s.pk = st.columnInt64(column);
+        o.slots_[i] = std::move(s);
+        ++column;
+    }
+}
+
+void ContextImpl::prune(EntityState& state) {
+    if (state.registry.size() < state.pruneAt) return;
+    for (auto it = state.registry.begin(); it != state.registry.end();)
+        it = it->second.expired() ? state.registry.erase(it) : std::next(it);
+    state.pruneAt = std::max<size_t>(4096, state.registry.size() * 2);
+}
+
+ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int first) {
+    EntityState& state = states[entityIndex];
+    std::int64_t pk = st.columnInt64(first);
+    auto [it, added] = state.registry.try_emplace(pk);
+    if (!added)
+        if (ObjectPtr live = it->second.lock()) return live;
+    ObjectPtr o = create(entityIndex);
+    load(*o, st, first);
+    it->second = o;
+    prune(state);
+    return o;
+}
+
+ObjectPtr ContextImpl::objectWithPk(int entityIndex, std::int64_t pk) {
+    EntityState& state = states[entityIndex];
+    if (auto it = state.registry.find(pk); it != state.registry.end())
+        if (ObjectPtr live = it->second.lock()) return live;
+    const Entity& e = core.entity(entityIndex);
+    std::string sql = "SELECT " + core.mappings[entityIndex].selectColumns + " FROM " +
+                      quoteIdentifier(e.tableName()) + " t0 WHERE t0.Z_PK = ?";
+    Error error;
+    CachedStatement st = core.statements.get(core.db, sql, error);
+    if (!st) {
+        fnd::Log::error("store", "cannot read " + e.name() + ": " + error.message);
+        return nullptr;
+    }
+    st->bindInt64(1, pk);
+    if (!st->next()) return nullptr;
+    return materialize(entityIndex, *st);
+}
+
+void ContextImpl::willChange(ManagedObject& o) {
+    if (!o.inserted_ && !o.snapshot_) {
+        o.snapshot_ = std::make_unique<ManagedObject::Snapshot>();
+        o.snapshot_->values = o.values_;
+        o.snapshot_->slots = o.slots_;
+    }
+    states[o.entity().index()].pending.try_emplace(&o, o.shared_from_this());
+}
+
+void ContextImpl::recordUndo(UndoAction action) {
+    if (!undoEnabled || undoing || openGroups == 0) return;
+    undoGroups.back().push_back(std::move(action));
+}
+
+void ContextImpl::setValueTracked(ManagedObject& o, int index, Value v) {
+    if (o.values_[index] == v) return;
+    willChange(o);
+    recordUndo({UndoAction::Kind::Value, o.shared_from_this(), index, o.values_[index], {}});
+    o.values_[index] = std::move(v);
+}
+
+void ContextImpl::setSlotTracked(ManagedObject& o, int index, Slot s) {
+    if (sameTarget(o.slots_[index], s)) return;
+    willChange(o);
+    recordUndo({UndoAction::Kind::Slot, o.shared_from_this(), index, {}, o.slots_[index]});
+    o.slots_[index] = std::move(s);
+}
+
+ObjectPtr ContextImpl::related(ManagedObject& o, int relationIndex) {
+    Slot& slot = o.slots_[relationIndex];
+    if (slot.object) return slot.object;
+    if (slot.pk == 0) return nullptr;
+    ObjectPtr target = objectWithPk(o.entity().relations()[relationIndex].targetIndex(), slot.pk);
+    // Keeping the target spares the next lookup; it is the same target.
+    if (target) slot.object = target;
+    return target;
+}
+
+std::vector<ObjectPtr> ContextImpl::relatedSet(ManagedObject& o, int relationIndex) {
+    const Relation& rel = o.entity().relations()[relationIndex];
+    const Entity& target = core.entity(rel.targetIndex());
+    Resolved byInverse;
+    byInverse.kind = PredicateNode::Kind::Compare;
+    byInverse.path.entity = target.index();
+    byInverse.path.relation = rel.inverseIndex();
+    byInverse.op = Predicate::Op::Equal;
+    byInverse.value = Value(o.shared_from_this());
+    auto result = fetch(target, byInverse, {}, 0, 0);
+    if (!result) {
+        fnd::Log::error("store", "cannot read " + o.entity().name() + "." + rel.name() + ": " +
+                                     result.error().message);
+        return {};
+    }
+    return std::move(result.value());
+}
+
+std::vector<ObjectPtr> ContextImpl::pendingMatches(const Entity& entity,
+                                                   const Resolved& predicate) {
+    std::vector<ObjectPtr> candidates;
+    for (const auto& [raw, object] : states[entity.index()].pending)
+        if (!object->deleted_) candidates.push_back(object);
+    std::vector<ObjectPtr> out;
+    for (auto& o : candidates)
+        if (query::evaluate(*this, *o, predicate) == sqlite::Truth::True) out.push_back(o);
+    return out;
+}
+
+Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Resolved& predicate,
+                                                  const std::vector<SortDescriptor>& sort,
+                                                  size_t limit, size_t offset) {
+    std::vector<query::KeyPath> sortPaths;
+    for (const auto& d : sort) {
+        auto p = query::resolveKeyPath(*core.model, entity, d.keyPath);
+        if (!p) return p.error();
+        sortPaths.push_back(std::move(p.value()));
+    }
+    query::SqlBuilder builder(core, entity);
+    std::string where = builder.where(predicate);
+    std::string order;
+    for (size_t i = 0; i < sort.size(); ++i)
+        order += builder.column(sortPaths[i]) + (sort[i].ascending ? ", " : " DESC, ");
+    EntityState& state = states[entity.index()];
+    const bool merge = !state.pending.empty();
+    std::string sql = "SELECT " + core.mappings[entity.index()].selectColumns + " FROM " +
+                      builder.from() + " WHERE " + where + " ORDER BY " + order + "t0.Z_PK";
+    bool page = !merge && (limit > 0 || offset > 0);
+    if (page) sql += " LIMIT ? OFFSET ?";
+
+    Error error;
+    CachedStatement st = core.statements.get(core.db, sql, error);
+    if (!st) return error;
+    int index = 1;
+    for (const auto& v : builder.params) st->bind(index++, v);
+    if (page) {
+        st->bindInt64(index++, limit > 0 ? static_cast<std::int64_t>(limit) : -1);
+        st->bindInt64(index++, static_cast<std::int64_t>(offset));
+    }
+    std::vector<ObjectPtr> out;
+    Statement::Step step;
+    while ((step = st->step()) == Statement::Step::Row) {
+        if (merge) {
+            // Changed and deleted rows are answered from memory below.
+            auto it = state.registry.find(st->columnInt64(0));
+            if (it != state.registry.end())
+                if (ObjectPtr live = it->second.lock(); live && state.pending.count(live.get()))
+                    continue;
+        }
+        out.push_back(materialize(entity.index(), *st));
+    }
+    if (step == Statement::Step::Error) return st->error();
+    if (!merge) return out;
+
+    for (auto& o : pendingMatches(entity, predicate)) out.push_back(std::move(o));
+    struct Keyed {
+        std::vector<Value> keys;
+        std::uint64_t order;
+        ObjectPtr object;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(out.size());
+    for (auto& o : out) {
+        Keyed k{{}, orderKey(*o), o};
+        for (const auto& p : sortPaths) k.keys.push_back(query::valueAt(*this, *o, p));
+        keyed.push_back(std::move(k));
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        for (size_t i = 0; i < sort.size(); ++i) {
+            int c = sqlite::compareForOrder(a.keys[i], b.keys[i]);
+            if (c != 0) return sort[i].ascending ? c < 0 : c > 0;
+        }
+        return a.order < b.order;
+    });
+    out.clear();
+    for (size_t i = offset; i < keyed.size() && (limit == 0 || out.size() < limit); ++i)
+        out.push_back(std::move(keyed[i].object));
+    return out;
+}
+
+void ContextImpl::detach(ManagedObject& o) {
+    if (o.pk_ != 0) {
+        auto& registry = states[o.entity().index()].registry;
+        if (auto it = registry.find(o.pk_); it != registry.end()) {
+            ObjectPtr live = it->second.lock();
+            if (!live || live.get() == &o) registry.erase(it);
+        }
+    }
+    o.context_ = nullptr;
+}
+
+void ContextImpl::reinsert(const ObjectPtr& o) {
+    o->context_ = &owner;
+    o->pk_ = 0;
+    o->opt_ = 0;
+    o->inserted_ = true;
+    o->deleted_ = false;
+    o->snapshot_.reset();
+    o->sequence_ = nextSequence++;
+    states[o->entity().index()].pending.try_emplace(o.get(), o);
+}
+
+}  // namespace store

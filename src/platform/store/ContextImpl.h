@@ -1,0 +1,88 @@
+#pragma once
+
+// The state behind a Context. Internal to the store layer.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/store/Context.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/Query.h"
+#include "platform/store/StoreCore.h"
+
+namespace store {
+
+struct ContextImpl {
+    using Slot = ManagedObject::Slot;
+
+    ContextImpl(Context& owner, StoreCore& core);
+
+    Context& owner;
+    StoreCore& core;
+
+    struct EntityState {
+        // One object per row; objects without pending changes are not kept
+        // alive by the context.
+        std::unordered_map<std::int64_t, std::weak_ptr<ManagedObject>> registry;
+        size_t pruneAt = 4096;
+        // Objects with pending changes, held until save or rollback.
+        std::unordered_map<ManagedObject*, ObjectPtr> pending;
+    };
+    std::vector<EntityState> states;
+    std::uint64_t nextSequence = 1;
+
+    struct UndoAction {
+        enum class Kind { Value, Slot, Insert, Delete } kind;
+        ObjectPtr object;
+        int index = -1;
+        Value oldValue;
+        Slot oldSlot;
+    };
+    bool undoEnabled = false;
+    bool undoing = false;
+    int openGroups = 0;
+    std::vector<std::vector<UndoAction>> undoGroups;
+
+    // Object access for the store layer.
+    static std::vector<Value>& values(ManagedObject& o) { return o.values_; }
+    static std::vector<Slot>& slots(ManagedObject& o) { return o.slots_; }
+    static std::int64_t pk(const ManagedObject& o) { return o.pk_; }
+    static std::uint64_t sequence(const ManagedObject& o) { return o.sequence_; }
+    // The target's key (0 while the target is unsaved).
+    static std::int64_t slotPk(const Slot& s) { return s.object ? s.object->pk_ : s.pk; }
+    // Whether two slots name the same target (saved rows by key, unsaved
+    // objects by identity).
+    static bool sameTarget(const Slot& a, const Slot& b);
+
+    const Entity* entityNamed(std::string_view name) const { return core.model->entityNamed(name); }
+    std::shared_ptr<const Entity> sharedEntity(int index) const;
+
+    ObjectPtr create(int entityIndex);
+    // The object of the current row of a statement whose first columns are
+    // the mapping's selectColumns (starting at `first`).
+    ObjectPtr materialize(int entityIndex, const Statement& st, int first = 0);
+    void load(ManagedObject& o, const Statement& st, int first);
+    ObjectPtr objectWithPk(int entityIndex, std::int64_t pk);
+    void prune(EntityState& state);
+
+    // Change tracking, called before a change is applied.
+    void willChange(ManagedObject& o);
+    void recordUndo(UndoAction action);
+    void setValueTracked(ManagedObject& o, int index, Value v);
+    void setSlotTracked(ManagedObject& o, int index, Slot s);
+
+    ObjectPtr related(ManagedObject& o, int relationIndex);
+    std::vector<ObjectPtr> relatedSet(ManagedObject& o, int relationIndex);
+
+    Result<std::vector<ObjectPtr>> fetch(const Entity& entity, const query::Resolved& predicate,
+                                         const std::vector<SortDescriptor>& sort, size_t limit,
+                                         size_t offset);
+    std::vector<ObjectPtr> pendingMatches(const Entity& entity, const query::Resolved& predicate);
+
+    void detach(ManagedObject& o);
+    void reinsert(const ObjectPtr& o);
+};
+
+}  // namespace store

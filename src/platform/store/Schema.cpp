@@ -1,0 +1,194 @@
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/store/StoreCore.h"
+
+namespace store {
+namespace {
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Index names of our own, so they never meet the ones the platform's store
+// makes (Z<ENTITY>_<NAME>_INDEX) in files written elsewhere.
+std::string indexName(const Entity& e, const std::string& name) {
+    return "MB_" + upper(e.name()) + "_" + upper(name);
+}
+
+std::string metadataPlist(const std::string& uuid) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\">\n<dict>\n\t<key>NSStoreType</key>\n\t<string>SQLite</"
+           "string>\n\t<key>NSStoreUUID</key>\n\t<string>" +
+           uuid + "</string>\n</dict>\n</plist>\n";
+}
+
+Result<void> run(const Connection& db, const std::string& sql) {
+    return db.exec(sql);
+}
+
+Result<void> createMetaTables(const Connection& db) {
+    if (!db.tableExists("Z_PRIMARYKEY")) {
+        auto r = run(db,
+                     "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, "
+                     "Z_SUPER INTEGER, Z_MAX INTEGER)");
+        if (!r) return r;
+    }
+    if (!db.tableExists("Z_METADATA")) {
+        auto r = run(db,
+                     "CREATE TABLE Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID VARCHAR(255), "
+                     "Z_PLIST BLOB)");
+        if (!r) return r;
+    }
+    Statement count = db.prepare("SELECT COUNT(*) FROM Z_METADATA");
+    if (!count.next()) return count.error();
+    if (count.columnInt64(0) == 0) {
+        std::string uuid = fnd::Uuid::make();
+        std::string plist = metadataPlist(uuid);
+        Statement insert =
+            db.prepare("INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)");
+        insert.bindText(1, uuid).bindBlob(2, Blob(plist.begin(), plist.end()));
+        if (auto r = insert.run(); !r) return r;
+    }
+    return {};
+}
+
+// Entity numbers come from the file when it has them; new entities get the
+// numbers after the highest one (alphabetical order in a new file).
+Result<void> assignEntityNumbers(StoreCore& core) {
+    const Connection& db = core.db;
+    std::map<std::string, int> known;
+    int highest = 0;
+    Statement rows = db.prepare("SELECT Z_ENT, Z_NAME FROM Z_PRIMARYKEY");
+    while (rows.next()) {
+        int number = rows.columnInt(0);
+        known[rows.columnText(1)] = number;
+        highest = std::max(highest, number);
+    }
+    if (!rows.ok()) return rows.error();
+    Statement insert =
+        db.prepare("INSERT INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_SUPER, Z_MAX) VALUES (?, ?, 0, 0)");
+    for (const auto& e : core.model->entities()) {
+        auto it = known.find(e->name());
+        int number = it != known.end() ? it->second : ++highest;
+        core.mappings[e->index()].entityNumber = number;
+        if (it == known.end()) {
+            insert.reset();
+            insert.bindInt64(1, number).bindText(2, e->name());
+            if (auto r = insert.run(); !r) return r;
+        }
+    }
+    return {};
+}
+
+Result<void> bringTable(StoreCore& core, const Entity& e) {
+    const Connection& db = core.db;
+    EntityMapping& map = core.mappings[e.index()];
+    std::string table = quoteIdentifier(e.tableName());
+    std::vector<ColumnInfo> info = db.tableInfo(e.tableName());
+    if (info.empty()) {
+        std::string sql =
+            "CREATE TABLE " + table + " (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER";
+        for (const auto& a : e.attributes())
+            sql += ", " + quoteIdentifier(a.columnName()) + " " + std::string(a.declaredType());
+        for (const auto& r : e.relations())
+            if (!r.isToMany()) sql += ", " + quoteIdentifier(r.columnName()) + " INTEGER";
+        sql += ")";
+        if (auto r = run(db, sql); !r) return r;
+        info = db.tableInfo(e.tableName());
+    }
+    std::map<std::string, std::string> declared;  // upper-case column name -> declared type
+    for (const auto& c : info) declared[upper(c.name)] = c.declaredType;
+    // Lightweight migration: add what the model has and the file lacks.
+    auto ensure = [&](const std::string& column, std::string_view type) -> Result<void> {
+        if (declared.count(upper(column))) return {};
+        auto r = run(db, "ALTER TABLE " + table + " ADD COLUMN " + quoteIdentifier(column) + " " +
+                             std::string(type));
+        if (r) declared[upper(column)] = std::string(type);
+        return r;
+    };
+    for (const char* meta : {"Z_ENT", "Z_OPT"})
+        if (auto r = ensure(meta, "INTEGER"); !r) return r;
+    map.affinities.clear();
+    for (const auto& a : e.attributes()) {
+        if (auto r = ensure(a.columnName(), a.declaredType()); !r) return r;
+        // The file's own declared type decides how SQLite stores and compares.
+        map.affinities.push_back(sqlite::affinityOf(declared[upper(a.columnName())]));
+    }
+    for (const auto& rel : e.relations())
+        if (!rel.isToMany())
+            if (auto r = ensure(rel.columnName(), "INTEGER"); !r) return r;
+
+    for (const auto& a : e.attributes()) {
+        if (!a.indexed()) continue;
+        auto r = run(db, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName(e, a.name())) +
+                             " ON " + table + " (" + quoteIdentifier(a.columnName()) + ")");
+        if (!r) return r;
+    }
+    // To-many relations are read through these columns.
+    for (const auto& rel : e.relations()) {
+        if (rel.isToMany()) continue;
+        auto r = run(db, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName(e, rel.name())) +
+                             " ON " + table + " (" + quoteIdentifier(rel.columnName()) + ")");
+        if (!r) return r;
+    }
+
+    map.selectColumns = "t0.Z_PK, t0.Z_OPT";
+    for (const auto& a : e.attributes())
+        map.selectColumns += ", t0." + quoteIdentifier(a.columnName());
+    for (const auto& rel : e.relations())
+        if (!rel.isToMany()) map.selectColumns += ", t0." + quoteIdentifier(rel.columnName());
+    return {};
+}
+
+// Rows inserted with raw SQL take Z_PK from SQLite without touching Z_MAX;
+// raising Z_MAX to the highest key keeps new keys clear of them.
+Result<void> raiseKeyCounters(StoreCore& core) {
+    for (const auto& e : core.model->entities()) {
+        Statement st = core.db.prepare(
+            "UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT MAX(Z_PK) FROM " +
+            quoteIdentifier(e->tableName()) +
+            ") WHERE Z_ENT = ? AND IFNULL(Z_MAX, 0) < (SELECT IFNULL(MAX(Z_PK), 0) FROM " +
+            quoteIdentifier(e->tableName()) + ")");
+        st.bindInt64(1, core.mappings[e->index()].entityNumber);
+        if (auto r = st.run(); !r) return r;
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void> prepareSchema(StoreCore& core) {
+    const Connection& db = core.db;
+    // Also the first read of the file: a file that is not a database fails here.
+    Statement mode = db.prepare("PRAGMA journal_mode=DELETE");
+    if (!mode.next()) return mode.error();
+    // A file kept with a write-ahead log by another program cannot switch
+    // while that program has it open; it still works, only not as one file.
+    if (std::string journal = mode.columnText(0); journal != "delete")
+        fnd::Log::warning("store", "journal mode stays " + journal + " for " + core.path.string());
+    mode = Statement();
+    core.mappings.assign(core.model->entities().size(), EntityMapping());
+
+    if (auto r = db.exec("BEGIN IMMEDIATE"); !r) return r;
+    auto body = [&]() -> Result<void> {
+        if (auto r = createMetaTables(db); !r) return r;
+        if (auto r = assignEntityNumbers(core); !r) return r;
+        for (const auto& e : core.model->entities())
+            if (auto r = bringTable(core, *e); !r) return r;
+        return raiseKeyCounters(core);
+    };
+    Result<void> result = body();
+    if (!result) {
+        db.exec("ROLLBACK");
+        return result;
+    }
+    return db.exec("COMMIT");
+}
+
+}  // namespace store

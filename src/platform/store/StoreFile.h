@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/store/Error.h"
+
+namespace store {
+
+// Checks and replacement of whole store files (restore, import, upload,
+// download).
+class StoreFile {
+  public:
+    // The tables every store file has.
+    static std::vector<std::string> coreTables() { return {"Z_PRIMARYKEY", "Z_METADATA"}; }
+
+    // Opens the file read-only and checks that SQLite reads it, that
+    // PRAGMA integrity_check answers "ok" and that every table named exists.
+    static Result<void> validate(const std::filesystem::path& candidate,
+                                 const std::vector<std::string>& requiredTables = coreTables());
+
+    // Puts a validated copy of `candidate` in place of `target`. The copy is
+    // made beside the target, checked again and renamed over it, so the old
+    // store stays whole until the new one is in place; journal files of the
+    // old store are settled and removed first, so they can never be applied
+    // to the new one. On failure the target is as it was. Every connection to
+    // the target (the store and the raw connection) must be closed before and
+    // reopened after; `candidate` is left where it is.
+    static Result<void> replace(const std::filesystem::path& target,
+                                const std::filesystem::path& candidate,
+                                const std::vector<std::string>& requiredTables = coreTables());
+};
+
+}  // namespace store

@@ -1,0 +1,283 @@
+#include "platform/ui/Graphics.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/GraphicsInternal.h"
+#include "platform/ui/ImageInternal.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kTextFamilies = "DejaVu Sans,Noto Sans CJK KR";
+constexpr const char* kIconFamily = "FontAwesome";
+
+void setColor(cairo_t* cr, const Color& c) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+void roundedRectPath(cairo_t* cr, const Rect& r0, double radius) {
+    const Rect r = r0.standardized();
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+PangoWeight pangoWeight(FontWeight w) {
+    switch (w) {
+        case FontWeight::Medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case FontWeight::Semibold:
+        case FontWeight::Bold:
+            return PANGO_WEIGHT_BOLD;
+        default:
+            return PANGO_WEIGHT_NORMAL;
+    }
+}
+
+PangoFontDescription* describe(const Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, font.isIconFont() ? kIconFamily : kTextFamilies);
+    pango_font_description_set_weight(
+        d, font.isIconFont() ? PANGO_WEIGHT_NORMAL : pangoWeight(font.weight()));
+    pango_font_description_set_absolute_size(d, std::max(font.pointSize(), 0.1) * PANGO_SCALE);
+    return d;
+}
+
+bool isBlank(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000;
+}
+
+}  // namespace
+
+Graphics::Impl::Impl(cairo_t* c) : cr(c), pango(pango_cairo_create_context(c)) {
+    // Same pixels on every run: no hinting, grey antialiasing.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pango, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(pango, 72);
+    // Positions in points would be rounded to whole points otherwise, which
+    // spreads letters apart at scales above 1.
+    pango_context_set_round_glyph_positions(pango, FALSE);
+}
+
+Graphics::Impl::~Impl() {
+    if (iconFont) g_object_unref(iconFont);
+    g_object_unref(pango);
+}
+
+Graphics::Graphics(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Graphics::~Graphics() = default;
+
+void Graphics::save() {
+    cairo_save(impl_->cr);
+}
+void Graphics::restore() {
+    cairo_restore(impl_->cr);
+}
+void Graphics::translate(double dx, double dy) {
+    cairo_translate(impl_->cr, dx, dy);
+}
+
+void Graphics::concat(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(impl_->cr, &m);
+}
+
+void Graphics::clip(const Rect& rect, double cornerRadius) {
+    roundedRectPath(impl_->cr, rect, cornerRadius);
+    cairo_clip(impl_->cr);
+}
+
+void Graphics::fillRect(const Rect& rect, const Color& color, double cornerRadius) {
+    if (color.isClear() || rect.isEmpty()) return;
+    setColor(impl_->cr, color);
+    roundedRectPath(impl_->cr, rect, cornerRadius);
+    cairo_fill(impl_->cr);
+}
+
+void Graphics::strokeRect(const Rect& rect, const Color& color, double lineWidth,
+                          double cornerRadius) {
+    if (color.isClear() || lineWidth <= 0 || rect.isEmpty()) return;
+    const Rect inner = rect.insetBy(lineWidth / 2, lineWidth / 2);
+    setColor(impl_->cr, color);
+    cairo_set_line_width(impl_->cr, lineWidth);
+    roundedRectPath(impl_->cr, inner, std::max(0.0, cornerRadius - lineWidth / 2));
+    cairo_stroke(impl_->cr);
+}
+
+void Graphics::fillEllipse(const Rect& rect0, const Color& color) {
+    const Rect rect = rect0.standardized();
+    if (color.isClear() || rect.isEmpty()) return;
+    cairo_t* cr = impl_->cr;
+    cairo_save(cr);
+    cairo_translate(cr, rect.midX(), rect.midY());
+    cairo_scale(cr, rect.width() / 2, rect.height() / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    setColor(cr, color);
+    cairo_fill(cr);
+}
+
+void Graphics::strokeLine(Point from, Point to, const Color& color, double lineWidth) {
+    if (color.isClear() || lineWidth <= 0) return;
+    setColor(impl_->cr, color);
+    cairo_set_line_width(impl_->cr, lineWidth);
+    cairo_move_to(impl_->cr, from.x, from.y);
+    cairo_line_to(impl_->cr, to.x, to.y);
+    cairo_stroke(impl_->cr);
+}
+
+void Graphics::drawImage(const Image& image, const Rect& rect) {
+    if (rect.isEmpty()) return;
+    const Image::Impl& im = *image.impl_;
+    if (im.solidColor) return fillRect(rect, *im.solidColor);
+    if (!im.surface) return;
+    const double pw = cairo_image_surface_get_width(im.surface);
+    const double ph = cairo_image_surface_get_height(im.surface);
+    if (pw <= 0 || ph <= 0) return;
+    cairo_t* cr = impl_->cr;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / pw, rect.height() / ph);
+    cairo_set_source_surface(cr, im.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Graphics::drawText(const TextLayout& layout, Point origin, double width,
+                        TextAlignment alignment, const Color& color) {
+    for (const auto& line : layout.lines) {
+        double dx = 0;
+        if (alignment == TextAlignment::Center) dx = (width - line.width) / 2;
+        if (alignment == TextAlignment::Right) dx = width - line.width;
+        // The baseline sits a little below the middle of the line box, where
+        // ascenders and descenders of the fonts in use balance.
+        const double baseline = origin.y + line.y + line.height / 2 + 0.35 * line.maxFontSize;
+        for (const auto& seg : line.segments)
+            drawSegment(seg, origin.x + dx + seg.x, baseline, color);
+    }
+}
+
+void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double baseline,
+                           const Color& fallback) {
+    cairo_t* cr = impl_->cr;
+    const Font& font = *seg.attributes.font;
+    const Color color = seg.attributes.foregroundColor.value_or(fallback);
+    if (color.isClear()) return;
+    const double kern = seg.attributes.kern.value_or(0);
+    PangoFontDescription* desc = describe(font);
+
+    // Draws `text` from `at`; where pango's glyphs run wider than the
+    // `room` the layout gave them, they are condensed to fit it, so drawn
+    // text never spills past where layout ends it.
+    auto show = [&](std::string_view text, double at, double room) {
+        PangoLayout* layout = pango_layout_new(impl_->pango);
+        pango_layout_set_font_description(layout, desc);
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        if (kern != 0) {
+            PangoAttrList* attrs = pango_attr_list_new();
+            pango_attr_list_insert(
+                attrs, pango_attr_letter_spacing_new(static_cast<int>(kern * PANGO_SCALE)));
+            pango_layout_set_attributes(layout, attrs);
+            pango_attr_list_unref(attrs);
+        }
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double natural = logical.width / static_cast<double>(PANGO_SCALE);
+        const double ascent = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
+        cairo_save(cr);
+        cairo_translate(cr, at, baseline - ascent);
+        setColor(cr, color);
+        const bool condense = room > 0 && natural > room;
+        // Pango places glyphs badly under an uneven scale, so condensed text
+        // is drawn at its natural width into a group that is then squeezed.
+        if (condense) cairo_push_group(cr);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_update_layout(cr, layout);
+        pango_cairo_show_layout(cr, layout);
+        if (condense) {
+            cairo_pattern_t* drawn = cairo_pop_group(cr);
+            cairo_scale(cr, room / natural, 1);
+            cairo_set_source(cr, drawn);
+            cairo_paint(cr);
+            cairo_pattern_destroy(drawn);
+        }
+        cairo_restore(cr);
+        g_object_unref(layout);
+    };
+
+    if (!font.isIconFont()) {
+        show(seg.text, x, seg.width);
+    } else {
+        // Glyph by glyph, each at the advance the measurer gave it, and a
+        // crossed box where the icon font has no glyph (no other font stands
+        // in: icon code points overlap Han compatibility ideographs).
+        if (!impl_->iconFont) {
+            PangoFontDescription* icon = describe(Font::fontWithName("FontAwesome", 12));
+            impl_->iconFont = pango_context_load_font(impl_->pango, icon);
+            pango_font_description_free(icon);
+        }
+        const auto* s = reinterpret_cast<const uint8_t*>(seg.text.data());
+        const int32_t n = static_cast<int32_t>(seg.text.size());
+        int32_t i = 0;
+        double at = x;
+        while (i < n) {
+            const int32_t start = i;
+            UChar32 c;
+            U8_NEXT(s, i, n, c);
+            const char32_t cp = c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+            const double adv = TextMeasurer::advance(cp, font) + kern;
+            const bool has =
+                impl_->iconFont && pango_font_has_char(impl_->iconFont, static_cast<gunichar>(cp));
+            if (has || isBlank(cp)) {
+                show(std::string_view(seg.text).substr(static_cast<size_t>(start),
+                                                       static_cast<size_t>(i - start)),
+                     at, adv);
+            } else if (adv > 0) {
+                const double size = font.pointSize();
+                const Rect box{at + adv * 0.1, baseline - size * 0.8, adv * 0.8, size * 0.9};
+                const double lw = std::max(0.5, size / 14);
+                strokeRect(box, color, lw);
+                strokeLine({box.minX(), box.minY()}, {box.maxX(), box.maxY()}, color, lw);
+                strokeLine({box.maxX(), box.minY()}, {box.minX(), box.maxY()}, color, lw);
+            }
+            at += adv;
+        }
+    }
+    if (seg.attributes.underline.value_or(false)) {
+        const double thickness = std::max(0.5, font.pointSize() / 15);
+        const double y = baseline + font.pointSize() * 0.12;
+        strokeLine({x, y}, {x + seg.width, y}, color, thickness);
+    }
+    pango_font_description_free(desc);
+}
+
+void Graphics::beginTransparencyLayer() {
+    cairo_push_group(impl_->cr);
+}
+
+void Graphics::endTransparencyLayer(double alpha) {
+    cairo_pop_group_to_source(impl_->cr);
+    cairo_paint_with_alpha(impl_->cr, std::clamp(alpha, 0.0, 1.0));
+}
+
+}  // namespace ui

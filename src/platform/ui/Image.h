@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+// A picture: pixels read from a PNG file, or a plain coloured placeholder.
+// Its size is in points (pixels divided by the scale, which a file name
+// ending in "@2x" or "@3x" gives).
+class Image {
+  public:
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Reads a PNG file; null when it cannot be read.
+    static std::shared_ptr<Image> fromFile(const std::filesystem::path& path);
+    // An image of the image folder by name ("check" finds check@3x.png,
+    // check@2x.png or check.png, the screen's scale first; a name with an
+    // extension is taken as it is). Loaded images are kept for later calls.
+    // Null when there is no folder, no such file, or the name is not a plain
+    // file name.
+    static std::shared_ptr<Image> named(std::string_view name);
+    // Where named() looks; empty turns named images off. Drops the cache.
+    static void setImageDirectory(const std::filesystem::path& directory);
+    static std::filesystem::path imageDirectory();
+    // A placeholder of one colour.
+    static std::shared_ptr<Image> solid(Size size, const Color& color, std::string name = {});
+
+    Size size() const { return size_; }
+    double scale() const { return scale_; }
+    // The name it was made with (file stem for files), for dumps.
+    const std::string& name() const { return name_; }
+
+  private:
+    struct Impl;
+    friend class Graphics;
+    Image(std::unique_ptr<Impl> impl, Size size, double scale, std::string name);
+
+    std::unique_ptr<Impl> impl_;
+    Size size_;
+    double scale_ = 1;
+    std::string name_;
+};
+
+}  // namespace ui

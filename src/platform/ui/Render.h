@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+// Draws the view and its subviews (after a layout pass) into a PNG file of
+// ceil(width × scale) by ceil(height × scale) pixels, the view's own frame
+// origin at the top left. Draws backgrounds, shadows, rounded corners,
+// borders, clipping, alpha, texts and images. False when the view has no
+// area, the picture would exceed 16384 pixels a side, or the file cannot be
+// written.
+bool renderToPng(View& view, const std::filesystem::path& path, double scale = 1);
+
+}  // namespace ui

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestModel.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/store/StoreFile.h"
+
+using namespace storetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A saved store holding `count` records whose uids start with `prefix`.
+void makeBook(const fs::path& path, const std::string& prefix, int count) {
+    auto s = openStore(path);
+    for (int i = 0; i < count; ++i) s->context().insertObject("Record", prefix + std::to_string(i));
+    ASSERT_TRUE(s->context().save());
+}
+
+std::vector<std::string> recordUids(const fs::path& path) {
+    auto s = openStore(path);
+    if (!s) return {};
+    return fetchUids(s->context(), "Record", store::Predicate(), {{"uid", true}});
+}
+
+std::string bytesOf(const fs::path& path) {
+    return fnd::FileUtil::readAll(path).value_or("");
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class StoreFileTest : public ::testing::Test {
+  protected:
+    mbtest::TempHome home;
+    fs::path folder = home.path() / "swap";
+    fs::path target = folder / "quenta.sqlite";
+    fs::path candidate = home.path() / "restore.sqlite";
+    void SetUp() override {
+        fs::create_directories(folder);
+        makeBook(target, "old", 3);
+    }
+};
+
+}  // namespace
+
+TEST_F(StoreFileTest, ValidCandidateTakesThePlaceOfTheStore) {
+    makeBook(candidate, "new", 2);
+    ASSERT_TRUE(store::StoreFile::validate(candidate, {"Z_PRIMARYKEY", "ZRECORD"}));
+    auto r = store::StoreFile::replace(target, candidate, {"ZRECORD"});
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(recordUids(target), (std::vector<std::string>{"new0", "new1"}));
+    EXPECT_TRUE(fs::exists(candidate));
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"quenta.sqlite"});
+}
+
+TEST_F(StoreFileTest, BadCandidatesAreRefusedAndTheStoreStaysIntact) {
+    std::string before = bytesOf(target);
+    makeBook(candidate, "new", 400);
+    // Garbage over the middle of the file: the pages of the records.
+    std::string bytes = bytesOf(candidate);
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    for (size_t i = 4096 + 8; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(i * 7);
+    fs::path corrupt = home.path() / "corrupt.sqlite";
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(corrupt, bytes));
+    fs::path text = home.path() / "text.sqlite";
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(text, std::string(5000, 'x')));
+    fs::path truncated = home.path() / "truncated.sqlite";
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(truncated, bytes.substr(0, 5000)));
+    fs::path foreign = home.path() / "foreign.sqlite";
+    {
+        auto c = store::Connection::open(foreign, store::Connection::OpenMode::Create);
+        ASSERT_TRUE(c);
+        exec(*c, "CREATE TABLE INOUTCOME (AID INTEGER PRIMARY KEY AUTOINCREMENT, UID TEXT)");
+    }
+
+    for (const fs::path& bad :
+         {corrupt, text, truncated, foreign, home.path() / "missing.sqlite"}) {
+        auto r = store::StoreFile::replace(target, bad, {"Z_PRIMARYKEY", "ZRECORD"});
+        EXPECT_FALSE(r) << bad;
+        EXPECT_EQ(bytesOf(target), before) << bad;
+    }
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"quenta.sqlite"});
+    EXPECT_EQ(recordUids(target), (std::vector<std::string>{"old0", "old1", "old2"}));
+}
+
+TEST_F(StoreFileTest, AHotJournalOfTheOldStoreNeverReachesTheNewOne) {
+    makeBook(candidate, "new", 300);
+    // Leave the old store as a crash would: mid-transaction, with pages
+    // already written to the file and the journal synced (a small cache
+    // forces both).
+    {
+        auto c = store::Connection::open(target);
+        ASSERT_TRUE(c);
+        exec(*c, "PRAGMA cache_size = 2");
+        exec(*c, "BEGIN IMMEDIATE");
+        exec(*c, "UPDATE ZRECORD SET ZUID = ZUID || '-changed'");
+        exec(*c, "CREATE TABLE filler (x BLOB)");
+        exec(*c, "INSERT INTO filler VALUES (zeroblob(200000))");
+        fs::path journal = target.string() + "-journal";
+        ASSERT_TRUE(fs::exists(journal));
+        fs::copy_file(target, folder / "crashed.sqlite");
+        fs::copy_file(journal, folder / "crashed.sqlite-journal");
+        exec(*c, "ROLLBACK");
+    }
+    fs::remove(target);
+    fs::rename(folder / "crashed.sqlite", target);
+    fs::rename(folder / "crashed.sqlite-journal", target.string() + "-journal");
+
+    auto r = store::StoreFile::replace(target, candidate, {"ZRECORD"});
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_TRUE(store::StoreFile::validate(target, {"ZRECORD"}));
+    auto uids = recordUids(target);
+    EXPECT_EQ(uids.size(), 300u);
+    EXPECT_EQ(uids.front(), "new0");
+}

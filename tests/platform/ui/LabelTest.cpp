@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Label.h"
+
+namespace {
+
+using ui::Font;
+using ui::Label;
+using ui::LineBreakMode;
+using ui::Size;
+
+std::shared_ptr<Label> label(const std::string& text, double size = 10) {
+    auto l = std::make_shared<Label>();
+    l->setFont(Font::systemFont(size));
+    l->setText(text);
+    return l;
+}
+
+std::string shown(const Label& l) {
+    std::string out;
+    for (const auto& line : l.displayedLayout().lines) {
+        if (!out.empty()) out += "|";
+        for (const auto& seg : line.segments) out += seg.text;
+    }
+    return out;
+}
+
+TEST(LabelTest, SizeThatFitsFollowsNumberOfLines) {
+    auto l = label("aaa bbb ccc");  // 53.92 wide on one line at 10 points
+    struct Case {
+        int lines;
+        Size within;
+        Size expected;
+    };
+    const Case cases[] = {
+        {1, {20, 100}, {54, 12}},  // one line ignores the width and rounds up
+        {0, {20, 100}, {17, 36}},  // as many lines as the width needs
+        {2, {20, 100}, {17, 24}},  // cut to two
+        {0, {0, 0}, {54, 12}},     // no width: no wrapping
+        {0, {40, 100}, {37, 24}},  // "aaa bbb" and "ccc"
+    };
+    for (const auto& c : cases) {
+        l->setNumberOfLines(c.lines);
+        EXPECT_EQ(l->sizeThatFits(c.within), c.expected) << c.lines << " lines";
+    }
+    EXPECT_EQ(label("")->sizeThatFits({100, 100}), (Size{0, 0}));
+
+    l->setNumberOfLines(0);
+    l->setFrame({0, 0, 40, 0});
+    l->sizeToFit();
+    EXPECT_EQ(l->frame().size, (Size{37, 24}));
+}
+
+TEST(LabelTest, DrawsOnlyTheLinesThatFitAndTruncatesTheLast) {
+    auto l = label("aaa bbb ccc ddd");
+    l->setNumberOfLines(0);
+    l->setFrame({0, 0, 30, 30});  // room for two 12-point lines
+    EXPECT_EQ(shown(*l), "aaa|bbb\xE2\x80\xA6");
+    l->setLineBreakMode(LineBreakMode::WordWrapping);
+    EXPECT_EQ(shown(*l), "aaa|bbb");
+    l->setFrame({0, 0, 30, 100});
+    EXPECT_EQ(shown(*l), "aaa|bbb|ccc|ddd");
+}
+
+TEST(LabelTest, ShrinksToFitDownToTheMinimumScale) {
+    auto l = label("Hello world");  // 49.46 wide at 10 points
+    l->setFrame({0, 0, 40, 20});
+    EXPECT_EQ(l->displayedFontScale(), 1);
+    EXPECT_EQ(shown(*l), "Hello\xE2\x80\xA6");
+
+    l->setAdjustsFontSizeToFitWidth(true);
+    l->setMinimumScaleFactor(0.5);
+    const double scale = l->displayedFontScale();
+    EXPECT_NEAR(scale, 40 / 49.46, 0.01);
+    EXPECT_LE(l->displayedLayout().size.width, 40);
+    EXPECT_EQ(shown(*l), "Hello world");
+
+    l->setMinimumScaleFactor(0.9);  // not enough room even at the limit: truncates
+    EXPECT_EQ(l->displayedFontScale(), 0.9);
+    EXPECT_FALSE(l->displayedLayout().lines.empty());
+    EXPECT_TRUE(l->displayedLayout().truncated);
+
+    l->setNumberOfLines(2);  // shrinking is for one-line labels
+    EXPECT_EQ(l->displayedFontScale(), 1);
+}
+
+TEST(LabelTest, AttributedTextReplacesTextAndTakesTheLabelFontWhereRunsHaveNone) {
+    auto l = label("plain");
+    ui::AttributedString s("ab cd");
+    ui::TextAttributes big;
+    big.font = Font::systemFont(20);
+    s.addAttributes({3, 2}, big);
+    l->setAttributedText(s);
+    EXPECT_EQ(l->text(), "ab cd");
+    EXPECT_EQ(l->sizeThatFits({}), (Size{std::ceil(13.9 + 21.12), 24}));
+    l->setText("again");
+    EXPECT_FALSE(l->attributedText().has_value());
+    EXPECT_EQ(l->text(), "again");
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "support/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace mbtest {
+namespace {
+
+// Per-request state, made when the request line arrives.
+struct Exchange {
+    std::string target;
+    bool headersSeen = false;
+    std::string body;
+};
+
+// The body of a chunked reply, handed out a chunk at a time.
+struct ChunkSource {
+    std::string body;
+    size_t offset = 0;
+};
+
+constexpr size_t kChunkSize = 1024;
+
+ssize_t readChunk(void* cls, uint64_t, char* buffer, size_t max) {
+    auto* source = static_cast<ChunkSource*>(cls);
+    if (source->offset >= source->body.size()) return MHD_CONTENT_READER_END_OF_STREAM;
+    size_t n = std::min({max, kChunkSize, source->body.size() - source->offset});
+    std::memcpy(buffer, source->body.data() + source->offset, n);
+    source->offset += n;
+    return static_cast<ssize_t>(n);
+}
+
+void freeChunks(void* cls) {
+    delete static_cast<ChunkSource*>(cls);
+}
+
+MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
+    static_cast<HttpHeaders*>(cls)->emplace_back(key, value ? value : "");
+    return MHD_YES;
+}
+
+}  // namespace
+
+std::string HttpRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.size() == name.size() && ::strncasecmp(key.data(), name.data(), name.size()) == 0) {
+            return value;
+        }
+    }
+    return "";
+}
+
+struct LoopbackServer::Impl {
+    MHD_Daemon* daemon = nullptr;
+    uint16_t port = 0;
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;  // a request arrived or the server is stopping
+    bool stopping = false;
+    std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> replies;
+    std::vector<HttpRequest> requests;
+
+    HttpReply nextReply(const std::string& method, const std::string& path) {
+        std::lock_guard lock(mutex);
+        auto it = replies.find({method, path});
+        if (it == replies.end() || it->second.empty())
+            return HttpReply{404, {}, "", {}, false, false};
+        HttpReply reply = it->second.front();
+        if (it->second.size() > 1) it->second.pop_front();
+        return reply;
+    }
+
+    // False when the server began stopping during the wait.
+    bool wait(std::chrono::milliseconds delay) {
+        std::unique_lock lock(mutex);
+        return !changed.wait_for(lock, delay, [this] { return stopping; });
+    }
+
+    static void* begin(void*, const char* uri, MHD_Connection*) {
+        auto* exchange = new Exchange;
+        exchange->target = uri ? uri : "";
+        return exchange;
+    }
+
+    static void end(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+        delete static_cast<Exchange*>(*context);
+        *context = nullptr;
+    }
+
+    static MHD_Result handle(void* cls, MHD_Connection* connection, const char* url,
+                             const char* method, const char*, const char* upload,
+                             size_t* uploadSize, void** context) {
+        auto* self = static_cast<Impl*>(cls);
+        auto* exchange = static_cast<Exchange*>(*context);
+        if (!exchange->headersSeen) {
+            exchange->headersSeen = true;
+            return MHD_YES;
+        }
+        if (*uploadSize) {
+            exchange->body.append(upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+
+        HttpRequest request;
+        request.method = method;
+        request.path = url;
+        request.target = exchange->target;
+        request.body = exchange->body;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &request.headers);
+        {
+            std::lock_guard lock(self->mutex);
+            self->requests.push_back(request);
+        }
+        self->changed.notify_all();
+
+        HttpReply reply = self->nextReply(request.method, request.path);
+        if (reply.delay.count() > 0 && !self->wait(reply.delay)) return MHD_NO;
+        if (reply.dropConnection) return MHD_NO;
+
+        MHD_Response* response;
+        if (reply.chunked) {
+            response =
+                MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kChunkSize, &readChunk,
+                                                  new ChunkSource{reply.body, 0}, &freeChunks);
+        } else {
+            response = MHD_create_response_from_buffer(reply.body.size(), reply.body.data(),
+                                                       MHD_RESPMEM_MUST_COPY);
+        }
+        if (!response) return MHD_NO;
+        for (const auto& [name, value] : reply.headers) {
+            MHD_add_response_header(response, name.c_str(), value.c_str());
+        }
+        MHD_Result queued =
+            MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+};
+
+LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;  // the system picks a free port
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    impl_->daemon = MHD_start_daemon(
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
+        &Impl::handle, impl_.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
+        MHD_OPTION_URI_LOG_CALLBACK, &Impl::begin, impl_.get(), MHD_OPTION_NOTIFY_COMPLETED,
+        &Impl::end, impl_.get(), MHD_OPTION_END);
+    if (!impl_->daemon) throw std::runtime_error("cannot start the loopback server");
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(impl_->daemon, MHD_DAEMON_INFO_BIND_PORT);
+    impl_->port = info ? info->port : 0;
+}
+
+LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->changed.notify_all();
+    MHD_stop_daemon(impl_->daemon);
+}
+
+uint16_t LoopbackServer::port() const {
+    return impl_->port;
+}
+
+std::string LoopbackServer::url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + std::string(path);
+}
+
+void LoopbackServer::reply(std::string method, std::string path, HttpReply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->replies[{std::move(method), std::move(path)}].push_back(std::move(reply));
+}
+
+void LoopbackServer::clearReplies() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->replies.clear();
+}
+
+std::vector<HttpRequest> LoopbackServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests;
+}
+
+bool LoopbackServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->requests.size() >= count; });
+}
+
+void LoopbackServer::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requests.clear();
+}
+
+}  // namespace mbtest

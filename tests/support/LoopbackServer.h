@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mbtest {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// What the server answers to one request.
+struct HttpReply {
+    int status = 200;
+    HttpHeaders headers{};
+    std::string body{};
+    // Waits this long before answering (cut short when the server stops).
+    std::chrono::milliseconds delay{0};
+    // Sends the body in chunks without a declared length.
+    bool chunked = false;
+    // Closes the connection without answering at all.
+    bool dropConnection = false;
+};
+
+// A request as the server received it.
+struct HttpRequest {
+    std::string method;
+    std::string path;    // decoded, without the query
+    std::string target;  // as sent: path and query, still encoded
+    HttpHeaders headers;
+    std::string body;
+
+    // The first header of that name (any case), or "" when absent.
+    std::string header(std::string_view name) const;
+};
+
+// An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of code that
+// talks to servers. It answers scripted replies by method and path and
+// records every request. Unscripted requests get 404.
+class LoopbackServer {
+  public:
+    LoopbackServer();
+    // Stops the server; requests still waiting on a delay are cut short.
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    uint16_t port() const;
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string url(std::string_view path = "/") const;
+
+    // Adds a reply for requests of this method and path. Replies are used
+    // in the order given; the last one keeps answering.
+    void reply(std::string method, std::string path, HttpReply reply);
+    // Forgets the scripted replies (not the recorded requests).
+    void clearReplies();
+
+    // The requests received so far, in order of arrival.
+    std::vector<HttpRequest> requests() const;
+    // Waits until `count` requests have arrived; false when `timeout` of real
+    // time passed first. For requests sent from other threads.
+    bool waitForRequests(size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    void clearRequests();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mbtest
