@@ -1,7 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/EasyDate.h"
@@ -95,4 +97,17 @@ class Util {
     static std::vector<std::string> arrayPeriodByExcelExport(int intToDay);
     // The names of the weekly, monthly and annual periods.
     static std::vector<std::string> arrayDateType();
+
+    // --- Tokens -------------------------------------------------------------------
+    // The payload of a JSON Web Token: its second "."-separated part read as
+    // base64url (padding optional) and parsed as a JSON object; nothing for an
+    // empty token, a missing part or a payload that does not decode. The
+    // signature is not and cannot be checked here, so nothing in a payload is
+    // trusted: the program reads only the token dates from it and hints that
+    // the server checks again.
+    static std::optional<nlohmann::json> DictionaryWithToken(std::string_view token);
+    // The claim's integer value read as Unix milliseconds and cut to whole
+    // seconds; 1970-01-01 (claim value 0) when the token, the payload or the
+    // claim is missing.
+    static fnd::Date DateWithToken(std::string_view token, std::string_view key);
 };

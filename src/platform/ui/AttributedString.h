@@ -45,6 +45,8 @@ class AttributedString {
         size_t byteStart = 0;  // the same run in bytes of string()
         size_t byteEnd = 0;
         TextAttributes attributes;
+
+        bool operator==(const Run&) const = default;
     };
 
     AttributedString() = default;

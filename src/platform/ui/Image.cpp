@@ -2,16 +2,23 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/GraphicsInternal.h"
 #include "platform/ui/ImageInternal.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
+
+// The largest canvas side a redrawn image may have, as for rendered views.
+constexpr double kMaxCanvasSide = 16384;
 
 struct NamedImages {
     std::filesystem::path directory;
@@ -111,6 +118,63 @@ std::shared_ptr<Image> Image::solid(Size size, const Color& color, std::string n
     const Size s{std::isfinite(size.width) ? std::max(0.0, size.width) : 0,
                  std::isfinite(size.height) ? std::max(0.0, size.height) : 0};
     return std::shared_ptr<Image>(new Image(std::move(impl), s, 1, std::move(name)));
+}
+
+std::shared_ptr<Image> Image::redrawn(Size canvas, const Rect& rect) const {
+    const double w = std::ceil(canvas.width), h = std::ceil(canvas.height);
+    if (!(w >= 1 && h >= 1) || w > kMaxCanvasSide || h > kMaxCanvasSide) return nullptr;
+    const bool drawable = std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
+                          std::isfinite(rect.width()) && std::isfinite(rect.height());
+    // A plain colour that covers the canvas stays a plain colour: no pixels.
+    if (impl_->solidColor && drawable && rect.standardized().contains(Rect{0, 0, w, h})) {
+        return solid({w, h}, *impl_->solidColor, name_);
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        fnd::Log::warning("ui", "cannot make an image of " + formatNumber(w) + " x " +
+                                    formatNumber(h) + " points");
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    if (drawable) {
+        cairo_t* cr = cairo_create(surface);
+        {
+            auto g = GraphicsAccess::make(cr);
+            g->drawImage(*this, rect);
+        }
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(surface);
+    auto impl = std::make_unique<Impl>();
+    impl->surface = surface;
+    return std::shared_ptr<Image>(new Image(std::move(impl), {w, h}, 1, name_));
+}
+
+Color Image::colorAt(Point point) const {
+    if (!(point.x >= 0 && point.y >= 0 && point.x < size_.width && point.y < size_.height)) {
+        return Color::clear();
+    }
+    if (impl_->solidColor) return *impl_->solidColor;
+    cairo_surface_t* surface = impl_->surface;
+    if (!surface) return Color::clear();
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return Color::clear();
+    cairo_surface_flush(surface);
+    const int px = std::min(static_cast<int>(std::floor(point.x * scale_)),
+                            cairo_image_surface_get_width(surface) - 1);
+    const int py = std::min(static_cast<int>(std::floor(point.y * scale_)),
+                            cairo_image_surface_get_height(surface) - 1);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || px < 0 || py < 0) return Color::clear();
+    uint32_t pixel;
+    std::memcpy(&pixel, data + py * cairo_image_surface_get_stride(surface) + px * 4, 4);
+    const unsigned a = format == CAIRO_FORMAT_RGB24 ? 255 : pixel >> 24;
+    if (a == 0) return Color::clear();
+    // Cairo keeps colours premultiplied by alpha.
+    const auto channel = [a](unsigned v) { return std::min(255u, (v * 255 + a / 2) / a) / 255.0; };
+    return Color::rgba(channel((pixel >> 16) & 0xFF), channel((pixel >> 8) & 0xFF),
+                       channel(pixel & 0xFF), a / 255.0);
 }
 
 }  // namespace ui

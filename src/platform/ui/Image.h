@@ -33,6 +33,15 @@ class Image {
     // A placeholder of one colour.
     static std::shared_ptr<Image> solid(Size size, const Color& color, std::string name = {});
 
+    // A new image of `canvas` points (rounded up to whole points) at scale 1,
+    // with this image drawn stretched into `rect` and clipped to the canvas;
+    // the rest is transparent. Null when the canvas has no area, is not
+    // finite or exceeds 16384 points a side.
+    std::shared_ptr<Image> redrawn(Size canvas, const Rect& rect) const;
+    // The colour of the pixel under the point (in points, from the top
+    // left), not premultiplied; clear outside the image.
+    Color colorAt(Point point) const;
+
     Size size() const { return size_; }
     double scale() const { return scale_; }
     // The name it was made with (file stem for files), for dumps.

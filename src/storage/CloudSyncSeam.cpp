@@ -1,0 +1,6 @@
+#include "storage/CloudSyncSeam.h"
+
+CloudSyncSeam& CloudSyncSeam::shared() {
+    static CloudSyncSeam seam;
+    return seam;
+}

@@ -1,0 +1,99 @@
+#include "storage/InOutCome.h"
+
+#include <algorithm>
+
+#include "platform/store/Predicate.h"
+#include "storage/Photo.h"
+#include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
+#include "storage/Tag.h"
+#include "storage/TxTag.h"
+
+namespace {
+
+bool isLive(const TxTag& link) {
+    return link.isDel() == 0;  // null reads as 0
+}
+
+bool isSystemTag(const std::string& uid) {
+    return uid == mb::SystemTag::Prepayment || uid == mb::SystemTag::CardUsageException;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<TxTag>> InOutCome::txTags() const {
+    return mb::entity::as<TxTag>(relatedSet("txTags"));
+}
+
+std::vector<std::shared_ptr<TxTag>> InOutCome::getTxTagList() const {
+    std::vector<std::shared_ptr<TxTag>> list;
+    for (auto& link : txTags())
+        if (isLive(*link)) list.push_back(link);
+    // By "tag.orderSeq": a link without a tag (null) comes first.
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        auto ta = a->tag(), tb = b->tag();
+        if (!ta || !tb) return !ta && tb;
+        if (ta->value("orderSeq").isNull() || tb->value("orderSeq").isNull())
+            return ta->value("orderSeq").isNull() && !tb->value("orderSeq").isNull();
+        return ta->orderSeq() < tb->orderSeq();
+    });
+    std::vector<std::shared_ptr<TxTag>> sorted = list;
+    for (auto& link : sorted) {
+        if (!isSystemTag(link->tagUid())) continue;
+        list.erase(std::find(list.begin(), list.end(), link));
+        list.insert(list.begin(), link);
+    }
+    return list;
+}
+
+namespace {
+
+std::shared_ptr<TxTag> liveLink(const InOutCome& record, std::string_view tagUid) {
+    for (auto& link : record.txTags())
+        if (isLive(*link) && link->tagUid() == tagUid) return link;
+    return nullptr;
+}
+
+}  // namespace
+
+bool InOutCome::isCardUsageException() const {
+    return liveLink(*this, mb::SystemTag::CardUsageException) != nullptr;
+}
+
+bool InOutCome::isPrepayment() const {
+    return liveLink(*this, mb::SystemTag::Prepayment) != nullptr;
+}
+
+std::shared_ptr<TxTag> InOutCome::cardUsageExceptionTxTag() const {
+    return liveLink(*this, mb::SystemTag::CardUsageException);
+}
+
+std::shared_ptr<TxTag> InOutCome::prepaymentTxTag() const {
+    return liveLink(*this, mb::SystemTag::Prepayment);
+}
+
+std::vector<std::shared_ptr<Photo>> InOutCome::listPhoto() const {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    store::FetchRequest request(
+        Photo::kEntityName, store::Predicate::parse("txUid == %@ && (isDel != %d || isDel == null)",
+                                                    {uid(), mb::IsDel::Deleted}));
+    request.sortDescriptors = {{"utime", true}, {"fileName", true}};
+    auto result = ctx->fetch(request);
+    return result ? mb::entity::as<Photo>(*result) : std::vector<std::shared_ptr<Photo>>{};
+}
+
+int InOutCome::countPhoto() const {
+    std::string key = uid();
+    StoreStack* stack = StoreStack::shared();
+    if (key.empty() || !stack) return 0;
+    store::Statement st = stack->myDB().prepare(
+        "SELECT COUNT(*) FROM ZPHOTO WHERE ZTXUID = ? AND (ZISDEL != 1 OR ZISDEL IS NULL)");
+    st.bindText(1, key);
+    return st.next() ? st.columnInt(0) : 0;
+}
+
+store::Context* InOutCome::getContext() {
+    StoreStack* stack = StoreStack::shared();
+    return stack ? stack->managedObjectContext() : nullptr;
+}

@@ -1,0 +1,61 @@
+#include "storage/QuentaModel.h"
+
+#include "platform/foundation/Log.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/Budget.h"
+#include "storage/BudgetAmount.h"
+#include "storage/CategoryMO.h"
+#include "storage/CodeData.h"
+#include "storage/CodeLink.h"
+#include "storage/Currency.h"
+#include "storage/Etc.h"
+#include "storage/FavTransaction.h"
+#include "storage/InOutCome.h"
+#include "storage/Memo.h"
+#include "storage/MessageMacro.h"
+#include "storage/MessageMacro2.h"
+#include "storage/Photo.h"
+#include "storage/Property.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/SmsRawRead.h"
+#include "storage/Tag.h"
+#include "storage/TxTag.h"
+
+std::shared_ptr<store::Model> QuentaModel::make() {
+    auto model = std::make_shared<store::Model>();
+    store::Model& m = *model;
+    InOutCome::describeEntity(m).toMany("txTags", TxTag::kEntityName, "tx");
+    Asset::describeEntity(m);
+    AssetGroup::describeEntity(m);
+    CategoryMO::describeEntity(m);
+    Etc::describeEntity(m);
+    Budget::describeEntity(m);
+    BudgetAmount::describeEntity(m);
+    Currency::describeEntity(m);
+    FavTransaction::describeEntity(m);
+    RepeatTransaction::describeEntity(m);
+    Memo::describeEntity(m);
+    Photo::describeEntity(m);
+    Tag::describeEntity(m).toMany("txTags", TxTag::kEntityName, "tag");
+    TxTag::describeEntity(m)
+        .toOne("tag", Tag::kEntityName, "txTags")
+        .toOne("tx", InOutCome::kEntityName, "txTags");
+    MessageMacro::describeEntity(m);
+    MessageMacro2::describeEntity(m);
+    SmsRawRead::describeEntity(m);
+    CodeData::describeEntity(m);
+    CodeLink::describeEntity(m);
+    Property::describeEntity(m);
+    if (auto r = m.finalize(); !r) {
+        // A fault of this file, not of any store: say so loudly.
+        fnd::Log::error("storage", "the book model is invalid: " + r.error().message);
+        return nullptr;
+    }
+    return model;
+}
+
+std::shared_ptr<const store::Model> QuentaModel::shared() {
+    static const std::shared_ptr<const store::Model> model = make();
+    return model;
+}

@@ -1,0 +1,189 @@
+#include "storage/StoreStack.h"
+
+#include <set>
+
+#include "platform/foundation/Log.h"
+#include "platform/store/StoreFile.h"
+#include "storage/BaseRepository.h"
+#include "storage/QuentaModel.h"
+#include "storage/StoreCodes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTag = "StoreStack";
+StoreStack* gShared = nullptr;
+
+store::Error fileError(std::string message) {
+    return store::Error::make(store::Error::Kind::File, std::move(message));
+}
+
+// An uploaded file's name as it may be used: one plain component.
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+StoreStack::StoreStack(PathProvider dbFilePath)
+    : path_(std::move(dbFilePath)), model_(QuentaModel::shared()) {}
+
+StoreStack::~StoreStack() {
+    if (gShared == this) gShared = nullptr;
+    store_.reset();
+}
+
+StoreStack* StoreStack::shared() {
+    return gShared;
+}
+
+void StoreStack::setShared(StoreStack* stack) {
+    gShared = stack;
+}
+
+fs::path StoreStack::dbFilePath() const {
+    return path_ ? path_() : fs::path();
+}
+
+std::vector<std::string> StoreStack::requiredTables() {
+    // The tables every layout of the book has had; newer ones are added
+    // when the file opens.
+    return {"Z_PRIMARYKEY",
+            "Z_METADATA",
+            std::string(mb::StoreTable::InOutCome),
+            std::string(mb::StoreTable::Asset),
+            std::string(mb::StoreTable::Category),
+            std::string(mb::StoreTable::Etc)};
+}
+
+store::Result<void> StoreStack::openMyDB() {
+    fs::path path = dbFilePath();
+    if (myDB_.isOpen() && myDB_.path() == path) return {};
+    myDB_.close();
+    auto db = store::Connection::open(path, store::Connection::OpenMode::Create);
+    if (!db) {
+        fnd::Log::error(kTag, "cannot open the raw connection: " + db.error().message);
+        return db.error();
+    }
+    myDB_ = std::move(db.value());
+    return {};
+}
+
+// The platform's store refuses to migrate a file whose uids are not unique,
+// so such a file gets the repair before it is used. As there, the check
+// belongs to the migration: it runs when a uid table lacks the uid index
+// this program's layout adds (a file from an older version or another
+// installation), not at every start, where a scan of a large book would
+// cost a noticeable part of the launch.
+bool StoreStack::hasDuplicateUids() {
+    std::set<std::string> indexes;
+    {
+        store::Statement st = myDB_.prepare(
+            "SELECT upper(name) FROM sqlite_master WHERE type = 'index' AND name LIKE 'MB%'");
+        while (st.next()) indexes.insert(st.columnText(0));
+    }
+    for (std::string_view table : mb::StoreTable::kUidTables) {
+        if (indexes.count("MB_" + std::string(table.substr(1)) + "_UID")) continue;
+        if (!myDB_.columnExists(table, "ZUID")) continue;
+        store::Statement st = myDB_.prepare("SELECT 1 FROM " + store::quoteIdentifier(table) +
+                                            " WHERE ZUID IS NOT NULL GROUP BY ZUID HAVING "
+                                            "COUNT(*) > 1 LIMIT 1");
+        if (st.next()) return true;
+    }
+    return false;
+}
+
+void StoreStack::openStore() {
+    openAttempted_ = true;
+    openError_.reset();
+    fs::path path = dbFilePath();
+    if (!model_) {
+        openError_ = store::Error::make(store::Error::Kind::Model, "no model");
+        return;
+    }
+    openMyDB();
+    if (hasDuplicateUids()) {
+        fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
+        if (backupBeforeRepair_) backupBeforeRepair_(path);
+        BaseRepository(*this).fixNotUniqueUid();
+        if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
+    }
+    auto opened = store::Store::open(path, model_);
+    if (!opened) {
+        fnd::Log::error(kTag, "cannot open " + path.string() + ": " + opened.error().message);
+        openError_ = opened.error();
+        return;
+    }
+    store_ = std::move(opened.value());
+}
+
+store::Store* StoreStack::persistentStoreCoordinator() {
+    if (!store_ && !openAttempted_) openStore();
+    return store_.get();
+}
+
+store::Context* StoreStack::managedObjectContext() {
+    store::Store* s = persistentStoreCoordinator();
+    return s ? &s->context() : nullptr;
+}
+
+void StoreStack::tearDown() {
+    if (willTearDown_) willTearDown_();
+    // Dropped without saving: the file may already be another one.
+    store_.reset();
+    openAttempted_ = false;
+    openError_.reset();
+    myDB_.close();
+}
+
+void StoreStack::cleanAllData() {
+    tearDown();
+    openMyDB();
+    managedObjectContext();
+}
+
+store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
+    fs::path target = dbFilePath();
+    // Refuse a bad file before anything is torn down.
+    if (auto r = store::StoreFile::validate(candidate, requiredTables()); !r) {
+        fnd::Log::error(kTag, "isCopySuccess Fail: " + r.error().message);
+        cleanAllData();
+        return r;
+    }
+    tearDown();
+    store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
+    fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
+    openMyDB();
+    managedObjectContext();
+    return result;
+}
+
+store::Result<void> StoreStack::newFileUploaded(const std::string& fileName) {
+    fs::path target = dbFilePath();
+    if (!isPlainFileName(fileName) || fileName == target.filename().string()) {
+        fnd::Log::error(kTag, "isCopySuccess Fail: refused upload name");
+        cleanAllData();
+        return fileError("the uploaded file name is not a plain file name");
+    }
+    fs::path uploaded = target.parent_path() / fileName;
+    std::error_code ec;
+    if (fs::is_symlink(uploaded, ec) || !fs::is_regular_file(uploaded, ec)) {
+        fnd::Log::error(kTag, "isCopySuccess Fail: no uploaded file");
+        cleanAllData();
+        return fileError("no uploaded file of that name");
+    }
+    store::Result<void> result = replaceStore(uploaded);
+    if (result) fs::remove(uploaded, ec);
+    return result;
+}
+
+void StoreStack::applicationWillTerminate() {
+    if (!store_) return;
+    store::Context& ctx = store_->context();
+    if (!ctx.hasChanges()) return;
+    if (auto r = ctx.save(); !r) fnd::Log::error(kTag, "final save failed: " + r.error().message);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/store/Connection.h"
+#include "platform/store/Context.h"
+#include "platform/store/Error.h"
+#include "platform/store/Model.h"
+#include "platform/store/Store.h"
+
+// The two ways into the active store file that the application delegate
+// owns: the object store (model, store, one context) through which every
+// repository reads and writes, and the raw connection `myDB` for aggregate
+// SQL and repairs on the same file. The delegate holds one and installs it
+// with setShared(); repositories reach it through shared(), so storage never
+// depends on the shell. Main thread only.
+class StoreStack {
+  public:
+    // Answers the active store file (PathUtil::dbFilePath in the program);
+    // asked anew at every open, since sign-in and sign-out move the file.
+    using PathProvider = std::function<std::filesystem::path()>;
+
+    explicit StoreStack(PathProvider dbFilePath);
+    ~StoreStack();
+    StoreStack(const StoreStack&) = delete;
+    StoreStack& operator=(const StoreStack&) = delete;
+
+    // The stack repositories use; nullptr until one is installed.
+    static StoreStack* shared();
+    static void setShared(StoreStack* stack);
+
+    std::filesystem::path dbFilePath() const;
+
+    // Opens `myDB` on the active file (creating it when missing). Start-up
+    // does this before the store is first used; opening the store also does
+    // it when needed, because the uid repair runs on this connection.
+    store::Result<void> openMyDB();
+    // The raw connection; closed (statements fail) when it could not open.
+    store::Connection& myDB() { return myDB_; }
+
+    std::shared_ptr<const store::Model> managedObjectModel() const { return model_; }
+    // The store on the active file, opened on first use (see openStore);
+    // nullptr when it cannot be opened.
+    store::Store* persistentStoreCoordinator();
+    // The one context, nullptr when there is no store.
+    store::Context* managedObjectContext();
+    // Why the last open failed, if it did (for the shell to report).
+    const std::optional<store::Error>& openError() const { return openError_; }
+
+    // Run by the delegate's part of cleanAllData (dropping the shared cache
+    // and the settings that belong to the old file) before the teardown.
+    void setWillTearDown(std::function<void()> handler) { willTearDown_ = std::move(handler); }
+    // Saves a copy of the store file before the uid repair touches it (the
+    // data initialisation's backup before a migration).
+    void setBackupBeforeRepair(std::function<void(const std::filesystem::path&)> handler) {
+        backupBeforeRepair_ = std::move(handler);
+    }
+
+    // After another file took the store's place: tears down the stack
+    // without saving, reopens `myDB` on the active file and builds the
+    // stack again at once. The caller reloads the shared cache.
+    void cleanAllData();
+
+    // Puts `candidate` in place of the active store: it must open, pass
+    // PRAGMA integrity_check and have requiredTables(); the old store stays
+    // whole until the new one is in place, and its journal files go with
+    // it. The stack is rebuilt in every case (on the old file after a
+    // failure). `candidate` is left where it is.
+    store::Result<void> replaceStore(const std::filesystem::path& candidate);
+    // The PC manager's upload: `fileName` (from outside) must be one plain
+    // file name in the store's folder. On success the uploaded file is
+    // removed; on failure it stays and the old store is kept.
+    store::Result<void> newFileUploaded(const std::string& fileName);
+
+    // Saves pending changes when the program ends.
+    void applicationWillTerminate();
+
+    // Tables a store file must have to take the active store's place.
+    static std::vector<std::string> requiredTables();
+    // The name of the store file in its folder.
+    static constexpr const char* kStoreFileName = "quenta.sqlite";
+
+  private:
+    void openStore();
+    void tearDown();
+    bool hasDuplicateUids();
+
+    PathProvider path_;
+    std::shared_ptr<const store::Model> model_;
+    store::Connection myDB_;
+    std::unique_ptr<store::Store> store_;
+    bool openAttempted_ = false;
+    std::optional<store::Error> openError_;
+    std::function<void()> willTearDown_;
+    std::function<void(const std::filesystem::path&)> backupBeforeRepair_;
+};
