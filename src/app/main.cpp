@@ -2,7 +2,11 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/Config.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "foundation/PathUtil.h"
 #include "platform/foundation/DataHome.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
@@ -31,5 +35,18 @@ int main(int argc, char** argv) {
     if (!fnd::DataHome::ensureLayout()) return 1;
     std::printf("mirabook %s\n", MB_VERSION);
     std::printf("data home: %s\n", fnd::DataHome::root().c_str());
+
+    // The first steps of start-up: configuration, texts, the store.
+    Config::initSelf();
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
+    StoreStack stack([] { return PathUtil::dbFilePath(); });
+    StoreStack::setShared(&stack);
+    if (auto opened = stack.openMyDB(); !opened || !stack.managedObjectContext()) {
+        std::fprintf(stderr, "mirabook: the store could not be opened\n");
+        StoreStack::setShared(nullptr);
+        return 1;
+    }
+    std::printf("store: %s\n", stack.dbFilePath().c_str());
+    StoreStack::setShared(nullptr);
     return 0;
 }

@@ -120,7 +120,8 @@ void saveToken(const std::string& key, const Secret& value) {
 
 // Only the token's dates are read; see Util::DictionaryWithToken.
 Date tokenDate(const std::optional<Secret>& value, const char* claim) {
-    return Util::DateWithToken(value ? value->reveal() : std::string(), claim);
+    return Util::DateWithToken(value ? value->reveal() : std::string(), claim)
+        .value_or(Date::from1970Seconds(0));
 }
 
 }  // namespace

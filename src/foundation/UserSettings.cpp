@@ -8,9 +8,11 @@
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/RemoteConfigCommon.h"
+#include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Device.h"
@@ -39,11 +41,9 @@ fnd::UserDefaults standard() {
     return fnd::UserDefaults::standardUserDefaults();
 }
 
-// Stores the value and writes it through at once.
-void store(std::string_view key, fnd::DefaultsValue value) {
-    if (!standard().setObject(std::move(value), key)) {
-        fnd::Log::error(kTag, "standardUserDefaults synchronize fail");
-    }
+// Stores the value through the toolbox, which writes it through at once.
+void store(std::string_view key, const fnd::DefaultsValue& value) {
+    Util::setUserDefaultStandard(key, value);
 }
 
 std::string storedText(std::string_view key) {
@@ -87,19 +87,6 @@ std::optional<std::string> saveIntervalType(const std::optional<nlohmann::json>&
     std::string text = type->get<std::string>();
     if (text.empty() || text == "none") return std::nullopt;
     return text;
-}
-
-// Version b is at least version a; both must be three dot-separated numbers.
-bool isCheckVersion(const std::string& a, const std::string& b) {
-    std::vector<std::string> pa = fnd::text::componentsSeparatedBy(a, ".");
-    std::vector<std::string> pb = fnd::text::componentsSeparatedBy(b, ".");
-    if (pa.size() != 3 || pb.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        int va = fnd::text::intValue(pa[i]);
-        int vb = fnd::text::intValue(pb[i]);
-        if (va != vb) return vb > va;
-    }
-    return true;
 }
 
 int bannerType(std::string_view key) {
@@ -355,9 +342,10 @@ bool UserSettings::IsExceptionBanner() {
 // --- Feature switches ------------------------------------------------------------------
 
 int UserSettings::AutoSaveTxContent() {
-    const Providers& p = providers();
-    const std::string firstInstall = p.firstInstallVersion ? p.firstInstallVersion() : "";
-    if (isCheckVersion(kAutoSaveTxContentVersion, firstInstall)) return 1;
+    if (Util::isCheckVersion(kAutoSaveTxContentVersion,
+                             mb::DelegateSettings::shared().firstInstallVersion)) {
+        return 1;
+    }
     return remoteInt(RemoteConfigCommon::kTxAddCtgToEmptyContent);
 }
 

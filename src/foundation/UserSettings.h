@@ -56,8 +56,6 @@ class UserSettings {
         // `isDel` of every budget amount row, deleted ones included, or
         // nothing when the rows cannot be read (the budget repository).
         std::function<std::optional<std::vector<int>>()> budgetAmountIsDel;
-        // The version installed first, "2.5.0" (the app delegate's property).
-        std::function<std::string()> firstInstallVersion;
         // The tracking-authorisation status text: "NotDetermined",
         // "Restricted", "Denied" or "Authorized" (the ads layer).
         std::function<std::string()> appTrackingStatusString;

@@ -8,6 +8,7 @@
 
 #include "DatesTestKit.h"
 #include "foundation/Config.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/RemoteConfigCommon.h"
 #include "foundation/UserSettings.h"
@@ -63,6 +64,7 @@ class PrefsTest : public ::testing::Test {
     }
     void TearDown() override {
         UserSettings::providers() = {};
+        mb::DelegateSettings::shared() = {};
         fnd::Bundle::setMainBundlePath({});
         Config::initSelf();
         LocalizableXmlUtil::setTables({}, {});

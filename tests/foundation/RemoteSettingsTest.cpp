@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PrefsTestKit.h"
+#include "foundation/DelegateSettings.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(RemoteSettingsTest, EmptyContentIsFilledForInstallsFromVersion250) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.firstInstall) + " remote " + std::to_string(c.remote));
-        UserSettings::providers().firstInstallVersion = [&c] { return c.firstInstall; };
+        mb::DelegateSettings::shared().firstInstallVersion = c.firstInstall;
         launchWithRemote(R"({"TX_ADD_CTG_TO_EMPTY_CONTENT": )" + std::to_string(c.remote) + "}");
         EXPECT_EQ(UserSettings::AutoSaveTxContent(), c.expected);
     }
