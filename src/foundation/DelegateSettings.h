@@ -10,6 +10,7 @@ namespace mb {
 // fill them, foundation code only reads them.
 struct DelegateSettings {
     std::string smsPasteBtnShow;  // "1" when the message-paste buttons are shown
+    std::string firstInstallVersion;  // the version installed first, "2.5.0"
 
     // The process's one instance, read and written on the main thread.
     static DelegateSettings& shared();

@@ -70,8 +70,10 @@ void Util::migrationUserSettingKeyValue(std::string_view key) {
     const std::string marker = std::string(key) + "fix";
     const std::optional<std::string> done = getUserDefaultStandard(marker).stringValue();
     if (!done || done->empty()) {
-        const std::string old = UserSettings::getUserSettingOfPlist(std::string(key));
-        if (!old.empty()) setUserDefaultStandard(key, old);
+        // A text counts when not empty; an XML list may also hold other values.
+        const DefaultsValue old = UserSettings::getUserSettingOfPlist(std::string(key));
+        const std::string* text = old.asString();
+        if (!old.isNull() && (!text || !text->empty())) setUserDefaultStandard(key, old);
     }
     setUserDefaultStandard(marker, "YES");
 }
