@@ -1,0 +1,6 @@
+#include "storage/ReferenceDataSeam.h"
+
+ReferenceDataSeam& ReferenceDataSeam::shared() {
+    static ReferenceDataSeam seam;
+    return seam;
+}
