@@ -5,6 +5,7 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PathUtil.h"
+#include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/foundation/DefaultsValueJson.h"
 #include "platform/foundation/Keychain.h"
@@ -20,12 +21,8 @@ using nlohmann::json;
 
 namespace {
 
-// The notice service's switch that hides the sign-up box: the standard
-// defaults' "configLogInBox", which the preferences facade answers as
-// IsExceptionShowConfigLoginBox. Read here until that facade exists.
-bool loginBoxSwitchedOff() {
-    return UserDefaults::standardUserDefaults().boolForKey("configLogInBox");
-}
+// The notice service's switch that hides the sign-up box.
+bool loginBoxSwitchedOff() { return UserSettings::IsExceptionShowConfigLoginBox(); }
 
 constexpr const char* kTag = "CurrentUser";
 constexpr std::string_view kNullUuid = "00000000-0000-0000-0000-000000000000";
@@ -123,7 +120,8 @@ void saveToken(const std::string& key, const Secret& value) {
 
 // Only the token's dates are read; see Util::DictionaryWithToken.
 Date tokenDate(const std::optional<Secret>& value, const char* claim) {
-    return Util::DateWithToken(value ? value->reveal() : std::string(), claim);
+    return Util::DateWithToken(value ? value->reveal() : std::string(), claim)
+        .value_or(Date::from1970Seconds(0));
 }
 
 }  // namespace

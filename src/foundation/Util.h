@@ -1,14 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/BackupFile.h"
 #include "foundation/EasyDate.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DefaultsValue.h"
+
+class Bitmap;
+namespace fnd {
+class Pasteboard;
+}
 
 // The toolbox: class methods grouped by topic. Period code reads the app's
 // settings (mb::PeriodSettings) and reckons in the toolbox calendar.
@@ -98,16 +107,147 @@ class Util {
     // The names of the weekly, monthly and annual periods.
     static std::vector<std::string> arrayDateType();
 
-    // --- Tokens -------------------------------------------------------------------
-    // The payload of a JSON Web Token: its second "."-separated part read as
-    // base64url (padding optional) and parsed as a JSON object; nothing for an
-    // empty token, a missing part or a payload that does not decode. The
-    // signature is not and cannot be checked here, so nothing in a payload is
-    // trusted: the program reads only the token dates from it and hints that
-    // the server checks again.
+    // --- Money and number text -----------------------------------------------
+    // Texts follow the device's locale unless said otherwise. Decimal places,
+    // symbol and its position come from the caller (the currency row).
+
+    // Decimal style of the locale (its separators, grouping on), at most n
+    // fraction digits, no trailing zeros, ties to even.
+    static std::string getShowMoneyStyle(double value, int maximumFractionDigits);
+    // An exchange rate: up to 10 fraction digits when full; else 2 for a rate
+    // of 1 or more, and for a smaller one enough digits to show its first
+    // non-zero decimal and the two after it.
+    static std::string getShowRateStyle(double rate, bool isDisplayFull);
+    // Plain text for editing: Latin digits, no grouping, "." as decimal
+    // separator, at most n fraction digits, ties to even.
+    static std::string getStringDoubleByMaximumFractionDigits(double value,
+                                                              int maximumFractionDigits);
+    // The amount as it is stored: rounded to at most n decimals of its
+    // shortest decimal text, ties away from zero; 0 for a value that is not
+    // finite.
+    static double getAmountByMaximumFractionDigits(double value, int maximumFractionDigits);
+    // "symbol amount" when the position is "P", else "amount symbol"; "" when
+    // the amount text is empty.
+    static std::string stringCalMoneyWidthCurrencySymbol(std::string_view amountText,
+                                                         std::string_view symbolPosition,
+                                                         std::string_view symbol);
+    // A typed or imported amount made ready to be read with a "." decimal
+    // point: line breaks and the locale's grouping separators removed, its
+    // decimal separator turned into ".".
+    static std::string getMoneyCheckDot(std::string_view text);
+    // Whether a decimal-style formatter of the locale reads the whole text.
+    static bool isNumberString(std::string_view text);
+
+    // What a budget gauge shows.
+    struct BudgetPercent {
+        std::string perStr;    // "45%"; "-" for no budget or a negative percentage
+        float percent = 0;     // used × 100 / budget; 10000 for no budget, -1 when negative
+        double leftMoney = 0;  // budget - used
+        double gageWidth = 0;  // share of BudgetGageWidth(), 0 … BudgetGageWidth()
+    };
+    static BudgetPercent budgetPercentString(double budget, double useMoney);
+
+    // --- Chart colours and names ---------------------------------------------
+    // The twelve chart colours as "#rrggbb" texts.
+    static const std::vector<std::string>& colorListChart();
+    // Entry i mod 11 of the chart colours (the twelfth is never chosen);
+    // i >= 0.
+    static std::string strChartColorByIndex(int index);
+    // The name shown for a missing account or category: the localised
+    // "none_category" when the app runs in Korean, else "".
+    static std::string AssetNameException();
+
+    // --- Files ---------------------------------------------------------------
+    // Results report success; failures are logged and change nothing else.
+    using Path = std::filesystem::path;
+
+    // Something is there (links followed).
+    static bool fileExistsAtPath(const Path& path);
+    // Makes the folder (its parent must exist); true only when made now.
+    static bool createDirectoryAtPath(const Path& path);
+    static bool removeItemAtPath(const Path& path);
+    // Replaces the target.
+    static bool copyItemAtPath(const Path& source, const Path& target);
+    // Replaces the target; false (target untouched) when the source is missing.
+    static bool moveItemAtPath(const Path& source, const Path& target);
+    // Writes the bytes as the file at the path, replacing what is there.
+    static bool createFileAtPath(const Path& path, std::string_view data);
+    // Writes the gzip form of the data as the file; its bytes as written, or
+    // nothing when writing failed.
+    static std::optional<std::string> newCreateZipFileTempDirectory(std::string_view data,
+                                                                    const Path& zipFilePath);
+    // The item itself (a link is not followed) is a regular file / a folder.
+    static bool isFile(const Path& path);
+    static bool isDirectory(const Path& path);
+    // The folder's regular files by name; while signed in "_" + user id is
+    // taken out of the shown names. Nothing for an empty path, an empty list
+    // for a folder that cannot be read.
+    static std::optional<std::vector<BackupFile>> listFileWithFolderPath(const Path& folder);
+    // Names of the folder's sub-folders; nothing for an empty path.
+    static std::optional<std::vector<std::string>> listDirectroyWithFolderPath(const Path& folder);
+    static bool isRecoverFileByPathExtension(std::string_view extension);  // "txt" or "tsv"
+    static bool isBackupFile(std::string_view extension);                  // "ztbak"
+    // "yyyyMMdd_HHmmss" of now in the device's time zone, then
+    // BackupFileStart() and ".ztbak".
+    static std::string createBackFileName();
+
+    // --- Photos --------------------------------------------------------------
+    // Longer side at most this many pixels, file at most this many KiB.
+    static constexpr int kPhotoMaxSide = 2048;
+    static constexpr double kPhotoMaxKiB = 2048;
+    // Scales the photo to kPhotoMaxSide, encodes it as JPEG (lowering the
+    // quality in steps while it is too large) and writes it into the photo
+    // folder under the name, replacing a file of that name. The size written
+    // in KiB, or -1 (nothing written) when it cannot be made small enough,
+    // cannot be encoded or the name is not one safe file name.
+    static double saveResizeImage(const Bitmap& image, std::string_view saveName);
+
+    // --- User defaults -------------------------------------------------------
+    // Stores the value in the standard defaults (null removes the key).
+    static void setUserDefaultStandard(std::string_view key, const fnd::DefaultsValue& object);
+    // The stored value, or null.
+    static fnd::DefaultsValue getUserDefaultStandard(std::string_view key);
+    // Once per key: copies the old settings file's value into the standard
+    // defaults and marks the key as done under "<key>fix".
+    static void migrationUserSettingKeyValue(std::string_view key);
+
+    // --- Pasteboard and parked message texts ---------------------------------
+    // The general pasteboard while the message-paste setting is on, else null.
+    static fnd::Pasteboard* GeneralPasteboard();
+    // The pasteboard's non-empty text, else the app group's "textClip", else "".
+    static std::string stringPastBoard();
+    // Drops the empty texts from the app group's "textClipMulti" in one
+    // locked step (texts other programs append meanwhile are kept) and
+    // answers how many remain.
+    static int countSmsPaste();
+
+    // --- Cloud notices -------------------------------------------------------
+    // The notices of "CloudNotice" to show now for the display type: not yet
+    // shown, running now, for everybody or (signed in) for cloud users; in
+    // the file's order. Nothing when there is no notice text.
+    static std::optional<std::vector<nlohmann::json>> noticeListWithType(std::string_view type);
+    static std::optional<nlohmann::json> noticeWithType(std::string_view type);
+    // Remembers the notices as shown.
+    static void showedListNotice(const std::vector<std::int64_t>& ids);
+
+    // --- Launch and versions -------------------------------------------------
+    // -1 first launch, 1 first launch after an update, 0 otherwise; stores
+    // the running version for -1 and 1.
+    static int appLaunchType();
+    // Whether version b ("x.y.z") is at least version a; false unless both
+    // have exactly three parts.
+    static bool isCheckVersion(std::string_view a, std::string_view b);
+
+    // --- Tokens and identifiers ----------------------------------------------
+    // The claims of a JSON Web Token's payload, or nothing when the token has
+    // no payload part or it is not Base64url of a JSON object. The signature
+    // is not checked: the claims are for display and timing only and must
+    // never be trusted for access decisions.
     static std::optional<nlohmann::json> DictionaryWithToken(std::string_view token);
-    // The claim's integer value read as Unix milliseconds and cut to whole
-    // seconds; 1970-01-01 (claim value 0) when the token, the payload or the
-    // claim is missing.
-    static fnd::Date DateWithToken(std::string_view token, std::string_view key);
+    // The claim (a number, or a numeric text) read as Unix milliseconds;
+    // nothing when the token does not decode or the claim is missing or of
+    // another kind.
+    static std::optional<fnd::Date> DateWithToken(std::string_view token, std::string_view key);
+    // Exactly one UUID (any case) occurs in the text.
+    static bool isUUID(std::string_view text);
 };

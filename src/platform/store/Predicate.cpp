@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/store/ManagedObject.h"
+#include "platform/store/Query.h"
 #include "platform/store/Sqlite.h"
 
 namespace store {
@@ -112,24 +113,6 @@ Predicate::Op mirrored(Predicate::Op op) {
     }
 }
 
-bool holds(Predicate::Op op, int c) {
-    switch (op) {
-        case Predicate::Op::Equal:
-            return c == 0;
-        case Predicate::Op::NotEqual:
-            return c != 0;
-        case Predicate::Op::Less:
-            return c < 0;
-        case Predicate::Op::LessEqual:
-            return c <= 0;
-        case Predicate::Op::Greater:
-            return c > 0;
-        case Predicate::Op::GreaterEqual:
-            return c >= 0;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -399,10 +382,10 @@ class PredicateParser {
         if (lhs.kind == K::Constant && rhs.kind == K::Constant && *op < Predicate::Op::Contains) {
             // A comparison of two constants ("1 = 1") is decided here.
             if (lhs.value.isNull() || rhs.value.isNull())
-                return holds(*op, lhs.value.isNull() == rhs.value.isNull() ? 0 : 1)
+                return query::holds(*op, lhs.value.isNull() == rhs.value.isNull() ? 0 : 1)
                            ? Predicate::truePredicate()
                            : Predicate::falsePredicate();
-            return holds(*op, sqlite::compareForOrder(lhs.value, rhs.value))
+            return query::holds(*op, sqlite::compareForOrder(lhs.value, rhs.value))
                        ? Predicate::truePredicate()
                        : Predicate::falsePredicate();
         }

@@ -16,25 +16,6 @@ Error predicateError(std::string message) {
     return Error::make(Error::Kind::Predicate, std::move(message));
 }
 
-bool holds(Predicate::Op op, int c) {
-    switch (op) {
-        case Predicate::Op::Equal:
-            return c == 0;
-        case Predicate::Op::NotEqual:
-            return c != 0;
-        case Predicate::Op::Less:
-            return c < 0;
-        case Predicate::Op::LessEqual:
-            return c <= 0;
-        case Predicate::Op::Greater:
-            return c > 0;
-        case Predicate::Op::GreaterEqual:
-            return c >= 0;
-        default:
-            return false;
-    }
-}
-
 const char* sqlOperator(Predicate::Op op) {
     switch (op) {
         case Predicate::Op::Equal:
@@ -145,6 +126,25 @@ Truth compareValue(const Value& value, sqlite::Affinity affinity, const Resolved
 }
 
 }  // namespace
+
+bool holds(Predicate::Op op, int c) {
+    switch (op) {
+        case Predicate::Op::Equal:
+            return c == 0;
+        case Predicate::Op::NotEqual:
+            return c != 0;
+        case Predicate::Op::Less:
+            return c < 0;
+        case Predicate::Op::LessEqual:
+            return c <= 0;
+        case Predicate::Op::Greater:
+            return c > 0;
+        case Predicate::Op::GreaterEqual:
+            return c >= 0;
+        default:
+            return false;
+    }
+}
 
 Result<KeyPath> resolveKeyPath(const Model& model, const Entity& root, std::string_view path) {
     KeyPath out;

@@ -30,6 +30,9 @@ struct KeyPath {
     int relation = -1;
 };
 
+// Whether a three-way comparison result satisfies a comparison operator.
+bool holds(Predicate::Op op, int comparison);
+
 Result<KeyPath> resolveKeyPath(const Model& model, const Entity& root, std::string_view path);
 
 // A predicate with its key paths resolved and its text needles folded.

@@ -1,0 +1,10 @@
+#include "foundation/DelegateSettings.h"
+
+namespace mb {
+
+DelegateSettings& DelegateSettings::shared() {
+    static DelegateSettings settings;
+    return settings;
+}
+
+}  // namespace mb

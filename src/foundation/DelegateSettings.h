@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace mb {
+
+// Settings properties of the application delegate that foundation code
+// reads, beyond the period ones (PeriodSettings). As there, the delegate's
+// properties of these names are these fields: the shell and the shared cache
+// fill them, foundation code only reads them.
+struct DelegateSettings {
+    std::string smsPasteBtnShow;  // "1" when the message-paste buttons are shown
+    std::string firstInstallVersion;  // the version installed first, "2.5.0"
+
+    // The process's one instance, read and written on the main thread.
+    static DelegateSettings& shared();
+};
+
+}  // namespace mb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One theme choice: the display mode ("SYNC", "DARK" or "LIGHT") and the app
+// colour by name. Kept header-only so that the foundation layer, which hands
+// out the shared choice (UserSettings::getAppThemeColor), can use it without
+// linking the settings library above it.
+class AppThemeColor {
+  public:
+    // The colour names in their fixed order; the first is the default.
+    static const std::vector<std::string>& arrayThemeColor() {
+        static const std::vector<std::string> names{"WHITE", "RED",  "PINK",
+                                                    "GREEN", "BLUE", "BLACK"};
+        return names;
+    }
+
+    const std::string& color() const { return color_; }
+    void setColor(std::string color) { color_ = std::move(color); }
+    const std::string& mode() const { return mode_; }
+    void setMode(std::string mode) { mode_ = std::move(mode); }
+
+  private:
+    std::string color_;
+    std::string mode_;
+};
