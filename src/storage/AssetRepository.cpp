@@ -10,6 +10,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -60,27 +61,6 @@ std::int64_t legacyCutoffMillis() {
 std::shared_ptr<Currency> mainCurrency() {
     auto& call = ReferenceDataSeam::shared().mainCurrency;
     return call ? call() : nullptr;
-}
-
-// The preference list "OrgCheckCardAssetGroup" of groups made by the
-// debit-card split (the accounts screen shows a help link on them).
-constexpr std::string_view kOrgCheckCardAssetGroup = "OrgCheckCardAssetGroup";
-
-void noteSplitGroup(const std::string& uid) {
-    fnd::UserDefaults::standardUserDefaults().appendToArray(uid, kOrgCheckCardAssetGroup);
-}
-
-void forgetSplitGroup(const std::string& uid) {
-    fnd::UserDefaults::standardUserDefaults().update(
-        kOrgCheckCardAssetGroup, [&uid](const fnd::DefaultsValue& current) {
-            const fnd::DefaultsValue::Array* list = current.asArray();
-            if (!list) return fnd::DefaultsValue();
-            fnd::DefaultsValue::Array kept;
-            for (const fnd::DefaultsValue& item : *list)
-                if (const std::string* text = item.asString(); !text || *text != uid)
-                    kept.push_back(item);
-            return fnd::DefaultsValue(std::move(kept));
-        });
 }
 
 std::string mergedMemo(const std::string& memoTitle, const std::string& memo) {
@@ -467,7 +447,7 @@ void AssetRepository::checkCardNormalMigration2194() {
             if (!added) return;
             added->setAssetGroupName(fnd::format("%@ (%@)", original->AssetGroupName(), bankText));
             added->setOrder(position);
-            noteSplitGroup(added->uid());
+            UserSettings::saveUserDefaultOrgCheckCardAssetGroup(added->uid());
             updateAssetGroup(added, true);
             int count = static_cast<int>(assetListByGroupUid(original->uid(), true).size());
             found = byOriginalUid.emplace(original->uid(), replacements.size()).first;
@@ -491,7 +471,7 @@ void AssetRepository::checkCardNormalMigration2194() {
         // Every account left: the new group takes the old one's place and name.
         r.original->setIsDel(mb::IsDel::GroupRetired);
         r.added->setAssetGroupName(r.original->AssetGroupName());
-        forgetSplitGroup(r.added->uid());
+        UserSettings::removeUserDefaultOrgCheckCardAssetGroup(r.added->uid());
         moved -= r.originalAccountCount;
     }
     save("checkCardNormalMigration2194 error %@");

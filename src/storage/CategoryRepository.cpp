@@ -6,6 +6,7 @@
 #include <set>
 
 #include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileUtil.h"
@@ -155,8 +156,7 @@ std::vector<CategoryModel> CategoryRepository::mainCategoryByInOutType(int kind,
 }
 
 CategoryRepository::Categories CategoryRepository::subCategoryByPuid(const std::string& parentUid) {
-    auto& useSub = ReferenceDataSeam::shared().isUseSubCategory;
-    if (!useSub || !useSub() || isNoUid(parentUid)) return {};
+    if (!mb::DelegateSettings::shared().isUseSubCategory || isNoUid(parentUid)) return {};
     return fetch(Predicate::equal("pUid", parentUid) && live());
 }
 

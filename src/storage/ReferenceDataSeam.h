@@ -15,7 +15,7 @@ class Currency;
 // settings that the cache mirrors, the currency repository and catalogue,
 // and the money text. Each owner installs its calls here at start. Until
 // one does, its lookups answer nothing (as the cache does before it is
-// filled), the sub-category flag reads off and the money text is empty.
+// filled) and the money text is empty.
 // Main thread only.
 struct ReferenceDataSeam {
     // CommonData: the cached group, account or category of a uid.
@@ -31,9 +31,9 @@ struct ReferenceDataSeam {
     // included, in account-list order.
     std::function<std::vector<std::shared_ptr<Asset>>()> getAssetTransferList;
 
-    // The application delegate's `mainCurrency` and `isUseSubCategory`.
+    // The application delegate's `mainCurrency` (its flags that foundation
+    // code reads are in mb::DelegateSettings).
     std::function<std::shared_ptr<Currency>()> mainCurrency;
-    std::function<bool()> isUseSubCategory;
 
     // CurrencyRepository: the first row of (main ISO, ISO); of a legacy aId;
     // and the legacy form of adding a catalogue currency, which gives a new

@@ -5,6 +5,7 @@
 #include "ReferenceFakes.h"
 #include "StorageFixture.h"
 #include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -148,7 +149,7 @@ TEST_F(CategoryRepositoryTest, TreeWithSubCategoriesOnAndOff) {
     EXPECT_EQ(uids(repo.subCategoryByPuid("e1")), (Uids{"s1", "s3"}));
     EXPECT_TRUE(repo.subCategoryByPuid("0").empty());
     EXPECT_TRUE(repo.subCategoryByPuid("").empty());
-    fakes.useSubCategory = false;
+    mb::DelegateSettings::shared().isUseSubCategory = false;
     EXPECT_TRUE(repo.subCategoryByPuid("e1").empty());
 
     // Models of a main category carry its sub-categories whatever the switch.

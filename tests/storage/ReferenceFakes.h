@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DelegateSettings.h"
 #include "platform/foundation/Format.h"
 #include "platform/store/Context.h"
 #include "storage/Asset.h"
@@ -19,12 +20,13 @@
 
 namespace storagetest {
 
-// Stands in for the shared cache, the application delegate's settings and
-// the currency repository and catalogue: each lookup reads the store as the
-// filled cache would hold it. The seams are emptied again afterwards.
+// Stands in for the shared cache, the application delegate's main currency
+// (with sub-categories switched on) and the currency repository and catalogue: each lookup reads
+// the store as the filled cache would hold it. The seams are emptied again afterwards.
 class ReferenceFakes {
   public:
     explicit ReferenceFakes(StoreStack& stack) : stack_(stack) {
+        mb::DelegateSettings::shared().isUseSubCategory = true;
         ReferenceDataSeam& s = ReferenceDataSeam::shared();
         s.getAssetGroupPk = [this](const std::string& uid) {
             return first<AssetGroup>(store::Predicate::equal("uid", uid));
@@ -47,7 +49,6 @@ class ReferenceFakes {
             return all<Asset>(store::Predicate::equal("transferExpense", 1), "Order");
         };
         s.mainCurrency = [this] { return mainCurrency; };
-        s.isUseSubCategory = [this] { return useSubCategory; };
         s.getCurrencyByMainIsoAndIso = [this](const std::string& mainIso, const std::string& iso) {
             return first<Currency>(store::Predicate::equal("mainIso", mainIso) &&
                                    store::Predicate::equal("iso", iso));
@@ -76,6 +77,7 @@ class ReferenceFakes {
         ReferenceDataSeam::shared() = ReferenceDataSeam();
         RecordSumsSeam::shared() = RecordSumsSeam();
         CloudSyncSeam::shared() = CloudSyncSeam();
+        mb::DelegateSettings::shared().isUseSubCategory = false;
     }
     ReferenceFakes(const ReferenceFakes&) = delete;
     ReferenceFakes& operator=(const ReferenceFakes&) = delete;
@@ -99,7 +101,6 @@ class ReferenceFakes {
     }
 
     std::shared_ptr<Currency> mainCurrency;
-    bool useSubCategory = true;
     int currenciesAdded = 0;
 
   private:
