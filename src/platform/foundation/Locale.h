@@ -20,6 +20,9 @@ class Locale {
     std::string languageCode() const;
     // ISO region code ("KR"), empty when the identifier has none.
     std::string countryCode() const;
+    // ISO 4217 code of the region's currency ("KRW"), empty when the
+    // identifier names no region with a currency.
+    std::string currencyCode() const;
 
     bool operator==(const Locale&) const = default;
 

@@ -234,6 +234,15 @@ std::string NumberFormatter::stringFromNumber(double value) const {
     return toUtf8(out);
 }
 
+std::string NumberFormatter::stringFromInteger(std::int64_t value) const {
+    std::lock_guard lock(impl_->mutex);
+    icu::DecimalFormat* f = impl_->formatter();
+    if (!f) return {};
+    icu::UnicodeString out;
+    f->format(static_cast<int64_t>(value), out);
+    return toUtf8(out);
+}
+
 std::optional<double> NumberFormatter::numberFromString(std::string_view text) const {
     if (text.empty()) return std::nullopt;
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(

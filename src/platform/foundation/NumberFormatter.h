@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ class NumberFormatter {
     std::string groupingSeparator() const;
 
     std::string stringFromNumber(double value) const;
+    // Every digit of a whole number, also beyond what a double carries.
+    std::string stringFromInteger(std::int64_t value) const;
     // The number a whole text stands for in this formatter's locale and
     // style; nothing when the text (all of it) is not such a number.
     std::optional<double> numberFromString(std::string_view text) const;

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class Currency;
+namespace store {
+class ManagedObject;
+}
+
+// One currency of the built-in catalogue.
+struct AppCurrency {
+    std::string iso;             // "USD", the key of the catalogue
+    std::string longIso;         // "USD - US Dollar (US$)": the list's display line
+    std::string symbol;          // of sub-currencies; old symbols are matched against it
+    std::string simpleSymbol;    // the shorter symbol of the main currency
+    std::string locationSymbol;  // "P": before the amount; anything else: after it
+    int point = 0;               // decimal places
+};
+
+namespace mb {
+// Modes of the money text.
+namespace MoneyStyle {
+inline constexpr int SignAndSymbol = 0;
+inline constexpr int NoMinus = 1;  // the magnitude with the symbol
+inline constexpr int NoSymbol = 2;
+}  // namespace MoneyStyle
+}  // namespace mb
+
+// The currency toolbox: the built-in catalogue (read once per process from
+// "currency.xml" at the top of the main bundle), the money text every screen
+// shows, and the conversion of amounts stored by the old data format, which
+// works from the old rate rows of the settings table (loaded for the whole
+// process, reloaded on request).
+//
+// The catalogue and the money text are class-wide and need no instance; an
+// instance carries the state of one legacy conversion. Making an instance
+// loads the old rate rows when none are loaded yet. Main thread only, like
+// the currency rows it reads.
+class CalcCurrency {
+  public:
+    // Takes the delegate's pastStandCur and countryMoney as fallback and
+    // target symbols and the current time as fallback record time.
+    CalcCurrency();
+
+    // --- Money text ----------------------------------------------------------------
+    // The amount as shown with the currency (nullptr: the delegate's main
+    // currency, and with none a bare whole number). Decimal places are the
+    // currency's `point`, rounded half to even; without decimals the amount
+    // is rounded half away from zero and saturates at the largest 64-bit
+    // value. `mode` is an mb::MoneyStyle; other values act as SignAndSymbol.
+    // Separators and grouping follow the device's locale.
+    static std::string showMoneyByCurrecy(int mode, double money, const Currency* currency);
+    static std::string showMoneyByCurrecy(double money, const Currency* currency);
+
+    // --- Catalogue -----------------------------------------------------------------
+    // Empty when the resource is missing or malformed.
+    static const std::vector<AppCurrency>& getArrayAppCurrency();
+    static std::vector<std::string> getArrayLongIso();
+    // The first entry with exactly this code; nullptr when none.
+    static const AppCurrency* getAppCurrencyFromIso(std::string_view iso);
+    // The first entry whose symbol equals getNewSymbol(symbol), ignoring
+    // case; nullptr when none.
+    static const AppCurrency* getAppCurrencyFromSymbol(std::string_view symbol);
+    // "" for "" or a symbol the catalogue lacks.
+    static std::string currencyISOFromSymbol(std::string_view symbol);
+    // "" for "" or a code the catalogue lacks.
+    static std::string currencySymoblFromISO(std::string_view iso);
+    // The current symbol of a symbol the old data format wrote ("￥" →
+    // "JP￥", "TL" → "₺" …); any other text unchanged.
+    static std::string getNewSymbol(std::string_view symbol);
+    // Whether the symbol's currency has decimal places. An empty symbol
+    // stands for the device's own currency (by the app's language, else the
+    // locale's currency, else "US$").
+    static bool checkCurrencyType(std::string_view symbol);
+    // checkCurrencyType, or "CLP$", whose old amounts were also kept in
+    // hundredths.
+    static bool migrationCheckCurrencyType(std::string_view symbol);
+    // The amount in the main currency: money × the currency's rate, not
+    // rounded; 0 without a currency.
+    static double calcCurrencyReturnCalcResult(const Currency* currency, double money);
+
+    // Reads a catalogue file: the "item" elements' texts, six fields split at
+    // ";" (code, display line, symbol, short symbol, position, decimals), in
+    // file order. Empty for a missing or malformed file; items with fewer
+    // than six fields are left out.
+    static std::vector<AppCurrency> getCurrencyxml(const std::filesystem::path& path);
+
+    // Loads the old rate rows when none are loaded; reLoadData reads them
+    // again (after a conversion or an import added some).
+    static void loadData();
+    static void reLoadData();
+
+    // --- Conversion of old-format amounts -------------------------------------------
+    // Order of use: set appSymbol and standCurStr, then per record
+    // NotUseCalcDataCurFirstStep followed by NotUseCalcCurrencyReturnCalcResult.
+
+    // Reads the record's old fields by key: "Money" (separators removed, so
+    // amounts with decimals are in hundredths), "Asset_Name"
+    // ("symbol|seconds", else the fallbacks) and "currency"
+    // ("symbol|value", else none and 1).
+    void NotUseCalcDataCurFirstStep(const store::ManagedObject& record);
+    // The record's amount in the standCurStr currency, in old-format units:
+    // unchanged in its own currency, the packed value when that is tagged
+    // with the target, else converted by NotUseCalcCurrencyRate with a factor
+    // 100 when exactly one of the two currencies has decimals.
+    double NotUseCalcCurrencyReturnCalcResult();
+    // Finds the rate from dataCur to standCurStr at rateTimeStr among the old
+    // rate rows (direct, inverse, then across appSymbol) into rateStr; 1 when
+    // none is found. A rate of 0 is never inverted or divided by.
+    void NotUseCalcCurrencyRate();
+
+    const std::string& pasteCurStr() const { return pasteCurStr_; }
+    void setPasteCurStr(std::string symbol) { pasteCurStr_ = std::move(symbol); }
+    const std::string& standCurStr() const { return standCurStr_; }
+    void setStandCurStr(std::string symbol) { standCurStr_ = std::move(symbol); }
+    const std::string& standTimeStr() const { return standTimeStr_; }
+    void setStandTimeStr(std::string seconds) { standTimeStr_ = std::move(seconds); }
+    const std::string& appSymbol() const { return appSymbol_; }
+    void setAppSymbol(std::string symbol) { appSymbol_ = std::move(symbol); }
+    const std::string& dpMoneyStr() const { return dpMoneyStr_; }
+    const std::string& dataCur() const { return dataCur_; }
+    const std::string& rateTimeStr() const { return rateTimeStr_; }
+    const std::optional<std::string>& rateCur() const { return rateCur_; }
+    double rateStr() const { return rateStr_; }
+
+  private:
+    // One old rate row: "zData" → "zData1" at "Data" (seconds since 1970).
+    struct OldRate {
+        std::string zData;
+        std::string zData1;
+        double value = 0;  // "zData2"
+        std::int64_t time = 0;
+    };
+    static std::vector<OldRate>& oldRates();
+    // The old rate rows from `from` to `to`, filtered once per instance.
+    const std::vector<OldRate>& ratesBetween(const std::string& from, const std::string& to);
+    // The cross rate through appSymbol (the last steps of the rate lookup).
+    double bridgeRate(std::int64_t t, std::int64_t& mark) const;
+
+    std::string pasteCurStr_;
+    std::string standCurStr_;
+    std::string standTimeStr_;
+    std::string appSymbol_;
+    std::string dpMoneyStr_;
+    std::string dataCur_;
+    std::string rateTimeStr_;
+    std::optional<std::string> rateCur_;
+    double rateStr_ = 1.0;
+    std::map<std::pair<std::string, std::string>, std::vector<OldRate>> currencyDic_;
+};
