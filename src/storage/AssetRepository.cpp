@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "categories/CalcCurrency.h"
 #include "foundation/BasicDataXMLParser.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -17,8 +18,10 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CloudSyncSeam.h"
+#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
-#include "storage/ReferenceDataSeam.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
 #include "storage/StoreCodes.h"
 
 namespace {
@@ -59,8 +62,7 @@ std::int64_t legacyCutoffMillis() {
 }
 
 std::shared_ptr<Currency> mainCurrency() {
-    auto& call = ReferenceDataSeam::shared().mainCurrency;
-    return call ? call() : nullptr;
+    return mb::CurrencySettings::shared().mainCurrency;
 }
 
 std::string mergedMemo(const std::string& memoTitle, const std::string& memo) {
@@ -135,7 +137,7 @@ std::shared_ptr<AssetGroup> AssetRepository::getAsseGrouptByAid(int aId) {
 int AssetRepository::getStartDayByAsset(const std::shared_ptr<Asset>& asset) {
     std::shared_ptr<AssetGroup> group;
     if (asset)
-        if (auto& lookup = ReferenceDataSeam::shared().getAssetGroupPk)
+        if (auto& lookup = CommonDataSeam::shared().getAssetGroupPk)
             group = lookup(asset->groupUid());
     if (group && group->Status() == mb::AssetGroupStatus::CreditCard) {
         int day = fnd::text::intValue(asset->Card_DayFin());
@@ -301,7 +303,8 @@ void AssetRepository::saveBasicAsset() {
 // ---- migrations and repairs
 
 void AssetRepository::migrationAssetCurrency() {
-    ReferenceDataSeam& seam = ReferenceDataSeam::shared();
+    if (!appDelegate()) return;
+    CurrencyRepository currencies(*appDelegate());
     auto main = mainCurrency();
     for (const auto& asset : getAssetList(true)) {
         if (asset->aId() == 0)
@@ -312,24 +315,17 @@ void AssetRepository::migrationAssetCurrency() {
             asset->setCurrencyId(0);
             continue;
         }
-        const std::string symbol = asset->Card_Account_Name();
-        std::string iso =
-            symbol.empty() || !seam.currencyISOFromSymbol ? "" : seam.currencyISOFromSymbol(symbol);
         // An empty symbol, or one the catalogue does not know, keeps the
         // account in the main currency rather than inventing a currency.
+        const std::string iso = CalcCurrency::currencyISOFromSymbol(asset->Card_Account_Name());
         if (iso.empty()) {
             asset->setCurrencyId(main->aId());
             continue;
         }
-        auto lookup = [&] {
-            return seam.getCurrencyByMainIsoAndIso
-                       ? seam.getCurrencyByMainIsoAndIso(main->mainIso(), iso)
-                       : nullptr;
-        };
-        auto row = lookup();
-        if (!row && seam.addCurrencyRateOld) {
-            seam.addCurrencyRateOld(main->mainIso(), iso, 1.0, true);
-            row = lookup();
+        auto row = currencies.getCurrencyByMainIsoAndIso(main->mainIso(), iso);
+        if (!row) {
+            currencies.addCurrencyRateOld(main->mainIso(), iso, 1.0, true);
+            row = currencies.getCurrencyByMainIsoAndIso(main->mainIso(), iso);
         }
         asset->setCurrencyId(row ? row->aId() : main->aId());
     }
@@ -342,16 +338,17 @@ void AssetRepository::migration2192() {
 }
 
 void AssetRepository::migration2192(const Groups& groups, const Assets& assets) {
+    if (!appDelegate()) return;
     for (const auto& g : groups)
         if (isNoUid(g->uid()) && g->aId() != 0) g->setUid(intText(g->aId()));
 
-    ReferenceDataSeam& seam = ReferenceDataSeam::shared();
+    CurrencyRepository currencies(*appDelegate());
     auto main = mainCurrency();
     for (const auto& a : assets) {
         if (isNoUid(a->uid()) && a->aId() != 0) a->setUid(intText(a->aId()));
         if (isNoUid(a->groupUid()) && a->Group_ID() != 0) a->setGroupUid(intText(a->Group_ID()));
         if (isNoUid(a->currencyUid())) {
-            auto row = seam.getCurrencyByAid ? seam.getCurrencyByAid(a->currencyId()) : nullptr;
+            auto row = currencies.getCurrencyByAid(a->currencyId());
             if (!row) row = main;
             if (row) a->setCurrencyUid(row->uid());
         }

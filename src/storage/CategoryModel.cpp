@@ -5,18 +5,18 @@
 #include "foundation/NSStringLocalized.h"
 #include "storage/CategoryMO.h"
 #include "storage/CategoryRepository.h"
-#include "storage/ReferenceDataSeam.h"
+#include "storage/CommonDataSeam.h"
 #include "storage/StoreCodes.h"
 
 namespace {
 
 std::shared_ptr<CategoryMO> cachedCategory(const std::string& uid) {
-    auto& lookup = ReferenceDataSeam::shared().categoryByUid;
+    auto& lookup = CommonDataSeam::shared().categoryByUid;
     return uid.empty() || !lookup ? nullptr : lookup(uid);
 }
 
 std::vector<CategoryModel> cachedSubCategories(const std::string& parentUid, bool isAll) {
-    auto& lookup = ReferenceDataSeam::shared().getSubCategoryByParentId;
+    auto& lookup = CommonDataSeam::shared().getSubCategoryByParentId;
     return lookup ? CategoryModel::listCategoryWithManagedObjectList(lookup(parentUid, isAll))
                   : std::vector<CategoryModel>{};
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "categories/CalcCurrency.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
@@ -16,9 +17,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
+#include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
 #include "storage/RecordSumsSeam.h"
-#include "storage/ReferenceDataSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -55,9 +56,9 @@ bool isPseudo(const std::string& uid) {
     return uid == mb::PseudoUid::Uncategorised || uid == mb::PseudoUid::BalanceDifference;
 }
 
+// In the main currency, with sign and symbol.
 std::string moneyText(double money) {
-    auto& format = ReferenceDataSeam::shared().showMoneyByCurrecy;
-    return format ? format(0, money, nullptr) : std::string();
+    return CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, money, nullptr);
 }
 
 // The <item> texts of one string-array of the category list, read as plain
@@ -275,7 +276,7 @@ void CategoryRepository::migration2192Fix() {
 std::vector<SumCategoryAsset> CategoryRepository::cateCal(
     int /*dpType*/, fnd::Date startDate, fnd::Date endDate, const std::string& /*dpStr*/,
     int inOutType, const std::vector<std::string>& arrayAssetId) {
-    ReferenceDataSeam& cache = ReferenceDataSeam::shared();
+    CommonDataSeam& cache = CommonDataSeam::shared();
     RecordSumsSeam& sums = RecordSumsSeam::shared();
 
     RecordSumsSeam::Assets assets;

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "ReferenceFakes.h"
+#include "CommonDataFakes.h"
 #include "StorageFixture.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -54,7 +54,7 @@ class AssetRepositoryTest : public StorageTest {
     }
 
     mbtest::ManualClock clock;
-    ReferenceFakes fakes{stack};
+    CommonDataFakes fakes{stack};
     AssetRepository repo{stack};
 };
 
@@ -71,8 +71,7 @@ const char* kAccountRows =
 }  // namespace
 
 TEST_F(AssetRepositoryTest, FirstRunRowsAreWrittenOnceAndAreLive) {
-    fakes.setMainCurrency("USD", 1);
-    save();
+    fakes.setMainCurrency("USD");
     repo.saveBasicAssetGroup();
     repo.saveBasicAsset();
     const auto groups = texts(kGroupRows);
@@ -279,28 +278,28 @@ TEST_F(AssetRepositoryTest, ReorderMakesRoomAtAPosition) {
 // ---- migrations and repairs
 
 TEST_F(AssetRepositoryTest, CurrencyMigrationGivesEveryAccountAnIdAndACurrency) {
-    fakes.setMainCurrency("USD", 1);
+    fakes.setMainCurrency("USD");
     auto euroAccount = account("b", "g", 1);
     euroAccount->setAId(5);
     euroAccount->setCard_Account_Name(std::string("€"));
     account("a", "g", 2, 1)->setAId(0);  // deleted ones too
     account("c", "g", 3)->setCard_Account_Name(std::string("€"));
     account("d", "g", 4)->setCard_Account_Name(std::string("zz"));
-    account("e", "g", 5)->setCard_Account_Name(std::string("₩"));
+    account("e", "g", 5)->setCard_Account_Name(std::string("원"));
     save();
     repo.migrationAssetCurrency();
 
     EXPECT_EQ(texts("select zuid||':'||zaid||':'||zcurrencyid from zasset order by zorder"),
               (Uids{"b:5:2", "a:6:1", "c:7:2", "d:8:1", "e:9:3"}));
-    EXPECT_EQ(fakes.currenciesAdded, 2);  // EUR once, KRW; never one for "zz"
-    EXPECT_EQ(texts("select zuid from zcurrency order by zaid"),
-              (Uids{"USD_USD", "USD_EUR", "USD_KRW"}));
+    // EUR is added once, KRW too; nothing for the unknown "zz".
+    EXPECT_EQ(texts("select zuid||':'||zrate||':'||zisshow from zcurrency order by zaid"),
+              (Uids{"USD_USD:1.0:1", "USD_EUR:1.0:1", "USD_KRW:1.0:1"}));
     EXPECT_FALSE(context().hasChanges());
 }
 
 TEST_F(AssetRepositoryTest, Migration2192FillsUidsFromLegacyColumnsAndMergesNotesOnce) {
-    auto main = fakes.setMainCurrency("KRW", 1);
-    fakes.addCurrency("KRW", "USD", 2);
+    auto main = fakes.setMainCurrency("KRW");
+    CurrencyRepository(stack).addCurrencyRateOld("KRW", "USD", 1300, true);
     auto g = group("", 1);
     g->setUid(std::nullopt);
     g->setAId(4);
@@ -345,7 +344,7 @@ TEST_F(AssetRepositoryTest, Migration2192FillsUidsFromLegacyColumnsAndMergesNote
 }
 
 TEST_F(AssetRepositoryTest, Migration2192FixTouchesOnlyRowsWithoutUid) {
-    fakes.setMainCurrency("KRW", 1);
+    fakes.setMainCurrency("KRW");
     group("0", 1)->setAId(5);
     auto noAid = group("", 2);
     noAid->setUid(std::string("0"));

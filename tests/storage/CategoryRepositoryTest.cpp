@@ -2,12 +2,13 @@
 
 #include <fstream>
 
-#include "ReferenceFakes.h"
+#include "CommonDataFakes.h"
 #include "StorageFixture.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CategoryRepository.h"
 #include "storage/InOutCome.h"
@@ -81,7 +82,7 @@ class CategoryRepositoryTest : public StorageTest {
     }
 
     mbtest::ManualClock clock;
-    ReferenceFakes fakes{stack};
+    CommonDataFakes fakes{stack};
     CategoryRepository repo{stack};
 };
 
@@ -292,6 +293,7 @@ TEST_F(CategoryRepositoryTest, Migration2192FillsUidsAndParentsFromLegacyColumns
 
 TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRowsPerGroup) {
     tree();
+    fakes.setMainCurrency("KRW");
     auto group = [&](const std::string& uid, int order, std::optional<int> isDel) {
         auto g = mb::entity::as<AssetGroup>(context().insertObject(AssetGroup::kEntityName, uid));
         g->setOrder(order);
@@ -345,9 +347,8 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
     const fnd::Date start = DateHelper::makeDateByInt(2024, 1, 1);
     const fnd::Date end = DateHelper::makeDateByInt(2024, 1, 31);
     auto all = repo.cateCal(6, start, end, "", 1, {});
-    EXPECT_EQ(rows(all),
-              (Uids{"e3:e3:20.00:0:e3", "e1:Food:15.00:0:e1", "-2:Uncategorized:7.00:0:-",
-                    "B:Group B:6.00:3:-", "A:Group A:4.00:3:-"}));
+    EXPECT_EQ(rows(all), (Uids{"e3:e3:20원:0:e3", "e1:Food:15원:0:e1", "-2:Uncategorized:7원:0:-",
+                               "B:Group B:6원:3:-", "A:Group A:4원:3:-"}));
     ASSERT_EQ(categoryCalls.size(), 1u);
     EXPECT_TRUE(categoryCalls[0].assets.empty());
     EXPECT_EQ(categoryCalls[0].doTypes, Uids{"1"});
@@ -365,7 +366,7 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
     EXPECT_EQ(categoryCalls[0].doTypes, Uids{"0"});
     ASSERT_EQ(transferCalls.size(), 1u);
     EXPECT_EQ(transferCalls[0].moveType, 4);
-    EXPECT_EQ(rows(some).back(), "A:Group A:4.00:3:-");
+    EXPECT_EQ(rows(some).back(), "A:Group A:4원:3:-");
     EXPECT_EQ(some.size(), 4u);
 }
 

@@ -1,6 +1,0 @@
-#include "storage/ReferenceDataSeam.h"
-
-ReferenceDataSeam& ReferenceDataSeam::shared() {
-    static ReferenceDataSeam seam;
-    return seam;
-}
