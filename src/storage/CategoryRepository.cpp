@@ -64,7 +64,7 @@ std::string moneyText(double money) {
 // The <item> texts of one string-array of the category list, read as plain
 // text: everything after the array's opening tag up to its closing tag,
 // split at "</item>". An array that is missing gives nothing.
-std::vector<std::string> arrayPieces(const std::string& text, const std::string& name) {
+std::vector<std::string> arrayItems(const std::string& text, const std::string& name) {
     const std::string open = fnd::format("<string-array name=\"%@\">", name);
     std::size_t start = text.find(open);
     if (start == std::string::npos) return {};
@@ -228,10 +228,10 @@ void CategoryRepository::saveBasicCategory(int variant) {
     text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
 
     for (const std::string& array : {inName, outName}) {
-        for (std::string piece : arrayPieces(text, array)) {
-            piece = fnd::text::trimWhitespace(fnd::text::replaceOccurrences(piece, "<item>", ""));
+        for (std::string item : arrayItems(text, array)) {
+            item = fnd::text::trimWhitespace(fnd::text::replaceOccurrences(item, "<item>", ""));
             // id;kind;name;parent id
-            auto fields = fnd::text::componentsSeparatedBy(piece, ";");
+            auto fields = fnd::text::componentsSeparatedBy(item, ";");
             int id = fnd::text::intValue(fnd::text::replaceOccurrences(fields[0], " ", ""));
             if (id == 0 || fields.size() < 4) continue;
             std::string uid = fnd::format("%d", id);
