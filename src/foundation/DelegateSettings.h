@@ -11,6 +11,8 @@ namespace mb {
 struct DelegateSettings {
     std::string smsPasteBtnShow;  // "1" when the message-paste buttons are shown
     std::string firstInstallVersion;  // the version installed first, "2.5.0"
+    // The sub-category setting (use_sub_category) is on.
+    bool isUseSubCategory = false;
 
     // The process's one instance, read and written on the main thread.
     static DelegateSettings& shared();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
 
 // What storage asks of the cloud client and the sync engine. The cloud
 // subsystem installs its calls here at start; until it does, a sync request
@@ -12,6 +14,9 @@ struct CloudSyncSeam {
     std::function<void(Completion)> syncRequest;
     // SyncCore::syncDetal: write and upload the pending changes.
     std::function<void(Completion)> syncDetal;
+    // CloudCore::sendLog: one device-log event (fire and forget); until the
+    // client installs it, events are dropped.
+    std::function<void(const std::string& action, const nlohmann::json& data)> sendLog;
 
     static CloudSyncSeam& shared();
 };

@@ -1,0 +1,6 @@
+#include "storage/CommonDataSeam.h"
+
+CommonDataSeam& CommonDataSeam::shared() {
+    static CommonDataSeam seam;
+    return seam;
+}

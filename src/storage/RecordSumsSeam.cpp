@@ -1,0 +1,8 @@
+#include "storage/RecordSumsSeam.h"
+
+#include <nlohmann/json.hpp>
+
+RecordSumsSeam& RecordSumsSeam::shared() {
+    static RecordSumsSeam seam;
+    return seam;
+}

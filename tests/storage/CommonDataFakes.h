@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "foundation/DelegateSettings.h"
+#include "platform/store/Context.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/CategoryMO.h"
+#include "storage/CloudSyncSeam.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/StoreStack.h"
+
+namespace storagetest {
+
+// Stands in for the shared cache: each lookup reads the store as the filled
+// cache would hold it. Sub-categories are switched on. The seams and the
+// delegate settings the tests touch are emptied again afterwards.
+class CommonDataFakes {
+  public:
+    explicit CommonDataFakes(StoreStack& stack) : stack_(stack) {
+        reset();
+        mb::DelegateSettings::shared().isUseSubCategory = true;
+        CommonDataSeam& s = CommonDataSeam::shared();
+        s.getAssetGroupPk = [this](const std::string& uid) {
+            return first<AssetGroup>(store::Predicate::equal("uid", uid));
+        };
+        s.assetByUid = [this](const std::string& uid) {
+            return first<Asset>(store::Predicate::equal("uid", uid));
+        };
+        s.categoryByUid = [this](const std::string& uid) {
+            return first<CategoryMO>(store::Predicate::equal("uid", uid));
+        };
+        s.getSubCategoryByParentId = [this](const std::string& parent, bool isAll) {
+            auto p =
+                store::Predicate::equal("pUid", parent) && store::Predicate::equal("Status", 2);
+            if (!isAll)
+                p = p &&
+                    (store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", 1));
+            return all<CategoryMO>(p);
+        };
+        s.getAssetTransferList = [this] {
+            return all<Asset>(store::Predicate::equal("transferExpense", 1));
+        };
+    }
+    ~CommonDataFakes() { reset(); }
+    CommonDataFakes(const CommonDataFakes&) = delete;
+    CommonDataFakes& operator=(const CommonDataFakes&) = delete;
+
+    // Makes the ISO the book's main currency (the legacy form, so the row has
+    // aId 1 in an empty table) and the delegate's.
+    std::shared_ptr<Currency> setMainCurrency(const std::string& iso) {
+        CurrencyRepository currencies(stack_);
+        currencies.addMainCurrencyOld(iso);
+        return mb::CurrencySettings::shared().mainCurrency = currencies.getMainCurrency();
+    }
+
+  private:
+    static void reset() {
+        CommonDataSeam::shared() = CommonDataSeam();
+        RecordSumsSeam::shared() = RecordSumsSeam();
+        CloudSyncSeam::shared() = CloudSyncSeam();
+        mb::CurrencySettings::shared() = mb::CurrencySettings();
+        mb::DelegateSettings::shared().isUseSubCategory = false;
+    }
+
+    template <typename T>
+    std::vector<std::shared_ptr<T>> all(const store::Predicate& p) {
+        store::FetchRequest request(T::kEntityName, p);
+        request.sortDescriptors = {{"Order", true}};
+        auto rows = stack_.managedObjectContext()->fetch(request);
+        return rows ? mb::entity::as<T>(*rows) : std::vector<std::shared_ptr<T>>{};
+    }
+    template <typename T>
+    std::shared_ptr<T> first(const store::Predicate& p) {
+        auto rows = all<T>(p);
+        return rows.empty() ? nullptr : rows.front();
+    }
+
+    StoreStack& stack_;
+};
+
+}  // namespace storagetest
