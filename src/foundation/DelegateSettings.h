@@ -11,6 +11,9 @@ namespace mb {
 struct DelegateSettings {
     std::string smsPasteBtnShow;  // "1" when the message-paste buttons are shown
     std::string firstInstallVersion;  // the version installed first, "2.5.0"
+    // Income/expense colours: 1 expenses blue and income red, any other
+    // value expenses red and income blue.
+    int moneyColor = 0;
 
     // The process's one instance, read and written on the main thread.
     static DelegateSettings& shared();
