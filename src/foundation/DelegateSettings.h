@@ -13,6 +13,9 @@ struct DelegateSettings {
     std::string firstInstallVersion;  // the version installed first, "2.5.0"
     // The sub-category setting (use_sub_category) is on.
     bool isUseSubCategory = false;
+    // Income/expense colours: 1 expenses blue and income red, any other
+    // value expenses red and income blue.
+    int moneyColor = 0;
 
     // The process's one instance, read and written on the main thread.
     static DelegateSettings& shared();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -13,11 +14,19 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DefaultsValue.h"
+#include "platform/ui/Color.h"
 
 class Bitmap;
 namespace fnd {
 class Pasteboard;
 }
+namespace ui {
+class Button;
+class Image;
+class ImageView;
+class Label;
+class View;
+}  // namespace ui
 
 // The toolbox: class methods grouped by topic. Period code reads the app's
 // settings (mb::PeriodSettings) and reckons in the toolbox calendar.
@@ -39,6 +48,10 @@ class Util {
     // the grid always has 6 rows.
     static int calendarWeekCount(fnd::Date startDate, fnd::Date endDate, int appWeekDay,
                                  int lastEmptyCount);
+    // A weekday heading (weekDay 0 = Sunday … 6): centred, clear background,
+    // the theme's red on Sunday, blue on Saturday, textMedium otherwise.
+    static std::shared_ptr<ui::Label> labelCalendarWeekDay(
+        const std::string& text, const std::string& accessibilityLabelText, int weekDay);
 
     // --- Periods and start days ---------------------------------------------
     // Month periods start on the start day s (1-31) clamped to the month;
@@ -146,6 +159,42 @@ class Util {
         double gageWidth = 0;  // share of BudgetGageWidth(), 0 … BudgetGageWidth()
     };
     static BudgetPercent budgetPercentString(double budget, double useMoney);
+
+    // --- Colours and small images --------------------------------------------
+    // The first character (the "#") is skipped and the rest read as a
+    // hexadecimal number v as the platform's scanner reads it (white space
+    // and "0x" skipped, digits up to the first other character, 0xFFFFFFFF
+    // past 32 bits); the colour is ((v >> 16) & 0xff, (v >> 8) & 0xff,
+    // v & 0xff) / 255. A text without digits gives black.
+    static ui::Color colorFromHexString(std::string_view hex);
+    static ui::Color colorFromHexString(std::string_view hex, double alpha);
+    // "#RRGGBB" (upper case) of the colour's components, rounded.
+    static std::string hexStringFromColor(const ui::Color& color);
+    // The colour of strChartColorByIndex.
+    static ui::Color colorByIndex(int index);
+    // A 24 x 24 white disc with a 6-point ring of the colour: a legend mark.
+    static std::shared_ptr<ui::Image> getBallImage(const ui::Color& color);
+    // A 20 x 20 disc of the colour.
+    static std::shared_ptr<ui::Image> getDotImage(const ui::Color& color);
+
+    // --- Ready-made controls ---------------------------------------------------
+    // A 35 x 44 navigation-bar button showing the icon of the kind ("search"
+    // or "filter"; other kinds have no title) in the bar's icon colour.
+    static std::shared_ptr<ui::Button> BtnNavi(std::string_view kind);
+    // A check box: 0 empty with a 1-point border on `base`; 1 a check mark on
+    // `active`; other states a check mark on `active` at alpha 0.6.
+    static void layOutCheckBtn(ui::Button& button, int intCheck);
+    // The "Today" badge: a rounded label 19 high and 16 wider than its text,
+    // in a clear container of the same size that takes no touches.
+    static std::shared_ptr<ui::View> viewToDay();
+    // An 8 x 6 image view of "caretDownDark.png" in dark mode, else
+    // "caretDown.png".
+    static std::shared_ptr<ui::ImageView> viewCaretDown();
+    // Lays a faint horizontal gradient over each view, as a placeholder
+    // while its content loads.
+    static void lazyLoading(const std::vector<std::shared_ptr<ui::View>>& views);
+    // Takes the placeholders off again and clears the views' backgrounds.
+    static void lazyLoadingStop(const std::vector<std::shared_ptr<ui::View>>& views);
 
     // --- Chart colours and names ---------------------------------------------
     // The twelve chart colours as "#rrggbb" texts.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ class AppThemeColor {
 
     const std::string& color() const { return color_; }
     void setColor(std::string color) { color_ = std::move(color); }
+    // The index of the colour in arrayThemeColor(); a name outside the list
+    // gives 0, the default colour.
+    int appThemeColorType() const {
+        const auto& names = arrayThemeColor();
+        const auto it = std::find(names.begin(), names.end(), color_);
+        return it == names.end() ? 0 : static_cast<int>(it - names.begin());
+    }
     const std::string& mode() const { return mode_; }
     void setMode(std::string mode) { mode_ = std::move(mode); }
 

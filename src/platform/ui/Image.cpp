@@ -120,6 +120,30 @@ std::shared_ptr<Image> Image::solid(Size size, const Color& color, std::string n
     return std::shared_ptr<Image>(new Image(std::move(impl), s, 1, std::move(name)));
 }
 
+std::shared_ptr<Image> Image::drawn(Size size, const std::function<void(Graphics&)>& draw,
+                                    std::string name) {
+    const double w = std::ceil(size.width), h = std::ceil(size.height);
+    if (!(w >= 1 && h >= 1) || w > kMaxCanvasSide || h > kMaxCanvasSide) return nullptr;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        fnd::Log::warning("ui", "cannot make an image of " + formatNumber(w) + " x " +
+                                    formatNumber(h) + " points");
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    {
+        auto g = GraphicsAccess::make(cr);
+        if (draw) draw(*g);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto impl = std::make_unique<Impl>();
+    impl->surface = surface;
+    return std::shared_ptr<Image>(new Image(std::move(impl), {w, h}, 1, std::move(name)));
+}
+
 std::shared_ptr<Image> Image::redrawn(Size canvas, const Rect& rect) const {
     const double w = std::ceil(canvas.width), h = std::ceil(canvas.height);
     if (!(w >= 1 && h >= 1) || w > kMaxCanvasSide || h > kMaxCanvasSide) return nullptr;

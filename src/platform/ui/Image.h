@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "platform/ui/Geometry.h"
 
 namespace ui {
+
+class Graphics;
 
 // A picture: pixels read from a PNG file, or a plain coloured placeholder.
 // Its size is in points (pixels divided by the scale, which a file name
@@ -32,6 +35,12 @@ class Image {
     static std::filesystem::path imageDirectory();
     // A placeholder of one colour.
     static std::shared_ptr<Image> solid(Size size, const Color& color, std::string name = {});
+
+    // A new transparent image of `size` points (rounded up) at scale 1, on
+    // which `draw` draws in points, as a view draws its content. Null when
+    // the size has no area, is not finite or exceeds 16384 points a side.
+    static std::shared_ptr<Image> drawn(Size size, const std::function<void(Graphics&)>& draw,
+                                        std::string name = {});
 
     // A new image of `canvas` points (rounded up to whole points) at scale 1,
     // with this image drawn stretched into `rect` and clipped to the canvas;

@@ -82,4 +82,12 @@ bool renderToPng(View& view, const std::filesystem::path& path, double scale) {
     return ok;
 }
 
+std::shared_ptr<Image> renderToImage(View& view) {
+    view.layoutIfNeeded();
+    auto image =
+        Image::drawn(view.frame().size, [&view](Graphics& g) { renderView(view, g, true); });
+    if (!image) fnd::Log::warning("ui", "cannot render a view of " + toString(view.frame()));
+    return image;
+}
+
 }  // namespace ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -13,5 +15,10 @@ namespace ui {
 // area, the picture would exceed 16384 pixels a side, or the file cannot be
 // written.
 bool renderToPng(View& view, const std::filesystem::path& path, double scale = 1);
+
+// The same drawing as an image of the view's size at scale 1 (rounded up to
+// whole points); outside the view's rounded corners it is transparent. Null
+// when the view has no area or exceeds 16384 points a side.
+std::shared_ptr<Image> renderToImage(View& view);
 
 }  // namespace ui

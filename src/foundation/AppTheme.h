@@ -1,0 +1,142 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+
+// The app's palette and fonts. Every colour is worked out anew on each call
+// from the display mode (the theme choice of UserSettings and the screen's
+// appearance), the theme colour and the income/expense scheme
+// (mb::DelegateSettings::moneyColor), so a changed setting shows at the next
+// redraw. Class methods only; main thread.
+class AppTheme {
+  public:
+    static constexpr int kModeLight = 0;
+    static constexpr int kModeDark = 1;
+    // Status-bar styles as the navigation controllers report them.
+    static constexpr int kStatusBarStyleDefault = 0;
+    static constexpr int kStatusBarStyleLightContent = 1;
+    static constexpr int kStatusBarStyleDarkContent = 3;
+    // The platform's medium activity indicator.
+    static constexpr int kActivityIndicatorStyleMedium = 100;
+
+    // The colours that follow the theme colour in light mode (one fixed
+    // colour each in dark mode).
+    enum class ThemeColor {
+        header,
+        headerIcon,
+        active,
+        highlightActive,
+        active1,
+        highlightActive1,
+        tabBackground,
+        tabText,
+        tabLine,
+        tabBorder,
+        backgroundSelected,
+        navigationBackground,
+        whiteObuttonIcon,
+        whiteObuttonBorder,
+    };
+    // The light-mode entry of the colour for a theme colour type
+    // (AppThemeColor::appThemeColorType, 0 "WHITE" … 5 "BLACK"); nothing for
+    // a type outside 0-5.
+    static std::optional<ui::Color> lightThemeColor(ThemeColor name, int appThemeColorType);
+
+    // 1 (dark) when the theme's mode is "DARK", or "SYNC" while the screen is
+    // dark; else 0.
+    static int modeType();
+    // 1 (light content) in dark mode; in light mode 3 (dark content) for the
+    // theme colour "WHITE", else 1.
+    static int statusBarStyle();
+    static int activityIndicatorViewStyle();
+    // Points added to every font size, from the device's preferred content
+    // size category ("preferredContentSizeCategory" in device.json, default
+    // "UICTContentSizeCategoryL"): -1 for XS, S and M, 0 for L, +1 XL,
+    // +2 XXL, +3 for XXXL and the accessibility sizes (+2 on a 568-point
+    // phone), 0 for anything else.
+    static int appFontSize();
+
+    // System fonts of size + appFontSize(): regular, medium, light, bold;
+    // fontBB is "Helvetica-Bold".
+    static ui::Font fontR(double size);
+    static ui::Font fontM(double size);
+    static ui::Font fontL(double size);
+    static ui::Font fontB(double size);
+    static ui::Font fontBB(double size);
+
+    // --- Fixed colours ----------------------------------------------------------
+    static ui::Color red();
+    static ui::Color blue();
+    static ui::Color intro();
+    static ui::Color introRed();
+    static ui::Color Label();
+    static ui::Color fail();
+    static ui::Color highlightFail();
+    static ui::Color success();
+    static ui::Color highlightSuccess();
+    static ui::Color headerSelectedTabText();
+    static ui::Color textPlaceholder();
+    static ui::Color yellow();
+    static ui::Color white();
+    static ui::Color black();
+
+    // --- Light and dark pairs ---------------------------------------------------
+    static ui::Color textStrong();
+    static ui::Color textMedium();
+    static ui::Color textLight();
+    // Text on `base`.
+    static ui::Color reversal();
+    // An amount of 0.
+    static ui::Color colorZeroMoney();
+    // Cells and sheets.
+    static ui::Color base();
+    static ui::Color background();
+    static ui::Color boxBackground();
+    static ui::Color BorderMain();
+    static ui::Color BorderSub();
+    static ui::Color blueBG();
+    static ui::Color icon();
+    static ui::Color highlightWhite();
+    static ui::Color highlightReversal();
+    static ui::Color headerSelected();
+    static ui::Color headerSelectedActive();
+    static ui::Color navySelected();
+    static ui::Color whiteObuttonBackground();
+    static ui::Color keypadHeader();
+    static ui::Color textBanner1();
+    static ui::Color textBanner2();
+    static ui::Color noticeBannerBg();
+    static ui::Color adBgColor();
+    static ui::Color nativeBgColor();
+    // Dimming: black at alpha 0.5, 0.7 in dark mode.
+    static ui::Color colorBgOverlay();
+
+    // --- Colours that follow the theme colour ------------------------------
+    // The theme's colour type is always 0-5 (an unknown name counts as
+    // "WHITE"), so these always answer a colour.
+    static ui::Color header();
+    static ui::Color headerIcon();
+    static ui::Color active();
+    static ui::Color highlightActive();
+    static ui::Color active1();
+    static ui::Color highlightActive1();
+    static ui::Color tabBackground();
+    static ui::Color tabText();
+    static ui::Color tabLine();
+    static ui::Color tabBorder();
+    static ui::Color backgroundSelected();
+    static ui::Color navigationBackground();
+    static ui::Color whiteObuttonIcon();
+    static ui::Color whiteObuttonBorder();
+
+    // --- Income and expense -----------------------------------------------------
+    static ui::Color colorOutMoney();
+    static ui::Color colorInMoney();
+    static ui::Color highlightOutMoney();
+    static ui::Color highlightInMoney();
+
+  private:
+    AppTheme() = delete;
+};
