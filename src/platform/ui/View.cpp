@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -117,7 +119,10 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
     view->superview_ = weak_from_this();
     view->didMoveToSuperview();
     didAddSubview(*view);
-    if (view->window() != oldWindow) view->notifyWindowChanged();
+    if (view->window() != oldWindow) {
+        view->notifyWindowChanged();
+        if (oldWindow) oldWindow->checkFirstResponder();
+    }
     view->setNeedsLayout();
     setNeedsLayout();
 }
@@ -135,7 +140,10 @@ void View::removeFromSuperview() {
     if (it != siblings.end()) siblings.erase(it);
     superview_.reset();
     didMoveToSuperview();
-    if (oldWindow) notifyWindowChanged();
+    if (oldWindow) {
+        notifyWindowChanged();
+        oldWindow->checkFirstResponder();
+    }
     sup->setNeedsLayout();
 }
 
@@ -203,7 +211,10 @@ void View::setNeedsLayout() {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
+        auto controller = controller_.lock();
+        if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
     }
     for (const auto& sub : subviews()) sub->layoutIfNeeded();
 }
@@ -265,6 +276,43 @@ std::shared_ptr<View> View::hitTest(Point p) {
         if (auto hit = (*it)->hitTest(q)) return hit;
     }
     return weak_from_this().lock();
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    auto self = shared_from_this();
+    if (auto old = recognizer->view_.lock()) {
+        if (old == self) return;
+        old->removeGestureRecognizer(recognizer);
+    }
+    recognizer->view_ = self;
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+    if (it == gestureRecognizers_.end()) return;
+    gestureRecognizers_.erase(it);
+    recognizer->reset();
+    recognizer->view_.reset();
+}
+
+bool View::endEditing(bool force) {
+    auto w = window();
+    if (!w) return true;
+    auto first = w->firstResponder();
+    auto view = std::dynamic_pointer_cast<View>(first);
+    if (!view || !view->isDescendantOfView(this)) return true;
+    if (force) {
+        w->dropFirstResponder();
+        return true;
+    }
+    return first->resignFirstResponder();
+}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto controller = controller_.lock()) return controller;
+    return superview_.lock();
 }
 
 std::string View::className() const {
