@@ -74,7 +74,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
         v->layoutIfNeeded();
     }
     if (old) {
-        if (auto v = old->viewIfLoaded(); v && v->superview().get() == this) v->removeFromSuperview();
+        if (auto v = old->viewIfLoaded(); v && v->superview().get() == this)
+            v->removeFromSuperview();
         old->endAppearanceTransition();
     }
     if (controller) controller->endAppearanceTransition();
