@@ -88,6 +88,9 @@ void GestureRecognizer::setState(GestureRecognizerState state) {
     }
     for (const auto& action : std::vector(actions_)) action(*this);
     if (state == GestureRecognizerState::Ended || state == GestureRecognizerState::Cancelled) {
+        // Done with this touch: it recognises once.
+        touch_ = nullptr;
+        touching_ = false;
         reset();
     }
 }

@@ -42,9 +42,14 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items)
     std::weak_ptr<View> weak = weak_from_this();
     for (const auto& item : items_) {
         item->setChangeHandler([weak] {
-            if (auto bar = weak.lock()) bar->setNeedsLayout();
+            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->itemsChanged();
         });
     }
+    itemsChanged();
+}
+
+void NavigationBar::itemsChanged() {
+    contentDirty_ = true;
     setNeedsLayout();
 }
 
@@ -63,7 +68,7 @@ void NavigationBar::setBarTintColor(std::optional<Color> color) {
 
 void NavigationBar::setTitleTextAttributes(TextAttributes attributes) {
     titleAttributes_ = std::move(attributes);
-    setNeedsLayout();
+    itemsChanged();
 }
 
 void NavigationBar::setTranslucent(bool translucent) {
@@ -94,7 +99,7 @@ void NavigationBar::clearManaged() {
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
     std::weak_ptr<View> weakBar = weak_from_this();
     item->setChangeHandler([weakBar] {
-        if (auto bar = weakBar.lock()) bar->setNeedsLayout();
+        if (auto bar = std::static_pointer_cast<NavigationBar>(weakBar.lock())) bar->itemsChanged();
     });
     const double h = bounds().height();
     if (auto custom = item->customView()) {
@@ -127,6 +132,12 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
 }
 
 void NavigationBar::layoutSubviews() {
+    // Rebuilt only when something shown changed: adding and removing
+    // subviews asks for another pass, which then only places them again.
+    if (!contentDirty_ && lastWidth_ == bounds().width() && lastHeight_ == bounds().height()) return;
+    contentDirty_ = false;
+    lastWidth_ = bounds().width();
+    lastHeight_ = bounds().height();
     clearManaged();
     auto top = topItem();
     if (!top) return;

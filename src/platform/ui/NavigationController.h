@@ -65,6 +65,9 @@ class NavigationBar : public View {
     void describe(std::vector<std::string>& fields) const override;
     bool dumpsSubview(const View& subview) const override;
 
+    // Something shown changed: the next pass rebuilds the content.
+    void itemsChanged();
+
   private:
     std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item);
     void clearManaged();
@@ -82,6 +85,9 @@ class NavigationBar : public View {
     std::vector<std::shared_ptr<View>> leftViews_;
     std::vector<std::shared_ptr<View>> rightViews_;
     std::shared_ptr<View> titleView_;
+    bool contentDirty_ = true;
+    double lastWidth_ = -1;
+    double lastHeight_ = -1;
 };
 
 // A stack of controllers with a bar on top; the top controller's view fills

@@ -38,11 +38,22 @@ struct KeyCommand {
     static constexpr std::string_view kInputLeftArrow = "UIKeyInputLeftArrow";
     static constexpr std::string_view kInputRightArrow = "UIKeyInputRightArrow";
 
+    using Handler = std::function<void(const KeyCommand&)>;
+
+    KeyCommand() = default;
+    KeyCommand(std::string input, KeyModifierFlags flags, std::string action, Handler handler = {},
+               std::string title = {})
+        : input(std::move(input)),
+          modifierFlags(flags),
+          action(std::move(action)),
+          handler(std::move(handler)),
+          discoverabilityTitle(std::move(title)) {}
+
     std::string input;
     KeyModifierFlags modifierFlags = KeyModifierFlags::None;
     // Names what the command does, as a selector would.
     std::string action;
-    std::function<void(const KeyCommand&)> handler;
+    Handler handler;
     std::string discoverabilityTitle;
 
     bool sameCommand(const KeyCommand& other) const {

@@ -107,6 +107,7 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
                          view);
         return;
     }
+    view->adoptOrphans();
     const std::shared_ptr<Window> oldWindow = view->window();
     view->willMoveToSuperview(this);
     if (auto old = view->superview_.lock()) {
@@ -117,6 +118,8 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())),
                      view);
     view->superview_ = weak_from_this();
+    // Added in a constructor: linked once this view is shared.
+    if (view->superview_.expired()) hasOrphans_ = true;
     view->didMoveToSuperview();
     didAddSubview(*view);
     if (view->window() != oldWindow) {
@@ -208,7 +211,18 @@ void View::setNeedsLayout() {
     if (auto w = window()) w->scheduleLayout();
 }
 
+void View::adoptOrphans() const {
+    if (!hasOrphans_) return;
+    auto self = std::const_pointer_cast<View>(weak_from_this().lock());
+    if (!self) return;
+    hasOrphans_ = false;
+    for (const auto& sub : subviews_) {
+        if (sub->superview_.expired()) sub->superview_ = self;
+    }
+}
+
 void View::layoutIfNeeded() {
+    adoptOrphans();
     if (needsLayout_) {
         needsLayout_ = false;
         auto controller = controller_.lock();
@@ -267,6 +281,7 @@ bool View::pointInside(Point p) const {
 }
 
 std::shared_ptr<View> View::hitTest(Point p) {
+    adoptOrphans();
     if (!isVisible() || !userInteractionEnabled_ || !pointInside(p)) return nullptr;
     const auto subs = subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {

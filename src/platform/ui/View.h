@@ -50,6 +50,10 @@ constexpr AnimationOptions operator|(AnimationOptions a, AnimationOptions b) {
 // on top. Views are shared objects: always make them with std::make_shared
 // (a view's superview is a weak reference, its subviews are owned).
 //
+// Subviews added before the view is shared (in a constructor) get their
+// superview link once the view is itself added to a superview, laid out or
+// hit-tested.
+//
 // A view is a responder: its next responder is the view controller whose
 // root view it is, else its superview. A first responder that leaves its
 // window stops being first responder.
@@ -213,6 +217,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void insertNextTo(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling,
                       size_t after);
     void notifyWindowChanged();
+    // Links subviews that were added while this view was not yet shared.
+    void adoptOrphans() const;
     Point offsetToRoot() const;
 
     Rect frame_;
@@ -228,6 +234,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     Layer layer_;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
+    mutable bool hasOrphans_ = false;
     std::string accessibilityLabel_;
     std::string accessibilityIdentifier_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
