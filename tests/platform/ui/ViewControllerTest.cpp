@@ -31,6 +31,16 @@ class Screen : public ViewController {
     void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
     void viewWillLayoutSubviews() override { log_.push_back(name_ + ".willLayout"); }
     void viewDidLayoutSubviews() override { log_.push_back(name_ + ".didLayout"); }
+    void viewWillTransitionToSize(ui::Size size, ui::TransitionCoordinator& c) override {
+        log_.push_back(name_ + ".transition " + ui::formatNumber(size.width));
+        c.animateAlongsideTransition(
+            [this] {
+                log_.push_back(name_ + ".alongside " +
+                               ui::formatNumber(view()->window()->bounds().width()));
+            },
+            [this] { log_.push_back(name_ + ".done"); });
+        ViewController::viewWillTransitionToSize(size, c);
+    }
 
   private:
     std::string name_;
@@ -300,6 +310,25 @@ TEST_F(ViewControllerTest, AlertRunsTheHandlerAfterItHasGone) {
     mbtest::pump(ui::ViewController::kPresentationDuration);
     EXPECT_EQ(seen, (std::vector<std::string>{"Delete gone"}));
     EXPECT_EQ(alert->viewIfLoaded()->superview(), nullptr);
+}
+
+TEST_F(ViewControllerTest, ASizeChangeIsAnnouncedThenLaidOutThenAnimatedAlong) {
+    auto a = screen("A");
+    auto nav = ui::NavigationController::withRoot(a);
+    show(nav);
+    auto modal = screen("M");
+    modal->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    nav->presentViewController(modal, false);
+    log.clear();
+
+    window->transitionToSize({844, 390});
+    EXPECT_EQ(log, (Log{"A.transition 844", "M.transition 844", "A.willLayout", "A.didLayout",
+                        "M.willLayout", "M.didLayout", "A.alongside 844", "M.alongside 844"}));
+    EXPECT_EQ(a->view()->frame(), (Rect{0, 91, 844, 299}));
+    EXPECT_EQ(modal->view()->frame(), (Rect{0, 0, 844, 390}));
+    log.clear();
+    mbtest::pump(0.3);
+    EXPECT_EQ(log, (Log{"A.done", "M.done"}));
 }
 
 }  // namespace
