@@ -42,7 +42,8 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items)
     std::weak_ptr<View> weak = weak_from_this();
     for (const auto& item : items_) {
         item->setChangeHandler([weak] {
-            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->itemsChanged();
+            if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock()))
+                bar->itemsChanged();
         });
     }
     itemsChanged();
@@ -134,7 +135,8 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
 void NavigationBar::layoutSubviews() {
     // Rebuilt only when something shown changed: adding and removing
     // subviews asks for another pass, which then only places them again.
-    if (!contentDirty_ && lastWidth_ == bounds().width() && lastHeight_ == bounds().height()) return;
+    if (!contentDirty_ && lastWidth_ == bounds().width() && lastHeight_ == bounds().height())
+        return;
     contentDirty_ = false;
     lastWidth_ = bounds().width();
     lastHeight_ = bounds().height();

@@ -35,8 +35,7 @@ void TabBarButton::refresh(const Color& selectedColor, const Color& unselectedCo
     const auto& badge = item_->badgeValue();
     badgeLabel_->setText(badge.value_or(""));
     badgeLabel_->setHidden(!badge || badge->empty());
-    setAccessibilityLabel(item_->accessibilityLabel().empty() ? item_->title()
-                                                              : item_->accessibilityLabel());
+    setAccessibilityLabel(item_->accessibilityLabel());
     setTag(item_->tag());
     setNeedsLayout();
 }

@@ -482,6 +482,8 @@ void TableView::placeHeaderFooter(int section, bool header, double top, double b
                                   : ds->titleForFooterInSection(*this, section);
             if (!title || title->empty()) return;
             auto hf = std::make_shared<TableViewHeaderFooterView>();
+            // A plain table's header floats over the rows, so it is opaque.
+            if (style_ == TableViewStyle::Plain) hf->setBackgroundColor(Color::white(0.97));
             if (style_ == TableViewStyle::Grouped) {
                 hf->textLabel()->setFont(Font::systemFont(13));
                 hf->textLabel()->setTextColor(Color::white(0.43));
