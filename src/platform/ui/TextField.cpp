@@ -274,10 +274,6 @@ bool TextField::deleteBackward() {
 }
 
 bool TextField::tapClearButton() {
-    if (!editing_ && clearButtonMode_ != TextFieldViewMode::Always &&
-        clearButtonMode_ != TextFieldViewMode::UnlessEditing) {
-        return false;
-    }
     if (!showsClearButton()) return false;
     auto self = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;

@@ -69,7 +69,9 @@ constexpr AnimationOptions operator|(AnimationOptions a, AnimationOptions b) {
 // dumping and rendering call first. A change of size marks the view too.
 // The root view of a view controller calls the controller's
 // viewWillLayoutSubviews before its own layoutSubviews and
-// viewDidLayoutSubviews after it.
+// viewDidLayoutSubviews after it. Adding or removing a subview marks the
+// superview, so a layoutSubviews that rebuilds its subviews at every pass
+// never settles in a window: rebuild only when something shown changed.
 class View : public Responder, public std::enable_shared_from_this<View> {
   public:
     explicit View(const Rect& frame = {});
