@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -105,6 +107,7 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
                          view);
         return;
     }
+    view->adoptOrphans();
     const std::shared_ptr<Window> oldWindow = view->window();
     view->willMoveToSuperview(this);
     if (auto old = view->superview_.lock()) {
@@ -115,9 +118,14 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())),
                      view);
     view->superview_ = weak_from_this();
+    // Added in a constructor: linked once this view is shared.
+    if (view->superview_.expired()) hasOrphans_ = true;
     view->didMoveToSuperview();
     didAddSubview(*view);
-    if (view->window() != oldWindow) view->notifyWindowChanged();
+    if (view->window() != oldWindow) {
+        view->notifyWindowChanged();
+        if (oldWindow) oldWindow->checkFirstResponder();
+    }
     view->setNeedsLayout();
     setNeedsLayout();
 }
@@ -135,7 +143,10 @@ void View::removeFromSuperview() {
     if (it != siblings.end()) siblings.erase(it);
     superview_.reset();
     didMoveToSuperview();
-    if (oldWindow) notifyWindowChanged();
+    if (oldWindow) {
+        notifyWindowChanged();
+        oldWindow->checkFirstResponder();
+    }
     sup->setNeedsLayout();
 }
 
@@ -200,10 +211,24 @@ void View::setNeedsLayout() {
     if (auto w = window()) w->scheduleLayout();
 }
 
+void View::adoptOrphans() const {
+    if (!hasOrphans_) return;
+    auto self = std::const_pointer_cast<View>(weak_from_this().lock());
+    if (!self) return;
+    hasOrphans_ = false;
+    for (const auto& sub : subviews_) {
+        if (sub->superview_.expired()) sub->superview_ = self;
+    }
+}
+
 void View::layoutIfNeeded() {
+    adoptOrphans();
     if (needsLayout_) {
         needsLayout_ = false;
+        auto controller = controller_.lock();
+        if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
     }
     for (const auto& sub : subviews()) sub->layoutIfNeeded();
 }
@@ -256,6 +281,7 @@ bool View::pointInside(Point p) const {
 }
 
 std::shared_ptr<View> View::hitTest(Point p) {
+    adoptOrphans();
     if (!isVisible() || !userInteractionEnabled_ || !pointInside(p)) return nullptr;
     const auto subs = subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
@@ -265,6 +291,43 @@ std::shared_ptr<View> View::hitTest(Point p) {
         if (auto hit = (*it)->hitTest(q)) return hit;
     }
     return weak_from_this().lock();
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    auto self = shared_from_this();
+    if (auto old = recognizer->view_.lock()) {
+        if (old == self) return;
+        old->removeGestureRecognizer(recognizer);
+    }
+    recognizer->view_ = self;
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+    if (it == gestureRecognizers_.end()) return;
+    gestureRecognizers_.erase(it);
+    recognizer->reset();
+    recognizer->view_.reset();
+}
+
+bool View::endEditing(bool force) {
+    auto w = window();
+    if (!w) return true;
+    auto first = w->firstResponder();
+    auto view = std::dynamic_pointer_cast<View>(first);
+    if (!view || !view->isDescendantOfView(this)) return true;
+    if (force) {
+        w->dropFirstResponder();
+        return true;
+    }
+    return first->resignFirstResponder();
+}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto controller = controller_.lock()) return controller;
+    return superview_.lock();
 }
 
 std::string View::className() const {

@@ -8,10 +8,13 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
 
 namespace ui {
 
+class GestureRecognizer;
 class Graphics;
+class ViewController;
 class Window;
 
 // The look of a view's rectangle: rounded corners, border, shadow and the
@@ -47,6 +50,14 @@ constexpr AnimationOptions operator|(AnimationOptions a, AnimationOptions b) {
 // on top. Views are shared objects: always make them with std::make_shared
 // (a view's superview is a weak reference, its subviews are owned).
 //
+// Subviews added before the view is shared (in a constructor) get their
+// superview link once the view is itself added to a superview, laid out or
+// hit-tested.
+//
+// A view is a responder: its next responder is the view controller whose
+// root view it is, else its superview. A first responder that leaves its
+// window stops being first responder.
+//
 // Geometry: `frame` is in the superview's coordinates, `bounds` in the view's
 // own (its origin shifts the subviews, as a scroll offset does). The
 // transform is applied when drawing only; frames, conversion and hit tests
@@ -56,7 +67,12 @@ constexpr AnimationOptions operator|(AnimationOptions a, AnimationOptions b) {
 // subviews. `setNeedsLayout` marks the view; the pass runs at
 // `layoutIfNeeded`, which the window calls from the main run loop, and which
 // dumping and rendering call first. A change of size marks the view too.
-class View : public std::enable_shared_from_this<View> {
+// The root view of a view controller calls the controller's
+// viewWillLayoutSubviews before its own layoutSubviews and
+// viewDidLayoutSubviews after it. Adding or removing a subview marks the
+// superview, so a layoutSubviews that rebuilds its subviews at every pass
+// never settles in a window: rebuild only when something shown changed.
+class View : public Responder, public std::enable_shared_from_this<View> {
   public:
     explicit View(const Rect& frame = {});
     virtual ~View();
@@ -157,6 +173,24 @@ class View : public std::enable_shared_from_this<View> {
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const;
 
+    // Gesture recognisers attached to the view, in the order added. A
+    // recogniser belongs to one view at a time.
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+
+    // Resigns the first responder when it is this view or one below it;
+    // with `force` the responder is not asked. Answers whether none is
+    // left there.
+    bool endEditing(bool force);
+
+    // Responder.
+    std::shared_ptr<Responder> nextResponder() const override;
+    std::shared_ptr<Window> responderWindow() const override { return window(); }
+    std::shared_ptr<Responder> sharedResponder() override { return shared_from_this(); }
+
     // Draws the view's own content in its bounds' coordinates, after the
     // background and before the subviews.
     virtual void draw(Graphics& /*g*/) {}
@@ -179,10 +213,14 @@ class View : public std::enable_shared_from_this<View> {
                         std::function<void(bool)> completion = {});
 
   private:
+    friend class ViewController;
+
     void insert(const std::shared_ptr<View>& view, size_t index);
     void insertNextTo(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling,
                       size_t after);
     void notifyWindowChanged();
+    // Links subviews that were added while this view was not yet shared.
+    void adoptOrphans() const;
     Point offsetToRoot() const;
 
     Rect frame_;
@@ -198,8 +236,12 @@ class View : public std::enable_shared_from_this<View> {
     Layer layer_;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
+    mutable bool hasOrphans_ = false;
     std::string accessibilityLabel_;
     std::string accessibilityIdentifier_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    // Set while the view is a controller's root view.
+    std::weak_ptr<ViewController> controller_;
 };
 
 }  // namespace ui

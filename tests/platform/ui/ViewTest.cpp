@@ -263,4 +263,25 @@ TEST(ViewTest, TintColourComesFromTheNearestAncestorThatSetsOne) {
     EXPECT_EQ(child->tintColor().hexString(), "#ff6255");
 }
 
+TEST(ViewTest, SubviewsAddedInAConstructorFindTheirSuperviewOnceItIsShared) {
+    // As a view's initialiser adds its parts before anyone holds the view.
+    struct Card : View {
+        std::shared_ptr<View> part = std::make_shared<View>(Rect{5, 5, 10, 10});
+        Card() : View(Rect{20, 30, 100, 100}) { addSubview(part); }
+    };
+    auto window = std::make_shared<ui::Window>(Rect{0, 0, 320, 480});
+    auto card = std::make_shared<Card>();
+    window->addSubview(card);
+    EXPECT_EQ(card->part->superview(), card);
+    EXPECT_EQ(card->part->window(), window);
+    EXPECT_EQ(card->part->convertPointToView({0, 0}, nullptr), (Point{25, 35}));
+    card->part->removeFromSuperview();
+    EXPECT_TRUE(card->subviews().empty());
+
+    // Laying out (or hit-testing) a tree that nobody added anywhere links it too.
+    auto loose = std::make_shared<Card>();
+    EXPECT_EQ(loose->hitTest({10, 10}), loose->part);
+    EXPECT_EQ(loose->part->superview(), loose);
+}
+
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Window;
+
+enum class ApplicationState { Active, Inactive, Background };
+
+// The running program as the view toolkit sees it. Opening addresses is
+// recorded, not done: canOpenURL answers from a settable set of schemes
+// (http, https, mailto, tel and the settings address by default) and
+// openURL records every address it is given. A change of state posts the
+// life-cycle notifications on the default centre. Main thread only.
+class Application {
+  public:
+    static constexpr const char* kOpenSettingsURLString = "app-settings:";
+    static constexpr const char* kDidEnterBackgroundNotification = "ApplicationDidEnterBackground";
+    static constexpr const char* kWillEnterForegroundNotification =
+        "ApplicationWillEnterForeground";
+    static constexpr const char* kDidBecomeActiveNotification = "ApplicationDidBecomeActive";
+    static constexpr const char* kWillResignActiveNotification = "ApplicationWillResignActive";
+
+    static Application& sharedApplication();
+
+    std::shared_ptr<Window> keyWindow() const;
+
+    // Whether the address's scheme (case-insensitive) is one that opens.
+    bool canOpenURL(const std::string& url) const;
+    // Records the address and answers canOpenURL; the completion gets the
+    // answer through the main run loop.
+    bool openURL(const std::string& url, std::function<void(bool)> completion = {});
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+    void setOpenableSchemes(std::set<std::string> schemes);
+    void clearOpenedURLs() { opened_.clear(); }
+
+    int applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(int number) { badge_ = number; }
+
+    ApplicationState applicationState() const { return state_; }
+    // Active → Background posts will-resign-active, then did-enter-background;
+    // Background → Active posts will-enter-foreground, then did-become-active.
+    void setApplicationState(ApplicationState state);
+
+    // Back to a fresh state (tests).
+    void reset();
+
+  private:
+    Application();
+
+    std::set<std::string> schemes_;
+    std::vector<std::string> opened_;
+    int badge_ = 0;
+    ApplicationState state_ = ApplicationState::Active;
+};
+
+}  // namespace ui

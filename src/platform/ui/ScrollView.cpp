@@ -1,0 +1,211 @@
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/RefreshControl.h"
+
+namespace ui {
+namespace {
+
+double finite(double v) {
+    return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setClipsToBounds(true);
+}
+
+ScrollView::~ScrollView() = default;
+
+void ScrollView::setContentSize(Size size) {
+    contentSize_ = {std::max(0.0, finite(size.width)), std::max(0.0, finite(size.height))};
+}
+
+void ScrollView::setContentOffset(Point offset) {
+    offset = {finite(offset.x), finite(offset.y)};
+    if (offset == contentOffset()) return;
+    auto self = shared_from_this();
+    setBounds({offset, bounds().size});
+    contentOffsetDidChange();
+    if (auto d = delegate_.lock()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (!animated || Point{finite(offset.x), finite(offset.y)} == contentOffset()) {
+        return setContentOffset(offset);
+    }
+    setContentOffset(offset);
+    const uint64_t id = ++animationId_;
+    std::weak_ptr<View> weak = weak_from_this();
+    fnd::RunLoop::main().after(kScrollAnimationDuration, [weak, id] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (self && self->animationId_ == id) self->finishScrollAnimation(false);
+    });
+}
+
+void ScrollView::finishScrollAnimation(bool decelerating) {
+    auto d = delegate_.lock();
+    if (decelerating) {
+        decelerating_ = false;
+        if (d) d->scrollViewDidEndDecelerating(*this);
+    } else if (d) {
+        d->scrollViewDidEndScrollingAnimation(*this);
+    }
+}
+
+void ScrollView::setContentInset(const EdgeInsets& inset) {
+    contentInset_ = inset;
+    setNeedsLayout();
+}
+
+EdgeInsets ScrollView::adjustedContentInset() const {
+    EdgeInsets inset = contentInset_;
+    if (refreshControl_ && refreshControl_->isRefreshing()) inset.top += RefreshControl::kHeight;
+    return inset;
+}
+
+Point ScrollView::minimumContentOffset() const {
+    const EdgeInsets inset = adjustedContentInset();
+    return {-inset.left, -inset.top};
+}
+
+Point ScrollView::maximumContentOffset() const {
+    const EdgeInsets inset = adjustedContentInset();
+    const Point min = minimumContentOffset();
+    const Size b = bounds().size;
+    return {std::max(min.x, contentSize_.width + inset.right - b.width),
+            std::max(min.y, contentSize_.height + inset.bottom - b.height)};
+}
+
+bool ScrollView::scrollsHorizontally() const {
+    const EdgeInsets inset = adjustedContentInset();
+    return (bounces_ && alwaysBounceHorizontal_) ||
+           contentSize_.width + inset.left + inset.right > bounds().width();
+}
+
+bool ScrollView::scrollsVertically() const {
+    const EdgeInsets inset = adjustedContentInset();
+    return (bounces_ && alwaysBounceVertical_) ||
+           contentSize_.height + inset.top + inset.bottom > bounds().height();
+}
+
+Point ScrollView::clampToLimits(Point p) const {
+    const Point min = minimumContentOffset();
+    const Point max = maximumContentOffset();
+    const Point now = contentOffset();
+    return {scrollsHorizontally() ? std::clamp(p.x, min.x, max.x) : now.x,
+            scrollsVertically() ? std::clamp(p.y, min.y, max.y) : now.y};
+}
+
+Point ScrollView::pagedTarget(Point start, Point released, Point velocity) const {
+    auto axis = [](double startAt, double at, double v, double page) {
+        if (page <= 0) return at;
+        const double startPage = std::round(startAt / page);
+        double target;
+        if (v > 0) {
+            target = startPage + 1;
+        } else if (v < 0) {
+            target = startPage - 1;
+        } else {
+            target = std::clamp(std::round(at / page), startPage - 1, startPage + 1);
+        }
+        return target * page;
+    };
+    const Size b = bounds().size;
+    return clampToLimits({axis(start.x, released.x, velocity.x, b.width),
+                          axis(start.y, released.y, velocity.y, b.height)});
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+    const Rect r = rect.standardized();
+    const Rect b = bounds();
+    Point to = b.origin;
+    if (r.maxX() > b.maxX()) to.x = r.maxX() - b.width();
+    if (r.minX() < to.x) to.x = r.minX();
+    if (r.maxY() > b.maxY()) to.y = r.maxY() - b.height();
+    if (r.minY() < to.y) to.y = r.minY();
+    const Point min = minimumContentOffset();
+    const Point max = maximumContentOffset();
+    to = {std::clamp(to.x, min.x, max.x), std::clamp(to.y, min.y, max.y)};
+    setContentOffset(to, animated);
+}
+
+void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
+    if (control == refreshControl_) return;
+    if (refreshControl_) refreshControl_->removeFromSuperview();
+    refreshControl_ = std::move(control);
+    if (refreshControl_) {
+        insertSubview(refreshControl_, 0);
+        refreshControl_->setFrame({0, -contentInset_.top - RefreshControl::kHeight,
+                                   bounds().width(), RefreshControl::kHeight});
+    }
+}
+
+void ScrollView::refreshEnded() {
+    const Point min = minimumContentOffset();
+    if (contentOffset().y < min.y && !dragging_) {
+        setContentOffset({contentOffset().x, min.y}, true);
+    }
+}
+
+bool ScrollView::simulateDrag(Point offset, Point velocity) {
+    if (!scrollEnabled_) return false;
+    auto self = shared_from_this();
+    // A drag catches a gliding or animating view.
+    ++animationId_;
+    decelerating_ = false;
+    const Point start = contentOffset();
+    dragging_ = true;
+    if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
+
+    Point to{finite(offset.x), finite(offset.y)};
+    if (!scrollsHorizontally()) to.x = start.x;
+    if (!scrollsVertically()) to.y = start.y;
+    if (!bounces_) to = clampToLimits(to);
+    setContentOffset(to);
+    if (refreshControl_ && scrollsVertically()) refreshControl_->pulled(-contentInset_.top - to.y);
+
+    velocity = {finite(velocity.x), finite(velocity.y)};
+    Point target = pagingEnabled_ ? pagedTarget(start, to, velocity)
+                                  : clampToLimits({to.x + velocity.x * kDecelerationTime,
+                                                   to.y + velocity.y * kDecelerationTime});
+    if (auto d = delegate_.lock()) d->scrollViewWillEndDragging(*this, velocity, target);
+    dragging_ = false;
+    const bool glides = target != contentOffset();
+    if (auto d = delegate_.lock()) d->scrollViewDidEndDragging(*this, glides);
+    if (glides) {
+        decelerating_ = true;
+        setContentOffset(target);
+        const uint64_t id = ++animationId_;
+        std::weak_ptr<View> weak = weak_from_this();
+        fnd::RunLoop::main().after(kScrollAnimationDuration, [weak, id] {
+            auto sv = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (sv && sv->animationId_ == id) sv->finishScrollAnimation(true);
+        });
+    }
+    return true;
+}
+
+void ScrollView::layoutSubviews() {
+    if (refreshControl_) {
+        refreshControl_->setFrame({0, -contentInset_.top - RefreshControl::kHeight,
+                                   bounds().width(), RefreshControl::kHeight});
+    }
+}
+
+void ScrollView::describe(std::vector<std::string>& fields) const {
+    const Point o = contentOffset();
+    if (o.x != 0 || o.y != 0) {
+        fields.push_back("offset=(" + formatNumber(o.x) + "," + formatNumber(o.y) + ")");
+    }
+}
+
+bool ScrollView::dumpsSubview(const View& subview) const {
+    return &subview != refreshControl_.get() || refreshControl_->isRefreshing();
+}
+
+}  // namespace ui

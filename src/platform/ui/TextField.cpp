@@ -1,0 +1,312 @@
+#include "platform/ui/TextField.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Text.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+namespace {
+
+constexpr double kClearButtonWidth = 22;
+constexpr double kRoundedPadding = 7;
+const Color kPlaceholderGrey = Color::white(0.7);
+
+}  // namespace
+
+TextField::TextField(const Rect& frame) : Control(frame) {
+    setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    label_ = std::make_shared<Label>();
+    label_->setFont(font_);
+    addSubview(label_);
+}
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    selection_ = {fnd::text::length(text_), 0};
+    refreshDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+    placeholder_ = std::move(placeholder);
+    attributedPlaceholder_.reset();
+    refreshDisplay();
+}
+
+void TextField::setAttributedPlaceholder(std::optional<AttributedString> placeholder) {
+    attributedPlaceholder_ = std::move(placeholder);
+    placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : std::string();
+    refreshDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    refreshDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+    textColor_ = color;
+    refreshDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    label_->setTextAlignment(alignment);
+}
+
+void TextField::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    adjustsFontSize_ = adjusts;
+    refreshDisplay();
+}
+
+void TextField::setMinimumFontSize(double size) {
+    minimumFontSize_ = std::max(0.0, size);
+    refreshDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    traits_.secureTextEntry = secure;
+    refreshDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    clearButtonMode_ = mode;
+    setNeedsLayout();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (leftView_ && leftView_->superview().get() == this) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) addSubview(leftView_);
+    setNeedsLayout();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    leftViewMode_ = mode;
+    setNeedsLayout();
+}
+
+void TextField::setRightView(std::shared_ptr<View> view) {
+    if (rightView_ && rightView_->superview().get() == this) rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_) addSubview(rightView_);
+    setNeedsLayout();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+    rightViewMode_ = mode;
+    setNeedsLayout();
+}
+
+void TextField::setSelectedRange(fnd::Range range) {
+    selection_ = textinput::clamp(range, fnd::text::length(text_));
+}
+
+void TextField::refreshDisplay() {
+    const bool empty = text_.empty();
+    if (empty && attributedPlaceholder_) {
+        label_->setAttributedText(*attributedPlaceholder_);
+        label_->setTextColor(kPlaceholderGrey);
+    } else {
+        label_->setText(empty                     ? placeholder_
+                        : traits_.secureTextEntry ? textinput::dots(text_)
+                                                  : text_);
+        label_->setTextColor(empty ? kPlaceholderGrey : textColor_);
+    }
+    label_->setFont(font_);
+    label_->setAdjustsFontSizeToFitWidth(adjustsFontSize_);
+    label_->setMinimumScaleFactor(font_.pointSize() > 0 ? minimumFontSize_ / font_.pointSize() : 0);
+    setNeedsLayout();
+}
+
+bool TextField::shows(TextFieldViewMode mode) const {
+    switch (mode) {
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return editing_;
+        case TextFieldViewMode::UnlessEditing:
+            return !editing_;
+        case TextFieldViewMode::Always:
+            return true;
+    }
+    return false;
+}
+
+bool TextField::showsClearButton() const {
+    return !text_.empty() && shows(clearButtonMode_);
+}
+
+Rect TextField::leftViewRectForBounds(const Rect& b) const {
+    if (!leftView_ || !shows(leftViewMode_)) return {b.x(), b.y(), 0, b.height()};
+    const Size s = leftView_->frame().size;
+    return {b.x(), b.y() + (b.height() - s.height) / 2, s.width, s.height};
+}
+
+Rect TextField::rightViewRectForBounds(const Rect& b) const {
+    if (!rightView_ || !shows(rightViewMode_)) return {b.maxX(), b.y(), 0, b.height()};
+    const Size s = rightView_->frame().size;
+    return {b.maxX() - s.width, b.y() + (b.height() - s.height) / 2, s.width, s.height};
+}
+
+Rect TextField::clearButtonRectForBounds(const Rect& b) const {
+    if (!showsClearButton()) return {b.maxX(), b.y(), 0, b.height()};
+    return {b.maxX() - kClearButtonWidth, b.y(), kClearButtonWidth, b.height()};
+}
+
+Rect TextField::textRectForBounds(const Rect& b) const {
+    double left = leftViewRectForBounds(b).maxX();
+    double right = std::min(rightViewRectForBounds(b).minX(), clearButtonRectForBounds(b).minX());
+    if (borderStyle_ == TextBorderStyle::RoundedRect) {
+        left = std::max(left, b.x() + kRoundedPadding);
+        right = std::min(right, b.maxX() - kRoundedPadding);
+    }
+    return {left, b.y(), std::max(0.0, right - left), b.height()};
+}
+
+void TextField::layoutSubviews() {
+    const Rect b = bounds();
+    if (leftView_) {
+        leftView_->setHidden(!shows(leftViewMode_));
+        leftView_->setFrame(leftViewRectForBounds(b));
+    }
+    if (rightView_) {
+        rightView_->setHidden(!shows(rightViewMode_));
+        rightView_->setFrame(rightViewRectForBounds(b));
+    }
+    label_->setFrame(textRectForBounds(b));
+}
+
+void TextField::draw(Graphics& g) {
+    const Rect b = bounds();
+    switch (borderStyle_) {
+        case TextBorderStyle::RoundedRect:
+            g.strokeRect(b, Color::white(0.8), 0.5, 5);
+            break;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            g.strokeRect(b, Color::black(), 1);
+            break;
+        case TextBorderStyle::None:
+            break;
+    }
+}
+
+void TextField::describe(std::vector<std::string>& fields) const {
+    if (!text_.empty()) {
+        // A secure text never leaves the field, not even in a dump.
+        fields.push_back("text=" +
+                         quoteForDump(traits_.secureTextEntry ? textinput::dots(text_) : text_,
+                                      font_.isIconFont()));
+    }
+    if (!placeholder_.empty()) fields.push_back("placeholder=" + quoteForDump(placeholder_));
+    if (traits_.secureTextEntry) fields.push_back("secure");
+    if (editing_) fields.push_back("editing");
+    Control::describe(fields);
+}
+
+bool TextField::dumpsSubview(const View& subview) const {
+    return &subview != label_.get();
+}
+
+// Editing.
+
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled();
+}
+
+bool TextField::canResignFirstResponder() const {
+    auto d = delegate_.lock();
+    return !d || d->textFieldShouldEndEditing(const_cast<TextField&>(*this));
+}
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder() || !window()) return false;
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    return Control::becomeFirstResponder();
+}
+
+void TextField::didBecomeFirstResponder() {
+    auto self = shared_from_this();
+    editing_ = true;
+    if (clearsOnBeginEditing_) setText({});
+    selection_ = {fnd::text::length(text_), 0};
+    setNeedsLayout();
+    if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
+    sendActionsForControlEvents(ControlEvents::EditingDidBegin);
+}
+
+void TextField::didResignFirstResponder() {
+    auto self = shared_from_this();
+    editing_ = false;
+    setNeedsLayout();
+    if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(ControlEvents::EditingDidEnd);
+}
+
+bool TextField::replace(fnd::Range range, std::string_view replacement) {
+    if (!editing_) return false;
+    auto self = shared_from_this();
+    range = textinput::clamp(range, fnd::text::length(text_));
+    if (auto d = delegate_.lock();
+        d && !d->shouldChangeCharactersInRange(*this, range, std::string(replacement))) {
+        return false;
+    }
+    text_ = textinput::replace(text_, range, replacement);
+    selection_ = {range.location + fnd::text::length(replacement), 0};
+    refreshDisplay();
+    sendActionsForControlEvents(ControlEvents::EditingChanged);
+    return true;
+}
+
+bool TextField::insertText(std::string_view text) {
+    return replace(selection_, text);
+}
+
+bool TextField::deleteBackward() {
+    if (!editing_) return false;
+    const fnd::Range range =
+        selection_.length > 0 ? selection_ : textinput::characterBefore(text_, selection_.location);
+    if (range.length == 0) return false;
+    return replace(range, {});
+}
+
+bool TextField::tapClearButton() {
+    if (!showsClearButton()) return false;
+    auto self = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return false;
+    setText({});
+    sendActionsForControlEvents(ControlEvents::EditingChanged);
+    return true;
+}
+
+bool TextField::pressReturn() {
+    if (!editing_) return false;
+    auto self = shared_from_this();
+    if (auto d = delegate_.lock(); d && !d->textFieldShouldReturn(*this)) return true;
+    sendActionsForControlEvents(ControlEvents::EditingDidEndOnExit);
+    return true;
+}
+
+bool TextField::typeText(std::string_view text) {
+    if (!becomeFirstResponder()) return false;
+    bool all = true;
+    for (const std::string& key : textinput::keystrokes(text)) all = insertText(key) && all;
+    return all;
+}
+
+bool TextField::handleKey(std::string_view input, KeyModifierFlags flags) {
+    if (!editing_) return false;
+    if (input == KeyCommand::kInputReturn) return pressReturn();
+    if (input == KeyCommand::kInputBackspace) return deleteBackward();
+    if (flags != KeyModifierFlags::None && flags != KeyModifierFlags::Shift) return false;
+    if (input.empty() || input.starts_with("UIKeyInput") ||
+        static_cast<unsigned char>(input[0]) < 0x20) {
+        return false;
+    }
+    return insertText(input);
+}
+
+}  // namespace ui
