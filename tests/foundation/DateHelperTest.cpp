@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "DatesTestKit.h"
-#include "support/ManualClock.h"
 #include "foundation/DateHelper.h"
 #include "foundation/UTCDateUtil.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
 
-using mbtest::ManualClock;
 using datestest::PeriodSettingsScope;
 using datestest::utc;
 using fnd::Date;
+using mbtest::ManualClock;
 namespace DH = DateHelper;
 
 TEST(IntDates, NameDaysInTheDeviceTimeZone) {

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "DatesTestKit.h"
-#include "support/ManualClock.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace {
 
-using mbtest::ManualClock;
 using datestest::PeriodSettingsScope;
 using datestest::utc;
 using fnd::Date;
+using mbtest::ManualClock;
 
 constexpr int kMonth = 6;
 constexpr int kWeek = 8;

@@ -36,8 +36,12 @@ TempHome::~TempHome() {
     fs::remove_all(root_, ec);
 }
 
-void TempHome::setDevice(const fnd::DeviceSettings& settings) { fnd::Device::save(settings); }
+void TempHome::setDevice(const fnd::DeviceSettings& settings) {
+    fnd::Device::save(settings);
+}
 
-fnd::DeviceSettings TempHome::device() const { return *fnd::Device::current(); }
+fnd::DeviceSettings TempHome::device() const {
+    return *fnd::Device::current();
+}
 
 }  // namespace mbtest

@@ -11,7 +11,7 @@ namespace mbtest {
 // set as the process's home, with a pinned locale and time zone. The
 // previous home and device settings come back when it goes out of scope.
 class TempHome {
-public:
+  public:
     explicit TempHome(const std::string& locale = "en_US", const std::string& timeZone = "UTC");
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -22,7 +22,7 @@ public:
     void setDevice(const fnd::DeviceSettings& settings);
     fnd::DeviceSettings device() const;
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path previousRoot_;
 };

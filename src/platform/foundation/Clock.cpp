@@ -15,9 +15,13 @@ Clock& Clock::current() {
     return clock ? *clock : systemClock;
 }
 
-void Clock::install(Clock* clock) { installedClock.store(clock, std::memory_order_release); }
+void Clock::install(Clock* clock) {
+    installedClock.store(clock, std::memory_order_release);
+}
 
-Clock* Clock::installed() { return installedClock.load(std::memory_order_acquire); }
+Clock* Clock::installed() {
+    return installedClock.load(std::memory_order_acquire);
+}
 
 int64_t SystemClock::wallMillis() const {
     using namespace std::chrono;

@@ -8,7 +8,7 @@ namespace fnd {
 // Where the time comes from. The product uses the system clock; tests install
 // a manual clock so that time moves only when they say so.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Wall time: milliseconds since 1970-01-01 00:00 UTC.
     virtual int64_t wallMillis() const = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     int64_t wallMillis() const override;
     int64_t monotonicMillis() const override;
 };

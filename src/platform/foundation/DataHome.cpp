@@ -45,17 +45,39 @@ void DataHome::setRoot(const fs::path& root) {
     overrideRoot() = root.empty() ? fs::path() : fs::absolute(root);
 }
 
-fs::path DataHome::deviceFile() { return root() / "device.json"; }
-fs::path DataHome::sandbox() { return root() / "app"; }
-fs::path DataHome::documents() { return sandbox() / "Documents"; }
-fs::path DataHome::library() { return sandbox() / "Library"; }
-fs::path DataHome::applicationSupport() { return library() / "Application Support"; }
-fs::path DataHome::caches() { return library() / "Caches"; }
-fs::path DataHome::preferences() { return library() / "Preferences"; }
-fs::path DataHome::tmp() { return sandbox() / "tmp"; }
-fs::path DataHome::group() { return root() / "group"; }
-fs::path DataHome::icloud() { return root() / "icloud"; }
-fs::path DataHome::keychain() { return root() / "keychain"; }
+fs::path DataHome::deviceFile() {
+    return root() / "device.json";
+}
+fs::path DataHome::sandbox() {
+    return root() / "app";
+}
+fs::path DataHome::documents() {
+    return sandbox() / "Documents";
+}
+fs::path DataHome::library() {
+    return sandbox() / "Library";
+}
+fs::path DataHome::applicationSupport() {
+    return library() / "Application Support";
+}
+fs::path DataHome::caches() {
+    return library() / "Caches";
+}
+fs::path DataHome::preferences() {
+    return library() / "Preferences";
+}
+fs::path DataHome::tmp() {
+    return sandbox() / "tmp";
+}
+fs::path DataHome::group() {
+    return root() / "group";
+}
+fs::path DataHome::icloud() {
+    return root() / "icloud";
+}
+fs::path DataHome::keychain() {
+    return root() / "keychain";
+}
 
 bool DataHome::ensureLayout() {
     bool ok = true;

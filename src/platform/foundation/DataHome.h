@@ -11,7 +11,7 @@ namespace fnd {
 //
 //   MIRABOOK_HOME, else $XDG_DATA_HOME/mirabook, else ~/.local/share/mirabook
 class DataHome {
-public:
+  public:
     // The home in force: the override if one was set, else the environment.
     static std::filesystem::path root();
     // Overrides the home for this process (--home, tests). Empty clears it.

@@ -4,6 +4,8 @@
 
 namespace fnd {
 
-Date Date::now() { return from1970Seconds(static_cast<double>(Clock::current().wallMillis()) / 1000.0); }
+Date Date::now() {
+    return from1970Seconds(static_cast<double>(Clock::current().wallMillis()) / 1000.0);
+}
 
 }  // namespace fnd

@@ -106,9 +106,13 @@ std::shared_ptr<const DeviceSettings> Device::current() {
     return currentSettings();
 }
 
-void Device::reload() { install(parse(readFile(DataHome::deviceFile()))); }
+void Device::reload() {
+    install(parse(readFile(DataHome::deviceFile())));
+}
 
-void Device::set(const DeviceSettings& settings) { install(settings); }
+void Device::set(const DeviceSettings& settings) {
+    install(settings);
+}
 
 bool Device::save(const DeviceSettings& s) {
     nlohmann::json j = nlohmann::json::parse(s.rawJson, nullptr, false);
@@ -136,6 +140,8 @@ bool Device::save(const DeviceSettings& s) {
     return true;
 }
 
-uint64_t Device::generation() { return generationCounter().load(); }
+uint64_t Device::generation() {
+    return generationCounter().load();
+}
 
 }  // namespace fnd

@@ -17,22 +17,22 @@ struct DeviceSettings {
     std::string model = "Linux";                  // device model name
     std::string systemVersion = "17.0";
     std::string deviceName = "mirabook";
-    std::string idiom = "phone";                  // "phone" or "pad"
-    double screenWidth = 390;                     // points
+    std::string idiom = "phone";  // "phone" or "pad"
+    double screenWidth = 390;     // points
     double screenHeight = 844;
     double screenScale = 3;
     double safeAreaTop = 47;
     double safeAreaBottom = 34;
-    std::string appearance = "light";             // "light" or "dark"
-    std::string biometrics = "none";              // "none", "touchID" or "faceID"
-    bool mailAccount = false;                     // a mail account is set up
-    std::string tracking = "notDetermined";       // tracking prompt answer
+    std::string appearance = "light";        // "light" or "dark"
+    std::string biometrics = "none";         // "none", "touchID" or "faceID"
+    bool mailAccount = false;                // a mail account is set up
+    std::string tracking = "notDetermined";  // tracking prompt answer
     // The whole file as read, for layers that keep settings of their own.
     std::string rawJson = "{}";
 };
 
 class Device {
-public:
+  public:
     // The settings in force: device.json of the data home, with anything
     // missing taken from the machine (LANG, the system time zone).
     static std::shared_ptr<const DeviceSettings> current();

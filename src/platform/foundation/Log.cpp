@@ -35,23 +35,34 @@ Log::Sink& currentSink() {
 
 const char* levelName(Log::Level level) {
     switch (level) {
-        case Log::Level::Debug: return "debug";
-        case Log::Level::Info: return "info";
-        case Log::Level::Warning: return "warning";
-        case Log::Level::Error: return "error";
-        case Log::Level::Off: break;
+        case Log::Level::Debug:
+            return "debug";
+        case Log::Level::Info:
+            return "info";
+        case Log::Level::Warning:
+            return "warning";
+        case Log::Level::Error:
+            return "error";
+        case Log::Level::Off:
+            break;
     }
     return "";
 }
 
 }  // namespace
 
-void Log::debug(std::string_view tag, std::string_view message) { write(Level::Debug, tag, message); }
-void Log::info(std::string_view tag, std::string_view message) { write(Level::Info, tag, message); }
+void Log::debug(std::string_view tag, std::string_view message) {
+    write(Level::Debug, tag, message);
+}
+void Log::info(std::string_view tag, std::string_view message) {
+    write(Level::Info, tag, message);
+}
 void Log::warning(std::string_view tag, std::string_view message) {
     write(Level::Warning, tag, message);
 }
-void Log::error(std::string_view tag, std::string_view message) { write(Level::Error, tag, message); }
+void Log::error(std::string_view tag, std::string_view message) {
+    write(Level::Error, tag, message);
+}
 
 void Log::setLevel(Level level) {
     std::lock_guard lock(logMutex());

@@ -10,7 +10,7 @@ namespace fnd {
 // Secrets never reach it: they are held in `Secret`, which cannot be turned
 // into text by accident.
 class Log {
-public:
+  public:
     enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
 
     static void debug(std::string_view tag, std::string_view message);
@@ -27,14 +27,14 @@ public:
     // Replaces the output; an empty sink restores standard error.
     static void setSink(Sink sink);
 
-private:
+  private:
     static void write(Level level, std::string_view tag, std::string_view message);
 };
 
 // A secret text (token, password, passcode). It has no implicit conversion
 // and prints as a fixed mask, so it cannot leak into a log line or a screen.
 class Secret {
-public:
+  public:
     Secret() = default;
     explicit Secret(std::string value) : value_(std::move(value)) {}
 
@@ -46,7 +46,7 @@ public:
 
     bool operator==(const Secret& other) const = default;
 
-private:
+  private:
     std::string value_;
 };
 

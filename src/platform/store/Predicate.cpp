@@ -113,7 +113,6 @@ Predicate::Op mirrored(Predicate::Op op) {
     }
 }
 
-
 }  // namespace
 
 Argument::Argument(const std::vector<std::string>& list) : isList_(true) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "platform/foundation/DataHome.h"
@@ -11,7 +10,7 @@ TEST(DataHome, LayoutAndDeviceSettingsLiveInTheHome) {
     EXPECT_EQ(fnd::DataHome::root(), home.path());
     EXPECT_TRUE(std::filesystem::is_directory(fnd::DataHome::documents()));
     EXPECT_TRUE(std::filesystem::is_directory(fnd::DataHome::group()));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(fnd::DataHome::keychain().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
