@@ -30,6 +30,8 @@
 namespace {
 
 constexpr std::string_view kTag = "CommonData";
+// The app-group key through which the widget follows the paste-button setting.
+constexpr std::string_view kWidgetPasteButton = "widgetadd_btn";
 namespace T = mb::EtcDataType;
 
 template <typename P>
@@ -194,10 +196,11 @@ void CommonData::ReloadAppDataEtc() {
                 d.smsPasteBtnShow = data;
                 // The widget shows its paste button by the same setting.
                 auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-                if (group) {
-                    group->setObject(row->value("Data").isNull() ? fnd::DefaultsValue()
-                                                                 : fnd::DefaultsValue(data),
-                                     "widgetadd_btn");
+                const fnd::DefaultsValue shown =
+                    row->value("Data").isNull() ? fnd::DefaultsValue() : fnd::DefaultsValue(data);
+                // Every reload would otherwise rewrite the shared file.
+                if (group && group->objectForKey(kWidgetPasteButton) != shown) {
+                    group->setObject(shown, kWidgetPasteButton);
                     group->synchronize();
                 }
                 break;
