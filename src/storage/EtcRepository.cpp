@@ -337,6 +337,12 @@ void EtcRepository::androidIsMoveInSumFix() {
 }
 
 void EtcRepository::saveBasicEtc(int variant) {
+    // A store with settings rows was set up before: writing again would add
+    // a second set of message words and direct rows.
+    if (!getListAll().empty()) {
+        fnd::Log::info(kTag, "saveBasicEtc skipped: the store has settings rows");
+        return;
+    }
     for (const auto& [word, language] : kFirstRunWords) {
         if (auto row = insertRow(T::sms_remove_text)) {
             row->setData(std::string(word));

@@ -70,7 +70,8 @@ class EtcRepository : public BaseRepository {
     void addMigration2192Version();
     void androidIsMoveInSumFix();
 
-    // The first-run rows for the variant (0 … 9) drawn at first run.
+    // The first-run rows for the variant (0 … 9) drawn at first run; nothing
+    // when the store already has settings rows.
     void saveBasicEtc(int variant);
     // Leaves one data-version row: the greatest version, compared as a number.
     void checkDBVersion();

@@ -1,0 +1,771 @@
+#include "storage/CommonData.h"
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/AssetRepository.h"
+#include "storage/CategoryModel.h"
+#include "storage/CategoryRepository.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/EtcRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/MessageMacro2.h"
+#include "storage/MessageMacroSeam.h"
+#include "storage/StoreCodes.h"
+
+namespace {
+
+constexpr std::string_view kTag = "CommonData";
+// The app-group key through which the widget follows the paste-button setting.
+constexpr std::string_view kWidgetPasteButton = "widgetadd_btn";
+namespace T = mb::EtcDataType;
+
+template <typename P>
+using Dictionary = std::unordered_map<std::string, P>;
+
+// Everything the cache holds, one instance per process.
+struct Cache {
+    CommonData::Currencies currencies;
+    Dictionary<CommonData::CurrencyPtr> currencyDic;
+    // Every category in Order (the dictionary's rows, kept ordered for the
+    // list lookups).
+    CommonData::Categories categories;
+    Dictionary<CommonData::CategoryPtr> categoryDic;
+    CommonData::Categories mainCategories;
+    std::unordered_map<std::string, CommonData::Categories> subCategoryTree;
+    CommonData::Groups groups;
+    Dictionary<CommonData::GroupPtr> groupDic;
+    CommonData::Assets assets;
+    Dictionary<CommonData::AssetPtr> assetDic;
+    CommonData::Assets debitCards;
+    std::vector<std::shared_ptr<Etc>> smsFilter;
+    std::vector<MessageMacroData> userMacros;
+    std::vector<std::shared_ptr<MessageMacro2>> macros;
+    bool autoComplete = false;
+    int inputOrder = 1;
+
+    std::optional<std::map<std::string, bool>> screenReload;
+    bool firstTabReload = false;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+// One entry per row with a uid; a later row with the same uid wins.
+template <typename P>
+Dictionary<P> makeDictionary(const std::vector<P>& rows) {
+    Dictionary<P> dic;
+    dic.reserve(rows.size());
+    for (const auto& row : rows)
+        if (row && !row->uid().empty()) dic[row->uid()] = row;
+    return dic;
+}
+
+template <typename P>
+P lookup(const Dictionary<P>& dic, const std::string& uid) {
+    if (uid.empty()) return nullptr;
+    auto it = dic.find(uid);
+    return it == dic.end() ? nullptr : it->second;
+}
+
+template <typename P>
+void sortByOrder(std::vector<P>& rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const P& a, const P& b) { return a->Order() < b->Order(); });
+}
+
+bool isSub(const CategoryMO& c) {
+    return c.Status() == mb::CategoryStatus::Sub;
+}
+bool isLive(int isDel) {
+    return isDel != mb::IsDel::Deleted;
+}
+// Not deleted and not removed: what account lists show (hidden included).
+bool isListedAccount(const Asset& a) {
+    return a.isDel() != mb::IsDel::Deleted && a.isDel() != mb::IsDel::AssetRemoved;
+}
+
+int groupStatusOf(const Asset& asset) {
+    auto group = lookup(cache().groupDic, asset.groupUid());
+    return group ? group->Status() : 0;
+}
+
+bool isCard(const CommonData::AssetPtr& asset) {
+    return asset && groupStatusOf(*asset) == mb::AssetGroupStatus::CreditCard;
+}
+bool isTransferExpense(const CommonData::AssetPtr& asset) {
+    return asset && asset->transferExpense() != 0;
+}
+// The card accounting setting: card spending counts when the card is paid.
+bool cardAccountingOn() {
+    return fnd::text::intValue(mb::DelegateSettings::shared().cardCashbookStr) == 1;
+}
+
+template <typename Keep>
+CommonData::Assets accountsWhere(Keep keep) {
+    CommonData::Assets out;
+    for (const auto& a : cache().assets)
+        if (keep(*a)) out.push_back(a);
+    return out;
+}
+
+int kindOf(const InOutCome& record) {
+    return fnd::text::intValue(record.Do_Type());
+}
+
+std::string trimmed(std::string_view s) {
+    return fnd::text::trimWhitespace(s);
+}
+
+}  // namespace
+
+// ---- loading ------------------------------------------------------------------
+
+void CommonData::install() {
+    CommonDataSeam& seam = CommonDataSeam::shared();
+    seam.getAssetGroupPk = [](const std::string& uid) { return getAssetGroupPk(uid); };
+    seam.assetByUid = [](const std::string& uid) { return assetByUid(uid); };
+    seam.categoryByUid = [](const std::string& uid) { return categoryByUid(uid); };
+    seam.getSubCategoryByParentId = [](const std::string& uid, bool isAll) {
+        return getSubCategoryByParentId(uid, isAll);
+    };
+    seam.getAssetTransferList = [] { return getAssetTransferList(); };
+    mb::CurrencyCacheSeam::shared().setListCurrencyAll = [](Currencies list) {
+        setListCurrencyAll(std::move(list));
+    };
+    UserSettings::Providers& providers = UserSettings::providers();
+    providers.inputOrder = [] { return inputOrder(); };
+    providers.settingsRowData = [](int type) -> std::optional<std::string> {
+        auto row = EtcRepository().getEtcUserSettingByType(type);
+        if (!row) return std::nullopt;
+        return row->Data();
+    };
+}
+
+void CommonData::ReloadTheData() {
+    fnd::Log::info(kTag, "================== ReloadTheData ========================");
+    install();
+    ReloadAppDataEtc();
+    ReloadAppDataCurrency();
+    ReloadAppDataCategory();
+    ReloadAppDataAssetGroup();
+    ReloadAppDataAsset();
+    ReloadAppDataMacro();
+}
+
+void CommonData::ReloadAppDataEtc() {
+    mb::DelegateSettings& d = mb::DelegateSettings::shared();
+    mb::PeriodSettings& p = mb::PeriodSettings::shared();
+    Cache& c = cache();
+    d.inputTimeType = 5;
+    d.passObject = nullptr;
+
+    EtcRepository repo;
+    std::vector<std::shared_ptr<Etc>> words;
+    int timeOrderRows = 0;
+    std::optional<int> memoButton, periodType, inputOrder;
+    for (const auto& row : repo.getListAll()) {
+        // A duplicate that the rewrite of an older value below removed.
+        if (row->context() == nullptr || row->isDeleted()) continue;
+        const std::string data = row->Data();
+        const int value = fnd::text::intValue(data);
+        switch (row->DataType()) {
+            case T::sms_remove_text:
+                if (row->isDel() == 0) words.push_back(row);
+                break;
+            case T::use_installment:
+                d.installmentStr = "1";
+                break;
+            case T::sms_use_copy_paste: {
+                d.smsPasteBtnShow = data;
+                // The widget shows its paste button by the same setting.
+                auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+                const fnd::DefaultsValue shown =
+                    row->value("Data").isNull() ? fnd::DefaultsValue() : fnd::DefaultsValue(data);
+                // Every reload would otherwise rewrite the shared file.
+                if (group && group->objectForKey(kWidgetPasteButton) != shown) {
+                    group->setObject(shown, kWidgetPasteButton);
+                    group->synchronize();
+                }
+                break;
+            }
+            case T::week_start_day:
+                p.appWeekDay = value;
+                break;
+            case T::main_tab_first_view:
+                d.startScreenTabType = value != 0 ? 1 : 0;
+                break;
+            case T::time_display_order:
+                d.inputTimeType = value;
+                ++timeOrderRows;
+                break;
+            case T::month_start_weekend_type:
+                p.appStartDayType = value;
+                break;
+            case T::show_tx_memo_on_day_list:
+                d.appIsShowMemo = value == 1;
+                break;
+            case T::main_tab_scroll_type:
+                d.scrollMoveType = value != 0 ? 1 : 0;
+                break;
+            case T::use_auto_complete:
+                c.autoComplete = value == 1;
+                break;
+            case T::card_accounting_type:
+                d.cardCashbookStr = data;
+                break;
+            case T::transfer_accounting_type:
+                d.moveCashbookStr = data;
+                break;
+            case T::start_day:
+                p.appStartDay = value;
+                break;
+            case T::show_sms_original: {
+                // Older versions stored "00" and "10" for on and off.
+                std::string shown = data;
+                if (data == "00" || data == "10") {
+                    repo.updateOnlyOneEtc(T::show_sms_original, data == "00" ? "1" : "0");
+                    auto kept = repo.getEtcUserSettingByType(T::show_sms_original);
+                    shown = kept ? kept->Data() : std::string();
+                }
+                d.isShowSmsOrg = shown;
+                fnd::Log::info(kTag, "appDelegate.isShowSmsOrg " + shown);
+                break;
+            }
+            case T::app_passcode:
+                if (row->isDel() == 0 && !data.empty()) d.passObject = row;
+                break;
+            case T::money_color:
+                d.moneyColor = value;
+                break;
+            case T::carry_over:
+                d.nextMonth = data;
+                break;
+            case T::memo_btn_on_daily:
+                memoButton = value;
+                break;
+            case T::default_period_type:
+                periodType = value;
+                break;
+            case T::input_form_order:
+                inputOrder = value;
+                break;
+            default:
+                break;
+        }
+    }
+    if (timeOrderRows > 1)
+        fnd::Log::warning(
+            kTag, "count_IOS5_SETTING_TIME_SORT 여러개 오류 " + std::to_string(timeOrderRows));
+
+    auto subCategory = repo.getUseSubCategory();
+    d.isUseSubCategory = subCategory && subCategory->Data() == "1";
+    d.favPasteButtonStr = "10";
+    c.smsFilter = std::move(words);
+    auto firstInstall = repo.getFistInstallVersion();
+    d.firstInstallVersion = firstInstall ? firstInstall->Data() : std::string();
+    d.appShowTxMemoButton = memoButton.value_or(1);
+    if (p.appStartDay == 0) p.appStartDay = 1;
+    p.appPeriodType = periodType.value_or(6);
+    d.statsTabType = static_cast<int>(Util::getUserDefaultStandard("statsTabType").integerValue());
+    mb::CurrencySettings& currency = mb::CurrencySettings::shared();
+    if (currency.pastStandCur.empty()) currency.pastStandCur = currency.countryMoney;
+    c.inputOrder = inputOrder.value_or(1);
+}
+
+void CommonData::ReloadAppDataCurrency() {
+    CurrencyRepository repo;
+    mb::CurrencySettings& settings = mb::CurrencySettings::shared();
+    settings.mainCurrency = repo.getMainCurrency();
+    Cache& c = cache();
+    c.currencies = repo.getListCurrencyAll();
+    c.currencyDic = makeDictionary(c.currencies);
+    if (settings.mainCurrency) {
+        settings.countryMoney = settings.mainCurrency->symbol();
+    } else {
+        auto legacy = EtcRepository().getEtcMainCurrency();
+        settings.countryMoney = legacy ? legacy->Data() : std::string();
+    }
+}
+
+void CommonData::ReloadAppDataCategory() {
+    Categories all = CategoryRepository().getCategoryAll();
+    sortByOrder(all);
+    SetCategoryArrayAndDic(all);
+}
+
+void CommonData::SetCategoryArrayAndDic(const Categories& categories) {
+    Cache& c = cache();
+    c.categoryDic = makeDictionary(categories);
+    c.categories.clear();
+    Categories subs;
+    Categories mains;
+    for (const auto& category : categories) {
+        if (!category) continue;
+        c.categories.push_back(category);
+        const int status = category->Status();
+        if (status == mb::CategoryStatus::Sub || status == mb::CategoryStatus::LegacySub)
+            subs.push_back(category);
+        else
+            mains.push_back(category);
+    }
+    sortByOrder(mains);
+    c.mainCategories = mains;
+
+    // Sub-categories grouped by parent once, so the tree costs one pass.
+    std::unordered_map<std::string, Categories> byParent;
+    for (const auto& sub : subs)
+        if (isLive(sub->isDel())) byParent[sub->pUid()].push_back(sub);
+    c.subCategoryTree.clear();
+    for (const auto& main : mains) {
+        const std::string uid = main->uid();
+        if (uid.empty()) continue;
+        auto it = byParent.find(uid);
+        c.subCategoryTree[uid] = it == byParent.end() ? Categories{} : it->second;
+    }
+}
+
+void CommonData::ReloadAppDataAssetGroup() {
+    Groups groups = AssetRepository().assetGroupList(true);
+    if (groups.empty()) return;  // keep what was there
+    sortByOrder(groups);
+    Cache& c = cache();
+    c.groups = std::move(groups);
+    c.groupDic = makeDictionary(c.groups);
+}
+
+void CommonData::ReloadAppDataAsset() {
+    Cache& c = cache();
+    c.assets = AssetRepository().getAssetList(true);
+    c.assetDic = makeDictionary(c.assets);
+    c.debitCards = accountsWhere(
+        [](const Asset& a) { return groupStatusOf(a) == mb::AssetGroupStatus::DebitCard; });
+}
+
+void CommonData::ReloadAppDataMacro() {
+    Cache& c = cache();
+    const MessageMacroSeam& seam = MessageMacroSeam::shared();
+    c.userMacros =
+        seam.listOfUserCustom ? seam.listOfUserCustom() : std::vector<MessageMacroData>{};
+    c.macros =
+        seam.listOfUpdate ? seam.listOfUpdate(true) : std::vector<std::shared_ptr<MessageMacro2>>{};
+}
+
+void CommonData::Clean() {
+    Cache& c = cache();
+    c.currencies.clear();
+    c.currencyDic.clear();
+    c.categories.clear();
+    c.categoryDic.clear();
+    c.mainCategories.clear();
+    c.groups.clear();
+    c.groupDic.clear();
+    c.assets.clear();
+    c.assetDic.clear();
+    c.debitCards.clear();
+    c.smsFilter.clear();
+}
+
+void CommonData::setListCurrencyAll(Currencies list) {
+    cache().currencies = std::move(list);
+}
+
+// ---- cached contents ------------------------------------------------------------
+
+const CommonData::Currencies& CommonData::listCurrencyAll() {
+    return cache().currencies;
+}
+const CommonData::Categories& CommonData::mainCategoryList() {
+    return cache().mainCategories;
+}
+const std::unordered_map<std::string, CommonData::Categories>& CommonData::subCategoryDic() {
+    return cache().subCategoryTree;
+}
+const CommonData::Groups& CommonData::assetGroupList() {
+    return cache().groups;
+}
+const CommonData::Assets& CommonData::assetList() {
+    return cache().assets;
+}
+const CommonData::Assets& CommonData::debitCardList() {
+    return cache().debitCards;
+}
+const std::vector<std::shared_ptr<Etc>>& CommonData::smsFilterList() {
+    return cache().smsFilter;
+}
+const std::vector<MessageMacroData>& CommonData::userMacroList() {
+    return cache().userMacros;
+}
+const std::vector<std::shared_ptr<MessageMacro2>>& CommonData::macroList() {
+    return cache().macros;
+}
+
+// ---- lookups ----------------------------------------------------------------------
+
+CommonData::AssetPtr CommonData::assetByUid(const std::string& uid) {
+    return lookup(cache().assetDic, uid);
+}
+CommonData::GroupPtr CommonData::getAssetGroupPk(const std::string& uid) {
+    return lookup(cache().groupDic, uid);
+}
+int CommonData::getAssetGroupTypeAsset(const AssetPtr& asset) {
+    return asset ? groupStatusOf(*asset) : 0;
+}
+CommonData::CurrencyPtr CommonData::currencyByUid(const std::string& uid) {
+    return lookup(cache().currencyDic, uid);
+}
+CommonData::CategoryPtr CommonData::categoryByUid(const std::string& uid) {
+    return lookup(cache().categoryDic, uid);
+}
+
+// ---- account lists --------------------------------------------------------------------
+
+CommonData::Assets CommonData::getAssetListByGroupId(const std::string& groupUid, bool isAll) {
+    Assets out = accountsWhere(
+        [&](const Asset& a) { return a.groupUid() == groupUid && (isAll || isListedAccount(a)); });
+    sortByOrder(out);
+    return out;
+}
+
+CommonData::Assets CommonData::getAssetListByGroupIdOrderByHidden(const std::string& groupUid,
+                                                                  bool isAll) {
+    Assets out = getAssetListByGroupId(groupUid, isAll);
+    // Already in Order; a stable sort by isDel keeps that within each state.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const AssetPtr& a, const AssetPtr& b) { return a->isDel() < b->isDel(); });
+    return out;
+}
+
+CommonData::Assets CommonData::getUseAssetList(const std::string& groupUid) {
+    Cache& c = cache();
+    Assets candidates =
+        groupUid.empty() ? c.assets
+                         : accountsWhere([&](const Asset& a) { return a.groupUid() == groupUid; });
+    Assets out;
+    for (const auto& group : c.groups) {
+        const int isDel = group->isDel();
+        if (isDel == mb::IsDel::Deleted || isDel == mb::IsDel::GroupRetired) continue;
+        const std::string uid = group->uid();
+        for (const auto& a : candidates)
+            if (a->groupUid() == uid && a->isDel() == mb::IsDel::Live) out.push_back(a);
+    }
+    return out;
+}
+
+CommonData::Assets CommonData::getAssetTransferList() {
+    return accountsWhere([](const Asset& a) { return a.transferExpense() == 1; });
+}
+
+CommonData::Assets CommonData::getArrayCardAsset(bool isAll) {
+    return accountsWhere([&](const Asset& a) {
+        return groupStatusOf(a) == mb::AssetGroupStatus::CreditCard &&
+               (isAll || a.isDel() != mb::IsDel::Deleted);
+    });
+}
+
+CommonData::Assets CommonData::getCardAssetNotInTransferList() {
+    return accountsWhere([](const Asset& a) {
+        return groupStatusOf(a) == mb::AssetGroupStatus::CreditCard && a.transferExpense() != 1;
+    });
+}
+
+CommonData::Assets CommonData::getNotCardAssetList(bool isAll) {
+    return accountsWhere([&](const Asset& a) {
+        auto group = lookup(cache().groupDic, a.groupUid());
+        return group && group->Status() != mb::AssetGroupStatus::CreditCard &&
+               (isAll || a.isDel() != mb::IsDel::Deleted);
+    });
+}
+
+CommonData::Assets CommonData::normalAssetList(bool isAll) {
+    return accountsWhere([&](const Asset& a) {
+        auto group = lookup(cache().groupDic, a.groupUid());
+        if (!group) return false;
+        const int status = group->Status();
+        return status != mb::AssetGroupStatus::CreditCard &&
+               status != mb::AssetGroupStatus::DebitCard && (isAll || isListedAccount(a));
+    });
+}
+
+CommonData::Assets CommonData::checkCardListByAsset(const std::string& assetUid, bool isAll) {
+    Assets out;
+    for (const auto& card : cache().debitCards)
+        if (card->cardAssetUid() == assetUid && card->uid() != assetUid &&
+            (isAll || isListedAccount(*card)))
+            out.push_back(card);
+    return out;
+}
+
+CommonData::AssetPtr CommonData::getAssetByName(const std::string& name) {
+    const std::string wanted = trimmed(name);
+    for (const auto& a : cache().assets)
+        if (trimmed(a->NicName()) == wanted) return a;
+    return nullptr;
+}
+
+// ---- categories ----------------------------------------------------------------------
+
+CommonData::Categories CommonData::getSubCategoryByParentId(const std::string& parentUid) {
+    return getSubCategoryByParentId(parentUid, true);
+}
+
+CommonData::Categories CommonData::getSubCategoryByParentId(const std::string& parentUid,
+                                                            bool isAll) {
+    if (parentUid == mb::PseudoUid::Uncategorised || parentUid == mb::PseudoUid::BalanceDifference)
+        return {};
+    Categories out;
+    for (const auto& c : cache().categories)
+        if (c->pUid() == parentUid && isSub(*c) && (isAll || isLive(c->isDel()))) out.push_back(c);
+    return out;  // the cached list is in Order
+}
+
+std::optional<std::vector<std::string>> CommonData::getSubCategoryIdsByParentId(
+    const std::string& parentUid) {
+    return getSubCategoryIdsByParentId(parentUid, mb::DelegateSettings::shared().isUseSubCategory);
+}
+
+std::optional<std::vector<std::string>> CommonData::getSubCategoryIdsByParentId(
+    const std::string& parentUid, bool isUseSubCategory) {
+    if (!isUseSubCategory) return std::nullopt;
+    std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
+    for (const auto& c : cache().categories)
+        if (c->pUid() == parentUid && isSub(*c) && seen.insert(c->uid()).second)
+            out.push_back(c->uid());
+    return out;
+}
+
+CommonData::CategoryPtr CommonData::getCategoryByCategoryId(const std::string& uid) {
+    CategoryPtr category = categoryByUid(uid);
+    if (!category || !isSub(*category)) return category;
+    CategoryPtr parent = categoryByUid(category->pUid());
+    return parent && !isSub(*parent) ? parent : nullptr;
+}
+
+CommonData::CategoryPtr CommonData::getCategory(const InOutCome& record) {
+    return getCategoryByCategoryId(record.categoryUid());
+}
+
+CommonData::CategoryPtr CommonData::getSubCategoryByCategoryId(const std::string& uid) {
+    CategoryPtr category = categoryByUid(uid);
+    return category && isSub(*category) ? category : nullptr;
+}
+
+CommonData::CategoryPtr CommonData::getSubCategory(const InOutCome& record) {
+    return getSubCategoryByCategoryId(record.categoryUid());
+}
+
+std::optional<std::string> CommonData::subCategoryName(const InOutCome& record) {
+    CategoryPtr sub = getSubCategory(record);
+    if (!sub) return std::nullopt;
+    return sub->Name();
+}
+
+std::string CommonData::categoryName(const InOutCome& record) {
+    std::optional<CategoryModel> model = CategoryModel::initCategoryUid(record.categoryUid());
+    if (model) {
+        if (model->status != mb::CategoryStatus::Sub) return model->name;
+        std::optional<CategoryModel> parent = CategoryModel::initCategoryUid(model->pUid);
+        if (parent && parent->status != mb::CategoryStatus::Sub) return parent->name;
+    }
+    return NSStringLocalized::localizedXml("none_category");
+}
+
+std::string CommonData::getCategoryFullNameByCategoryId(const std::string& uid) {
+    if (uid == mb::PseudoUid::Uncategorised)
+        return NSStringLocalized::localizedXml("none_category");
+    if (uid == mb::PseudoUid::BalanceDifference)
+        return NSStringLocalized::localizedXml("config_assets_category_name2");
+    CategoryPtr main = getCategoryByCategoryId(uid);
+    std::string name = main ? main->Name() : std::string();
+    if (mb::DelegateSettings::shared().isUseSubCategory)
+        if (CategoryPtr sub = getSubCategoryByCategoryId(uid)) name += "/" + sub->Name();
+    return name;
+}
+
+std::string CommonData::getCategoryFullName(const InOutCome& record) {
+    return getCategoryFullNameByCategoryId(record.categoryUid());
+}
+
+CommonData::CategoryPtr CommonData::getCategoryByName(const std::string& name, int doType) {
+    const std::string wanted = trimmed(name);
+    for (const auto& c : cache().mainCategories)
+        if (isLive(c->isDel()) && c->doType() == doType && trimmed(c->Name()) == wanted) return c;
+    return nullptr;
+}
+
+CommonData::CategoryPtr CommonData::getCategoryByContainName(const std::string& text) {
+    for (const auto& c : cache().mainCategories)
+        if (isLive(c->isDel()) && fnd::text::contains(c->Name(), text)) return c;
+    return nullptr;
+}
+
+CommonData::CategoryPtr CommonData::getSubCategoryByName(const std::string& name, int type,
+                                                         const std::string& pId) {
+    const Cache& c = cache();
+    auto it = c.subCategoryTree.find(pId);
+    if (it == c.subCategoryTree.end()) return nullptr;
+    const std::string wanted = trimmed(name);
+    for (const auto& sub : it->second)
+        if (isLive(sub->isDel()) && sub->doType() == type && trimmed(sub->Name()) == wanted)
+            return sub;
+    return nullptr;
+}
+
+CommonData::CategoryPtr CommonData::getSubCategoryByContainName(const std::string& text) {
+    const Cache& c = cache();
+    // The tree in main-list order, so that "first" is the same on every run.
+    for (const auto& main : c.mainCategories) {
+        auto it = c.subCategoryTree.find(main->uid());
+        if (it == c.subCategoryTree.end()) continue;
+        for (const auto& sub : it->second)
+            if (isLive(sub->isDel()) && fnd::text::contains(sub->Name(), text)) return sub;
+    }
+    return nullptr;
+}
+
+// ---- currencies ---------------------------------------------------------------------------
+
+CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& iso) {
+    const auto& main = mb::CurrencySettings::shared().mainCurrency;
+    if (!main) return nullptr;
+    const std::string mainIso = main->mainIso();
+    for (const auto& c : cache().currencies)
+        if (c->mainIso() == mainIso && c->iso() == iso && c->isShow() == 1) return c;
+    return nullptr;
+}
+
+// ---- how a record counts ---------------------------------------------------------------------
+
+int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
+    const int kind = kindOf(record);
+    if (record.uid() == mb::PseudoUid::CarryOver) return kind;
+    if (sumType == kSumTypeList) return kind == 0 || kind == 4 || kind == 7 ? kIncome : kExpense;
+    if (kind == 0) return kIncome;
+
+    const bool k = cardAccountingOn();
+    const bool category = sumType == kSumTypeCategory;
+    const AssetPtr a = assetByUid(record.assetUid());
+    const bool aCard = isCard(a);
+    if (kind == 1) {
+        if (aCard && k) return category ? kExpense : kTransfer;
+        return kExpense;
+    }
+    if (kind != 3 && kind != 4) return kNotCounted;
+
+    const AssetPtr b = assetByUid(record.toAssetUid());
+    const bool bCard = isCard(b);
+    const bool eA = isTransferExpense(a);
+    const bool eB = isTransferExpense(b);
+    // Exactly one side a transfer-expense account: leaving it is income,
+    // entering it expense.
+    const int plain = eA && !eB ? kIncome : eB && !eA ? kExpense : kTransfer;
+    if (kind == 3) {
+        if (aCard) {
+            if (k) return category ? kExpense : kTransfer;
+            return eB && !eA ? kExpense : kTransfer;
+        }
+        if (category && !eA && bCard) return kNotCounted;
+        if (k && eA) return (category && bCard) || (!bCard && !eB) ? kIncome : kTransfer;
+        if (k) return eB || (bCard && !category) ? kExpense : kTransfer;
+        return plain;
+    }
+    // kind 4: A receives, B is the source.
+    if (bCard) {
+        if (k) return kTransfer;
+        return eB && !eA ? kIncome : eA && !eB ? kExpense : kTransfer;
+    }
+    if (category && eB && aCard) return kIncome;
+    if (k && aCard) return eA && !eB ? kExpense : kTransfer;
+    return eB && !eA ? kIncome : eA && !eB ? kExpense : kTransfer;
+}
+
+bool CommonData::isTransInOutCome(const InOutCome& record) {
+    if (kindOf(record) != 3) return false;
+    const bool k = cardAccountingOn();
+    const AssetPtr a = assetByUid(record.assetUid());
+    const AssetPtr b = assetByUid(record.toAssetUid());
+    const bool eA = isTransferExpense(a);
+    const bool eB = isTransferExpense(b);
+    if (isCard(a)) return !k && !eA && eB;
+    return !eA && eB && (!k || !isCard(b));
+}
+
+nlohmann::json CommonData::inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records) {
+    double in = 0, out = 0;
+    for (const auto& r : records) {
+        if (!r) continue;
+        const int type = displayDoTypeByInOutCome(*r, kSumTypePeriod);
+        if (type == kIncome)
+            in += r->amount();
+        else if (type == kExpense)
+            out += r->amount();
+    }
+    return {{"inTotal", in}, {"outTotal", out}};
+}
+
+// ---- reload flags and settings ------------------------------------------------------------------
+
+void CommonData::initTheScreenReloadDic() {
+    auto& flags = cache().screenReload;
+    if (flags) return;
+    flags.emplace();
+    for (std::string_view name :
+         {kCategoryBaseViewReload, kCategorySubViewReload, kAssetGraphTableViewControllerReload,
+          kAccountGraphViewReload, kSearchViewControllerReload, kBookListReload,
+          kAccountDetailViewReload, kDayInOutComeViewReload})
+        (*flags)[std::string(name)] = false;
+}
+
+bool CommonData::isScreenReloadWithName(const std::string& name) {
+    initTheScreenReloadDic();
+    const auto& flags = *cache().screenReload;
+    auto it = flags.find(name);
+    return it != flags.end() && it->second;
+}
+
+void CommonData::setScreenReloadWithName(const std::string& name, bool isReload) {
+    initTheScreenReloadDic();
+    (*cache().screenReload)[name] = isReload;
+}
+
+void CommonData::setAllScreenReload() {
+    if (auto& flags = cache().screenReload)
+        for (auto& [name, on] : *flags) on = true;
+    const fnd::Date hourAgo = DateHelper::addHour(fnd::Date::now(), -1);
+    for (std::string_view key :
+         {kLastDateLoadTxTable, kLastDateLoadCalendar, kLastDateLoadWeekMonthSum})
+        Util::setUserDefaultStandard(key, hourAgo);
+}
+
+bool CommonData::isFirstTabReload() {
+    return cache().firstTabReload;
+}
+
+void CommonData::setIsFirstTabReload(bool isReload) {
+    cache().firstTabReload = isReload;
+}
+
+bool CommonData::isAutoComplete() {
+    return cache().autoComplete;
+}
+
+int CommonData::inputOrder() {
+    return cache().inputOrder;
+}

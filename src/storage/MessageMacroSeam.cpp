@@ -1,0 +1,6 @@
+#include "storage/MessageMacroSeam.h"
+
+MessageMacroSeam& MessageMacroSeam::shared() {
+    static MessageMacroSeam seam;
+    return seam;
+}
