@@ -1,9 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+
+namespace ui {
+class NavigationController;
+class View;
+class ViewController;
+}  // namespace ui
 
 // The app's palette and fonts. Every colour is worked out anew on each call
 // from the display mode (the theme choice of UserSettings and the screen's
@@ -136,6 +143,44 @@ class AppTheme {
     static ui::Color colorInMoney();
     static ui::Color highlightOutMoney();
     static ui::Color highlightInMoney();
+
+    // --- Navigation-bar styles ---------------------------------------------------
+    // Each colours the controller's bar (titles in fontM 17) and, on the
+    // app's navigation controller (CustomNavigationController), sets its
+    // customStatusBarStyle. A null controller is left alone.
+    static constexpr int kNavigationStyleNormal = 0;
+    static constexpr int kNavigationStyleSelection = 1;
+
+    // As NavigationEditMode with the normal style.
+    static void NavigationThemeMode(const std::shared_ptr<ui::NavigationController>& navi);
+    // Normal: `header` bar, `headerIcon` items, the theme's status bar.
+    // Selection: `headerSelected` bar, white items, light status bar. Other
+    // types keep the colours and follow the theme's status bar. The style
+    // is always set and the status bar asked again.
+    static void NavigationEditMode(const std::shared_ptr<ui::NavigationController>& navi,
+                                   int navigationStyleType);
+    // Passcode screens: `intro` bar (`background` in dark mode), white
+    // items, light status bar.
+    static void NavigationPassword(const std::shared_ptr<ui::NavigationController>& navi);
+    // Sign-in screens: `base` bar, `reversal` items, the theme's status bar.
+    static void NavigationLogin(const std::shared_ptr<ui::NavigationController>& navi);
+    // The messenger sign-in screen: white bar, black items, the theme's
+    // status bar.
+    static void NavigationKakao(const std::shared_ptr<ui::NavigationController>& navi);
+    // Multi-select: `headerSelected` bar, white items; the status bar as it was.
+    static void NavigationMulti(const std::shared_ptr<ui::NavigationController>& navi);
+    // The shared work of the styles: bar tint, tint and title attributes,
+    // and one opaque appearance of the bar colour without shadow for every
+    // bar state.
+    static void ChangeNavigationStyle(const std::shared_ptr<ui::NavigationController>& navi,
+                                      const ui::Color& naviBarTintColor,
+                                      const ui::Color& naviTintColor, const ui::Color& textColor,
+                                      const ui::Font& textFont);
+    // Sizes a segment view of a navigation bar: origin kept, 32 high, as
+    // wide as the parent's view less 16 + m + the right content's width + 16
+    // (m: 30 on a pad, 20 on a 568-point phone, else 22), never below 0.
+    static void layoutHSegment(ui::View& segment, double rightContenWidth,
+                               ui::ViewController& parentViewController);
 
   private:
     AppTheme() = delete;

@@ -17,6 +17,7 @@
 #include "platform/ui/Color.h"
 
 class Bitmap;
+class CustomNavigationController;
 namespace fnd {
 class Pasteboard;
 }
@@ -26,6 +27,7 @@ class Image;
 class ImageView;
 class Label;
 class View;
+class ViewController;
 }  // namespace ui
 
 // The toolbox: class methods grouped by topic. Period code reads the app's
@@ -195,6 +197,30 @@ class Util {
     static void lazyLoading(const std::vector<std::shared_ptr<ui::View>>& views);
     // Takes the placeholders off again and clears the views' backgrounds.
     static void lazyLoadingStop(const std::vector<std::shared_ptr<ui::View>>& views);
+
+    // --- Screens ------------------------------------------------------------------
+    // Storyboards of the app's screens: the main one and the account screens'.
+    static constexpr const char* kStoryboardMain = "Storyboard";
+    static constexpr const char* kStoryboardSign = "Cloud";
+
+    // The application runs in the background.
+    static bool isAppStateBackground();
+    // A new controller of the scene registered under the identifier in the
+    // main storyboard (ui::Storyboard), set to full-screen presentation;
+    // null when no such scene is registered.
+    static std::shared_ptr<ui::ViewController> getViewControllerFromStoryboard(
+        std::string_view identifier);
+    // The same from the account screens' storyboard.
+    static std::shared_ptr<ui::ViewController> getViewControllerFromSignStoryBoard(
+        std::string_view identifier);
+    // A new app navigation controller holding only the controller.
+    static std::shared_ptr<CustomNavigationController> customNavi(
+        std::shared_ptr<ui::ViewController> controller);
+    // Presents the sheet, animated; on a pad its pop-over first points at
+    // the sender's bounds.
+    static void presentViewControllerActionSheet(ui::ViewController& presenter,
+                                                 const std::shared_ptr<ui::View>& sender,
+                                                 std::shared_ptr<ui::ViewController> actionSheet);
 
     // --- Chart colours and names ---------------------------------------------
     // The twelve chart colours as "#rrggbb" texts.

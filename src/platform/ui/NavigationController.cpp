@@ -29,7 +29,20 @@ class NavigationView : public View {
     }
 };
 
+namespace {
+bool gDefaultTranslucent = false;
+}
+
+bool NavigationBar::defaultTranslucent() {
+    return gDefaultTranslucent;
+}
+
+void NavigationBar::setDefaultTranslucent(bool translucent) {
+    gDefaultTranslucent = translucent;
+}
+
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
+    translucent_ = gDefaultTranslucent;
     setBackgroundColor(Color::white());
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(Font::systemFont(17, FontWeight::Semibold));
@@ -64,7 +77,16 @@ std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
 
 void NavigationBar::setBarTintColor(std::optional<Color> color) {
     barTintColor_ = color;
-    setBackgroundColor(color.value_or(Color::white()));
+    if (!standardAppearance_ || !standardAppearance_->backgroundColor)
+        setBackgroundColor(color.value_or(Color::white()));
+}
+
+void NavigationBar::setStandardAppearance(std::optional<NavigationBarAppearance> appearance) {
+    standardAppearance_ = std::move(appearance);
+    if (standardAppearance_ && standardAppearance_->backgroundColor)
+        setBackgroundColor(*standardAppearance_->backgroundColor);
+    else
+        setBackgroundColor(barTintColor_.value_or(Color::white()));
 }
 
 void NavigationBar::setTitleTextAttributes(TextAttributes attributes) {

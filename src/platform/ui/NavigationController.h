@@ -8,6 +8,7 @@
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBarAppearance.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -50,6 +51,34 @@ class NavigationBar : public View {
     void setShadowImage(std::shared_ptr<Image> image) { shadowImage_ = std::move(image); }
     const std::shared_ptr<Image>& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
+    // Translucency of bars made from now on (the appearance default).
+    static bool defaultTranslucent();
+    static void setDefaultTranslucent(bool translucent);
+
+    // Appearances by state. The standard one's background colour, when
+    // set, is the bar's background in place of the bar tint.
+    const std::optional<NavigationBarAppearance>& standardAppearance() const {
+        return standardAppearance_;
+    }
+    void setStandardAppearance(std::optional<NavigationBarAppearance> appearance);
+    const std::optional<NavigationBarAppearance>& scrollEdgeAppearance() const {
+        return scrollEdgeAppearance_;
+    }
+    void setScrollEdgeAppearance(std::optional<NavigationBarAppearance> appearance) {
+        scrollEdgeAppearance_ = std::move(appearance);
+    }
+    const std::optional<NavigationBarAppearance>& compactAppearance() const {
+        return compactAppearance_;
+    }
+    void setCompactAppearance(std::optional<NavigationBarAppearance> appearance) {
+        compactAppearance_ = std::move(appearance);
+    }
+    const std::optional<NavigationBarAppearance>& compactScrollEdgeAppearance() const {
+        return compactScrollEdgeAppearance_;
+    }
+    void setCompactScrollEdgeAppearance(std::optional<NavigationBarAppearance> appearance) {
+        compactScrollEdgeAppearance_ = std::move(appearance);
+    }
 
     // What a tap on the back button does (the navigation controller pops).
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
@@ -78,6 +107,10 @@ class NavigationBar : public View {
     bool translucent_ = false;
     std::shared_ptr<Image> shadowImage_;
     std::shared_ptr<Image> backgroundImage_;
+    std::optional<NavigationBarAppearance> standardAppearance_;
+    std::optional<NavigationBarAppearance> scrollEdgeAppearance_;
+    std::optional<NavigationBarAppearance> compactAppearance_;
+    std::optional<NavigationBarAppearance> compactScrollEdgeAppearance_;
     std::function<void()> backAction_;
 
     std::shared_ptr<Label> titleLabel_;

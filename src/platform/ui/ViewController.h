@@ -48,6 +48,9 @@ struct PopoverPresentation {
 
 enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
+// Status-bar looks, numbered as the platform numbers them.
+enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
+
 // Passed to viewWillTransitionToSize: blocks to run along with the change
 // of size (after the new size is in place) and once it has finished
 // (through the main run loop, after the transition's duration).
@@ -175,6 +178,12 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     // Whether presenting this controller takes the presenter off screen.
     bool coversPresenter() const;
 
+    // The status bar's look while this controller is in front, and the
+    // request to ask for it again (counted; there is no status bar to redraw).
+    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+    void setNeedsStatusBarAppearanceUpdate() { ++statusBarUpdates_; }
+    int statusBarAppearanceUpdateCount() const { return statusBarUpdates_; }
+
     // The child that is in front (a navigation controller's top, a tab bar
     // controller's selection), or null; keys without a first responder go
     // to the frontmost such controller.
@@ -224,6 +233,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     std::weak_ptr<View> hiddenViewSuperview_;
     size_t hiddenViewIndex_ = 0;
 
+    int statusBarUpdates_ = 0;
     std::function<void()> pendingFinish_;
     uint64_t transitionId_ = 0;
 };

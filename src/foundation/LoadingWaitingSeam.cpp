@@ -1,0 +1,6 @@
+#include "foundation/LoadingWaitingSeam.h"
+
+LoadingWaitingSeam& LoadingWaitingSeam::shared() {
+    static LoadingWaitingSeam seam;
+    return seam;
+}
