@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -276,6 +277,13 @@ class Util {
     // in KiB, or -1 (nothing written) when it cannot be made small enough,
     // cannot be encoded or the name is not one safe file name.
     static double saveResizeImage(const Bitmap& image, std::string_view saveName);
+    // Loads a photo of the library by its reference (an old "assets-library://"
+    // address or a local identifier): the full-size picture, else one fitted
+    // into twice the screen. The completion runs on the main loop, and not at
+    // all when the reference or the picture is missing; it gets nothing when
+    // no picture could be made.
+    static void galleryOriginalImageWithPath(
+        const std::string& reference, std::function<void(std::optional<Bitmap> image)> completion);
 
     // --- User defaults -------------------------------------------------------
     // Stores the value in the standard defaults (null removes the key).

@@ -1,4 +1,6 @@
 // Files, backup names and photos of the toolbox.
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "foundation/Bitmap.h"
@@ -13,6 +15,7 @@
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/photos/PhotoLibrary.h"
 
 using fnd::FileUtil;
 using fnd::Log;
@@ -177,4 +180,53 @@ double Util::saveResizeImage(const Bitmap& image, std::string_view saveName) {
         return -1;
     }
     return sizeByte(*data);
+}
+
+namespace {
+
+// The library's identifier in a photo reference, or "" when it names none.
+std::string photoIdentifier(const std::string& reference) {
+    if (fnd::text::contains(reference, "assets-library://")) {
+        const auto start = reference.find("id=");
+        if (start == std::string::npos) return "";
+        const auto end = reference.find("&ext=", start + 3);
+        if (end == std::string::npos) return "";
+        return reference.substr(start + 3, end - start - 3);
+    }
+    return reference.substr(0, reference.find('/'));
+}
+
+}  // namespace
+
+void Util::galleryOriginalImageWithPath(const std::string& reference,
+                                        std::function<void(std::optional<Bitmap>)> completion) {
+    if (reference.empty()) return;
+    const std::string identifier = photoIdentifier(reference);
+    if (identifier.empty()) return;
+    auto& library = photos::PhotoLibrary::shared();
+    const auto asset = library.fetchAssetWithLocalIdentifier(identifier);
+    if (!asset) return;
+    library.requestImageDataForAsset(*asset, [asset = *asset,
+                                              completion](std::optional<std::string> data) {
+        if (data) {
+            if (auto image = Bitmap::decode(*data)) {
+                if (completion) completion(std::move(image));
+                return;
+            }
+        }
+        const double width = ScreenWidth() * 2;
+        const double height = ScreenHeight() * 2;
+        photos::PhotoLibrary::shared().requestImageForAsset(
+            asset, width, height, [completion, width, height](std::optional<std::string> fitted) {
+                std::optional<Bitmap> image;
+                if (fitted) image = Bitmap::decode(*fitted);
+                if (image && (image->width() > width || image->height() > height)) {
+                    const double scale = std::min(width / image->width(), height / image->height());
+                    image = image->resizedImage(
+                        std::max(1, static_cast<int>(std::lround(image->width() * scale))),
+                        std::max(1, static_cast<int>(std::lround(image->height() * scale))));
+                }
+                if (completion) completion(std::move(image));
+            });
+    });
 }

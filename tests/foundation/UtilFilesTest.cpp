@@ -10,6 +10,9 @@
 #include "foundation/Util.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Gzip.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -186,3 +189,49 @@ TEST_F(UtilFilesTest, PhotoNamesMustStayInThePhotoFolder) {
 }
 
 }  // namespace
+
+// Library photos come back decoded on the main loop; references that name no
+// picture never call back; a picture too large to decode whole falls back to
+// the fitted request (the stand-in keeps no renditions, so that one fails too).
+TEST_F(UtilFilesTest, LibraryPhotosAreFoundByEitherKindOfReference) {
+    mbtest::ManualClock clock;
+    auto& library = photos::PhotoLibrary::shared();
+    library.clearRecord();
+    const auto png = Bitmap(4, 3, 0x336699ff).pngData();
+    ASSERT_TRUE(png);
+    const auto id = library.addAsset(*png, "png");
+    ASSERT_TRUE(id);
+    const auto broken = library.addAsset("not a picture", "jpg");
+    ASSERT_TRUE(broken);
+
+    struct Case {
+        std::string reference;
+        int calls;  // completions expected
+        int width;  // of the image delivered, 0 for none
+    };
+    const Case cases[] = {
+        {*id + "/L0/001", 1, 4},
+        {*id, 1, 4},
+        {"assets-library://asset/asset.PNG?id=" + *id + "&ext=PNG", 1, 4},
+        {"assets-library://asset/asset.PNG?id=" + *id, 0, 0},  // no "&ext="
+        {"", 0, 0},
+        {"NO-SUCH-PHOTO/L0/001", 0, 0},
+        {"../" + *id, 0, 0},
+        {*broken, 1, 0},
+    };
+    for (const auto& c : cases) {
+        int calls = 0;
+        int width = 0;
+        Util::galleryOriginalImageWithPath(c.reference, [&](std::optional<Bitmap> image) {
+            ++calls;
+            width = image ? image->width() : 0;
+        });
+        EXPECT_EQ(calls, 0) << c.reference;  // never before the main loop runs
+        mbtest::pump(0);
+        EXPECT_EQ(calls, c.calls) << c.reference;
+        EXPECT_EQ(width, c.width) << c.reference;
+    }
+    const auto record = library.requestRecord();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(record.back(), "image " + *broken + " 780x1688");
+}
