@@ -212,8 +212,6 @@ std::shared_ptr<OverlapAwesomeButton> ViewGlobal::setNaviRightBtnBoarderText(
             ui::Font::fontWithName(kAwesomeFontLight, Config::IS_IPHONE_5() ? 7 : 9));
         sub->setFrame({width - 14, 13, 8, 4.3});
         button->initOverlapAwesomeButton(sub);
-        // The badge shows the bar's colours.
-        button->setTitleColor(AppTheme::headerIcon());
     }
     if (vCon) vCon->navigationItem()->setRightBarButtonItem(itemFor(button));
     return button;

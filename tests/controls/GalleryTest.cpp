@@ -237,11 +237,13 @@ TEST_F(GalleryTest, EmptyStatesHelpAndPickers) {
     auto view = board(560);
     for (int i = 0; i < 5; ++i) {
         auto picture = ViewGlobal::noDataImage(i);
-        picture->setFrame({15.0 + 75 * i, 15, picture->frame().width(), picture->frame().height()});
+        // Three to a row: each picture is up to about 80 points wide.
+        picture->setFrame({15.0 + 120 * (i % 3), 15.0 + 60 * (i / 3), picture->frame().width(),
+                           picture->frame().height()});
         view->addSubview(picture);
     }
     auto memo = ViewGlobal::noDataImageMemo();
-    memo->setFrame({15, 75, memo->frame().width(), memo->frame().height()});
+    memo->setFrame({255, 75, memo->frame().width(), memo->frame().height()});
     view->addSubview(memo);
     auto label = ViewGlobal::noDataLabel();
     label->setText("No records");
