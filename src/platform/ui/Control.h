@@ -117,6 +117,9 @@ class Control : public View {
     // nothing and answers false when the control is disabled, not visible
     // or not interactive.
     virtual bool tap();
+    // A tap at a point of the bounds (ui::Touch sends these); the default
+    // ignores the point.
+    virtual bool tapAt(Point /*point*/) { return tap(); }
 
     void describe(std::vector<std::string>& fields) const override;
 

@@ -311,7 +311,7 @@ void Touch::end() {
     for (auto v = hit_; v; v = v->superview()) {
         if (auto control = std::dynamic_pointer_cast<Control>(v)) {
             const Point inside = control->convertPointFromView(location_, nullptr);
-            if (control->pointInside(inside)) tappedControl_ = control->tap();
+            if (control->pointInside(inside)) tappedControl_ = control->tapAt(inside);
             return;
         }
         if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {

@@ -220,7 +220,7 @@ class TableView : public ScrollView {
         const std::string& reuseIdentifier);
 
     // Data.
-    void reloadData();
+    virtual void reloadData();
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths,
                                 TableViewRowAnimation animation = TableViewRowAnimation::None);
     void reloadSections(const std::set<int>& sections,

@@ -1,0 +1,270 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControlsTestKit.h"
+#include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
+#include "controls/HButton.h"
+#include "controls/HCircleCheck.h"
+#include "controls/HIconButton.h"
+#include "controls/HNumberPad.h"
+#include "controls/HSegment.h"
+#include "controls/HTextField.h"
+#include "controls/HTextView.h"
+#include "controls/HTopAwseomIconButton.h"
+#include "controls/HelpTextImageView.h"
+#include "controls/NSStringAwesome.h"
+#include "controls/PlaceholderButton.h"
+#include "controls/ViewGlobal.h"
+#include "foundation/AppTheme.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Render.h"
+#include "platform/ui/SegmentedControl.h"
+
+// Pictures of the controls for people to look at, written to
+// <build>/tests/controls/gallery; the tests check each is the right size and
+// not blank.
+namespace {
+
+using controlstest::ControlsTest;
+using NSStringAwesome::awesomeIcon;
+
+const std::filesystem::path kGallery = MB_GALLERY_DIR;
+
+// Width, height and the number of distinct colours of a PNG file.
+struct PictureFacts {
+    int width = 0;
+    int height = 0;
+    size_t colours = 0;
+};
+
+PictureFacts readFacts(const std::filesystem::path& path) {
+    PictureFacts facts;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        facts.width = cairo_image_surface_get_width(s);
+        facts.height = cairo_image_surface_get_height(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        std::vector<uint32_t> seen;
+        for (int y = 0; y < facts.height && seen.size() < 64; y += 2) {
+            for (int x = 0; x < facts.width && seen.size() < 64; x += 2) {
+                const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+            }
+        }
+        facts.colours = seen.size();
+    }
+    cairo_surface_destroy(s);
+    return facts;
+}
+
+class GalleryTest : public ControlsTest {
+  protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        std::filesystem::create_directories(kGallery);
+    }
+    // Renders at twice the size and checks the picture.
+    void write(ui::View& view, const std::string& name) {
+        const auto path = kGallery / (name + ".png");
+        ASSERT_TRUE(ui::renderToPng(view, path, 2)) << name;
+        const PictureFacts facts = readFacts(path);
+        EXPECT_EQ(facts.width, static_cast<int>(std::ceil(view.frame().width() * 2))) << name;
+        EXPECT_EQ(facts.height, static_cast<int>(std::ceil(view.frame().height() * 2))) << name;
+        EXPECT_GT(facts.colours, 3u) << name << " looks blank";
+    }
+    // A panel of the screen background to lay controls on.
+    std::shared_ptr<ui::View> board(double height) {
+        auto view = std::make_shared<ui::View>(ui::Rect{0, 0, 390, height});
+        view->setBackgroundColor(AppTheme::background());
+        return view;
+    }
+    void sheetScreen(const std::shared_ptr<HActionSheet>& sheet) {
+        root_->view()->setBackgroundColor(AppTheme::background());
+        root_->presentViewController(sheet, false);
+        mbtest::pump(0.5);
+    }
+};
+
+TEST_F(GalleryTest, AScreenWithAnActionSheetRendersAtTheWindowsSize) {
+    auto sheet = std::make_shared<HActionSheet>([](int) {});
+    sheet->textTitle = "Repeat";
+    sheet->firstHelpText = "Version 3.1.x repeats records. See https://example.com/help.";
+    sheet->isHelpBold = true;
+    sheet->arrayNames = {"No repeat", "Every month", "Every week", "Every day"};
+    sheet->setArrayHelpLink({"", "", "help"}, [](const std::string&) {});
+    sheet->settingSelectedIndex(1);
+    sheetScreen(sheet);
+
+    const auto path = kGallery / "screen-action-sheet-1x.png";
+    ASSERT_TRUE(ui::renderToPng(*window_, path));
+    const PictureFacts facts = readFacts(path);
+    EXPECT_EQ(facts.width, 390);
+    EXPECT_EQ(facts.height, 844);
+    EXPECT_GT(facts.colours, 3u);
+    write(*window_, "action-sheet");
+}
+
+TEST_F(GalleryTest, CompactListAndNotice) {
+    auto compact = std::make_shared<HActionSheet>(HActionSheet::kTypeCompact, [](int) {});
+    compact->arrayNames = {"Edit", "Copy", "Delete"};
+    sheetScreen(compact);
+    write(*window_, "action-sheet-compact");
+    compact->hide();
+
+    auto notice = std::make_shared<HActionSheet>(HActionSheet::kTypeNotice, [](int) {});
+    notice->textTitle = "Update";
+    notice->lastHelpText = "A new version is ready.";
+    notice->arrayNames = {"Update now"};
+    sheetScreen(notice);
+    write(*window_, "action-sheet-notice");
+}
+
+TEST_F(GalleryTest, ToastAndLoadingOverlay) {
+    root_->view()->setBackgroundColor(AppTheme::background());
+    CommonView::ShowToastView("Saved to the book", 0);
+    CommonView::ShowLoadingWaiting("Loading…");
+    write(*window_, "toast-and-loading");
+}
+
+TEST_F(GalleryTest, Buttons) {
+    auto view = board(330);
+    auto pressed = std::make_shared<CommonButton>(ui::Rect{15, 15, 170, 44});
+    pressed->setTitle("Pressed colour");
+    pressed->setTitleColor(AppTheme::reversal());
+    pressed->setBackgroundColor(AppTheme::base());
+    pressed->setCustomHighliteBgColor(AppTheme::highlightWhite());
+    pressed->setHighlighted(true);
+    view->addSubview(pressed);
+
+    auto field = std::make_shared<HButton>(ui::Rect{200, 15, 175, 44});
+    field->setBackgroundColor(AppTheme::base());
+    field->setPlaceholder("Placeholder");
+    field->lineBottom()->setHidden(false);
+    field->setSeletedColorBottomLine(AppTheme::active());
+    field->setIsSelected(true);
+    view->addSubview(field);
+
+    double y = 75;
+    for (int arrangement = 0; arrangement < 3; ++arrangement) {
+        auto icon = HIconButton::initAwseomIcon(awesomeIcon(0xF073));
+        icon->setFrame({15, y, 360, 40});
+        icon->setBackgroundColor(AppTheme::base());
+        icon->setTitle("Calendar");
+        icon->iconTextSize = 15;
+        icon->lblText()->setFont(AppTheme::fontR(14));
+        icon->lblText()->setTextColor(AppTheme::reversal());
+        icon->lblIcon()->setTextColor(AppTheme::active());
+        icon->isLeftIcon = arrangement > 0;
+        icon->isLeftContent = arrangement == 1;
+        view->addSubview(icon);
+        y += 48;
+    }
+    auto top = std::make_shared<HTopAwseomIconButton>(0xF03E, ui::Rect{15, y, 80, 60});
+    top->iconTextSize = 20;
+    top->setBackgroundColor(AppTheme::base());
+    top->buttonLabel()->setText("Photo");
+    view->addSubview(top);
+    auto row = std::make_shared<PlaceholderButton>(ui::Rect{110, y, 265, 60});
+    row->setBackgroundColor(AppTheme::base());
+    row->setPlaceholder("Account", 90);
+    row->setTitle("Wallet");
+    row->setTitleColor(AppTheme::reversal());
+    view->addSubview(row);
+    ViewGlobal factory;
+    auto star = factory.bookMarkButtonItem({}, nullptr)->customView();
+    star->setFrame({15, y + 75, 35, 44});
+    view->addSubview(star);
+    auto money = factory.currencyAddButtonItem({}, nullptr)->customView();
+    money->setFrame({60, y + 75, 35, 44});
+    view->addSubview(money);
+    auto bordered = factory.setNaviRightBtnBoarderText("Sort", {}, root_, true);
+    bordered->setFrame({110, y + 82, bordered->frame().width(), 30});
+    view->addSubview(bordered);
+    write(*view, "buttons");
+}
+
+TEST_F(GalleryTest, SegmentsChecksAndTextInputs) {
+    auto view = board(300);
+    auto segment = std::make_shared<HSegment>(
+        std::vector<std::string>{"Weekly", "Monthly", "Annually"}, [](int) {});
+    segment->setFrame({15, 15, 260, 32});
+    segment->setSelectIndex(1);
+    view->addSubview(segment);
+    for (int i = 0; i < 2; ++i) {
+        auto check = std::make_shared<HCircleCheck>(ui::Rect{290.0 + 40 * i, 19, 24, 24});
+        check->setIsSelected(i == 0);
+        view->addSubview(check);
+    }
+    for (int look = 0; look < 3; ++look) {
+        auto field = std::make_shared<HTextField>(ui::Rect{15, 65.0 + 45 * look, 360, 40});
+        field->setBackgroundColor(AppTheme::base());
+        field->setPlaceholder(look == 0 ? "Normal" : look == 1 ? "Focused" : "Error");
+        field->setText(look == 1 ? "Lunch" : "");
+        field->isShowBottomLine = true;
+        field->isFocus = look == 1;
+        field->isFocusError = look == 2;
+        view->addSubview(field);
+    }
+    auto memo = std::make_shared<HTextView>(ui::Rect{15, 205, 360, 80});
+    memo->setBackgroundColor(AppTheme::base());
+    memo->setFont(AppTheme::fontR(15));
+    memo->setPlaceholder("Write a memo");
+    view->addSubview(memo);
+    write(*view, "segment-check-inputs");
+}
+
+TEST_F(GalleryTest, NumberPad) {
+    Config::SetDeviceSize(47, 34, 83);
+    auto screen = std::make_shared<ui::ViewController>();
+    screen->view()->setFrame({0, 0, 390, 844});
+    screen->view()->setBackgroundColor(AppTheme::active());
+    auto pad = std::make_shared<HNumberPad>([](HNumberPad&, ui::Button&) {});
+    pad->showNumberPad(screen);
+    write(*screen->view(), "number-pad");
+}
+
+TEST_F(GalleryTest, EmptyStatesHelpAndPickers) {
+    auto view = board(560);
+    for (int i = 0; i < 5; ++i) {
+        auto picture = ViewGlobal::noDataImage(i);
+        // Three to a row: each picture is up to about 80 points wide.
+        picture->setFrame({15.0 + 120 * (i % 3), 15.0 + 60 * (i / 3), picture->frame().width(),
+                           picture->frame().height()});
+        view->addSubview(picture);
+    }
+    auto memo = ViewGlobal::noDataImageMemo();
+    memo->setFrame({255, 75, memo->frame().width(), memo->frame().height()});
+    view->addSubview(memo);
+    auto label = ViewGlobal::noDataLabel();
+    label->setText("No records");
+    label->setFrame({55, 140, 280, 17});
+    view->addSubview(label);
+
+    auto help = std::make_shared<HelpTextImageView>(ui::Rect{0, 170, 390, 10});
+    help->setArrayTextAndImage({std::string("Copy the message"),
+                                ui::Image::solid({200, 40}, AppTheme::active(), "step"),
+                                std::string("Paste it here")});
+    help->show();
+    view->addSubview(help);
+
+    auto segments = std::make_shared<ui::SegmentedControl>(
+        std::vector<std::string>{"One", "Two", "Three"}, ui::Rect{15, 400, 360, 32});
+    segments->setSelectedSegmentIndex(2);
+    view->addSubview(segments);
+    auto picker = std::make_shared<ui::DatePicker>(ui::Rect{15, 445, 360, 100});
+    picker->setDate(fnd::Date::fromReferenceSeconds(725846400));
+    view->addSubview(picker);
+    write(*view, "empty-help-pickers");
+}
+
+}  // namespace
