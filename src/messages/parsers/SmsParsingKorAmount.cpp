@@ -134,6 +134,16 @@ const Pattern& foreignPattern(const ForeignRow& row, const Separators& sep) {
     return kYen;
 }
 
+// Full-width digits and commas read as their ASCII forms in won amounts.
+std::string asciiDigits(std::string text) {
+    static const char* const kWide[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    text = smstext::replace(text, "，", ",");
+    if (text.find("\xEF\xBC") == std::string::npos) return text;  // no full-width form
+    for (int i = 0; i < 10; ++i)
+        text = smstext::replace(text, kWide[i], std::string(1, char('0' + i)));
+    return text;
+}
+
 std::string formatted(double value, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
@@ -183,11 +193,11 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     static const Pattern kSecondWon(R"re(\s([0-9]{1,3}((,)?[0-9]{3})+)원)re");
     if (amountIsZero() && contains(w, "기일출금")) w = krwMoneyFilter(w, kDueDate, {});
     if (amountIsZero()) {
-        w = smstext::replace(w, "，", ",");
+        w = asciiDigits(w);
         w = krwMoneyFilter(w, kGroupedWon, {"NH카드대금", "대출이자"});
     }
     if (amountIsZero()) {
-        w = smstext::replace(w, "，", ",");
+        w = asciiDigits(w);
         w = krwMoneyFilter(w, kLooseWon, {"NH카드대금", "대출이자"});
     }
     if (!amountIsZero()) w = smstext::cutFirstMatch(w, kSecondWon);
