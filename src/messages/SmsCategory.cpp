@@ -1,5 +1,9 @@
 #include "messages/SmsCategory.h"
 
+#include <filesystem>
+#include <map>
+#include <mutex>
+
 #include "foundation/BasicDataXMLParser.h"
 #include "messages/SmsParsing.h"
 #include "platform/foundation/Bundle.h"
@@ -9,11 +13,37 @@ SmsCategory::SmsCategory()
     : SmsCategory(fnd::Bundle::mainBundle().pathForResource(SmsParsing::kCategoryResource, "xml")) {
 }
 
-SmsCategory::SmsCategory(const std::string& path) {
+namespace {
+
+// The rows of a list file, read again only when the file changes, so that
+// one parser per message does not read and parse the file each time.
+std::vector<std::string> rowsOf(const std::string& path) {
+    struct Cached {
+        std::filesystem::file_time_type stamp;
+        std::uintmax_t size = 0;
+        std::vector<std::string> rows;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Cached> cache;
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(path, ec);
+    if (ec) return {};
+    const auto size = std::filesystem::file_size(path, ec);
+    std::lock_guard lock(mutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.stamp == stamp && it->second.size == size)
+        return it->second.rows;
     BasicDataXMLParser parser(path);
     parser.startPasing();
-    for (const auto& entry : parser.getBasicData()) arrayItem_.push_back(entry.second);
+    Cached fresh{stamp, size, {}};
+    for (const auto& entry : parser.getBasicData()) fresh.rows.push_back(entry.second);
+    cache[path] = fresh;
+    return fresh.rows;
 }
+
+}  // namespace
+
+SmsCategory::SmsCategory(const std::string& path) : arrayItem_(rowsOf(path)) {}
 
 std::optional<std::pair<std::string, std::string>> SmsCategory::findCategoryString(
     std::string_view text) const {

@@ -7,7 +7,9 @@
 namespace smstext {
 
 Pattern::Pattern(std::string_view pattern, bool caseInsensitive)
-    : regex_(fnd::Regex::compile(pattern, caseInsensitive ? fnd::Regex::CaseInsensitive : 0)) {}
+    : regex_(fnd::Regex::compile(pattern, caseInsensitive
+                                              ? fnd::Regex::Options{fnd::Regex::CaseInsensitive}
+                                              : fnd::Regex::Options{0})) {}
 
 bool contains(std::string_view text, std::string_view word) {
     return fnd::text::contains(text, word);
@@ -23,8 +25,32 @@ bool containsAll(std::string_view text, std::initializer_list<std::string_view> 
                        [&](std::string_view w) { return contains(text, w); });
 }
 
+// Whether the word holds a character that case folding could change:
+// anything but ASCII non-letters and Hangul syllables counts as cased.
+bool hasCase(std::string_view word) {
+    for (std::size_t i = 0; i < word.size();) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c < 0x80) {
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || i + 2 >= word.size()) return true;
+        const char32_t cp = ((c & 0x0F) << 12) |
+                            ((static_cast<unsigned char>(word[i + 1]) & 0x3F) << 6) |
+                            (static_cast<unsigned char>(word[i + 2]) & 0x3F);
+        if (cp < 0xAC00 || cp > 0xD7A3) return true;
+        i += 3;
+    }
+    return false;
+}
+
 bool containsIgnoringCase(std::string_view text, std::string_view word) {
-    return fnd::text::contains(text, word, fnd::text::Options::CaseInsensitive);
+    return fnd::text::contains(text, word, caseOptions(word));
+}
+
+fnd::text::Options caseOptions(std::string_view word) {
+    return hasCase(word) ? fnd::text::Options::CaseInsensitive : fnd::text::Options::None;
 }
 
 std::string remove(std::string_view text, std::string_view word) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
 
 // The text operations the message parsers chain over a working text. Word
 // operations are plain, case-sensitive substring operations with the
@@ -30,6 +31,9 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 bool containsAll(std::string_view text, std::initializer_list<std::string_view> words);
 // ASCII letters compared without case; other characters as they are.
 bool containsIgnoringCase(std::string_view text, std::string_view word);
+// CaseInsensitive when the word holds a character with case, else None
+// (a caseless search finds the same and runs on bytes).
+fnd::text::Options caseOptions(std::string_view word);
 
 // Every occurrence of the word removed / replaced.
 std::string remove(std::string_view text, std::string_view word);

@@ -235,8 +235,7 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
                 nearest = at.location;
                 name = macro;
             }
-            const fnd::Range folded =
-                fnd::text::rangeOf(t, macro, fnd::text::Options::CaseInsensitive);
+            const fnd::Range folded = fnd::text::rangeOf(t, macro, smstext::caseOptions(macro));
             if ((macro == "토스머니" && folded.found()) ||
                 (isSmsTailAssetName(macro) && folded.found() &&
                  folded.end() == fnd::text::length(t))) {
@@ -251,7 +250,7 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
         if (name == "롯데" &&
             containsAny(t, {"롯데마트", "롯데프레시", "롯데백화점", "롯데리아", "롯데물산"}))
             return t;
-        const fnd::Range at = fnd::text::rangeOf(t, name, fnd::text::Options::CaseInsensitive);
+        const fnd::Range at = fnd::text::rangeOf(t, name, smstext::caseOptions(name));
         return fnd::text::substringTo(t, at.location) + fnd::text::substringFrom(t, at.end());
     }
     if (name == "우리(") name = "우리";

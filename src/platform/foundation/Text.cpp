@@ -120,6 +120,10 @@ bool byteSearchable(std::string_view s) {
         U8_NEXT(s.data(), i, s.size(), c);
         if (c < 0) return false;
         if (c < 0x300) continue;  // Latin-1 and Latin Extended: composed starters
+        // Hangul syllables, unified ideographs and full-width forms need no lookup.
+        if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ||
+            (c >= 0xFF01 && c <= 0xFFEE))
+            continue;
         if (u_getCombiningClass(c) != 0 ||
             u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
             return false;
