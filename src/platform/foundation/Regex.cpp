@@ -177,6 +177,29 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
     return count;
 }
 
+std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
+    std::optional<std::string> first;
+    const icu::UnicodeString input = toUnicode(text);
+    forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
+        UErrorCode status = U_ZERO_ERROR;
+        first.emplace();
+        m.group(status).toUTF8String(*first);
+        return false;
+    });
+    return first;
+}
+
+std::vector<std::string> Regex::matchStrings(std::string_view text) const {
+    std::vector<std::string> all;
+    const icu::UnicodeString input = toUnicode(text);
+    forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
+        UErrorCode status = U_ZERO_ERROR;
+        m.group(status).toUTF8String(all.emplace_back());
+        return true;
+    });
+    return all;
+}
+
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
     const icu::UnicodeString input = toUnicode(text);
     const icu::UnicodeString replacement = toUnicode(templ);

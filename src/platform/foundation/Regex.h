@@ -58,6 +58,9 @@ class Regex {
     std::optional<Match> firstMatch(std::string_view text) const;
     std::vector<Match> matches(std::string_view text) const;
     std::size_t numberOfMatches(std::string_view text) const;
+    // The text of the leftmost match, or nothing; the texts of every match.
+    std::optional<std::string> firstMatchString(std::string_view text) const;
+    std::vector<std::string> matchStrings(std::string_view text) const;
     // Every match replaced by the template, in which "$n" stands for group n
     // (as many digits as name an existing group; a group that took no part
     // gives nothing) and a backslash makes the next character literal.

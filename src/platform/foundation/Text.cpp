@@ -104,12 +104,74 @@ Folded fold(const icu::UnicodeString& src, Options options) {
     return f;
 }
 
+// True when a plain byte search gives exactly what the canonical search
+// gives: valid UTF-8 in which every character is a starter that is already
+// composed and never composes with the one before it (NFC quick check "yes"
+// and combining class 0). Then no match can begin or end inside a character
+// and canonically equal spans are byte-equal. Hangul syllables qualify, so
+// message texts take this path.
+bool byteSearchable(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s.data(), i, s.size(), c);
+        if (c < 0) return false;
+        if (c < 0x300) continue;  // Latin-1 and Latin Extended: composed starters
+        // Hangul syllables, unified ideographs and full-width forms need no lookup.
+        if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ||
+            (c >= 0xFF01 && c <= 0xFFEE))
+            continue;
+        if (u_getCombiningClass(c) != 0 ||
+            u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
+            return false;
+    }
+    return true;
+}
+
+// Whether a search with these options may run on bytes (see byteSearchable).
+bool byteSearch(std::string_view text, std::string_view needle, Options options) {
+    return !has(options, Options::CaseInsensitive) &&
+           !has(options, Options::DiacriticInsensitive) && byteSearchable(needle) &&
+           byteSearchable(text);
+}
+
+std::size_t utf16Units(std::string_view s) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(s.data(), i, s.size(), c);
+        units += U16_LENGTH(c);
+    }
+    return units;
+}
+
 // All matches (or the last one only when backwards), as source ranges.
 std::vector<Range> findAll(std::string_view text, std::string_view needle, Options options,
                            bool firstOnly) {
     std::vector<Range> found;
     if (needle.empty() || text.empty()) return found;
     const bool backwards = has(options, Options::Backwards);
+
+    if (!isAscii(text) && byteSearch(text, needle, options)) {
+        auto toRange = [&](std::size_t at) {
+            const std::size_t begin = utf16Units(text.substr(0, at));
+            return Range{begin, utf16Units(needle)};
+        };
+        if (backwards) {
+            auto p = text.rfind(needle);
+            if (p != std::string_view::npos) found.push_back(toRange(p));
+            return found;
+        }
+        for (auto p = text.find(needle); p != std::string_view::npos;
+             p = text.find(needle, p + needle.size())) {
+            found.push_back(toRange(p));
+            if (firstOnly) break;
+        }
+        return found;
+    }
 
     if (isAscii(text) && isAscii(needle)) {
         // Every ASCII character is one unit and none combines: bytes are units.
@@ -260,6 +322,8 @@ Range rangeOf(std::string_view text, std::string_view needle, Options options) {
 }
 
 bool contains(std::string_view text, std::string_view needle, Options options) {
+    if (!needle.empty() && byteSearch(text, needle, options))
+        return text.find(needle) != std::string_view::npos;
     return rangeOf(text, needle, options).found();
 }
 
@@ -267,6 +331,17 @@ std::string replaceOccurrences(std::string_view text, std::string_view target,
                                std::string_view replacement, Options options) {
     options = static_cast<Options>(static_cast<unsigned>(options) &
                                    ~static_cast<unsigned>(Options::Backwards));
+    if (!target.empty() && byteSearch(text, target, options)) {
+        auto p = text.find(target);
+        if (p == std::string_view::npos) return std::string(text);
+        std::string out;
+        std::size_t at = 0;
+        for (; p != std::string_view::npos; p = text.find(target, at)) {
+            out.append(text.substr(at, p - at)).append(replacement);
+            at = p + target.size();
+        }
+        return out.append(text.substr(at));
+    }
     auto found = findAll(text, target, options, false);
     if (found.empty()) return std::string(text);
     std::string out;

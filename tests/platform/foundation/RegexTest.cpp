@@ -115,3 +115,13 @@ TEST(Regex, CompiledPatternIsSharedAcrossThreads) {
 }
 
 }  // namespace
+
+TEST(RegexStrings, MatchTextsComeBackWhole) {
+    Regex re = compiled("[0-9]{1,3}(,[0-9]{3})*원");
+    EXPECT_EQ(re.firstMatchString("결제 12,300원 잔액 5원"),
+              std::optional<std::string>("12,300원"));
+    EXPECT_EQ(re.matchStrings("결제 12,300원 잔액 5원"),
+              (std::vector<std::string>{"12,300원", "5원"}));
+    EXPECT_EQ(re.firstMatchString("없음"), std::nullopt);
+    EXPECT_TRUE(re.matchStrings("").empty());
+}

@@ -94,6 +94,28 @@ TEST_F(Text, EmptyNeedleIsNeverFoundAndChangesNothing) {
     EXPECT_FALSE(text::hasSuffix("abc", ""));
 }
 
+// Composed texts take a byte search; it must answer as the canonical one.
+TEST_F(Text, ComposedTextsSearchAsCanonicalOnes) {
+    struct Case {
+        const char* text;
+        const char* needle;
+        Range expected;
+    } cases[] = {
+        {"각 가", "가", {2, 1}},    // a syllable is not found inside a longer one
+        {"가 가", "가", {0, 2}},  // conjoining jamo spell the same syllable
+        {"가", "가", {0, 1}},
+        {"café 💰 cafe", "cafe", {8, 4}},  // not inside the composed é
+        {"café café", "café", {0, 5}},    // the decomposed spelling is found too
+        {"x 한국 y 한국", "한국", {2, 2}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::rangeOf(c.text, c.needle), c.expected) << c.text << " / " << c.needle;
+        EXPECT_EQ(text::contains(c.text, c.needle), c.expected.found());
+    }
+    EXPECT_EQ(text::replaceOccurrences("각 가 가", "가", "-"), "각 - -");
+    EXPECT_EQ(text::replaceOccurrences("가 가", "가", "-"), "- -");
+}
+
 TEST_F(Text, ReplaceOccurrences) {
     EXPECT_EQ(text::replaceOccurrences("a💰b💰", "💰", "$"), "a$b$");
     EXPECT_EQ(text::replaceOccurrences("aaa", "aa", "b"), "ba");  // front to back, no overlap

@@ -1,0 +1,113 @@
+// Messages parsed per second through the Korean parser on a corpus of
+// synthetic messages, with the services answered from memory so that the
+// figure is the parser's own. Reports p50 and p95 per message beside the
+// bare cost of one compiled pattern over the same texts.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "messages/SmsText.h"
+#include "messages/parsers/SmsParsingKor.h"
+
+namespace {
+
+std::vector<std::string> corpus(std::size_t n) {
+    const char* issuers[] = {"신한카드", "KB국민카드", "하나카드",
+                             "우리카드", "삼성카드",   "현대카드"};
+    const char* shops[] = {"스타벅스 강남점", "이마트 성수점", "GS25 역삼점", "김밥천국",
+                           "(주)미라상사",    "쿠팡",          "CGV 용산",    "교보문고"};
+    std::mt19937 rng(42);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string issuer = issuers[rng() % 6], shop = shops[rng() % 8];
+        const int won = 1000 + static_cast<int>(rng() % 300) * 100;
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%d,%03d원", won / 1000, won % 1000);
+        const std::string day =
+            "0" + std::to_string(1 + rng() % 9) + "/1" + std::to_string(rng() % 9);
+        switch (i % 5) {
+            case 0:
+                out.push_back("[Web발신]\n" + issuer + "(1234)승인 홍*동 " + amount + "(일시불)" +
+                              day + " 12:30 " + shop + " 누적1,234,567원");
+                break;
+            case 1:
+                out.push_back("[Web발신]\n" + issuer + " 1*2*승인\n홍*동님\n" + amount +
+                              " 3개월\n" + day + " 19:20\n" + shop + "\n누적 345,000원");
+                break;
+            case 2:
+                out.push_back("[Web발신]\n신한 입금 " + std::string(amount) + " " + day +
+                              " 09:00 홍길동 잔액 2,345,678원");
+                break;
+            case 3:
+                out.push_back("[Web발신]\n" + issuer + " 해외승인 USD 12.34 " + day +
+                              " 08:15 AMAZON");
+                break;
+            default:
+                out.push_back(issuer + " 승인취소 " + amount + " " + day + " 11:11 " + shop);
+        }
+    }
+    return out;
+}
+
+SmsParsingServices memoryServices() {
+    SmsParsingServices s;
+    s.builtInMacroNames = [] {
+        return std::vector<std::string>{"KB국민카드", "신한카드", "하나카드",
+                                        "우리카드",   "삼성카드", "현대카드",
+                                        "신한",       "하나",     "기업"};
+    };
+    s.removalWords = [] { return std::vector<std::string>{}; };
+    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
+    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
+    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
+    s.subCurrencyByIso = [](const std::string&) { return nullptr; };
+    s.mainCurrency = [] { return nullptr; };
+    s.isUseSubCategory = [] { return false; };
+    s.regionCode = [] { return std::string("KR"); };
+    return s;
+}
+
+void BM_KoreanParser(benchmark::State& state) {
+    const auto texts = corpus(1000);
+    const SmsParsingServices services = memoryServices();
+    std::vector<double> micros;
+    micros.reserve(texts.size() * 4);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SmsParsingKor parser(services);
+        parser.parsing(texts[i++ % texts.size()], "", "");
+        benchmark::DoNotOptimize(parser.moneyMainStr());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.SetItemsProcessed(state.iterations());
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        state.counters["p50_us"] = micros[micros.size() / 2];
+        state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    }
+}
+BENCHMARK(BM_KoreanParser)->Unit(benchmark::kMicrosecond);
+
+// The bare operation: one compiled pattern removed from each message.
+void BM_OnePattern(benchmark::State& state) {
+    const auto texts = corpus(1000);
+    static const smstext::Pattern kBalance(
+        R"((\s카드\s|통장)?잔액(:|-)?\s?([0-9]{1,3}(,[0-9]{3})*)\s?원?)");
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(smstext::removeMatches(texts[i++ % texts.size()], kBalance));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OnePattern)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

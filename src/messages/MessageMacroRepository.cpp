@@ -1,0 +1,234 @@
+#include "messages/MessageMacroRepository.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/BasicDataXMLParser.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringEasy.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/CommonDataSeam.h"
+
+namespace {
+
+constexpr const char* kTag = "MessageMacroRepository";
+constexpr std::size_t kRequiredFields = 6;
+
+MessageMacroRepository::Macros longestNameFirst(MessageMacroRepository::Macros rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return fnd::text::length(a->macroAssetName()) > fnd::text::length(b->macroAssetName());
+    });
+    return rows;
+}
+
+bool isEmptyOrZero(const std::string& text) {
+    return text.empty() || text == "0";
+}
+
+}  // namespace
+
+MessageMacroRepository::Macros MessageMacroRepository::fetch(const store::Predicate& predicate) {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    auto result = ctx->fetch(store::FetchRequest(MessageMacro2::kEntityName, predicate));
+    if (!result) {
+        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
+        return {};
+    }
+    return mb::entity::as<MessageMacro2>(*result);
+}
+
+bool MessageMacroRepository::save(const char* success, const char* failure) {
+    store::Context* ctx = getContext();
+    if (!ctx) return false;
+    auto result = ctx->save();
+    if (!result) {
+        fnd::Log::error(kTag, std::string(failure) + " " + result.error().message);
+        return false;
+    }
+    fnd::Log::debug(kTag, success);
+    return true;
+}
+
+MessageMacroRepository::Macros MessageMacroRepository::listAll(bool unfiltered) {
+    if (unfiltered) return fetch(store::Predicate());
+    Macros rows = fetch(store::Predicate());
+    std::erase_if(rows, [](const Macro& m) { return m->macroAssetName() == kExcludedMacroName; });
+    return longestNameFirst(std::move(rows));
+}
+
+MessageMacroRepository::Macros MessageMacroRepository::listOfUpdate(bool withoutExcluded) {
+    store::Predicate predicate;
+    if (withoutExcluded)
+        predicate = !store::Predicate::in("macroAssetName", {store::Value(kExcludedMacroName)});
+    return longestNameFirst(fetch(predicate));
+}
+
+std::vector<MessageMacroData> MessageMacroRepository::listOfUserCustom() {
+    std::vector<MessageMacroData> out;
+    AssetRepository assets;
+    for (const auto& asset : assets.assetListNotDelete()) {
+        const std::string keywords = asset->smsString();
+        if (keywords.empty()) continue;
+        for (const std::string& part : fnd::text::componentsSeparatedBy(keywords, ";")) {
+            if (part.empty()) continue;
+            MessageMacroData data;
+            data.smsString = fnd::text::trimWhitespaceAndNewlines(part);
+            data.conAsset = asset;
+            out.push_back(std::move(data));
+        }
+    }
+    return out;
+}
+
+MessageMacroRepository::Macro MessageMacroRepository::messageMacro2WithUid(const std::string& uid) {
+    auto rows = fetch(store::Predicate::equal("uid", uid));
+    return rows.empty() ? nullptr : rows.front();
+}
+
+MessageMacroRepository::Macro MessageMacroRepository::firstWithMacroAssetName(
+    const std::string& name) {
+    auto rows = fetch(store::Predicate::equal("macroAssetName", name));
+    return rows.empty() ? nullptr : rows.front();
+}
+
+MessageMacroRepository::Macro MessageMacroRepository::firstWithConAssetUid(
+    const std::string& assetUid, const std::string& name) {
+    auto rows = fetch(store::Predicate::equal("conAssetUid", assetUid) &&
+                      store::Predicate::equal("macroAssetName", name));
+    return rows.empty() ? nullptr : rows.front();
+}
+
+bool MessageMacroRepository::update(const Macro& row, bool isSync) {
+    if (!row) return false;
+    if (isSync) row->setIsSynced(1);
+    row->setUtime(DateHelper::timeIntervalMillisecondNow());
+    return save("update messageMacro2 update", "update messageMacro2 update fail");
+}
+
+bool MessageMacroRepository::updateByMacroDataList(const std::vector<MessageMacroData>& list) {
+    if (!getContext()) return false;
+    for (const MessageMacroData& data : list) {
+        auto row = mb::entity::as<MessageMacro2>(dataByUid(MessageMacro2::kEntityName, data.uid));
+        if (!row)
+            row = mb::entity::as<MessageMacro2>(
+                newObjectForEntityForName(MessageMacro2::kEntityName, data.uid));
+        if (!row) continue;
+        row->setUid(data.uid);
+        row->setMacroAssetName(data.smsString);
+        row->setMacroType(fnd::text::intValue(data.macroType));
+        row->setSmsTel(data.smsTel);
+        row->setModiDate(data.modiDate);
+        row->setUseYN(data.useYN);
+        if (!NSStringEasy::isEmpty(data.appName)) row->setAppName(data.appName);
+        if (!NSStringEasy::isEmpty(data.appPackage)) row->setAppPackage(data.appPackage);
+        row->setUtime(DateHelper::timeIntervalMillisecondNow());
+    }
+    return save("updateList messageMacro update", "updateList messageMacro update fail");
+}
+
+std::optional<MessageMacroData> MessageMacroRepository::macroDataFromRow(std::string_view row) {
+    const auto f = fnd::text::componentsSeparatedBy(row, ";");
+    // A short row has no defined meaning; reading it would run past its end.
+    if (f.size() < kRequiredFields) return std::nullopt;
+    MessageMacroData data;
+    data.uid = f[0];
+    data.smsString = f[1];
+    data.macroType = f[2];
+    data.smsTel = f[3];
+    data.modiDate = f[4];
+    data.useYN = f[5];
+    if (f.size() > 6) data.appName = f[6];
+    if (f.size() > 7) data.appPackage = f[7];
+    return data;
+}
+
+std::vector<MessageMacroData> MessageMacroRepository::readMacroList(const std::string& path) {
+    BasicDataXMLParser parser(path);
+    parser.startPasing();
+    std::vector<MessageMacroData> out;
+    for (const auto& entry : parser.getBasicData()) {
+        if (auto data = macroDataFromRow(entry.second))
+            out.push_back(std::move(*data));
+        else
+            fnd::Log::warning(kTag, "macro row with too few fields skipped");
+    }
+    return out;
+}
+
+void MessageMacroRepository::saveBasicMessageMacro() {
+    const std::string path = fnd::Bundle::mainBundle().pathForResource(kBuiltInResource, "xml");
+    auto list = readMacroList(path);
+    if (list.empty()) return;
+    updateByMacroDataList(list);
+}
+
+std::vector<std::shared_ptr<MessageMacro>> MessageMacroRepository::listAllMessageMacro() {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    auto result = ctx->fetch(store::FetchRequest(MessageMacro::kEntityName));
+    if (!result) return {};
+    return mb::entity::as<MessageMacro>(*result);
+}
+
+void MessageMacroRepository::migration2192() {
+    for (const auto& old : listAllMessageMacro()) {
+        if (isEmptyOrZero(old->uid()) && old->aId() != 0) old->setUid(std::to_string(old->aId()));
+        if (isEmptyOrZero(old->conAssetUid()) && !old->value("ConAssetID").isNull()) {
+            const std::string id = old->value("ConAssetID").asText();
+            if (!isEmptyOrZero(id)) old->setConAssetUid(id);
+        }
+        if ((old->value("orderSeq").isNull() || old->orderSeq() == 0) &&
+            !old->value("Order").isNull())
+            old->setOrderSeq(old->Order());
+    }
+    if (store::Context* ctx = getContext()) (void)ctx->save();
+}
+
+void MessageMacroRepository::migration2193() {
+    saveBasicMessageMacro();
+    const auto olds = listAllMessageMacro();
+    AssetRepository assetRepository;
+    auto assetByUid = [&](const std::string& uid) -> std::shared_ptr<Asset> {
+        const auto& seam = CommonDataSeam::shared().assetByUid;
+        return seam ? seam(uid) : assetRepository.assetByUid(uid);
+    };
+    for (const auto& old : olds) {
+        // A null orderSeq is neither 0 nor anything else, as in the store's SQL.
+        if (old->value("orderSeq").isNull() || old->orderSeq() == 0 ||
+            old->value("conAssetUid").isNull())
+            continue;
+        const std::string assetUid = old->conAssetUid();
+        if (assetUid.empty()) continue;
+        auto asset = assetByUid(assetUid);
+        if (!asset) continue;
+        const std::string keywords = asset->smsString();
+        asset->setSmsString(keywords.empty() ? old->MacroAssetName()
+                                             : keywords + ";" + old->MacroAssetName());
+    }
+    for (const auto& old : olds) {
+        if (old->value("orderSeq").isNull() || old->orderSeq() != 0 ||
+            old->value("conAssetUid").isNull())
+            continue;
+        if (auto row = firstWithMacroAssetName(findMacroMigration2193(old->MacroAssetName())))
+            row->setConAssetUid(old->conAssetUid());
+    }
+    if (store::Context* ctx = getContext()) (void)ctx->save();
+}
+
+std::string MessageMacroRepository::findMacroMigration2193(const std::string& oldName) {
+    static const std::pair<const char*, const char*> kRenamed[] = {
+        {"우리", "우리 "},          {"KB카드", "KB국민카드"},
+        {"우리투자", "[우리투자]"}, {"비씨카드", "BC카드"},
+        {"경남", "경남 "},          {"신한 ", "신한"},
+        {"메리츠", "[메리츠]"},     {"농협체크", "농협BC체크"},
+        {"미래에셋", "[미래에셋]"}, {"현대카드ZERO", "현대카드Zero"},
+    };
+    for (const auto& [from, to] : kRenamed)
+        if (oldName == from) return to;
+    return oldName;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The built-in message-category hints: rows "main name;sub name;keyword"
+// read once from the item list "category_sms.xml". A row's text is the
+// whole text of its item, however the XML reader splits it into runs.
+class SmsCategory {
+  public:
+    // Reads the list from the main bundle; a missing file gives no rows.
+    SmsCategory();
+    // Reads the list from the file.
+    explicit SmsCategory(const std::string& path);
+
+    // [main name, sub name] of the first row of exactly three fields whose
+    // keyword the text contains (case-sensitive), or nothing.
+    std::optional<std::pair<std::string, std::string>> findCategoryString(
+        std::string_view text) const;
+
+    const std::vector<std::string>& arrayItem() const { return arrayItem_; }
+
+  private:
+    std::vector<std::string> arrayItem_;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "categories/CalcCurrency.h"
+#include "messages/SmsParsingServices.h"
+#include "platform/foundation/Date.h"
+
+class CategoryMO;
+class Currency;
+class InOutCome;
+class SmsCategory;
+namespace smstext {
+class Pattern;
+}
+
+// Declares a result property: a reader `name()` and a writer `setter()`.
+#define MB_SMS_PROPERTY(Type, name, setter) \
+  public:                                   \
+    const Type& name() const {              \
+        return name##_;                     \
+    }                                       \
+    void setter(Type value) {               \
+        name##_ = std::move(value);         \
+    }                                       \
+                                            \
+  protected:                                \
+    Type name##_
+
+// The base of every message parser: one object per message text holds what
+// was read from it (amount, direction, date, time, instalment, payee,
+// category guess, currency) for the entry screen to show. It supplies the
+// first step of every parse, the text filters the country parsers chain,
+// the income test, the category guess and the duplicate check. Main thread
+// only, synchronous.
+class SmsParsing {
+  public:
+    // Direction codes of doTypeStr.
+    static constexpr const char* kIncome = "0";
+    static constexpr const char* kExpense = "1";
+    static constexpr const char* kTransfer = "2";
+    // The built-in message-category list.
+    static constexpr const char* kCategoryResource = "category_sms";
+
+    SmsParsing();
+    explicit SmsParsing(SmsParsingServices services);
+    virtual ~SmsParsing();
+    SmsParsing(const SmsParsing&) = delete;
+    SmsParsing& operator=(const SmsParsing&) = delete;
+
+    // The first step of every parse: the macro names, the message text with
+    // line breaks made blanks, and the direction from the income test. The
+    // macro arguments are for the country parsers.
+    virtual void parsing(const std::string& text, const std::string& findMacroName,
+                         const std::string& findUserMacroName);
+    void parsingFoVi(const std::string& text, const std::string& str2, const std::string& str3,
+                     const std::string& lang);
+
+    // ---- shared filters: each takes a text and returns it filtered
+    static std::string removeLineChange(std::string_view text);
+    // Sets timeStampStr (default: now) and removes the time of day.
+    std::string timerFilter(std::string_view text);
+    // Sets installment and removes the instalment phrase.
+    std::string installmentFilter(std::string_view text);
+    std::string lastWordsFilter(std::string_view text) const;
+    std::string ectSpeciallCharFilter(std::string_view text) const;
+    std::string emptyStringFilter(std::string_view text) const;
+    std::string filterUrl(std::string_view text) const;
+    // The leftmost match's text removed wherever it occurs.
+    std::string filterPastStr(const smstext::Pattern& pattern, std::string_view text) const;
+    // Every match's text removed wherever it occurs.
+    std::string removeAllFilter(const smstext::Pattern& pattern, std::string_view text) const;
+    static std::string removeWordNotNecessary(std::string_view text);
+    void checkDpDate();
+    bool isInCome(std::string_view text) const;
+    static bool isSmsTailAssetName(std::string_view text);
+
+    // ---- category guess and duplicate check
+    void findCategoryFromSMSKo(const std::string& content, const std::string& secondFindTargetStr);
+    void takeOutTheObjectInOutcome();
+    bool isValidCategory(const InOutCome& record);
+    // Sets isPastOverlap when a live record already carries the text.
+    void getIsPastOverlap(const std::string& text);
+
+    const SmsParsingServices& services() const { return services_; }
+
+    MB_SMS_PROPERTY(bool, isPastOverlap, setIsPastOverlap) = false;
+    MB_SMS_PROPERTY(std::string, smsOrigine, setSmsOrigine);
+    MB_SMS_PROPERTY(std::string, moneyMainStr, setMoneyMainStr);
+    MB_SMS_PROPERTY(std::string, installment, setInstallment);
+    MB_SMS_PROPERTY(std::string, doTypeStr, setDoTypeStr);
+    MB_SMS_PROPERTY(std::string, mainContentStr, setMainContentStr);
+    MB_SMS_PROPERTY(std::string, timeStampStr, setTimeStampStr);
+    MB_SMS_PROPERTY(std::optional<fnd::Date>, pastDate, setPastDate);
+    MB_SMS_PROPERTY(std::shared_ptr<CategoryMO>, cateObject, setCateObject);
+    MB_SMS_PROPERTY(std::shared_ptr<CategoryMO>, cateSubObject, setCateSubObject);
+    MB_SMS_PROPERTY(std::optional<fnd::Date>, dpDate, setDpDate);
+    MB_SMS_PROPERTY(std::vector<std::shared_ptr<InOutCome>>, dataInExArray, setDataInExArray);
+    MB_SMS_PROPERTY(std::optional<AppCurrency>, appCurrency, setAppCurrency);
+    MB_SMS_PROPERTY(std::shared_ptr<Currency>, currency, setCurrency);
+    // Built-in macro names, longest first, without the excluded one.
+    MB_SMS_PROPERTY(std::vector<std::string>, arrayMacro, setArrayMacro);
+    MB_SMS_PROPERTY(std::string, oriStr, setOriStr);
+    MB_SMS_PROPERTY(std::string, groupingSeparator, setGroupingSeparator);
+    MB_SMS_PROPERTY(std::string, decimalSeparator, setDecimalSeparator);
+
+  protected:
+    SmsParsingServices services_;
+
+  private:
+    // Main category of a record (its own, or the parent of a sub-category).
+    std::shared_ptr<CategoryMO> mainCategoryOf(const InOutCome& record) const;
+    std::shared_ptr<CategoryMO> subCategoryOf(const InOutCome& record) const;
+    std::shared_ptr<CategoryMO> categoryByUid(const std::string& uid) const;
+    void loadCategories();
+
+    std::unique_ptr<SmsCategory> smsCategory_;
+    std::vector<std::shared_ptr<CategoryMO>> categories_;
+};

@@ -1,0 +1,63 @@
+#include "messages/SmsParsingServices.h"
+
+#include "foundation/DelegateSettings.h"
+#include "messages/MessageMacroRepository.h"
+#include "platform/foundation/Locale.h"
+#include "storage/CategoryRepository.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/Etc.h"
+#include "storage/EtcRepository.h"
+#include "storage/InOutCome.h"
+
+namespace {
+
+std::vector<std::shared_ptr<InOutCome>> fetchRecords(const store::Predicate& predicate,
+                                                     std::size_t limit) {
+    store::Context* ctx = InOutCome::getContext();
+    if (!ctx) return {};
+    store::FetchRequest request(InOutCome::kEntityName, predicate);
+    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.fetchLimit = limit;
+    auto result = ctx->fetch(request);
+    return result ? mb::entity::as<InOutCome>(*result) : std::vector<std::shared_ptr<InOutCome>>{};
+}
+
+store::Predicate live() {
+    return store::Predicate::notEqual("isDel", 1) || store::Predicate::isNull("isDel");
+}
+
+}  // namespace
+
+SmsParsingServices SmsParsingServices::fromStore() {
+    SmsParsingServices s;
+    s.builtInMacroNames = [] {
+        std::vector<std::string> names;
+        for (const auto& m : MessageMacroRepository().listAll(false))
+            names.push_back(m->macroAssetName());
+        return names;
+    };
+    s.removalWords = [] {
+        std::vector<std::string> words;
+        for (const auto& row : EtcRepository().listSmsFilter()) words.push_back(row->Data());
+        return words;
+    };
+    s.liveRecords = [] { return fetchRecords(live(), 0); };
+    s.recordBySmsOrigine = [](const std::string& text) -> std::shared_ptr<InOutCome> {
+        auto rows = fetchRecords(live() && store::Predicate::equal("smsOrigine", text), 1);
+        return rows.empty() ? nullptr : rows.front();
+    };
+    s.categories = [] { return CategoryRepository().getCategoryAll(); };
+    s.subCurrencyByIso = [](const std::string& iso) {
+        return CurrencyRepository().getCurrencyBySubIso(iso);
+    };
+    s.mainCurrency = [] { return mb::CurrencySettings::shared().mainCurrency; };
+    s.isUseSubCategory = [] { return mb::DelegateSettings::shared().isUseSubCategory; };
+    s.regionCode = [] { return fnd::Locale::current().countryCode(); };
+    return s;
+}
+
+SmsParsingServices& SmsParsingServices::shared() {
+    static SmsParsingServices services = fromStore();
+    return services;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CategoryMO;
+class Currency;
+class InOutCome;
+
+// What the parsers read of the rest of the book. The defaults answer from
+// the store through the repositories and the delegate's settings; the
+// shared cache may install its in-memory lists, and tests their own. Main
+// thread only.
+struct SmsParsingServices {
+    // Names of the built-in macros, longest first, without the excluded one.
+    std::function<std::vector<std::string>()> builtInMacroNames;
+    // The user's removal words (live settings rows of the removal type).
+    std::function<std::vector<std::string>()> removalWords;
+    // Live records, newest date first, then uid descending.
+    std::function<std::vector<std::shared_ptr<InOutCome>>()> liveRecords;
+    // The first live record whose message text is the text, or nullptr.
+    std::function<std::shared_ptr<InOutCome>(const std::string&)> recordBySmsOrigine;
+    // Every category row in ascending Order (deleted ones too).
+    std::function<std::vector<std::shared_ptr<CategoryMO>>()> categories;
+    // The shown, live sub-currency of the ISO under the main currency.
+    std::function<std::shared_ptr<Currency>(const std::string& iso)> subCurrencyByIso;
+    // The book's main currency row, or nullptr.
+    std::function<std::shared_ptr<Currency>()> mainCurrency;
+    std::function<bool()> isUseSubCategory;
+    // Region code of the current locale ("KR", "US" …).
+    std::function<std::string()> regionCode;
+
+    // Answers from the store stack and the delegate's settings.
+    static SmsParsingServices fromStore();
+    // The services the parsers use; fromStore() until replaced.
+    static SmsParsingServices& shared();
+};

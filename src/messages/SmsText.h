@@ -1,0 +1,63 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
+
+// The text operations the message parsers chain over a working text. Word
+// operations are plain, case-sensitive substring operations with the
+// platform's string semantics; patterns are ICU patterns, compiled once.
+namespace smstext {
+
+// A pattern compiled once, case-insensitive unless asked otherwise. A pattern
+// that does not compile matches nothing, so every operation with it leaves
+// the text unchanged.
+class Pattern {
+  public:
+    explicit Pattern(std::string_view pattern, bool caseInsensitive = true);
+    const fnd::Regex* regex() const { return regex_ ? &*regex_ : nullptr; }
+
+  private:
+    std::optional<fnd::Regex> regex_;
+};
+
+bool contains(std::string_view text, std::string_view word);
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> words);
+bool containsAll(std::string_view text, std::initializer_list<std::string_view> words);
+// ASCII letters compared without case; other characters as they are.
+bool containsIgnoringCase(std::string_view text, std::string_view word);
+// CaseInsensitive when the word holds a character with case, else None
+// (a caseless search finds the same and runs on bytes).
+fnd::text::Options caseOptions(std::string_view word);
+
+// Every occurrence of the word removed / replaced.
+std::string remove(std::string_view text, std::string_view word);
+std::string replace(std::string_view text, std::string_view word, std::string_view by);
+// Each word removed in the order given.
+std::string removeWords(std::string text, std::initializer_list<std::string_view> words);
+// The words sorted by UTF-16 length, longest first (stable among equals).
+std::vector<std::string> longestFirst(std::vector<std::string> words);
+
+// When the text holds the marker, everything from its first occurrence to
+// the end is cut (that tail text is removed wherever it occurs).
+std::string cutAt(std::string_view text, std::string_view marker);
+
+// Every match replaced by nothing.
+std::string removeMatches(std::string_view text, const Pattern& pattern);
+// The leftmost match's text removed wherever it occurs (plain replacement).
+std::string cutFirstMatch(std::string_view text, const Pattern& pattern);
+// The texts of all matches collected first, then each removed wherever it occurs.
+std::string cutAllMatchTexts(std::string_view text, const Pattern& pattern);
+// The leftmost match's text, or nothing.
+std::optional<std::string> firstMatch(std::string_view text, const Pattern& pattern);
+std::vector<std::string> allMatches(std::string_view text, const Pattern& pattern);
+
+// The same with a pattern made at run time (cached by the regex layer).
+std::optional<fnd::Regex> compile(std::string_view pattern);
+
+}  // namespace smstext

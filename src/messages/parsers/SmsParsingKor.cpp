@@ -1,0 +1,291 @@
+#include "messages/parsers/SmsParsingKor.h"
+
+#include "messages/SmsText.h"
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
+
+using smstext::contains;
+using smstext::containsAll;
+using smstext::containsAny;
+using smstext::containsIgnoringCase;
+using smstext::Pattern;
+using smstext::remove;
+using smstext::removeMatches;
+
+namespace {
+
+constexpr const char* kUsRegion = "US";
+
+const std::vector<std::string>& usClosingWords() {
+    static const std::vector<std::string> words =
+        smstext::longestFirst({"Go online for recent activity",
+                               "in your Alerts settings",
+                               "For history : text LAST",
+                               "For history: text LAST",
+                               "Go online for details",
+                               "Go online or call",
+                               "Deposit posted on",
+                               "was more than the",
+                               "is greater than",
+                               "STOP to quit",
+                               "POS Purchase",
+                               "Transaction",
+                               "was used at",
+                               "deduction",
+                               "From BB&T",
+                               "Help-txt",
+                               "Stop-txt",
+                               "received",
+                               "credited",
+                               "Purchase",
+                               "deducted",
+                               "deposit",
+                               "account",
+                               "payment",
+                               "Amount:",
+                               "Direct",
+                               "Credit",
+                               "credit",
+                               "Online",
+                               "charge",
+                               "posted",
+                               "recent",
+                               "Visit",
+                               "Debit",
+                               "HELP",
+                               "STOP",
+                               "Text",
+                               "info",
+                               "from",
+                               "card",
+                               "made",
+                               "bill",
+                               "your",
+                               "Your",
+                               " in ",
+                               "ATM",
+                               "was",
+                               " on",
+                               "for",
+                               "At:",
+                               "On:",
+                               "By:",
+                               "of",
+                               "at",
+                               "to",
+                               " in ",
+                               " on"});
+    return words;
+}
+
+}  // namespace
+
+bool SmsParsingKor::isUsRegion() const {
+    return services_.regionCode && services_.regionCode() == kUsRegion;
+}
+
+void SmsParsingKor::parsing(const std::string& text, const std::string& findMacroName,
+                            const std::string& findUserMacroName) {
+    // 1-3: the MG rule, the base entry, the cleaned working text.
+    const std::string message = MGCheckCardException(text);
+    SmsParsing::parsing(message, findMacroName, findUserMacroName);
+    std::string w = removeWordNotNecessary(removeLineChange(message));
+    oriStr_ = w;
+
+    // 4-5: issuer rules and the time of day.
+    w = applyExceptionRules(std::move(w));
+    w = timerFilter(w);
+
+    // 6: numbers that are not the transaction amount.
+    static const Pattern kNotAmount[] = {
+        Pattern(R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re"),
+        Pattern(
+            R"re((총)?누적(:)?\s?(이용|결제)?(금액)?(\s)?(:)?\s*([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s?원?|누계\s?([0-9]{1,3}(,[0-9]{3})+)\s?원?|누적사용\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?|누적?\*+\,\*+원?)re"),
+        Pattern(
+            R"re(사용가능\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?|\/총([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원|(Remaining\s)?Credit\slimit\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re"),
+        Pattern(
+            R"re((\s카드\s|통장)?잔액(:|-)?\s?([0-9]{1,3}(,[0-9]{3})*)\s?원?|잔여(한도)?\s?(:)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?|(지급)?(출금)?가능(금)?액(\s|\-)*([0-9]{1,3}(,[0-9]{3})+)\s*원?|(할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?|청구\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?\s중?|잔액충전(\s)?:\s([0-9]{1,3}(,[0-9]{3})+)\s?원|잔액\s?\**원|잔액((\s)+)?\d|충전(금액|전액|잔액)(:)?\s?([0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2}))\s?원?|\-\s(할인)금액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원|(잔여)?TOP\d{1,3}\(기준\)|총한도(:)?\d+\s?원?|잔여한도(:)?\d+\s?원?|남은금액\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원|(거래\s후\s)?잔(\s)?액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re"),
+    };
+    static const Pattern kUsLimits(
+        R"re(Remaining\slimit\s(([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s(SAR)?|\$([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})\slimit)re");
+    static const Pattern kNotAmountTail[] = {
+        Pattern(
+            R"re(누적\s회수대행\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?)re"),
+        Pattern(
+            R"re((NH포인트\s)?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))(TOP)?적립예정|\d+TOP적립예정|\(POINT[0-9]*점\s사용\)|잔여TOP[0-9]{1,5}|\(POINT([0-9]{1,3}(,[0-9]{3})+)?점\s사용\)|채움P\s[0-9]{1,3}(,[0-9]{3})*\s?적립예정|[0-9]{1,2}\.[0-9]{1}%(\s)?적립|적립\s예정\s스마일캐시\s+\-+\s+([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원|\-\s적립금액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원|\&[0-9]{1,3}(,[0-9]{1,3})P|캐시백\s\d{2}\%는\s다음\s기회에|캐시백\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원|gm\*\sPOINT\d{1,9}점\s사용|스마일캐시\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원이\s곧\s적립됩니다\.|추가\s적립\s\:\s([0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)?|기본\s적립\s\:\s([0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)?|\s스마일클럽은\s\d{2}월\s\d{2}일에 적립됩니다\.|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))포인트사용|HI\-POINT\d{3}|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원캐쉬백주|페이포인트\s사용\s\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re"),
+        Pattern("대출금[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원"),
+    };
+    for (const Pattern& p : kNotAmount) w = removeMatches(w, p);
+    if (isUsRegion()) w = removeMatches(w, kUsLimits);
+    for (const Pattern& p : kNotAmountTail) w = removeMatches(w, p);
+
+    // 7-11: the amount, then figures that must not reach the payee or date.
+    w = moneyMainStrFilter(w);
+    static const Pattern kPaidLine(
+        R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?|출금금액\s\:)re");
+    if (moneyMainStr_ != "0") w = removeMatches(w, kPaidLine);
+    static const Pattern kTax(R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re"),
+        kSubsidy(R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re"),
+        kService(R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re"),
+        kTotal(R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re");
+    w = smstext::cutFirstMatch(w, kTax);
+    if (auto m = smstext::firstMatch(w, kSubsidy)) w = smstext::replace(w, *m, "보조금");
+    w = smstext::cutFirstMatch(w, kService);
+    w = smstext::cutFirstMatch(w, kTotal);
+    static const Pattern kLitres("잔여리터[0-9]{1,5}");
+    if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
+    static const Pattern kAccrualDate(R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re");
+    w = removeMatches(w, kAccrualDate);
+
+    // 12-14: date, lump-sum marks, instalment.
+    w = dateFilter(w);
+    static const Pattern kLumpSum(
+        R"re(일시불\s[0-1][0-9]\/[0-3][0-9]\s|\s[0-1][0-9]\/[0-3][0-9]\s\s\s\s)re");
+    w = removeMatches(w, kLumpSum);
+    w = installmentFilter(w);
+
+    // 15-16: the words that named the issuer or account. The macro name is
+    // matched as plain text, never as pattern syntax.
+    if (findUserMacroName.empty() && contains(findMacroName, "롯데")) {
+        if (auto re = smstext::compile(fnd::Regex::escapedPattern(findMacroName) + R"(\*\d\*)"))
+            w = re->replaceAll(w, "");
+    }
+    w = accountFilter(w, findMacroName, findUserMacroName);
+
+    // 17: approval numbers.
+    static const Pattern kApprovalName(
+        R"re((\(\d{3,4}\)||((\d)?\*\d\*)||\d{3,4})(\s)?((해외|체크)?승인)(\])?\s[^\d\s(\*]{1,3}\*{1,2}([^\d\s(\*]{1})?\s)re");
+    static const Pattern kMaskedApproval(R"re((\d)?\*\d\*승인\s)re");
+    static const Pattern kApprovalNumbers(
+        R"re((해외(\()?[0-9]{4}(\))?)|승인번호\s(\:)?(\s)?\d{4,8}|승인\s\d{4}|승인\d{4}|승\d{4}\D{2,3}\s|\d{4}\s정상승인|\d{1,4}(\s)?승인|신용\d{4}|주문번호\d{10,16}|Grab\*\s\S\-[:alnum:]{5,15}|\s\*{2,3}\d{5})re");
+    w = smstext::cutFirstMatch(w, kApprovalName);
+    if (auto m = smstext::firstMatch(w, kMaskedApproval))
+        w = remove(w, *m);
+    else
+        w = removeMatches(w, kApprovalNumbers);
+
+    // 18-22: masked names, addresses, telephone, account and card numbers.
+    static const Pattern kMaskedNames(
+        R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님|(\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님|(\(주\)|해외승인|승인)?[^*\)\d\s]{1,4}\s?님|\[\]\D{2}\*\s님|\D\*(\D)?\(\d{4}\)|체크카드[^*\d\s]\*\D님|\s?\D{1,2}\*\D{1,2}\s*님\s|(\s)?[^*\d\s]\*{1,2}[^*\d\s]{1,2}\s(님)?|\s안내\s\D\*\D{1,2}\(\d{1,4}\)|\s\D\*님계좌|받는사람:\s\D{1}\*\D{1}|받는사람\:\s\S{1,3}\(\S{1}\*\S{1}\)|메시지\:\s\D{3}|\(\s\D\*\D님\)|입금액\s\D\*\D|\D\*\D님\,\s|(납부자명\s\:\s)?(\()?\D(\*|\＊)\D(\))?님|\d{4}님\s|^님\s|\S{2}\s님\,|.{2,5}\s고객님|(\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?|\s[^\d\s][^\d\s]\s\s님|\(\*{4}\)\*{3}님)re");
+    w = removeMatches(w, kMaskedNames);
+    if (containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"})) w = addressStringFilter(w);
+    static const Pattern kPhones[] = {
+        Pattern(R"re(결제\s대행사\s\:\s다날\[(1544|1522|1599|1588|1566|1644|1577)\-\d{4}\])re"),
+        Pattern(
+            R"re(((비씨카드\s)?고객센터(\s)?\:(\s)?(\s)?)?(1544|1522|1599|1588|1566|1644|1577)(\-?)\d{4}|고객센터\s\((1544|1522|1599|1588|1566|1644|1577)\d{4}\)|\[고객센터\](1544|1522|1599|1588|1566|1644|1577)\-\d{4}|\*\s문의\s\:\s고객센터\s\(\☎1599\-8000\)|발신번호\s1544\-7000)re"),
+        Pattern(
+            R"re(\-\s(전화번호)\s:\s\d{8,10}|\-\s(전화번호)\s:\s\d{2}\-\d{3}\-\d{4}|\-\s(전화번호)\s:\s)re")};
+    for (const Pattern& p : kPhones) w = removeMatches(w, p);
+    static const Pattern kNumbers[] = {Pattern(R"re(고객번호\s\d{2}\-\d{4}\-\d{4})re"),
+                                       Pattern(R"re(매장\s연락처\s\:\s\d{9,10})re"),
+                                       Pattern(R"re(010\d{7,8})re")};
+    for (const Pattern& p : kNumbers) w = smstext::cutFirstMatch(w, p);
+    static const Pattern kAccounts(
+        R"re(\[?\d{6,14}\]|받는\s사람:\s\D{2,3}\/\/\*{3}\d{4}|내\s계좌\:\s\s\/\s\*{3}\d{4}\s\/(\s\D\*(\D)?)?|내\s계좌\s\d{4}\-\d{3}\-\d{3}\*{3}|\]\d{4,14}로|(\d{6}\*\*\d{2,3})|\d{3}\*{1}\_\*{4}\_\*{1}\d{3}|(\[[0-9]{12}\])|(\d{3}\-\d{2,3}\-\d{4,6})|([0-9]{3}-[0-9]{3}-XXX[0-9]{3})|\d{3}-\D{3}-\D\d{5}|\([0-1][0-9]/[0-3][0-9]기준\)|-\d{4}-\d{2}|-\d+\/\d+-\*+-\d+|\s\d+xxx\d+|\-\d{3}\[\d{2}\]계좌|충전계좌(\s)?:\s\D{2}(\s)?[*]*\d{4}|충전계좌(\s)?\:\S{4,20}|\s\*{3}\d{4}|\(\d{3}\-\d{6}\-\d{5}\)\s계좌로|xxxx\d{4}|\#\d{12}|\d{5}\s+지급|\[\]\d{4}\s|카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4}|((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+)|(\d|\*)+(카드)|\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?|\((\d\*)+(\))?|\d{1,15}\*{3,15})re");
+    w = removeMatches(w, kAccounts);
+
+    // 23-26: web addresses, boiler-plate, closing words.
+    w = filterUrl(w);
+    static const Pattern kBoilerPlate(
+        R"re(\([0-1][0-9]/[0-3][0-9]기준\)|[0-9]{3}CD[0-9]{7}|(\d{3}-\d{3}-\d{1}\s)|(\s\D\*\D$)|\d{6}\*\*\d{2,3},\d{3}|\d{9}\*{3}로\s이체|<[0-1][0-9]/[0-3][0-9]\s기준>|연회비\D+포함|결제:\D+은행|[0-9]{1,2}\.[0-9]{1}% 할인|출금예정\(기준\)|\-\s(구매처)\s:\s(\d)?|메시지\:\s\S{3}|로\s이체|수수료\:\s무료|자세한\s내역은\s\[이용내역\]에서\s확인하세요|[0-1][0-9]\.[0-3][0-9]\s구입\s항목|PG사명\:\s\D{2,10}|Purchase\son\s[0-1][0-9]\.[0-3][0-9]|기프트\d{4}|수수료\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|외국납부세액\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|with\syour\scard\sending\sin\s\d{4}|.{1,10}(?=,)\,\syou\sspent\s{1,3}at|\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re");
+    const auto boiler = smstext::allMatches(w, kBoilerPlate);
+    if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
+    for (const std::string& b : boiler) w = remove(w, b);
+    w = lastWordsFilter(w);
+    if (isUsRegion()) w = lastWordsFilterUS(w);
+    if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
+        w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
+
+    // 27-33: the payee text.
+    w = emptyStringFilter(w);
+    static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
+    if (!contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
+    w = ectSpeciallCharFilter(w);
+    if (contains(oriStr_, "네이버페이") && w.empty()) w = "네이버페이";
+    if (contains(oriStr_, "토스뱅크") && contains(w, "카드")) w = remove(w, "카드");
+    if (services_.removalWords)
+        for (const std::string& word : services_.removalWords()) w = remove(w, word);
+    mainContentStr_ = fnd::text::trimWhitespace(w);
+
+    // 34-35: category guess and the fallback date.
+    std::string second;
+    if (!findMacroName.empty()) {
+        second = remove(oriStr_, findMacroName);
+        if (!findUserMacroName.empty()) second = remove(second, findUserMacroName);
+    }
+    findCategoryFromSMSKo(mainContentStr_, second);
+    checkDpDate();
+}
+
+std::string SmsParsingKor::accountFilter(std::string_view text, const std::string& findMacroName,
+                                         const std::string& findUserMacroName) const {
+    std::string t(text);
+    const std::string& m = findMacroName;
+    const std::string& k = findUserMacroName;
+    if (!m.empty() && !k.empty() && contains(m, k)) t = remove(t, m);
+    if (!k.empty() && containsIgnoringCase(t, k)) t = remove(t, k);
+    if (t.empty()) return t;
+
+    std::string name = m;
+    if (m.empty()) {
+        std::size_t nearest = fnd::NotFound;
+        for (const std::string& macro : arrayMacro_) {
+            const fnd::Range at = fnd::text::rangeOf(t, macro);
+            if (at.found() && at.location < nearest) {
+                nearest = at.location;
+                name = macro;
+            }
+            const fnd::Range folded = fnd::text::rangeOf(t, macro, smstext::caseOptions(macro));
+            if ((macro == "토스머니" && folded.found()) ||
+                (isSmsTailAssetName(macro) && folded.found() &&
+                 folded.end() == fnd::text::length(t))) {
+                name = macro;
+                break;
+            }
+        }
+    }
+    if (name.empty() || !containsIgnoringCase(t, name)) return t;
+
+    if (name == "롯데" || name == "삼성" || name == "하나") {
+        if (name == "롯데" &&
+            containsAny(t, {"롯데마트", "롯데프레시", "롯데백화점", "롯데리아", "롯데물산"}))
+            return t;
+        const fnd::Range at = fnd::text::rangeOf(t, name, smstext::caseOptions(name));
+        return fnd::text::substringTo(t, at.location) + fnd::text::substringFrom(t, at.end());
+    }
+    if (name == "우리(") name = "우리";
+    if ((name == "토스" && contains(t, "이삭토스트")) || (name == "차이" && contains(t, "차이나")))
+        name.clear();
+    if (!name.empty() && !(name == "신한" && contains(t, "신한라이프생"))) t = remove(t, name);
+    if (name == "삼성카드" && !contains(t, "삼성화재해상")) t = remove(t, "삼성");
+    if (containsAny(name, {"현대카드 X", "현대카드 M"}) && contains(t, "BOOST"))
+        t = remove(t, "BOOST");
+    return t;
+}
+
+std::string SmsParsingKor::addressStringFilter(std::string_view text) const {
+    std::string t = smstext::removeWords(std::string(text),
+                                         {"특별시 ", "광역시 ", "특별자치시 ", "특별자치도 "});
+    static const char* const kRegions[] = {
+        "서울시",   "서울",     "부산",     "부산시",   "대구",     "대구시", "인천",
+        "인천시",   "광주",     "광주시",   "대전",     "대전시",   "울산",   "울산시",
+        "세종",     "세종시",   "경기",     "경기도",   "강원",     "강원도", "충북",
+        "충청북도", "충남",     "충청남도", "전북",     "전라북도", "전남",   "전라남도",
+        "경북",     "경상북도", "경남",     "경상남도", "제주",     "제주도"};
+    for (const char* region : kRegions) {
+        if (!contains(t, region)) continue;
+        if (auto re = smstext::compile(std::string(R"re((\(\s)?)re") + region +
+                                       R"re(\s\D{1,4}(구|군|시))re")) {
+            if (auto match = re->firstMatch(t))
+                t = remove(t, fnd::text::substringFrom(t, match->range().location));
+        }
+        break;
+    }
+    return t;
+}
+
+std::string SmsParsingKor::lastWordsFilterUS(std::string_view text) const {
+    std::string t(text);
+    for (const std::string& w : usClosingWords()) t = remove(t, w);
+    return t;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "messages/SmsParsing.h"
+
+// The parser of Korean bank, card, payment-service and shop messages, and
+// the parser of every message no other country parser claims. One long
+// chain of text steps: issuer exception rules, time of day, numbers that
+// are not the amount, the amount, the date, the instalment, the issuer and
+// account words, approval numbers, masked names, addresses, telephone,
+// account and card numbers, boiler-plate and closing words; what is left is
+// the payee, on which the category guess runs.
+class SmsParsingKor : public SmsParsing {
+  public:
+    using SmsParsing::SmsParsing;
+
+    // Built-in fallback rates: the value of one unit in won, used only in a
+    // won book for a currency the user keeps no sub-currency of.
+    static constexpr const char* kRateBaseIso = "KRW";
+
+    void parsing(const std::string& text, const std::string& findMacroName,
+                 const std::string& findUserMacroName) override;
+
+    std::string accountFilter(std::string_view text, const std::string& findMacroName,
+                              const std::string& findUserMacroName) const;
+    std::string addressStringFilter(std::string_view text) const;
+    std::string lastWordsFilterUS(std::string_view text) const;
+
+    // ---- amount: sets moneyMainStr (and currency), returns the text without it
+    std::string moneyMainStrFilter(std::string_view text);
+    std::string krwMoneyFilter(std::string_view text, const smstext::Pattern& expre,
+                               std::initializer_list<std::string_view> arrayNotDeleteStr);
+    std::string currencyMoneyFilter(std::string_view text, const smstext::Pattern& expre,
+                                    const std::string& strIso, double rate);
+
+    // ---- date: sets dpDate (never empty afterwards), returns the text without it
+    std::string dateFilter(std::string_view text);
+
+    // ---- issuer exception rules, in the order the parse runs them
+    static std::string MGCheckCardException(std::string_view text);
+    static std::string HanaCardException(std::string_view text);
+    static std::string hyunDaeCardPasteStrException(std::string_view text);
+    static std::string kakaoPayPasteStrException(std::string_view text);
+    static std::string kakaoBankException(std::string_view text);
+    static std::string disasterSubsidyException(std::string_view text);
+    static std::string IBKKiupException(std::string_view text);
+    static std::string KeyumException(std::string_view text);
+    static std::string SinhanExcption(std::string_view text);
+    static std::string SinhanInvestException(std::string_view text);
+    static std::string ChaiPayException(std::string_view text);
+    static std::string AppleContentsException(std::string_view text);
+    static std::string SinhanCardException(std::string_view text);
+    static std::string JeonjuLoveException(std::string_view text);
+    static std::string smilePayException(std::string_view text);
+    static std::string SinhanBankException(std::string_view text);
+    static std::string GS25Exception(std::string_view text);
+    static std::string hansalimException(std::string_view text);
+    static std::string kakaoReceipt(std::string_view text);
+    static std::string SCJeilException(std::string_view text);
+    static std::string OnnuriException(std::string_view text);
+    static std::string BCCardException(std::string_view text);
+    static std::string KTSmallPayment(std::string_view text);
+    static std::string mireaAssetException(std::string_view text);
+    static std::string KBPayException(std::string_view text);
+    static std::string EtcException(std::string_view text);
+    // Rules 1 to 25 in their order (the MG rule runs before the base entry).
+    static std::string applyExceptionRules(std::string text);
+
+    // The statement link one issuer appends to its messages.
+    static constexpr const char* kStatementLink = "*hdcd.kr/앱_명세서";
+
+  private:
+    bool isUsRegion() const;
+    bool amountIsZero() const;
+};

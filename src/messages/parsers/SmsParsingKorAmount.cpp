@@ -1,0 +1,305 @@
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "messages/SmsText.h"
+#include "messages/parsers/SmsParsingKor.h"
+#include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/Text.h"
+#include "storage/Currency.h"
+
+using smstext::contains;
+using smstext::containsAll;
+using smstext::containsAny;
+using smstext::Pattern;
+using smstext::remove;
+
+namespace {
+
+// Separators of the current locale, as a number formatter reports them.
+struct Separators {
+    std::string grouping;
+    std::string decimal;
+};
+
+Separators localeSeparators() {
+    return {fnd::NumberFormatter::groupingSeparatorOf(),
+            fnd::NumberFormatter::decimalSeparatorOf()};
+}
+
+// Fills each "%@" of the format with the next argument, as written.
+std::string fill(std::string_view format, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '@' &&
+            arg != args.end()) {
+            out.append(*arg++);
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+// A pattern built at run time from a format, compiled once per text.
+const Pattern& patternFor(const std::string& text) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Pattern>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[text];
+    if (!slot) slot = std::make_unique<Pattern>(text);
+    return *slot;
+}
+
+enum class Shape { Euro, Yen, Yuan, Dong, WholeOrDecimal, Decimal };
+
+struct ForeignRow {
+    const char* code;
+    std::initializer_list<std::string_view> triggers;
+    Shape shape;
+    double rate;
+};
+
+// Tried in this order while no amount is found. The rates are the value of
+// one unit in won.
+const ForeignRow kForeignRows[] = {
+    {"EUR", {"EUR", " 유로 ", "€"}, Shape::Euro, 1338.1286},
+    {"JPY", {"JPY", " 엔 "}, Shape::Yen, 11.3031},
+    {"CNY", {" 위안", "CNY"}, Shape::Yuan, 173.5622},
+    {"VND", {"VND"}, Shape::Dong, 0.0519},
+    {"TWD", {"TWD"}, Shape::WholeOrDecimal, 38.2842},
+    {"IDR", {"IDR"}, Shape::WholeOrDecimal, 0.0846},
+    {"THB", {"THB"}, Shape::WholeOrDecimal, 39.1653},
+    {"GBP", {"GBP"}, Shape::Decimal, 1463.7478},
+    {"SGD", {"SGD"}, Shape::Decimal, 874.8486},
+    {"HKD", {"HKD"}, Shape::Decimal, 153.8693},
+    {"INR", {"INR"}, Shape::Decimal, 17.2889},
+    {"AED", {"AED"}, Shape::Decimal, 327.9795},
+    {"CHF", {"CHF"}, Shape::Decimal, 1225.8428},
+    {"TRY", {"TRY"}, Shape::Decimal, 44.669},
+    {"AUD", {"AUD"}, Shape::Decimal, 862.5},
+    {"NZD", {"NZD"}, Shape::Decimal, 786.4362},
+    {"RUB", {"RUB"}, Shape::Decimal, 18.4539},
+    {"MYR", {"MYR"}, Shape::Decimal, 281.6792},
+    {"ARS", {"ARS"}, Shape::Decimal, 12.84401},
+    {"CAD", {"CAD"}, Shape::Decimal, 912.0234},
+    {"RM", {"RM"}, Shape::Decimal, 281.6792},
+    {"KHR", {"KHR"}, Shape::Decimal, 1},
+    {"SAR", {"SAR"}, Shape::Decimal, 350.8},
+    {"UYU", {"UYU"}, Shape::Decimal, 32.9},
+    {"UAH", {"UAH"}, Shape::Decimal, 0.029},
+    {"CZK", {"CZK"}, Shape::Decimal, 58.04},
+};
+constexpr double kDollarRate = 1204.6088;
+
+const Pattern& foreignPattern(const ForeignRow& row, const Separators& sep) {
+    static const Pattern kYen(
+        R"re((JPY\s)(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|([0-9]{1,10}))|\[JPY\]\s([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?|([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?(\s엔\s|\(JPY\))|\sJPY\d{2,14}/해외승인|해외승인\sJPY\d{2,14}|\sJPY\d{2,14}\s)re");
+    static const Pattern kYuan(
+        R"re(\D?CNY\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?CNY\D?|\D?위안\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?위안\D?)re");
+    static const Pattern kDong(
+        R"re(\D?VND\D?\s*([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))|\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s*\D?VND\D?)re");
+    switch (row.shape) {
+        case Shape::Euro: {
+            const std::string g = sep.grouping, d = sep.decimal;
+            const std::string ea = fill(
+                R"re(\D?€\D?\s*([0-9]{1,3}(%@[0-9]{3})+(\%@[0-9]{1,2})|([0-9]{1,10})(\%@[0-9]{1,2})))re",
+                {g, d, d});
+            const std::string eb = fill(
+                R"re(([0-9]{1,3}(%@[0-9]{3})+(\%@[0-9]{1,2})|([0-9]{1,10})(\%@[0-9]{1,2}))\s*\D?€\D?)re",
+                {g, d, d});
+            return patternFor(fill(
+                R"re(\D?EUR\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?EUR\D?|\D?유로\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?유로\D?|%@|%@)re",
+                {ea, eb}));
+        }
+        case Shape::Yen:
+            return kYen;
+        case Shape::Yuan:
+            return kYuan;
+        case Shape::Dong:
+            return kDong;
+        case Shape::WholeOrDecimal:
+            return patternFor(fill(
+                R"re(\D?%@\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?%@\D?|\D?%@\D?\s*([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))|\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s*\D?%@\D?)re",
+                {row.code, row.code, row.code, row.code}));
+        case Shape::Decimal:
+            return patternFor(fill(
+                R"re(\D?%@\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?%@\D?)re",
+                {row.code, row.code}));
+    }
+    return kYen;
+}
+
+// Full-width digits and commas read as their ASCII forms in won amounts.
+std::string asciiDigits(std::string text) {
+    static const char* const kWide[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    text = smstext::replace(text, "，", ",");
+    if (text.find("\xEF\xBC") == std::string::npos) return text;  // no full-width form
+    for (int i = 0; i < 10; ++i)
+        text = smstext::replace(text, kWide[i], std::string(1, char('0' + i)));
+    return text;
+}
+
+std::string formatted(double value, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+int decimalsOfPoint(int point) {
+    return point >= 1 && point <= 3 ? point : 0;
+}
+
+}  // namespace
+
+bool SmsParsingKor::amountIsZero() const {
+    return fnd::text::doubleValue(moneyMainStr_) == 0;
+}
+
+std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
+    moneyMainStr_ = "0";
+    std::string w(text);
+    const Separators sep = localeSeparators();
+    for (const ForeignRow& row : kForeignRows)
+        if (amountIsZero() && containsAny(w, row.triggers))
+            w = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+
+    static const Pattern kDollar(
+        R"re(((USD\s)?\$)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)?(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
+    if (containsAny(w, {"USD", "US$", "달러", "$"}))
+        w = currencyMoneyFilter(w, kDollar, "USD", kDollarRate);
+
+    static const Pattern kWonAbroad(
+        R"re(KRW\s?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))(원)?|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\(KRW\))re");
+    if (amountIsZero() && contains(w, "KRW") &&
+        (containsAny(w, {"신용해외", "해외승인", "삼성카드"}) ||
+         containsAll(w, {"KB국민카드", "미국"}))) {
+        if (auto x = smstext::firstMatch(w, kWonAbroad)) {
+            if (contains(w, *x + ".00")) w = remove(w, *x + ".00");
+            w = remove(w, *x);
+            moneyMainStr_ = smstext::removeWords(*x, {"원", "KRW", " ", "(", ")", ","});
+        }
+    }
+
+    static const Pattern kDueDate(R"re(기일출금\s[0-9]{1,3}(,[0-9]{3})*)re");
+    static const Pattern kGroupedWon(
+        R"re((KRW\s)?(\(금액\))?((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?(\s)?(원)?(이)?(을)?)|([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원이(\s)입금|\s(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})|([0-9]{1,7}))입금|\-\s금액\s\:\s(-)?(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|[0-9]{1,3})(\s)?(원)?(이)?(을)?)re");
+    static const Pattern kLooseWon(
+        R"re(\d+원|(카드출금|카드입금)\(\s*[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원?|(통지수수료출|입금|지급|NH카드대금|체크카드출금|(자동)?입금|대출이자|(자동)?출금)(:)?\s*([0-9]{1,3}(,[0-9]{3})+|[1-9]{1}([0-9]{1,10})?)원?|(SMS통지요금)\s\\*([0-9]{1,3}(,[0-9]{3})+|[1-9]{1}([0-9]{1,10})?)원?|\s[1-9]{1}([0-9]{1,10})?원?\s*(체크할인|잔액|해외)|\sKRW\d{2,14}/해외승인|\sKRW\d{2,14}\s|수수료\s\d{2,3}출금|(\s\d+\s원)|\s+[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?출금|NH카드대금\s\\[0-9]{1,3}|(출|주문)금액(:)?\s?([0-9]{1,3}(,[0-9]{3})*)\s?원?|현금IC\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re");
+    static const Pattern kSecondWon(R"re(\s([0-9]{1,3}((,)?[0-9]{3})+)원)re");
+    if (amountIsZero() && contains(w, "기일출금")) w = krwMoneyFilter(w, kDueDate, {});
+    if (amountIsZero()) {
+        w = asciiDigits(w);
+        w = krwMoneyFilter(w, kGroupedWon, {"NH카드대금", "대출이자"});
+    }
+    if (amountIsZero()) {
+        w = asciiDigits(w);
+        w = krwMoneyFilter(w, kLooseWon, {"NH카드대금", "대출이자"});
+    }
+    if (!amountIsZero()) w = smstext::cutFirstMatch(w, kSecondWon);
+    return w;
+}
+
+std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Pattern& expre,
+                                               const std::string& strIso, double rate) {
+    auto found = smstext::firstMatch(text, expre);
+    if (!found) return std::string(text);
+    std::string amount = *found;
+    std::string rest = remove(text, amount);
+
+    static const Pattern kBareCents(R"re(USD\s\.[0-9]{1,2})re");
+    if (smstext::firstMatch(amount, kBareCents)) amount = smstext::replace(amount, " ", "0");
+
+    const Separators sep = localeSeparators();
+    auto number = smstext::firstMatch(
+        amount, patternFor(fill(R"re(((-)?([0-9]{1,14}(%@[0-9]{3})*)(\%@[0-9]{1,2})?))re",
+                                {sep.grouping, sep.decimal})));
+    if (!number) return rest;
+
+    // Which currency the amount is in, and whether a fallback rate applies:
+    // a currency the user keeps stays as it is; the book's own currency is
+    // never converted; the built-in rates are worth won, so they convert only
+    // into a won book.
+    std::shared_ptr<Currency> record;
+    const std::shared_ptr<Currency> main =
+        services_.mainCurrency ? services_.mainCurrency() : nullptr;
+    const std::string mainIso = main ? main->iso() : std::string();
+    const std::string iso = strIso == "RM" ? std::string("MYR") : strIso;
+    if (!mainIso.empty() && iso == mainIso) {
+        record = main;
+        rate = 1;
+    } else if (auto sub =
+                   services_.subCurrencyByIso ? services_.subCurrencyByIso(strIso) : nullptr) {
+        currency_ = sub;
+        record = sub;
+        rate = 1;
+    } else {
+        record = main;
+        if (mainIso != kRateBaseIso) rate = 1;
+    }
+
+    std::string digits = sep.grouping.empty() ? *number : remove(*number, sep.grouping);
+    if (sep.decimal == ",") digits = smstext::replace(digits, ",", ".");
+    double value = fnd::text::doubleValue(digits);
+
+    if (contains(rest, "취소") && value > 0) {
+        rest = remove(rest, "취소");
+        value = -value;
+    }
+
+    int decimals = 0;
+    if (record)
+        decimals = decimalsOfPoint(record->point());
+    else if (appCurrency_)
+        decimals = decimalsOfPoint(appCurrency_->point);
+    moneyMainStr_ = formatted(rate * value, decimals);
+    return rest;
+}
+
+std::string SmsParsingKor::krwMoneyFilter(
+    std::string_view text, const Pattern& expre,
+    std::initializer_list<std::string_view> arrayNotDeleteStr) {
+    std::string w(text);
+    static const Pattern kHanaBalance(
+        R"re(은행 하나 알리미\]\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원?)re");
+    if (contains(w, "하나 알리미")) w = smstext::cutAllMatchTexts(w, kHanaBalance);
+
+    const fnd::Regex* re = expre.regex();
+    auto match = re ? re->firstMatch(w) : std::nullopt;
+    if (!match) return w;
+    const fnd::Range r = match->range();
+    const std::string amount = fnd::text::substring(w, r);
+    std::string rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
+    if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
+
+    static const Pattern kNumber(R"re((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|(\d{1,12}))re");
+    if (auto number = smstext::firstMatch(amount, kNumber)) {
+        double value = fnd::text::doubleValue(remove(*number, ","));
+        if (value < 0 && containsAll(rest, {"웰컴저축은행", "계좌 출금"})) value = -value;
+        bool refund = false;
+        if (fnd::text::intValue(doTypeStr_) == 1) {
+            if (contains(rest, "취소") && !contains(rest, "기존에 승인된 예상 요금은 자동 취소")) {
+                rest = remove(rest, "취소");
+                refund = true;
+            } else if (!contains(rest, "취소") && contains(rest, "캐시백") &&
+                       !contains(rest, "입금")) {
+                refund = true;
+            }
+        } else if (contains(rest, "매출취소")) {
+            rest = remove(rest, "매출취소");
+            refund = true;
+        }
+        if (refund && value > 0) value = -value;
+        moneyMainStr_ = formatted(value, 0);
+    }
+    for (std::string_view keep : arrayNotDeleteStr)
+        if (contains(amount, keep)) {
+            rest.append(keep);
+            break;
+        }
+    return rest;
+}

@@ -1,0 +1,243 @@
+#include "messages/SmsText.h"
+#include "messages/parsers/SmsParsingKor.h"
+
+using smstext::contains;
+using smstext::containsAll;
+using smstext::containsAny;
+using smstext::cutAt;
+using smstext::Pattern;
+using smstext::remove;
+using smstext::removeWords;
+using smstext::replace;
+
+std::string SmsParsingKor::MGCheckCardException(std::string_view text) {
+    if (containsAll(text, {"MG스마트알림", "MG체크카드"})) return remove(text, "MG스마트알림");
+    return std::string(text);
+}
+
+std::string SmsParsingKor::HanaCardException(std::string_view text) {
+    std::string t(text);
+    if (!contains(t, "하나카드")) return t;
+    t = replace(t, "[하나카드] 승인 안내", "[하나카드] 승인");
+    t = remove(t, "안내드립니다.");
+    if (contains(t, "이용카드 : 하나")) t = remove(t, "이용카드 : 하나");
+    if (contains(t, "이용카드 : MG+ 하나")) t = remove(t, "이용카드 : MG+ 하나");
+    return removeWords(t, {"◆ 사용금액 :", "◆ 이용현황", "거래종류 :", "거래구분 :", "거래시간 :"});
+}
+
+std::string SmsParsingKor::hyunDaeCardPasteStrException(std::string_view text) {
+    std::string t = replace(text, "현대카드 디지털러버", "현대카드");
+    if (containsAll(t, {"현대ZERO", "현대카드"})) t = remove(t, "현대카드");
+    return removeWords(t, {"회원님", "승인 안내입니다", kStatementLink});
+}
+
+std::string SmsParsingKor::kakaoPayPasteStrException(std::string_view text) {
+    std::string t(text);
+    if (contains(t, "카카오페이머니")) {
+        static const Pattern kProduct(R"re(\-\s상품명\s\:\s(.){10,50}\;)re"),
+            kPurchases(R"re(Purchases\son\s[0-9][1-9]\.[0-9][1-9])re"),
+            kDetails(R"re(상세\s항목은(.){5,50}\s가능해요)re");
+        for (const Pattern* p : {&kProduct, &kPurchases, &kDetails})
+            t = smstext::removeMatches(t, *p);
+        t = cutAt(t, "가맹점 주문번호");
+    }
+    t = removeWords(
+        t, {"현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+            "페이머니 충전 후 정기결제 등록이 완료되었습니다",
+            "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
+            "※ 현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+            "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+            "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]", "카카오페이머니",
+            "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내"});
+    t = replace(t, "지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다", "수익금");
+    t = removeWords(t, {"자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
+                        "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
+                        "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.",
+                        "결제가 완료되었어요"});
+    t = cutAt(t, "받기 완료!받은");
+    return remove(t, "수수료 : 무료");
+}
+
+std::string SmsParsingKor::kakaoBankException(std::string_view text) {
+    std::string t(text);
+    if (contains(t, "[카카오뱅크]")) t = replace(t, "[카카오뱅크] 카드결제", "[카카오뱅크]");
+    return remove(t, "결제가 완료되었어요");
+}
+
+std::string SmsParsingKor::disasterSubsidyException(std::string_view text) {
+    return removeWords(std::string(text),
+                       {"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
+                        "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다",
+                        "문의 : 비씨카드 콜센터", "문의 : 우리카드"});
+}
+
+std::string SmsParsingKor::IBKKiupException(std::string_view text) {
+    if (!contains(text, "IBK기업")) return std::string(text);
+    return remove(replace(text, "IBK기업", "기업"), "BC카드");
+}
+
+std::string SmsParsingKor::KeyumException(std::string_view text) {
+    std::string t(text);
+    if (contains(t, "키움"))
+        t = removeWords(t, {"[키움] 해외증권 배당금 입금 안내", "[키움]배당금이 입금되었습니다.",
+                            "배당금이 입금되었습니다.", "거래내역을 확인해주시기 바랍니다.",
+                            "종목코드:", "종목명:", "(문의) 키움금융센터"});
+    if (containsAll(t, {"배당입금", "세전", "세후"})) {
+        static const Pattern kDividend(
+            R"re(배당입금\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?(\s)?\(세전\)|배당입금\s\:\s[0-9]{1,3}.+세후\))re");
+        t = smstext::cutAllMatchTexts(t, kDividend);
+        t = removeWords(t, {"세전", "세후"});
+    }
+    return t;
+}
+
+std::string SmsParsingKor::SinhanExcption(std::string_view text) {
+    if (contains(text, "신한온누리")) return cutAt(text, "거래내역 및 잔액확인은");
+    return std::string(text);
+}
+
+std::string SmsParsingKor::SinhanInvestException(std::string_view text) {
+    std::string t(text);
+    if (containsAny(t, {"신한금융투자", "신한투자증권"})) {
+        t = removeWords(t, {"[신한금융투자] 해외증권 배당금 입금 안내", "계좌번호 :", "종목 :",
+                            "해외배당금 :", "입금 완료", "고객지원센터 해외주식팀 ☎ 02-3772-2525",
+                            "은행이체입금", "상대계좌명 : "});
+        static const Pattern kFinal(
+            R"re(최종\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re");
+        if (contains(t, "최종")) t = smstext::cutAllMatchTexts(t, kFinal);
+    }
+    static const Pattern kAccountName(R"re(계좌명\s\:\s\S{3})re");
+    if (contains(t, "계좌명")) t = smstext::cutAllMatchTexts(t, kAccountName);
+    return t;
+}
+
+std::string SmsParsingKor::ChaiPayException(std::string_view text) {
+    return remove(text, "취소나 반품 및 교환은 구매하신 판매처에 문의해주세요");
+}
+
+std::string SmsParsingKor::AppleContentsException(std::string_view text) {
+    std::string t = removeWords(
+        std::string(text), {"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :"});
+    static const Pattern kVendor(R"re(서비스업체\s\:\s((\S){1,10}))re");
+    if (contains(t, "서비스업체")) t = smstext::cutFirstMatch(t, kVendor);
+    return t;
+}
+
+std::string SmsParsingKor::SinhanCardException(std::string_view text) {
+    return cutAt(removeWords(std::string(text),
+                             {"‘제2차 경기도 재난기본소득’ [차감 안내]", "재난기본소득 차감"}),
+                 "☞경기도 재난기본소득이란?");
+}
+
+std::string SmsParsingKor::JeonjuLoveException(std::string_view text) {
+    if (!containsAll(text, {"전주사랑상품권", "승인"})) return std::string(text);
+    return cutAt(cutAt(text, "(캐시백"), "캐시백");
+}
+
+std::string SmsParsingKor::smilePayException(std::string_view text) {
+    return cutAt(text, "스마일페이 기본 적립 :");
+}
+
+std::string SmsParsingKor::SinhanBankException(std::string_view text) {
+    std::string t(text);
+    if (!contains(t, "신한은행")) return t;
+    t = removeWords(t, {"대출이자 당일안내", "은 고객님의", "납입일 입니다", "이자금액"});
+    static const Pattern kRate(R"re(금리\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?\%)re");
+    if (contains(t, "금리")) t = smstext::cutAllMatchTexts(t, kRate);
+    return t;
+}
+
+std::string SmsParsingKor::GS25Exception(std::string_view text) {
+    if (contains(text, "(GS)25일")) return replace(text, "(GS)25일", "(GS)25");
+    return std::string(text);
+}
+
+std::string SmsParsingKor::hansalimException(std::string_view text) {
+    std::string t(text);
+    if (!contains(t, "hansalim")) return t;
+    static const Pattern kOrder(
+        R"re(주문번호\s\:\s\d{2,4}|\D{2,10}님\,\s주문이\s완료되었습니다\.|사용액\(충전금\)\s\:|잔\s\s액\(충전금\)\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re");
+    t = smstext::cutAllMatchTexts(t, kOrder);
+    if (contains(t, "물품명 :")) t = remove(t, "물품명 :");
+    return cutAt(t, "살림포인트 ");
+}
+
+std::string SmsParsingKor::kakaoReceipt(std::string_view text) {
+    if (!contains(text, "영수증이 발행되었습니다")) return std::string(text);
+    return removeWords(
+        std::string(text),
+        {"에서 결제한 영수증이 발행되었습니다. 영수증을 열어 상세 정보를 확인하세요.", "카드:"});
+}
+
+std::string SmsParsingKor::SCJeilException(std::string_view text) {
+    return remove(text, "[ 카드 사용 안내 ]");
+}
+
+std::string SmsParsingKor::OnnuriException(std::string_view text) {
+    return remove(text, "[온누리상품권 결제 승인]");
+}
+
+std::string SmsParsingKor::BCCardException(std::string_view text) {
+    std::string t(text);
+    if (contains(t, "BC바로")) t = remove(t, "BC 바로 K-패스");
+    return cutAt(cutAt(t, "휴대폰메시지 표준약관"), "문자(부고, 택배 등)");
+}
+
+std::string SmsParsingKor::KTSmallPayment(std::string_view text) {
+    std::string t(text);
+    if (containsAll(t, {"KT", "휴대폰 소액결제"})) t = cutAt(t, "참고사항");
+    if (containsAll(t, {"KT", "휴대폰 휴대폰결제"}))
+        t = cutAt(remove(t, "[KT] 휴대폰 휴대폰결제  완료 안내"), "휴대폰결제 관련");
+    return t;
+}
+
+std::string SmsParsingKor::mireaAssetException(std::string_view text) {
+    static const Pattern kMasked(R"re(\d{3}\-\d{2}\*{2}\-\*{2}\d{2}\-\d)re");
+    if (contains(text, "미래에셋증권")) return smstext::removeMatches(text, kMasked);
+    return std::string(text);
+}
+
+std::string SmsParsingKor::KBPayException(std::string_view text) {
+    if (contains(text, "[KB Pay 사용 알림]")) return remove(text, "사용 알림");
+    return std::string(text);
+}
+
+std::string SmsParsingKor::EtcException(std::string_view text) {
+    std::string t(text);
+    if (contains(t, "정액권 사용내역"))
+        t = cutAt(removeWords(t, {"정액권 사용내역 안내문자입니다", "이용날짜"}), "남은금액");
+    return remove(t, "결제가 완료되었어요");
+}
+
+std::string SmsParsingKor::applyExceptionRules(std::string t) {
+    using Rule = std::string (*)(std::string_view);
+    static constexpr Rule kRules[] = {
+        HanaCardException,
+        hyunDaeCardPasteStrException,
+        kakaoPayPasteStrException,
+        kakaoBankException,
+        disasterSubsidyException,
+        IBKKiupException,
+        KeyumException,
+        SinhanExcption,
+        SinhanInvestException,
+        ChaiPayException,
+        AppleContentsException,
+        SinhanCardException,
+        JeonjuLoveException,
+        smilePayException,
+        SinhanBankException,
+        GS25Exception,
+        hansalimException,
+        kakaoReceipt,
+        SCJeilException,
+        OnnuriException,
+        BCCardException,
+        KTSmallPayment,
+        mireaAssetException,
+        KBPayException,
+        EtcException,
+    };
+    for (Rule rule : kRules) t = rule(t);
+    return t;
+}

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include "foundation/DateHelper.h"
+#include "messages/parsers/SmsParsingKor.h"
+#include "platform/foundation/Text.h"
+#include "storage/Currency.h"
+#include "storage/StorageFixture.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// 2024-03-10 14:05 UTC, a Sunday.
+constexpr int64_t kMarch = 1710079500000;
+// 2024-01-05 09:00 UTC.
+constexpr int64_t kJanuary = 1704445200000;
+
+struct Expect {
+    const char* text;
+    const char* amount;
+    const char* date;  // yyyyMMdd
+    const char* time;
+    const char* doType;
+    const char* installment;
+    const char* payee;
+    const char* currency = "";  // ISO of a kept sub-currency, "" for the main currency
+};
+
+class KoreanParser : public storagetest::StorageTest {
+  protected:
+    mbtest::ManualClock clock{kMarch};
+    std::string region = "KR";
+    std::vector<std::string> removal;
+    std::vector<std::shared_ptr<Currency>> subs;
+    std::shared_ptr<Currency> main = currency("KRW", 0);
+
+    std::shared_ptr<Currency> currency(const std::string& iso, int point) {
+        auto c = mb::entity::as<Currency>(context().insertObject("Currency"));
+        c->setIso(iso);
+        c->setPoint(point);
+        return c;
+    }
+
+    SmsParsingServices services() {
+        SmsParsingServices s;
+        s.builtInMacroNames = [] {
+            return std::vector<std::string>{"KB국민카드", "신한카드", "하나카드",  "우리카드",
+                                            "삼성카드",   "현대카드", "롯데카드",  "BC카드",
+                                            "카카오뱅크", "토스뱅크", "씨티 카드", "신한",
+                                            "하나",       "기업",     "롯데",      "삼성"};
+        };
+        s.removalWords = [this] { return removal; };
+        s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
+        s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
+        s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
+        s.subCurrencyByIso = [this](const std::string& iso) -> std::shared_ptr<Currency> {
+            for (const auto& c : subs)
+                if (c->iso() == iso) return c;
+            return nullptr;
+        };
+        s.mainCurrency = [this] { return main; };
+        s.isUseSubCategory = [] { return false; };
+        s.regionCode = [this] { return region; };
+        return s;
+    }
+
+    std::unique_ptr<SmsParsingKor> parse(const std::string& text, const std::string& macro = "",
+                                         const std::string& keyword = "") {
+        auto p = std::make_unique<SmsParsingKor>(services());
+        p->parsing(text, macro, keyword);
+        return p;
+    }
+
+    void check(const Expect& e, const std::string& macro = "") {
+        auto p = parse(e.text, macro);
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(p->moneyMainStr(), e.amount);
+        ASSERT_TRUE(p->dpDate());
+        EXPECT_EQ(std::to_string(DateHelper::intDefault(*p->dpDate())), e.date);
+        EXPECT_EQ(p->timeStampStr(), e.time);
+        EXPECT_EQ(p->doTypeStr(), e.doType);
+        EXPECT_EQ(p->installment(), e.installment);
+        EXPECT_EQ(p->mainContentStr(), e.payee);
+        EXPECT_EQ(p->currency() ? p->currency()->iso() : std::string(), e.currency);
+    }
+};
+
+TEST_F(KoreanParser, WonMessages) {
+    const Expect cases[] = {
+        // The running total is not the amount.
+        {"[Web발신]\n신한카드(1234)승인 홍*동 12,500원(일시불)03/09 12:30 스타벅스강남 "
+         "누적1,234,567원",
+         "12500", "20240309", "12:30", "1", "0", "스타벅스강남"},
+        {"[Web발신]\nKB국민카드 1*2*승인\n홍*동님\n45,000원 3개월\n03/08 19:20\n이마트 성수점\n"
+         "누적 345,000원",
+         "45000", "20240308", "19:20", "1", "3", "이마트성수점"},
+        // Income, with the balance after it.
+        {"[Web발신]\n하나 입금 1,500,000원 03/10 09:00 (주)미라상사 잔액 2,345,678원", "1500000",
+         "20240310", "9:00", "0", "0", "(주)미라상사"},
+        // Only a balance: no amount.
+        {"[Web발신] 잔액 12,345원 안내", "0", "20240310", "14:5", "1", "0", "안내"},
+        // A cancellation is a negative expense.
+        {"[Web발신]\n우리카드 승인취소 12,000원 03/07 11:11 GS25 역삼점", "-12000", "20240307",
+         "11:11", "1", "0", "GS25역삼점"},
+        // Cash-back without a deposit is a refund too.
+        {"신한카드 캐시백1,200원 03/09 편의점", "-1200", "20240309", "14:5", "1", "0", "편의점"},
+        // An income message with a cancelled sale.
+        {"입금 매출취소 30,000원 03/09 가나상회", "-30000", "20240309", "14:5", "0", "0",
+         "가나상회"},
+        // Full-width digits and comma.
+        {"신한 출금 ３，０００원 03/09 편의점", "3000", "20240309", "14:5", "1", "0", "편의점"},
+        {"신한 출금 3，000원 03/09 편의점", "3000", "20240309", "14:5", "1", "0", "편의점"},
+        // Afternoon and midnight hours.
+        {"하나카드 승인 8,800원 03/09 12:10 PM 김밥천국", "8800", "20240309", "12:10 ", "1", "0",
+         "김밥천국"},
+        {"하나카드 승인 8,800원 03/09 12:10 AM 편의점", "8800", "20240309", "0:10 AM ", "1", "0",
+         "편의점"},
+    };
+    for (const auto& e : cases) check(e);
+}
+
+TEST_F(KoreanParser, ForeignCurrencies) {
+    // No sub-currency: the built-in rate into won.
+    check({"[Web발신]\n삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON", "14865", "20240305", "8:15",
+           "1", "0", "AMAZON"});
+    check({"[Web발신]\n현대카드 JPY 1,000 해외승인 03/05 LAWSON", "11303", "20240305", "14:5", "1",
+           "0", "LAWSON"});
+    // A kept sub-currency: the amount stays in it.
+    subs = {currency("USD", 2), currency("JPY", 0)};
+    check({"삼성카드 해외승인 USD 12.34 03/05 AMAZON", "12.34", "20240305", "14:5", "1", "0",
+           "AMAZON", "USD"});
+    check({"현대카드 JPY 1,000 해외승인 03/05 LAWSON", "1000", "20240305", "14:5", "1", "0",
+           "LAWSON", "JPY"});
+    // Won inside a foreign-card message, unsigned.
+    check({"신한카드 해외승인 KRW 12,345 03/04 AGODA", "12345", "20240304", "14:5", "1", "0",
+           "AGODA"});
+    // A pound amount without decimals is not a pound amount.
+    check({"신한카드 GBP 12 03/04 3,000원 LONDON", "3000", "20240304", "14:5", "1", "0",
+           "GBP12LONDON"});
+}
+
+TEST_F(KoreanParser, FallbackRatesOnlyIntoAWonBook) {
+    // A dollar book: its own currency is never converted, another one has
+    // no won rate to apply.
+    main = currency("USD", 2);
+    auto p = parse("신한카드 해외승인 USD 12.34 03/05 AMAZON");
+    EXPECT_EQ(p->moneyMainStr(), "12.34");
+    EXPECT_EQ(p->currency(), nullptr);
+    p = parse("현대카드 JPY 1,000 해외승인 03/05 LAWSON");
+    EXPECT_EQ(p->moneyMainStr(), "1000.00");
+    EXPECT_EQ(p->currency(), nullptr);
+    subs = {currency("JPY", 0)};
+    p = parse("현대카드 JPY 1,000 해외승인 03/05 LAWSON");
+    EXPECT_EQ(p->moneyMainStr(), "1000");
+    EXPECT_EQ(p->currency()->iso(), "JPY");
+}
+
+TEST_F(KoreanParser, DatePatternsAndTheYearRule) {
+    struct Case {
+        int64_t now;
+        const char* text;
+        const char* date;
+    } cases[] = {
+        {kMarch, "신한카드 승인 1,000원 2023.03.15 가게", "20230315"},
+        {kMarch, "신한카드 승인 1,000원 2023년 3월 15일 가게", "20230315"},
+        {kMarch, "신한카드 승인 1,000원 15/12/2023 가게", "20231215"},
+        {kMarch, "신한카드 승인 1,000원 03/25/2023 가게", "20230325"},
+        {kMarch, "신한카드 승인 1,000원 23.11.02 가게", "20231102"},
+        {kMarch, "신한카드 승인 1,000원 3/5일 가게", "20240305"},
+        {kMarch, "신한카드 승인 1,000원 02/28(수) 가게", "20240228"},
+        {kMarch, "신한카드 승인 1,000원 03월05일 가게", "20240305"},
+        {kMarch, "신한카드 승인 1,000원 3/7 가게", "20240307"},
+        {kMarch, "신한카드 승인 1,000원 2031.01.02 가게", "20290102"},  // at most five years ahead
+        {kMarch, "신한카드 승인 1,000원 가게", "20240310"},             // no date: today
+        // At the turn of the year.
+        {kJanuary, "신한카드 승인 1,000원 12/30 가게", "20231230"},
+        {kJanuary, "신한카드 승인 1,000원 3/5일 가게", "20240305"},
+        {kJanuary, "신한카드 승인 1,000원 01/02 가게", "20240102"},
+        {kMarch, "신한카드 승인 1,000원 12/30 가게", "20241230"},
+        // The issuer with a compact day.
+        {kMarch, "SC은행 ]3/15 1,000원 가게", "20240315"},
+    };
+    for (const auto& c : cases) {
+        clock.setWallMillis(c.now);
+        auto p = parse(c.text);
+        EXPECT_EQ(std::to_string(DateHelper::intDefault(*p->dpDate())), c.date) << c.text;
+        EXPECT_TRUE(fnd::text::hasSuffix(p->mainContentStr(), "가게")) << c.text;
+    }
+}
+
+TEST_F(KoreanParser, IssuerExceptionRules) {
+    using K = SmsParsingKor;
+    struct Case {
+        std::string (*rule)(std::string_view);
+        const char* hit;
+        const char* hitResult;
+        const char* miss;  // passes unchanged
+    } cases[] = {
+        {K::MGCheckCardException, "MG스마트알림 MG체크카드 1원", " MG체크카드 1원",
+         "MG스마트알림 1원"},
+        {K::HanaCardException, "[하나카드] 승인 안내 거래종류 : 일반", "[하나카드] 승인  일반",
+         "[하나 카드] 승인 안내"},
+        {K::hyunDaeCardPasteStrException, "현대카드 디지털러버 회원님 승인", "현대카드  승인",
+         "현대 카드 회원 승인"},
+        {K::kakaoBankException, "[카카오뱅크] 카드결제 1원", "[카카오뱅크] 1원",
+         "[카카오 뱅크] 카드결제"},
+        {K::IBKKiupException, "IBK기업 BC카드 1원", "기업  1원", "IBK 기업 BC카드"},
+        {K::KeyumException, "키움 배당입금: 1,000원(세전) 세후 1원", "키움   1원", "키움증권 배당"},
+        {K::SinhanExcption, "신한온누리 1원 거래내역 및 잔액확인은 앱", "신한온누리 1원 ",
+         "신한 온누리 거래내역 및 잔액확인은"},
+        {K::JeonjuLoveException, "전주사랑상품권 승인 1원 (캐시백 10%)", "전주사랑상품권 승인 1원 ",
+         "전주사랑상품권 1원 (캐시백 10%)"},
+        {K::SinhanBankException, "신한은행 대출이자 당일안내 금리 4.5% 1원", "신한은행   1원",
+         "신한 은행 금리 4.5%"},
+        {K::GS25Exception, "(GS)25일 1원", "(GS)25 1원", "(GS) 25일 1원"},
+        {K::hansalimException, "hansalim 주문번호 : 1234 살림포인트 10", "hansalim  ",
+         "Hansalim 주문번호 : 1234"},
+        {K::kakaoReceipt,
+         "가게에서 결제한 영수증이 발행되었습니다. 영수증을 열어 상세 정보를 확인하세요. 카드:1",
+         "가게 1", "영수증 발행 카드:1"},
+        {K::BCCardException, "BC바로 BC 바로 K-패스 1원", "BC바로  1원", "BC 바로 1원"},
+        {K::KTSmallPayment, "KT 휴대폰 소액결제 1원 참고사항 끝", "KT 휴대폰 소액결제 1원 ",
+         "KT 휴대폰 결제 참고사항"},
+        {K::mireaAssetException, "미래에셋증권 123-45**-**67-8 입금", "미래에셋증권  입금",
+         "미래에셋 123-45**-**67-8"},
+        {K::KBPayException, "[KB Pay 사용 알림] 1원", "[KB Pay ] 1원", "[KB Pay] 사용 알림"},
+        {K::EtcException, "정액권 사용내역 이용날짜 1원 남은금액 5원", "정액권 사용내역  1원 ",
+         "정액권 사용 남은금액"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rule(c.hit), c.hitResult) << c.hit;
+        EXPECT_EQ(c.rule(c.miss), c.miss) << c.miss;
+    }
+    // The rules that act on every message.
+    EXPECT_EQ(K::applyExceptionRules("승인 결제가 완료되었어요 회원님"), "승인  ");
+    const std::string plain = "[Web발신] 신한카드 승인 1,000원 가게";
+    EXPECT_EQ(K::applyExceptionRules(plain), plain);
+}
+
+TEST_F(KoreanParser, IssuerWordsUserWordsAndMacroNames) {
+    auto p = parse("롯데카드 승인 5,000원 03/09 롯데마트 잠실", "롯데");
+    EXPECT_EQ(p->mainContentStr(), "롯데카드롯데마트잠실");
+    p = parse("삼성카드 승인 5,000원 03/09 삼성화재해상", "삼성카드");
+    EXPECT_EQ(p->mainContentStr(), "삼성화재해상");
+    p = parse("토스 승인 5,000원 03/09 이삭토스트", "토스");
+    EXPECT_EQ(p->mainContentStr(), "토스이삭토스트");
+    // With no macro name, the built-in name nearest the start is removed.
+    p = parse("승인 5,000원 03/09 우리카드 편의점");
+    EXPECT_EQ(p->mainContentStr(), "편의점");
+    // A macro name is matched as text: pattern characters do nothing.
+    p = parse("롯데(.*) 승인 5,000원 03/09 가게 롯데(.*)*1*", "롯데(.*)");
+    EXPECT_EQ(p->moneyMainStr(), "5000");
+    EXPECT_EQ(p->mainContentStr(), "가게");
+    // User removal words never reach the payee.
+    removal = {"강남"};
+    p = parse("신한카드 승인 5,000원 03/09 스타벅스 강남");
+    EXPECT_EQ(p->mainContentStr(), "스타벅스");
+    // Naver Pay with nothing left.
+    p = parse("네이버페이 결제 5,000원 03/09");
+    EXPECT_EQ(p->mainContentStr(), "네이버페이");
+}
+
+TEST_F(KoreanParser, UsRegionDropsLimitsAndEnglishWords) {
+    const char* text = "Card Purchase 12,000원 03/09 Remaining limit 500,000 STORE";
+    auto p = parse(text);
+    const std::string krPayee = p->mainContentStr();
+    region = "US";
+    p = parse(text);
+    EXPECT_EQ(p->moneyMainStr(), "12000");
+    EXPECT_NE(p->mainContentStr(), krPayee);
+    EXPECT_EQ(p->mainContentStr(), "CardSTORE");
+}
+
+}  // namespace

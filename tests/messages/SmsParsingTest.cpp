@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/DateHelper.h"
+#include "messages/SmsCategory.h"
+#include "messages/SmsParsing.h"
+#include "messages/SmsText.h"
+#include "storage/CategoryMO.h"
+#include "storage/InOutCome.h"
+#include "storage/StorageFixture.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// 2024-03-10 14:05 UTC.
+constexpr int64_t kNow = 1710079500000;
+
+SmsParsingServices emptyServices() {
+    SmsParsingServices s;
+    s.builtInMacroNames = [] { return std::vector<std::string>{}; };
+    s.isUseSubCategory = [] { return true; };
+    s.regionCode = [] { return std::string("KR"); };
+    return s;
+}
+
+class BaseFilters : public ::testing::Test {
+  protected:
+    mbtest::TempHome home{"ko_KR", "UTC"};
+    mbtest::ManualClock clock{kNow};
+    SmsParsing parser{emptyServices()};
+};
+
+TEST_F(BaseFilters, TimeOfDay) {
+    struct Case {
+        const char* text;
+        const char* time;
+        const char* rest;
+    } cases[] = {
+        {"승인 03:30 PM 스타벅스", "15:30 ", "승인 스타벅스 "},
+        {"승인 12:30 PM 식당", "12:30 ", "승인 식당 "},
+        {"승인 12:30 AM 식당", "0:30 AM ", "승인 식당 "},
+        {"승인 09:15 AM 식당", "9:15 AM ", "승인 식당 "},
+        {"01/02 13:45 김밥", "13:45", "01/02  김밥"},
+        {"01/02 08:05:59 김밥", "8:05", "01/02  김밥"},
+        {"오후 03:30 결제", "15:30", " 결제"},
+        {"10시 20분 결제", "10:20", " 결제"},
+        {"24.01.15 13.45 마트", "13:45", "24.01.15  마트"},
+        {"결제 29:10 확인", "14:5", "결제  확인"},  // not a time of day: the clock's time stays
+        {"시간 없는 문자", "14:5", "시간 없는 문자"},
+    };
+    for (const auto& c : cases) {
+        const std::string rest = parser.timerFilter(c.text);
+        EXPECT_EQ(parser.timeStampStr(), c.time) << c.text;
+        EXPECT_EQ(rest, c.rest) << c.text;
+    }
+}
+
+TEST_F(BaseFilters, Installments) {
+    struct Case {
+        const char* doType;
+        const char* text;
+        const char* months;
+        const char* rest;
+    } cases[] = {
+        {"1", "신한카드 3개월할부 50,000원", "3", "신한카드 50,000원"},
+        {"1", "결제 할부(3) 이마트", "3", "결제  이마트"},
+        {"1", "결제 (12월) 이마트", "12", "결제  이마트"},
+        {"0", "입금 (12월) 이마트", "0", "입금 (12월) 이마트"},
+        {"1", "일시불 결제", "0", "일시불 결제"},
+        {"0", "제주은행 급여 3개월", "", "제주은행 급여 3개월"},
+    };
+    for (const auto& c : cases) {
+        parser.setInstallment("");
+        parser.setDoTypeStr(c.doType);
+        EXPECT_EQ(parser.installmentFilter(c.text), c.rest) << c.text;
+        EXPECT_EQ(parser.installment(), c.months) << c.text;
+    }
+}
+
+TEST_F(BaseFilters, CharactersBlanksAddressesAndMarkers) {
+    EXPECT_EQ(parser.ectSpeciallCharFilter("(주)이마트"), "(주)이마트");
+    EXPECT_EQ(parser.ectSpeciallCharFilter("(스타벅스)"), "스타벅스");
+    EXPECT_EQ(parser.ectSpeciallCharFilter("【쿠팡】*결제:"), "쿠팡결제");
+    EXPECT_EQ(parser.ectSpeciallCharFilter("이마트)"), "이마트");
+    EXPECT_EQ(parser.ectSpeciallCharFilter("A（B）"), "A(B)");
+    EXPECT_EQ(parser.emptyStringFilter(" 스타 벅스\n 강남\t"), "스타벅스강남");
+    EXPECT_EQ(parser.filterUrl("안내 http://bit.ly/abc 확인"), "안내 ");
+    EXPECT_EQ(parser.filterUrl("www.shop.com/x"), "shop/x");  // no dot left: the rest stays
+    EXPECT_EQ(SmsParsing::removeWordNotNecessary("[Web발신]\n[WEB 발신] 토스카드 결제 1원"),
+              "토스 1원");
+    EXPECT_EQ(SmsParsing::removeLineChange(" a\r\nb\nc\rd\u00A0e "), "a b c d e");
+    EXPECT_EQ(parser.lastWordsFilter("[승인] 스타벅스 잔액"), " 스타벅스 ");
+    EXPECT_TRUE(SmsParsing::isSmsTailAssetName("기업"));
+    EXPECT_FALSE(SmsParsing::isSmsTailAssetName("기업은행"));
+}
+
+TEST_F(BaseFilters, IncomeTest) {
+    struct Case {
+        const char* text;
+        bool income;
+    } cases[] = {
+        {"입금 50,000원 홍길동", true},
+        {"출금 50,000원 이마트", false},
+        {"급여 3,000,000원", true},
+        {"월급여통장 출금 1,000원", false},
+        {"지방세입금 10,000원", false},
+        {"토스머니 캐시백 100원", false},
+        {"토스머니 캐시백 입금 100원", true},
+        {"카카오페이 송금 보낸 돈이 도착했습니다", true},
+        {"입금 휴대폰결제가 완료되었습니다.", false},
+        {"Payroll Direct Deposit of 100", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parser.isInCome(c.text), c.income) << c.text;
+}
+
+TEST(SmsCategoryList, RowsNeedThreeFieldsAndTheFirstHitWins) {
+    mbtest::TempHome home;
+    const auto path = home.path() / "category_sms.xml";
+    // The third row's text comes in several runs (an entity and a comment).
+    std::ofstream(path) << "<resources><item>식비;외식</item><item>a;b;c;스타</item>"
+                           "<item>식비;커피&amp;차;스<!-- x -->타벅스</item>"
+                           "<item>식비;외식;스타</item></resources>";
+    SmsCategory list(path.string());
+    EXPECT_EQ(list.findCategoryString("스타벅스 강남"),
+              (std::make_pair(std::string("식비"), std::string("커피&차"))));
+    EXPECT_EQ(list.findCategoryString("스타필드"),
+              (std::make_pair(std::string("식비"), std::string("외식"))));
+    EXPECT_FALSE(list.findCategoryString("없음"));
+    EXPECT_FALSE(SmsCategory((home.path() / "missing.xml").string()).findCategoryString("스타"));
+}
+
+// Category guess and duplicate check over a real store.
+class BaseStore : public storagetest::StorageTest {
+  protected:
+    mbtest::ManualClock clock{kNow};
+
+    std::shared_ptr<CategoryMO> category(const std::string& uid, const std::string& name,
+                                         int doType, int order, const std::string& parent = "") {
+        auto c = mb::entity::as<CategoryMO>(context().insertObject("Category", uid));
+        c->setName(name);
+        c->setDoType(doType);
+        c->setOrder(order);
+        c->setStatus(parent.empty() ? 0 : 2);
+        c->setPUid(parent);
+        c->setIsDel(0);
+        return c;
+    }
+    std::shared_ptr<InOutCome> record(const std::string& uid, const std::string& doType,
+                                      const std::string& cat, fnd::Date date) {
+        auto r = mb::entity::as<InOutCome>(context().insertObject("InOutCome", uid));
+        r->setDo_Type(doType);
+        r->setCategoryUid(cat);
+        r->setDate(date);
+        return r;
+    }
+    std::unique_ptr<SmsParsing> parser(const std::string& doType) {
+        auto s = SmsParsingServices::fromStore();
+        s.isUseSubCategory = [] { return true; };
+        auto p = std::make_unique<SmsParsing>(s);
+        p->setDoTypeStr(doType);
+        return p;
+    }
+};
+
+TEST_F(BaseStore, CategoryGuessOrder) {
+    const fnd::Date now = fnd::Date::now();
+    category("IN", "월급", 0, 1);
+    category("FOOD", "식비", 1, 2);
+    category("CAFE", "커피·간식", 1, 1, "FOOD");
+    category("SHOP", "쇼핑", 1, 3);
+    category("FUN", "문화", 1, 4);
+    auto byPayee = record("R1", "1", "SHOP", now);
+    byPayee->setSmsParseContents("Starbucks");
+    auto byContent = record("R2", "1", "FUN", DateHelper::addDay(now, -1));
+    byContent->setContent("starbucks");
+    auto income = record("R3", "0", "IN", DateHelper::addDay(now, 1));  // newest, wrong kind
+    income->setSmsParseContents("starbucks");
+    auto byMemo = record("R4", "1", "FUN", now);
+    byMemo->setMemo("점심 김밥천국 강남");
+    ASSERT_TRUE(context().save());
+
+    auto p = parser("1");
+    p->findCategoryFromSMSKo("STARBUCKS", "");  // 1. parsed payee of a past record
+    EXPECT_EQ(p->cateObject()->uid(), "SHOP");
+
+    p = parser("1");
+    byPayee->setSmsParseContents("");
+    p->findCategoryFromSMSKo("STARBUCKS", "");  // 2. content of a past record
+    EXPECT_EQ(p->cateObject()->uid(), "FUN");
+
+    p = parser("1");
+    p->findCategoryFromSMSKo("김밥천국", "");  // 3. memo containing it
+    EXPECT_EQ(p->cateObject()->uid(), "FUN");
+
+    p = parser("1");
+    p->findCategoryFromSMSKo("스타벅스강남", "");  // 4. built-in hint, sub-category first
+    EXPECT_EQ(p->cateObject()->uid(), "FOOD");
+    EXPECT_EQ(p->cateSubObject()->uid(), "CAFE");
+
+    p = parser("1");
+    p->findCategoryFromSMSKo("알수없는곳", "스타벅스");  // 5. hint from the second text
+    EXPECT_EQ(p->cateSubObject()->uid(), "CAFE");
+
+    p = parser("0");
+    p->findCategoryFromSMSKo("알수없는곳", "");  // 6. first category of the direction
+    EXPECT_EQ(p->cateObject()->uid(), "IN");
+    EXPECT_EQ(p->cateSubObject(), nullptr);
+}
+
+TEST_F(BaseStore, DuplicateCheck) {
+    const fnd::Date now = fnd::Date::now();
+    const std::string text = "[Web발신] 신한카드 승인 12,000원 스타벅스";
+    auto old = record("R1", "1", "", DateHelper::addDay(now, -30));
+    old->setSmsOrigine(text);
+    auto deleted = record("R2", "1", "", now);
+    deleted->setSmsOrigine("지운 문자");
+    deleted->setIsDel(1);
+    ASSERT_TRUE(context().save());
+
+    auto p = parser("1");
+    p->setDpDate(now);  // today's message, stored 30 days ago: another purchase
+    p->getIsPastOverlap(text);
+    EXPECT_FALSE(p->isPastOverlap());
+
+    p->setDpDate(DateHelper::addDay(now, -1));  // an older message: the same one again
+    p->getIsPastOverlap(text);
+    EXPECT_TRUE(p->isPastOverlap());
+
+    old->setDate(DateHelper::addDay(now, -20));
+    ASSERT_TRUE(context().save());
+    p = parser("1");
+    p->setDpDate(now);
+    p->getIsPastOverlap(text);
+    EXPECT_TRUE(p->isPastOverlap());
+
+    p = parser("1");
+    p->getIsPastOverlap("지운 문자");  // deleted records do not count
+    EXPECT_FALSE(p->isPastOverlap());
+    p->getIsPastOverlap("처음 보는 문자");
+    EXPECT_FALSE(p->isPastOverlap());
+}
+
+}  // namespace
