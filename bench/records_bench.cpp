@@ -270,6 +270,8 @@ std::vector<double> runningBalance(const std::vector<double>& in, const std::vec
     return balance;
 }
 
+// Each period reads its rows through the date index; the "+" keeps SQLite
+// from walking the account index once per period instead (60 passes).
 BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_bare)(benchmark::State& state) {
     std::string periods;
     std::vector<double> bounds;
@@ -284,7 +286,7 @@ BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_bare)(benchmark::State& state) {
         " ELSE 0 END), TOTAL(CASE WHEN I.ZDO_TYPE IN ('1','3','8') THEN " + kMainAmount +
         " ELSE 0 END) FROM P JOIN ZINOUTCOME I ON I.ZDATE >= P.S AND I.ZDATE < P.E "
         "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID LEFT JOIN ZCURRENCY C ON C.ZUID = "
-        "A.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL IS NULL) AND I.ZASSETUID IN (" +
+        "A.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL IS NULL) AND +I.ZASSETUID IN (" +
         placeholders(book_->countedAssets.size()) + ") GROUP BY P.N ORDER BY P.N";
     double last = 0;
     for (auto _ : state) {
@@ -304,7 +306,8 @@ BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60_bare)
     ->Unit(benchmark::kMillisecond);
 
 // The same figure with the statement the repository writes: one pair of
-// conditional totals per period, one pass over every live row.
+// conditional totals per period, one pass over every live row of the
+// accounts, but 120 conditional sums per row.
 BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60Columns_bare)(benchmark::State& state) {
     std::string columns;
     std::vector<double> bounds;
