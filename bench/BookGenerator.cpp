@@ -1,5 +1,7 @@
 #include "bench/BookGenerator.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1183,7 +1185,8 @@ store::Result<fs::path> BookGenerator::cached(const fs::path& folder) const {
     const fs::path file = folder / name;
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) return file;
-    const fs::path part = folder / (name + ".part");
+    // Two programs filling the same cache each write their own part file.
+    const fs::path part = folder / (name + "." + std::to_string(::getpid()) + ".part");
     auto written = write(part);
     if (!written) return written.error();
     fs::rename(part, file, ec);

@@ -95,8 +95,9 @@ class BookGenerator {
     store::Result<BookSummary> write(const std::filesystem::path& storeFile) const;
 
     // The book of these options in `folder` (a cache), written first when it
-    // is not there yet. It is written beside its final name and renamed into
-    // place, so an interrupted write never leaves a book that looks done.
+    // is not there yet. It is written beside its final name (a part file
+    // of this process) and renamed into place, so an interrupted write never
+    // leaves a book that looks done.
     store::Result<std::filesystem::path> cached(const std::filesystem::path& folder) const;
 
     const BookOptions& options() const { return options_; }
