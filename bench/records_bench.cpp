@@ -1,0 +1,431 @@
+// The record figures on generated books (bench/BookGenerator.h): for each
+// figure the records screens show, the bare SQL statement run through sqlite3
+// directly (prepared, stepped and finalised per call, as the shell would),
+// beside which the repository's call is measured as <Figure>_ours. Each pair
+// is reported as ours / bare.
+//
+// Figures: a month's income and expense totals; all-time totals by
+// category; the total asset sum over 60 month periods (as one GROUP BY over
+// period buckets, and as the 120-column statement the repository writes);
+// the widget's figures (today's, yesterday's and the month's expense).
+//
+// Books: 100k and 1M records (QUICK=1: one of 10k), each written on first use
+// and kept in the cache folder (MIRABOOK_BENCH_BOOKS, else the build
+// folder's bench-books), so the 1M book is only made when a benchmark that
+// uses it runs (--benchmark_filter=/100000$ skips it).
+//
+// Wiring the repository: each figure has a marked spot "WIRE(records)" below
+// its bare benchmark; RecordsBook::SetUp has the spot where the store stack
+// opens the same book.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/BookGenerator.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+bool quick() {
+    const char* q = std::getenv("QUICK");
+    return q && std::string(q) == "1";
+}
+
+fs::path cacheFolder() {
+    if (const char* env = std::getenv("MIRABOOK_BENCH_BOOKS"); env && *env) return env;
+#ifdef MB_BENCH_BOOK_CACHE
+    return MB_BENCH_BOOK_CACHE;
+#else
+    return fs::temp_directory_path() / "mirabook-bench-books";
+#endif
+}
+
+void bookSizes(benchmark::internal::Benchmark* b) {
+    if (quick())
+        b->Arg(10000);
+    else
+        b->Arg(100000)->Arg(1000000);
+}
+
+constexpr int kLastDay = 20251231;
+constexpr int kYears = 5;
+constexpr int kPeriods = 60;
+
+// Seconds since 2001 of a UTC midnight (the books are written in UTC).
+double storeSeconds(sys_days day) {
+    constexpr sys_days kOrigin = 2001y / January / 1;
+    return static_cast<double>(duration_cast<seconds>(day - kOrigin).count());
+}
+
+struct Window {
+    double start, end;  // [start, end)
+};
+
+// A generated book and the windows the figures ask for.
+struct Book {
+    fs::path file;
+    Window month;                 // the book's last month
+    Window today, yesterday;      // its last day and the one before
+    std::vector<Window> periods;  // 60 months up to the last; the first from 100 years back
+    std::vector<std::string> countedAssets;     // accounts in the totals
+    std::vector<std::string> transferExpenses;  // transfers into these are expenses
+};
+
+std::vector<std::string> uidsOf(sqlite3* db, const char* sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+const Book* load(std::int64_t records, std::string& error) {
+    static std::map<std::int64_t, Book> books;
+    if (auto it = books.find(records); it != books.end()) return &it->second;
+
+    mb::bench::BookOptions options;
+    options.records = records;
+    options.seed = 1;
+    options.lastDay = kLastDay;
+    options.years = kYears;
+    options.timeZone = "UTC";
+    const auto started = steady_clock::now();
+    auto file = mb::bench::BookGenerator(options).cached(cacheFolder());
+    if (!file) {
+        error = "book of " + std::to_string(records) + ": " + file.error().message;
+        return nullptr;
+    }
+    std::cerr << "book " << records << ": " << file->string() << " ("
+              << duration<double>(steady_clock::now() - started).count() << " s)\n";
+
+    Book b;
+    b.file = *file;
+    const sys_days last = 2025y / December / 31;
+    const sys_days monthStart = 2025y / December / 1;
+    b.month = {storeSeconds(monthStart), storeSeconds(last + days(1))};
+    b.today = {storeSeconds(last), storeSeconds(last + days(1))};
+    b.yesterday = {storeSeconds(last - days(1)), storeSeconds(last)};
+    year_month first = 2025y / December - months(kPeriods - 1);
+    for (int i = 0; i < kPeriods; ++i) {
+        const year_month ym = first + months(i);
+        double start = storeSeconds(sys_days(ym / 1));
+        if (i == 0) start = storeSeconds(sys_days((ym - years(100)) / 1));
+        b.periods.push_back({start, storeSeconds(sys_days((ym + months(1)) / 1))});
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(b.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The accounts of the balance trend: counted (isReflect 0), not deleted,
+    // in a live group that is not the debit cards'.
+    b.countedAssets =
+        uidsOf(db,
+               "SELECT A.ZUID FROM ZASSET A JOIN ZASSETGROUP G ON G.ZUID = A.ZGROUPUID "
+               "WHERE IFNULL(A.ZISREFLECT, 0) = 0 AND IFNULL(A.ZISDEL, 0) NOT IN (1, 2) "
+               "AND IFNULL(G.ZISDEL, 0) = 0 AND G.ZSTATUS != 3");
+    b.transferExpenses = uidsOf(db, "SELECT ZUID FROM ZASSET WHERE ZTRANSFEREXPENSE = 1");
+    sqlite3_close(db);
+    return &books.emplace(records, std::move(b)).first->second;
+}
+
+std::string placeholders(size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+    return out;
+}
+
+class RecordsBook : public benchmark::Fixture {
+  public:
+    void SetUp(benchmark::State& state) override {
+        std::string error;
+        book_ = load(state.range(0), error);
+        if (!book_) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        if (sqlite3_open_v2(book_->file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            state.SkipWithError("the book does not open");
+        // WIRE(records): open the program's store stack on book_->file here
+        // (StoreStack([file] { return file; }), installed with
+        // StoreStack::setShared) and reset it in TearDown, so the
+        // repository's figures read the same book.
+    }
+    void TearDown(benchmark::State&) override {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  protected:
+    // Prepares, binds doubles then texts, steps every row through `row`,
+    // finalises. False when the statement fails.
+    template <typename Row>
+    bool run(const std::string& sql, const std::vector<double>& numbers,
+             const std::vector<std::string>& texts, Row&& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+        int i = 0;
+        for (double n : numbers) sqlite3_bind_double(st, ++i, n);
+        for (const std::string& t : texts)
+            sqlite3_bind_text(st, ++i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+
+    const Book* book_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+constexpr const char* kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
+
+// ---- a month's income and expense totals
+
+BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_bare)(benchmark::State& state) {
+    const std::string sql = std::string(
+                                "SELECT TOTAL(CASE WHEN ZDO_TYPE IN ('0') THEN ZAMOUNT ELSE 0 "
+                                "END) AS inAmount, TOTAL(CASE WHEN ZDO_TYPE IN ('1') THEN ZAMOUNT "
+                                "ELSE 0 END) AS outAmount FROM ZINOUTCOME WHERE ") +
+                            kLive + " AND (ZDATE >= ? AND ZDATE < ?)";
+    double in = 0, out = 0;
+    for (auto _ : state) {
+        bool ok = run(sql, {book_->month.start, book_->month.end}, {}, [&](sqlite3_stmt* st) {
+            in = sqlite3_column_double(st, 0);
+            out = sqlite3_column_double(st, 1);
+        });
+        if (!ok) state.SkipWithError("statement failed");
+    }
+    state.counters["in"] = in;
+    state.counters["out"] = out;
+}
+BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_bare)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMicrosecond);
+
+// WIRE(records): InOutComeRepository::sumInOutAmount("amount", false, {},
+// first day of the month, last day of the month) as MonthTotals_ours:
+//   BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_ours)(benchmark::State& state) {
+//       InOutComeRepository repository;
+//       for (auto _ : state) benchmark::DoNotOptimize(repository.sumInOutAmount(...));
+//   }
+//   BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_ours)->Apply(bookSizes)
+//       ->Unit(benchmark::kMicrosecond);
+
+// ---- all-time totals by category
+
+BENCHMARK_DEFINE_F(RecordsBook, CategoryTotals_bare)(benchmark::State& state) {
+    const std::string sql =
+        std::string(
+            "SELECT ZCATEGORYUID, COUNT(Z_PK) AS count, SUM(ZAMOUNT) FROM ZINOUTCOME WHERE ") +
+        kLive + " AND ZDO_TYPE IN ('0','1') GROUP BY ZCATEGORYUID";
+    struct Row {
+        std::string category;
+        int count;
+        double sum;
+    };
+    size_t rows = 0;
+    for (auto _ : state) {
+        std::vector<Row> out;
+        bool ok = run(sql, {}, {}, [&](sqlite3_stmt* st) {
+            const unsigned char* uid = sqlite3_column_text(st, 0);
+            if (!uid || !*uid) return;  // rows without a category are left out
+            out.push_back({reinterpret_cast<const char*>(uid), sqlite3_column_int(st, 1),
+                           sqlite3_column_double(st, 2)});
+        });
+        if (!ok) state.SkipWithError("statement failed");
+        rows = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_REGISTER_F(RecordsBook, CategoryTotals_bare)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMillisecond);
+
+// WIRE(records): InOutComeRepository::sumTxGroupByCategory({}, {"0", "1"},
+// no start, no end) as CategoryTotals_ours.
+
+// ---- total asset sum over 60 periods
+
+// The account-currency amount in the main currency, as the trend sums it.
+constexpr const char* kMainAmount =
+    "(CASE WHEN (C.ZISMAINCURRENCY IS NULL OR C.ZISMAINCURRENCY == 1) THEN I.ZAMOUNTACCOUNT "
+    "ELSE (I.ZAMOUNTACCOUNT * C.ZRATE) END)";
+
+// Running balances from per-period in and out totals.
+std::vector<double> runningBalance(const std::vector<double>& in, const std::vector<double>& out) {
+    std::vector<double> balance;
+    double b = 0;
+    for (size_t i = 0; i < in.size(); ++i) balance.push_back(b += in[i] - out[i]);
+    return balance;
+}
+
+// Each period reads its rows through the date index; the "+" keeps SQLite
+// from walking the account index once per period instead (60 passes).
+BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_bare)(benchmark::State& state) {
+    std::string periods;
+    std::vector<double> bounds;
+    for (int i = 0; i < kPeriods; ++i) {
+        periods += std::string(i ? ", " : "") + "(" + std::to_string(i) + ", ?, ?)";
+        bounds.push_back(book_->periods[i].start);
+        bounds.push_back(book_->periods[i].end);
+    }
+    const std::string sql =
+        "WITH P(N, S, E) AS (VALUES " + periods +
+        ") SELECT P.N, TOTAL(CASE WHEN I.ZDO_TYPE IN ('0','4','7') THEN " + kMainAmount +
+        " ELSE 0 END), TOTAL(CASE WHEN I.ZDO_TYPE IN ('1','3','8') THEN " + kMainAmount +
+        " ELSE 0 END) FROM P JOIN ZINOUTCOME I ON I.ZDATE >= P.S AND I.ZDATE < P.E "
+        "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID LEFT JOIN ZCURRENCY C ON C.ZUID = "
+        "A.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL IS NULL) AND +I.ZASSETUID IN (" +
+        placeholders(book_->countedAssets.size()) + ") GROUP BY P.N ORDER BY P.N";
+    double last = 0;
+    for (auto _ : state) {
+        std::vector<double> in(kPeriods), out(kPeriods);
+        bool ok = run(sql, bounds, book_->countedAssets, [&](sqlite3_stmt* st) {
+            const int n = sqlite3_column_int(st, 0);
+            in[n] = sqlite3_column_double(st, 1);
+            out[n] = sqlite3_column_double(st, 2);
+        });
+        if (!ok) state.SkipWithError("statement failed");
+        last = runningBalance(in, out).back();
+    }
+    state.counters["balance"] = last;
+}
+BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60_bare)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMillisecond);
+
+// The same figure with the statement the repository writes: one pair of
+// conditional totals per period, one pass over every live row of the
+// accounts, but 120 conditional sums per row.
+BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60Columns_bare)(benchmark::State& state) {
+    std::string columns;
+    std::vector<double> bounds;
+    for (int i = 0; i < kPeriods; ++i) {
+        const std::string n = std::to_string(i);
+        columns += std::string(i ? ", " : "") +
+                   "TOTAL(CASE WHEN I.ZDO_TYPE IN ('0','4','7') AND (I.ZDATE >= ? AND I.ZDATE < ?) "
+                   "THEN " +
+                   kMainAmount + " ELSE 0 END) AS totalIn" + n +
+                   ", TOTAL(CASE WHEN I.ZDO_TYPE IN ('1','3','8') AND (I.ZDATE >= ? AND I.ZDATE < "
+                   "?) THEN " +
+                   kMainAmount + " ELSE 0 END) AS totalOut" + n;
+        for (int k = 0; k < 2; ++k) {
+            bounds.push_back(book_->periods[i].start);
+            bounds.push_back(book_->periods[i].end);
+        }
+    }
+    const std::string sql =
+        "SELECT " + columns +
+        " FROM ZINOUTCOME I LEFT OUTER JOIN (SELECT ZUID, ZCARDASSETUID, ZCURRENCYUID FROM ZASSET) "
+        "AS ASSET ON ASSET.ZUID = I.ZASSETUID LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE "
+        "FROM ZCURRENCY) AS C ON C.ZUID = ASSET.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL IS "
+        "NULL) AND I.ZASSETUID IN (" +
+        placeholders(book_->countedAssets.size()) + ")";
+    double last = 0;
+    for (auto _ : state) {
+        std::vector<double> in(kPeriods), out(kPeriods);
+        bool ok = run(sql, bounds, book_->countedAssets, [&](sqlite3_stmt* st) {
+            for (int i = 0; i < kPeriods; ++i) {
+                in[i] = sqlite3_column_double(st, 2 * i);
+                out[i] = sqlite3_column_double(st, 2 * i + 1);
+            }
+        });
+        if (!ok) state.SkipWithError("statement failed");
+        last = runningBalance(in, out).back();
+    }
+    state.counters["balance"] = last;
+}
+BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60Columns_bare)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMillisecond);
+
+// WIRE(records): InOutComeRepository::sumTrend(60 month periods, month type)
+// as AssetSeries60_ours (its ratio is to the GROUP BY form; the columns
+// form shows what the statement's shape costs).
+
+// ---- the widget's figures
+
+BENCHMARK_DEFINE_F(RecordsBook, WidgetFigures_bare)(benchmark::State& state) {
+    // Expenses, and transfers into accounts whose transfers count as expense.
+    const std::string expense = "(ZDO_TYPE = '1' OR (ZDO_TYPE = '3' AND ZTOASSETUID IN (" +
+                                placeholders(book_->transferExpenses.size()) + ")))";
+    const std::string dayTotals =
+        "SELECT TOTAL(CASE WHEN ZDATE >= ? THEN ZAMOUNT ELSE 0 END), TOTAL(CASE WHEN ZDATE < ? "
+        "THEN ZAMOUNT ELSE 0 END) FROM ZINOUTCOME WHERE " +
+        std::string(kLive) + " AND ZDATE >= ? AND ZDATE < ? AND " + expense;
+    const std::string month = "SELECT TOTAL(ZAMOUNT) FROM ZINOUTCOME WHERE " + std::string(kLive) +
+                              " AND ZDATE >= ? AND ZDATE < ? AND " + expense;
+    double today = 0, yesterday = 0, period = 0;
+    for (auto _ : state) {
+        bool ok =
+            run(dayTotals,
+                {book_->today.start, book_->today.start, book_->yesterday.start, book_->today.end},
+                book_->transferExpenses, [&](sqlite3_stmt* st) {
+                    today = sqlite3_column_double(st, 0);
+                    yesterday = sqlite3_column_double(st, 1);
+                });
+        ok = ok && run(month, {book_->month.start, book_->month.end}, book_->transferExpenses,
+                       [&](sqlite3_stmt* st) { period = sqlite3_column_double(st, 0); });
+        if (!ok) state.SkipWithError("statement failed");
+    }
+    state.counters["today"] = today;
+    state.counters["yesterday"] = yesterday;
+    state.counters["month"] = period;
+}
+BENCHMARK_REGISTER_F(RecordsBook, WidgetFigures_bare)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMicrosecond);
+
+// WIRE(records): InOutComeRepository::calcTodayAndYesterdayForWidget() as
+// WidgetFigures_ours, with the clock set to the book's last day
+// (kLastDay, 20:00 UTC) and a UTC device in a throw-away data home.
+
+// Prints the usual table, then ours / bare for each pair.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, time] : times_) {
+            auto cut = name.find("_ours");
+            if (cut == std::string::npos) continue;
+            std::string bare = name.substr(0, cut) + "_bare" + name.substr(cut + 5);
+            auto it = times_.find(bare);
+            if (it == times_.end() || it->second <= 0) continue;
+            std::cout << "ratio " << name.substr(0, cut) << name.substr(cut + 5)
+                      << " ours/bare = " << time / it->second << "\n";
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::cout << "books: " << (quick() ? "10k" : "100k and 1M") << " records, kept in "
+              << cacheFolder().string() << "\n";
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
