@@ -21,10 +21,11 @@ class IntentHandler {
 
     // Calls the completion once, before returning. With kTossTypeKeepInList
     // a text that passes the screening and is not already pending is
-    // appended to "textClipMulti", and "textClip" is cleared whenever a
-    // non-empty text was taken (one locked step with the append, so texts
-    // other programs add meanwhile are kept). Other types answer
-    // continue-in-app with the text in the activity. No text: failure.
+    // appended to "textClipMulti" (check and append in one locked step, so
+    // texts other programs add meanwhile are kept), then "textClip" is
+    // cleared whenever a non-empty text was taken; failure when the list
+    // cannot be written. Other types answer continue-in-app with the text in
+    // the activity. No text: failure.
     void handleMessages(const MessagesIntent& intent,
                         const std::function<void(const MessagesIntentResponse&)>& completion);
 
