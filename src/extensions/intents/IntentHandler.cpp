@@ -1,0 +1,115 @@
+#include "extensions/intents/IntentHandler.h"
+
+#include "foundation/Config.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+
+using fnd::DefaultsValue;
+
+namespace {
+
+constexpr std::string_view kTag = "IntentIntake";
+constexpr std::string_view kTextClipMulti = "textClipMulti";
+constexpr std::string_view kTextClip = "textClip";
+// Longer texts are refused unless they hold the phone-payment phrase.
+constexpr std::size_t kMaxLength = 400;
+
+bool has(std::string_view text, std::string_view needle) {
+    return fnd::text::contains(text, needle);
+}
+
+bool hasAny(std::string_view text, std::initializer_list<std::string_view> needles) {
+    for (std::string_view needle : needles)
+        if (has(text, needle)) return true;
+    return false;
+}
+
+enum class Kept { Appended, AlreadyPending, WriteFailed };
+
+// Appends the text to the pending list unless an equal non-empty entry is
+// there, as one locked read-modify-write of the app group's suite.
+Kept keepInList(const std::string& text) {
+    std::optional<fnd::UserDefaults> group =
+        fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+    if (!group) return Kept::WriteFailed;
+    bool duplicate = false;
+    const bool written = group->update(kTextClipMulti, [&](const DefaultsValue& current) {
+        const DefaultsValue::Array* stored = current.asArray();
+        DefaultsValue::Array list = stored ? *stored : DefaultsValue::Array{};
+        for (const DefaultsValue& item : list) {
+            const std::string* entry = item.asString();
+            if (entry && !entry->empty() && *entry == text) {
+                duplicate = true;
+                return current;
+            }
+        }
+        list.push_back(text);
+        return DefaultsValue(std::move(list));
+    });
+    if (!written || !group->synchronize()) return Kept::WriteFailed;
+    // Taken either way: the main program's fall-back text is now stale.
+    if (!group->setObject(std::string(), kTextClip) || !group->synchronize())
+        return Kept::WriteFailed;
+    return duplicate ? Kept::AlreadyPending : Kept::Appended;
+}
+
+}  // namespace
+
+void IntentHandler::handleMessages(
+    const MessagesIntent& intent,
+    const std::function<void(const MessagesIntentResponse&)>& completion) {
+    fnd::Log::info(kTag, "handleMessages");
+    if (!intent.text) {
+        completion(MessagesIntentResponse::initWithCode(kMessagesIntentResponseCodeFailure, {}));
+        return;
+    }
+    Config::SharedInstance();
+    std::string text = *intent.text;
+
+    if (intent.tossType == kTossTypeKeepInList) {
+        if (isDefaultRejectStrInSms(text)) text.clear();
+        if (!text.empty() && keepInList(text) == Kept::WriteFailed) {
+            // Not a success: the text is not where the caller expects it.
+            fnd::Log::error(kTag, "the message list could not be written");
+            completion(
+                MessagesIntentResponse::initWithCode(kMessagesIntentResponseCodeFailure, {}));
+            return;
+        }
+        completion(MessagesIntentResponse::initWithCode(kMessagesIntentResponseCodeSuccess, {}));
+        return;
+    }
+
+    UserActivity activity{std::string(kActivityType), {{std::string(kTextKey), text}}};
+    completion(MessagesIntentResponse::initWithCode(kMessagesIntentResponseCodeContinueInApp,
+                                                    std::move(activity)));
+}
+
+bool IntentHandler::isDefaultRejectStrInSms(std::string_view text) {
+    if (fnd::text::length(text) > kMaxLength && !has(text, "휴대폰 결제가 완료되었습니다."))
+        return true;
+    if (hasAny(text, {"매도", "매수"}) && has(text, "체결")) return true;
+    if (hasAny(text, {" 전량매수 ", " 일부매수 ", " 전량매도 ", " 일부매도 "})) return true;
+    for (const std::string& phrase : rejectPhrases())
+        if (has(text, phrase)) return true;
+    for (const std::vector<std::string>& words : rejectWordSets())
+        if (isAllContains(text, words)) return true;
+    if (has(text, "이용해") && has(text, "주셔서") && has(text, "감사합니다") &&
+        hasAny(text, {"슈퍼클럽", "생활필수"}))
+        return true;
+    if (hasAny(text, {"앱카드", "SMS"}) && has(text, "인증번호")) return true;
+    if (hasAny(text, {",단순안내", ",내부통지", "신규거래에 진심", "해지거래가 완료",
+                      "카드 사용등록 되었습니다", "통합한도가 초과되"}))
+        return true;
+    if (hasAny(text, {"인증서갱신", "인증서발급"}) && has(text, "아닐경우")) return true;
+    return false;
+}
+
+bool IntentHandler::isAllContains(std::string_view text, const std::vector<std::string>& wordList) {
+    std::size_t found = 0;
+    for (const std::string& word : wordList) {
+        if (has(text, word)) ++found;
+        if (found == wordList.size()) return true;
+    }
+    return false;
+}

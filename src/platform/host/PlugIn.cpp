@@ -1,0 +1,32 @@
+#include "platform/host/PlugIn.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace host {
+
+void PlugIn::start(std::string_view suffix) {
+    fnd::Bundle& main = fnd::Bundle::mainBundle();
+    main.setBundleIdentifier({});  // back to the build setting
+    main.setBundleIdentifier(main.bundleIdentifier() + "." + std::string(suffix));
+}
+
+fnd::Bundle& PlugIn::bundle(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<fnd::Bundle>, std::less<>> bundles;
+    std::lock_guard lock(mutex);
+    auto it = bundles.find(name);
+    if (it == bundles.end()) {
+        const std::filesystem::path folder =
+            fnd::Bundle::mainBundle().bundlePath() / "PlugIns" / std::string(name);
+        std::error_code ec;
+        std::unique_ptr<fnd::Bundle> made;
+        if (std::filesystem::is_directory(folder, ec)) made = std::make_unique<fnd::Bundle>(folder);
+        it = bundles.emplace(std::string(name), std::move(made)).first;
+    }
+    return it->second ? *it->second : fnd::Bundle::mainBundle();
+}
+
+}  // namespace host

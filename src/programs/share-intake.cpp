@@ -1,0 +1,90 @@
+// The share extension: takes a shared text (an argument or standard input)
+// and shared files (paths), each as one share request, and saves them into
+// the app group as the share sheet's Save button does.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "extensions/share/ShareViewController.h"
+#include "platform/foundation/DataHome.h"
+#include "platform/host/PlugIn.h"
+
+namespace {
+
+void printUsage() {
+    std::printf(
+        "usage: share-intake [--home DIR] [--text TEXT] [FILE...]\n"
+        "  saves the text (standard input when neither a text nor a file is given)\n"
+        "  into the pending message list, and each txt or tsv file into the app group\n");
+}
+
+// Runs one share request as a person who presses Save at once would.
+bool share(host::ExtensionItem item, const std::string& what) {
+    auto context =
+        std::make_shared<host::ExtensionContext>(std::vector<host::ExtensionItem>{std::move(item)});
+    auto sheet = std::make_shared<ShareViewController>(context);
+    sheet->loadViewIfNeeded();
+    sheet->viewWillAppear(false);
+    sheet->viewDidAppear(false);
+    sheet->view()->layoutIfNeeded();
+    if (!sheet->btnSavePaste()->isEnabled()) {
+        std::fprintf(stderr, "share-intake: %s: nothing to save\n", what.c_str());
+        return false;
+    }
+    sheet->btnSavePaste()->tap();
+    const std::string message = sheet->lblMessage()->text();
+    if (!message.empty()) {
+        std::fprintf(stderr, "share-intake: %s: %s\n", what.c_str(), message.c_str());
+        return false;
+    }
+    const bool isFile = sheet->attachmentItem() != nullptr;
+    std::printf("%s: %s\n", what.c_str(), isFile ? sheet->textView()->text().c_str() : "saved");
+    return true;
+}
+
+// Standard input, less the one line break a shell puts after a line.
+std::string readStandardInput() {
+    std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::string> text;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--home") && i + 1 < argc) {
+            fnd::DataHome::setRoot(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--text") && i + 1 < argc) {
+            text = argv[++i];
+        } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            printUsage();
+            return 0;
+        } else if (!std::strcmp(argv[i], "--")) {
+            for (++i; i < argc; ++i) files.emplace_back(argv[i]);
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr, "share-intake: unknown argument '%s'\n", argv[i]);
+            printUsage();
+            return 2;
+        } else {
+            files.emplace_back(argv[i]);
+        }
+    }
+    if (!text && files.empty()) text = readStandardInput();
+    host::PlugIn::start("ShareIntake");
+    if (!fnd::DataHome::ensureLayout()) return 1;
+
+    bool allSaved = true;
+    if (text) allSaved = share({*text, {}}, "text") && allSaved;
+    for (const std::string& file : files)
+        allSaved = share({std::nullopt, {host::ItemProvider::withFileURL(file)}}, file) && allSaved;
+    return allSaved ? 0 : 1;
+}
