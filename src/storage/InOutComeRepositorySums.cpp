@@ -273,8 +273,12 @@ std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
         if (auto a = cachedAsset(uid)) accounts.push_back(a);
     nlohmann::json raw = sumInOutAmount("amount", false, accounts, start, end);
     const double in = raw.value("inAmount", 0.0), out = raw.value("outAmount", 0.0);
+    // No uids at all: every transfer-expense account; uids naming no
+    // account: none.
+    const std::optional<Assets> filter =
+        assetUids.empty() ? std::nullopt : std::optional<Assets>(accounts);
     auto transfers = [&](int moveType) {
-        nlohmann::json r = sumTransAmount("amount", accounts, moveType, start, end, "", 2);
+        nlohmann::json r = sumTransAmount("amount", filter, moveType, start, end, "", 2);
         return r.is_object() ? r.value("sum", 0.0) : 0.0;
     };
     const double tin = transfers(4), tout = transfers(3);
