@@ -31,6 +31,11 @@ class RecordBookTest : public StorageTest {
         mb::PeriodSettings::shared() = mb::PeriodSettings();
         settings().nextMonth = "1";
     }
+    ~RecordBookTest() override {
+        mb::PeriodSettings::shared() = mb::PeriodSettings();
+        settings().smsPasteBtnShow.clear();
+        settings().moneyColor = 0;
+    }
 
     static mb::DelegateSettings& settings() { return mb::DelegateSettings::shared(); }
     static fnd::Date day(int month, int d) { return mbtest::RecordBook::day(month, d); }
