@@ -80,9 +80,8 @@ class BaseRepository {
   protected:
     // The stack, taken from StoreStack::shared() when none was given.
     StoreStack* appDelegate() const;
-
-  private:
     store::Connection* myDB() const;
 
+  private:
     mutable StoreStack* appDelegate_ = nullptr;
 };

@@ -8,6 +8,8 @@
 class Asset;
 class AssetGroup;
 class CategoryMO;
+class Currency;
+class InOutCome;
 
 // What the account and category repositories ask of the shared cache
 // (CommonData), which fills these lookups from its in-memory lists when it
@@ -26,6 +28,24 @@ struct CommonDataSeam {
     // The cached accounts with transferExpense 1, deleted ones included, in
     // account-list order.
     std::function<std::vector<std::shared_ptr<Asset>>()> getAssetTransferList;
+    // The cached currency of a uid.
+    std::function<std::shared_ptr<Currency>(const std::string& uid)> currencyByUid;
+    // The debit cards whose cardAssetUid is the account (itself excluded);
+    // without isAll those with isDel 1 or 2 are left out.
+    std::function<std::vector<std::shared_ptr<Asset>>(const std::string& uid, bool isAll)>
+        checkCardListByAsset;
+    // The accounts of groups whose Status is not 2; without isAll only those
+    // whose isDel is not 1.
+    std::function<std::vector<std::shared_ptr<Asset>>(bool isAll)> getNotCardAssetList;
+    // The credit-card accounts that are not transfer-expense accounts.
+    std::function<std::vector<std::shared_ptr<Asset>>()> getCardAssetNotInTransferList;
+    // The cached accounts of a group in Order; without isAll the live ones.
+    std::function<std::vector<std::shared_ptr<Asset>>(const std::string& groupUid, bool isAll)>
+        getAssetListByGroupId;
+    // displayDoTypeByInOutCome: 0 income, 1 expense, 3 a transfer counted in
+    // neither, -1 not counted, for sum type 0 (direction), 1 (period
+    // figures) or 2 (category and budget figures).
+    std::function<int(const InOutCome& record, int sumType)> displayDoTypeByInOutCome;
 
     static CommonDataSeam& shared();
 };

@@ -29,7 +29,7 @@ class Photo;
     A(String, memo, setMemo, Plain)                             \
     A(Int32, mark, setMark, Plain)                              \
     A(String, txUidTrans, setTxUidTrans, Indexed)               \
-    A(String, txUidFee, setTxUidFee, Plain)                     \
+    A(String, txUidFee, setTxUidFee, Indexed)                   \
     A(String, cardDivideUid, setCardDivideUid, Plain)           \
     A(String, cardDivideMonth, setCardDivideMonth, Plain)       \
     A(String, cardDivideMonthStr, setCardDivideMonthStr, Plain) \

@@ -123,11 +123,12 @@ TEST_F(ModelTest, StoreFileHasTheLayoutRawSqlReads) {
                                         "19 Tag",
                                         "20 TxTag"}));
     // The columns searched by are indexed: every uid, the record date, account
-    // and transfer pair.
+    // and transfer pair, and the fee key.
     EXPECT_EQ(texts("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
                     "'ZINOUTCOME' ORDER BY name"),
               (std::vector<std::string>{"MB_INOUTCOME_ASSETUID", "MB_INOUTCOME_DATE",
-                                        "MB_INOUTCOME_TXUIDTRANS", "MB_INOUTCOME_UID"}));
+                                        "MB_INOUTCOME_TXUIDFEE", "MB_INOUTCOME_TXUIDTRANS",
+                                        "MB_INOUTCOME_UID"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE "
                      "'MB\\_%\\_UID' ESCAPE '\\'"),
               20);

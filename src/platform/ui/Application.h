@@ -41,6 +41,9 @@ class Application {
 
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int number) { badge_ = number; }
+    // The alternate app icon in use; empty while the primary icon is.
+    const std::string& alternateIconName() const { return alternateIconName_; }
+    void setAlternateIconName(std::string name) { alternateIconName_ = std::move(name); }
 
     ApplicationState applicationState() const { return state_; }
     // Active → Background posts will-resign-active, then did-enter-background;
@@ -56,6 +59,7 @@ class Application {
     std::set<std::string> schemes_;
     std::vector<std::string> opened_;
     int badge_ = 0;
+    std::string alternateIconName_;
     ApplicationState state_ = ApplicationState::Active;
 };
 

@@ -1,0 +1,478 @@
+#include "storage/InOutComeRepository.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "foundation/NSStringEasy.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepositorySupport.h"
+#include "storage/Photo.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/StoreStack.h"
+
+using namespace mb::records;
+using store::Predicate;
+
+namespace {
+
+constexpr std::string_view kTag = "InOutComeRepository";
+
+// Each stamp is later than every stamp handed out before it, so that a run
+// of records saved together keeps its order on other devices without the
+// caller waiting between records.
+std::int64_t nextStamp() {
+    static std::int64_t last = 0;
+    last = std::max(DateHelper::timeIntervalMillisecondNow(), last + 1);
+    return last;
+}
+
+void stamp(store::ManagedObject& object) {
+    object.setValue("utime", store::Value(nextStamp()));
+    object.setValue("isSynced", store::Value(mb::SyncState::Pending));
+}
+
+std::string dayText(fnd::Date date) {
+    return DateHelper::stringWithFormat(date, "yyyy-MM-dd");
+}
+
+}  // namespace
+
+InOutComeRepository::InOutComeRepository() = default;
+
+InOutComeRepository::InOutComeRepository(StoreStack& stack)
+    : BaseRepository(stack), categoryRepository_(stack), assetRepository_(stack) {}
+
+store::Connection* InOutComeRepository::rawDB() const {
+    return myDB();
+}
+
+InOutComeRepository::Records InOutComeRepository::fetch(const store::FetchRequest& request) {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    auto rows = ctx->fetch(request);
+    if (!rows) {
+        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
+        return {};
+    }
+    return mb::entity::as<InOutCome>(*rows);
+}
+
+InOutComeRepository::Record InOutComeRepository::first(const Predicate& predicate) {
+    store::FetchRequest request(InOutCome::kEntityName, predicate);
+    request.fetchLimit = 1;
+    auto rows = fetch(request);
+    return rows.empty() ? nullptr : rows.front();
+}
+
+bool InOutComeRepository::saveContext() {
+    store::Context* ctx = getContext();
+    if (!ctx) return false;
+    auto r = ctx->save();
+    if (!r) fnd::Log::error(kTag, "save failed: " + r.error().message);
+    return static_cast<bool>(r);
+}
+
+int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
+    auto& seam = CommonDataSeam::shared();
+    return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : -1;
+}
+
+// ---- saving
+
+void InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
+    if (!record) return;
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    if (auto r = ctx->save(); !r) {
+        fnd::Log::error(kTag, fnd::format("updateInOutCome fail %@", r.error().message));
+        return;
+    }
+    if (isSync) appSyncUpdate({record});
+}
+
+void InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
+    for (const auto& o : objects)
+        if (o) stamp(*o);
+    saveContext();
+}
+
+void InOutComeRepository::updateInOutComeList(const Records& records) {
+    if (records.empty()) return;
+    for (const auto& r : records)
+        if (r) stamp(*r);
+    saveContext();
+}
+
+// ---- lookups and lists
+
+InOutComeRepository::Record InOutComeRepository::inOutComeByUid(const std::string& uid) {
+    if (isNoUid(uid)) return nullptr;
+    return first(Predicate::equal("uid", uid));
+}
+
+InOutComeRepository::Record InOutComeRepository::inOutComeByAId(int aId) {
+    return first(Predicate::equal("aId", aId));
+}
+
+InOutComeRepository::Record InOutComeRepository::inOutComeWithTxUidTransDoType(
+    const std::string& txUidTrans, int doType) {
+    if (isNoUid(txUidTrans)) return nullptr;
+    return first(live() && Predicate::equal("txUidTrans", txUidTrans) &&
+                 Predicate::equal("Do_Type", std::to_string(doType)));
+}
+
+InOutComeRepository::Record InOutComeRepository::otherLeg(const InOutCome& record) {
+    const std::string kind = record.Do_Type();
+    if (kind == mb::DoType::TransferOut)
+        return inOutComeWithTxUidTransDoType(record.txUidTrans(), 4);
+    if (kind == mb::DoType::TransferIn)
+        return inOutComeWithTxUidTransDoType(record.txUidTrans(), 3);
+    return nullptr;
+}
+
+InOutComeRepository::Record InOutComeRepository::getInOutComeBySmsOringine(
+    const std::string& text) {
+    return first(live() && Predicate::equal("smsOrigine", text));
+}
+
+namespace {
+
+store::FetchRequest byDate(const Predicate& p, bool ascending) {
+    store::FetchRequest request(InOutCome::kEntityName, p);
+    request.sortDescriptors = {{"Date", ascending}};
+    return request;
+}
+
+}  // namespace
+
+InOutComeRepository::Records InOutComeRepository::getInOutComeByCardDivideUid(
+    const std::string& planUid) {
+    if (isNoUid(planUid)) return {};
+    return fetch(byDate(live() && Predicate::equal("cardDivideUid", planUid), true));
+}
+
+InOutComeRepository::Records InOutComeRepository::inOutComeByAssetUid(const std::string& uid) {
+    if (isNoUid(uid)) return {};
+    return fetch(byDate(live() && Predicate::equal("assetUid", uid), true));
+}
+
+InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {
+    if (isNoUid(uid)) return {};
+    return fetch(byDate(live() && Predicate::equal("categoryUid", uid), true));
+}
+
+InOutComeRepository::Records InOutComeRepository::inOutComeAll() {
+    store::FetchRequest request(InOutCome::kEntityName);
+    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    return fetch(request);
+}
+
+InOutComeRepository::Records InOutComeRepository::listInOutCome() {
+    return listInOutCome({}, {}, {}, std::nullopt, std::nullopt);
+}
+
+InOutComeRepository::Records InOutComeRepository::listInOutCome(const Assets& assets,
+                                                                const Strings& doTypes,
+                                                                const Categories& categories,
+                                                                OptDate start, OptDate end) {
+    Predicate p = live();
+    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
+    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    if (auto range = dateRange(start, end)) p = p && *range;
+    if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
+    store::FetchRequest request(InOutCome::kEntityName, p);
+    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    return fetch(request);
+}
+
+std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std::string& assetUid,
+                                                                      OptDate start, OptDate end) {
+    if (isNoUid(assetUid)) return {};
+    Predicate p = live() && Predicate::equal("assetUid", assetUid);
+    if (auto range = dateRange(start, end)) p = p && *range;
+    // Oldest first, so the history's month runs close at their last record.
+    store::FetchRequest request(InOutCome::kEntityName, p);
+    request.sortDescriptors = {{"Date", true}, {"uid", true}};
+    Records rows = fetch(request);
+    auto asset = assetRepository_.assetByUid(assetUid);
+    return ChangeDataAssetDetail(rows, AssetRepository::getStartDayByAsset(asset), false,
+                                 asset.get());
+}
+
+InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, OptDate end) {
+    if (!start || !end) return {};
+    Predicate p = live() && !inTexts("Do_Type", {"4", "8", "7"}) && *dateRange(start, end);
+    return fetch(byDate(p, false));
+}
+
+InOutComeRepository::Records InOutComeRepository::filterForListByDate(OptDate start, OptDate end) {
+    if (!start || !end) return {};
+    return fetch(store::FetchRequest(InOutCome::kEntityName, live() && *dateRange(start, end)));
+}
+
+InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
+    OptDate start, OptDate end, const Strings& assetUids, const Strings& categoryUids,
+    std::optional<double> minMoney, std::optional<double> maxMoney) {
+    Predicate p = live();
+    if (!assetUids.empty())
+        p = p && (inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids));
+    p = p && Predicate::notEqual("Do_Type", std::string(mb::DoType::TransferIn));
+    if (auto range = dateRange(start, end)) p = p && *range;
+    if (!categoryUids.empty()) {
+        Strings uids = categoryUids;
+        auto& seam = CommonDataSeam::shared();
+        if (!mb::DelegateSettings::shared().isUseSubCategory && seam.getSubCategoryByParentId)
+            for (const auto& parent : categoryUids)
+                for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
+                    if (!contains(uids, sub->uid())) uids.push_back(sub->uid());
+        p = p && inTexts("categoryUid", uids) && inTexts("Do_Type", {"0", "1"});
+    }
+    if (minMoney) p = p && Predicate::compare("amount", Predicate::Op::GreaterEqual, *minMoney);
+    if (maxMoney) p = p && Predicate::compare("amount", Predicate::Op::LessEqual, *maxMoney);
+    store::FetchRequest request(InOutCome::kEntityName, p);
+    request.sortDescriptors = {{"Date", false}, {"utime", false}};
+    return fetch(request);
+}
+
+// ---- amounts
+
+double InOutComeRepository::getAmountAccount(const InOutCome& record, const Asset* asset) {
+    CurrencyRepository currencies(*appDelegate());
+    auto mainCurrency = mb::CurrencySettings::shared().mainCurrency;
+    std::shared_ptr<Currency> accountCurrency =
+        asset ? currencies.getCurrencyByUid(asset->currencyUid()) : nullptr;
+    if (!accountCurrency) accountCurrency = mainCurrency;
+    auto recordCurrency = currencies.getCurrencyByUid(record.currencyUid());
+
+    double value;
+    if (accountCurrency && recordCurrency && accountCurrency->uid() == recordCurrency->uid()) {
+        value = record.amountSub();
+    } else {
+        value = record.amount();
+        if (accountCurrency && mainCurrency && accountCurrency->uid() != mainCurrency->uid() &&
+            accountCurrency->rate() != 0)
+            value /= accountCurrency->rate();
+    }
+    return Util::getAmountByMaximumFractionDigits(value,
+                                                  accountCurrency ? accountCurrency->point() : 0);
+}
+
+// ---- bulk edits
+
+void InOutComeRepository::updateAssetArrayData(const Records& records,
+                                               const std::shared_ptr<Asset>& asset) {
+    if (!asset) return;
+    for (const auto& r : records) {
+        if (!r) continue;
+        r->setAssetUid(asset->uid());
+        Record other = otherLeg(*r);
+        if (other) other->setToAssetUid(asset->uid());
+        r->setAmountAccount(getAmountAccount(*r, asset.get()));
+        if (other) {
+            auto own = cachedAsset(other->assetUid());
+            other->setAmountAccount(getAmountAccount(*other, own.get()));
+            updateInOutCome(other, true);
+        }
+    }
+    updateInOutComeList(records);
+}
+
+void InOutComeRepository::updateCategoryArrayData(const Records& records,
+                                                  const std::shared_ptr<CategoryMO>& category) {
+    if (!category) return;
+    const std::string kind = std::to_string(category->doType());
+    for (const auto& r : records) {
+        if (!r) continue;
+        const std::string doType = r->Do_Type();
+        if (doType == mb::DoType::TransferOut) {
+            if (Record in = otherLeg(*r)) {
+                in->setIsDel(mb::IsDel::Deleted);
+                updateInOutCome(in, true);
+            }
+            r->setCategoryUid(category->uid());
+            r->setDo_Type(kind);
+        } else if (doType == mb::DoType::TransferIn) {
+            if (Record out = otherLeg(*r)) {
+                out->setCategoryUid(category->uid());
+                out->setDo_Type(kind);
+                updateInOutCome(out, true);
+                r->setIsDel(mb::IsDel::Deleted);
+            } else {
+                // Without its outgoing leg there is nothing to move the
+                // category to: the leg becomes an income or expense of its
+                // own account rather than vanish.
+                r->setCategoryUid(category->uid());
+                r->setDo_Type(kind);
+            }
+        } else {
+            r->setCategoryUid(category->uid());
+            r->setDo_Type(kind);
+        }
+    }
+    updateInOutComeList(records);
+}
+
+void InOutComeRepository::updateTransferInOutComeArray(const Records& records,
+                                                       const std::shared_ptr<Asset>& source,
+                                                       const std::shared_ptr<Asset>& target) {
+    if (!source || !target) return;
+    for (const auto& r : records) {
+        if (!r) continue;
+        r->setAssetUid(source->uid());
+        r->setToAssetUid(target->uid());
+        Record leg;
+        if (NSStringEasy::isEmpty(r->txUidTrans())) {
+            r->setTxUidTrans(newUid());
+        } else {
+            leg = inOutComeWithTxUidTransDoType(r->txUidTrans(),
+                                                r->Do_Type() == mb::DoType::TransferIn ? 3 : 4);
+        }
+        r->setDo_Type(std::string(mb::DoType::TransferOut));
+        r->setAmountAccount(getAmountAccount(*r, cachedAsset(r->assetUid()).get()));
+        if (!leg) {
+            leg = mb::entity::as<InOutCome>(newObjectForEntityForName(InOutCome::kEntityName));
+            if (!leg) continue;
+            leg->setIsDel(mb::IsDel::Live);
+        }
+        leg->setTxUidTrans(r->txUidTrans());
+        leg->setDate(r->Date());
+        if (auto d = r->Date()) leg->setTxDateStr(dayText(*d));
+        leg->setAssetUid(target->uid());
+        leg->setToAssetUid(source->uid());
+        leg->setMark(r->mark());
+        leg->setContent(NSStringEasy::trimWhitespaceAndNewline(r->Content()));
+        leg->setAmount(r->amount());
+        leg->setAmountSub(r->amountSub());
+        leg->setCurrencyUid(r->currencyUid());
+        leg->setAmountAccount(getAmountAccount(*leg, cachedAsset(leg->assetUid()).get()));
+        leg->setCardTimeStampStr(r->cardTimeStampStr());
+        leg->setMemo(NSStringEasy::trimWhitespace(r->memo()));
+        leg->setDo_Type(std::string(mb::DoType::TransferIn));
+        leg->setCardDivideMonth(r->cardDivideMonth());
+        leg->setCardDivideUid(r->cardDivideUid());
+        leg->setIsDel(mb::IsDel::Live);
+        if (!isNoUid(r->txUidFee())) leg->setTxUidFee(r->txUidFee());
+        leg->setUtime(nextStamp());
+        updateInOutCome(leg, true);
+        copyUpdatePhoto(*leg, *r);
+    }
+    updateInOutComeList(records);
+}
+
+void InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date newDate) {
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+        double da = a && a->Date() ? a->Date()->timeIntervalSinceReferenceDate() : 0;
+        double db = b && b->Date() ? b->Date()->timeIntervalSinceReferenceDate() : 0;
+        if (da != db) return da < db;
+        return (a ? a->utime() : 0) < (b ? b->utime() : 0);
+    });
+    for (const auto& r : records) {
+        if (!r) continue;
+        fnd::Date date = DateHelper::dateAppendTime(newDate, r->Date().value_or(newDate));
+        r->setDate(date);
+        r->setTxDateStr(dayText(date));
+        if (!NSStringEasy::isEmpty(r->txUidTrans()))
+            if (Record other = otherLeg(*r)) {
+                other->setDate(date);
+                other->setTxDateStr(dayText(date));
+                updateInOutCome(other, true);
+            }
+    }
+    updateInOutComeList(records);
+}
+
+void InOutComeRepository::updateContentInOutComeArray(const Records& records,
+                                                      const std::string& content) {
+    for (const auto& r : records) {
+        if (!r) continue;
+        r->setContent(content);
+        if (Record other = otherLeg(*r)) {
+            other->setContent(content);
+            updateInOutCome(other, true);
+        }
+    }
+    updateInOutComeList(records);
+}
+
+// ---- deletion
+
+void InOutComeRepository::deleteWithInOutCome(const Record& record) {
+    if (record) deleteWithArray({record});
+}
+
+void InOutComeRepository::deleteWithArray(const Records& records) {
+    for (const auto& r : records) {
+        if (!r) continue;
+        Record other = otherLeg(*r);  // looked up while r is still live
+        r->setIsDel(mb::IsDel::Deleted);
+        updateInOutCome(r, true);
+        deletePhotoByInOutCome(*r);
+        if (other) {
+            other->setIsDel(mb::IsDel::Deleted);
+            updateInOutCome(other, true);
+            deletePhotoByInOutCome(*other);
+        }
+    }
+}
+
+void InOutComeRepository::deleteAll() {
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName))) ctx->deleteObject(r);
+    if (auto result = ctx->save(); result)
+        fnd::Log::info(kTag, "deleteAll success");
+    else
+        fnd::Log::error(kTag, fnd::format("deleteAll fail error : %@", result.error().message));
+}
+
+// ---- photos
+
+void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
+    auto photos = record.listPhoto();
+    if (photos.empty()) return;
+    for (const auto& photo : photos) {
+        photo->setIsDel(mb::IsDel::Deleted);
+        stamp(*photo);
+    }
+    saveContext();
+}
+
+void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
+    deletePhotoByInOutCome(target);
+    auto photos = source.listPhoto();
+    if (photos.empty()) return;
+    for (const auto& photo : photos) {
+        auto copy = mb::entity::as<Photo>(newObjectForEntityForName(Photo::kEntityName));
+        if (!copy) return;
+        copy->setTxUid(target.uid());
+        copy->setFileName(photo->fileName());
+        copy->setFileSize(photo->fileSize());
+        copy->setOrgFileName(photo->orgFileName());
+        copy->setOrgFilePath(photo->orgFilePath());
+        copy->setIsDel(mb::IsDel::Live);
+        stamp(*copy);
+    }
+    saveContext();
+}
+
+// ---- the category sums' seam
+
+void InOutComeRepository::installRecordSums() {
+    RecordSumsSeam& seam = RecordSumsSeam::shared();
+    seam.sumTxGroupByCategory = [](const RecordSumsSeam::Assets& assets, const Strings& doTypes,
+                                   OptDate start, OptDate end) {
+        return InOutComeRepository().sumTxGroupByCategory(assets, doTypes, start, end);
+    };
+    seam.sumTransAmount = [](const std::string& attribute,
+                             const std::optional<RecordSumsSeam::Assets>& filter, int moveType,
+                             OptDate start, OptDate end, int sumType) {
+        return InOutComeRepository().sumTransAmount(attribute, filter, moveType, start, end, "",
+                                                    sumType);
+    };
+}

@@ -1,0 +1,240 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "foundation/EasyDate.h"
+#include "platform/foundation/Date.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/BaseRepository.h"
+#include "storage/CategoryMO.h"
+#include "storage/CategoryRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutValues.h"
+#include "storage/SumCategoryAsset.h"
+
+class Currency;
+
+// The repository of the transaction records: saves with the sync stamp,
+// lookups and lists, bulk edits of a selection, deletion, transfer fees, the
+// period sums and filtered lists, the raw-SQL aggregates, chart, calendar and
+// account-history series and the widget figures.
+//
+// Date ranges run from the first day inclusive to the day after the last
+// day exclusive, and apply only when both days are given. Live records have
+// isDel null or not 1. An empty account or category list means every account
+// or category. Kinds are the texts of mb::DoType. Main thread only; the raw
+// statements run on the stack's `myDB` and see what the context has saved.
+class InOutComeRepository : public BaseRepository {
+  public:
+    using Record = std::shared_ptr<InOutCome>;
+    using Records = std::vector<Record>;
+    using Assets = std::vector<std::shared_ptr<Asset>>;
+    using Categories = std::vector<std::shared_ptr<CategoryMO>>;
+    using Strings = std::vector<std::string>;
+    using OptDate = std::optional<fnd::Date>;
+    // An element of a day list: a record or a carry-over row.
+    using DayItem = std::variant<Record, nlohmann::json>;
+
+    InOutComeRepository();
+    explicit InOutComeRepository(StoreStack& stack);
+
+    CategoryRepository& categoryRepository() { return categoryRepository_; }
+    AssetRepository& assetRepository() { return assetRepository_; }
+
+    // Installs the sums the category totals read (RecordSumsSeam), working
+    // on StoreStack::shared() at each call.
+    static void installRecordSums();
+
+    // ---- saving
+    // Saves; on success with isSync stamps the record (utime now, isSynced
+    // 1) and saves again. A failed save is logged and leaves it unstamped.
+    void updateInOutCome(const Record& record, bool isSync = true);
+    // Stamps every object and saves once.
+    void appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
+    // Stamps the records in order, each with its own strictly increasing
+    // utime, and saves once.
+    void updateInOutComeList(const Records& records);
+
+    // ---- lookups and lists
+    Record inOutComeByUid(const std::string& uid);  // deleted ones too
+    Record inOutComeByAId(int aId);
+    // The live leg of the pair with the kind (3 or 4).
+    Record inOutComeWithTxUidTransDoType(const std::string& txUidTrans, int doType);
+    // The other live leg of a transfer leg; nullptr for other kinds.
+    Record otherLeg(const InOutCome& record);
+    Record getInOutComeBySmsOringine(const std::string& text);
+    Records getInOutComeByCardDivideUid(const std::string& planUid);   // by Date
+    Records inOutComeByAssetUid(const std::string& assetUid);          // by Date
+    Records inOutComeWithCategoryUid(const std::string& categoryUid);  // by Date
+    // Every record, deleted ones too; newest first, then uid descending.
+    Records inOutComeAll();
+    Records listInOutCome();
+    Records listInOutCome(const Assets& assets, const Strings& doTypes,
+                          const Categories& categories, OptDate start, OptDate end);
+    // The history rows of one account (see ChangeDataAssetDetail).
+    std::vector<InOutMoney> listInOutComeByAssetDate(const std::string& assetUid, OptDate start,
+                                                     OptDate end);
+    // Live records of the days except incoming legs and balance differences,
+    // newest first; empty when a day is missing.
+    Records getListByDate(OptDate start, OptDate end);
+    Records filterForListByDate(OptDate start, OptDate end);
+    // The search list (no incoming legs), newest first, then utime.
+    Records getListByDateNotMoveIn(OptDate start, OptDate end, const Strings& assetUids,
+                                   const Strings& categoryUids, std::optional<double> minMoney,
+                                   std::optional<double> maxMoney);
+
+    // ---- amounts, bulk edits, deletion
+    // The record's amount in the account's currency, rounded to its digits.
+    double getAmountAccount(const InOutCome& record, const Asset* asset);
+    void updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
+    void updateCategoryArrayData(const Records& records,
+                                 const std::shared_ptr<CategoryMO>& category);
+    void updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
+                                      const std::shared_ptr<Asset>& target);
+    // Sorts `records` in place by Date, then utime.
+    void updateDateInOutComeArray(Records& records, fnd::Date newDate);
+    void updateContentInOutComeArray(const Records& records, const std::string& content);
+    void deleteWithInOutCome(const Record& record);
+    // Soft-deletes each record and the other leg of a transfer, with photos.
+    void deleteWithArray(const Records& records);
+    // Removes every record row (the data reset).
+    void deleteAll();
+
+    // ---- photos of records, as far as the edits above need them
+    void deletePhotoByInOutCome(const InOutCome& record);
+    // Replaces the target's photos by rows naming the source's files.
+    void copyUpdatePhoto(const InOutCome& target, const InOutCome& source);
+
+    // ---- transfer fees
+    Record feeWithInOutCome(const InOutCome& leg);
+    Record feeLastMoveOutWithAssetUidToAssetUid(const InOutCome& leaveOut,
+                                                const std::string& assetUid,
+                                                const std::string& toAssetUid);
+    void updateFee(const Record& leg, double feeMoney, const Record& lastFee,
+                   const std::shared_ptr<Currency>& feeCurrency, const std::string& oldAssetUid,
+                   const std::string& oldToAssetUid);
+
+    // ---- period sums and filtered lists
+    // Sum of "amount", "amountSub" or "amountAccount" over the live records
+    // meeting the conditions; prepayment 0 none, 1 prepaid only, 2 not
+    // prepaid; sign 0 none, 1 positive, 2 negative.
+    double getAmountSum(const std::string& attribute, const Assets& assets,
+                        const Categories& categories, const Strings& doTypes, OptDate start,
+                        OptDate end, int prepaymentType = 0, int minusPlus = 0);
+    double getAmountSum(const std::string& attribute, const Assets& assets, const Strings& doTypes,
+                        OptDate start, OptDate end) {
+        return getAmountSum(attribute, assets, {}, doTypes, start, end);
+    }
+    // The same toward the target accounts `toAssets`.
+    double sumAmountTransInOut(const std::string& attribute, const Assets& assets,
+                               const Strings& doTypes, const Assets& toAssets, OptDate start,
+                               OptDate end);
+    double getSumCheckCard(const Asset& asset, const Strings& doTypes, OptDate start, OptDate end,
+                           int minusPlus);
+    double getSumCheckCardTotalTrend(const Asset& asset, const Strings& doTypes, OptDate start,
+                                     OptDate end);
+    // {"sum", "count"} of the counted transfers into (4) or out of (3) the
+    // transfer-expense accounts (narrowed to `filter` when given, even
+    // empty); null when no such account remains.
+    nlohmann::json sumTransAmount(const std::string& attribute, const std::optional<Assets>& filter,
+                                  int moveType, OptDate start, OptDate end,
+                                  const std::string& content = "", int sumType = 1);
+    double sumAmountMoveOutTransCardAsset(const std::string& attribute, const Assets& cardFilter,
+                                          const Assets& assetFilter, OptDate start, OptDate end);
+    // [income, expense, income - expense].
+    std::vector<double> getInOutSumMoneyByDate(OptDate start, OptDate end,
+                                               const Strings& assetUids = {},
+                                               const Strings& categoryUids = {},
+                                               const Strings& cateAssetIds = {});
+    Records txListByFilter(OptDate start, OptDate end, const Strings& assetUids,
+                           const Strings& categoryUids, const Strings& cateAssetIds);
+    std::vector<double> getInOutSumMoneyByDateForCategory(OptDate start, OptDate end,
+                                                          const Strings& assetUids);
+    std::vector<SumCategoryAsset> sumCategoryTransferByDoTypeStartEndDate(int doType, OptDate start,
+                                                                          OptDate end);
+    // The balance carried into the day `date` from [first, date); 0 while
+    // the carry-over setting is off.
+    double getAmountCarryover(fnd::Date first, fnd::Date date);
+    // {"carryoverPre", "carryoverCurrent", "carryoverNext"}, rows that exist.
+    nlohmann::json threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
+                                       fnd::Date nextStart);
+    // The carry-over row, or null for 0 or with the setting off.
+    nlohmann::json makeCarryoverDic(fnd::Date date, double sumTotal);
+    InOutMoney inOutMoney(double moneyIn, double moneyOut, OptDate start, OptDate end,
+                          int orgIntYear, const Asset* asset);
+
+    // ---- raw-SQL aggregates ("amount" or "amountAccount")
+    // {"inAmount", "outAmount"}; multiDoType sums the kinds 0, 4, 7 against
+    // 1, 3, 8, else 0 against 1.
+    nlohmann::json sumInOutAmount(const std::string& column, bool multiDoType, const Assets& assets,
+                                  OptDate start, OptDate end);
+    nlohmann::json sumInOutAmount(const std::string& column, const Assets& assets, OptDate start,
+                                  OptDate end);
+    // [{"assetUid", "count", "inAmount", "outAmount", "outAmountCard"}].
+    nlohmann::json sumAssetInOutForFilter(const std::string& column, OptDate start, OptDate end,
+                                          const Strings& cardUids);
+    // [{"assetUid", "count"}].
+    nlohmann::json countTxListGroupByAsset(const Assets& assets, const Strings& doTypes,
+                                           OptDate start, OptDate end);
+    // [{"categoryUid", "count", "sum"}] of `amount`.
+    nlohmann::json sumTxGroupByCategory(const Assets& assets, const Strings& doTypes, OptDate start,
+                                        OptDate end);
+    double getAmountSumByContent(const std::string& column, const std::string& content,
+                                 int inOutType, OptDate start, OptDate end);
+    // {"moveInAmount", "moveOutAmount"}; removes the account's uid from the
+    // two lists, which stay changed.
+    nlohmann::json sumTransFilter(const std::string& column, const Asset& asset, OptDate start,
+                                  OptDate end, Strings& transferUids, Strings& cardUids);
+    // One period of a series: [start, end + 1 day).
+    struct DateRange {
+        fnd::Date sDate;
+        fnd::Date eDate;
+    };
+    // {"totalIn<i>", "totalOut<i>"} for every period; the expression name
+    // is "amount", "amountAccount" or "" (account amounts in the main
+    // currency). Empty for an empty list or another name.
+    nlohmann::json normalTotalAssetSumAmount(const Assets& assets,
+                                             const std::vector<DateRange>& dateList,
+                                             const std::string& strAmount);
+    // The running balance of every counted account at the end of each period.
+    std::vector<double> sumTrend(const std::vector<EasyDate>& periods, int dpType);
+
+    // ---- series
+    // Balance at the end of each period; nullopt when no such account.
+    std::optional<std::vector<double>> getInOutForChartByAsset(const std::vector<EasyDate>& periods,
+                                                               const std::string& assetUid,
+                                                               int dpType);
+    std::optional<std::vector<double>> getInOutForChartByCardAsset(
+        const std::vector<EasyDate>& periods, const std::string& assetUid, int dpType);
+    std::vector<InOutMoney> ChangeDataAssetDetail(const Records& records, int startDay,
+                                                  bool isHeader, const Asset* asset);
+    // {"minDate", "maxDate"} as seconds since 2001.
+    nlohmann::json firstLastDateWithAssetUid(const std::string& assetUid = "");
+    std::vector<AssetTransfer> getAssetTransferByDayAndGroup(OptDate start, OptDate end,
+                                                             const std::string& groupUid,
+                                                             int inOutType, int dpType);
+    InOutSimple getTotalMoneyByCategoryAsset(const Records& records, const Strings& categoryIds,
+                                             const Strings& cateAssetIds, const Strings& assetIds);
+    std::vector<InOutMoney> changeInOutMoneyForCalendar(const std::vector<DayItem>& items);
+
+    // ---- widget
+    // Writes the "widgetadd_" keys into the app group and asks for a reload.
+    void calcTodayAndYesterdayForWidget();
+
+  private:
+    store::Connection* rawDB() const;
+    Records fetch(const store::FetchRequest& request);
+    Record first(const store::Predicate& predicate);
+    bool saveContext();
+    // The display type of the shared cache (−1 when it is not there).
+    static int displayDoType(const InOutCome& record, int sumType);
+
+    CategoryRepository categoryRepository_;
+    AssetRepository assetRepository_;
+};

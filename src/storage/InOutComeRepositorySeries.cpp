@@ -1,0 +1,312 @@
+// Series that screens draw: account balances per period (cards by billing
+// cycle), card spending, account-history headers, calendar day cells,
+// filtered totals, a group's transfer rows and the date bounds.
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "categories/CalcCurrency.h"
+#include "foundation/PeriodType.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "storage/AssetGroup.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/InOutComeRepositorySupport.h"
+
+using namespace mb::records;
+using store::Predicate;
+
+namespace {
+
+bool isCreditCard(const Asset& asset) {
+    auto& seam = CommonDataSeam::shared();
+    if (!seam.getAssetGroupPk) return false;
+    auto group = seam.getAssetGroupPk(asset.groupUid());
+    return group && group->Status() == mb::AssetGroupStatus::CreditCard;
+}
+
+int cardDay(const Asset& asset) {
+    return std::atoi(asset.Card_DayFin().c_str());
+}
+
+// The window of a period for a credit card: the billing cycle holding the
+// period's display date, else the period itself.
+std::pair<fnd::Date, fnd::Date> cardWindow(const Asset& asset, const EasyDate& period, int dpType) {
+    fnd::Date s = period.startDate.value_or(fnd::Date());
+    fnd::Date e = period.endDate.value_or(fnd::Date());
+    if (!period.displayDate) return {s, e};
+    const fnd::Date d = *period.displayDate;
+    if (dpType == mb::PeriodType::Month) {
+        auto pair = Util::getArrayDateByYearMonth(DateHelper::year(d), DateHelper::month(d),
+                                                  cardDay(asset), false);
+        if (pair.size() == 2) return {pair[0], pair[1]};
+        return {s, e};
+    }
+    EasyDate cycle(DateHelper::intDefault(d), dpType, false, cardDay(asset));
+    return {cycle.startDate.value_or(s), cycle.endDate.value_or(e)};
+}
+
+bool inList(const std::string& kind, const std::vector<std::string>& kinds) {
+    return contains(kinds, kind);
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
+    const std::vector<EasyDate>& periods, const std::string& assetUid, int dpType) {
+    auto asset = cachedAsset(assetUid);
+    if (!asset) return std::nullopt;
+    const bool card = isCreditCard(*asset);
+
+    nlohmann::json totals = nlohmann::json::object();
+    if (!card) {
+        std::vector<DateRange> dates;
+        for (std::size_t i = 0; i < periods.size(); ++i) {
+            fnd::Date s = periods[i].startDate.value_or(fnd::Date());
+            if (i == 0) s = DateHelper::addYear(s, -100);
+            dates.push_back({s, periods[i].endDate.value_or(fnd::Date())});
+        }
+        Assets accounts = linkedCards(asset->uid());
+        accounts.push_back(asset);
+        totals = normalTotalAssetSumAmount(accounts, dates, "amountAccount");
+    }
+
+    std::vector<double> series;
+    double b = 0;
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        if (card) {
+            auto [s, e] = cardWindow(*asset, periods[i], dpType);
+            if (i == 0) s = DateHelper::addYear(s, -100);
+            b += getAmountSum("amountAccount", {asset}, inKinds(), s, e) -
+                 getAmountSum("amountAccount", {asset}, outKinds(), s, e);
+            b += getSumCheckCard(*asset, inKinds(), s, e, 0) -
+                 getSumCheckCard(*asset, outKinds(), s, e, 0);
+        } else {
+            b += totals.value(fnd::format("totalIn%d", static_cast<int>(i)), 0.0) -
+                 totals.value(fnd::format("totalOut%d", static_cast<int>(i)), 0.0);
+        }
+        series.push_back(b);
+    }
+    return series;
+}
+
+std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByCardAsset(
+    const std::vector<EasyDate>& periods, const std::string& assetUid, int dpType) {
+    auto asset = cachedAsset(assetUid);
+    if (!asset) return std::nullopt;
+    const bool card = isCreditCard(*asset);
+    std::vector<double> series;
+    for (const auto& period : periods) {
+        if (card) {
+            auto [s, e] = cardWindow(*asset, period, dpType);
+            series.push_back(getAmountSum("amountAccount", {asset}, outKinds(), s, e) +
+                             getSumCheckCard(*asset, outKinds(), s, e, 0));
+        } else {
+            series.push_back(getAmountSum("amountAccount", {asset}, outKinds(), period.startDate,
+                                          period.endDate));
+        }
+    }
+    return series;
+}
+
+std::vector<InOutMoney> InOutComeRepository::ChangeDataAssetDetail(const Records& records,
+                                                                   int startDay, bool isHeader,
+                                                                   const Asset* asset) {
+    const bool weekendRule = !(asset && isCreditCard(*asset));
+    auto monthKey = [&](const Record& r) {
+        return Util::intDateByAppStartDay(r->Date().value_or(fnd::Date()), startDay,
+                                          mb::PeriodType::Month, weekendRule);
+    };
+    std::vector<InOutMoney> out;
+    double in = 0, exp = 0;
+    int key = records.empty() || !records[0] ? 0 : monthKey(records[0]);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (!r) continue;
+        const int month = key / 100;
+        const int nextKey = i + 1 < records.size() && records[i + 1] ? monthKey(records[i + 1]) : 0;
+        const int nextMonth = nextKey / 100;
+        const std::string kind = r->Do_Type();
+        const double v = r->amountAccount();
+        bool isBreak = false;
+        if (inList(kind, inKinds())) {
+            in += v;
+            isBreak = nextMonth != month;
+        } else if (inList(kind, outKinds())) {
+            exp += v;
+            isBreak = nextMonth != month;
+        }
+        if (isBreak || !isHeader) {
+            InOutMoney m;
+            m.inmoney = in;
+            m.outmoney = exp;
+            m.startDate = DateHelper::dateFromInt(key);
+            auto first = DateHelper::dateFromInt(
+                std::atoi(BaseRepository::getAddDay(std::to_string(month), startDay).c_str()));
+            if (first) m.endDate = DateHelper::addDay(DateHelper::addMonth(*first, 1), -1);
+            m.type = "month";
+            const fnd::Date date = r->Date().value_or(fnd::Date());
+            m.hourMinute = DateHelper::hour(date) * 100 + DateHelper::minute(date);
+            m.intStartDate = m.startDate ? DateHelper::intDefault(*m.startDate) : 0;
+            m.inOutCome = r;
+            m.intDate = DateHelper::intDefault(date);
+            out.push_back(std::move(m));
+            in = exp = 0;
+        }
+        key = nextKey;
+    }
+    return out;
+}
+
+nlohmann::json InOutComeRepository::firstLastDateWithAssetUid(const std::string& assetUid) {
+    const auto began = std::chrono::steady_clock::now();
+    const double now = fnd::Date::now().timeIntervalSinceReferenceDate();
+    double minDate = now, maxDate = now;
+    if (store::Context* ctx = getContext()) {
+        Predicate p = live() && inTexts("Do_Type", {"0", "1", "4", "3", "7", "8"});
+        if (!assetUid.empty()) {
+            Strings uids = distinctUids(linkedCards(assetUid));
+            uids.insert(uids.begin(), assetUid);
+            p = p && inTexts("assetUid", uids);
+        }
+        store::AggregateRequest request(InOutCome::kEntityName, p);
+        request.columns = {{store::AggregateRequest::Function::Min, "Date", "minDate"},
+                           {store::AggregateRequest::Function::Max, "Date", "maxDate"}};
+        if (auto rows = ctx->aggregate(request); rows && !rows->empty()) {
+            const auto& row = (*rows)[0];
+            if (!row["minDate"].isNull()) minDate = row["minDate"].asDouble();
+            if (!row["maxDate"].isNull()) maxDate = row["maxDate"].asDouble();
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    fnd::Log::debug("InOutComeRepository",
+                    fnd::format("fistLastDateWithAssetUid executionTime3 = %f", seconds));
+    return {{"minDate", minDate}, {"maxDate", maxDate}};
+}
+
+std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
+    OptDate start, OptDate end, const std::string& groupUid, int inOutType, int dpType) {
+    (void)dpType;
+    std::vector<AssetTransfer> rows;
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    for (const auto& a : assetRepository_.getAssetTransferExpenseList(true)) {
+        if (a->groupUid() != groupUid) continue;
+        nlohmann::json r =
+            sumTransAmount("amount", Assets{a}, inOutType == 0 ? 4 : 3, start, end, "", 2);
+        const double money = r.is_object() ? r.value("sum", 0.0) : 0.0;
+        const int count = r.is_object() ? r.value("count", 0) : 0;
+        const bool deleted = a->isDel() == 1 || a->isDel() == 2;
+        if (count == 0 && deleted) continue;
+        rows.push_back(
+            {a->uid(), a->NicName(), money,
+             CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, money, main.get())});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const AssetTransfer& x, const AssetTransfer& y) {
+        return x.money > y.money;
+    });
+    return rows;
+}
+
+InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& records,
+                                                              const Strings& categoryIds,
+                                                              const Strings& cateAssetIds,
+                                                              const Strings& assetIds) {
+    Strings outTrans, inTrans, outCard;
+    for (const auto& id : cateAssetIds) {
+        auto strip = [&](const std::string& marker) {
+            std::string s = id;
+            for (std::size_t p; (p = s.find(marker)) != std::string::npos;)
+                s.erase(p, marker.size());
+            return s;
+        };
+        if (id.find("#OUTCOMETRANS") != std::string::npos)
+            outTrans.push_back(strip("#OUTCOMETRANS"));
+        else if (id.find("#INCOMETRANS") != std::string::npos)
+            inTrans.push_back(strip("#INCOMETRANS"));
+        if (id.find("#OUTCOMECARD") != std::string::npos) outCard.push_back(strip("#OUTCOMECARD"));
+    }
+    const bool anyIds = !outTrans.empty() || !inTrans.empty() || !outCard.empty();
+    Strings te, cc;
+    if (anyIds) {
+        te = distinctUids(assetRepository_.getAssetTransferExpenseList(false));
+        cc = distinctUids(assetRepository_.cardAssetList());
+    }
+    const bool card = cardAccounting();
+
+    auto accountOk = [&](const InOutCome& r, const std::string& kind) {
+        if (assetIds.empty()) return true;
+        if ((kind == "0" || kind == "1") && contains(assetIds, r.assetUid())) return true;
+        return kind == "3" &&
+               (contains(assetIds, r.assetUid()) || contains(assetIds, r.toAssetUid()));
+    };
+    auto categoryOk = [&](const InOutCome& r, const std::string& kind) {
+        return (kind == "0" || kind == "1") && contains(categoryIds, r.categoryUid());
+    };
+    auto idOk = [&](const InOutCome& r, const std::string& kind) {
+        if (kind != "3") return false;
+        const std::string from = r.assetUid(), to = r.toAssetUid();
+        if (card)
+            return (contains(outTrans, to) && !contains(cc, from)) ||
+                   (contains(inTrans, from) && !contains(cc, to)) ||
+                   (contains(outCard, to) && !contains(te, from));
+        return contains(outTrans, to) || contains(inTrans, from) || contains(outCard, from);
+    };
+
+    InOutSimple result;
+    for (const auto& r : records) {
+        if (!r) continue;
+        const std::string kind = r->Do_Type();
+        if (!accountOk(*r, kind)) continue;
+        const bool hasCategory = !categoryIds.empty();
+        if ((hasCategory || anyIds) &&
+            !((hasCategory && categoryOk(*r, kind)) || (anyIds && idOk(*r, kind))))
+            continue;
+        const int type = displayDoType(*r, 1);
+        if (type == 0) result.inmoney += r->amount();
+        if (type == 1) result.outmoney += r->amount();
+        result.arrayInOut.push_back(r);
+    }
+    return result;
+}
+
+std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
+    const std::vector<DayItem>& items) {
+    std::vector<InOutMoney> cells;
+    std::unordered_map<int, std::size_t> byDay;
+    for (const auto& item : items) {
+        int kind = 0, day = 0;
+        double in = 0, out = 0;
+        if (const auto* record = std::get_if<Record>(&item)) {
+            if (!*record) continue;
+            const InOutCome& r = **record;
+            kind = std::atoi(r.Do_Type().c_str());
+            day = DateHelper::intDefault(r.Date().value_or(fnd::Date()));
+            const int type = displayDoType(r, 1);
+            if (type == 0) in = r.amount();
+            if (type == 1) out = r.amount();
+        } else {
+            const nlohmann::json& row = std::get<nlohmann::json>(item);
+            if (!row.is_object()) continue;
+            const std::string doType = row.value("Do_Type", "");
+            kind = std::atoi(doType.c_str());
+            day = DateHelper::intDefault(fnd::Date::fromReferenceSeconds(row.value("Date", 0.0)));
+            const double amount = std::atof(row.value("amount", "0").c_str());
+            (doType == "1" ? out : in) = amount;
+        }
+        auto [it, added] = byDay.try_emplace(day, cells.size());
+        if (added) {
+            InOutMoney cell;
+            cell.intStartDate = day;
+            cells.push_back(std::move(cell));
+        }
+        InOutMoney& cell = cells[it->second];
+        cell.inmoney += in;
+        cell.outmoney += out;
+        if (kind == 3 || kind == 4) ++cell.countMove;
+    }
+    return cells;
+}

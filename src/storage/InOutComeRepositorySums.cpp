@@ -1,0 +1,430 @@
+// Period sums, the filter list, transfer and card sums and the carry-over.
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "categories/CalcCurrency.h"
+#include "foundation/NSStringLocalized.h"
+#include "platform/foundation/Format.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/InOutComeRepositorySupport.h"
+#include "storage/TxTag.h"
+
+using namespace mb::records;
+using store::Predicate;
+
+namespace {
+
+bool isSummable(const std::string& attribute) {
+    return attribute == "amount" || attribute == "amountSub" || attribute == "amountAccount";
+}
+
+double attributeValue(const InOutCome& record, const std::string& attribute) {
+    if (attribute == "amount") return record.amount();
+    if (attribute == "amountSub") return record.amountSub();
+    if (attribute == "amountAccount") return record.amountAccount();
+    return 0;
+}
+
+const std::string kOutcomeTrans = "#OUTCOMETRANS";
+const std::string kIncomeTrans = "#INCOMETRANS";
+const std::string kOutcomeCard = "#OUTCOMECARD";
+
+std::string withoutMarker(std::string id, const std::string& marker) {
+    std::size_t pos;
+    while ((pos = id.find(marker)) != std::string::npos) id.erase(pos, marker.size());
+    return id;
+}
+
+}  // namespace
+
+// ---- one attribute
+
+double InOutComeRepository::getAmountSum(const std::string& attribute, const Assets& assets,
+                                         const Categories& categories, const Strings& doTypes,
+                                         OptDate start, OptDate end, int prepaymentType,
+                                         int minusPlus) {
+    store::Context* ctx = getContext();
+    if (!ctx || !isSummable(attribute)) return 0;
+    Predicate p = live();
+    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    if (auto range = dateRange(start, end)) p = p && *range;
+    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
+    if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
+    if (prepaymentType == 1 || prepaymentType == 2) {
+        Predicate prepaid = Predicate::any(
+            "txTags", Predicate::equal("tagUid", std::string(mb::SystemTag::Prepayment)) && live());
+        p = p && (prepaymentType == 1 ? prepaid : !prepaid);
+    }
+    if (minusPlus == 1) p = p && Predicate::compare(attribute, Predicate::Op::Greater, 0);
+    if (minusPlus == 2) p = p && Predicate::compare(attribute, Predicate::Op::Less, 0);
+
+    store::AggregateRequest request(InOutCome::kEntityName, p);
+    request.columns = {{store::AggregateRequest::Function::Sum, attribute, "maskSum"}};
+    auto rows = ctx->aggregate(request);
+    if (!rows || rows->empty()) return 0;
+    return (*rows)[0]["maskSum"].asDouble();
+}
+
+double InOutComeRepository::sumAmountTransInOut(const std::string& attribute, const Assets& assets,
+                                                const Strings& doTypes, const Assets& toAssets,
+                                                OptDate start, OptDate end) {
+    store::Context* ctx = getContext();
+    if (!ctx || !isSummable(attribute)) return 0;
+    Predicate p = live();
+    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
+    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    if (auto range = dateRange(start, end)) p = p && *range;
+    if (!toAssets.empty()) p = p && inTexts("toAssetUid", distinctUids(toAssets));
+    store::AggregateRequest request(InOutCome::kEntityName, p);
+    request.columns = {{store::AggregateRequest::Function::Sum, attribute, "maskSum"}};
+    auto rows = ctx->aggregate(request);
+    if (!rows || rows->empty()) return 0;
+    return (*rows)[0]["maskSum"].asDouble();
+}
+
+// ---- debit cards of an account
+
+double InOutComeRepository::getSumCheckCard(const Asset& asset, const Strings& doTypes,
+                                            OptDate start, OptDate end, int minusPlus) {
+    Assets cards = linkedCards(asset.uid());
+    if (cards.empty()) return 0;
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    const std::string attribute =
+        main && asset.currencyUid() == main->uid() ? "amount" : "amountAccount";
+    return getAmountSum(attribute, cards, {}, doTypes, start, end, 0, minusPlus);
+}
+
+double InOutComeRepository::getSumCheckCardTotalTrend(const Asset& asset, const Strings& doTypes,
+                                                      OptDate start, OptDate end) {
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    auto& seam = CommonDataSeam::shared();
+    double total = 0;
+    for (const auto& card : linkedCards(asset.uid())) {
+        double sum = getAmountSum("amountAccount", {card}, {}, doTypes, start, end);
+        if (main && card->currencyUid() == main->uid()) {
+            total += sum;
+        } else {
+            auto currency = seam.currencyByUid ? seam.currencyByUid(card->currencyUid()) : nullptr;
+            total += sum * (currency ? currency->rate() : 0);
+        }
+    }
+    return total;
+}
+
+// ---- transfers
+
+nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
+                                                   const std::optional<Assets>& filter,
+                                                   int moveType, OptDate start, OptDate end,
+                                                   const std::string& content, int sumType) {
+    Assets accounts = assetRepository_.getAssetTransferExpenseList(true);
+    if (filter) {
+        const Strings keep = distinctUids(*filter);
+        std::erase_if(accounts, [&](const auto& a) { return !contains(keep, a->uid()); });
+    }
+    if (accounts.empty()) return nullptr;
+    const Strings uids = distinctUids(accounts);
+    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    if (!content.empty()) p = p && Predicate::equal("Content", content);
+    if (auto range = dateRange(start, end)) p = p && *range;
+    p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
+
+    double sum = 0;
+    int count = 0;
+    for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p))) {
+        const int type = displayDoType(*r, sumType);
+        if (type == -1) continue;
+        if ((moveType == 4 && type == 0) || (moveType == 3 && type == 1)) {
+            sum += attributeValue(*r, attribute);
+            ++count;
+        }
+    }
+    return {{"sum", sum}, {"count", count}};
+}
+
+double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& attribute,
+                                                           const Assets& cardFilter,
+                                                           const Assets& assetFilter, OptDate start,
+                                                           OptDate end) {
+    auto& seam = CommonDataSeam::shared();
+    Assets cards =
+        seam.getCardAssetNotInTransferList ? seam.getCardAssetNotInTransferList() : Assets{};
+    if (!cardFilter.empty()) {
+        const Strings keep = distinctUids(cardFilter);
+        std::erase_if(cards, [&](const auto& a) { return !contains(keep, a->uid()); });
+    }
+    if (cards.empty()) return 0;
+    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    if (auto range = dateRange(start, end)) p = p && *range;
+    Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
+    if (!transfer.empty()) p = p && !inTexts("assetUid", distinctUids(transfer));
+    p = p && inTexts("toAssetUid", distinctUids(cards));
+    if (!assetFilter.empty()) {
+        const Strings uids = distinctUids(assetFilter);
+        p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
+    }
+    double total = 0;
+    for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p)))
+        total += attributeValue(*r, attribute);
+    return total;
+}
+
+// ---- period totals and the filter list
+
+namespace {
+
+struct FilterIds {
+    std::vector<std::string> outTrans, inTrans, outCard;
+    std::vector<std::string> transferExpense, cards;
+
+    bool any() const { return !outTrans.empty() || !inTrans.empty() || !outCard.empty(); }
+};
+
+FilterIds readFilterIds(const std::vector<std::string>& ids, AssetRepository& assets) {
+    FilterIds f;
+    for (const auto& id : ids) {
+        if (id.find(kOutcomeTrans) != std::string::npos)
+            f.outTrans.push_back(withoutMarker(id, kOutcomeTrans));
+        else if (id.find(kIncomeTrans) != std::string::npos)
+            f.inTrans.push_back(withoutMarker(id, kIncomeTrans));
+        if (id.find(kOutcomeCard) != std::string::npos)
+            f.outCard.push_back(withoutMarker(id, kOutcomeCard));
+    }
+    if (f.any()) {
+        f.transferExpense = distinctUids(assets.getAssetTransferExpenseList(false));
+        f.cards = distinctUids(assets.cardAssetList());
+    }
+    return f;
+}
+
+const Predicate kindIs(std::vector<std::string> kinds) {
+    return inTexts("Do_Type", kinds);
+}
+
+std::optional<Predicate> categoryCondition(const std::vector<std::string>& categoryUids) {
+    if (categoryUids.empty()) return std::nullopt;
+    return inTexts("categoryUid", categoryUids) && kindIs({"0", "1"});
+}
+
+std::optional<Predicate> accountCondition(const std::vector<std::string>& assetUids) {
+    if (assetUids.empty()) return std::nullopt;
+    return (inTexts("assetUid", assetUids) && kindIs({"0", "1"})) ||
+           ((inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids)) && kindIs({"3"}));
+}
+
+std::optional<Predicate> filterIdCondition(const FilterIds& f) {
+    if (!f.any()) return std::nullopt;
+    std::vector<Predicate> parts;
+    const bool card = cardAccounting();
+    if (!f.outTrans.empty()) {
+        Predicate p = inTexts("toAssetUid", f.outTrans);
+        if (card) p = p && !inTexts("assetUid", f.cards);
+        parts.push_back(p && kindIs({"3"}));
+    }
+    if (!f.inTrans.empty()) {
+        Predicate p = inTexts("assetUid", f.inTrans);
+        if (card) p = p && !inTexts("toAssetUid", f.cards);
+        parts.push_back(p && kindIs({"3"}));
+    }
+    if (!f.outCard.empty()) {
+        Predicate p =
+            card ? inTexts("toAssetUid", f.outCard) && !inTexts("assetUid", f.transferExpense)
+                 : inTexts("assetUid", f.outCard);
+        parts.push_back(p && kindIs({"3"}));
+    }
+    return Predicate::anyOf(std::move(parts));
+}
+
+}  // namespace
+
+InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, OptDate end,
+                                                                 const Strings& assetUids,
+                                                                 const Strings& categoryUids,
+                                                                 const Strings& cateAssetIds) {
+    FilterIds f = readFilterIds(cateAssetIds, assetRepository_);
+    Predicate p = live() && kindIs({"0", "1", "3"});
+    if (auto c = categoryCondition(categoryUids)) p = p && *c;
+    if (auto c = accountCondition(assetUids)) p = p && *c;
+    if (auto c = filterIdCondition(f)) p = p && *c;
+    if (auto range = dateRange(start, end)) p = p && *range;
+    return fetch(store::FetchRequest(InOutCome::kEntityName, p));
+}
+
+std::vector<double> InOutComeRepository::getInOutSumMoneyByDate(OptDate start, OptDate end,
+                                                                const Strings& assetUids,
+                                                                const Strings& categoryUids,
+                                                                const Strings& cateAssetIds) {
+    double in = 0, out = 0;
+    for (const auto& r : txListByFilter(start, end, assetUids, categoryUids, cateAssetIds)) {
+        const int type = displayDoType(*r, 1);
+        if (type == 0) in += r->amount();
+        if (type == 1) out += r->amount();
+    }
+    return {in, out, in - out};
+}
+
+std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
+    OptDate start, OptDate end, const Strings& assetUids) {
+    Assets accounts;
+    for (const auto& uid : assetUids)
+        if (auto a = cachedAsset(uid)) accounts.push_back(a);
+    nlohmann::json raw = sumInOutAmount("amount", false, accounts, start, end);
+    const double in = raw.value("inAmount", 0.0), out = raw.value("outAmount", 0.0);
+    // No uids at all: every transfer-expense account; uids naming no
+    // account: none.
+    const std::optional<Assets> filter =
+        assetUids.empty() ? std::nullopt : std::optional<Assets>(accounts);
+    auto transfers = [&](int moveType) {
+        nlohmann::json r = sumTransAmount("amount", filter, moveType, start, end, "", 2);
+        return r.is_object() ? r.value("sum", 0.0) : 0.0;
+    };
+    const double tin = transfers(4), tout = transfers(3);
+    return {in + tin, out + tout, (in + tin) - (out + tout)};
+}
+
+std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeStartEndDate(
+    int doType, OptDate start, OptDate end) {
+    std::vector<SumCategoryAsset> rows;
+    const Strings kinds = {std::to_string(doType)};
+    Strings mainUids;
+    for (const auto& r : listInOutCome({}, kinds, {}, start, end)) {
+        std::string uid = r->categoryUid();
+        if (auto c = categoryRepository_.categoryByUId(uid);
+            c && c->Status() == mb::CategoryStatus::Sub)
+            uid = c->pUid();
+        if (!contains(mainUids, uid)) mainUids.push_back(uid);
+    }
+    auto& seam = CommonDataSeam::shared();
+    for (const auto& uid : mainUids) {
+        SumCategoryAsset row;
+        row.type = 1;
+        row.uid = uid;
+        if (uid == mb::PseudoUid::Uncategorised || uid == mb::PseudoUid::BalanceDifference) {
+            row.name = NSStringLocalized::localizedXml(uid == mb::PseudoUid::Uncategorised
+                                                           ? "none_category"
+                                                           : "config_assets_category_name2");
+            // Pseudo categories have no row: sum their uid directly.
+            store::Context* ctx = getContext();
+            if (ctx) {
+                Predicate p = live() && kindIs(kinds) && Predicate::equal("categoryUid", uid);
+                if (auto range = dateRange(start, end)) p = p && *range;
+                store::AggregateRequest request(InOutCome::kEntityName, p);
+                request.columns = {{store::AggregateRequest::Function::Sum, "amount", "s"}};
+                if (auto agg = ctx->aggregate(request); agg && !agg->empty())
+                    row.money = (*agg)[0]["s"].asDouble();
+            }
+            rows.push_back(std::move(row));
+            continue;
+        }
+        auto category = categoryRepository_.categoryByUId(uid);
+        if (!category) continue;
+        row.name = category->Name();
+        row.OBJECT = category;
+        Categories family = {category};
+        if (seam.getSubCategoryByParentId)
+            for (auto& sub : seam.getSubCategoryByParentId(uid, true)) family.push_back(sub);
+        row.money = getAmountSum("amount", {}, family, kinds, start, end);
+        rows.push_back(std::move(row));
+    }
+
+    const int moveType = doType == 0 ? 4 : 3;
+    Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
+    for (const auto& group : assetRepository_.assetGroupList(false)) {
+        Assets members;
+        for (const auto& a : transfer)
+            if (a->groupUid() == group->uid()) members.push_back(a);
+        if (members.empty()) continue;
+        nlohmann::json r = sumTransAmount("amount", members, moveType, start, end, "", 2);
+        SumCategoryAsset row;
+        row.type = 2;
+        row.uid = group->uid();
+        row.name = group->AssetGroupName();
+        row.money = r.is_object() ? r.value("sum", 0.0) : 0.0;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// ---- carry-over
+
+double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) {
+    if (!carryOverOn()) return 0;
+    if (date <= first) return 0;
+    const OptDate start = first, end = DateHelper::addDay(date, -1);
+    double in, out, payments = 0;
+    if (cardAccounting()) {
+        in = getAmountSum("amount", {}, {"0"}, start, end);
+        auto& seam = CommonDataSeam::shared();
+        Assets notCards = seam.getNotCardAssetList ? seam.getNotCardAssetList(true) : Assets{};
+        // No account outside the card groups: no expense to count.
+        out = notCards.empty() ? 0 : getAmountSum("amount", notCards, {"1"}, start, end);
+        payments = sumAmountMoveOutTransCardAsset("amount", {}, {}, start, end);
+    } else {
+        nlohmann::json r = sumInOutAmount("amount", false, {}, start, end);
+        in = r.value("inAmount", 0.0);
+        out = r.value("outAmount", 0.0);
+    }
+    auto transfers = [&](int moveType) {
+        nlohmann::json r = sumTransAmount("amount", std::nullopt, moveType, start, end);
+        return r.is_object() ? r.value("sum", 0.0) : 0.0;
+    };
+    return in + transfers(4) - (out + payments + transfers(3));
+}
+
+nlohmann::json InOutComeRepository::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
+                                                        fnd::Date nextStart) {
+    nlohmann::json result = nlohmann::json::object();
+    if (!carryOverOn()) return result;
+    const fnd::Date origin = DateHelper::addYear(fnd::Date::now(), -100);
+    const double e0 = getAmountCarryover(origin, previousStart);
+    const double e1 = getAmountCarryover(previousStart, start);
+    const double e2 = getAmountCarryover(start, nextStart);
+    auto put = [&](const char* key, fnd::Date date, double value) {
+        nlohmann::json row = makeCarryoverDic(date, value);
+        if (!row.is_null()) result[key] = std::move(row);
+    };
+    put("carryoverPre", previousStart, e0);
+    put("carryoverCurrent", start, e0 + e1);
+    put("carryoverNext", nextStart, e0 + e1 + e2);
+    return result;
+}
+
+nlohmann::json InOutComeRepository::makeCarryoverDic(fnd::Date date, double sumTotal) {
+    if (sumTotal == 0 || !carryOverOn()) return nullptr;
+    const std::string amount = fnd::format("%f", std::fabs(sumTotal));
+    return {{"uid", std::string(mb::PseudoUid::CarryOver)},
+            {"displayName",
+             fnd::format("[%@]", NSStringLocalized::localizedXml("main_day_list_draw_text"))},
+            {"Date", date.timeIntervalSinceReferenceDate()},
+            {"Do_Type", sumTotal > 0 ? "0" : "1"},
+            {"amountSub", amount},
+            {"amount", amount}};
+}
+
+InOutMoney InOutComeRepository::inOutMoney(double moneyIn, double moneyOut, OptDate start,
+                                           OptDate end, int orgIntYear, const Asset* asset) {
+    InOutMoney m;
+    m.inmoney = moneyIn;
+    m.outmoney = moneyOut;
+    m.intStartDate = orgIntYear;
+    m.startDate = start;
+    m.endDate = end;
+    auto& seam = CommonDataSeam::shared();
+    std::shared_ptr<Currency> currency =
+        asset && seam.currencyByUid ? seam.currencyByUid(asset->currencyUid()) : nullptr;
+    const Currency* c = currency.get();
+    m.inmoneyStr = CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, moneyIn, c);
+    m.outmoneyStr = CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, moneyOut, c);
+    m.sumMoneyStr =
+        CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, moneyIn - moneyOut, c);
+    return m;
+}
+
+PeriodTotalAmount::PeriodTotalAmount() {
+    fnd::Date d = DateHelper::makeDateByInt(1980, 1, 1);
+    startDate = d;
+    endDate = d;
+}

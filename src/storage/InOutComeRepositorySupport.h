@@ -1,0 +1,87 @@
+#pragma once
+
+// Helpers shared by the files of InOutComeRepository. Internal to storage.
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "platform/store/Predicate.h"
+#include "storage/Asset.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/StoreCodes.h"
+
+namespace mb::records {
+
+inline bool isNoUid(const std::string& uid) {
+    return uid.empty() || uid == PseudoUid::None;
+}
+
+inline store::Predicate live() {
+    return store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", IsDel::Deleted);
+}
+
+// [start, end + 1 day) when both days are given, else no condition.
+inline std::optional<store::Predicate> dateRange(std::optional<fnd::Date> start,
+                                                 std::optional<fnd::Date> end) {
+    if (!start || !end) return std::nullopt;
+    return store::Predicate::compare("Date", store::Predicate::Op::GreaterEqual, *start) &&
+           store::Predicate::compare("Date", store::Predicate::Op::Less,
+                                     DateHelper::addDay(*end, 1));
+}
+
+inline store::Predicate inTexts(const std::string& key, const std::vector<std::string>& texts) {
+    std::vector<store::Value> values(texts.begin(), texts.end());
+    return store::Predicate::in(key, std::move(values));
+}
+
+// The distinct uids of the objects, in first-seen order.
+template <typename T>
+std::vector<std::string> distinctUids(const std::vector<std::shared_ptr<T>>& objects) {
+    std::vector<std::string> out;
+    for (const auto& o : objects) {
+        if (!o) continue;
+        std::string uid = o->uid();
+        if (std::find(out.begin(), out.end(), uid) == out.end()) out.push_back(std::move(uid));
+    }
+    return out;
+}
+
+inline bool contains(const std::vector<std::string>& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+inline bool cardAccounting() {
+    return DelegateSettings::shared().cardCashbookStr == "1";
+}
+
+inline bool carryOverOn() {
+    const std::string& v = DelegateSettings::shared().nextMonth;
+    return !v.empty() && std::atoi(v.c_str()) == 1;
+}
+
+inline std::shared_ptr<Asset> cachedAsset(const std::string& uid) {
+    auto& seam = CommonDataSeam::shared();
+    if (isNoUid(uid) || !seam.assetByUid) return nullptr;
+    return seam.assetByUid(uid);
+}
+
+inline std::vector<std::shared_ptr<Asset>> linkedCards(const std::string& uid) {
+    auto& seam = CommonDataSeam::shared();
+    return seam.checkCardListByAsset ? seam.checkCardListByAsset(uid, true)
+                                     : std::vector<std::shared_ptr<Asset>>{};
+}
+
+inline std::vector<std::string> inKinds() {
+    return {"0", "4", "7"};
+}
+inline std::vector<std::string> outKinds() {
+    return {"1", "3", "8"};
+}
+
+}  // namespace mb::records

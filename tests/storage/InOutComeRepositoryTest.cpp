@@ -1,0 +1,225 @@
+#include <algorithm>
+
+#include "RecordBookTest.h"
+#include "storage/Photo.h"
+
+using namespace storagetest;
+using mbtest::RecordBook;
+
+namespace {
+
+using InOutComeRecordsTest = RecordBookTest;
+
+std::vector<std::string> uids(const InOutComeRepository::Records& records) {
+    std::vector<std::string> out;
+    for (auto& r : records) out.push_back(r->uid());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(InOutComeRecordsTest, LookupsAndListsKeepDeletedRecordsWhereTheyBelong) {
+    EXPECT_NE(repo.inOutComeByUid("R15"), nullptr);  // deleted, still found by uid
+    EXPECT_EQ(repo.inOutComeByUid("0"), nullptr);
+    EXPECT_EQ(repo.inOutComeWithTxUidTransDoType("T1", 4)->uid(), "T1-in");
+    repo.deleteWithInOutCome(rec("T3-in"));
+    EXPECT_EQ(repo.inOutComeWithTxUidTransDoType("T3", 3), nullptr);
+
+    EXPECT_EQ(uids(repo.getListByDate(day(2, 1), day(2, 29))),
+              (std::vector<std::string>{"R11", "R12", "R14", "T2-out"}));
+    EXPECT_EQ(uids(repo.filterForListByDate(day(2, 1), day(2, 29))),
+              (std::vector<std::string>{"R11", "R12", "R13", "R14", "T2-in", "T2-out"}));
+    EXPECT_TRUE(repo.getListByDate(day(2, 1), std::nullopt).empty());
+
+    auto all = repo.listInOutCome();
+    EXPECT_EQ(all.size(), 16u);  // 19 rows less R15 and the two legs of T3
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+                               [](auto& a, auto& b) { return *a->Date() > *b->Date(); }));
+}
+
+TEST_F(InOutComeRecordsTest, SearchListFindsSubCategoriesButNeverTransfersOrIncomingLegs) {
+    settings().isUseSubCategory = false;
+    rec("T1-out")->setCategoryUid(std::string(RecordBook::FOOD));
+    context().save();
+    auto found = repo.getListByDateNotMoveIn(day(1, 1), day(3, 31), {}, {RecordBook::FOOD},
+                                             std::nullopt, std::nullopt);
+    EXPECT_EQ(uids(found), (std::vector<std::string>{"R11", "R14", "R18", "R2", "R3", "R4"}));
+    auto byAccount = repo.getListByDateNotMoveIn(day(1, 1), day(3, 31), {RecordBook::SAVE}, {},
+                                                 20.0, std::nullopt);
+    EXPECT_EQ(uids(byAccount), (std::vector<std::string>{"T1-out", "T4-out"}));
+}
+
+TEST_F(InOutComeRecordsTest, AmountInTheAccountsCurrency) {
+    auto r11 = rec("R11");  // 10 EUR = 15 USD
+    EXPECT_DOUBLE_EQ(repo.getAmountAccount(*r11, asset(RecordBook::EURO).get()), 10.0);
+    EXPECT_DOUBLE_EQ(repo.getAmountAccount(*r11, asset(RecordBook::BANK).get()), 15.0);
+    EXPECT_DOUBLE_EQ(repo.getAmountAccount(*rec("R2"), asset(RecordBook::EURO).get()), 26.67);
+}
+
+TEST_F(InOutComeRecordsTest, DeletingAnIncomingLegDeletesBothLegsStamped) {
+    repo.deleteWithInOutCome(rec("T1-in"));
+    for (const char* uid : {"T1-in", "T1-out"}) {
+        auto r = rec(uid);
+        EXPECT_EQ(r->isDel(), 1) << uid;
+        EXPECT_EQ(r->isSynced(), 1) << uid;
+        EXPECT_GT(r->utime(), 0) << uid;
+    }
+}
+
+TEST_F(InOutComeRecordsTest, CategoryChangeOfATransferLeavesAnExpenseOfTheSourceAccount) {
+    auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
+    repo.updateCategoryArrayData({rec("T1-out")}, food);
+    repo.updateCategoryArrayData({rec("T3-in")}, food);
+    for (auto [out, in] : {std::pair{"T1-out", "T1-in"}, std::pair{"T3-out", "T3-in"}}) {
+        EXPECT_EQ(rec(out)->Do_Type(), "1") << out;
+        EXPECT_EQ(rec(out)->categoryUid(), RecordBook::FOOD) << out;
+        EXPECT_EQ(rec(out)->assetUid(), RecordBook::BANK) << out;
+        EXPECT_EQ(rec(out)->isDel(), 0) << out;
+        EXPECT_EQ(rec(in)->isDel(), 1) << in;
+    }
+}
+
+TEST_F(InOutComeRecordsTest, CategoryChangeOfALoneIncomingLegKeepsItAsItsAccountsRecord) {
+    rec("T2-out")->setIsDel(1);
+    context().save();
+    repo.updateCategoryArrayData({rec("T2-in")},
+                                 CommonDataSeam::shared().categoryByUid(RecordBook::FOOD));
+    auto leg = rec("T2-in");
+    EXPECT_EQ(leg->isDel(), 0);
+    EXPECT_EQ(leg->Do_Type(), "1");
+    EXPECT_EQ(leg->categoryUid(), RecordBook::FOOD);
+    EXPECT_EQ(leg->assetUid(), RecordBook::CARD);
+}
+
+TEST_F(InOutComeRecordsTest, DateChangeKeepsTimesMovesLegsAndStampsInDateOrder) {
+    InOutComeRepository::Records records = {rec("R12"), rec("T1-out"), rec("R2"), rec("R11")};
+    repo.updateDateInOutComeArray(records, day(3, 10));  // the clock stands still
+    EXPECT_EQ(uids(records), (std::vector<std::string>{"R11", "R12", "R2", "T1-out"}));
+    EXPECT_EQ(records[0]->uid(), "R2");
+    for (std::size_t i = 1; i < records.size(); ++i)
+        EXPECT_GT(records[i]->utime(), records[i - 1]->utime());
+    EXPECT_EQ(*rec("R2")->Date(), RecordBook::at(3, 10, 12));
+    EXPECT_EQ(*rec("T1-in")->Date(), RecordBook::at(3, 10, 23, 59));
+    EXPECT_EQ(rec("T1-in")->txDateStr(), "2024-03-10");
+}
+
+TEST_F(InOutComeRecordsTest, AccountAndPayeeChangesFollowTheOtherLeg) {
+    repo.updateAssetArrayData({rec("T1-out")}, asset(RecordBook::CASH));
+    EXPECT_EQ(rec("T1-in")->toAssetUid(), RecordBook::CASH);
+    repo.updateAssetArrayData({rec("R2")}, asset(RecordBook::EURO));
+    EXPECT_DOUBLE_EQ(rec("R2")->amountAccount(), 26.67);
+    repo.updateContentInOutComeArray({rec("T3-in")}, " Rent ");
+    EXPECT_EQ(rec("T3-out")->Content(), " Rent ");
+}
+
+TEST_F(InOutComeRecordsTest, ExpenseTurnedIntoTransferGetsANewIncomingLegWithPhotos) {
+    auto photo = mb::entity::as<Photo>(context().insertObject(Photo::kEntityName, "P1"));
+    photo->setTxUid(std::string("R2"));
+    photo->setFileName(std::string("p1.jpg"));
+    photo->setIsDel(0);
+    auto r2 = rec("R2");
+    r2->setCardTimeStampStr(std::string("stamp"));
+    r2->setContent(std::string("  Shop \n"));
+    context().save();
+
+    repo.updateTransferInOutComeArray({r2}, asset(RecordBook::CASH), asset(RecordBook::BANK));
+    EXPECT_EQ(r2->Do_Type(), "3");
+    EXPECT_EQ(r2->toAssetUid(), RecordBook::BANK);
+    ASSERT_FALSE(r2->txUidTrans().empty());
+    auto leg = repo.inOutComeWithTxUidTransDoType(r2->txUidTrans(), 4);
+    ASSERT_NE(leg, nullptr);
+    EXPECT_NE(leg->uid(), "R2");
+    EXPECT_EQ(leg->assetUid(), RecordBook::BANK);
+    EXPECT_EQ(leg->toAssetUid(), RecordBook::CASH);
+    EXPECT_EQ(leg->Content(), "Shop");
+    EXPECT_EQ(leg->cardTimeStampStr(), "stamp");
+    EXPECT_DOUBLE_EQ(leg->amount(), 40);
+    auto photos = leg->listPhoto();
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(photos[0]->fileName(), "p1.jpg");
+
+    // A leg whose partner is gone gets a new partner under the old key.
+    rec("T2-in")->setIsDel(1);
+    context().save();
+    repo.updateTransferInOutComeArray({rec("T2-out")}, asset(RecordBook::BANK),
+                                      asset(RecordBook::CARD));
+    auto partner = repo.inOutComeWithTxUidTransDoType("T2", 4);
+    ASSERT_NE(partner, nullptr);
+    EXPECT_NE(partner->uid(), "T2-in");
+}
+
+// ---- fees
+
+class InOutComeFeeTest : public RecordBookTest {
+  protected:
+    // Gives the outgoing leg a fee key and a fee of `money` in `currency`.
+    std::shared_ptr<InOutCome> charge(const std::string& legUid, const std::string& key,
+                                      double money, const char* currency,
+                                      const std::shared_ptr<InOutCome>& lastFee = nullptr,
+                                      const std::string& oldAsset = "",
+                                      const std::string& oldToAsset = "") {
+        auto leg = rec(legUid);
+        leg->setTxUidFee(key);
+        context().save();
+        repo.updateFee(leg, money, lastFee, CommonDataSeam::shared().currencyByUid(currency),
+                       oldAsset, oldToAsset);
+        return repo.feeWithInOutCome(*leg);
+    }
+};
+
+TEST_F(InOutComeFeeTest, FirstFeeIsAnUncategorisedExpenseOfTheSourceAccount) {
+    auto fee = charge("T1-out", "F1", 10, RecordBook::EUR);
+    ASSERT_NE(fee, nullptr);
+    EXPECT_EQ(fee->Do_Type(), "1");
+    EXPECT_EQ(fee->assetUid(), RecordBook::BANK);
+    EXPECT_EQ(fee->categoryUid(), "-2");
+    EXPECT_DOUBLE_EQ(fee->amount(), 15);
+    EXPECT_DOUBLE_EQ(fee->amountSub(), 10);
+    EXPECT_DOUBLE_EQ(fee->amountAccount(), 15);
+    EXPECT_EQ(fee->memo(), "Bank → Savings");
+    EXPECT_EQ(*fee->Date(), *rec("T1-out")->Date());
+    EXPECT_EQ(fee->isSynced(), 1);
+}
+
+TEST_F(InOutComeFeeTest, NoKeyMeansNoFee) {
+    book.add("X", "1", RecordBook::CASH, 1, day(1, 1))->setTxUidFee(std::string("0"));
+    auto leg = rec("T1-out");
+    for (const char* key : {"", "0"}) {
+        leg->setTxUidFee(std::string(key));
+        EXPECT_EQ(repo.feeWithInOutCome(*leg), nullptr) << key;
+    }
+}
+
+TEST_F(InOutComeFeeTest, LaterFeeTakesTheLatestLiveEarlierFeesCategory) {
+    auto first = charge("T1-out", "F1", 1, RecordBook::USD);
+    first->setCategoryUid(std::string(RecordBook::FOOD));
+    book.add("T5-out", "3", RecordBook::BANK, 5, day(2, 2), "", RecordBook::SAVE, "T5");
+    auto second = charge("T5-out", "F2", 2, RecordBook::USD);
+    second->setCategoryUid(std::string(RecordBook::SALARY));
+    repo.deleteWithInOutCome(second);  // a deleted fee is passed over
+    book.add("T6-out", "3", RecordBook::BANK, 6, day(2, 3), "", RecordBook::SAVE, "T6");
+    EXPECT_EQ(charge("T6-out", "F3", 3, RecordBook::USD)->categoryUid(), RecordBook::FOOD);
+}
+
+TEST_F(InOutComeFeeTest, PreviousFeeGivesItsCategoryNotAnAccountUid) {
+    auto previous = charge("T1-out", "F1", 1, RecordBook::USD);
+    previous->setCategoryUid(std::string(RecordBook::FOOD));
+    previous->setToAssetUid(std::string(RecordBook::SAVE));
+    previous->setContent(std::string("Bank fee"));
+    context().save();
+    auto fee = charge("T3-out", "F2", 2, RecordBook::USD, previous);
+    EXPECT_EQ(fee->categoryUid(), RecordBook::FOOD);
+    EXPECT_EQ(fee->Content(), "Bank fee");
+}
+
+TEST_F(InOutComeFeeTest, MovingTheTransferRewritesTheAccountNamesInTheMemo) {
+    auto fee = charge("T1-out", "F1", 1, RecordBook::USD);
+    fee->setMemo(std::string("Paid from Bank → Savings, ouch"));
+    rec("T1-out")->setAssetUid(std::string(RecordBook::CASH));
+    context().save();
+    fee = charge("T1-out", "F1", 2, RecordBook::USD, fee, RecordBook::BANK, RecordBook::SAVE);
+    EXPECT_EQ(fee->memo(), "Paid from Wallet → Savings, ouch");
+    EXPECT_EQ(fee->assetUid(), RecordBook::CASH);
+    EXPECT_DOUBLE_EQ(fee->amount(), 2);
+}
+
+}  // namespace

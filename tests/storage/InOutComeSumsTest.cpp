@@ -1,0 +1,237 @@
+#include <nlohmann/json.hpp>
+
+#include "RecordBookTest.h"
+#include "platform/foundation/Format.h"
+#include "storage/StoreCodes.h"
+#include "storage/TxTag.h"
+
+using namespace storagetest;
+using mbtest::RecordBook;
+
+namespace {
+
+using InOutComeSumsTest = RecordBookTest;
+using Assets = InOutComeRepository::Assets;
+
+TEST_F(InOutComeSumsTest, PeriodTotalsByDisplayType) {
+    struct Case {
+        const char* card;
+        int month, lastDay;
+        double in, out;
+    } cases[] = {
+        // January: the transfer into the savings account at 23:59 on the
+        // last day counts; with card accounting the card purchase does not.
+        {"", 1, 31, 1000, 190},
+        {"1", 1, 31, 1000, 160},
+        // February: the card payment counts only with card accounting; the
+        // balance difference and the ordinary transfer never.
+        {"", 2, 29, 5, 27},
+        {"1", 2, 29, 5, 45},
+        // March: money out of the savings account is income.
+        {"", 3, 31, 25, 10},
+    };
+    for (const auto& c : cases) {
+        settings().cardCashbookStr = c.card;
+        auto t = repo.getInOutSumMoneyByDate(day(c.month, 1), day(c.month, c.lastDay));
+        EXPECT_DOUBLE_EQ(t[0], c.in) << c.month << c.card;
+        EXPECT_DOUBLE_EQ(t[1], c.out) << c.month << c.card;
+        EXPECT_DOUBLE_EQ(t[2], c.in - c.out) << c.month << c.card;
+    }
+}
+
+TEST_F(InOutComeSumsTest, FilterIdsAndAccountsNarrowThePeriodTotals) {
+    auto savings = repo.getInOutSumMoneyByDate(day(1, 1), day(3, 31), {}, {},
+                                               {std::string(RecordBook::SAVE) + "#OUTCOMETRANS"});
+    EXPECT_DOUBLE_EQ(savings[1], 100);
+    EXPECT_DOUBLE_EQ(savings[0], 0);
+    auto food =
+        repo.getInOutSumMoneyByDate(day(1, 1), day(3, 31), {RecordBook::CASH}, {RecordBook::FOOD});
+    EXPECT_DOUBLE_EQ(food[1], 47);  // R2 and R18
+    EXPECT_EQ(repo.txListByFilter(day(1, 1), day(3, 31), {RecordBook::CASH}, {RecordBook::FOOD}, {})
+                  .size(),
+              2u);
+}
+
+TEST_F(InOutComeSumsTest, SqlTotalsEqualTotalsOfTheFetchedRecords) {
+    struct Window {
+        std::optional<fnd::Date> start, end;
+    } windows[] = {{day(1, 1), day(1, 31)},
+                   {day(2, 1), day(2, 29)},
+                   {day(1, 31), day(2, 1)},
+                   {std::nullopt, std::nullopt}};
+    const std::vector<Assets> accountSets = {
+        {}, {asset(RecordBook::BANK)}, {asset(RecordBook::CASH), asset(RecordBook::CARD)}};
+    for (const auto& w : windows)
+        for (const auto& accounts : accountSets)
+            for (bool multi : {true, false})
+                for (const char* column : {"amount", "amountAccount"}) {
+                    double in = 0, out = 0;
+                    for (auto& r : repo.listInOutCome(accounts, {}, {}, w.start, w.end)) {
+                        const std::string k = r->Do_Type();
+                        double v =
+                            std::string(column) == "amount" ? r->amount() : r->amountAccount();
+                        if (k == "0" || (multi && (k == "4" || k == "7"))) in += v;
+                        if (k == "1" || (multi && (k == "3" || k == "8"))) out += v;
+                    }
+                    auto sql = repo.sumInOutAmount(column, multi, accounts, w.start, w.end);
+                    EXPECT_DOUBLE_EQ(sql["inAmount"].get<double>(), in);
+                    EXPECT_DOUBLE_EQ(sql["outAmount"].get<double>(), out);
+                }
+}
+
+TEST_F(InOutComeSumsTest, WindowEdges) {
+    auto total = [&](std::optional<fnd::Date> s, std::optional<fnd::Date> e) {
+        return repo.sumInOutAmount("amount", true, {asset(RecordBook::BANK)}, s, e);
+    };
+    // The end date counts as a whole day: T1 at 23:59 on 31 January is in,
+    // T3 at 00:00 on 1 February is not.
+    EXPECT_DOUBLE_EQ(total(day(1, 1), day(1, 31))["outAmount"].get<double>(), 100);
+    // A start without an end applies no window at all.
+    EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt)["outAmount"].get<double>(), 180);
+    EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt)["inAmount"].get<double>(), 1025);
+    // An unknown column is refused, and nothing matching gives zeros.
+    EXPECT_DOUBLE_EQ(
+        repo.sumInOutAmount("zamount) --", true, {}, std::nullopt, std::nullopt)["inAmount"]
+            .get<double>(),
+        0);
+    EXPECT_DOUBLE_EQ(total(day(6, 1), day(6, 30))["inAmount"].get<double>(), 0);
+}
+
+TEST_F(InOutComeSumsTest, CarryOver) {
+    const fnd::Date origin = DateHelper::addYear(day(1, 1), -100);
+    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(2, 1)), 810);
+    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 788);
+    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(day(2, 1), day(2, 1)), 0);
+    settings().cardCashbookStr = "1";  // the purchase waits for the card payment
+    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(2, 1)), 840);
+    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 800);
+    settings().cardCashbookStr = "";
+
+    auto three = repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
+    EXPECT_FALSE(three.contains("carryoverPre"));  // nothing before January
+    EXPECT_EQ(three["carryoverCurrent"]["amount"], "810.000000");
+    EXPECT_EQ(three["carryoverCurrent"]["Do_Type"], "0");
+    EXPECT_EQ(three["carryoverNext"]["amount"], "788.000000");
+    EXPECT_EQ(three["carryoverNext"]["uid"], "-100");
+
+    auto negative = repo.makeCarryoverDic(day(3, 1), -50);
+    EXPECT_EQ(negative["Do_Type"], "1");
+    EXPECT_EQ(negative["amountSub"], "50.000000");
+    EXPECT_TRUE(repo.makeCarryoverDic(day(3, 1), 0).is_null());
+
+    settings().nextMonth = "0";
+    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 0);
+    EXPECT_TRUE(repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1)).empty());
+}
+
+TEST_F(InOutComeSumsTest, CategoryTotals) {
+    auto rows = repo.sumTxGroupByCategory({}, {"1"}, day(1, 1), day(3, 31));
+    // R19 has no category and is left out; the deleted R15 never counts.
+    EXPECT_EQ(rows, nlohmann::json::parse(R"([
+        {"categoryUid": "C-FOOD", "count": 4, "sum": 82.0},
+        {"categoryUid": "C-LUNCH", "count": 2, "sum": 42.0}])"));
+    EXPECT_DOUBLE_EQ(repo.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(3, 31)), 127);
+
+    auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
+    auto lunch = CommonDataSeam::shared().categoryByUid(RecordBook::LUNCH);
+    EXPECT_DOUBLE_EQ(
+        repo.getAmountSum("amount", {}, {food, lunch}, {"1"}, std::nullopt, std::nullopt), 124);
+
+    // Category statistics: raw kinds 0 and 1 plus transfers by sum type 2.
+    auto stats = repo.getInOutSumMoneyByDateForCategory(day(1, 1), day(3, 31), {});
+    EXPECT_EQ(stats, (std::vector<double>{1030, 227, 803}));
+
+    auto budget = repo.sumCategoryTransferByDoTypeStartEndDate(1, day(1, 1), day(2, 29));
+    ASSERT_EQ(budget.size(), 2u);
+    EXPECT_EQ(budget[0].uid, RecordBook::FOOD);  // Lunch folds into Food
+    EXPECT_DOUBLE_EQ(budget[0].money, 117);
+    EXPECT_EQ(budget[1].type, 2);
+    EXPECT_EQ(budget[1].uid, RecordBook::G_SAVINGS);
+    EXPECT_DOUBLE_EQ(budget[1].money, 100);
+}
+
+TEST_F(InOutComeSumsTest, TransferAndCardSums) {
+    auto out = repo.sumTransAmount("amount", std::nullopt, 3, day(1, 1), day(3, 31));
+    EXPECT_EQ(out, nlohmann::json({{"sum", 100.0}, {"count", 1}}));
+    auto in = repo.sumTransAmount("amount", std::nullopt, 4, day(1, 1), day(3, 31));
+    EXPECT_EQ(in, nlohmann::json({{"sum", 25.0}, {"count", 1}}));
+    EXPECT_TRUE(repo.sumTransAmount("amount", Assets{}, 3, day(1, 1), day(3, 31)).is_null());
+
+    EXPECT_DOUBLE_EQ(repo.sumAmountMoveOutTransCardAsset("amount", {}, {}, day(1, 1), day(3, 31)),
+                     30);
+    auto bank = asset(RecordBook::BANK);
+    EXPECT_DOUBLE_EQ(repo.getSumCheckCard(*bank, {"1"}, day(1, 1), day(3, 31), 0), 20);
+    EXPECT_DOUBLE_EQ(repo.getSumCheckCardTotalTrend(*bank, {"1"}, day(1, 1), day(3, 31)), 20);
+}
+
+TEST_F(InOutComeSumsTest, PrepaymentCountsOnlyWhileItsTagLinkIsLive) {
+    auto link = mb::entity::as<TxTag>(context().insertObject(TxTag::kEntityName));
+    link->setTagUid(std::string(mb::SystemTag::Prepayment));
+    link->setIsDel(0);
+    link->setTx(rec("R2"));
+    context().save();
+    auto prepaid = [&](int type) {
+        return repo.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(1, 31), type);
+    };
+    EXPECT_DOUBLE_EQ(prepaid(1), 40);
+    EXPECT_DOUBLE_EQ(prepaid(2), 50);
+    link->setIsDel(1);
+    context().save();
+    EXPECT_DOUBLE_EQ(prepaid(1), 0);
+}
+
+TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
+    settings().cardCashbookStr = "1";
+    auto rows = repo.sumAssetInOutForFilter("amount", day(1, 1), day(3, 31), {RecordBook::CARD});
+    int seen = 0;
+    for (auto& row : rows)
+        if (row["assetUid"] == RecordBook::BANK) {
+            ++seen;
+            EXPECT_EQ(row["count"], 5);
+            EXPECT_DOUBLE_EQ(row["inAmount"].get<double>(), 1000);
+            EXPECT_DOUBLE_EQ(row["outAmountCard"].get<double>(), 30);
+        }
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(rows.size(), 6u);  // one per account with records
+    auto counts =
+        repo.countTxListGroupByAsset({asset(RecordBook::CASH)}, {"1"}, std::nullopt, std::nullopt);
+    EXPECT_EQ(counts, nlohmann::json::parse(R"([{"assetUid": "A-CASH", "count": 3}])"));
+
+    rec("R2")->setContent(std::string("O'Brien's"));
+    rec("T1-out")->setContent(std::string("O'Brien's"));
+    context().save();
+    EXPECT_DOUBLE_EQ(repo.getAmountSumByContent("amount", "O'Brien's", 1, day(1, 1), day(3, 31)),
+                     140);
+
+    std::vector<std::string> transfer = {RecordBook::SAVE, RecordBook::BANK};
+    std::vector<std::string> cards = {RecordBook::CARD};
+    auto moves = repo.sumTransFilter("amount", *asset(RecordBook::BANK), day(1, 1), day(3, 31),
+                                     transfer, cards);
+    EXPECT_EQ(transfer, std::vector<std::string>{RecordBook::SAVE});  // own uid removed
+    EXPECT_DOUBLE_EQ(moves["moveOutAmount"].get<double>(), 50);       // only BANK→CASH
+    EXPECT_DOUBLE_EQ(moves["moveInAmount"].get<double>(), 0);
+}
+
+TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
+    // Overlapping windows: a record counts in every window it lies in.
+    std::vector<InOutComeRepository::DateRange> windows = {
+        {day(1, 1), day(1, 31)}, {day(1, 15), day(2, 20)}, {day(2, 1), day(3, 31)}};
+    for (const char* name : {"", "amount", "amountAccount"}) {
+        auto totals = repo.normalTotalAssetSumAmount({}, windows, name);
+        for (int i = 0; i < 3; ++i) {
+            double in = 0, out = 0;
+            for (auto& r : repo.listInOutCome({}, {}, {}, windows[i].sDate, windows[i].eDate)) {
+                const std::string k = r->Do_Type();
+                double v = std::string(name) == "amount" ? r->amount() : r->amountAccount();
+                if (std::string(name).empty() && r->assetUid() == RecordBook::EURO) v *= 1.5;
+                if (k == "0" || k == "4" || k == "7") in += v;
+                if (k == "1" || k == "3" || k == "8") out += v;
+            }
+            EXPECT_DOUBLE_EQ(totals[fnd::format("totalIn%d", i)].get<double>(), in) << name << i;
+            EXPECT_DOUBLE_EQ(totals[fnd::format("totalOut%d", i)].get<double>(), out) << name << i;
+        }
+    }
+    EXPECT_TRUE(repo.normalTotalAssetSumAmount({}, {}, "").empty());
+}
+
+}  // namespace
