@@ -21,11 +21,6 @@ struct DelegateSettings {
     // Income/expense colours: 1 expenses blue and income red, any other
     // value expenses red and income blue.
     int moneyColor = 0;
-    // The carry-over setting: "1" carries earlier balances into a period.
-    std::string nextMonth;
-    // The card accounting setting: "1" counts credit-card spending when the
-    // card is paid rather than when it is used.
-    std::string cardCashbookStr;
 
     // The passcode row, or nullptr when no passcode is set. Its value is a
     // secret: it is compared, never logged or shown.
