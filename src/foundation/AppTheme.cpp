@@ -149,6 +149,10 @@ std::string contentSizeCategory() {
 
 }  // namespace
 
+std::string AppTheme::contentSizeCategory() {
+    return ::contentSizeCategory();
+}
+
 std::optional<Color> AppTheme::lightThemeColor(ThemeColor name, int appThemeColorType) {
     if (appThemeColorType < 0 || appThemeColorType > 5) return std::nullopt;
     return hex(rowOf(name).light[static_cast<std::size_t>(appThemeColorType)]);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -64,6 +65,9 @@ class AppTheme {
     // +2 XXL, +3 for XXXL and the accessibility sizes (+2 on a 568-point
     // phone), 0 for anything else.
     static int appFontSize();
+    // The device's preferred text-size category ("UICTContentSizeCategoryL"
+    // unless device.json says otherwise).
+    static std::string contentSizeCategory();
 
     // System fonts of size + appFontSize(): regular, medium, light, bold;
     // fontBB is "Helvetica-Bold".

@@ -60,6 +60,7 @@ void Application::reset() {
     schemes_ = defaultSchemes();
     opened_.clear();
     badge_ = 0;
+    shortcuts_.clear();
     state_ = ApplicationState::Active;
 }
 

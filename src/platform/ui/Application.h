@@ -12,6 +12,15 @@ class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
 
+// A home-screen quick action: its type, title and icon name (a system icon
+// or an image resource).
+struct ApplicationShortcutItem {
+    std::string type;
+    std::string localizedTitle;
+    std::string iconName;
+    bool operator==(const ApplicationShortcutItem&) const = default;
+};
+
 // The running program as the view toolkit sees it. Opening addresses is
 // recorded, not done: canOpenURL answers from a settable set of schemes
 // (http, https, mailto, tel and the settings address by default) and
@@ -50,6 +59,12 @@ class Application {
     // Background → Active posts will-enter-foreground, then did-become-active.
     void setApplicationState(ApplicationState state);
 
+    // The quick actions shown on the program's home-screen icon.
+    const std::vector<ApplicationShortcutItem>& shortcutItems() const { return shortcuts_; }
+    void setShortcutItems(std::vector<ApplicationShortcutItem> items) {
+        shortcuts_ = std::move(items);
+    }
+
     // Back to a fresh state (tests).
     void reset();
 
@@ -60,6 +75,7 @@ class Application {
     std::vector<std::string> opened_;
     int badge_ = 0;
     std::string alternateIconName_;
+    std::vector<ApplicationShortcutItem> shortcuts_;
     ApplicationState state_ = ApplicationState::Active;
 };
 

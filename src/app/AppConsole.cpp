@@ -1,0 +1,250 @@
+#include "app/AppConsole.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "app/MyTabBarController.h"
+#include "app/quentaAppDelegate.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Dump.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Render.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Visible views in drawing order (later ones lie on top).
+void collect(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::View>>& out) {
+    if (!view->isVisible()) return;
+    out.push_back(view);
+    for (const auto& sub : view->subviews())
+        if (view->dumpsSubview(*sub)) collect(sub, out);
+}
+
+bool parseDouble(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+AppConsole::Outcome failure(std::string error) {
+    AppConsole::Outcome o;
+    o.ok = false;
+    o.error = std::move(error);
+    return o;
+}
+
+AppConsole::Outcome shown() {
+    AppConsole::Outcome o;
+    o.shows = true;
+    return o;
+}
+
+}  // namespace
+
+AppConsole::AppConsole(quentaAppDelegate& app, std::ostream& out) : app_(app), out_(out) {}
+
+std::string AppConsole::help() {
+    return "commands:\n"
+           "  show                   print the screen\n"
+           "  tap TEXT | #TAG        tap what shows TEXT (or has that accessibility label), or the "
+           "view tagged TAG\n"
+           "  type TEXT              type into the focused text field\n"
+           "  back                   close what is presented, else go back one screen\n"
+           "  tab N                  choose tab N (0 records, 1 statistics, 2 accounts, 3 more)\n"
+           "  open URL               open an address or a file (file:///path)\n"
+           "  activity TYPE TEXT     hand over a user activity with a text\n"
+           "  background             send the app to the background\n"
+           "  foreground             bring it back\n"
+           "  wait SECONDS           let time pass\n"
+           "  screenshot FILE.png    save a picture of the screen\n"
+           "  quit                   end\n"
+           "  help                   this list\n";
+}
+
+void AppConsole::settle() {
+    fnd::RunLoop::main().runUntilIdle();
+    fnd::RunLoop::main().runOnce(0);
+    fnd::RunLoop::main().runUntilIdle();
+}
+
+void AppConsole::wait(double seconds, const std::function<void()>& poll) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        if (poll) poll();
+        settle();
+        const auto now = clock::now();
+        if (now >= end) break;
+        const double left = std::chrono::duration<double>(end - now).count();
+        fnd::RunLoop::main().runOnce(std::min(left, 0.05));
+    }
+}
+
+std::string AppConsole::screen() {
+    auto window = app_.window();
+    if (!window) return "(no window)\n";
+    return ui::dumpTree(*window);
+}
+
+AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
+    const std::string line = trim(rawLine);
+    if (line.empty() || line[0] == '#') return {};
+    const auto space = line.find_first_of(" \t");
+    const std::string command = line.substr(0, space);
+    const std::string arg = space == std::string::npos ? std::string() : trim(line.substr(space));
+
+    Outcome outcome;
+    if (command == "show") {
+        outcome = shown();
+    } else if (command == "help") {
+        out_ << help();
+    } else if (command == "quit" || command == "exit") {
+        outcome.quit = true;
+    } else if (command == "tap") {
+        outcome = tap(arg);
+    } else if (command == "type") {
+        outcome = type(arg);
+    } else if (command == "back") {
+        outcome = back();
+    } else if (command == "tab") {
+        outcome = tab(arg);
+    } else if (command == "open") {
+        if (arg.empty()) return failure("open needs an address");
+        app_.openURL(arg);
+        outcome = shown();
+    } else if (command == "activity") {
+        const auto sp = arg.find_first_of(" \t");
+        if (arg.empty()) return failure("activity needs a type");
+        const std::string type = arg.substr(0, sp);
+        const std::string text = sp == std::string::npos ? std::string() : trim(arg.substr(sp));
+        app_.continueUserActivity(type, {{"text", text}});
+        outcome = shown();
+    } else if (command == "background") {
+        outcome = lifecycle(true);
+    } else if (command == "foreground") {
+        outcome = lifecycle(false);
+    } else if (command == "wait") {
+        double seconds = 0;
+        if (!parseDouble(arg, seconds) || seconds < 0 || seconds > 3600)
+            return failure("wait needs a number of seconds (0 to 3600)");
+        wait(seconds);
+        outcome = shown();
+    } else if (command == "screenshot") {
+        outcome = screenshot(arg);
+    } else {
+        return failure("unknown command '" + command + "' (try help)");
+    }
+    settle();
+    return outcome;
+}
+
+std::shared_ptr<ui::View> AppConsole::find(const std::string& what) {
+    auto window = app_.window();
+    if (!window || what.empty()) return nullptr;
+    window->layoutIfNeeded();
+    std::vector<std::shared_ptr<ui::View>> views;
+    collect(window, views);
+    std::shared_ptr<ui::View> found;
+    if (what[0] == '#') {
+        char* end = nullptr;
+        const long tag = std::strtol(what.c_str() + 1, &end, 10);
+        if (!end || *end != '\0' || what.size() < 2) return nullptr;
+        for (const auto& v : views)
+            if (v->tag() == tag) found = v;
+        return found;
+    }
+    const std::string quoted = ui::quoteForDump(what);
+    for (const auto& v : views) {
+        if (v->accessibilityLabel() == what) {
+            found = v;
+            continue;
+        }
+        std::vector<std::string> fields;
+        v->describe(fields);
+        for (const auto& f : fields)
+            if (f == "text=" + quoted || f == "title=" + quoted) found = v;
+    }
+    return found;
+}
+
+AppConsole::Outcome AppConsole::tap(const std::string& what) {
+    auto view = find(what);
+    if (!view) return failure("nothing on screen shows '" + what + "'");
+    if (ui::Touch::tap(*view)) return shown();
+    if (auto control = std::dynamic_pointer_cast<ui::Control>(view); control && control->tap())
+        return shown();
+    return failure("'" + what + "' does not take taps");
+}
+
+AppConsole::Outcome AppConsole::type(const std::string& text) {
+    auto window = app_.window();
+    auto field =
+        window ? std::dynamic_pointer_cast<ui::TextField>(window->firstResponder()) : nullptr;
+    if (!field) {
+        // Without a focused field, the only visible one takes the text.
+        std::vector<std::shared_ptr<ui::View>> views;
+        if (window) collect(window, views);
+        for (const auto& v : views)
+            if (auto f = std::dynamic_pointer_cast<ui::TextField>(v)) field = f;
+    }
+    if (!field) return failure("no text field to type into");
+    if (!field->typeText(text)) return failure("the text field refused the text");
+    return shown();
+}
+
+AppConsole::Outcome AppConsole::back() {
+    auto tabs = app_.tabBarViewController();
+    if (!tabs) return failure("no screen to leave");
+    if (auto presented = tabs->presentedViewController()) {
+        presented->dismissViewControllerAnimated(false);
+        return shown();
+    }
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
+    if (!nav || !nav->popViewControllerAnimated(false))
+        return failure("already at the first screen");
+    return shown();
+}
+
+AppConsole::Outcome AppConsole::tab(const std::string& arg) {
+    auto tabs = app_.tabBarViewController();
+    char* end = nullptr;
+    const long index = std::strtol(arg.c_str(), &end, 10);
+    if (!tabs || arg.empty() || *end != '\0' || index < 0 ||
+        index >= static_cast<long>(tabs->viewControllers().size()))
+        return failure("tab needs a number from 0 to 3");
+    if (tabs->presentedViewController()) return failure("a screen lies over the tabs");
+    if (!tabs->userSelectIndex(static_cast<int>(index))) return failure("the tab was refused");
+    return shown();
+}
+
+AppConsole::Outcome AppConsole::lifecycle(bool background) {
+    auto& application = ui::Application::sharedApplication();
+    application.setApplicationState(background ? ui::ApplicationState::Background
+                                               : ui::ApplicationState::Active);
+    return shown();
+}
+
+AppConsole::Outcome AppConsole::screenshot(const std::string& file) {
+    if (file.empty()) return failure("screenshot needs a file name");
+    auto window = app_.window();
+    if (!window) return failure("no window");
+    if (!ui::renderToPng(*window, file, 1)) return failure("could not write '" + file + "'");
+    out_ << "screenshot: " << file << "\n";
+    return {};
+}

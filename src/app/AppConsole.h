@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+class quentaAppDelegate;
+namespace ui {
+class View;
+}
+
+// Drives the running app from text commands: shows the screen as the view
+// toolkit's text dump, taps, types, switches tabs, opens addresses, sends
+// the app to the background and back, lets time pass and takes screenshots.
+// Main thread only.
+class AppConsole {
+  public:
+    struct Outcome {
+        bool ok = true;
+        std::string error;   // what went wrong, when not ok
+        bool quit = false;   // the command asks to end
+        bool shows = false;  // the screen changed or was asked for
+    };
+
+    AppConsole(quentaAppDelegate& app, std::ostream& out);
+
+    // Runs one command line (blank lines and "#" comments do nothing).
+    Outcome execute(const std::string& line);
+    // The screen as text: the window, or what lies over it.
+    std::string screen();
+    static std::string help();
+
+    // Lets the main loop run what is due now (tasks and due timers).
+    static void settle();
+    // Lets `seconds` of real time pass on the main loop; `poll` runs at
+    // every turn (the hand-over channel).
+    static void wait(double seconds, const std::function<void()>& poll = {});
+
+  private:
+    Outcome tap(const std::string& what);
+    Outcome type(const std::string& text);
+    Outcome back();
+    Outcome tab(const std::string& arg);
+    Outcome lifecycle(bool background);
+    Outcome screenshot(const std::string& file);
+    std::shared_ptr<ui::View> find(const std::string& what);
+
+    quentaAppDelegate& app_;
+    std::ostream& out_;
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class View;
+class ViewController;
+}  // namespace ui
+class BaseViewController;
+class PasscodeScreen;
+
+// The services of later subsystems that the app shell calls. Each subsystem
+// fills its hooks at start (or a test fills them); an unset hook does
+// nothing and answers as a fresh install with nothing pending would. Main
+// thread only.
+struct AppServices {
+    // ---- shared cache (CommonData)
+    std::function<void()> reloadTheData;     // ReloadTheData
+    std::function<bool()> isFirstTabReload;  // records tab asked to reload
+    std::function<void(bool)> setIsFirstTabReload;
+    // Balances by account uid; an empty uid asks for all accounts.
+    std::function<std::map<std::string, double>(const std::string& assetUid)> sumAssetAll;
+
+    // ---- first-run data and migrations (EasyInitDataMake)
+    // The default first-run data (settings rows, categories, groups,
+    // accounts) are the repositories' own; message macros and tags come from
+    // their subsystems through these two.
+    std::function<void()> initMessageMacroSetting;
+    std::function<void()> initTag;
+    std::function<void(bool afterRestore)> versionCheckForMigration;
+    std::function<void()> autoUpdateMacro;
+    // Takes a pending opened file through the restore dialogue; it clears
+    // the delegate's isDataRestore and calls startApp when done.
+    std::function<void(const std::string& path)> restoreExternalFile;
+
+    // ---- records (repositories)
+    std::function<void()> calcTodayAndYesterdayForWidget;
+    std::function<int()> repeatDataInputAll;
+    std::function<bool()> funcAutoPayment;
+    // Deletes currencies, records, photos, accounts, budgets, recurring
+    // rules and favourites.
+    std::function<void()> deleteAllButCategories;
+
+    // ---- cloud client and sync
+    std::function<void(std::function<void(bool ok)>)> syncDetal;
+    std::function<void()> syncAll;
+    std::function<void()> syncPhoto;
+    std::function<void()> notUploadedDeltaFileUpload;
+    std::function<void()> noticeUpdate;
+    std::function<void()> configLogInBox;
+    std::function<void(std::function<void(const std::string& answer)>)> deviceUpdate;
+    std::function<void(bool showWelcome)> cloudLogOut;
+    std::function<void(std::function<void(const std::string& error)>)> checkBackupCloudAuto;
+    std::function<void()> oldCloudLogRemove;
+
+    // ---- backups
+    std::function<void()> iCloudAutoBackup;
+    std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
+
+    // ---- analytics, ads and notices
+    std::function<void()> startAnalytics;
+    std::function<void()> startAds;
+    std::function<void(std::function<void(const std::string& id)>)> installationID;
+
+    // ---- screens of other subsystems
+    // The four tab roots (records, statistics, accounts, more); unset: an
+    // empty screen with the tab's title.
+    std::function<std::shared_ptr<BaseViewController>(int tab)> makeTabRoot;
+    // The passcode screen of the given type (5 unlocks the app); unset: a
+    // small stand-in that accepts the stored passcode.
+    std::function<std::shared_ptr<PasscodeScreen>(int type)> makePasswordViewCon;
+    std::function<std::shared_ptr<ui::ViewController>()> makeWelComeViewController;
+    std::function<std::shared_ptr<ui::ViewController>()> makeSleepUserViewController;
+    std::function<std::shared_ptr<ui::ViewController>()> makeVerifiedEmailViewController;
+    std::function<std::shared_ptr<ui::ViewController>()> makeBookSettingViewController;
+    std::function<std::shared_ptr<ui::ViewController>(bool onlyAd)> makeSyncAdViewController;
+    // Whether the controller is the saved-message list.
+    std::function<bool(const ui::ViewController&)> isSavedMessageList;
+    // The review prompt a tab choice may show on the tab's top screen.
+    std::function<void(ui::ViewController&)> showReviewAdFull;
+    std::function<void(ui::ViewController& presenter)> popUpUpdateNews;
+
+    // ---- common controls
+    std::function<void()> showLoadingWaiting;
+    std::function<void()> hideLoadingWaiting;
+    // A list sheet (the action sheet): rows shown in order, the selected row
+    // (-1 none); `chosen` gets the index of the row picked.
+    std::function<void(ui::ViewController& presenter, const std::vector<std::string>& rows,
+                       int selected, std::function<void(int index)> chosen)>
+        presentListSheet;
+
+    // The launch animation over the window; it calls `finished` when done.
+    std::function<void(ui::View& window, std::function<void()> finished)> launchAnimation;
+
+    // The developer harness: runs the developer-menu row of that label.
+    std::function<void(const std::string& label)> runTestCode;
+
+    // ---- the process
+    // Ends the process (the restart after a reset); tests replace it.
+    std::function<void(int status)> exitProcess;
+
+    static AppServices& shared();
+};

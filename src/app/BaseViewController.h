@@ -1,0 +1,139 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class NavigationController;
+class ScrollView;
+}  // namespace ui
+class quentaAppDelegate;
+class CustomNavigationController;
+
+// The frame every screen of the program shares: edit mode, the hair line
+// under the navigation bar, tab-bar hiding, keyboard tracking with the rule
+// that keeps a form's save button above what opened, the no-data
+// placeholder, the shared bottom filter bar, modal and pop-over wrappers,
+// size and light/dark changes, the tab bar controller's delegate role and
+// the banner slot. Subclasses override the empty hooks.
+class BaseViewController : public ui::ViewController, public ui::TabBarControllerDelegate {
+  public:
+    static constexpr int kLineTopTag = 1021233;
+    static constexpr int kAdViewTag = -320;
+    static constexpr int kLoadingOverlayTag = 987123;
+
+    BaseViewController();
+
+    // Life cycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+    void viewDidLayoutSubviews() override;
+    void viewWillTransitionToSize(ui::Size size, ui::TransitionCoordinator& coordinator) override;
+    // The light/dark appearance changed from `previous`.
+    virtual void traitCollectionDidChange(ui::UserInterfaceStyle previous);
+    int preferredStatusBarStyle() const;
+    bool shouldAutorotate() const;
+
+    // Hooks.
+    virtual void reloadViewController() {}
+    virtual void changeTheme() {}
+    virtual void baseDidEnterBackground() {}
+    virtual void showFilterViewControl() {}
+    virtual void showNativeAdd(const std::shared_ptr<ui::View>& /*view*/) {}
+
+    // Services.
+    quentaAppDelegate* appDelegate() const;
+    void hideTabbar();
+    void showTabbar();
+    void showLineTop();
+    void hideLineTop();
+    void finishLoading();
+    void baseRegistNotification();
+    void baseRemoveNotification();
+    void baseRegistNotificationMultiSelectView();
+    void baseRemoveNotificationMultiSelectView();
+    void showMultiSelectView();
+    void hideMultiSelectView();
+    void baseKeyboardWiilShowAddNotification();
+    void baseKeyboardWiilShowRemoveNotification();
+    virtual void baseKeyboardWillShow(const fnd::Notification& notification);
+    virtual void baseKeyboardWillHide(const fnd::Notification& notification);
+    // The scroll rule (0.15 s later unless isDelay is false).
+    void reOffsetScroll(const std::shared_ptr<ui::View>& field,
+                        const std::shared_ptr<ui::View>& bottomView,
+                        const std::shared_ptr<ui::View>& openView, double topPadding,
+                        double bottomPadding, bool isDelay = true);
+    void reOffsetScroll2_(const std::shared_ptr<ui::View>& field,
+                          const std::shared_ptr<ui::View>& bottomView,
+                          const std::shared_ptr<ui::View>& openView, double topPadding,
+                          double bottomPadding);
+    void baseShowNoDataImage(double x, double y, const std::string& msg = {});
+    void showBottomFilterText(const std::string& text1, const std::string& text2,
+                              bool isEditButtonHide);
+    void setFrameBottomTextView();
+    void btnFilterEditHidde(bool hidden);
+    void viewFilterTextHidden(bool hidden);
+    static std::shared_ptr<CustomNavigationController> getModalNavi(
+        std::shared_ptr<ui::ViewController> screen);
+    static std::shared_ptr<CustomNavigationController> getModalNaviPopOver(
+        std::shared_ptr<ui::ViewController> screen, const std::shared_ptr<ui::View>& sourceView,
+        ui::Rect sourceRect);
+    static std::shared_ptr<ui::ViewController> getModalPopOver(
+        std::shared_ptr<ui::ViewController> screen, const std::shared_ptr<ui::View>& sourceView,
+        ui::Rect sourceRect);
+    static std::shared_ptr<CustomNavigationController> customNavigationIpadStyle(
+        std::shared_ptr<ui::ViewController> screen);
+    void changeModeEdit();
+    void changeModeEditClose();
+    void userNotVerifiedEmail();
+    void bookSettingViewController();
+    void myBookList();
+    void showSyncAdViewController(const fnd::Notification& notification);
+    void admobViewHide(bool hidden);
+
+    // Tab bar delegate.
+    bool shouldSelectViewController(ui::TabBarController& tabBarController,
+                                    ui::ViewController& controller) override;
+    void didSelectViewController(ui::TabBarController& tabBarController,
+                                 ui::ViewController& controller) override;
+
+    // State.
+    bool isKeyBoardShow = false;
+    bool isLoading = false;
+    bool isViewWill = false;
+    bool isEditMode = false;
+    bool isShowAd = false;
+    std::shared_ptr<ui::View> kMonthView;
+    std::shared_ptr<ui::ImageView> noDataImage;
+    std::shared_ptr<ui::View> viewNoData;
+    std::shared_ptr<ui::Label> noDataLabel;
+    std::shared_ptr<ui::View> adView;
+    ui::Rect keyboardFrame;
+
+    // The shared bottom filter bar (made by the first screen that shows it).
+    static std::shared_ptr<ui::View> bottomFilterBar();
+    static std::shared_ptr<ui::Button> bottomFilterEditButton();
+    static std::shared_ptr<ui::Label> bottomFilterLabel(int index);
+
+  private:
+    void observeOwned(std::string name, fnd::NotificationCenter::Handler handler,
+                      std::vector<fnd::ObserverToken>& into);
+    static void removeAll(std::vector<fnd::ObserverToken>& tokens);
+    void layoutFilterLabels(double y1, double y2, double fontSize, bool twoLines);
+
+    std::vector<fnd::ObserverToken> backgroundTokens_;
+    std::vector<fnd::ObserverToken> multiSelectTokens_;
+    std::vector<fnd::ObserverToken> keyboardTokens_;
+};

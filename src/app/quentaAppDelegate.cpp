@@ -1,0 +1,390 @@
+#include "app/quentaAppDelegate.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <filesystem>
+
+#include "app/AppServices.h"
+#include "app/BaseViewController.h"
+#include "app/MyTabBarController.h"
+#include "foundation/AppTheme.h"
+#include "foundation/Config.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "foundation/NetworkUtil.h"
+#include "foundation/PathUtil.h"
+#include "foundation/RemoteConfigCommon.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DataHome.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Random.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "settings/AppThemeColor.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/CategoryRepository.h"
+#include "storage/Etc.h"
+#include "storage/EtcRepository.h"
+#include "storage/StoreStack.h"
+
+namespace {
+
+constexpr const char* kTag = "app";
+quentaAppDelegate* gShared = nullptr;
+
+// Carried over once from the old settings file, in this order.
+constexpr const char* kMigratedKeys[] = {
+    "showType",
+    "LastUpdateMacroVersion",
+    "isFirstApp",
+    "assetIsDelIsReflectFix",
+    "preferredContentSize",
+    "assetMemoFix2192.01",
+    "PropertyMigrationShowMessage",
+    "NotificationRepeat_Fri",
+    "NotificationRepeat_Mon",
+    "NotificationRepeat_Sat",
+    "NotificationRepeat_Sun",
+    "NotificationRepeat_Thu",
+    "NotificationRepeat_Tue",
+    "NotificationRepeat_Wed",
+    "NotificationTime",
+    "NotificationUseType",
+    "isNotificationRegister",
+};
+
+constexpr const char* kAppleIDRevoked =
+    "ASAuthorizationAppleIDProviderCredentialRevokedNotification";
+
+std::string defaultString(std::string_view key) {
+    const fnd::DefaultsValue v = Util::getUserDefaultStandard(key);
+    const std::string* s = v.asString();
+    return s ? *s : std::string();
+}
+
+[[noreturn]] void terminateHandler() {
+    std::string what = "unknown";
+    if (auto e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+    }
+    fnd::Log::error(kTag, "App crashing with exception: " + what);
+    quentaAppDelegate::uncaughtExceptionHandler();
+    std::abort();
+}
+
+}  // namespace
+
+quentaAppDelegate::quentaAppDelegate()
+    : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })) {
+    gShared = this;
+    StoreStack::setShared(stack_.get());
+}
+
+quentaAppDelegate::~quentaAppDelegate() {
+    for (auto t : tokens_) fnd::NotificationCenter::defaultCenter().removeObserver(t);
+    if (window_) window_->setRootViewController(nullptr);
+    if (StoreStack::shared() == stack_.get()) StoreStack::setShared(nullptr);
+    if (gShared == this) gShared = nullptr;
+}
+
+quentaAppDelegate* quentaAppDelegate::shared() {
+    return gShared;
+}
+
+std::string quentaAppDelegate::deepLink(const std::string& action) {
+    return AppWidgetName() + "://" + action;
+}
+
+std::shared_ptr<ui::NavigationController> quentaAppDelegate::navi(int index) const {
+    if (index < 0 || index >= static_cast<int>(navis_.size())) return nullptr;
+    return navis_[index];
+}
+
+void quentaAppDelegate::observe(const std::string& name, std::function<void()> handler) {
+    tokens_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+        name, [handler = std::move(handler)](const fnd::Notification&) { handler(); }));
+}
+
+double quentaAppDelegate::monotonicSeconds() const {
+    return static_cast<double>(fnd::Clock::current().monotonicMillis()) / 1000.0;
+}
+
+std::shared_ptr<ui::Window> quentaAppDelegate::keyWindow() {
+    return ui::Window::keyWindow();
+}
+
+bool quentaAppDelegate::didFinishLaunchingWithOptions() {
+    auto& services = AppServices::shared();
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    // What the interface file gives on the phone: the window exists first.
+    window_ = std::make_shared<ui::Window>();
+    // The life-cycle hooks follow the application's state.
+    observe(ui::Application::kWillResignActiveNotification,
+            [this] { applicationWillResignActive(); });
+    observe(ui::Application::kDidEnterBackgroundNotification,
+            [this] { applicationDidEnterBackground(); });
+    observe(ui::Application::kWillEnterForegroundNotification,
+            [this] { applicationWillEnterForeground(); });
+    observe(ui::Application::kDidBecomeActiveNotification,
+            [this] { applicationDidBecomeActive(); });
+
+    // 1
+    std::set_terminate(terminateHandler);
+    // 2
+    for (const char* key : kMigratedKeys) Util::migrationUserSettingKeyValue(key);
+    // 3
+    const std::string adIdKey = CurrentUser::cloudAdIdKey();
+    if (auto adId = fnd::Keychain::get(adIdKey, adIdKey); adId && !adId->reveal().empty()) {
+        CurrentUser::setCloudAdId(adId->reveal());
+        fnd::Keychain::remove(adIdKey, adIdKey);
+    }
+    // 4: a failure shows later as failed statements.
+    (void)stack_->openMyDB();
+    // 5
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
+    // 6
+    windowDark_ = false;
+    // 7
+    tokens_.push_back(center.addObserver("NewFileUploaded", [this](const fnd::Notification& n) {
+        const std::string* name = std::any_cast<std::string>(&n.object);
+        if (!name) return;
+        if (auto r = stack_->newFileUploaded(*name); !r) {
+            fnd::Log::warning(kTag, "the uploaded store was refused");
+            return;
+        }
+        if (auto& reload = AppServices::shared().reloadTheData) reload();
+        refreshPassObject();
+    }));
+    observe("TestCode", [this] { testCode(); });
+    observe("WelComeViewController", [this] { welComeViewController(); });
+    observe("SleepUserViewController", [this] { sleepUserViewController(); });
+    // 8
+    Config::SharedInstance();
+    std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
+    fnd::RunLoop::main().async([weak] {
+        auto& s = AppServices::shared();
+        if (s.startAnalytics) s.startAnalytics();
+        if (s.startAds) s.startAds();
+        RemoteConfigCommon::fetchConfig();
+        if (s.installationID)
+            s.installationID([weak](const std::string& id) {
+                if (auto self = weak.lock()) self->installationID_ = id;
+            });
+        UserSettings::setDefaultUserProperty();
+    });
+    // 9
+    fnd::Log::debug(kTag, "language " + Config::LanguageName() + ", documents " +
+                              PathUtil::document().string());
+    // 10
+    isFirstLaunch_ = true;
+    isPassWordPass_ = true;
+    isFirstBecomeActive_ = true;
+    // 11
+    if (!viewBlack_) {
+        viewBlack_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, window_->frame().size});
+        viewBlack_->setBackgroundColor(ui::Color::black());
+    }
+    // 12
+    if (!fnd::FileUtil::fileExists(PathUtil::dbFilePathOfDocument()))
+        CurrentUser::clearCurrentUser();
+    // 13
+    if (Util::getUserDefaultStandard(UserSettings::kFirstAppLaunchTime).isNull())
+        Util::setUserDefaultStandard(UserSettings::kFirstAppLaunchTime, fnd::Date::now());
+    if (Util::getUserDefaultStandard(UserSettings::kAppTrackingShowType).isNull())
+        Util::setUserDefaultStandard(UserSettings::kAppTrackingShowType,
+                                     fnd::Random::uniform(0, 4));
+    // 14
+    if (countOfEtcData() == 0) {
+        Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "YES");
+        settingDefaultData();
+    }
+    // 15
+    if (services.reloadTheData) services.reloadTheData();
+    refreshPassObject();
+    // 16
+    setTabBarViewInit();
+    frontView_ = "D";
+    // 17: bars are opaque by default.
+    // 18
+    configDynamicShortcutItems();
+    // 19
+    inOutRoot_ =
+        navis_.empty()
+            ? nullptr
+            : std::dynamic_pointer_cast<BaseViewController>(navis_[0]->viewControllers().front());
+    // 20
+    window_->setRootViewController(tabBar_);
+    window_->makeKeyAndVisible();
+    // 21
+    const ui::Rect bounds = window_->frame();
+    Config::SetWindowSize(bounds.size.width, bounds.size.height);
+    const ui::EdgeInsets insets = ui::Screen::mainScreen().safeAreaInsets();
+    Config::SetDeviceSize(insets.top, insets.bottom, ui::TabBar::kHeight + insets.bottom);
+    // 22-24: the launch animation, unless the language skips it.
+    if (defaultString("fistInstallLanguage").empty() || UserSettings::isFirstApp())
+        Util::setUserDefaultStandard("fistInstallLanguage", Config::LanguageName());
+    const std::string firstLanguage = defaultString("fistInstallLanguage");
+    const bool skipAnimation = Config::IsTurkish() || Config::IsIndonesia() ||
+                               firstLanguage == "tr" || firstLanguage == "id";
+    if (!skipAnimation && services.launchAnimation) {
+        isDontBecomeActive_ = true;
+        services.launchAnimation(*window_, [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->isDontBecomeActive_ = false;
+            self->applicationDidBecomeActive();
+        });
+    }
+    // 25
+    observe("showPassword", [this] { showPassword(); });
+    // 26
+    if (UserSettings::isFirstApp())
+        Util::setUserDefaultStandard("IsReadAppUpdatePopUp_2.12.X_1", true);
+    // 27
+    appChangeTheme();
+    // 28
+    NetworkUtil::initCheckNetwork();
+    // 29
+    observe(kAppleIDRevoked, [this] { appleIDStateRevoked(); });
+    // 30
+    CurrentUser::setLastDateSyncAll(std::nullopt);
+    // 31
+    try {
+        cloudBackupFileRename();
+    } catch (const std::exception& e) {
+        fnd::Log::warning(kTag, std::string("backup folder repair failed: ") + e.what());
+    }
+    // 32
+    auto& notifications = un::UserNotificationCenter::currentNotificationCenter();
+    notifications.setDelegate(weak_from_this());
+    notifications.registerForRemoteNotifications();
+    // 33: there is no audio session to set here.
+    return true;
+}
+
+void quentaAppDelegate::uncaughtExceptionHandler() {
+    namespace fs = std::filesystem;
+    const fs::path folder = PathUtil::documentCrashFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    // The copy holds the whole book: only the owner may read it.
+    ::chmod(folder.c_str(), 0700);
+    const std::string name = std::string("crash") + (CurrentUser::isLogin() ? "L" : "") + ".ztbak";
+    const fs::path target = folder / name;
+    const bool ok = fnd::FileUtil::copyItem(PathUtil::dbFilePath(), target);
+    if (ok) {
+        ::chmod(target.c_str(), 0600);
+        fs::last_write_time(target, fs::file_time_type::clock::now(), ec);
+    }
+    fnd::Log::info(kTag, ok ? "backupCopyDBFile success" : "backupCopyDBFile Fail");
+}
+
+int quentaAppDelegate::countOfEtcData() {
+    if (!stack_->managedObjectContext()) return 0;
+    return static_cast<int>(EtcRepository(*stack_).getListEtc().size());
+}
+
+void quentaAppDelegate::settingDefaultData() {
+    if (countOfEtcData() > 0) return;
+    if (!stack_->managedObjectContext()) return;
+    const int variant = static_cast<int>(fnd::Random::uniform(0, 9));
+    EtcRepository(*stack_).saveBasicEtc(variant);
+    CategoryRepository(*stack_).saveBasicCategory(variant);
+    AssetRepository assets(*stack_);
+    assets.saveBasicAssetGroup();
+    assets.saveBasicAsset();
+    auto& services = AppServices::shared();
+    if (services.initMessageMacroSetting) services.initMessageMacroSetting();
+    if (services.initTag) services.initTag();
+}
+
+void quentaAppDelegate::refreshPassObject() {
+    passObject_.reset();
+    if (!stack_->managedObjectContext()) return;
+    auto row = EtcRepository(*stack_).getEtcUserSettingByType(mb::EtcDataType::app_passcode);
+    if (row && !row->Data().empty() && row->isDel() != 1) passObject_ = row;
+}
+
+void quentaAppDelegate::checkSystemUserInterfaceStyle() {
+    auto theme = UserSettings::getAppThemeColor();
+    if (!theme) return;
+    if (theme->mode() == "DARK") {
+        windowDark_ = true;
+    } else if (theme->mode() == "SYNC") {
+        windowDark_ = ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark;
+    } else {
+        windowDark_ = false;
+    }
+}
+
+void quentaAppDelegate::appChangeTheme() {
+    checkSystemUserInterfaceStyle();
+    for (const auto& nav : navis_) {
+        auto bar = nav->navigationBar();
+        bar->setBarTintColor(AppTheme::header());
+        bar->setTintColor(AppTheme::headerIcon());
+        ui::TextAttributes attributes;
+        attributes.font = AppTheme::fontM(17);
+        attributes.foregroundColor = AppTheme::headerIcon();
+        bar->setTitleTextAttributes(attributes);
+    }
+    if (tabBar_) {
+        auto bar = tabBar_->tabBar();
+        bar->setBarTintColor(AppTheme::navigationBackground());
+        bar->setBackgroundColor(AppTheme::navigationBackground());
+        bar->setTintColor(AppTheme::active1());
+        bar->setUnselectedItemTintColor(ui::Color::white(0.67));
+    }
+    lastAppTheme_ = ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark
+                        ? "ModeTypeDark"
+                        : "ModeTypeStandard";
+}
+
+void quentaAppDelegate::sumAssetAll() {
+    auto& sum = AppServices::shared().sumAssetAll;
+    theAccMoneyDic_ = sum ? sum("") : std::map<std::string, double>{};
+}
+
+double quentaAppDelegate::sumAsset(const Asset& asset) {
+    auto& sum = AppServices::shared().sumAssetAll;
+    const std::string uid = asset.uid();
+    if (!sum || uid.empty()) return 0;
+    const auto balances = sum(uid);
+    auto it = balances.find(uid);
+    return it == balances.end() ? 0 : it->second;
+}
+
+void quentaAppDelegate::cloudBackupFileRename() {
+    namespace fs = std::filesystem;
+    const fs::path root = PathUtil::support() / "ztCloud";
+    const fs::path old = root / "backUp";
+    // Compare names exactly: on a file system that ignores case "backup"
+    // would answer for "backUp" too.
+    bool found = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root, ec))
+        if (entry.path().filename() == "backUp" && entry.is_directory()) found = true;
+    if (!found) return;
+    const fs::path temp = root / "tempBackup";
+    fs::create_directories(temp);
+    for (const auto& entry : fs::directory_iterator(old))
+        Util::moveItemAtPath(entry.path(), temp / entry.path().filename());
+    Util::removeItemAtPath(old);
+    fs::create_directories(root / "backup");
+    for (const auto& entry : fs::directory_iterator(temp))
+        Util::moveItemAtPath(entry.path(), root / "backup" / entry.path().filename());
+    Util::removeItemAtPath(temp);
+}

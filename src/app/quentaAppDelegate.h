@@ -1,0 +1,227 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/notifications/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
+
+namespace ui {
+class NavigationController;
+class TabBarController;
+class View;
+class ViewController;
+class Window;
+}  // namespace ui
+class Asset;
+class BaseViewController;
+class CustomNavigationController;
+class Etc;
+class MyTabBarController;
+class PasscodeScreen;
+class StoreStack;
+
+// The hub of the program: it owns the store stack, the window and its four
+// tab stacks, the passcode gate and the life-cycle hooks, the pending deep
+// link, the local notifications and the sync triggers. One per process,
+// made by the program entry (or a test) and reached through shared(). The
+// life-cycle hooks run on ui::Application's state notifications. Main
+// thread only.
+class quentaAppDelegate : public un::UserNotificationCenterDelegate,
+                          public std::enable_shared_from_this<quentaAppDelegate> {
+  public:
+    quentaAppDelegate();
+    ~quentaAppDelegate() override;
+    quentaAppDelegate(const quentaAppDelegate&) = delete;
+    quentaAppDelegate& operator=(const quentaAppDelegate&) = delete;
+
+    // The live delegate, or nullptr.
+    static quentaAppDelegate* shared();
+
+    // ---- start-up
+    // Runs the start-up sequence; always true.
+    bool didFinishLaunchingWithOptions();
+    // Copies the store into the crash folder (owner-only), for support.
+    static void uncaughtExceptionHandler();
+    static std::shared_ptr<ui::Window> keyWindow();
+    int countOfEtcData();
+    void settingDefaultData();
+    void appChangeTheme();
+    void checkSystemUserInterfaceStyle();
+    void sumAssetAll();
+    double sumAsset(const Asset& asset);
+    void cloudBackupFileRename();
+    // Reads the passcode row into passObject (set and not deleted).
+    void refreshPassObject();
+
+    // ---- life cycle and passcode gate
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationWillTerminate();
+    void showPassword();
+    void startApp();
+    void firstTabBarTitle();
+    void appleIDStateRevoked();
+    // The passcode screen's success: unlocked, its view removed, startApp
+    // 10 ms later.
+    void passwordPassed();
+
+    // ---- deep links, quick actions, hand-over, opened files
+    bool openURL(const std::string& url);
+    bool continueUserActivity(const std::string& activityType,
+                              const std::map<std::string, std::string>& userInfo);
+    void configDynamicShortcutItems();
+    void performActionForShortcutItem(const std::string& type);
+
+    // ---- tabs
+    void setTabBarViewInit();
+    void inputOutputNaviButton();
+    void staticNaviButton();
+    void assetNaviButton();
+    void settingNaviButton();
+    void layoutTabBarBadge();
+    void tabBarViewHidden(bool hidden);
+    std::shared_ptr<ui::ViewController> appVisibleViewController();
+    void appVisibleViewControllerReload();
+    void reloadViewControllerAll();
+    void reloadStaticNavi();
+    void initNavigationViewController();
+    // The developer menu (debug builds only; elsewhere it does nothing).
+    void testCode();
+
+    // ---- local notifications
+    void checkNotification();
+    void registerNotification();
+    void fireLocalNotification();
+    void addNotiUpdateNews_2_11_X();
+    void didReceiveNotificationResponse(const un::NotificationRequest& request,
+                                        std::function<void()> completionHandler) override;
+
+    // ---- sync, backup and reset triggers
+    using Completion = std::function<void()>;
+    void cloudSync(ui::ViewController* screen);
+    void cloudSyncCompletion(ui::ViewController* screen, Completion completion);
+    void funcRepeatDataInputCompletion(bool isSync, Completion completion);
+    void funcAutoPaymentCompletion(std::function<void(bool booked)> completion);
+    void cloudSyncTabSelect(bool respectGap);
+    void cloudStart();
+    void cloudStartReload();
+    void autoBackupProcess();
+    void reSetDataAllNotCategory();
+    void welComeViewController();
+    void sleepUserViewController();
+
+    // ---- properties
+    StoreStack* storeStack() const { return stack_.get(); }
+    const std::shared_ptr<ui::Window>& window() const { return window_; }
+    const std::shared_ptr<MyTabBarController>& tabBarViewController() const { return tabBar_; }
+    std::shared_ptr<BaseViewController> inOutRootViewController() const { return inOutRoot_; }
+    std::shared_ptr<ui::NavigationController> inputOutputNavi() const { return navi(0); }
+    std::shared_ptr<ui::NavigationController> staticNavi() const { return navi(1); }
+    std::shared_ptr<ui::NavigationController> assetNavi() const { return navi(2); }
+    std::shared_ptr<ui::NavigationController> settingNavi() const { return navi(3); }
+
+    const std::shared_ptr<Etc>& passObject() const { return passObject_; }
+    void setPassObject(std::shared_ptr<Etc> row) { passObject_ = std::move(row); }
+    bool isPassWordPass() const { return isPassWordPass_; }
+    void setIsPassWordPass(bool pass) { isPassWordPass_ = pass; }
+    const std::shared_ptr<PasscodeScreen>& passViewCon() const { return passViewCon_; }
+    bool isFirstLaunch() const { return isFirstLaunch_; }
+    bool isFirstBecomeActive() const { return isFirstBecomeActive_; }
+    bool isDontBecomeActive() const { return isDontBecomeActive_; }
+    // The launch overlay's end: activation work may run.
+    void setIsDontBecomeActive(bool value) { isDontBecomeActive_ = value; }
+    bool isDataRestore() const { return isDataRestore_; }
+    void setIsDataRestore(bool value) { isDataRestore_ = value; }
+    const std::string& inboxRestoreFilePath() const { return inboxRestoreFilePath_; }
+    void setInboxRestoreFilePath(std::string path) { inboxRestoreFilePath_ = std::move(path); }
+    const std::string& widgetUrl() const { return widgetUrl_; }
+    // The message text handed over by the Intents program, for the paste
+    // flow; taking it clears it.
+    std::optional<std::string> takeHandedOverText() {
+        auto text = std::move(handedOverText_);
+        handedOverText_.reset();
+        return text;
+    }
+    void setWidgetUrl(std::string url) { widgetUrl_ = std::move(url); }
+    const std::string& frontView() const { return frontView_; }
+    void setFrontView(std::string letter) { frontView_ = std::move(letter); }
+    const std::string& restartStr() const { return restartStr_; }
+    void setRestartStr(std::string value) { restartStr_ = std::move(value); }
+    const std::string& lastAppTheme() const { return lastAppTheme_; }
+    int appLaunchType() const { return appLaunchType_; }
+    const std::string& installationID() const { return installationID_; }
+    const std::map<std::string, double>& theAccMoneyDic() const { return theAccMoneyDic_; }
+    const std::shared_ptr<ui::View>& viewBlack() const { return viewBlack_; }
+    const std::shared_ptr<ui::View>& badgeView() const { return badgeView_; }
+    // The background task: 0 when none runs.
+    int bgTask() const { return bgTask_; }
+    // Monotonic seconds when the program went to the background with a
+    // passcode set; nothing after launch and after each lock decision.
+    std::optional<double> passwordTimer() const { return passwordTimer_; }
+    // The window's forced appearance after the theme step.
+    bool isWindowDark() const { return windowDark_; }
+    int statsTabType() const { return statsTabType_; }
+    void setStatsTabType(int type) { statsTabType_ = type; }
+    const std::string& cashbookDate() const { return cashbookDate_; }
+    void setCashbookDate(std::string date) { cashbookDate_ = std::move(date); }
+    const std::string& pastStandCur() const { return pastStandCur_; }
+    void setPastStandCur(std::string iso) { pastStandCur_ = std::move(iso); }
+    // State of the PC manager's web server.
+    std::string contentTypeStr, wifiGetExcelStr, pcEditingPass, passSessionStr;
+
+    // Scheme word of the deep links ("%@://widget…").
+    static std::string deepLink(const std::string& action);
+
+  private:
+    std::shared_ptr<ui::NavigationController> navi(int index) const;
+    void observe(const std::string& name, std::function<void()> handler);
+    void tabChosen(int tab);
+    void backgroundChores();
+    void endBackgroundTask();
+    void fireLocalNotification_();
+    void cloudSyncAllWithOverlay(double delay);
+    void presentOverTabBar(std::shared_ptr<ui::ViewController> screen, bool formSheetOnPad);
+    double monotonicSeconds() const;
+
+    std::unique_ptr<StoreStack> stack_;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<MyTabBarController> tabBar_;
+    std::vector<std::shared_ptr<CustomNavigationController>> navis_;
+    std::shared_ptr<BaseViewController> inOutRoot_;
+    std::shared_ptr<Etc> passObject_;
+    std::shared_ptr<PasscodeScreen> passViewCon_;
+    std::shared_ptr<ui::View> viewBlack_;
+    std::shared_ptr<ui::View> badgeView_;
+    std::vector<fnd::ObserverToken> tokens_;
+
+    bool isPassWordPass_ = true;
+    bool isFirstLaunch_ = true;
+    bool isFirstBecomeActive_ = true;
+    bool isDontBecomeActive_ = false;
+    bool isDataRestore_ = false;
+    bool windowDark_ = false;
+    std::string inboxRestoreFilePath_;
+    std::string widgetUrl_;
+    std::optional<std::string> handedOverText_;
+    std::string frontView_;
+    std::string restartStr_;
+    std::string lastAppTheme_;
+    std::string installationID_;
+    std::string cashbookDate_;
+    std::string pastStandCur_;
+    int appLaunchType_ = 0;
+    int statsTabType_ = 0;
+    int bgTask_ = 0;
+    int nextBgTask_ = 0;
+    std::optional<double> passwordTimer_;
+    std::optional<double> lastBackgroundEnterTime_;
+    std::map<std::string, double> theAccMoneyDic_;
+};

@@ -1,0 +1,164 @@
+// The sync, backup and data-reset triggers.
+#include <cmath>
+
+#include "app/AppServices.h"
+#include "app/BaseViewController.h"
+#include "app/MyTabBarController.h"
+#include "app/quentaAppDelegate.h"
+#include "foundation/Config.h"
+#include "foundation/CurrentUser.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+constexpr const char* kTag = "sync";
+// A tab switch starts no full sync within this many seconds of the last.
+constexpr double kTabSyncGapSeconds = 60;
+
+void reloadScreen(const std::weak_ptr<ui::ViewController>& weak) {
+    if (auto s = std::dynamic_pointer_cast<BaseViewController>(weak.lock()))
+        s->reloadViewController();
+}
+
+}  // namespace
+
+void quentaAppDelegate::cloudSync(ui::ViewController* screen) {
+    cloudSyncCompletion(screen, nullptr);
+}
+
+void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completion completion) {
+    auto& services = AppServices::shared();
+    if (services.reloadTheData) services.reloadTheData();
+    std::weak_ptr<ui::ViewController> weakScreen;
+    if (screen) weakScreen = screen->shared_from_this();
+    if (CurrentUser::isLogin()) {
+        auto done = [weakScreen, completion](bool) {
+            reloadScreen(weakScreen);
+            if (auto& photos = AppServices::shared().syncPhoto) photos();
+            if (completion) completion();
+        };
+        if (services.syncDetal) {
+            services.syncDetal(done);
+        } else {
+            done(false);
+        }
+        return;
+    }
+    funcRepeatDataInputCompletion(false, [weakScreen, completion] {
+        reloadScreen(weakScreen);
+        if (completion) completion();
+    });
+}
+
+void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion completion) {
+    fnd::Log::debug(kTag, "funcRepeatDataInputCompletion");
+    auto& repeat = AppServices::shared().repeatDataInputAll;
+    const int made = repeat ? repeat() : 0;
+    if (made > 0 && isSync) {
+        cloudSyncCompletion(nullptr, [completion] {
+            if (completion) completion();
+        });
+        return;
+    }
+    if (completion) completion();
+}
+
+void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> completion) {
+    fnd::Log::debug(kTag, "funcAutoPaymentCompletion");
+    auto& pay = AppServices::shared().funcAutoPayment;
+    const bool booked = pay ? pay() : false;
+    if (CurrentUser::isLogin()) {
+        cloudSyncCompletion(nullptr, [completion, booked] {
+            if (completion) completion(booked);
+        });
+        return;
+    }
+    if (completion) completion(booked);
+}
+
+void quentaAppDelegate::cloudSyncAllWithOverlay(double delay) {
+    if (auto& show = AppServices::shared().showLoadingWaiting) show();
+    fnd::RunLoop::main().after(delay, [] {
+        if (auto& sync = AppServices::shared().syncAll) sync();
+    });
+}
+
+void quentaAppDelegate::cloudSyncTabSelect(bool respectGap) {
+    if (!CurrentUser::isLogin()) return;
+    if (respectGap) {
+        if (auto last = CurrentUser::lastDateSyncAll()) {
+            const double gap = fnd::Date::now().timeIntervalSinceDate(*last);
+            fnd::Log::debug(kTag, "마지막 동기화 시간 차이 " +
+                                      std::to_string(static_cast<long>(std::floor(gap))) + "초");
+            // A clock set back makes the gap negative: that is no reason to wait.
+            if (gap >= 0 && gap < kTabSyncGapSeconds) return;
+        }
+    }
+    cloudSyncAllWithOverlay(0.01);
+}
+
+void quentaAppDelegate::cloudStart() {
+    auto& services = AppServices::shared();
+    layoutTabBarBadge();
+    if (!CurrentUser::isLogin()) {
+        fnd::Log::debug(kTag, "로그인 안됨");
+        if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+        return;
+    }
+    if (CurrentUser::status().value_or("") == "SLEEP") {
+        if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+        fnd::NotificationCenter::defaultCenter().post("SleepUserViewController");
+        return;
+    }
+    if (!CurrentUser::isVerifiedEmail()) {
+        if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+        fnd::NotificationCenter::defaultCenter().post("UserNotVerifiedEmail");
+        return;
+    }
+    cloudSyncAllWithOverlay(0.001);
+}
+
+void quentaAppDelegate::cloudStartReload() {
+    if (auto& reload = AppServices::shared().reloadTheData) reload();
+    reloadViewControllerAll();
+}
+
+void quentaAppDelegate::autoBackupProcess() {
+    auto& services = AppServices::shared();
+    if (CurrentUser::isLogin() && services.checkBackupCloudAuto) {
+        services.checkBackupCloudAuto([](const std::string& error) {
+            fnd::Log::info(kTag, "checkBackupCloudAuto " + (error.empty() ? "success" : error));
+            // Recorded whatever the answer, so the server is asked once a day.
+            CurrentUser::setLastAutoCloudBackupDate(fnd::Date::now());
+        });
+    }
+    if (services.iCloudAutoBackup) services.iCloudAutoBackup();
+}
+
+void quentaAppDelegate::reSetDataAllNotCategory() {
+    auto& services = AppServices::shared();
+    if (services.deleteAllButCategories) services.deleteAllButCategories();
+    if (services.reloadTheData) services.reloadTheData();
+    restartStr_ = "restart";
+}
+
+void quentaAppDelegate::presentOverTabBar(std::shared_ptr<ui::ViewController> screen,
+                                          bool formSheetOnPad) {
+    if (!screen || !tabBar_) return;
+    auto nav = CustomNavigationController::withRoot(std::move(screen));
+    nav->setModalPresentationStyle(formSheetOnPad && Config::IS_IPAD()
+                                       ? ui::ModalPresentationStyle::FormSheet
+                                       : ui::ModalPresentationStyle::OverFullScreen);
+    tabBar_->presentViewController(nav, true);
+}
+
+void quentaAppDelegate::welComeViewController() {
+    if (auto& make = AppServices::shared().makeWelComeViewController)
+        presentOverTabBar(make(), true);
+}
+
+void quentaAppDelegate::sleepUserViewController() {
+    if (auto& make = AppServices::shared().makeSleepUserViewController)
+        presentOverTabBar(make(), false);
+}

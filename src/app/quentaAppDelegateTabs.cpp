@@ -1,0 +1,281 @@
+// The tab root, the tab choices, the red dot and the developer menu.
+#include <nlohmann/json.hpp>
+
+#include "app/AppServices.h"
+#include "app/BaseViewController.h"
+#include "app/MyTabBarController.h"
+#include "app/TabRoots.h"
+#include "app/quentaAppDelegate.h"
+#include "foundation/AppTheme.h"
+#include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr const char* kTag = "tabs";
+constexpr const char* kLetters[] = {"D", "C", "B", "A"};
+constexpr const char* kImages[] = {"168", "chartBar", "coins", "iconEllipsisH"};
+
+// A tab's root until its subsystem installs the real screen.
+class EmptyTabRoot : public BaseViewController {
+  public:
+    explicit EmptyTabRoot(std::string title) { setTitle(std::move(title)); }
+};
+
+std::string tabTitle(int tab) {
+    switch (tab) {
+        case 1:
+            return NSStringLocalized::localizedXml("assets_button_stats");
+        case 2:
+            return NSStringLocalized::localizedXml("assets_title");
+        case 3:
+            return NSStringLocalized::localizedXml("menu_more_text");
+        default:
+            return {};
+    }
+}
+
+std::shared_ptr<BaseViewController> makeRoot(int tab) {
+    if (auto& make = AppServices::shared().makeTabRoot)
+        if (auto root = make(tab)) return root;
+    return std::make_shared<EmptyTabRoot>(tabTitle(tab));
+}
+
+}  // namespace
+
+void quentaAppDelegate::setTabBarViewInit() {
+    if (!tabBar_) {
+        tabBar_ = std::make_shared<MyTabBarController>();
+        std::vector<std::shared_ptr<ui::ViewController>> tabs;
+        navis_.clear();
+        for (int i = 0; i < 4; ++i) {
+            navis_.push_back(CustomNavigationController::withRoot(makeRoot(i)));
+            tabs.push_back(navis_.back());
+        }
+        tabBar_->setViewControllers(std::move(tabs));
+    }
+    tabBar_->view()->setUserInteractionEnabled(true);
+    const bool pad = Config::IS_IPAD();
+    for (int i = 0; i < 4; ++i) {
+        auto item = navis_[i]->tabBarItem();
+        item->setImage(ui::Image::named(kImages[i]));
+        if (i > 0) item->setTitle(tabTitle(i));
+        ui::TextAttributes attributes;
+        attributes.font = ui::Font::systemFont(pad ? 12 : 11);
+        item->setTitleTextAttributes(attributes);
+        if (!pad) item->setTitlePositionAdjustment({0, -3});
+    }
+    firstTabBarTitle();
+    for (int i = 0; i < 4; ++i) {
+        auto item = navis_[i]->tabBarItem();
+        item->setAccessibilityLabel(item->title());
+    }
+    auto bar = tabBar_->tabBar();
+    bar->setShadowImage(nullptr);
+    bar->setBackgroundImage(nullptr);
+    tabBar_->tabBarItemsChanged();
+    std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
+    fnd::RunLoop::main().after(1, [weak] {
+        if (auto self = weak.lock()) self->layoutTabBarBadge();
+    });
+}
+
+void quentaAppDelegate::tabChosen(int tab) {
+    auto nav = navi(tab);
+    if (!nav) return;
+    if (auto top = nav->topViewController())
+        if (auto& review = AppServices::shared().showReviewAdFull) review(*top);
+    const std::string letter = kLetters[tab];
+    const bool onlyRoot = nav->viewControllers().size() == 1;
+    const bool reTap = frontView_ == letter || (tab == 0 && frontView_.empty());
+    if (reTap && onlyRoot) {
+        auto root = nav->viewControllers().front();
+        switch (tab) {
+            case 0:
+                if (auto r = dynamic_cast<RecordsTabRoot*>(root.get()))
+                    if (!inOutRoot_ || !inOutRoot_->isLoading) r->reload();
+                break;
+            case 1:
+                reloadStaticNavi();
+                break;
+            case 2:
+                if (auto r = dynamic_cast<AccountsTabRoot*>(root.get())) r->viewReload();
+                break;
+            case 3:
+                if (auto r = dynamic_cast<MoreTabRoot*>(root.get())) r->settingReload();
+                break;
+        }
+    }
+    frontView_ = letter;
+    if (tab != 3) cloudSyncTabSelect(true);
+}
+
+void quentaAppDelegate::inputOutputNaviButton() {
+    tabChosen(0);
+}
+void quentaAppDelegate::staticNaviButton() {
+    tabChosen(1);
+}
+void quentaAppDelegate::assetNaviButton() {
+    tabChosen(2);
+}
+void quentaAppDelegate::settingNaviButton() {
+    tabChosen(3);
+}
+
+void quentaAppDelegate::layoutTabBarBadge() {
+    if (!tabBar_) return;
+    const bool wanted =
+        Util::noticeWithType("").has_value() || UserSettings::IsShowNewPCEditBanner();
+    if (wanted) {
+        if (!badgeView_) {
+            badgeView_ = std::make_shared<ui::View>();
+            badgeView_->setBackgroundColor(AppTheme::fail());
+            badgeView_->layer().cornerRadius = 2;
+            badgeView_->setUserInteractionEnabled(false);
+            badgeView_->setAccessibilityIdentifier("moreBadge");
+        }
+        std::shared_ptr<ui::View> rightMost;
+        for (const auto& button : tabBar_->tabBar()->buttons())
+            if (!rightMost || button->frame().origin.x > rightMost->frame().origin.x)
+                rightMost = button;
+        if (rightMost) rightMost->addSubview(badgeView_);
+    } else if (badgeView_) {
+        badgeView_->removeFromSuperview();
+        badgeView_.reset();
+    }
+    tabBar_->view()->setNeedsLayout();
+}
+
+void quentaAppDelegate::tabBarViewHidden(bool hidden) {
+    if (tabBar_) tabBar_->tabBar()->setHidden(hidden);
+}
+
+std::shared_ptr<ui::ViewController> quentaAppDelegate::appVisibleViewController() {
+    if (!tabBar_) return nullptr;
+    auto nav =
+        std::dynamic_pointer_cast<ui::NavigationController>(tabBar_->selectedViewController());
+    return nav ? nav->visibleViewController() : nullptr;
+}
+
+void quentaAppDelegate::appVisibleViewControllerReload() {
+    if (auto screen = std::dynamic_pointer_cast<BaseViewController>(appVisibleViewController()))
+        screen->reloadViewController();
+}
+
+void quentaAppDelegate::reloadViewControllerAll() {
+    try {
+        for (int tab : {0, 1, 3}) {
+            auto nav = navi(tab);
+            if (!nav) continue;
+            if (auto s =
+                    std::dynamic_pointer_cast<BaseViewController>(nav->visibleViewController()))
+                s->reloadViewController();
+        }
+        if (auto nav = navi(2)) {
+            auto visible = nav->visibleViewController();
+            if (auto s = std::dynamic_pointer_cast<BaseViewController>(visible)) {
+                if (auto accounts = dynamic_cast<AccountsTabRoot*>(s.get())) {
+                    if (accounts->isNeedReload()) {
+                        s->reloadViewController();
+                    } else {
+                        fnd::Log::debug(kTag, "accounts: no reload needed");
+                    }
+                } else {
+                    s->reloadViewController();
+                }
+            }
+        }
+        auto& services = AppServices::shared();
+        if (services.isFirstTabReload && services.isFirstTabReload()) {
+            if (auto nav = navi(0))
+                if (auto r = dynamic_cast<RecordsTabRoot*>(nav->visibleViewController().get()))
+                    r->reload();
+            if (services.setIsFirstTabReload) services.setIsFirstTabReload(false);
+        }
+    } catch (const std::exception& e) {
+        fnd::Log::warning(kTag, std::string("reload of the tabs ended: ") + e.what());
+    }
+}
+
+void quentaAppDelegate::reloadStaticNavi() {
+    auto nav = navi(1);
+    if (!nav || nav->viewControllers().empty()) return;
+    if (auto r = dynamic_cast<StatisticsTabRoot*>(nav->viewControllers().front().get()))
+        r->startView();
+}
+
+void quentaAppDelegate::initNavigationViewController() {
+    if (navis_.size() < 4) return;
+    if (inOutRoot_) inOutRoot_->dismissViewControllerAnimated(false);
+    navis_[0]->popToRootViewControllerAnimated(false);
+    if (auto root = navis_[0]->viewControllers().front()) {
+        root->viewWillAppear(false);
+        root->viewDidLayoutSubviews();
+    }
+    for (int tab : {2, 1}) {
+        navis_[tab]->popToRootViewControllerAnimated(false);
+        navis_[tab]->setViewControllers({makeRoot(tab)}, false);
+    }
+    auto& more = navis_[3];
+    const auto stack = more->viewControllers();
+    auto moreRoot = dynamic_cast<MoreTabRoot*>(stack.front().get());
+    if (stack.size() > 1 && moreRoot && moreRoot->isThemeScreen(stack[1].get())) {
+        stack[1]->viewWillLayoutSubviews();
+        for (const auto& sub : stack.front()->view()->subviews()) sub->setNeedsLayout();
+    } else {
+        more->setViewControllers({makeRoot(3)}, false);
+    }
+    auto root = more->viewControllers().front();
+    root->viewWillAppear(false);
+    root->viewDidAppear(false);
+    root->viewWillLayoutSubviews();
+    root->viewDidLayoutSubviews();
+    appChangeTheme();
+}
+
+void quentaAppDelegate::testCode() {
+#ifdef MB_DEVELOPER_MENU
+    fnd::Log::debug(kTag, "testCode testCode testCode testCode");
+    static const std::vector<std::string> kRows = {
+        "Check Data",
+        "Test SMS",
+        "기기의 동기화 파일 확인",
+        "동기화 파일 다운",
+        "안드로이드 파일 변환",
+        "토큰 업데이트",
+        "icloud 자동 백업 실행",
+        "새로운 PC가계부 팝업창 초기화",
+        "다국어 요청 엑셀 만들기",
+        "다국어 엑셀 -> strings 파일 만들기",
+        "안드로이드 다국어 xml -> strings 파일 만들기",
+        "아이폰 다국어 검증",
+        "2.12.X 업데이트 소식 팝업",
+        "하단 빨간줄 보이기 / 안보이기",
+        "번역 결과 > xml 파일 만들기",
+        "GDPR 리셋",
+    };
+    auto& present = AppServices::shared().presentListSheet;
+    if (!present || !tabBar_) return;
+    present(*tabBar_, kRows, -1, [](int index) {
+        if (index < 0 || index >= static_cast<int>(kRows.size())) return;
+        const std::string& label = kRows[index];
+        auto& services = AppServices::shared();
+        if (label == "icloud 자동 백업 실행") {
+            if (services.iCloudAutoBackupNow) services.iCloudAutoBackupNow();
+        } else if (label == "새로운 PC가계부 팝업창 초기화") {
+            Util::setUserDefaultStandard("lastDateShowNewPCPop2.8.25", nullptr);
+            Util::setUserDefaultStandard("IsReadNewPCEditBanner2.8.25", nullptr);
+        } else if (services.runTestCode) {
+            services.runTestCode(label);
+        }
+    });
+#endif
+}

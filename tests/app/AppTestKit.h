@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppServices.h"
+#include "app/AppStartAction.h"
+#include "app/quentaAppDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/notifications/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
+#include "support/TempHome.h"
+
+namespace apptest {
+
+// A fresh home, a manual clock and an app delegate whose outside services
+// record their calls in `calls`, in order.
+class AppTest : public ::testing::Test {
+  protected:
+    AppTest() {
+        ui::Application::sharedApplication().reset();
+        un::UserNotificationCenter::currentNotificationCenter().reset();
+        AppStartAction::sharedAppStartAction().reset();
+        AppServices::shared() = AppServices{};
+        auto& s = AppServices::shared();
+        s.exitProcess = [this](int status) { exitStatus = status; };
+        record(s.reloadTheData, "reloadTheData");
+        record(s.initMessageMacroSetting, "initMessageMacroSetting");
+        record(s.initTag, "initTag");
+        record(s.startAnalytics, "startAnalytics");
+        record(s.startAds, "startAds");
+        record(s.autoUpdateMacro, "autoUpdateMacro");
+        record(s.configLogInBox, "configLogInBox");
+        record(s.calcTodayAndYesterdayForWidget, "calcWidget");
+        record(s.notUploadedDeltaFileUpload, "deltaUpload");
+        record(s.iCloudAutoBackup, "iCloudAutoBackup");
+        record(s.syncAll, "syncAll");
+        record(s.showLoadingWaiting, "showLoading");
+        record(s.hideLoadingWaiting, "hideLoading");
+        record(s.noticeUpdate, "noticeUpdate");
+        s.versionCheckForMigration = [this](bool after) {
+            calls.push_back(after ? "migration(after restore)" : "migration");
+        };
+        s.repeatDataInputAll = [this] {
+            calls.push_back("repeatDataInputAll");
+            return 0;
+        };
+        s.restoreExternalFile = [this](const std::string& path) {
+            calls.push_back("restore " + path);
+        };
+        for (const char* name :
+             {"inOutRootCheckStart", "InOutRootViewControllerReload", "widgetsearch", "widgetentry",
+              "widgetinentry", "widgetquickadd", "widgetpaste", "widgetsaveapaste",
+              "UserNotVerifiedEmail", "SleepUserViewController"})
+            tokens.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+                name,
+                [this, n = std::string(name)](const fnd::Notification&) { posted.push_back(n); }));
+    }
+    ~AppTest() override {
+        for (auto t : tokens) fnd::NotificationCenter::defaultCenter().removeObserver(t);
+        app.reset();
+        AppServices::shared() = AppServices{};
+        ui::Application::sharedApplication().reset();
+    }
+
+    void record(std::function<void()>& hook, std::string name) {
+        hook = [this, name] { calls.push_back(name); };
+    }
+    bool called(const std::string& name) const {
+        return std::find(calls.begin(), calls.end(), name) != calls.end();
+    }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+    }
+    bool wasPosted(const std::string& name) const {
+        return std::find(posted.begin(), posted.end(), name) != posted.end();
+    }
+
+    // Start-up, then the first activation.
+    void launch() {
+        app = std::make_shared<quentaAppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+    }
+    void launchAndActivate() {
+        launch();
+        app->applicationDidBecomeActive();
+        mbtest::pump(0);
+    }
+    void toBackground() {
+        ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Background);
+    }
+    void toForeground() {
+        ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
+    }
+
+    mbtest::TempHome home;
+    mbtest::ManualClock clock;
+    std::shared_ptr<quentaAppDelegate> app;
+    std::vector<std::string> calls;
+    std::vector<std::string> posted;
+    std::vector<fnd::ObserverToken> tokens;
+    int exitStatus = -1;
+};
+
+}  // namespace apptest

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "foundation/NSStringLocalized.h"
+#include "support/TempHome.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the real program with the arguments (shell-quoted by the caller).
+ProgramRun runMirabook(const std::string& args) {
+    ProgramRun r;
+    const std::string command = std::string("'") + MIRABOOK_BIN + "' " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        r.out.append(buffer.data(), n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+class ConsoleProgramTest : public ::testing::Test {
+  protected:
+    void writeScript(const std::string& text) { std::ofstream(script) << text; }
+    mbtest::TempHome home;
+    std::filesystem::path script = home.path() / "script.txt";
+};
+
+TEST_F(ConsoleProgramTest, EmptyScriptReachesTheFirstScreenAndExitsCleanly) {
+    writeScript("");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("== start"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TabBarButton"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("title=\"Stats\""), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "app/Documents/quenta.sqlite"));
+}
+
+TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {
+    const auto png = home.path() / "shot.png";
+    writeScript("# a comment\ntab 1\nshow\ntab 3\nscreenshot " + png.string() + "\nquit\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(std::filesystem::exists(png));
+    std::ifstream in(png, std::ios::binary);
+    std::string magic(8, '\0');
+    in.read(magic.data(), 8);
+    EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
+    // Each screen after a command is printed, the statistics tab's title shown.
+    EXPECT_NE(r.out.find("== tab 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("== tab 3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("NavigationBar (0,47,390,44) title=\"Stats\""), std::string::npos)
+        << r.out;
+}
+
+TEST_F(ConsoleProgramTest, ErrorsNameTheLineAndFailTheRun) {
+    writeScript("tab 1\ntab 9\nfrobnicate\ntap Nothing Like This\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("line 2:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 3: unknown command"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 4:"), std::string::npos) << r.out;
+}
+
+TEST_F(ConsoleProgramTest, CommandsFromStandardInputEndAtEndOfInput) {
+    const ProgramRun r = runMirabook("--home " + quoted(home.path()) + " < /dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    writeScript("tab 2\n");
+    const ProgramRun piped =
+        runMirabook("--home " + quoted(home.path()) + " --script - < " + quoted(script));
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_NE(piped.out.find("== tab 2"), std::string::npos) << piped.out;
+}
+
+TEST_F(ConsoleProgramTest, SecondStartHandsItsLinkToTheRunningOne) {
+    // The first program waits on a pipe that stays open until we close it.
+    const std::string first = std::string("'") + MIRABOOK_BIN + "' --home " + quoted(home.path()) +
+                              " --script - > " + quoted(home.path() / "first.txt") + " 2>&1";
+    FILE* in = ::popen(first.c_str(), "w");
+    ASSERT_TRUE(in);
+    const auto socket = home.path() / "run/mirabook.sock";
+    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    // Let the first one finish its start-up before it is asked.
+    std::fputs("wait 0.1\n", in);
+    std::fflush(in);
+
+    const ProgramRun second =
+        runMirabook("--home " + quoted(home.path()) + " --open 'TheNewZentally://widgetsearch'");
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_NE(second.out.find("handed to the running mirabook"), std::string::npos) << second.out;
+    const ProgramRun plain = runMirabook("--home " + quoted(home.path()) + " --script /dev/null");
+    EXPECT_NE(plain.status, 0);
+
+    std::fputs("show\nquit\n", in);
+    EXPECT_EQ(WEXITSTATUS(::pclose(in)), 0);
+}
+
+}  // namespace

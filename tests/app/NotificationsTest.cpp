@@ -1,0 +1,137 @@
+#include <set>
+
+#include "AppTestKit.h"
+#include "foundation/Util.h"
+
+namespace apptest {
+namespace {
+
+using un::UserNotificationCenter;
+
+class NotificationsTest : public AppTest {
+  protected:
+    void SetUp() override { launchAndActivate(); }
+    static std::vector<un::NotificationRequest> pending() {
+        return UserNotificationCenter::currentNotificationCenter().pendingNotificationRequests();
+    }
+    static void setDays(const std::vector<std::string>& on) {
+        for (const char* day : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}) {
+            const bool chosen = std::find(on.begin(), on.end(), day) != on.end();
+            Util::setUserDefaultStandard(std::string("NotificationRepeat_") + day,
+                                         chosen ? "YES" : "NO");
+        }
+    }
+};
+
+TEST_F(NotificationsTest, FirstPermissionWritesTheSettingsAndSchedulesEveryWeekday) {
+    app->checkNotification();
+    mbtest::pump(0);
+    EXPECT_EQ(UserNotificationCenter::currentNotificationCenter().authorizationRequests(), 1);
+    EXPECT_EQ(*Util::getUserDefaultStandard("NotificationTime").asString(), "21:00");
+    const auto requests = pending();
+    ASSERT_EQ(requests.size(), 7u);
+    std::set<int> weekdays;
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.trigger.components.hour, 21);
+        EXPECT_EQ(r.trigger.components.minute, 0);
+        EXPECT_EQ(r.trigger.components.second, 0);
+        EXPECT_TRUE(r.trigger.repeats);
+        EXPECT_FALSE(r.content.title.empty());
+        weekdays.insert(r.trigger.components.weekday.value_or(0));
+    }
+    EXPECT_EQ(weekdays, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(wasPosted("inOutRootCheckStart"));
+
+    // Registered already: the checks go on without asking again.
+    posted.clear();
+    app->checkNotification();
+    mbtest::pump(0);
+    EXPECT_EQ(UserNotificationCenter::currentNotificationCenter().authorizationRequests(), 1);
+    EXPECT_TRUE(wasPosted("inOutRootCheckStart"));
+}
+
+TEST_F(NotificationsTest, RefusedPermissionWritesSettingsButSchedulesNothing) {
+    UserNotificationCenter::currentNotificationCenter().setAuthorizationAnswer(false);
+    app->registerNotification();
+    mbtest::pump(0);
+    EXPECT_EQ(*Util::getUserDefaultStandard("NotificationUseType").asString(), "1");
+    EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(NotificationsTest, RescheduleReplacesTheReminders) {
+    Util::setUserDefaultStandard("NotificationUseType", "1");
+    Util::setUserDefaultStandard("NotificationTime", "07:30");
+    setDays({"Mon", "Fri"});
+    app->fireLocalNotification();
+    mbtest::pump(0);
+    auto requests = pending();
+    ASSERT_EQ(requests.size(), 2u);
+    std::set<int> weekdays;
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.trigger.components.hour, 7);
+        EXPECT_EQ(r.trigger.components.minute, 30);
+        weekdays.insert(*r.trigger.components.weekday);
+    }
+    EXPECT_EQ(weekdays, (std::set<int>{2, 6}));
+
+    setDays({"Sun"});
+    app->fireLocalNotification();
+    requests = pending();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].trigger.components.weekday, 1);
+
+    // Off, or a time without ":": nothing stays.
+    Util::setUserDefaultStandard("NotificationTime", "0730");
+    app->fireLocalNotification();
+    EXPECT_TRUE(pending().empty());
+    Util::setUserDefaultStandard("NotificationTime", "07:30");
+    Util::setUserDefaultStandard("NotificationUseType", "0");
+    app->fireLocalNotification();
+    EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(NotificationsTest, UpdateNewsIsScheduledOnceAndItsTapWaitsAsAPendingAction) {
+    toBackground();
+    mbtest::pump(0);
+    auto requests = pending();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].identifier, "UpdateNews_2_11_X");
+    EXPECT_EQ(requests[0].trigger.timeInterval, 3600);
+    EXPECT_FALSE(requests[0].trigger.repeats);
+    EXPECT_EQ(requests[0].content.userInfo.at("notiType"), "updateNews");
+    EXPECT_EQ(*Util::getUserDefaultStandard("Add_UpdateNews_2_11_X_Noti").asString(), "YES");
+
+    UserNotificationCenter::currentNotificationCenter()
+        .removePendingNotificationRequestsWithIdentifiers({"UpdateNews_2_11_X"});
+    toForeground();
+    toBackground();
+    mbtest::pump(0);
+    EXPECT_TRUE(pending().empty());
+
+    // The tap becomes the pending action.
+    app->addNotiUpdateNews_2_11_X();  // the marker holds: still nothing
+    EXPECT_TRUE(pending().empty());
+    un::NotificationRequest tapped;
+    tapped.identifier = "UpdateNews_2_11_X";
+    bool completed = false;
+    app->didReceiveNotificationResponse(tapped, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(app->widgetUrl(), "UpdateNews_2_11_X");
+}
+
+TEST_F(NotificationsTest, PendingRequestsOutliveTheProcess) {
+    Util::setUserDefaultStandard("NotificationUseType", "1");
+    Util::setUserDefaultStandard("NotificationTime", "22:15");
+    setDays({"Wed"});
+    app->fireLocalNotification();
+    const auto file = UserNotificationCenter::storePath();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto requests = pending();  // read back from the file
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].trigger.components.hour, 22);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,127 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "AppTestKit.h"
+#include "app/BaseViewController.h"
+#include "app/MyTabBarController.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/PathUtil.h"
+#include "foundation/SignInTestKit.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "storage/EtcRepository.h"
+#include "storage/StoreStack.h"
+
+namespace apptest {
+namespace {
+
+int etcRows() {
+    return static_cast<int>(EtcRepository(*StoreStack::shared()).getListAll().size());
+}
+
+TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart) {
+    int rowsWhenCacheFilled = -1;
+    AppServices::shared().reloadTheData = [&] {
+        calls.push_back("reloadTheData");
+        rowsWhenCacheFilled = etcRows();
+    };
+    AppServices::shared().makeTabRoot = [this](int tab) -> std::shared_ptr<BaseViewController> {
+        calls.push_back("tabRoot" + std::to_string(tab));
+        return nullptr;
+    };
+    launch();
+
+    const std::vector<std::string> expected = {"initMessageMacroSetting",
+                                               "initTag",
+                                               "reloadTheData",
+                                               "tabRoot0",
+                                               "tabRoot1",
+                                               "tabRoot2",
+                                               "tabRoot3"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_GT(rowsWhenCacheFilled, 0);
+    EXPECT_EQ(*Util::getUserDefaultStandard(UserSettings::kIsFirstApp).asString(), "YES");
+    EXPECT_FALSE(Util::getUserDefaultStandard(UserSettings::kFirstAppLaunchTime).isNull());
+    EXPECT_TRUE(
+        Util::getUserDefaultStandard("IsReadAppUpdatePopUp_2.12.X_1").asBool().value_or(false));
+    EXPECT_EQ(*Util::getUserDefaultStandard("fistInstallLanguage").asString(), "en");
+
+    // The window shows the four tabs, the records tab selected.
+    ASSERT_TRUE(app->window());
+    EXPECT_TRUE(app->window()->isKeyWindow());
+    EXPECT_EQ(app->frontView(), "D");
+    ASSERT_EQ(app->tabBarViewController()->viewControllers().size(), 4u);
+    EXPECT_EQ(app->tabBarViewController()->selectedIndex(), 0);
+    EXPECT_EQ(std::static_pointer_cast<ui::ViewController>(app->inOutRootViewController()),
+              app->inputOutputNavi()->viewControllers().front());
+
+    // The services start on the main queue, after start-up returned.
+    EXPECT_FALSE(called("startAnalytics"));
+    mbtest::pump(0);
+    EXPECT_TRUE(called("startAnalytics"));
+    EXPECT_TRUE(called("startAds"));
+}
+
+TEST_F(AppTest, ExistingHomeSkipsTheFirstRunData) {
+    launch();
+    const int rows = etcRows();
+    ASSERT_GT(rows, 0);
+    app.reset();
+    Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "NO");
+    calls.clear();
+
+    launch();
+    EXPECT_FALSE(called("initTag"));
+    EXPECT_EQ(etcRows(), rows);
+    EXPECT_EQ(*Util::getUserDefaultStandard(UserSettings::kIsFirstApp).asString(), "NO");
+    EXPECT_TRUE(called("reloadTheData"));
+}
+
+TEST_F(AppTest, MissingSignedOutStoreForgetsTheSignedInUser) {
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
+    ASSERT_TRUE(CurrentUser::isLogin());
+    ASSERT_FALSE(fnd::FileUtil::fileExists(PathUtil::dbFilePathOfDocument()));
+    launch();
+    EXPECT_FALSE(CurrentUser::isLogin());
+}
+
+TEST_F(AppTest, CrashCopyIsOwnerOnlyAndLeavesTheStoreAlone) {
+    launch();
+    const auto store = PathUtil::dbFilePath();
+    const auto before = fnd::FileUtil::readAll(store);
+    ASSERT_TRUE(before);
+    const auto stale = PathUtil::documentCrashFolder() / "crash.ztbak";
+    std::filesystem::create_directories(stale.parent_path());
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(stale, "old copy"));
+
+    quentaAppDelegate::uncaughtExceptionHandler();
+
+    EXPECT_EQ(fnd::FileUtil::readAll(stale), before);
+    EXPECT_EQ(fnd::FileUtil::readAll(store), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(stale.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(stale.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(AppTest, CloudBackupFolderIsRenamedWithItsFiles) {
+    const auto root = PathUtil::support() / "ztCloud";
+    std::filesystem::create_directories(root / "backUp");
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(root / "backUp" / "a.ztbak", "a"));
+    launch();
+    EXPECT_FALSE(std::filesystem::exists(root / "tempBackup"));
+    EXPECT_EQ(fnd::FileUtil::readAll(root / "backup" / "a.ztbak"), "a");
+    bool oldName = false;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        oldName |= e.path().filename() == "backUp";
+    EXPECT_FALSE(oldName);
+}
+
+}  // namespace
+}  // namespace apptest
