@@ -163,8 +163,8 @@ void BaseViewController::traitCollectionDidChange(ui::UserInterfaceStyle previou
     app->initNavigationViewController();
 }
 
-int BaseViewController::preferredStatusBarStyle() const {
-    return AppTheme::statusBarStyle();
+ui::StatusBarStyle BaseViewController::preferredStatusBarStyle() const {
+    return static_cast<ui::StatusBarStyle>(AppTheme::statusBarStyle());
 }
 
 bool BaseViewController::shouldAutorotate() const {

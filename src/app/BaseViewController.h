@@ -43,7 +43,7 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     void viewWillTransitionToSize(ui::Size size, ui::TransitionCoordinator& coordinator) override;
     // The light/dark appearance changed from `previous`.
     virtual void traitCollectionDidChange(ui::UserInterfaceStyle previous);
-    int preferredStatusBarStyle() const;
+    ui::StatusBarStyle preferredStatusBarStyle() const override;
     bool shouldAutorotate() const;
 
     // Hooks.

@@ -48,16 +48,3 @@ void MyTabBarController::longPressTabBar(ui::GestureRecognizerState state) {
     if (state == ui::GestureRecognizerState::Began)
         fnd::NotificationCenter::defaultCenter().post("TestCode");
 }
-
-std::shared_ptr<CustomNavigationController> CustomNavigationController::withRoot(
-    std::shared_ptr<ui::ViewController> root) {
-    auto nav = std::make_shared<CustomNavigationController>();
-    nav->setViewControllers({std::move(root)});
-    return nav;
-}
-
-int CustomNavigationController::preferredStatusBarStyle() const {
-    if (customStatusBarStyle_ == 0) return AppTheme::statusBarStyle();
-    if (customStatusBarStyle_ == 3) return AppTheme::kStatusBarStyleDarkContent;
-    return AppTheme::kStatusBarStyleLightContent;
-}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/CustomNavigationController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -23,22 +24,4 @@ class MyTabBarController : public ui::TabBarController {
 
   private:
     std::shared_ptr<ui::View> tabLine_;
-};
-
-// A navigation controller whose status-bar style follows the theme (0), is
-// dark content (3) or light content (any other value).
-class CustomNavigationController : public ui::NavigationController {
-  public:
-    static std::shared_ptr<CustomNavigationController> withRoot(
-        std::shared_ptr<ui::ViewController> root);
-
-    int customStatusBarStyle() const { return customStatusBarStyle_; }
-    void setCustomStatusBarStyle(int style) { customStatusBarStyle_ = style; }
-    bool isIpadPopStyle() const { return isIpadPopStyle_; }
-    void setIsIpadPopStyle(bool value) { isIpadPopStyle_ = value; }
-    int preferredStatusBarStyle() const;
-
-  private:
-    int customStatusBarStyle_ = 0;
-    bool isIpadPopStyle_ = false;
 };

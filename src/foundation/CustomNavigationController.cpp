@@ -12,3 +12,10 @@ ui::StatusBarStyle CustomNavigationController::preferredStatusBarStyle() const {
             return ui::StatusBarStyle::LightContent;
     }
 }
+
+std::shared_ptr<CustomNavigationController> CustomNavigationController::withRoot(
+    std::shared_ptr<ui::ViewController> root) {
+    auto nav = std::make_shared<CustomNavigationController>();
+    nav->setViewControllers({std::move(root)});
+    return nav;
+}

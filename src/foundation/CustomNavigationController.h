@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/NavigationController.h"
 
 // The app's navigation controller: its status bar follows the theme unless
@@ -10,6 +12,9 @@ class CustomNavigationController : public ui::NavigationController {
     // customStatusBarStyle: 0 follows the theme, 3 dark content, any other
     // value light content.
     static constexpr int kStatusBarFollowTheme = 0;
+
+    static std::shared_ptr<CustomNavigationController> withRoot(
+        std::shared_ptr<ui::ViewController> root);
 
     int customStatusBarStyle() const { return customStatusBarStyle_; }
     void setCustomStatusBarStyle(int style) { customStatusBarStyle_ = style; }
