@@ -224,6 +224,15 @@ class InOutComeRepository : public BaseRepository {
     std::vector<InOutMoney> changeInOutMoneyForCalendar(const std::vector<DayItem>& items);
 
     // ---- widget
+    // The widget's figures at the clock's now: today's (yyyyMMdd) and
+    // yesterday's expense, and the current period's spending with a deficit
+    // carried in.
+    struct WidgetFigures {
+        int today = 0;
+        double todayAmount = 0, yesterdayAmount = 0, periodSpending = 0;
+        fnd::Date periodStart, periodEnd;
+    };
+    WidgetFigures widgetFigures();
     // Writes the "widgetadd_" keys into the app group and asks for a reload.
     void calcTodayAndYesterdayForWidget();
 

@@ -55,6 +55,13 @@ struct Sql {
         if (uids.empty()) return *this;
         return add(" AND I.ZASSETUID IN ").list(uids);
     }
+    // The same test kept off the account index ("+"), for statements whose
+    // rows the date index finds: else SQLite may walk the account index
+    // once per joined row of another table.
+    Sql& accountsNotIndexed(const std::vector<std::string>& uids) {
+        if (uids.empty()) return *this;
+        return add(" AND +I.ZASSETUID IN ").list(uids);
+    }
 
     // Prepared with its parameters bound; check ok().
     store::Statement prepare(store::Connection* db) const {
@@ -248,7 +255,7 @@ nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
         " ON ASSET.ZUID = I.ZASSETUID"
         " LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE FROM ZCURRENCY) AS CUR"
         " ON CUR.ZUID = ASSET.ZCURRENCYUID WHERE ");
-    sql.live().accounts(distinctUids(assets)).add(" GROUP BY B.I");
+    sql.live().accountsNotIndexed(distinctUids(assets)).add(" GROUP BY B.I");
     store::Statement st = sql.prepare(rawDB());
     while (st.ok() && st.next()) {
         const int i = st.columnInt(0);
