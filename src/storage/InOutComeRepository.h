@@ -243,6 +243,10 @@ class InOutComeRepository : public BaseRepository {
     bool saveContext();
     // The display type of the shared cache (−1 when it is not there).
     static int displayDoType(const InOutCome& record, int sumType);
+    // [income, expense] of the live records of kinds 0, 1 and 3 in
+    // [from, to) as the period figures count them: summed in SQL per kind
+    // and account pair, each pair classified once through one of its records.
+    std::vector<double> sumPeriodInOut(fnd::Date from, fnd::Date to);
 
     CategoryRepository categoryRepository_;
     AssetRepository assetRepository_;

@@ -13,7 +13,6 @@
 #include "storage/InOutComeRepositorySupport.h"
 
 using namespace mb::records;
-using store::Predicate;
 
 namespace {
 
@@ -41,21 +40,15 @@ InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
     const fnd::Date yesterdayStart = DateHelper::addDay(d0, -1);
     const fnd::Date tomorrowStart = DateHelper::addDay(d0, 1);
 
-    Predicate p = live() &&
-                  Predicate::compare("Date", Predicate::Op::GreaterEqual, yesterdayStart) &&
-                  Predicate::compare("Date", Predicate::Op::Less, tomorrowStart) &&
-                  !inTexts("Do_Type", {"4", "8", "7"});
-    for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p))) {
-        if (displayDoType(*r, 1) != 1) continue;
-        const int day = DateHelper::intDefault(r->Date().value_or(fnd::Date()));
-        (day == f.today ? f.todayAmount : f.yesterdayAmount) += r->amount();
-    }
+    // Records of other kinds count in neither figure.
+    f.yesterdayAmount = sumPeriodInOut(yesterdayStart, d0)[1];
+    f.todayAmount = sumPeriodInOut(d0, tomorrowStart)[1];
 
     const auto& period = mb::PeriodSettings::shared();
     EasyDate current(f.today, period.appPeriodType, true, period.appStartDay);
     f.periodStart = current.startDate.value_or(d0);
     f.periodEnd = current.endDate.value_or(d0);
-    const double spending = getInOutSumMoneyByDate(f.periodStart, f.periodEnd)[1];
+    const double spending = sumPeriodInOut(f.periodStart, DateHelper::addDay(f.periodEnd, 1))[1];
     const double carried =
         getAmountCarryover(DateHelper::addYear(f.periodStart, -100), f.periodStart);
     // A deficit carried in counts as spending of the period; a surplus does
