@@ -14,9 +14,10 @@
 // folder's bench-books), so the 1M book is only made when a benchmark that
 // uses it runs (--benchmark_filter=/100000$ skips it).
 //
-// Wiring the repository: each figure has a marked spot "WIRE(records)" below
-// its bare benchmark; RecordsBook::SetUp has the spot where the store stack
-// opens the same book.
+// The repository reads the same book through the program's store stack,
+// in a throw-away data home with a UTC device and the clock at the book's
+// last day, 20:00. After the table come ours / bare per pair and, per
+// benchmark run on both books, the 1M / 100k ratio (10 is linear).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
