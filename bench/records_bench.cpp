@@ -14,9 +14,10 @@
 // folder's bench-books), so the 1M book is only made when a benchmark that
 // uses it runs (--benchmark_filter=/100000$ skips it).
 //
-// Wiring the repository: each figure has a marked spot "WIRE(records)" below
-// its bare benchmark; RecordsBook::SetUp has the spot where the store stack
-// opens the same book.
+// The repository reads the same book through the program's store stack,
+// in a throw-away data home with a UTC device and the clock at the book's
+// last day, 20:00. After the table come ours / bare per pair and, per
+// benchmark run on both books, the 1M / 100k ratio (10 is linear).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -27,10 +28,24 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/BookGenerator.h"
+#include "foundation/Config.h"
+#include "foundation/EasyDate.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DataHome.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Device.h"
+#include "storage/Asset.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -127,12 +142,15 @@ const Book* load(std::int64_t records, std::string& error) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(b.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     // The accounts of the balance trend: counted (isReflect 0), not deleted,
-    // in a live group that is not the debit cards'.
-    b.countedAssets =
-        uidsOf(db,
-               "SELECT A.ZUID FROM ZASSET A JOIN ZASSETGROUP G ON G.ZUID = A.ZGROUPUID "
-               "WHERE IFNULL(A.ZISREFLECT, 0) = 0 AND IFNULL(A.ZISDEL, 0) NOT IN (1, 2) "
-               "AND IFNULL(G.ZISDEL, 0) = 0 AND G.ZSTATUS != 3");
+    // in a live group that is not the debit cards', and the cards linked to
+    // them.
+    b.countedAssets = uidsOf(
+        db,
+        "WITH C(U) AS (SELECT A.ZUID FROM ZASSET A JOIN ZASSETGROUP G ON G.ZUID = "
+        "A.ZGROUPUID WHERE IFNULL(A.ZISREFLECT, 0) = 0 AND IFNULL(A.ZISDEL, 0) NOT IN (1, 2) "
+        "AND IFNULL(G.ZISDEL, 0) = 0 AND G.ZSTATUS != 3) SELECT ZUID FROM ZASSET WHERE "
+        "ZUID IN (SELECT U FROM C) OR (ZCARDASSETUID IN (SELECT U FROM C) AND ZCARDASSETUID "
+        "!= ZUID)");
     b.transferExpenses = uidsOf(db, "SELECT ZUID FROM ZASSET WHERE ZTRANSFEREXPENSE = 1");
     sqlite3_close(db);
     return &books.emplace(records, std::move(b)).first->second;
@@ -143,6 +161,109 @@ std::string placeholders(size_t n) {
     for (size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
     return out;
 }
+
+// The book's last day at 20:00 UTC: "now" for the widget's figures.
+class FixedClock : public fnd::Clock {
+  public:
+    int64_t wallMillis() const override {
+        return duration_cast<milliseconds>(
+                   (sys_days(2025y / December / 31) + 20h).time_since_epoch())
+            .count();
+    }
+    int64_t monotonicMillis() const override { return 0; }
+    bool advancesByItself() const override { return false; }
+};
+
+fnd::Date dateOf(double storeSeconds) {
+    return fnd::Date::fromReferenceSeconds(storeSeconds);
+}
+
+// The program's store stack on one book at a time, in a throw-away data home
+// with a UTC device, and the shared cache filled from that book.
+class Program {
+  public:
+    static bool open(const fs::path& file) {
+        Program& p = instance();
+        if (p.stack_ && p.file_ == file) return true;
+        p.close();
+        if (p.home_.empty()) {
+            std::string tmpl = (fs::temp_directory_path() / "mirabook-records-XXXXXX").string();
+            if (!::mkdtemp(tmpl.data())) return false;
+            p.home_ = tmpl;
+            fnd::DataHome::setRoot(p.home_);
+            fnd::DeviceSettings device;
+            device.locale = "en_US";
+            device.preferredLanguages = {"en"};
+            device.timeZone = "UTC";
+            fnd::Device::set(device);
+            fnd::Clock::install(&p.clock_);
+            Config::initSelf();
+        }
+        p.stack_ = std::make_unique<StoreStack>([file] { return file; });
+        if (!p.stack_->managedObjectContext()) {
+            p.stack_.reset();
+            return false;
+        }
+        p.file_ = file;
+        StoreStack::setShared(p.stack_.get());
+        CommonData::ReloadTheData();
+        fillSeam();
+        return true;
+    }
+    static void shutDown() {
+        Program& p = instance();
+        p.close();
+        if (p.home_.empty()) return;
+        fnd::Clock::install(nullptr);
+        std::error_code ec;
+        fs::remove_all(p.home_, ec);
+        p.home_.clear();
+    }
+
+  private:
+    static Program& instance() {
+        static Program p;
+        return p;
+    }
+    void close() {
+        if (!stack_) return;
+        CommonData::Clean();
+        StoreStack::setShared(nullptr);
+        stack_.reset();
+        file_.clear();
+    }
+    // The cache's lookups the repository reads, where the cache has not
+    // installed them itself.
+    static void fillSeam() {
+        CommonDataSeam& s = CommonDataSeam::shared();
+        if (!s.currencyByUid)
+            s.currencyByUid = [](const std::string& uid) { return CommonData::currencyByUid(uid); };
+        if (!s.checkCardListByAsset)
+            s.checkCardListByAsset = [](const std::string& uid, bool isAll) {
+                return CommonData::checkCardListByAsset(uid, isAll);
+            };
+        if (!s.getNotCardAssetList)
+            s.getNotCardAssetList = [](bool isAll) {
+                return CommonData::getNotCardAssetList(isAll);
+            };
+        if (!s.getCardAssetNotInTransferList)
+            s.getCardAssetNotInTransferList = [] {
+                return CommonData::getCardAssetNotInTransferList();
+            };
+        if (!s.getAssetListByGroupId)
+            s.getAssetListByGroupId = [](const std::string& group, bool isAll) {
+                return CommonData::getAssetListByGroupId(group, isAll);
+            };
+        if (!s.displayDoTypeByInOutCome)
+            s.displayDoTypeByInOutCome = [](const InOutCome& record, int sumType) {
+                return CommonData::displayDoTypeByInOutCome(record, sumType);
+            };
+    }
+
+    fs::path home_, file_;
+    std::unique_ptr<StoreStack> stack_;
+    FixedClock clock_;
+};
 
 class RecordsBook : public benchmark::Fixture {
   public:
@@ -155,10 +276,13 @@ class RecordsBook : public benchmark::Fixture {
         }
         if (sqlite3_open_v2(book_->file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             state.SkipWithError("the book does not open");
-        // WIRE(records): open the program's store stack on book_->file here
-        // (StoreStack([file] { return file; }), installed with
-        // StoreStack::setShared) and reset it in TearDown, so the
-        // repository's figures read the same book.
+    }
+    // Opens the program's store stack on the same book (kept open for the
+    // benchmarks that follow on it); false after reporting the error.
+    bool openProgram(benchmark::State& state) {
+        if (!book_ || Program::open(book_->file)) return book_ != nullptr;
+        state.SkipWithError("the store stack does not open the book");
+        return false;
     }
     void TearDown(benchmark::State&) override {
         sqlite3_close(db_);
@@ -212,14 +336,19 @@ BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_bare)
     ->Apply(bookSizes)
     ->Unit(benchmark::kMicrosecond);
 
-// WIRE(records): InOutComeRepository::sumInOutAmount("amount", false, {},
-// first day of the month, last day of the month) as MonthTotals_ours:
-//   BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_ours)(benchmark::State& state) {
-//       InOutComeRepository repository;
-//       for (auto _ : state) benchmark::DoNotOptimize(repository.sumInOutAmount(...));
-//   }
-//   BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_ours)->Apply(bookSizes)
-//       ->Unit(benchmark::kMicrosecond);
+BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_ours)(benchmark::State& state) {
+    if (!openProgram(state)) return;
+    InOutComeRepository repository;
+    const fnd::Date first = dateOf(book_->month.start);
+    const fnd::Date last = dateOf(book_->month.end - 86400);
+    nlohmann::json r;
+    for (auto _ : state) r = repository.sumInOutAmount("amount", false, {}, first, last);
+    state.counters["in"] = r.value("inAmount", 0.0);
+    state.counters["out"] = r.value("outAmount", 0.0);
+}
+BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_ours)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- all-time totals by category
 
@@ -252,8 +381,17 @@ BENCHMARK_REGISTER_F(RecordsBook, CategoryTotals_bare)
     ->Apply(bookSizes)
     ->Unit(benchmark::kMillisecond);
 
-// WIRE(records): InOutComeRepository::sumTxGroupByCategory({}, {"0", "1"},
-// no start, no end) as CategoryTotals_ours.
+BENCHMARK_DEFINE_F(RecordsBook, CategoryTotals_ours)(benchmark::State& state) {
+    if (!openProgram(state)) return;
+    InOutComeRepository repository;
+    nlohmann::json rows;
+    for (auto _ : state)
+        rows = repository.sumTxGroupByCategory({}, {"0", "1"}, std::nullopt, std::nullopt);
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK_REGISTER_F(RecordsBook, CategoryTotals_ours)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- total asset sum over 60 periods
 
@@ -350,9 +488,52 @@ BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60Columns_bare)
     ->Apply(bookSizes)
     ->Unit(benchmark::kMillisecond);
 
-// WIRE(records): InOutComeRepository::sumTrend(60 month periods, month type)
-// as AssetSeries60_ours (its ratio is to the GROUP BY form; the columns
-// form shows what the statement's shape costs).
+// normalTotalAssetSumAmount over the same accounts and periods, its ratio
+// to the GROUP BY form.
+BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_ours)(benchmark::State& state) {
+    if (!openProgram(state)) return;
+    InOutComeRepository repository;
+    InOutComeRepository::Assets accounts;
+    for (const std::string& uid : book_->countedAssets)
+        if (auto a = CommonData::assetByUid(uid)) accounts.push_back(a);
+    std::vector<InOutComeRepository::DateRange> dates;
+    for (const Window& w : book_->periods)
+        dates.push_back({dateOf(w.start), dateOf(w.end - 86400)});
+    double last = 0;
+    for (auto _ : state) {
+        nlohmann::json totals = repository.normalTotalAssetSumAmount(accounts, dates, "");
+        std::vector<double> in(kPeriods), out(kPeriods);
+        for (int i = 0; i < kPeriods; ++i) {
+            in[i] = totals.value("totalIn" + std::to_string(i), 0.0);
+            out[i] = totals.value("totalOut" + std::to_string(i), 0.0);
+        }
+        last = runningBalance(in, out).back();
+    }
+    state.counters["balance"] = last;
+}
+BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60_ours)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMillisecond);
+
+// The balance trend as the chart asks for it: sumTrend over 60 month
+// periods, which also picks the counted accounts and their linked cards
+// from the cache. Beside the GROUP BY form over the same accounts.
+BENCHMARK_DEFINE_F(RecordsBook, Trend60_ours)(benchmark::State& state) {
+    if (!openProgram(state)) return;
+    InOutComeRepository repository;
+    std::vector<EasyDate> periods;
+    const year_month first = 2025y / December - months(kPeriods - 1);
+    for (int i = 0; i < kPeriods; ++i) {
+        const year_month ym = first + months(i);
+        const int intDate = static_cast<int>(ym.year()) * 10000 +
+                            static_cast<int>(static_cast<unsigned>(ym.month())) * 100 + 1;
+        periods.emplace_back(intDate, 6, false, 1);
+    }
+    double last = 0;
+    for (auto _ : state) last = repository.sumTrend(periods, 6).back();
+    state.counters["balance"] = last;
+}
+BENCHMARK_REGISTER_F(RecordsBook, Trend60_ours)->Apply(bookSizes)->Unit(benchmark::kMillisecond);
 
 // ---- the widget's figures
 
@@ -387,9 +568,27 @@ BENCHMARK_REGISTER_F(RecordsBook, WidgetFigures_bare)
     ->Apply(bookSizes)
     ->Unit(benchmark::kMicrosecond);
 
-// WIRE(records): InOutComeRepository::calcTodayAndYesterdayForWidget() as
-// WidgetFigures_ours, with the clock set to the book's last day
-// (kLastDay, 20:00 UTC) and a UTC device in a throw-away data home.
+BENCHMARK_DEFINE_F(RecordsBook, WidgetFigures_ours)(benchmark::State& state) {
+    if (!openProgram(state)) return;
+    InOutComeRepository repository;
+    InOutComeRepository::WidgetFigures f;
+    for (auto _ : state) f = repository.widgetFigures();
+    state.counters["today"] = f.todayAmount;
+    state.counters["yesterday"] = f.yesterdayAmount;
+    state.counters["month"] = f.periodSpending;
+}
+BENCHMARK_REGISTER_F(RecordsBook, WidgetFigures_ours)
+    ->Apply(bookSizes)
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole widget update: the figures, their texts written into the app
+// group (each key a write of the suite's file) and the reload request.
+BENCHMARK_DEFINE_F(RecordsBook, WidgetUpdate)(benchmark::State& state) {
+    if (!openProgram(state)) return;
+    InOutComeRepository repository;
+    for (auto _ : state) repository.calcTodayAndYesterdayForWidget();
+}
+BENCHMARK_REGISTER_F(RecordsBook, WidgetUpdate)->Apply(bookSizes)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then ours / bare for each pair.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -398,18 +597,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (!run.error_occurred)
+                times_[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
+    // Then, per benchmark measured on both books, the 1M / 100k ratio
+    // (linear growth is 10).
     void Finalize() override {
         ConsoleReporter::Finalize();
+        // Figures measured beside another figure's bare statement.
+        const std::map<std::string, std::string> bareOf = {{"Trend60", "AssetSeries60"}};
         for (const auto& [name, time] : times_) {
             auto cut = name.find("_ours");
             if (cut == std::string::npos) continue;
-            std::string bare = name.substr(0, cut) + "_bare" + name.substr(cut + 5);
+            std::string figure = name.substr(0, cut);
+            auto alias = bareOf.find(figure.substr(figure.find('/') + 1));
+            std::string bare =
+                (alias == bareOf.end() ? figure
+                                       : figure.substr(0, figure.find('/') + 1) + alias->second) +
+                "_bare" + name.substr(cut + 5);
             auto it = times_.find(bare);
             if (it == times_.end() || it->second <= 0) continue;
-            std::cout << "ratio " << name.substr(0, cut) << name.substr(cut + 5)
+            std::cout << "ratio " << figure << name.substr(cut + 5)
                       << " ours/bare = " << time / it->second << "\n";
+        }
+        const std::string small = "/100000", large = "/1000000";
+        for (const auto& [name, time] : times_) {
+            if (!name.ends_with(small)) continue;
+            std::string stem = name.substr(0, name.size() - small.size());
+            auto it = times_.find(stem + large);
+            if (it == times_.end() || time <= 0) continue;
+            std::cout << "scaling " << stem << " 1M/100k = " << it->second / time << "\n";
         }
     }
 
@@ -426,6 +644,7 @@ int main(int argc, char** argv) {
               << cacheFolder().string() << "\n";
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    Program::shutDown();
     benchmark::Shutdown();
     return 0;
 }

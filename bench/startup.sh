@@ -1,31 +1,70 @@
 #!/usr/bin/env bash
-# Whole-program start-up: mirabook starts on an empty data home, reaches its
-# first screen and exits (an empty script). Compared with starting the
-# program for --version only, the bare cost of loading it.
-# Usage: bench/startup.sh BUILD_DIR
+# Whole-program start-up: mirabook starts on a data home, reaches its first
+# screen and exits (an empty script), on an empty store and on generated
+# books of 100k and 1M records (tools/make-book). Start-up should not grow
+# with the records beyond the figures it computes; the ratios to the empty
+# store show whether it does. Also the first run on a new home and the bare
+# cost of loading the program (--version).
+# Usage: bench/startup.sh BUILD_DIR   (QUICK=1: fewer runs, no 1M book)
+# Books are kept in BUILD_DIR/bench-books (or MIRABOOK_BENCH_BOOKS) between runs.
 set -euo pipefail
 build="${1:-build}"
 bin="$build/src/app/mirabook"
+makebook="$build/tools/make-book"
+books="${MIRABOOK_BENCH_BOOKS:-$build/bench-books}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-: > "$work/empty.txt"
-runs=20
-if [ "${QUICK:-0}" = 1 ]; then runs=3; fi
+runs=10
+sizes=(100000 1000000)
+if [ "${QUICK:-0}" = 1 ]; then
+  runs=3
+  sizes=(100000)
+fi
+
+# Homes: an empty store (made by one start), and one per book size.
+mkdir -p "$books"
+homes=("$work/empty")
+names=("empty store")
+"$bin" --home "$work/empty" --script /dev/null > /dev/null
+for n in "${sizes[@]}"; do
+  home="$books/startup-home-$n"
+  if [ ! -e "$home/.made" ]; then
+    rm -rf "$home"
+    echo "writing a book of $n records into $home"
+    "$makebook" --home "$home" --records "$n" > /dev/null
+    touch "$home/.made"
+  fi
+  homes+=("$home")
+  names+=("$n records")
+done
 
 if command -v hyperfine > /dev/null; then
-  # Each run starts from an empty home, so the first-run data is made every time.
+  cmds=()
+  for i in "${!homes[@]}"; do
+    cmds+=(-n "start-up to first screen, ${names[$i]}" "$bin --home ${homes[$i]} --script /dev/null")
+  done
+  hyperfine --runs "$runs" --warmup 1 --shell=none --export-json "$work/times.json" "${cmds[@]}"
+  # Each run starts from a new home, so the first-run data is made every time.
   hyperfine --runs "$runs" --warmup 1 --shell=none \
-    --prepare "rm -rf $work/home" \
-    -n "start-up to first screen, empty store" \
-    "$bin --home $work/home --script $work/empty.txt" \
+    --prepare "rm -rf $work/first" \
+    -n "first start on a new home" "$bin --home $work/first --script /dev/null" \
     -n "bare program (--version)" "$bin --version"
+  python3 - "$work/times.json" << 'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+base = results[0]["mean"]
+print("start-up (mean):")
+for r in results:
+    print(f"  {r['command']}: {r['mean'] * 1000:.1f} ms, x{r['mean'] / base:.2f} of the empty store")
+PY
 else
   echo "hyperfine is missing; timing $runs runs with date"
-  start=$(date +%s%N)
-  for _ in $(seq "$runs"); do
-    rm -rf "$work/home"
-    "$bin" --home "$work/home" --script "$work/empty.txt" > /dev/null
+  for i in "${!homes[@]}"; do
+    start=$(date +%s%N)
+    for _ in $(seq "$runs"); do
+      "$bin" --home "${homes[$i]}" --script /dev/null > /dev/null
+    done
+    end=$(date +%s%N)
+    echo "start-up to first screen, ${names[$i]}: $(( (end - start) / runs / 1000000 )) ms per run"
   done
-  end=$(date +%s%N)
-  echo "start-up to first screen: $(( (end - start) / runs / 1000000 )) ms per run"
 fi

@@ -224,6 +224,15 @@ class InOutComeRepository : public BaseRepository {
     std::vector<InOutMoney> changeInOutMoneyForCalendar(const std::vector<DayItem>& items);
 
     // ---- widget
+    // The widget's figures at the clock's now: today's (yyyyMMdd) and
+    // yesterday's expense, and the current period's spending with a deficit
+    // carried in.
+    struct WidgetFigures {
+        int today = 0;
+        double todayAmount = 0, yesterdayAmount = 0, periodSpending = 0;
+        fnd::Date periodStart, periodEnd;
+    };
+    WidgetFigures widgetFigures();
     // Writes the "widgetadd_" keys into the app group and asks for a reload.
     void calcTodayAndYesterdayForWidget();
 
@@ -234,6 +243,10 @@ class InOutComeRepository : public BaseRepository {
     bool saveContext();
     // The display type of the shared cache (−1 when it is not there).
     static int displayDoType(const InOutCome& record, int sumType);
+    // [income, expense] of the live records of kinds 0, 1 and 3 in
+    // [from, to) as the period figures count them: summed in SQL per kind
+    // and account pair, each pair classified once through one of its records.
+    std::vector<double> sumPeriodInOut(fnd::Date from, fnd::Date to);
 
     CategoryRepository categoryRepository_;
     AssetRepository assetRepository_;

@@ -2,6 +2,7 @@
 // a bound parameter, summed columns come from a fixed list, and an IN list
 // has one placeholder per value.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Format.h"
@@ -54,6 +55,13 @@ struct Sql {
     Sql& accounts(const std::vector<std::string>& uids) {
         if (uids.empty()) return *this;
         return add(" AND I.ZASSETUID IN ").list(uids);
+    }
+    // The same test kept off the account index ("+"), for statements whose
+    // rows the date index finds: else SQLite may walk the account index
+    // once per joined row of another table.
+    Sql& accountsNotIndexed(const std::vector<std::string>& uids) {
+        if (uids.empty()) return *this;
+        return add(" AND +I.ZASSETUID IN ").list(uids);
     }
 
     // Prepared with its parameters bound; check ok().
@@ -248,7 +256,7 @@ nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
         " ON ASSET.ZUID = I.ZASSETUID"
         " LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE FROM ZCURRENCY) AS CUR"
         " ON CUR.ZUID = ASSET.ZCURRENCYUID WHERE ");
-    sql.live().accounts(distinctUids(assets)).add(" GROUP BY B.I");
+    sql.live().accountsNotIndexed(distinctUids(assets)).add(" GROUP BY B.I");
     store::Statement st = sql.prepare(rawDB());
     while (st.ok() && st.next()) {
         const int i = st.columnInt(0);
@@ -289,4 +297,44 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
         out.push_back(b);
     }
     return out;
+}
+
+std::vector<double> InOutComeRepository::sumPeriodInOut(fnd::Date from, fnd::Date to) {
+    // How a record counts depends only on its kind and its two accounts.
+    Sql sql;
+    sql.add("SELECT MIN(I.ZUID), I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT) ");
+    sql.add("FROM ZINOUTCOME I WHERE ").live();
+    sql.add(" AND I.ZDO_TYPE IN ('0', '1', '3') AND I.ZDATE >= ")
+        .value(from.timeIntervalSinceReferenceDate());
+    sql.add(" AND I.ZDATE < ").value(to.timeIntervalSinceReferenceDate());
+    sql.add(" GROUP BY I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
+    struct Group {
+        std::string uid, kind, asset, toAsset;
+        double total;
+        bool counted = false;
+    };
+    std::vector<Group> groups;
+    Strings uids;
+    store::Statement st = sql.prepare(rawDB());
+    while (st.ok() && st.next()) {
+        groups.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3),
+                          st.columnDouble(4)});
+        uids.push_back(groups.back().uid);
+    }
+    double in = 0, out = 0;
+    if (groups.empty()) return {in, out};
+    for (const auto& r :
+         fetch(store::FetchRequest(InOutCome::kEntityName, live() && inTexts("uid", uids)))) {
+        // The group the record stands for (a uid may be shared by mistake).
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return !g.counted && g.uid == r->uid() && g.kind == r->Do_Type() &&
+                   g.asset == r->assetUid() && g.toAsset == r->toAssetUid();
+        });
+        if (g == groups.end()) continue;
+        g->counted = true;
+        const int type = displayDoType(*r, 1);
+        if (type == 0) in += g->total;
+        if (type == 1) out += g->total;
+    }
+    return {in, out};
 }

@@ -13,7 +13,6 @@
 #include "storage/InOutComeRepositorySupport.h"
 
 using namespace mb::records;
-using store::Predicate;
 
 namespace {
 
@@ -32,49 +31,46 @@ void setText(fnd::UserDefaults& suite, const std::string& text, std::string_view
 
 }  // namespace
 
-void InOutComeRepository::calcTodayAndYesterdayForWidget() {
+InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
+    WidgetFigures f;
     const fnd::Date now = fnd::Date::now();
-    const int today = DateHelper::intDefault(now);
+    f.today = DateHelper::intDefault(now);
     const fnd::Date d0 = DateHelper::makeDateByInt(DateHelper::year(now), DateHelper::month(now),
                                                    DateHelper::day(now));
     const fnd::Date yesterdayStart = DateHelper::addDay(d0, -1);
     const fnd::Date tomorrowStart = DateHelper::addDay(d0, 1);
 
-    Predicate p = live() &&
-                  Predicate::compare("Date", Predicate::Op::GreaterEqual, yesterdayStart) &&
-                  Predicate::compare("Date", Predicate::Op::Less, tomorrowStart) &&
-                  !inTexts("Do_Type", {"4", "8", "7"});
-    double todayAmount = 0, yesterdayAmount = 0;
-    for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p))) {
-        if (displayDoType(*r, 1) != 1) continue;
-        const int day = DateHelper::intDefault(r->Date().value_or(fnd::Date()));
-        (day == today ? todayAmount : yesterdayAmount) += r->amount();
-    }
-
-    auto suite = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    if (!suite) return;
-    suite->setInteger(today, "widgetadd_today_date");
-    suite->setObject(amountText(todayAmount), "widgetadd_today_amount");
-    suite->setObject(amountText(yesterdayAmount), "widgetadd_yesterday_amount");
-    setText(*suite, mb::DelegateSettings::shared().smsPasteBtnShow, "widgetadd_btn");
-    suite->synchronize();
+    // Records of other kinds count in neither figure.
+    f.yesterdayAmount = sumPeriodInOut(yesterdayStart, d0)[1];
+    f.todayAmount = sumPeriodInOut(d0, tomorrowStart)[1];
 
     const auto& period = mb::PeriodSettings::shared();
-    EasyDate current(today, period.appPeriodType, true, period.appStartDay);
-    const fnd::Date s = current.startDate.value_or(d0);
-    const fnd::Date t = current.endDate.value_or(d0);
-    const double spending = getInOutSumMoneyByDate(s, t)[1];
-    const double carried = getAmountCarryover(DateHelper::addYear(s, -100), s);
+    EasyDate current(f.today, period.appPeriodType, true, period.appStartDay);
+    f.periodStart = current.startDate.value_or(d0);
+    f.periodEnd = current.endDate.value_or(d0);
+    const double spending = sumPeriodInOut(f.periodStart, DateHelper::addDay(f.periodEnd, 1))[1];
+    const double carried =
+        getAmountCarryover(DateHelper::addYear(f.periodStart, -100), f.periodStart);
     // A deficit carried in counts as spending of the period; a surplus does
     // not lower it.
-    suite->setObject(amountText(carried < 0 ? spending - carried : spending),
-                     "widgetadd_thismonth_amount");
+    f.periodSpending = carried < 0 ? spending - carried : spending;
+    return f;
+}
 
+void InOutComeRepository::calcTodayAndYesterdayForWidget() {
+    const WidgetFigures f = widgetFigures();
+    auto suite = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+    if (!suite) return;
+    suite->setInteger(f.today, "widgetadd_today_date");
+    suite->setObject(amountText(f.todayAmount), "widgetadd_today_amount");
+    suite->setObject(amountText(f.yesterdayAmount), "widgetadd_yesterday_amount");
+    setText(*suite, mb::DelegateSettings::shared().smsPasteBtnShow, "widgetadd_btn");
+    suite->setObject(amountText(f.periodSpending), "widgetadd_thismonth_amount");
     setText(*suite, ui::Application::sharedApplication().alternateIconName(), "widgetadd_iconName");
     suite->setObject(std::string(mb::DelegateSettings::shared().moneyColor != 0 ? "red" : "blue"),
                      "widgetadd_ExpensesColor");
-    suite->setObject(fnd::format("%@ ~ %@", DateHelper::stringWithFormat(s, "M. d."),
-                                 DateHelper::stringWithFormat(t, "M. d.")),
+    suite->setObject(fnd::format("%@ ~ %@", DateHelper::stringWithFormat(f.periodStart, "M. d."),
+                                 DateHelper::stringWithFormat(f.periodEnd, "M. d.")),
                      "widgetadd_ToMonthPeriod");
     suite->synchronize();
 
