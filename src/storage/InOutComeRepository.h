@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -243,10 +245,12 @@ class InOutComeRepository : public BaseRepository {
     bool saveContext();
     // The display type of the shared cache (−1 when it is not there).
     static int displayDoType(const InOutCome& record, int sumType);
-    // [income, expense] of the live records of kinds 0, 1 and 3 in
-    // [from, to) as the period figures count them: summed in SQL per kind
-    // and account pair, each pair classified once through one of its records.
-    std::vector<double> sumPeriodInOut(fnd::Date from, fnd::Date to);
+    // [income, expense] of the live records of kinds 0, 1 and 3 in each
+    // window [from, to) as the period figures count them: one statement sums
+    // every window per kind and account pair, and each pair is classified
+    // once through one of its records.
+    using DateWindow = std::pair<fnd::Date, fnd::Date>;
+    std::vector<std::array<double, 2>> sumPeriodInOut(const std::vector<DateWindow>& windows);
 
     CategoryRepository categoryRepository_;
     AssetRepository assetRepository_;

@@ -3,6 +3,7 @@
 // has one placeholder per value.
 
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Format.h"
@@ -299,30 +300,46 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
     return out;
 }
 
-std::vector<double> InOutComeRepository::sumPeriodInOut(fnd::Date from, fnd::Date to) {
-    // How a record counts depends only on its kind and its two accounts.
+std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
+    const std::vector<DateWindow>& windows) {
+    std::vector<std::array<double, 2>> sums(windows.size(), {0, 0});
+    if (windows.empty()) return sums;
+    double low = windows[0].first.timeIntervalSinceReferenceDate();
+    double high = windows[0].second.timeIntervalSinceReferenceDate();
+    for (const auto& [from, to] : windows) {
+        low = std::min(low, from.timeIntervalSinceReferenceDate());
+        high = std::max(high, to.timeIntervalSinceReferenceDate());
+    }
+    // How a record counts depends only on its kind and its two accounts, so
+    // one pass over the span of all windows sums each window per kind and
+    // account pair.
     Sql sql;
-    sql.add("SELECT MIN(I.ZUID), I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT) ");
-    sql.add("FROM ZINOUTCOME I WHERE ").live();
-    sql.add(" AND I.ZDO_TYPE IN ('0', '1', '3') AND I.ZDATE >= ")
-        .value(from.timeIntervalSinceReferenceDate());
-    sql.add(" AND I.ZDATE < ").value(to.timeIntervalSinceReferenceDate());
+    sql.add("SELECT MIN(I.ZUID), I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
+    for (const auto& [from, to] : windows) {
+        sql.add(", TOTAL(CASE WHEN I.ZDATE >= ").value(from.timeIntervalSinceReferenceDate());
+        sql.add(" AND I.ZDATE < ").value(to.timeIntervalSinceReferenceDate());
+        sql.add(" THEN I.ZAMOUNT ELSE 0 END)");
+    }
+    sql.add(" FROM ZINOUTCOME I WHERE ").live();
+    sql.add(" AND I.ZDO_TYPE IN ('0', '1', '3') AND I.ZDATE >= ").value(low);
+    sql.add(" AND I.ZDATE < ").value(high);
     sql.add(" GROUP BY I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
     struct Group {
         std::string uid, kind, asset, toAsset;
-        double total;
+        std::vector<double> totals;
         bool counted = false;
     };
     std::vector<Group> groups;
     Strings uids;
     store::Statement st = sql.prepare(rawDB());
     while (st.ok() && st.next()) {
-        groups.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3),
-                          st.columnDouble(4)});
-        uids.push_back(groups.back().uid);
+        Group g{st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3), {}};
+        for (std::size_t w = 0; w < windows.size(); ++w)
+            g.totals.push_back(st.columnDouble(static_cast<int>(4 + w)));
+        uids.push_back(g.uid);
+        groups.push_back(std::move(g));
     }
-    double in = 0, out = 0;
-    if (groups.empty()) return {in, out};
+    if (groups.empty()) return sums;
     for (const auto& r :
          fetch(store::FetchRequest(InOutCome::kEntityName, live() && inTexts("uid", uids)))) {
         // The group the record stands for (a uid may be shared by mistake).
@@ -333,8 +350,8 @@ std::vector<double> InOutComeRepository::sumPeriodInOut(fnd::Date from, fnd::Dat
         if (g == groups.end()) continue;
         g->counted = true;
         const int type = displayDoType(*r, 1);
-        if (type == 0) in += g->total;
-        if (type == 1) out += g->total;
+        if (type != 0 && type != 1) continue;
+        for (std::size_t w = 0; w < windows.size(); ++w) sums[w][type] += g->totals[w];
     }
-    return {in, out};
+    return sums;
 }

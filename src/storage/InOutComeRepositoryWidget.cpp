@@ -40,15 +40,18 @@ InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
     const fnd::Date yesterdayStart = DateHelper::addDay(d0, -1);
     const fnd::Date tomorrowStart = DateHelper::addDay(d0, 1);
 
-    // Records of other kinds count in neither figure.
-    f.yesterdayAmount = sumPeriodInOut(yesterdayStart, d0)[1];
-    f.todayAmount = sumPeriodInOut(d0, tomorrowStart)[1];
-
     const auto& period = mb::PeriodSettings::shared();
     EasyDate current(f.today, period.appPeriodType, true, period.appStartDay);
     f.periodStart = current.startDate.value_or(d0);
     f.periodEnd = current.endDate.value_or(d0);
-    const double spending = sumPeriodInOut(f.periodStart, DateHelper::addDay(f.periodEnd, 1))[1];
+
+    // Records of other kinds count in none of the figures.
+    const auto sums = sumPeriodInOut({{yesterdayStart, d0},
+                                      {d0, tomorrowStart},
+                                      {f.periodStart, DateHelper::addDay(f.periodEnd, 1)}});
+    f.yesterdayAmount = sums[0][1];
+    f.todayAmount = sums[1][1];
+    const double spending = sums[2][1];
     const double carried =
         getAmountCarryover(DateHelper::addYear(f.periodStart, -100), f.periodStart);
     // A deficit carried in counts as spending of the period; a surplus does
