@@ -406,6 +406,9 @@ void CommonData::setListCurrencyAll(Currencies list) {
 const CommonData::Currencies& CommonData::listCurrencyAll() {
     return cache().currencies;
 }
+const CommonData::Categories& CommonData::categoryList() {
+    return cache().categories;
+}
 const CommonData::Categories& CommonData::mainCategoryList() {
     return cache().mainCategories;
 }

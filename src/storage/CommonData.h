@@ -72,6 +72,8 @@ class CommonData {
 
     // ---- cached contents
     static const Currencies& listCurrencyAll();
+    // Every cached category (deleted ones too) in Order.
+    static const Categories& categoryList();
     static const Categories& mainCategoryList();
     // Main category uid → its live sub-categories in Order.
     static const std::unordered_map<std::string, Categories>& subCategoryDic();
