@@ -35,7 +35,9 @@ void TagRepository::saveBasicTag() {
         auto tag =
             mb::entity::as<Tag>(newObjectForEntityForName(Tag::kEntityName, std::string(b.uid)));
         if (!tag) return;
-        tag->setName(NSStringLocalized::localizedXml(b.key, b.fallback));
+        // A missing string table must not leave a nameless tag.
+        std::string name = NSStringLocalized::localizedXml(b.key);
+        tag->setName(name.empty() ? std::string(b.fallback) : name);
         tag->setIsDel(mb::IsDel::Live);
     }
     if (auto r = ctx->save(); !r) {
