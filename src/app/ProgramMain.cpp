@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AppConsole.h"
+#include "app/AppWiring.h"
 #include "app/HandOffChannel.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/DataHome.h"
@@ -218,6 +219,7 @@ int run(int argc, char** argv) {
             break;
     }
 
+    AppWiring::installServices();
     auto app = std::make_shared<quentaAppDelegate>();
     app->didFinishLaunchingWithOptions();
     if (!app->storeStack()->managedObjectContext()) {

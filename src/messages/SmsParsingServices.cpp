@@ -4,11 +4,13 @@
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Locale.h"
 #include "storage/CategoryRepository.h"
+#include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/MessageMacro2.h"
 
 namespace {
 
@@ -57,7 +59,25 @@ SmsParsingServices SmsParsingServices::fromStore() {
     return s;
 }
 
+SmsParsingServices SmsParsingServices::fromCache() {
+    SmsParsingServices s = fromStore();
+    // The cached macro list is the repository's listOfUpdate(true): longest
+    // first, the excluded name left out.
+    s.builtInMacroNames = [] {
+        std::vector<std::string> names;
+        for (const auto& m : CommonData::macroList()) names.push_back(m->macroAssetName());
+        return names;
+    };
+    s.removalWords = [] {
+        std::vector<std::string> words;
+        for (const auto& row : CommonData::smsFilterList()) words.push_back(row->Data());
+        return words;
+    };
+    s.categories = [] { return CommonData::categoryList(); };
+    return s;
+}
+
 SmsParsingServices& SmsParsingServices::shared() {
-    static SmsParsingServices services = fromStore();
+    static SmsParsingServices services = fromCache();
     return services;
 }

@@ -9,10 +9,10 @@ class CategoryMO;
 class Currency;
 class InOutCome;
 
-// What the parsers read of the rest of the book. The defaults answer from
-// the store through the repositories and the delegate's settings; the
-// shared cache may install its in-memory lists, and tests their own. Main
-// thread only.
+// What the parsers read of the rest of the book. The default takes the
+// macro names, removal words and categories from the shared cache as last
+// loaded, and records and currencies from the store; tests may pass their
+// own. Main thread only.
 struct SmsParsingServices {
     // Names of the built-in macros, longest first, without the excluded one.
     std::function<std::vector<std::string>()> builtInMacroNames;
@@ -32,8 +32,12 @@ struct SmsParsingServices {
     // Region code of the current locale ("KR", "US" …).
     std::function<std::string()> regionCode;
 
-    // Answers from the store stack and the delegate's settings.
+    // Answers from the store stack and the delegate's settings only.
     static SmsParsingServices fromStore();
-    // The services the parsers use; fromStore() until replaced.
+    // fromStore(), but the macro names, removal words and categories come
+    // from the shared cache (CommonData), which the app reloads after every
+    // change of them.
+    static SmsParsingServices fromCache();
+    // The services the parsers use; fromCache() until replaced.
     static SmsParsingServices& shared();
 };

@@ -23,6 +23,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/StoreCodes.h"
@@ -146,6 +147,20 @@ void CommonData::install() {
         return getSubCategoryByParentId(uid, isAll);
     };
     seam.getAssetTransferList = [] { return getAssetTransferList(); };
+    seam.currencyByUid = [](const std::string& uid) { return currencyByUid(uid); };
+    seam.checkCardListByAsset = [](const std::string& uid, bool isAll) {
+        return checkCardListByAsset(uid, isAll);
+    };
+    seam.getNotCardAssetList = [](bool isAll) { return getNotCardAssetList(isAll); };
+    seam.getCardAssetNotInTransferList = [] { return getCardAssetNotInTransferList(); };
+    seam.getAssetListByGroupId = [](const std::string& uid, bool isAll) {
+        return getAssetListByGroupId(uid, isAll);
+    };
+    seam.displayDoTypeByInOutCome = [](const InOutCome& record, int sumType) {
+        return displayDoTypeByInOutCome(record, sumType);
+    };
+    // The category sums read the record sums only once the cache is there.
+    InOutComeRepository::installRecordSums();
     mb::CurrencyCacheSeam::shared().setListCurrencyAll = [](Currencies list) {
         setListCurrencyAll(std::move(list));
     };
@@ -390,6 +405,9 @@ void CommonData::setListCurrencyAll(Currencies list) {
 
 const CommonData::Currencies& CommonData::listCurrencyAll() {
     return cache().currencies;
+}
+const CommonData::Categories& CommonData::categoryList() {
+    return cache().categories;
 }
 const CommonData::Categories& CommonData::mainCategoryList() {
     return cache().mainCategories;

@@ -42,7 +42,8 @@ class CommonData {
 
     // ---- loading
     // Points the storage seams (CommonDataSeam, CurrencyCacheSeam) and the
-    // preference providers at this cache. ReloadTheData does it too.
+    // preference providers at this cache, and installs the record sums
+    // (RecordSumsSeam). ReloadTheData does it too.
     static void install();
     // Everything, in this order: settings, currencies, categories, groups,
     // accounts, macros.
@@ -71,6 +72,8 @@ class CommonData {
 
     // ---- cached contents
     static const Currencies& listCurrencyAll();
+    // Every cached category (deleted ones too) in Order.
+    static const Categories& categoryList();
     static const Categories& mainCategoryList();
     // Main category uid → its live sub-categories in Order.
     static const std::unordered_map<std::string, Categories>& subCategoryDic();

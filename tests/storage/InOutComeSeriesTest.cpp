@@ -43,6 +43,21 @@ TEST_F(InOutComeSeriesTest, TrendOfAllCountedAccountsInTheMainCurrency) {
     EXPECT_EQ(repo.sumTrend(months(), 6), (std::vector<double>{910, 896, 886}));
 }
 
+TEST_F(InOutComeSeriesTest, TrendCountsGroupsWithoutADeletionMarkButNotDeletedGroups) {
+    // Groups written at first run carry no isDel at all: they are live.
+    exec("UPDATE ZASSETGROUP SET ZISDEL = NULL");
+    context().refreshAll();
+    reload();
+    EXPECT_EQ(repo.sumTrend(months(), 6), (std::vector<double>{910, 896, 886}));
+
+    // A deleted group's accounts leave the trend (SAVE: +100 in January,
+    // -25 in March).
+    exec("UPDATE ZASSETGROUP SET ZISDEL = 1 WHERE ZUID = 'G-SAVINGS'");
+    context().refreshAll();
+    reload();
+    EXPECT_EQ(repo.sumTrend(months(), 6), (std::vector<double>{810, 796, 811}));
+}
+
 TEST_F(InOutComeSeriesTest, AccountHistoryHeadersCloseEachMonthRun) {
     auto rows = repo.inOutComeByAssetUid(RecordBook::BANK);  // oldest first
     auto headers = repo.ChangeDataAssetDetail(rows, 1, true, asset(RecordBook::BANK).get());

@@ -6,46 +6,68 @@
 #include <string>
 #include <vector>
 
-#include "CommonDataFakes.h"
 #include "StorageFixture.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
+#include "storage/CloudSyncSeam.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSumsSeam.h"
 #include "support/ManualClock.h"
 #include "support/book/RecordBook.h"
 
 namespace storagetest {
 
-// The hand-computed book with a stand-in shared cache, carry-over on and
-// card accounting off, period settings at their defaults, and a clock that
-// stands still at 2024-03-02 15:00.
+// Empties the shared cache and everything it fills (seams, providers,
+// delegate settings) when made and when gone, so no test sees another's book.
+struct SharedCacheReset {
+    SharedCacheReset() { reset(); }
+    ~SharedCacheReset() { reset(); }
+    SharedCacheReset(const SharedCacheReset&) = delete;
+    SharedCacheReset& operator=(const SharedCacheReset&) = delete;
+    static void reset() {
+        CommonData::Clean();
+        CommonDataSeam::shared() = {};
+        RecordSumsSeam::shared() = {};
+        CloudSyncSeam::shared() = {};
+        mb::CurrencyCacheSeam::shared() = {};
+        UserSettings::providers() = {};
+        mb::CurrencySettings::shared() = {};
+        mb::DelegateSettings::shared() = {};
+        mb::PeriodSettings::shared() = {};
+    }
+};
+
+// The hand-computed book with the real shared cache loaded over it,
+// sub-categories on, carry-over on and card accounting off, period settings
+// at their defaults, and a clock that stands still at 2024-03-02 15:00.
 class RecordBookTest : public StorageTest {
   protected:
-    RecordBookTest()
-        : clock(mbtest::RecordBook::at(3, 2, 15)), fakes(stack), book(context()), repo(stack) {
-        mb::CurrencySettings::shared().mainCurrency =
-            std::dynamic_pointer_cast<Currency>(book.mainCurrency());
+    RecordBookTest() : clock(mbtest::RecordBook::at(3, 2, 15)), book(context()), repo(stack) {
+        reload();
         mb::PeriodSettings::shared() = mb::PeriodSettings();
         settings().nextMonth = "1";
     }
-    ~RecordBookTest() override {
-        mb::PeriodSettings::shared() = mb::PeriodSettings();
-        settings().smsPasteBtnShow.clear();
-        settings().moneyColor = 0;
+
+    // Reloads the cache from the store (after rows were added), keeping the
+    // book's sub-category setting, which has no settings row.
+    static void reload() {
+        CommonData::ReloadTheData();
+        settings().isUseSubCategory = true;
     }
 
     static mb::DelegateSettings& settings() { return mb::DelegateSettings::shared(); }
     static fnd::Date day(int month, int d) { return mbtest::RecordBook::day(month, d); }
     std::shared_ptr<InOutCome> rec(const std::string& uid) { return book.record(uid); }
-    std::shared_ptr<Asset> asset(const std::string& uid) {
-        return CommonDataSeam::shared().assetByUid(uid);
-    }
+    std::shared_ptr<Asset> asset(const std::string& uid) { return CommonData::assetByUid(uid); }
 
     mbtest::ManualClock clock;
-    CommonDataFakes fakes;
+    SharedCacheReset cacheReset;
     mbtest::RecordBook book;
     InOutComeRepository repo;
 };

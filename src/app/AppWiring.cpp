@@ -1,0 +1,37 @@
+#include "app/AppWiring.h"
+
+#include "app/AppServices.h"
+#include "controls/CommonView.h"
+#include "foundation/LoadingWaitingSeam.h"
+#include "messages/MessageMacroRepository.h"
+#include "storage/CommonData.h"
+#include "storage/MessageMacro2.h"
+#include "storage/MessageMacroSeam.h"
+#include "storage/TagRepository.h"
+
+namespace AppWiring {
+
+void installServices() {
+    // The cache's macro lists come from the macro store (messages), which
+    // storage cannot name.
+    MessageMacroSeam& macros = MessageMacroSeam::shared();
+    macros.listOfUserCustom = [] { return MessageMacroRepository().listOfUserCustom(); };
+    macros.listOfUpdate = [](bool excludeFixed) {
+        return MessageMacroRepository().listOfUpdate(excludeFixed);
+    };
+
+    LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
+    loading.ShowLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
+    loading.HideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
+
+    AppServices& s = AppServices::shared();
+    s.reloadTheData = [] { CommonData::ReloadTheData(); };
+    s.isFirstTabReload = [] { return CommonData::isFirstTabReload(); };
+    s.setIsFirstTabReload = [](bool reload) { CommonData::setIsFirstTabReload(reload); };
+    s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };
+    s.initTag = [] { TagRepository().initTag(); };
+    s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
+    s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
+}
+
+}  // namespace AppWiring

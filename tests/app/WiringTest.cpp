@@ -1,0 +1,72 @@
+#include "AppTestKit.h"
+#include "app/AppWiring.h"
+#include "controls/CommonView.h"
+#include "foundation/LoadingWaitingSeam.h"
+#include "messages/MessageMacroRepository.h"
+#include "storage/Asset.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/CurrencySettings.h"
+#include "storage/MessageMacroSeam.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/Tag.h"
+#include "storage/TagRepository.h"
+
+namespace apptest {
+namespace {
+
+// The program's own services instead of recorders.
+class WiringTest : public AppTest {
+  protected:
+    WiringTest() { AppWiring::installServices(); }
+    ~WiringTest() override {
+        CommonView::HideLoadingWaiting();
+        CommonData::Clean();
+        CommonDataSeam::shared() = {};
+        RecordSumsSeam::shared() = {};
+        MessageMacroSeam::shared() = {};
+        LoadingWaitingSeam::shared() = {};
+        mb::CurrencyCacheSeam::shared() = {};
+    }
+};
+
+TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
+    launch();
+
+    std::vector<std::string> tags;
+    for (const auto& t : TagRepository().tagList()) tags.push_back(t->uid());
+    EXPECT_EQ(tags, (std::vector<std::string>{"system_card_usage_exception", "system_prepayment"}));
+
+    // The cache was filled after the first-run rows, macros included, and
+    // the repositories' seams answer from it.
+    const auto stored = MessageMacroRepository().listOfUpdate(true);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(CommonData::macroList().size(), stored.size());
+    ASSERT_FALSE(CommonData::assetList().empty());
+    const auto first = CommonData::assetList().front();
+    EXPECT_EQ(CommonDataSeam::shared().assetByUid(first->uid()), first);
+    ASSERT_TRUE(CommonDataSeam::shared().getAssetListByGroupId);
+    EXPECT_FALSE(CommonDataSeam::shared().getAssetListByGroupId(first->groupUid(), false).empty());
+    EXPECT_TRUE(CommonDataSeam::shared().displayDoTypeByInOutCome);
+    EXPECT_TRUE(RecordSumsSeam::shared().sumTxGroupByCategory);
+
+    // The tags are made once per store.
+    AppServices::shared().initTag();
+    EXPECT_EQ(TagRepository().tagList().size(), 2u);
+}
+
+TEST_F(WiringTest, LoadingOverlayFromTheShellAndFromFoundation) {
+    launch();
+    AppServices::shared().showLoadingWaiting();
+    EXPECT_TRUE(CommonView::isSpinning());
+    AppServices::shared().hideLoadingWaiting();
+    EXPECT_FALSE(CommonView::isSpinning());
+
+    LoadingWaitingSeam::shared().show();
+    EXPECT_TRUE(CommonView::isSpinning());
+    LoadingWaitingSeam::shared().hide();
+    EXPECT_FALSE(CommonView::isSpinning());
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "messages/MessageMacroRepository.h"
+#include "messages/SmsParsingServices.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/CurrencySettings.h"
+#include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
+#include "storage/MessageMacro2.h"
+#include "storage/MessageMacroSeam.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/StorageFixture.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// The default services over the real shared cache.
+class SmsParsingServicesTest : public storagetest::StorageTest {
+  protected:
+    SmsParsingServicesTest() {
+        MessageMacroSeam::shared().listOfUpdate = [](bool excluded) {
+            return MessageMacroRepository().listOfUpdate(excluded);
+        };
+    }
+    ~SmsParsingServicesTest() override {
+        CommonData::Clean();
+        CommonDataSeam::shared() = {};
+        RecordSumsSeam::shared() = {};
+        MessageMacroSeam::shared() = {};
+        mb::CurrencyCacheSeam::shared() = {};
+    }
+    void macro(const std::string& name) {
+        auto m = mb::entity::as<MessageMacro2>(
+            context().insertObject(MessageMacro2::kEntityName, "M-" + name));
+        m->setMacroAssetName(name);
+    }
+    void category(const std::string& uid, int order) {
+        auto c = mb::entity::as<CategoryMO>(context().insertObject(CategoryMO::kEntityName, uid));
+        c->setName(uid);
+        c->setOrder(order);
+    }
+    static std::vector<std::string> categoryUids(const SmsParsingServices& s) {
+        std::vector<std::string> out;
+        for (const auto& c : s.categories()) out.push_back(c->uid());
+        return out;
+    }
+
+    mbtest::ManualClock clock;
+};
+
+TEST_F(SmsParsingServicesTest, MacroNamesWordsAndCategoriesAreTheCachesAsLastLoaded) {
+    macro("KB");
+    macro("신한카드");
+    macro(MessageMacroRepository::kExcludedMacroName);
+    category("B", 2);
+    category("A", 1);
+    EtcRepository().addEtcUserSettingByType(mb::EtcDataType::sms_remove_text, "(주)");
+    ASSERT_TRUE(context().save());
+    CommonData::ReloadTheData();
+
+    const SmsParsingServices s = SmsParsingServices::fromCache();
+    EXPECT_EQ(s.builtInMacroNames(), (std::vector<std::string>{"신한카드", "KB"}));
+    EXPECT_EQ(s.removalWords(), (std::vector<std::string>{"(주)"}));
+    EXPECT_EQ(categoryUids(s), (std::vector<std::string>{"A", "B"}));
+
+    // Rows added since are seen after the next reload, not before.
+    macro("NH");
+    category("C", 3);
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(s.builtInMacroNames().size(), 2u);
+    EXPECT_EQ(categoryUids(s).size(), 2u);
+    CommonData::ReloadTheData();
+    EXPECT_EQ(s.builtInMacroNames().size(), 3u);
+    EXPECT_EQ(categoryUids(s), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+}  // namespace
