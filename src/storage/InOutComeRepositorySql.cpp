@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "platform/foundation/Format.h"
 #include "storage/InOutComeRepository.h"
@@ -313,32 +314,47 @@ std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
     // How a record counts depends only on its kind and its two accounts, so
     // one pass over the span of all windows sums each window per kind and
     // account pair.
+    // Rows are summed here rather than by GROUP BY: the groups are few and
+    // SQLite would sort every row of the span to find them.
     Sql sql;
-    sql.add("SELECT MIN(I.ZUID), I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
-    for (const auto& [from, to] : windows) {
-        sql.add(", TOTAL(CASE WHEN I.ZDATE >= ").value(from.timeIntervalSinceReferenceDate());
-        sql.add(" AND I.ZDATE < ").value(to.timeIntervalSinceReferenceDate());
-        sql.add(" THEN I.ZAMOUNT ELSE 0 END)");
-    }
+    sql.add("SELECT I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, I.ZUID, I.ZDATE, I.ZAMOUNT");
     sql.add(" FROM ZINOUTCOME I WHERE ").live();
     sql.add(" AND I.ZDO_TYPE IN ('0', '1', '3') AND I.ZDATE >= ").value(low);
     sql.add(" AND I.ZDATE < ").value(high);
-    sql.add(" GROUP BY I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
     struct Group {
         std::string uid, kind, asset, toAsset;
         std::vector<double> totals;
         bool counted = false;
     };
     std::vector<Group> groups;
-    Strings uids;
+    std::unordered_map<std::string, std::size_t> groupOf;
+    std::vector<std::pair<double, double>> bounds;
+    for (const auto& [from, to] : windows)
+        bounds.emplace_back(from.timeIntervalSinceReferenceDate(),
+                            to.timeIntervalSinceReferenceDate());
     store::Statement st = sql.prepare(rawDB());
+    std::string key;
     while (st.ok() && st.next()) {
-        Group g{st.columnText(0), st.columnText(1), st.columnText(2), st.columnText(3), {}};
-        for (std::size_t w = 0; w < windows.size(); ++w)
-            g.totals.push_back(st.columnDouble(static_cast<int>(4 + w)));
-        uids.push_back(g.uid);
-        groups.push_back(std::move(g));
+        key = st.columnText(0);
+        key += '\x1f';
+        key += st.columnText(1);
+        key += '\x1f';
+        key += st.columnText(2);
+        auto [at, added] = groupOf.try_emplace(key, groups.size());
+        if (added) {
+            groups.push_back({st.columnText(3), st.columnText(0), st.columnText(1),
+                              st.columnText(2), std::vector<double>(windows.size(), 0.0)});
+        }
+        Group& g = groups[at->second];
+        const std::string uid = st.columnText(3);
+        if (uid < g.uid) g.uid = uid;
+        const double date = st.columnDouble(4);
+        const double amount = st.columnDouble(5);
+        for (std::size_t w = 0; w < bounds.size(); ++w)
+            if (date >= bounds[w].first && date < bounds[w].second) g.totals[w] += amount;
     }
+    Strings uids;
+    for (const auto& g : groups) uids.push_back(g.uid);
     if (groups.empty()) return sums;
     for (const auto& r :
          fetch(store::FetchRequest(InOutCome::kEntityName, live() && inTexts("uid", uids)))) {
