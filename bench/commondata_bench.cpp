@@ -7,20 +7,16 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundation/Config.h"
-#include "platform/foundation/DataHome.h"
-#include "platform/foundation/Device.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/CategoryMO.h"
@@ -45,15 +41,8 @@ struct Setup {
     std::vector<std::shared_ptr<InOutCome>> records;
 
     Setup() {
-        std::string tmpl = (fs::temp_directory_path() / "mirabook-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        home = tmpl;
-        fnd::DataHome::setRoot(home);
-        fnd::DeviceSettings device;
-        device.locale = "en_US";
-        device.preferredLanguages = {"en"};
-        device.timeZone = "UTC";
-        fnd::Device::set(device);
+        home = mb::bench::throwAwayHome("mirabook-bench-");
+        if (home.empty()) std::abort();
         Config::initSelf();
         stack = std::make_unique<StoreStack>([this] { return home / "quenta.sqlite"; });
         StoreStack::setShared(stack.get());
@@ -189,33 +178,18 @@ BENCHMARK(BM_Reload_ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Reload_bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayDoType);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public mb::bench::RatioReporter {
   public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
+    RatioReporter() : mb::bench::RatioReporter(Time::Cpu) {}
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto x = times_.find("BM_Reload_ours"), y = times_.find("BM_Reload_bare");
-        if (x != times_.end() && y != times_.end() && y->second > 0)
-            std::cout << "ratio reload ours/bare = " << x->second / y->second << "\n";
+        ratio("BM_Reload_ours", "BM_Reload_bare", "reload ours/bare");
     }
-
-  private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    setup();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return mb::bench::runBenchmarks(argc, argv, reporter, [] { setup(); });
 }

@@ -5,18 +5,14 @@
 // for every call, as a plain reading of the rule would do, as perCall / ours.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "categories/CalcCurrency.h"
-#include "platform/foundation/DataHome.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "storage/Currency.h"
 #include "storage/StoreStack.h"
@@ -32,15 +28,8 @@ struct Setup {
     std::shared_ptr<Currency> won;
 
     Setup() {
-        std::string tmpl = (fs::temp_directory_path() / "mirabook-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) std::abort();
-        home = tmpl;
-        fnd::DataHome::setRoot(home);
-        fnd::DeviceSettings device;
-        device.locale = "en_US";
-        device.preferredLanguages = {"en"};
-        device.timeZone = "UTC";
-        fnd::Device::set(device);
+        home = mb::bench::throwAwayHome("mirabook-bench-");
+        if (home.empty()) std::abort();
         stack = std::make_unique<StoreStack>([this] { return home / "quenta.sqlite"; });
         dollar = make("$", "P", 2);
         won = make("원", "S", 0);
@@ -123,38 +112,20 @@ BENCHMARK(BM_Whole_bare);
 BENCHMARK(BM_Decimal_perCall);
 
 // Prints the usual table, then ours / bare and perCall / ours.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public mb::bench::RatioReporter {
   public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
+    RatioReporter() : mb::bench::RatioReporter(Time::Cpu) {}
     void Finalize() override {
         ConsoleReporter::Finalize();
         ratio("BM_Decimal_ours", "BM_Decimal_bare", "decimal ours/bare");
         ratio("BM_Whole_ours", "BM_Whole_bare", "whole ours/bare");
         ratio("BM_Decimal_perCall", "BM_Decimal_ours", "decimal perCall/ours");
     }
-
-  private:
-    void ratio(const std::string& a, const std::string& b, const char* label) {
-        auto x = times_.find(a), y = times_.find(b);
-        if (x == times_.end() || y == times_.end() || y->second <= 0) return;
-        std::cout << "ratio " << label << " = " << x->second / y->second << "\n";
-    }
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    setup();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return mb::bench::runBenchmarks(argc, argv, reporter, [] { setup(); });
 }

@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -34,13 +33,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
 #include "foundation/Config.h"
 #include "foundation/EasyDate.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/DataHome.h"
 #include "platform/foundation/Date.h"
-#include "platform/foundation/Device.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
@@ -50,11 +48,6 @@
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-bool quick() {
-    const char* q = std::getenv("QUICK");
-    return q && std::string(q) == "1";
-}
 
 fs::path cacheFolder() {
     if (const char* env = std::getenv("MIRABOOK_BENCH_BOOKS"); env && *env) return env;
@@ -66,7 +59,7 @@ fs::path cacheFolder() {
 }
 
 void bookSizes(benchmark::internal::Benchmark* b) {
-    if (quick())
+    if (mb::bench::quick())
         b->Arg(10000);
     else
         b->Arg(100000)->Arg(1000000);
@@ -187,15 +180,8 @@ class Program {
         if (p.stack_ && p.file_ == file) return true;
         p.close();
         if (p.home_.empty()) {
-            std::string tmpl = (fs::temp_directory_path() / "mirabook-records-XXXXXX").string();
-            if (!::mkdtemp(tmpl.data())) return false;
-            p.home_ = tmpl;
-            fnd::DataHome::setRoot(p.home_);
-            fnd::DeviceSettings device;
-            device.locale = "en_US";
-            device.preferredLanguages = {"en"};
-            device.timeZone = "UTC";
-            fnd::Device::set(device);
+            p.home_ = mb::bench::throwAwayHome("mirabook-records-");
+            if (p.home_.empty()) return false;
             fnd::Clock::install(&p.clock_);
             Config::initSelf();
         }
@@ -591,23 +577,16 @@ BENCHMARK_DEFINE_F(RecordsBook, WidgetUpdate)(benchmark::State& state) {
 BENCHMARK_REGISTER_F(RecordsBook, WidgetUpdate)->Apply(bookSizes)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then ours / bare for each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public mb::bench::RatioReporter {
   public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (!run.error_occurred)
-                times_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
+    RatioReporter() : mb::bench::RatioReporter(Time::RealSeconds) {}
     // Then, per benchmark measured on both books, the 1M / 100k ratio
     // (linear growth is 10).
     void Finalize() override {
         ConsoleReporter::Finalize();
         // Figures measured beside another figure's bare statement.
         const std::map<std::string, std::string> bareOf = {{"Trend60", "AssetSeries60"}};
-        for (const auto& [name, time] : times_) {
+        for (const auto& [name, time] : times()) {
             auto cut = name.find("_ours");
             if (cut == std::string::npos) continue;
             std::string figure = name.substr(0, cut);
@@ -616,35 +595,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 (alias == bareOf.end() ? figure
                                        : figure.substr(0, figure.find('/') + 1) + alias->second) +
                 "_bare" + name.substr(cut + 5);
-            auto it = times_.find(bare);
-            if (it == times_.end() || it->second <= 0) continue;
-            std::cout << "ratio " << figure << name.substr(cut + 5)
-                      << " ours/bare = " << time / it->second << "\n";
+            ratio(name, bare, figure + name.substr(cut + 5) + " ours/bare");
         }
         const std::string small = "/100000", large = "/1000000";
-        for (const auto& [name, time] : times_) {
+        for (const auto& [name, time] : times()) {
             if (!name.ends_with(small)) continue;
             std::string stem = name.substr(0, name.size() - small.size());
-            auto it = times_.find(stem + large);
-            if (it == times_.end() || time <= 0) continue;
-            std::cout << "scaling " << stem << " 1M/100k = " << it->second / time << "\n";
+            ratio(stem + large, name, stem + " 1M/100k", "scaling");
         }
     }
-
-  private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::cout << "books: " << (quick() ? "10k" : "100k and 1M") << " records, kept in "
-              << cacheFolder().string() << "\n";
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    Program::shutDown();
-    benchmark::Shutdown();
-    return 0;
+    return mb::bench::runBenchmarks(
+        argc, argv, reporter,
+        [] {
+            std::cout << "books: " << (mb::bench::quick() ? "10k" : "100k and 1M")
+                      << " records, kept in " << cacheFolder().string() << "\n";
+        },
+        [] { Program::shutDown(); });
 }

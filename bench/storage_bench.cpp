@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/foundation/Uuid.h"
 #include "storage/InOutCome.h"
 #include "storage/QuentaModel.h"
@@ -28,12 +28,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-bool quick() {
-    const char* q = std::getenv("QUICK");
-    return q && std::string(q) == "1";
-}
 int bookSize() {
-    return quick() ? 10000 : 100000;
+    return mb::bench::quick() ? 10000 : 100000;
 }
 int insertCount() {
     return bookSize() / 10;
@@ -383,41 +379,27 @@ BENCHMARK(BM_FetchByUid_bare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenStack)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then store / bare for each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public mb::bench::RatioReporter {
   public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
+    RatioReporter() : mb::bench::RatioReporter(Time::Real) {}
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const auto& [name, time] : times_) {
+        for (const auto& [name, time] : times()) {
             auto cut = name.rfind("_store");
             if (cut == std::string::npos) continue;
             std::string bare = name.substr(0, cut) + "_bare" + name.substr(cut + 6);
-            auto it = times_.find(bare);
-            if (it == times_.end() || it->second <= 0) continue;
-            std::cout << "ratio " << name.substr(0, cut) << " store/bare = " << time / it->second
-                      << "\n";
+            ratio(name, bare, name.substr(0, cut) + " store/bare");
         }
     }
-
-  private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::cout << "book: " << bookSize() << " records of the book's model, " << insertCount()
-              << " inserts per save\n";
-    book();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return mb::bench::runBenchmarks(argc, argv, reporter, [] {
+        std::cout << "book: " << bookSize() << " records of the book's model, " << insertCount()
+                  << " inserts per save\n";
+        book();
+    });
 }

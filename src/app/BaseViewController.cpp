@@ -478,15 +478,7 @@ std::shared_ptr<CustomNavigationController> BaseViewController::getModalNaviPopO
     auto nav = getModalNavi(std::move(screen));
     nav->navigationBar()->setBarTintColor(AppTheme::header());
     nav->navigationBar()->setTintColor(AppTheme::headerIcon());
-    if (Config::IS_IPAD()) {
-        nav->setModalPresentationStyle(ui::ModalPresentationStyle::Popover);
-        nav->setPreferredContentSize({414, 500});
-        auto& pop = nav->popoverPresentation();
-        pop.permittedArrowDirections = ui::PopoverArrowDirection::Up;
-        pop.backgroundColor = AppTheme::background();
-        pop.sourceView = sourceView;
-        pop.sourceRect = sourceRect;
-    }
+    getModalPopOver(nav, sourceView, sourceRect);
     return nav;
 }
 

@@ -118,6 +118,19 @@ void printScreen(AppConsole& console, const std::string& heading) {
     std::cout << "== " << heading << "\n" << console.screen() << std::flush;
 }
 
+// Runs the command line numbered lineNumber, reporting a failure (and
+// setting `failed`) and showing the screen when it asks; true when it asks
+// to quit.
+bool executeLine(AppConsole& console, const std::string& line, int lineNumber, bool& failed) {
+    const auto outcome = console.execute(line);
+    if (!outcome.ok) {
+        failed = true;
+        std::cerr << "line " << lineNumber << ": " << outcome.error << "\n";
+    }
+    if (outcome.shows) printScreen(console, line);
+    return outcome.quit;
+}
+
 // Commands from a stream that may not have everything yet (a terminal or a
 // pipe): waits for input while the run loop and the channel keep going.
 bool runStream(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& app,
@@ -126,6 +139,9 @@ bool runStream(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& 
     int lineNumber = 0;
     std::string pending;
     auto poll = [&] { channel.acceptPending([&](const HandOffMessage& m) { deliver(app, m); }); };
+    auto execute = [&](const std::string& line) {
+        return executeLine(console, line, ++lineNumber, failed);
+    };
     if (interactive) std::cout << "mirabook> " << std::flush;
     while (true) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {channel.fd(), POLLIN, 0}};
@@ -142,14 +158,7 @@ bool runStream(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& 
         while ((at = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, at);
             pending.erase(0, at + 1);
-            ++lineNumber;
-            const auto outcome = console.execute(line);
-            if (!outcome.ok) {
-                failed = true;
-                std::cerr << "line " << lineNumber << ": " << outcome.error << "\n";
-            }
-            if (outcome.shows) printScreen(console, line);
-            if (outcome.quit) {
+            if (execute(line)) {
                 quit = true;
                 break;
             }
@@ -157,15 +166,7 @@ bool runStream(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& 
         if (quit) return !failed;
         if (interactive) std::cout << "mirabook> " << std::flush;
     }
-    if (!pending.empty()) {
-        ++lineNumber;
-        const auto outcome = console.execute(pending);
-        if (!outcome.ok) {
-            failed = true;
-            std::cerr << "line " << lineNumber << ": " << outcome.error << "\n";
-        }
-        if (outcome.shows) printScreen(console, pending);
-    }
+    if (!pending.empty()) execute(pending);
     return !failed;
 }
 
@@ -175,15 +176,8 @@ bool runScriptFile(AppConsole& console, HandOffChannel& channel, quentaAppDelega
     int lineNumber = 0;
     std::string line;
     while (std::getline(in, line)) {
-        ++lineNumber;
         channel.acceptPending([&](const HandOffMessage& m) { deliver(app, m); });
-        const auto outcome = console.execute(line);
-        if (!outcome.ok) {
-            failed = true;
-            std::cerr << "line " << lineNumber << ": " << outcome.error << "\n";
-        }
-        if (outcome.shows) printScreen(console, line);
-        if (outcome.quit) break;
+        if (executeLine(console, line, ++lineNumber, failed)) break;
     }
     return !failed;
 }

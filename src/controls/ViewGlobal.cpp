@@ -66,6 +66,18 @@ std::shared_ptr<ui::BarButtonItem> itemFor(const std::shared_ptr<ui::View>& view
     return ui::BarButtonItem::withCustomView(view);
 }
 
+// A 35 x 44 bar button showing the text in the font, wired to the action.
+std::shared_ptr<OverlapAwesomeButton> barButton(const std::string& fontName, double size,
+                                                const std::string& title,
+                                                const ViewGlobal::Action& action,
+                                                const std::shared_ptr<ui::ViewController>& vCon) {
+    auto button = std::make_shared<OverlapAwesomeButton>(ui::Rect{0, 0, 35, 44});
+    button->titleLabel()->setFont(ui::Font::fontWithName(fontName, size));
+    button->setTitle(title);
+    wire(*button, action, vCon);
+    return button;
+}
+
 }  // namespace
 
 // --- Empty states ----------------------------------------------------------------
@@ -267,10 +279,7 @@ void ViewGlobal::removeNaviRight(const std::shared_ptr<ui::ViewController>& vCon
 
 std::shared_ptr<ui::BarButtonItem> ViewGlobal::bookMarkButtonItem(
     Action action, const std::shared_ptr<ui::ViewController>& vCon) {
-    auto button = std::make_shared<OverlapAwesomeButton>(ui::Rect{0, 0, 35, 44});
-    button->titleLabel()->setFont(ui::Font::fontWithName(kAwesomeFontLight, 18));
-    button->setTitle(awesomeIcon(kGlyphStar));
-    wire(*button, action, vCon);
+    auto button = barButton(kAwesomeFontLight, 18, awesomeIcon(kGlyphStar), action, vCon);
     button->setAccessibilityLabel(NSStringLocalized::localizedXml("main_title_btn4"));
     auto badge = std::make_shared<CommonButton>();
     badge->setTitle(awesomeIcon(kGlyphBadge));
@@ -283,10 +292,7 @@ std::shared_ptr<ui::BarButtonItem> ViewGlobal::bookMarkButtonItem(
 
 std::shared_ptr<ui::BarButtonItem> ViewGlobal::currencyAddButtonItem(
     Action action, const std::shared_ptr<ui::ViewController>& vCon) {
-    auto button = std::make_shared<OverlapAwesomeButton>(ui::Rect{0, 0, 35, 44});
-    button->titleLabel()->setFont(ui::Font::fontWithName(kAwesomeFontLight, 18));
-    button->setTitle(awesomeIcon(kGlyphMoney));
-    wire(*button, action, vCon);
+    auto button = barButton(kAwesomeFontLight, 18, awesomeIcon(kGlyphMoney), action, vCon);
     button->setAccessibilityLabel(NSStringLocalized::localizedXml("currency_user_custom"));
     auto badge = std::make_shared<CommonButton>();
     badge->setTitle(awesomeIcon(kGlyphPlus));
@@ -299,11 +305,9 @@ std::shared_ptr<ui::BarButtonItem> ViewGlobal::currencyAddButtonItem(
 
 std::shared_ptr<ui::BarButtonItem> ViewGlobal::backButtonItem(
     Action action, const std::shared_ptr<ui::ViewController>& vCon, uint32_t icon) {
-    auto button = std::make_shared<OverlapAwesomeButton>(ui::Rect{0, 0, 35, 44});
-    button->titleLabel()->setFont(ui::Font::fontWithName(kAwesomeFontLight, 22));
-    button->setTitle(awesomeIcon(icon == 0 ? kGlyphClose : icon));
+    auto button =
+        barButton(kAwesomeFontLight, 22, awesomeIcon(icon == 0 ? kGlyphClose : icon), action, vCon);
     button->setTitleColor(barTint(vCon));
-    wire(*button, action, vCon);
     // The glyph sits 10 points further left.
     button->setTitleEdgeInsets({0, -10, 0, 0});
     return itemFor(button);
@@ -312,11 +316,8 @@ std::shared_ptr<ui::BarButtonItem> ViewGlobal::backButtonItem(
 std::shared_ptr<ui::BarButtonItem> ViewGlobal::awesomeButtonItem(
     Action action, const std::shared_ptr<ui::ViewController>& vCon,
     const std::string& awesomeIconName, const std::string& fontName) {
-    auto button = std::make_shared<OverlapAwesomeButton>(ui::Rect{0, 0, 35, 44});
-    button->titleLabel()->setFont(ui::Font::fontWithName(fontName, 18));
-    button->setTitle(awesomeIconName);
+    auto button = barButton(fontName, 18, awesomeIconName, action, vCon);
     button->setTitleColor(barTint(vCon));
-    wire(*button, action, vCon);
     return itemFor(button);
 }
 

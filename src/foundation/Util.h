@@ -303,6 +303,13 @@ class Util {
     // locked step (texts other programs append meanwhile are kept) and
     // answers how many remain.
     static int countSmsPaste();
+    // What keepSmsPaste did with a text.
+    enum class SmsPasteKept { Appended, AlreadyPending, WriteFailed };
+    // Appends the text to the app group's "textClipMulti" unless an equal
+    // non-empty entry is there, checked and appended in one locked step (a
+    // text another program adds meanwhile is neither lost nor stored twice),
+    // and writes the suite out. The extensions hand texts over this way.
+    static SmsPasteKept keepSmsPaste(const std::string& text);
 
     // --- Cloud notices -------------------------------------------------------
     // The notices of "CloudNotice" to show now for the display type: not yet

@@ -116,6 +116,27 @@ int Util::countSmsPaste() {
     return static_cast<int>(count);
 }
 
+Util::SmsPasteKept Util::keepSmsPaste(const std::string& text) {
+    std::optional<UserDefaults> group = UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+    if (!group) return SmsPasteKept::WriteFailed;
+    bool duplicate = false;
+    const bool written = group->update(kTextClipMulti, [&](const DefaultsValue& current) {
+        const DefaultsValue::Array* stored = current.asArray();
+        DefaultsValue::Array list = stored ? *stored : DefaultsValue::Array{};
+        for (const DefaultsValue& item : list) {
+            const std::string* entry = item.asString();
+            if (entry && !entry->empty() && *entry == text) {
+                duplicate = true;
+                return current;
+            }
+        }
+        list.push_back(text);
+        return DefaultsValue(std::move(list));
+    });
+    if (!written || !group->synchronize()) return SmsPasteKept::WriteFailed;
+    return duplicate ? SmsPasteKept::AlreadyPending : SmsPasteKept::Appended;
+}
+
 // --- Cloud notices -----------------------------------------------------------
 
 std::optional<std::vector<json>> Util::noticeListWithType(std::string_view type) {

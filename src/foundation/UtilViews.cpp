@@ -6,6 +6,7 @@
 #include "foundation/AppTheme.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Image.h"
@@ -25,16 +26,7 @@ constexpr const char* kNaviIconFont = "FontAwesome5Pro-Light";
 // A one-character text of a 16-bit code point, as the icon font shows it.
 std::string glyph(char16_t c) {
     std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    fnd::appendUtf8(s, c);
     return s;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "extensions/intents/IntentIntake.h"
@@ -20,16 +19,6 @@ void printUsage() {
         "  input keeps it out of the process list, which other users can read.\n"
         "  --toss-type 1 keeps the screened text in the pending message list;\n"
         "  any other type (0 by default) hands it to mirabook.\n");
-}
-
-// Standard input, less the one line break a shell puts after a line.
-std::string readStandardInput() {
-    std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    if (text.ends_with("\r\n"))
-        text.resize(text.size() - 2);
-    else if (text.ends_with('\n'))
-        text.pop_back();
-    return text;
 }
 
 }  // namespace
@@ -53,7 +42,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!intent.text) intent.text = readStandardInput();
+    if (!intent.text) intent.text = host::PlugIn::inputText(std::cin);
     host::PlugIn::start("IntentIntake");
     if (!fnd::DataHome::ensureLayout()) return 1;
 

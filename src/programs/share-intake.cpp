@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,16 +44,6 @@ bool share(host::ExtensionItem item, const std::string& what) {
     return true;
 }
 
-// Standard input, less the one line break a shell puts after a line.
-std::string readStandardInput() {
-    std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    if (text.ends_with("\r\n"))
-        text.resize(text.size() - 2);
-    else if (text.ends_with('\n'))
-        text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +67,7 @@ int main(int argc, char** argv) {
             files.emplace_back(argv[i]);
         }
     }
-    if (!text && files.empty()) text = readStandardInput();
+    if (!text && files.empty()) text = host::PlugIn::inputText(std::cin);
     host::PlugIn::start("ShareIntake");
     if (!fnd::DataHome::ensureLayout()) return 1;
 

@@ -1,16 +1,14 @@
 #include "extensions/intents/IntentHandler.h"
 
 #include "foundation/Config.h"
+#include "foundation/Util.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 
-using fnd::DefaultsValue;
-
 namespace {
 
 constexpr std::string_view kTag = "IntentIntake";
-constexpr std::string_view kTextClipMulti = "textClipMulti";
 constexpr std::string_view kTextClip = "textClip";
 // Longer texts are refused unless they hold the phone-payment phrase.
 constexpr std::size_t kMaxLength = 400;
@@ -25,33 +23,14 @@ bool hasAny(std::string_view text, std::initializer_list<std::string_view> needl
     return false;
 }
 
-enum class Kept { Appended, AlreadyPending, WriteFailed };
-
-// Appends the text to the pending list unless an equal non-empty entry is
-// there, as one locked read-modify-write of the app group's suite.
-Kept keepInList(const std::string& text) {
+// Keeps the text in the pending list; taken either way (appended or
+// already there), the main program's fall-back text is now stale. False
+// when a write fails.
+bool keepInList(const std::string& text) {
+    if (Util::keepSmsPaste(text) == Util::SmsPasteKept::WriteFailed) return false;
     std::optional<fnd::UserDefaults> group =
         fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    if (!group) return Kept::WriteFailed;
-    bool duplicate = false;
-    const bool written = group->update(kTextClipMulti, [&](const DefaultsValue& current) {
-        const DefaultsValue::Array* stored = current.asArray();
-        DefaultsValue::Array list = stored ? *stored : DefaultsValue::Array{};
-        for (const DefaultsValue& item : list) {
-            const std::string* entry = item.asString();
-            if (entry && !entry->empty() && *entry == text) {
-                duplicate = true;
-                return current;
-            }
-        }
-        list.push_back(text);
-        return DefaultsValue(std::move(list));
-    });
-    if (!written || !group->synchronize()) return Kept::WriteFailed;
-    // Taken either way: the main program's fall-back text is now stale.
-    if (!group->setObject(std::string(), kTextClip) || !group->synchronize())
-        return Kept::WriteFailed;
-    return duplicate ? Kept::AlreadyPending : Kept::Appended;
+    return group && group->setObject(std::string(), kTextClip) && group->synchronize();
 }
 
 }  // namespace
@@ -69,7 +48,7 @@ void IntentHandler::handleMessages(
 
     if (intent.tossType == kTossTypeKeepInList) {
         if (isDefaultRejectStrInSms(text)) text.clear();
-        if (!text.empty() && keepInList(text) == Kept::WriteFailed) {
+        if (!text.empty() && !keepInList(text)) {
             // Not a success: the text is not where the caller expects it.
             fnd::Log::error(kTag, "the message list could not be written");
             completion(

@@ -6,17 +6,14 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/host/PlugIn.h"
 
 namespace fs = std::filesystem;
-using fnd::DefaultsValue;
 
 namespace {
 
 constexpr std::string_view kTag = "ShareIntake";
 constexpr std::string_view kBundleName = "ShareIntake";
-constexpr std::string_view kTextClipMulti = "textClipMulti";
 
 // The name a shared file is stored under: the last component of its path,
 // never one that could leave the container's top level.
@@ -174,32 +171,14 @@ void ShareViewController::didSelectPost() {
 }
 
 void ShareViewController::saveText() {
-    const std::string text = textView_->text();
-    std::optional<fnd::UserDefaults> group =
-        fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    bool duplicate = false;
-    // Checked and appended in one locked step, so a text another program
-    // adds meanwhile is neither lost nor stored twice.
-    const bool written = group && group->update(kTextClipMulti, [&](const DefaultsValue& current) {
-        const DefaultsValue::Array* stored = current.asArray();
-        DefaultsValue::Array list = stored ? *stored : DefaultsValue::Array{};
-        for (const DefaultsValue& item : list) {
-            const std::string* entry = item.asString();
-            if (entry && !entry->empty() && *entry == text) {
-                duplicate = true;
-                return current;
-            }
-        }
-        list.push_back(text);
-        return DefaultsValue(std::move(list));
-    });
-    if (!written || !group->synchronize()) {
+    const Util::SmsPasteKept kept = Util::keepSmsPaste(textView_->text());
+    if (kept == Util::SmsPasteKept::WriteFailed) {
         // Stay open rather than close as if the text were kept.
         fnd::Log::error(kTag, "the message list could not be written");
         lblMessage_->setText(kFailSaveFile);
         return;
     }
-    if (duplicate) {
+    if (kept == Util::SmsPasteKept::AlreadyPending) {
         lblMessage_->setText(localized("SavePasteExist"));
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/host/PlugIn.h"
 
+#include <istream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,15 @@ void PlugIn::start(std::string_view suffix) {
     fnd::Bundle& main = fnd::Bundle::mainBundle();
     main.setBundleIdentifier({});  // back to the build setting
     main.setBundleIdentifier(main.bundleIdentifier() + "." + std::string(suffix));
+}
+
+std::string PlugIn::inputText(std::istream& in) {
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    return text;
 }
 
 fnd::Bundle& PlugIn::bundle(std::string_view name) {

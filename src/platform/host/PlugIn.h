@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Bundle.h"
@@ -18,6 +20,9 @@ class PlugIn {
     // The plug-in's bundle (made once per name); the main bundle when the
     // resources folder has no such plug-in folder.
     static fnd::Bundle& bundle(std::string_view name);
+    // The text a plug-in program is handed on its input: the whole stream,
+    // less the one line break a shell puts after a line.
+    static std::string inputText(std::istream& in);
 
   private:
     PlugIn() = delete;

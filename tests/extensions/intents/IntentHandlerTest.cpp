@@ -9,8 +9,8 @@
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/AppGroupTest.h"
 #include "support/HandOverRecorder.h"
-#include "support/TempHome.h"
 
 namespace {
 
@@ -148,18 +148,8 @@ TEST(IntentScreening, AllContainsNeedsEveryWord) {
     EXPECT_FALSE(IntentHandler::isAllContains("A", {"a"}));
 }
 
-class IntentTest : public ::testing::Test {
+class IntentTest : public mbtest::AppGroupTest {
   protected:
-    void SetUp() override {
-        fnd::Bundle::mainBundle().setBundleIdentifier({});
-        fnd::UserDefaults::resetStandardUserDefaults();
-    }
-    fnd::UserDefaults group() {
-        return *fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    }
-    std::optional<std::vector<std::string>> pending() {
-        return group().stringArrayForKey("textClipMulti");
-    }
     MessagesIntentResponse handle(std::optional<std::string> text, std::int64_t tossType) {
         MessagesIntentResponse answer;
         int calls = 0;
@@ -171,8 +161,6 @@ class IntentTest : public ::testing::Test {
         EXPECT_EQ(calls, 1);
         return answer;
     }
-
-    mbtest::TempHome home;
 };
 
 TEST_F(IntentTest, TypeOneKeepsAScreenedTextAndClearsTheFallBack) {

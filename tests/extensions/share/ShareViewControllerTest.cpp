@@ -11,7 +11,7 @@
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "support/TempHome.h"
+#include "support/AppGroupTest.h"
 
 namespace fs = std::filesystem;
 
@@ -21,18 +21,8 @@ using fnd::DefaultsValue;
 using host::ExtensionItem;
 using host::ItemProvider;
 
-class ShareTest : public ::testing::Test {
+class ShareTest : public mbtest::AppGroupTest {
   protected:
-    void SetUp() override {
-        fnd::Bundle::mainBundle().setBundleIdentifier({});
-        fnd::UserDefaults::resetStandardUserDefaults();
-    }
-    fnd::UserDefaults group() {
-        return *fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    }
-    std::optional<std::vector<std::string>> pending() {
-        return group().stringArrayForKey("textClipMulti");
-    }
     // The sheet as the host shows it for the items.
     std::shared_ptr<ShareViewController> open(std::vector<ExtensionItem> items) {
         auto sheet = std::make_shared<ShareViewController>(
@@ -52,8 +42,6 @@ class ShareTest : public ::testing::Test {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
-    mbtest::TempHome home;
 };
 
 TEST_F(ShareTest, ASharedTextIsEditedAndSavedAtTheEndOfTheList) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/DataHome.h"
 #include "platform/host/CommandRunner.h"
 #include "platform/host/MainProgram.h"
+#include "platform/host/PlugIn.h"
 #include "support/HandOverRecorder.h"
 #include "support/TempHome.h"
 
@@ -26,6 +27,18 @@ void writeProgram(const fs::path& path, const std::string& script) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << script;
     fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST(PlugIn, InputTextDropsOnlyTheShellsOneLineBreak) {
+    struct Case {
+        const char* in;
+        const char* text;
+    };
+    for (const Case& c : {Case{"a b\n", "a b"}, Case{"a b\r\n", "a b"}, Case{"a\n\n", "a\n"},
+                          Case{"a\nb", "a\nb"}, Case{"a\r", "a\r"}, Case{"", ""}}) {
+        std::istringstream in(c.in);
+        EXPECT_EQ(host::PlugIn::inputText(in), c.text) << c.in;
+    }
 }
 
 TEST(CommandRunner, TheChildGetsItsArgumentsAsTheyAreAndItsInputPrivately) {
