@@ -20,3 +20,13 @@
 class Etc : public store::ManagedObject {
     MB_ENTITY_CLASS_BODY(Etc, "Etc", MB_ETC_ATTRIBUTES)
 };
+
+// A settings row as a plain value, detached from the store; nothing in the
+// book builds one yet.
+struct EtcData {
+    int dataType = 0;
+    std::string mainData;
+    std::string data;
+    std::string data1;
+    std::string data2;
+};
