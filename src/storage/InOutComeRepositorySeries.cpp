@@ -215,26 +215,10 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
                                                               const Strings& categoryIds,
                                                               const Strings& cateAssetIds,
                                                               const Strings& assetIds) {
-    Strings outTrans, inTrans, outCard;
-    for (const auto& id : cateAssetIds) {
-        auto strip = [&](const std::string& marker) {
-            std::string s = id;
-            for (std::size_t p; (p = s.find(marker)) != std::string::npos;)
-                s.erase(p, marker.size());
-            return s;
-        };
-        if (id.find("#OUTCOMETRANS") != std::string::npos)
-            outTrans.push_back(strip("#OUTCOMETRANS"));
-        else if (id.find("#INCOMETRANS") != std::string::npos)
-            inTrans.push_back(strip("#INCOMETRANS"));
-        if (id.find("#OUTCOMECARD") != std::string::npos) outCard.push_back(strip("#OUTCOMECARD"));
-    }
-    const bool anyIds = !outTrans.empty() || !inTrans.empty() || !outCard.empty();
-    Strings te, cc;
-    if (anyIds) {
-        te = distinctUids(assetRepository_.getAssetTransferExpenseList(false));
-        cc = distinctUids(assetRepository_.cardAssetList());
-    }
+    const FilterIds ids = readFilterIds(cateAssetIds, assetRepository_);
+    const Strings &outTrans = ids.outTrans, &inTrans = ids.inTrans, &outCard = ids.outCard;
+    const Strings &te = ids.transferExpense, &cc = ids.cards;
+    const bool anyIds = ids.any();
     const bool card = cardAccounting();
 
     auto accountOk = [&](const InOutCome& r, const std::string& kind) {

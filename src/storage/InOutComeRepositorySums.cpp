@@ -28,16 +28,6 @@ double attributeValue(const InOutCome& record, const std::string& attribute) {
     return 0;
 }
 
-const std::string kOutcomeTrans = "#OUTCOMETRANS";
-const std::string kIncomeTrans = "#INCOMETRANS";
-const std::string kOutcomeCard = "#OUTCOMECARD";
-
-std::string withoutMarker(std::string id, const std::string& marker) {
-    std::size_t pos;
-    while ((pos = id.find(marker)) != std::string::npos) id.erase(pos, marker.size());
-    return id;
-}
-
 }  // namespace
 
 // ---- one attribute
@@ -175,30 +165,6 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
 // ---- period totals and the filter list
 
 namespace {
-
-struct FilterIds {
-    std::vector<std::string> outTrans, inTrans, outCard;
-    std::vector<std::string> transferExpense, cards;
-
-    bool any() const { return !outTrans.empty() || !inTrans.empty() || !outCard.empty(); }
-};
-
-FilterIds readFilterIds(const std::vector<std::string>& ids, AssetRepository& assets) {
-    FilterIds f;
-    for (const auto& id : ids) {
-        if (id.find(kOutcomeTrans) != std::string::npos)
-            f.outTrans.push_back(withoutMarker(id, kOutcomeTrans));
-        else if (id.find(kIncomeTrans) != std::string::npos)
-            f.inTrans.push_back(withoutMarker(id, kIncomeTrans));
-        if (id.find(kOutcomeCard) != std::string::npos)
-            f.outCard.push_back(withoutMarker(id, kOutcomeCard));
-    }
-    if (f.any()) {
-        f.transferExpense = distinctUids(assets.getAssetTransferExpenseList(false));
-        f.cards = distinctUids(assets.cardAssetList());
-    }
-    return f;
-}
 
 const Predicate kindIs(std::vector<std::string> kinds) {
     return inTexts("Do_Type", kinds);

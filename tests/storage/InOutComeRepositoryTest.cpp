@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "RecordBookTest.h"
 #include "storage/Photo.h"
@@ -34,6 +37,61 @@ TEST_F(InOutComeRecordsTest, LookupsAndListsKeepDeletedRecordsWhereTheyBelong) {
     EXPECT_EQ(all.size(), 16u);  // 19 rows less R15 and the two legs of T3
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
                                [](auto& a, auto& b) { return *a->Date() > *b->Date(); }));
+}
+
+// The uids in the order the repository gave them.
+std::vector<std::string> inOrder(const InOutComeRepository::Records& records) {
+    std::vector<std::string> out;
+    for (auto& r : records) out.push_back(r ? r->uid() : "");
+    return out;
+}
+
+std::vector<std::string> one(const InOutComeRepository::Record& record) {
+    return record ? std::vector<std::string>{record->uid()} : std::vector<std::string>{};
+}
+
+TEST_F(InOutComeRecordsTest, KeyLookupsTellLiveFromDeletedAndSkipNoKeys) {
+    rec("R2")->setAId(42);
+    rec("R15")->setAId(43);  // deleted
+    rec("R2")->setSmsOrigine(std::string("Card 1234 paid 40.00"));
+    rec("R15")->setSmsOrigine(std::string("Card 1234 paid 999.00"));
+    for (const char* uid : {"R18", "R2", "R15"}) rec(uid)->setCardDivideUid(std::string("PLAN"));
+    rec("R19")->setCardDivideUid(std::string("0"));
+    context().save();
+
+    using Lookup = std::function<std::vector<std::string>()>;
+    const std::vector<std::tuple<const char*, Lookup, std::vector<std::string>>> cases = {
+        {"aId of a live record", [&] { return one(repo.inOutComeByAId(42)); }, {"R2"}},
+        {"aId of a deleted record", [&] { return one(repo.inOutComeByAId(43)); }, {"R15"}},
+        {"unknown aId", [&] { return one(repo.inOutComeByAId(99)); }, {}},
+        {"message of a live record",
+         [&] { return one(repo.getInOutComeBySmsOringine("Card 1234 paid 40.00")); },
+         {"R2"}},
+        {"message of a deleted record",
+         [&] { return one(repo.getInOutComeBySmsOringine("Card 1234 paid 999.00")); },
+         {}},
+        {"plan, oldest first, live only",
+         [&] { return inOrder(repo.getInOutComeByCardDivideUid("PLAN")); },
+         {"R2", "R18"}},
+        {"plan key \"0\"", [&] { return inOrder(repo.getInOutComeByCardDivideUid("0")); }, {}},
+        {"empty plan key", [&] { return inOrder(repo.getInOutComeByCardDivideUid("")); }, {}},
+        {"category, oldest first",
+         [&] { return inOrder(repo.inOutComeWithCategoryUid(RecordBook::SALARY)); },
+         {"R1", "R12"}},
+    };
+    for (const auto& [name, lookup, expected] : cases) EXPECT_EQ(lookup(), expected) << name;
+}
+
+TEST_F(InOutComeRecordsTest, DeleteAllRemovesEveryRowFromTheFile) {
+    EXPECT_EQ(repo.inOutComeAll().size(), 19u);  // the deleted R15 too
+    repo.deleteAll();
+    EXPECT_TRUE(repo.inOutComeAll().empty());
+    EXPECT_EQ(repo.inOutComeByUid("R15"), nullptr);
+    // The raw connection reads the file, so the removal was saved.
+    EXPECT_TRUE(repo.countTxListGroupByAsset({}, {}, std::nullopt, std::nullopt).empty());
+    auto accounts = context().fetch(store::FetchRequest(Asset::kEntityName));
+    ASSERT_TRUE(accounts);
+    EXPECT_FALSE(accounts->empty());  // other rows stay
 }
 
 TEST_F(InOutComeRecordsTest, SearchListFindsSubCategoriesButNeverTransfersOrIncomingLegs) {

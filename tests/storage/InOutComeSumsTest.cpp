@@ -162,6 +162,13 @@ TEST_F(InOutComeSumsTest, TransferAndCardSums) {
     auto bank = asset(RecordBook::BANK);
     EXPECT_DOUBLE_EQ(repo.getSumCheckCard(*bank, {"1"}, day(1, 1), day(3, 31), 0), 20);
     EXPECT_DOUBLE_EQ(repo.getSumCheckCardTotalTrend(*bank, {"1"}, day(1, 1), day(3, 31)), 20);
+
+    // Outgoing legs of BANK toward chosen accounts; no target list means all.
+    const Assets targets = {asset(RecordBook::SAVE), asset(RecordBook::CARD)};
+    EXPECT_DOUBLE_EQ(
+        repo.sumAmountTransInOut("amount", {bank}, {"3"}, targets, day(1, 1), day(3, 31)), 130);
+    EXPECT_DOUBLE_EQ(repo.sumAmountTransInOut("amount", {bank}, {"3"}, {}, day(2, 1), day(3, 31)),
+                     80);
 }
 
 TEST_F(InOutComeSumsTest, PrepaymentCountsOnlyWhileItsTagLinkIsLive) {
