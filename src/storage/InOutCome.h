@@ -24,13 +24,13 @@ class Photo;
     A(String, currencyUid, setCurrencyUid, Plain)               \
     A(String, assetUid, setAssetUid, Indexed)                   \
     A(String, toAssetUid, setToAssetUid, Plain)                 \
-    A(String, categoryUid, setCategoryUid, Plain)               \
+    A(String, categoryUid, setCategoryUid, Indexed)             \
     A(String, Content, setContent, Plain)                       \
     A(String, memo, setMemo, Plain)                             \
     A(Int32, mark, setMark, Plain)                              \
     A(String, txUidTrans, setTxUidTrans, Indexed)               \
     A(String, txUidFee, setTxUidFee, Indexed)                   \
-    A(String, cardDivideUid, setCardDivideUid, Plain)           \
+    A(String, cardDivideUid, setCardDivideUid, Indexed)         \
     A(String, cardDivideMonth, setCardDivideMonth, Plain)       \
     A(String, cardDivideMonthStr, setCardDivideMonthStr, Plain) \
     A(String, cardTimeStampStr, setCardTimeStampStr, Plain)     \
