@@ -36,6 +36,14 @@ TEST(MD5UtilTest, DigestsAreLowerCaseHexOfRfc1321) {
     EXPECT_EQ(MD5Util::hashMakeWithString(korean).size(), 32u);
 }
 
+TEST(MD5UtilTest, DigestTextKeepsLeadingZerosOfEveryByte) {
+    fnd::Digest::Md5 digest{};
+    digest[0] = 0x0a;
+    digest[1] = 0xff;
+    digest[15] = 0x01;
+    EXPECT_EQ(MD5Util::md5DigestHexString(digest), "0aff0000000000000000000000000001");
+}
+
 class WidgetTimelineCenterTest : public ::testing::Test {
   protected:
     void SetUp() override { fnd::UserDefaults::resetStandardUserDefaults(); }
