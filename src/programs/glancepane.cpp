@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
         timeline.entries.front(), mode,
         [&](const std::string& url) { opened = host::MainProgram::openURL(url); });
 
-    std::printf("%s (%s): %s\n", std::string(QuentaWidget::kind).c_str(),
-                std::string(QuentaWidget::kSupportedFamily).c_str(),
-                QuentaWidget::displayName().c_str());
+    const QuentaWidget::StaticConfiguration config = QuentaWidget::body();
+    std::printf("%s (%s): %s\n", std::string(config.kind).c_str(),
+                std::string(config.supportedFamilies.front()).c_str(),
+                config.configurationDisplayName.c_str());
     std::printf("%s", ui::dumpTree(*view).c_str());
 
     if (!png.empty()) {

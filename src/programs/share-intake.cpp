@@ -40,6 +40,14 @@ bool share(host::ExtensionItem item, const std::string& what) {
         return false;
     }
     const bool isFile = sheet->attachmentItem() != nullptr;
+    // A stored file turns Save off and a stored text ends the request; a
+    // file that could not be read leaves the sheet as it was.
+    const bool saved =
+        isFile ? !sheet->btnSavePaste()->isEnabled() : sheet->extensionContext()->isCompleted();
+    if (!saved) {
+        std::fprintf(stderr, "share-intake: %s: could not be read\n", what.c_str());
+        return false;
+    }
     std::printf("%s: %s\n", what.c_str(), isFile ? sheet->textView()->text().c_str() : "saved");
     return true;
 }

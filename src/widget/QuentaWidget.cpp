@@ -83,6 +83,10 @@ std::string QuentaWidget::localized(const std::string& key) {
     return bundle().localizedString(key, "");
 }
 
+QuentaWidget::StaticConfiguration QuentaWidget::body() {
+    return {kind, {kSupportedFamily}, displayName(), description(), true};
+}
+
 std::string QuentaWidget::displayName() {
     return bundle().localizedString("widgetMediumName", "**widgetMediumName**");
 }
@@ -127,23 +131,12 @@ WidgetLink::WidgetLink(const QuentaWidget::LinkButton& button, WidgetRenderingMo
                        Opener opener)
     : button_(button), url_(QuentaWidget::linkURL(button)), opener_(std::move(opener)) {
     setAccessibilityIdentifier(std::string(button.name));
-    circle_ = std::make_shared<ui::View>();
-    // Accented home screens tint the icon and drop the circle's colour.
-    circle_->setBackgroundColor(mode == WidgetRenderingMode::Accented
-                                    ? Color::clear()
-                                    : QuentaWidget::assetColor("widgetButtonColor"));
-    circle_->layer().cornerRadius = kCircle / 2;
-    circle_->setClipsToBounds(true);
-    circle_->setUserInteractionEnabled(false);
-    icon_ = std::make_shared<ui::ImageView>(assetImage(std::string(button.icon)));
-    icon_->setContentMode(ui::ContentMode::Center);
-    circle_->addSubview(icon_);
+    QuentaWidgetEntryView::LinkButtonLabel label = QuentaWidgetEntryView::linkButtonLabel(
+        std::string(button.icon), QuentaWidget::localized(std::string(button.name)), mode);
+    circle_ = std::move(label.circle);
+    icon_ = std::move(label.icon);
+    caption_ = std::move(label.caption);
     addSubview(circle_);
-
-    caption_ = makeLabel(Font::systemFont(10), "widgetDateColor", 0.5);
-    caption_->setText(QuentaWidget::localized(std::string(button.name)));
-    caption_->setTextAlignment(ui::TextAlignment::Center);
-    caption_->setUserInteractionEnabled(false);
     addSubview(caption_);
 
     addAction(
@@ -171,7 +164,44 @@ void WidgetLink::describe(std::vector<std::string>& fields) const {
     fields.push_back("link=" + ui::quoteForDump(url_));
 }
 
+// --- WidgetAccentAndBackgroundModifier ----------------------------------------
+
+void WidgetAccentAndBackgroundModifier::apply(ui::View& content) const {
+    content.setBackgroundColor(renderingMode == WidgetRenderingMode::Accented
+                                   ? Color::clear()
+                                   : QuentaWidget::assetColor(colorName));
+}
+
 // --- QuentaWidgetEntryView ---------------------------------------------------
+
+std::shared_ptr<ui::ImageView> QuentaWidgetEntryView::appIconView(const std::string& iconName) {
+    auto icon = std::make_shared<ui::ImageView>(
+        assetImage(iconName.empty() ? std::string("redPig") : iconName));
+    icon->setContentMode(ui::ContentMode::ScaleToFill);
+    icon->layer().cornerRadius = 5;
+    icon->setClipsToBounds(true);
+    icon->setFrame({0, 0, kIconSide, kIconSide});
+    return icon;
+}
+
+QuentaWidgetEntryView::LinkButtonLabel QuentaWidgetEntryView::linkButtonLabel(
+    const std::string& iconName, const std::string& title, WidgetRenderingMode mode) {
+    LinkButtonLabel label;
+    label.circle = std::make_shared<ui::View>();
+    WidgetAccentAndBackgroundModifier{"widgetButtonColor", mode}.apply(*label.circle);
+    label.circle->layer().cornerRadius = WidgetLink::kCircle / 2;
+    label.circle->setClipsToBounds(true);
+    label.circle->setUserInteractionEnabled(false);
+    label.icon = std::make_shared<ui::ImageView>(assetImage(iconName));
+    label.icon->setContentMode(ui::ContentMode::Center);
+    label.circle->addSubview(label.icon);
+
+    label.caption = makeLabel(Font::systemFont(10), "widgetDateColor", 0.5);
+    label.caption->setText(title);
+    label.caption->setTextAlignment(ui::TextAlignment::Center);
+    label.caption->setUserInteractionEnabled(false);
+    return label;
+}
 
 QuentaWidgetEntryView::QuentaWidgetEntryView(SimpleEntry entry, WidgetRenderingMode mode,
                                              WidgetLink::Opener opener)
@@ -179,11 +209,7 @@ QuentaWidgetEntryView::QuentaWidgetEntryView(SimpleEntry entry, WidgetRenderingM
     setFrame({{0, 0}, QuentaWidget::mediumSize()});
     setBackgroundColor(QuentaWidget::assetColor("WidgetBackground"));
 
-    icon_ = std::make_shared<ui::ImageView>(
-        assetImage(entry_.iconName.empty() ? std::string("redPig") : entry_.iconName));
-    icon_->setContentMode(ui::ContentMode::ScaleToFill);
-    icon_->layer().cornerRadius = 5;
-    icon_->setClipsToBounds(true);
+    icon_ = appIconView(entry_.iconName);
     addSubview(icon_);
 
     title_ = makeLabel(Font::systemFont(14, FontWeight::Medium), "primary", 0.3);

@@ -21,12 +21,32 @@ class ImageView;
 // accent colour (backgrounds of the button circles then go clear).
 enum class WidgetRenderingMode { FullColor, Accented, Vibrant };
 
+// The circles behind the button icons: the named asset colour, or clear
+// on accented home screens, where the accent alone marks the buttons.
+struct WidgetAccentAndBackgroundModifier {
+    std::string colorName;
+    WidgetRenderingMode renderingMode = WidgetRenderingMode::FullColor;
+
+    void apply(ui::View& content) const;
+};
+
 // The one widget: its kind, family and texts, and the buttons with their
 // deep links. Texts come from the widget's own "Localizable" table.
 class QuentaWidget {
   public:
     static constexpr std::string_view kind = "QuentaWidget";
     static constexpr std::string_view kSupportedFamily = "systemMedium";
+
+    // What the widget declares to the home screen.
+    struct StaticConfiguration {
+        std::string_view kind;
+        std::vector<std::string_view> supportedFamilies;
+        std::string configurationDisplayName;
+        std::string description;
+        // The layout reaches the widget's edges.
+        bool contentMarginsDisabled = false;
+    };
+    static StaticConfiguration body();
 
     // The shortcut buttons, each a deep link into the main program.
     struct LinkButton {
@@ -105,6 +125,19 @@ class QuentaWidgetEntryView : public ui::View {
     std::shared_ptr<WidgetLink> linkNamed(std::string_view name) const;
     const ui::Label& amountLabel() const { return *amount_; }
     const ui::ImageView& appIcon() const { return *icon_; }
+
+    // The header's app icon: the named image, or "redPig" for "", in a
+    // 20 by 20 rounded frame that stays put when the image is missing.
+    static std::shared_ptr<ui::ImageView> appIconView(const std::string& iconName);
+    // A button's label: the circular icon (45 wide, drawn at its own size)
+    // over its caption.
+    struct LinkButtonLabel {
+        std::shared_ptr<ui::View> circle;
+        std::shared_ptr<ui::ImageView> icon;
+        std::shared_ptr<ui::Label> caption;
+    };
+    static LinkButtonLabel linkButtonLabel(const std::string& iconName, const std::string& title,
+                                           WidgetRenderingMode mode);
 
     void layoutSubviews() override;
 

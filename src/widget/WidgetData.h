@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,18 @@ struct Timeline {
     fnd::Date reloadAfter;
 };
 
+// What the home screen asks of an entry and of the one who makes them.
+template <class T>
+concept TimelineEntry = std::equality_comparable<T> && requires(const T& entry) {
+    { entry.date } -> std::convertible_to<fnd::Date>;
+};
+template <class P>
+concept TimelineProvider = requires(const P& provider) {
+    { provider.placeholder() } -> TimelineEntry;
+    provider.getSnapshot([](const auto&) {});
+    provider.getTimeline([](const Timeline&) {});
+};
+
 // The text under the key in the app group's suite (opened afresh), or "".
 std::string readWidgetValue(std::string_view key);
 
@@ -56,3 +69,6 @@ class Provider {
     // One entry, and a reload asked for 5 minutes (calendar minutes) later.
     void getTimeline(const std::function<void(const Timeline&)>& completion) const;
 };
+
+static_assert(TimelineEntry<SimpleEntry>);
+static_assert(TimelineProvider<Provider>);

@@ -226,6 +226,8 @@ TEST_F(WidgetTest, AccentedScreensDropTheCircleColourAndTheViewRenders) {
     };
     EXPECT_EQ(circleOf(full), QuentaWidget::assetColor("widgetButtonColor"));
     EXPECT_TRUE(circleOf(accented).isClear());
+    QuentaWidgetEntryView vibrant(SimpleEntry{}, WidgetRenderingMode::Vibrant);
+    EXPECT_EQ(circleOf(vibrant), QuentaWidget::assetColor("widgetButtonColor"));
 
     const auto png = home.path() / "widget.png";
     ASSERT_TRUE(ui::renderToPng(full, png, 2));
@@ -237,6 +239,13 @@ TEST_F(WidgetTest, TextsComeFromTheWidgetsOwnTable) {
     EXPECT_EQ(QuentaWidget::localized("noSuchKey"), "noSuchKey");
     EXPECT_EQ(QuentaWidget::displayName(), "This period");
     EXPECT_EQ(QuentaWidget::kind, "QuentaWidget");
+
+    const QuentaWidget::StaticConfiguration config = QuentaWidget::body();
+    EXPECT_EQ(config.kind, "QuentaWidget");
+    EXPECT_EQ(config.supportedFamilies, std::vector<std::string_view>{"systemMedium"});
+    EXPECT_EQ(config.configurationDisplayName, "This period");
+    EXPECT_EQ(config.description, QuentaWidget::description());
+    EXPECT_TRUE(config.contentMarginsDisabled);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // Handles the message intent: keeps a screened text in the app group's
 // list of pending message texts, or hands the text to the main program as
 // a user activity. Keeps no state; safe from any thread.
-class IntentHandler {
+class IntentHandler : public MessagesIntentHandling {
   public:
     // The activity type the main program continues with the text under kTextKey.
     static constexpr std::string_view kActivityType = "com.apple.intents-service";
@@ -26,8 +26,9 @@ class IntentHandler {
     // cleared whenever a non-empty text was taken; failure when the list
     // cannot be written. Other types answer continue-in-app with the text in
     // the activity. No text: failure.
-    void handleMessages(const MessagesIntent& intent,
-                        const std::function<void(const MessagesIntentResponse&)>& completion);
+    void handleMessages(
+        const MessagesIntent& intent,
+        const std::function<void(const MessagesIntentResponse&)>& completion) override;
 
     // Whether the text is a notice that records no transaction (the built-in
     // lists; case-sensitive, canonically equivalent spellings match,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,22 @@ enum TossType : std::int64_t {
     kTossTypeUnknown = 0,
     kTossTypeKeepInList = 1,
     kTossTypeOpenApp = 2
+};
+
+// The answer to resolving the hand-over type: the value taken, or the value
+// the user is asked to confirm. The handler resolves nothing itself.
+struct TossTypeResolutionResult {
+    enum class Kind { Success, ConfirmationRequired };
+    Kind kind = Kind::Success;
+    std::int64_t tossType = kTossTypeUnknown;
+
+    static TossTypeResolutionResult successWithResolvedTossType(std::int64_t resolved) {
+        return {Kind::Success, resolved};
+    }
+    static TossTypeResolutionResult confirmationRequiredWithTossTypeToConfirm(
+        std::int64_t toConfirm) {
+        return {Kind::ConfirmationRequired, toConfirm};
+    }
 };
 
 struct MessagesIntent {
@@ -50,4 +67,13 @@ struct MessagesIntentResponse {
     static MessagesIntentResponse failureIntentResponseWithError(std::string error) {
         return {kMessagesIntentResponseCodeFailure, std::nullopt, std::nullopt, std::move(error)};
     }
+};
+
+// Whoever handles the message intent.
+class MessagesIntentHandling {
+  public:
+    virtual ~MessagesIntentHandling() = default;
+    virtual void handleMessages(
+        const MessagesIntent& intent,
+        const std::function<void(const MessagesIntentResponse&)>& completion) = 0;
 };
