@@ -8,12 +8,23 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/foundation/RegexLiterals.h"
+
 namespace fnd {
 
 struct Regex::Compiled {
     std::string pattern;
     Options options = 0;
     std::unique_ptr<icu::RegexPattern> icu;  // matcher() is safe from many threads
+    // A text holding none of these cannot match (empty: no such promise).
+    std::vector<std::string> required;
+
+    bool mayMatch(std::string_view text) const {
+        if (required.empty()) return true;
+        for (const std::string& r : required)
+            if (text.find(r) != std::string_view::npos) return true;
+        return false;
+    }
 };
 
 namespace {
@@ -117,6 +128,10 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
         }
         return std::nullopt;
     }
+    // Literal texts are read from plain patterns only; the line options do
+    // not change which characters a match must hold.
+    if (!(options & IgnoreMetacharacters))
+        compiled->required = detail::requiredLiterals(pattern, options & CaseInsensitive);
 
     std::lock_guard lock(mutex);
     if (cache.size() >= kCacheLimit) cache.clear();
@@ -151,6 +166,7 @@ std::size_t Regex::numberOfCaptureGroups() const {
 }
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return std::nullopt;
     std::optional<Match> first;
     forEachMatch(*compiled_->icu, toUnicode(text), [&](const icu::RegexMatcher& m) {
         first = currentMatch(m);
@@ -160,6 +176,7 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 }
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return {};
     std::vector<Match> all;
     forEachMatch(*compiled_->icu, toUnicode(text), [&](const icu::RegexMatcher& m) {
         all.push_back(currentMatch(m));
@@ -169,6 +186,7 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
 }
 
 std::size_t Regex::numberOfMatches(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return 0;
     std::size_t count = 0;
     forEachMatch(*compiled_->icu, toUnicode(text), [&](const icu::RegexMatcher&) {
         ++count;
@@ -178,6 +196,7 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
 }
 
 std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return std::nullopt;
     std::optional<std::string> first;
     const icu::UnicodeString input = toUnicode(text);
     forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
@@ -190,6 +209,7 @@ std::optional<std::string> Regex::firstMatchString(std::string_view text) const 
 }
 
 std::vector<std::string> Regex::matchStrings(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return {};
     std::vector<std::string> all;
     const icu::UnicodeString input = toUnicode(text);
     forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
@@ -201,6 +221,7 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
+    if (!compiled_->mayMatch(text)) return std::string(text);
     const icu::UnicodeString input = toUnicode(text);
     const icu::UnicodeString replacement = toUnicode(templ);
     icu::UnicodeString out;
