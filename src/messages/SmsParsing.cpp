@@ -413,9 +413,7 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
 }
 
 std::string SmsParsing::lastWordsFilter(std::string_view text) const {
-    std::string t(text);
-    for (const std::string& w : closingPhrases()) t = remove(t, w);
-    return t;
+    return smstext::removeWords(std::string(text), closingPhrases());
 }
 
 std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
@@ -423,8 +421,7 @@ std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
         smstext::longestFirst({"*",  "▶",  ":", "!",  ".",   ",", "\u00A0", "<",  ">", "-", "_",
                                "\\", "￦", "/", "\"", "( (", "[", "]",      "|",  "※", "@", "★",
                                "♣",  "°",  "“", "”",  "■",   "☞", "。",     "，", "®", "◆", "→"});
-    std::string t(text);
-    for (const std::string& m : kMarks) t = remove(t, m);
+    std::string t = smstext::removeWords(std::string(text), kMarks);
     t = smstext::removeWords(t, {"【", "】"});
     t = smstext::replace(t, "（", "(");
     t = smstext::replace(t, "）", ")");

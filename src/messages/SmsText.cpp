@@ -61,9 +61,31 @@ std::string replace(std::string_view text, std::string_view word, std::string_vi
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
-std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words) text = remove(text, w);
+namespace {
+
+// The same as removing each word in turn. Long word lists mostly miss: in a
+// text that searches on bytes (which cutting words out keeps it) a word of
+// the same kind that is not there as bytes is not there at all.
+template <typename Words>
+std::string removeInTurn(std::string text, const Words& words) {
+    bool bytes = fnd::text::searchesOnBytes(text);
+    for (std::string_view w : words) {
+        const bool wordBytes = fnd::text::searchesOnBytes(w);
+        if (bytes && wordBytes && text.find(w) == std::string::npos) continue;
+        text = remove(text, w);
+        if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
+    }
     return text;
+}
+
+}  // namespace
+
+std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
+    return removeInTurn(std::move(text), words);
+}
+
+std::string removeWords(std::string text, const std::vector<std::string>& words) {
+    return removeInTurn(std::move(text), words);
 }
 
 std::vector<std::string> longestFirst(std::vector<std::string> words) {

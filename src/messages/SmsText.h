@@ -40,6 +40,7 @@ std::string remove(std::string_view text, std::string_view word);
 std::string replace(std::string_view text, std::string_view word, std::string_view by);
 // Each word removed in the order given.
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words);
+std::string removeWords(std::string text, const std::vector<std::string>& words);
 // The words sorted by UTF-16 length, longest first (stable among equals).
 std::vector<std::string> longestFirst(std::vector<std::string> words);
 

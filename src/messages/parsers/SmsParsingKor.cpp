@@ -285,7 +285,5 @@ std::string SmsParsingKor::addressStringFilter(std::string_view text) const {
 }
 
 std::string SmsParsingKor::lastWordsFilterUS(std::string_view text) const {
-    std::string t(text);
-    for (const std::string& w : usClosingWords()) t = remove(t, w);
-    return t;
+    return smstext::removeWords(std::string(text), usClosingWords());
 }

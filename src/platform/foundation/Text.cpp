@@ -111,19 +111,30 @@ Folded fold(const icu::UnicodeString& src, Options options) {
 // and canonically equal spans are byte-equal. Hangul syllables qualify, so
 // message texts take this path.
 bool byteSearchable(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] < 0x80) {
             ++i;
             continue;
         }
+        // Hangul syllables (U+AC00-U+D7A3, lead bytes EA-ED) are most of a
+        // message: read them without the general decoder.
+        if (b[i] >= 0xEA && b[i] <= 0xED && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 &&
+            (b[i + 2] & 0xC0) == 0x80) {
+            const char32_t c =
+                ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+            if (c >= 0xAC00 && c <= 0xD7A3) {
+                i += 3;
+                continue;
+            }
+        }
         UChar32 c;
-        U8_NEXT(s.data(), i, s.size(), c);
+        U8_NEXT(s.data(), i, n, c);
         if (c < 0) return false;
         if (c < 0x300) continue;  // Latin-1 and Latin Extended: composed starters
-        // Hangul syllables, unified ideographs and full-width forms need no lookup.
-        if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ||
-            (c >= 0xFF01 && c <= 0xFFEE))
-            continue;
+        // Unified ideographs and full-width forms need no lookup.
+        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFFEE)) continue;
         if (u_getCombiningClass(c) != 0 ||
             u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
             return false;
@@ -314,6 +325,10 @@ std::string substringFrom(std::string_view text, std::size_t from) {
 
 std::string substringTo(std::string_view text, std::size_t to) {
     return substring(text, {0, to});
+}
+
+bool searchesOnBytes(std::string_view text) {
+    return byteSearchable(text);
 }
 
 Range rangeOf(std::string_view text, std::string_view needle, Options options) {

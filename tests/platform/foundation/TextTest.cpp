@@ -116,6 +116,14 @@ TEST_F(Text, ComposedTextsSearchAsCanonicalOnes) {
     EXPECT_EQ(text::replaceOccurrences("가 가", "가", "-"), "- -");
 }
 
+TEST_F(Text, SearchesOnBytesOnlyForComposedStarters) {
+    for (const char* yes : {"", "신한카드 12,500원", "caf\u00E9", "漢字 ＡＢ", "💰 ok"})
+        EXPECT_TRUE(text::searchesOnBytes(yes)) << yes;
+    // Conjoining jamo, a combining mark, a surrogate's bytes, a cut character.
+    for (const char* no : {"\u1100\u1161", "cafe\u0301", "\xED\xA0\x80", "\xEA\xB0"})
+        EXPECT_FALSE(text::searchesOnBytes(no)) << no;
+}
+
 TEST_F(Text, ReplaceOccurrences) {
     EXPECT_EQ(text::replaceOccurrences("a💰b💰", "💰", "$"), "a$b$");
     EXPECT_EQ(text::replaceOccurrences("aaa", "aa", "b"), "ba");  // front to back, no overlap
