@@ -142,11 +142,23 @@ bool byteSearchable(std::string_view s) {
     return true;
 }
 
+// byteSearchable for the text of a search. Callers search one text for many
+// words in a row: the last text found searchable on this thread is kept, and
+// comparing with it is much cheaper than reading its characters again.
+bool byteSearchableText(std::string_view text) {
+    constexpr std::size_t kWorthKeeping = 32;
+    thread_local std::string last;
+    if (text.size() >= kWorthKeeping && text == last) return true;
+    const bool searchable = byteSearchable(text);
+    if (searchable && text.size() >= kWorthKeeping) last.assign(text);
+    return searchable;
+}
+
 // Whether a search with these options may run on bytes (see byteSearchable).
 bool byteSearch(std::string_view text, std::string_view needle, Options options) {
     return !has(options, Options::CaseInsensitive) &&
            !has(options, Options::DiacriticInsensitive) && byteSearchable(needle) &&
-           byteSearchable(text);
+           byteSearchableText(text);
 }
 
 std::size_t utf16Units(std::string_view s) {
@@ -328,7 +340,7 @@ std::string substringTo(std::string_view text, std::size_t to) {
 }
 
 bool searchesOnBytes(std::string_view text) {
-    return byteSearchable(text);
+    return byteSearchableText(text);
 }
 
 Range rangeOf(std::string_view text, std::string_view needle, Options options) {
