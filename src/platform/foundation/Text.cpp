@@ -161,6 +161,24 @@ bool byteSearch(std::string_view text, std::string_view needle, Options options)
            byteSearchableText(text);
 }
 
+// Only ASCII and Hangul syllables (U+AC00-U+D7A3).
+bool asciiOrHangul(std::string_view s) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return false;
+        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (c < 0xAC00 || c > 0xD7A3) return false;
+        i += 3;
+    }
+    return true;
+}
+
 std::size_t utf16Units(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) {
@@ -210,6 +228,31 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
         }
         for (auto p = hay.find(pin); p != std::string::npos; p = hay.find(pin, p + pin.size())) {
             found.push_back({p, pin.size()});
+            if (firstOnly) break;
+        }
+        return found;
+    }
+
+    if (!has(options, Options::DiacriticInsensitive) && asciiOrHangul(text) &&
+        asciiOrHangul(needle)) {
+        // Folding changes only the ASCII capitals of such texts, and a
+        // syllable's decomposition matches only the same syllable whole: the
+        // search is the byte search with ASCII capitals made small.
+        std::string hay(text), pin(needle);
+        if (has(options, Options::CaseInsensitive)) {
+            std::transform(hay.begin(), hay.end(), hay.begin(), asciiLower);
+            std::transform(pin.begin(), pin.end(), pin.begin(), asciiLower);
+        }
+        auto toRange = [&](std::size_t at) {
+            return Range{utf16Units(text.substr(0, at)), utf16Units(needle)};
+        };
+        if (backwards) {
+            auto p = hay.rfind(pin);
+            if (p != std::string::npos) found.push_back(toRange(p));
+            return found;
+        }
+        for (auto p = hay.find(pin); p != std::string::npos; p = hay.find(pin, p + pin.size())) {
+            found.push_back(toRange(p));
             if (firstOnly) break;
         }
         return found;

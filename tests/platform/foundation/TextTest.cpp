@@ -63,6 +63,11 @@ TEST_F(Text, RangeOfHonoursOptionsAndAnswersInUtf16) {
         Range expected;
     } cases[] = {
         {"가계부 💰 cash", "cash", Options::None, {7, 4}},
+        // Hangul with ASCII, folded: ranges in units, whole syllables only.
+        {"신한 KB국민카드 kb국민", "kb국민", ci, {3, 4}},
+        {"신한 KB국민카드 kb국민", "KB국민", ci | Options::Backwards, {10, 4}},
+        {"각 KB", "가 kb", ci, {NotFound, 0}},
+        {"가 KB", "가 kb", ci, {0, 4}},
         {"Café latte", "cafe", ci, {NotFound, 0}},
         {"Café latte", "cafe", ci | di, {0, 4}},
         {"Cafe\u0301 latte", "cafe", ci | di, {0, 5}},  // the accent belongs to the match
