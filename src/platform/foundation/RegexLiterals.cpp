@@ -46,6 +46,14 @@ class Reader {
         return need;
     }
 
+    struct Top {
+        std::size_t begin, end;
+        int groups;
+        Need need;
+    };
+    const std::vector<Top>& branches() const { return branches_; }
+    const std::u32string& points() const { return p_; }
+
   private:
     enum class Kind { Literal, Group, Other };
     struct Atom {
@@ -72,7 +80,10 @@ class Reader {
         Need all;
         all.known = true;
         for (;;) {
+            const std::size_t begin = at_;
+            const int before = captures_;
             Need branch = sequence();
+            if (depth_ == 0) branches_.push_back({begin, at_, captures_ - before, branch});
             if (!branch.known) all.known = false;
             if (all.known) all.any.insert(all.any.end(), branch.any.begin(), branch.any.end());
             if (more() && peek() == U'|') {
@@ -151,6 +162,7 @@ class Reader {
     Atom group() {
         Atom a;
         ++at_;  // "("
+        const bool capturing = peek() != U'?';
         bool lookaround = false;
         if (peek() == U'?') {
             const char32_t k = peek(1);
@@ -167,7 +179,10 @@ class Reader {
                 return a;
             }
         }
+        if (capturing) ++captures_;
+        ++depth_;
         Need inner = alternation();
+        --depth_;
         if (failed_ || peek() != U')') {
             fail();
             return a;
@@ -263,6 +278,9 @@ class Reader {
     bool caseInsensitive_;
     std::size_t at_ = 0;
     bool failed_ = false;
+    int depth_ = 0;
+    int captures_ = 0;
+    std::vector<Top> branches_;
 };
 
 std::string toUtf8(const std::u32string& s) {
@@ -278,25 +296,60 @@ std::string toUtf8(const std::u32string& s) {
     return out;
 }
 
-}  // namespace
-
-std::vector<std::string> requiredLiterals(std::string_view pattern, bool caseInsensitive) {
+std::optional<std::u32string> decode(std::string_view pattern) {
     std::u32string points;
     for (std::size_t i = 0; i < pattern.size();) {
         UChar32 c;
         U8_NEXT(pattern.data(), i, pattern.size(), c);
-        if (c < 0) return {};
+        if (c < 0) return std::nullopt;
         points += static_cast<char32_t>(c);
     }
-    const auto need = Reader(std::move(points), caseInsensitive).read();
-    if (!need || !need->known) return {};
+    return points;
+}
+
+std::vector<std::string> texts(const Need& need) {
     std::vector<std::string> out;
-    for (const auto& s : need->any) {
+    if (!need.known) return out;
+    for (const auto& s : need.any) {
         std::string utf8 = toUtf8(s);
         if (utf8.empty()) return {};
         out.push_back(std::move(utf8));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> requiredLiterals(std::string_view pattern, bool caseInsensitive) {
+    auto points = decode(pattern);
+    if (!points) return {};
+    const auto need = Reader(std::move(*points), caseInsensitive).read();
+    return need ? texts(*need) : std::vector<std::string>{};
+}
+
+std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensitive) {
+    auto points = decode(pattern);
+    if (!points) return {};
+    Reader reader(std::move(*points), caseInsensitive);
+    if (!reader.read()) return {};
+    std::vector<Branch> out;
+    for (const auto& b : reader.branches())
+        out.push_back({toUtf8(reader.points().substr(0, b.begin)).size(),
+                       toUtf8(reader.points().substr(0, b.end)).size(), b.groups, texts(b.need)});
+    return out;
+}
+
+std::string withoutBranches(std::string_view pattern, const std::vector<Branch>& branches,
+                            const std::vector<bool>& drop) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < branches.size() && i < drop.size(); ++i) {
+        if (!drop[i]) continue;
+        out.append(pattern.substr(copied, branches[i].begin - copied)).append("(?-i:[^\\s\\S])");
+        for (int g = 0; g < branches[i].groups; ++g) out.append("()");
+        copied = branches[i].end;
+    }
+    return out.append(pattern.substr(copied));
 }
 
 }  // namespace fnd::detail

@@ -139,7 +139,10 @@ TEST(Regex, LiteralsThatAreNotRequiredNeverHideAMatch) {
         {"ss", Regex::CaseInsensitive, "\u00DF", "\u00DF"},
         {"a|잔액", 0, "a", "a"},
         {"\\\\원", 0, "\\원", "\\원"},
-        {"\\d+원", 0, "\xFF" "12원", "12원"},
+        {"\\d+원", 0,
+         "\xFF"
+         "12원",
+         "12원"},
         {"잔액|누계", Regex::CaseInsensitive, "누계 3", "누계"},
         {"잔액|누계", Regex::CaseInsensitive, "잔 액", std::nullopt},
         {"a.b(", Regex::IgnoreMetacharacters, "xa.b(", "a.b("},
@@ -150,6 +153,21 @@ TEST(Regex, LiteralsThatAreNotRequiredNeverHideAMatch) {
         EXPECT_EQ(re.numberOfMatches(c.text), c.found ? 1u : 0u) << c.pattern;
         EXPECT_EQ(re.replaceAll(c.text, "") == c.text, !c.found) << c.pattern;
     }
+}
+
+// A text without the literals of some branches is matched with those
+// branches emptied: the groups of the others keep their numbers.
+TEST(Regex, GroupsKeepTheirNumbersWhenBranchesCannotMatch) {
+    const Regex re = compiled("(잔액)(\\d)|(누계)((\\d)(\\d))|\\s(x)", Regex::CaseInsensitive);
+    auto m = re.firstMatch("총 누계56");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->numberOfRanges(), 8u);
+    EXPECT_FALSE(m->rangeAt(1).found());
+    EXPECT_EQ(m->rangeAt(3), (Range{2, 2}));
+    EXPECT_EQ(m->rangeAt(6), (Range{5, 1}));
+    EXPECT_EQ(re.replaceAll("누계56 X", "[$6$3$7]"),
+              "[6누계][X]");  // the blank is part of the match
+    EXPECT_EQ(re.replaceAll("잔액1 누계23", "<$2$5>"), "<1> <2>");
 }
 
 TEST(Regex, RequiredLiteralsAreReadFromEveryBranch) {
