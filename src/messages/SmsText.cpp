@@ -66,11 +66,12 @@ namespace {
 // The same as removing each word in turn. Long word lists mostly miss: in a
 // text that searches on bytes (which cutting words out keeps it) a word of
 // the same kind that is not there as bytes is not there at all.
-template <typename Words>
-std::string removeInTurn(std::string text, const Words& words) {
+template <typename Words, typename OnBytes>
+std::string removeInTurn(std::string text, const Words& words, OnBytes onBytes) {
     bool bytes = fnd::text::searchesOnBytes(text);
+    std::size_t i = 0;
     for (std::string_view w : words) {
-        const bool wordBytes = fnd::text::searchesOnBytes(w);
+        const bool wordBytes = onBytes(i++, w);
         if (bytes && wordBytes && text.find(w) == std::string::npos) continue;
         text = remove(text, w);
         if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
@@ -81,11 +82,18 @@ std::string removeInTurn(std::string text, const Words& words) {
 }  // namespace
 
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
-    return removeInTurn(std::move(text), words);
+    return removeInTurn(std::move(text), words, [](std::size_t, std::string_view w) {
+        return fnd::text::searchesOnBytes(w);
+    });
 }
 
-std::string removeWords(std::string text, const std::vector<std::string>& words) {
-    return removeInTurn(std::move(text), words);
+WordList::WordList(std::vector<std::string> words) : words_(std::move(words)) {
+    for (const std::string& w : words_) onBytes_.push_back(fnd::text::searchesOnBytes(w));
+}
+
+std::string removeWords(std::string text, const WordList& words) {
+    return removeInTurn(std::move(text), words.words(),
+                        [&](std::size_t i, std::string_view) { return words.onBytes(i); });
 }
 
 std::vector<std::string> longestFirst(std::vector<std::string> words) {
