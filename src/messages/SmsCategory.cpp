@@ -1,56 +1,81 @@
 #include "messages/SmsCategory.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <tuple>
 
 #include "foundation/BasicDataXMLParser.h"
 #include "messages/SmsParsing.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
-
-SmsCategory::SmsCategory()
-    : SmsCategory(fnd::Bundle::mainBundle().pathForResource(SmsParsing::kCategoryResource, "xml")) {
-}
 
 namespace {
 
-// The rows of a list file, read again only when the file changes, so that
-// one parser per message does not read and parse the file each time.
-std::vector<std::string> rowsOf(const std::string& path) {
+// Where the main bundle keeps the list. Looking it up tries a file in each
+// localisation folder, and a parser is made per message: the answer is kept
+// for as long as the bundle folder and the device settings stay the same.
+std::string listPath() {
+    struct Found {
+        std::filesystem::path bundle;
+        uint64_t generation = 0;
+        std::string path;
+    };
+    static std::mutex mutex;
+    static std::optional<Found> found;
+    const fnd::Bundle& bundle = fnd::Bundle::mainBundle();
+    const auto folder = bundle.bundlePath();
+    const uint64_t generation = fnd::Device::generation();
+    std::lock_guard lock(mutex);
+    if (found && found->bundle == folder && found->generation == generation && !found->path.empty())
+        return found->path;
+    found = Found{folder, generation, bundle.pathForResource(SmsParsing::kCategoryResource, "xml")};
+    return found->path;
+}
+
+// The list of a file, read again only when the file changes, so that one
+// parser per message neither reads the file nor splits its rows each time.
+std::shared_ptr<const SmsCategory::List> listOf(const std::string& path) {
+    // Modification time and size, read with one call.
+    using Stamp = std::tuple<time_t, long, off_t>;
     struct Cached {
-        std::filesystem::file_time_type stamp;
-        std::uintmax_t size = 0;
-        std::vector<std::string> rows;
+        Stamp stamp;
+        std::shared_ptr<const SmsCategory::List> list;
     };
     static std::mutex mutex;
     static std::map<std::string, Cached> cache;
-    std::error_code ec;
-    const auto stamp = std::filesystem::last_write_time(path, ec);
-    if (ec) return {};
-    const auto size = std::filesystem::file_size(path, ec);
+    static const auto empty = std::make_shared<const SmsCategory::List>();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return empty;
+    const Stamp stamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
     std::lock_guard lock(mutex);
     auto it = cache.find(path);
-    if (it != cache.end() && it->second.stamp == stamp && it->second.size == size)
-        return it->second.rows;
+    if (it != cache.end() && it->second.stamp == stamp) return it->second.list;
     BasicDataXMLParser parser(path);
     parser.startPasing();
-    Cached fresh{stamp, size, {}};
-    for (const auto& entry : parser.getBasicData()) fresh.rows.push_back(entry.second);
-    cache[path] = fresh;
-    return fresh.rows;
+    auto list = std::make_shared<SmsCategory::List>();
+    for (const auto& entry : parser.getBasicData()) {
+        list->rows.push_back(entry.second);
+        auto fields = fnd::text::componentsSeparatedBy(entry.second, ";");
+        if (fields.size() == 3) list->hints.push_back({fields[0], fields[1], fields[2]});
+    }
+    cache[path] = Cached{stamp, list};
+    return list;
 }
 
 }  // namespace
 
-SmsCategory::SmsCategory(const std::string& path) : arrayItem_(rowsOf(path)) {}
+SmsCategory::SmsCategory() : SmsCategory(listPath()) {}
+
+SmsCategory::SmsCategory(const std::string& path) : list_(listOf(path)) {}
 
 std::optional<std::pair<std::string, std::string>> SmsCategory::findCategoryString(
     std::string_view text) const {
-    for (const std::string& row : arrayItem_) {
-        auto fields = fnd::text::componentsSeparatedBy(row, ";");
-        if (fields.size() != 3) continue;
-        if (fnd::text::contains(text, fields[2])) return std::make_pair(fields[0], fields[1]);
-    }
+    for (const auto& [mainName, subName, keyword] : list_->hints)
+        if (fnd::text::contains(text, keyword)) return std::make_pair(mainName, subName);
     return std::nullopt;
 }

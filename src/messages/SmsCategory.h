@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +23,14 @@ class SmsCategory {
     std::optional<std::pair<std::string, std::string>> findCategoryString(
         std::string_view text) const;
 
-    const std::vector<std::string>& arrayItem() const { return arrayItem_; }
+    const std::vector<std::string>& arrayItem() const { return list_->rows; }
+
+    // The rows as read, and those of three fields split once.
+    struct List {
+        std::vector<std::string> rows;
+        std::vector<std::array<std::string, 3>> hints;
+    };
 
   private:
-    std::vector<std::string> arrayItem_;
+    std::shared_ptr<const List> list_;
 };

@@ -26,8 +26,8 @@ constexpr int kDeleted = 1;
 // as the same message.
 constexpr int kOverlapDays = 20;
 
-const std::vector<std::string>& closingPhrases() {
-    static const std::vector<std::string> words = smstext::longestFirst(
+const smstext::WordList& closingPhrases() {
+    static const smstext::WordList words(smstext::longestFirst(
         {"기존에 승인된 예상 요금은 자동 취소되며, 실제 택시 요금만 결제됩니다.",
          "현금영수증 발행 요청 잊지마세요",
          "본 매장은 가맹점 정책으로 매장에서 직접 발행해드립니다",
@@ -274,7 +274,7 @@ const std::vector<std::string>& closingPhrases() {
          "에대해",
          "납입할금액은",
          "서비스번호",
-         "주문금액"});
+         "주문금액"}));
     return words;
 }
 
@@ -413,18 +413,15 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
 }
 
 std::string SmsParsing::lastWordsFilter(std::string_view text) const {
-    std::string t(text);
-    for (const std::string& w : closingPhrases()) t = remove(t, w);
-    return t;
+    return smstext::removeWords(std::string(text), closingPhrases());
 }
 
 std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
-    static const std::vector<std::string> kMarks =
+    static const smstext::WordList kMarks(
         smstext::longestFirst({"*",  "▶",  ":", "!",  ".",   ",", "\u00A0", "<",  ">", "-", "_",
                                "\\", "￦", "/", "\"", "( (", "[", "]",      "|",  "※", "@", "★",
-                               "♣",  "°",  "“", "”",  "■",   "☞", "。",     "，", "®", "◆", "→"});
-    std::string t(text);
-    for (const std::string& m : kMarks) t = remove(t, m);
+                               "♣",  "°",  "“", "”",  "■",   "☞", "。",     "，", "®", "◆", "→"}));
+    std::string t = smstext::removeWords(std::string(text), kMarks);
     t = smstext::removeWords(t, {"【", "】"});
     t = smstext::replace(t, "（", "(");
     t = smstext::replace(t, "）", ")");

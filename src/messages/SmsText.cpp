@@ -61,9 +61,39 @@ std::string replace(std::string_view text, std::string_view word, std::string_vi
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
-std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words) text = remove(text, w);
+namespace {
+
+// The same as removing each word in turn. Long word lists mostly miss: in a
+// text that searches on bytes (which cutting words out keeps it) a word of
+// the same kind that is not there as bytes is not there at all.
+template <typename Words, typename OnBytes>
+std::string removeInTurn(std::string text, const Words& words, OnBytes onBytes) {
+    bool bytes = fnd::text::searchesOnBytes(text);
+    std::size_t i = 0;
+    for (std::string_view w : words) {
+        const bool wordBytes = onBytes(i++, w);
+        if (bytes && wordBytes && text.find(w) == std::string::npos) continue;
+        text = remove(text, w);
+        if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
+    }
     return text;
+}
+
+}  // namespace
+
+std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
+    return removeInTurn(std::move(text), words, [](std::size_t, std::string_view w) {
+        return fnd::text::searchesOnBytes(w);
+    });
+}
+
+WordList::WordList(std::vector<std::string> words) : words_(std::move(words)) {
+    for (const std::string& w : words_) onBytes_.push_back(fnd::text::searchesOnBytes(w));
+}
+
+std::string removeWords(std::string text, const WordList& words) {
+    return removeInTurn(std::move(text), words.words(),
+                        [&](std::size_t i, std::string_view) { return words.onBytes(i); });
 }
 
 std::vector<std::string> longestFirst(std::vector<std::string> words) {

@@ -40,6 +40,18 @@ std::string remove(std::string_view text, std::string_view word);
 std::string replace(std::string_view text, std::string_view word, std::string_view by);
 // Each word removed in the order given.
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words);
+// A fixed list of words to remove in turn, each read once for the byte test.
+class WordList {
+  public:
+    explicit WordList(std::vector<std::string> words);
+    const std::vector<std::string>& words() const { return words_; }
+    bool onBytes(std::size_t i) const { return onBytes_[i]; }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<bool> onBytes_;
+};
+std::string removeWords(std::string text, const WordList& words);
 // The words sorted by UTF-16 length, longest first (stable among equals).
 std::vector<std::string> longestFirst(std::vector<std::string> words);
 

@@ -91,6 +91,12 @@ TEST_F(BaseFilters, CharactersBlanksAddressesAndMarkers) {
               "토스 1원");
     EXPECT_EQ(SmsParsing::removeLineChange(" a\r\nb\nc\rd\u00A0e "), "a b c d e");
     EXPECT_EQ(parser.lastWordsFilter("[승인] 스타벅스 잔액"), " 스타벅스 ");
+    // Word lists find canonical spellings too: a decomposed text, a decomposed word.
+    EXPECT_EQ(
+        parser.lastWordsFilter(
+            "\u1112\u1161\u11AB \u110B\u1175\u11AF\u1109\u1175\u1107\u116E\u11AF \uC794\uC561"),
+        "\u1112\u1161\u11AB  ");
+    EXPECT_EQ(smstext::removeWords("caf\u00E9 \uCE74\uD398", {"cafe\u0301"}), " \uCE74\uD398");
     EXPECT_TRUE(SmsParsing::isSmsTailAssetName("기업"));
     EXPECT_FALSE(SmsParsing::isSmsTailAssetName("기업은행"));
 }

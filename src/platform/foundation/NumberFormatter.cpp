@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "platform/foundation/Device.h"
@@ -33,12 +34,29 @@ icu::DecimalFormatSymbols::ENumberFormatSymbol symbolOf(bool decimal) {
                    : icu::DecimalFormatSymbols::kGroupingSeparatorSymbol;
 }
 
+// A locale's symbols never change while the program runs, and building them
+// reads the locale data each time: keep each locale's pair once read.
 std::string separatorOf(const std::string& locale, bool decimal) {
+    struct Pair {
+        std::string decimal, grouping;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Pair> known;
+    const std::string name = locale.empty() ? deviceLocale() : locale;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = known.find(name); it != known.end())
+            return decimal ? it->second.decimal : it->second.grouping;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    icu::DecimalFormatSymbols symbols(
-        icu::Locale(locale.empty() ? deviceLocale().c_str() : locale.c_str()), status);
+    icu::DecimalFormatSymbols symbols(icu::Locale(name.c_str()), status);
     if (U_FAILURE(status)) return decimal ? "." : ",";
-    return toUtf8(symbols.getSymbol(symbolOf(decimal)));
+    Pair pair{toUtf8(symbols.getSymbol(symbolOf(true))),
+              toUtf8(symbols.getSymbol(symbolOf(false)))};
+    std::lock_guard lock(mutex);
+    if (known.size() >= 64) known.clear();  // names come from settings; keep the map small
+    known[name] = pair;
+    return decimal ? pair.decimal : pair.grouping;
 }
 
 icu::DecimalFormat::ERoundingMode icuMode(NumberFormatter::RoundingMode mode) {

@@ -5,8 +5,11 @@
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/foundation/RegexLiterals.h"
 
 namespace fnd {
 
@@ -14,6 +17,25 @@ struct Regex::Compiled {
     std::string pattern;
     Options options = 0;
     std::unique_ptr<icu::RegexPattern> icu;  // matcher() is safe from many threads
+    // A text holding none of these cannot match (empty: no such promise).
+    std::vector<std::string> required;
+
+    bool mayMatch(std::string_view text) const {
+        if (required.empty()) return true;
+        for (const std::string& r : required)
+            if (text.find(r) != std::string_view::npos) return true;
+        return false;
+    }
+
+    // Top-level branches and the literals each requires. The matcher tries
+    // every branch at every position; for a text that lacks a branch's
+    // literals a variant with that branch emptied is used, compiled once per
+    // set of emptied branches (a few kept per pattern).
+    std::vector<detail::Branch> branches;
+    mutable std::mutex variantsMutex;
+    mutable std::map<std::vector<bool>, std::unique_ptr<icu::RegexPattern>> variants;
+
+    const icu::RegexPattern& patternFor(std::string_view text) const;
 };
 
 namespace {
@@ -35,6 +57,42 @@ uint32_t icuFlags(Regex::Options options) {
     if (options & Regex::AnchorsMatchLines) flags |= UREGEX_MULTILINE;
     return flags;
 }
+
+// Variants kept per pattern; texts of other shapes use the whole pattern.
+constexpr std::size_t kVariantLimit = 16;
+
+}  // namespace
+
+const icu::RegexPattern& Regex::Compiled::patternFor(std::string_view text) const {
+    if (branches.size() < 2) return *icu;
+    std::vector<bool> drop(branches.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < branches.size(); ++i) {
+        const auto& required = branches[i].required;
+        if (required.empty()) continue;
+        drop[i] = std::none_of(required.begin(), required.end(), [&](const std::string& r) {
+            return text.find(r) != std::string_view::npos;
+        });
+        any = any || drop[i];
+    }
+    if (!any) return *icu;
+    {
+        std::lock_guard lock(variantsMutex);
+        if (auto it = variants.find(drop); it != variants.end()) return *it->second;
+        if (variants.size() >= kVariantLimit) return *icu;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where{};
+    std::unique_ptr<icu::RegexPattern> variant(icu::RegexPattern::compile(
+        toUnicode(detail::withoutBranches(pattern, branches, drop)), icu->flags(), where, status));
+    if (U_FAILURE(status) || !variant) return *icu;
+    std::lock_guard lock(variantsMutex);
+    auto [it, inserted] = variants.emplace(std::move(drop), std::move(variant));
+    (void)inserted;  // another thread may have made the same one
+    return *it->second;
+}
+
+namespace {
 
 Range rangeOfGroup(const icu::RegexMatcher& m, int32_t group) {
     UErrorCode status = U_ZERO_ERROR;
@@ -117,6 +175,11 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
         }
         return std::nullopt;
     }
+    // Literal texts are read from plain patterns only; the line options do
+    // not change which characters a match must hold.
+    if (!(options & IgnoreMetacharacters))
+        compiled->required = detail::requiredLiterals(pattern, options & CaseInsensitive);
+    compiled->branches = detail::topLevelBranches(pattern, options & CaseInsensitive);
 
     std::lock_guard lock(mutex);
     if (cache.size() >= kCacheLimit) cache.clear();
@@ -151,8 +214,9 @@ std::size_t Regex::numberOfCaptureGroups() const {
 }
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return std::nullopt;
     std::optional<Match> first;
-    forEachMatch(*compiled_->icu, toUnicode(text), [&](const icu::RegexMatcher& m) {
+    forEachMatch(compiled_->patternFor(text), toUnicode(text), [&](const icu::RegexMatcher& m) {
         first = currentMatch(m);
         return false;
     });
@@ -160,8 +224,9 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 }
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return {};
     std::vector<Match> all;
-    forEachMatch(*compiled_->icu, toUnicode(text), [&](const icu::RegexMatcher& m) {
+    forEachMatch(compiled_->patternFor(text), toUnicode(text), [&](const icu::RegexMatcher& m) {
         all.push_back(currentMatch(m));
         return true;
     });
@@ -169,8 +234,9 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
 }
 
 std::size_t Regex::numberOfMatches(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return 0;
     std::size_t count = 0;
-    forEachMatch(*compiled_->icu, toUnicode(text), [&](const icu::RegexMatcher&) {
+    forEachMatch(compiled_->patternFor(text), toUnicode(text), [&](const icu::RegexMatcher&) {
         ++count;
         return true;
     });
@@ -178,9 +244,10 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
 }
 
 std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return std::nullopt;
     std::optional<std::string> first;
     const icu::UnicodeString input = toUnicode(text);
-    forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
+    forEachMatch(compiled_->patternFor(text), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         first.emplace();
         m.group(status).toUTF8String(*first);
@@ -190,9 +257,10 @@ std::optional<std::string> Regex::firstMatchString(std::string_view text) const 
 }
 
 std::vector<std::string> Regex::matchStrings(std::string_view text) const {
+    if (!compiled_->mayMatch(text)) return {};
     std::vector<std::string> all;
     const icu::UnicodeString input = toUnicode(text);
-    forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
+    forEachMatch(compiled_->patternFor(text), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         m.group(status).toUTF8String(all.emplace_back());
         return true;
@@ -201,11 +269,12 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
+    if (!compiled_->mayMatch(text)) return std::string(text);
     const icu::UnicodeString input = toUnicode(text);
     const icu::UnicodeString replacement = toUnicode(templ);
     icu::UnicodeString out;
     int32_t copied = 0;
-    forEachMatch(*compiled_->icu, input, [&](const icu::RegexMatcher& m) {
+    forEachMatch(compiled_->patternFor(text), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t start = m.start(status);
         out.append(input, copied, start - copied);

@@ -111,19 +111,30 @@ Folded fold(const icu::UnicodeString& src, Options options) {
 // and canonically equal spans are byte-equal. Hangul syllables qualify, so
 // message texts take this path.
 bool byteSearchable(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] < 0x80) {
             ++i;
             continue;
         }
+        // Hangul syllables (U+AC00-U+D7A3, lead bytes EA-ED) are most of a
+        // message: read them without the general decoder.
+        if (b[i] >= 0xEA && b[i] <= 0xED && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 &&
+            (b[i + 2] & 0xC0) == 0x80) {
+            const char32_t c =
+                ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+            if (c >= 0xAC00 && c <= 0xD7A3) {
+                i += 3;
+                continue;
+            }
+        }
         UChar32 c;
-        U8_NEXT(s.data(), i, s.size(), c);
+        U8_NEXT(s.data(), i, n, c);
         if (c < 0) return false;
         if (c < 0x300) continue;  // Latin-1 and Latin Extended: composed starters
-        // Hangul syllables, unified ideographs and full-width forms need no lookup.
-        if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ||
-            (c >= 0xFF01 && c <= 0xFFEE))
-            continue;
+        // Unified ideographs and full-width forms need no lookup.
+        if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFFEE)) continue;
         if (u_getCombiningClass(c) != 0 ||
             u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
             return false;
@@ -131,11 +142,41 @@ bool byteSearchable(std::string_view s) {
     return true;
 }
 
+// byteSearchable for the text of a search. Callers search one text for many
+// words in a row: the last text found searchable on this thread is kept, and
+// comparing with it is much cheaper than reading its characters again.
+bool byteSearchableText(std::string_view text) {
+    constexpr std::size_t kWorthKeeping = 32;
+    thread_local std::string last;
+    if (text.size() >= kWorthKeeping && text == last) return true;
+    const bool searchable = byteSearchable(text);
+    if (searchable && text.size() >= kWorthKeeping) last.assign(text);
+    return searchable;
+}
+
 // Whether a search with these options may run on bytes (see byteSearchable).
 bool byteSearch(std::string_view text, std::string_view needle, Options options) {
     return !has(options, Options::CaseInsensitive) &&
            !has(options, Options::DiacriticInsensitive) && byteSearchable(needle) &&
-           byteSearchable(text);
+           byteSearchableText(text);
+}
+
+// Only ASCII and Hangul syllables (U+AC00-U+D7A3).
+bool asciiOrHangul(std::string_view s) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    for (std::size_t i = 0, n = s.size(); i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return false;
+        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (c < 0xAC00 || c > 0xD7A3) return false;
+        i += 3;
+    }
+    return true;
 }
 
 std::size_t utf16Units(std::string_view s) {
@@ -187,6 +228,31 @@ std::vector<Range> findAll(std::string_view text, std::string_view needle, Optio
         }
         for (auto p = hay.find(pin); p != std::string::npos; p = hay.find(pin, p + pin.size())) {
             found.push_back({p, pin.size()});
+            if (firstOnly) break;
+        }
+        return found;
+    }
+
+    if (!has(options, Options::DiacriticInsensitive) && asciiOrHangul(text) &&
+        asciiOrHangul(needle)) {
+        // Folding changes only the ASCII capitals of such texts, and a
+        // syllable's decomposition matches only the same syllable whole: the
+        // search is the byte search with ASCII capitals made small.
+        std::string hay(text), pin(needle);
+        if (has(options, Options::CaseInsensitive)) {
+            std::transform(hay.begin(), hay.end(), hay.begin(), asciiLower);
+            std::transform(pin.begin(), pin.end(), pin.begin(), asciiLower);
+        }
+        auto toRange = [&](std::size_t at) {
+            return Range{utf16Units(text.substr(0, at)), utf16Units(needle)};
+        };
+        if (backwards) {
+            auto p = hay.rfind(pin);
+            if (p != std::string::npos) found.push_back(toRange(p));
+            return found;
+        }
+        for (auto p = hay.find(pin); p != std::string::npos; p = hay.find(pin, p + pin.size())) {
+            found.push_back(toRange(p));
             if (firstOnly) break;
         }
         return found;
@@ -314,6 +380,10 @@ std::string substringFrom(std::string_view text, std::size_t from) {
 
 std::string substringTo(std::string_view text, std::size_t to) {
     return substring(text, {0, to});
+}
+
+bool searchesOnBytes(std::string_view text) {
+    return byteSearchableText(text);
 }
 
 Range rangeOf(std::string_view text, std::string_view needle, Options options) {

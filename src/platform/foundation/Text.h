@@ -46,6 +46,11 @@ std::string substringTo(std::string_view text, std::size_t to);
 // inside a character: "e" is not found in "é", while with DiacriticInsensitive
 // "cafe" is found in "Café" and the range covers the whole "é".
 Range rangeOf(std::string_view text, std::string_view needle, Options options = Options::None);
+// True when plain searches (no folding options) in the text answer as byte
+// searches do, for a needle of which this is true as well: valid UTF-8 of
+// composed characters that never combine with their neighbours. Every part
+// of such a text, and every joining of such texts, is such a text too.
+bool searchesOnBytes(std::string_view text);
 // False for an empty needle.
 bool contains(std::string_view text, std::string_view needle, Options options = Options::None);
 // Every occurrence of target (searched front to back, not overlapping)

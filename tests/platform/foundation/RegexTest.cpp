@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/RegexLiterals.h"
 #include "platform/foundation/Text.h"
 
 namespace {
@@ -112,6 +113,76 @@ TEST(Regex, CompiledPatternIsSharedAcrossThreads) {
     for (int g : good) EXPECT_EQ(g, 200);
     EXPECT_EQ(Regex::compile(pattern)->pattern(), pattern);
     EXPECT_EQ(Regex::compile(pattern)->numberOfCaptureGroups(), 1u);
+}
+
+// Texts without a literal a pattern requires are answered without matching;
+// these patterns hide, make optional or fold their literals, so each must
+// still find what the matcher finds.
+TEST(Regex, LiteralsThatAreNotRequiredNeverHideAMatch) {
+    struct Case {
+        const char* pattern;
+        Regex::Options options;
+        std::string text;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {"ab?c", 0, "ac", "ac"},
+        {"(잔액)?원", 0, "5원", "원"},
+        {"잔{0}원", 0, "원", "원"},
+        {"(승인|)y", 0, "y", "y"},
+        {"x(?=잔액)", 0, "x잔액", "x"},
+        {"x(?!잔액)", 0, "x원", "x"},
+        {"[잔]액", 0, "잔액", "잔액"},
+        {"[:alnum:]{2}승인", 0, "ab승인", "ab승인"},
+        {"(?i)잔액|K원", 0, "k원", "k원"},
+        {"k원", Regex::CaseInsensitive, "\u212A원", "\u212A원"},  // Kelvin sign folds to k
+        {"ss", Regex::CaseInsensitive, "\u00DF", "\u00DF"},
+        {"a|잔액", 0, "a", "a"},
+        {"\\\\원", 0, "\\원", "\\원"},
+        {"\\d+원", 0,
+         "\xFF"
+         "12원",
+         "12원"},
+        {"잔액|누계", Regex::CaseInsensitive, "누계 3", "누계"},
+        {"잔액|누계", Regex::CaseInsensitive, "잔 액", std::nullopt},
+        {"a.b(", Regex::IgnoreMetacharacters, "xa.b(", "a.b("},
+    };
+    for (const auto& c : cases) {
+        const Regex re = compiled(c.pattern, c.options);
+        EXPECT_EQ(re.firstMatchString(c.text), c.found) << c.pattern;
+        EXPECT_EQ(re.numberOfMatches(c.text), c.found ? 1u : 0u) << c.pattern;
+        EXPECT_EQ(re.replaceAll(c.text, "") == c.text, !c.found) << c.pattern;
+    }
+}
+
+// A text without the literals of some branches is matched with those
+// branches emptied: the groups of the others keep their numbers.
+TEST(Regex, GroupsKeepTheirNumbersWhenBranchesCannotMatch) {
+    const Regex re = compiled("(잔액)(\\d)|(누계)((\\d)(\\d))|\\s(x)", Regex::CaseInsensitive);
+    auto m = re.firstMatch("총 누계56");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->numberOfRanges(), 8u);
+    EXPECT_FALSE(m->rangeAt(1).found());
+    EXPECT_EQ(m->rangeAt(3), (Range{2, 2}));
+    EXPECT_EQ(m->rangeAt(6), (Range{5, 1}));
+    EXPECT_EQ(re.replaceAll("누계56 X", "[$6$3$7]"),
+              "[6누계][X]");  // the blank is part of the match
+    EXPECT_EQ(re.replaceAll("잔액1 누계23", "<$2$5>"), "<1> <2>");
+}
+
+TEST(Regex, RequiredLiteralsAreReadFromEveryBranch) {
+    using fnd::detail::requiredLiterals;
+    using V = std::vector<std::string>;
+    EXPECT_EQ(requiredLiterals("누적\\s?([0-9]+)원", true), V{"누적"});
+    EXPECT_EQ(requiredLiterals("잔액|(누계|합계)\\d", true), (V{"잔액", "누계", "합계"}));
+    EXPECT_EQ(requiredLiterals(".{2,5}\\s고객님", true), V{"고객님"});
+    EXPECT_EQ(requiredLiterals("USD\\s\\d", false), V{"USD"});
+    // Nothing promised: a branch without a literal, letters under folding,
+    // syntax not followed.
+    EXPECT_EQ(requiredLiterals("잔액|\\d+", true), V{});
+    EXPECT_EQ(requiredLiterals("USD\\s\\d", true), V{});
+    EXPECT_EQ(requiredLiterals("(?i)잔액", false), V{});
+    EXPECT_EQ(requiredLiterals("(잔)\\1", false), V{});
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ TEST_F(Text, RangeOfHonoursOptionsAndAnswersInUtf16) {
         Range expected;
     } cases[] = {
         {"가계부 💰 cash", "cash", Options::None, {7, 4}},
+        // Hangul with ASCII, folded: ranges in units, whole syllables only.
+        {"신한 KB국민카드 kb국민", "kb국민", ci, {3, 4}},
+        {"신한 KB국민카드 kb국민", "KB국민", ci | Options::Backwards, {10, 4}},
+        {"각 KB", "가 kb", ci, {NotFound, 0}},
+        {"가 KB", "가 kb", ci, {0, 4}},
         {"Café latte", "cafe", ci, {NotFound, 0}},
         {"Café latte", "cafe", ci | di, {0, 4}},
         {"Cafe\u0301 latte", "cafe", ci | di, {0, 5}},  // the accent belongs to the match
@@ -114,6 +119,14 @@ TEST_F(Text, ComposedTextsSearchAsCanonicalOnes) {
     }
     EXPECT_EQ(text::replaceOccurrences("각 가 가", "가", "-"), "각 - -");
     EXPECT_EQ(text::replaceOccurrences("가 가", "가", "-"), "- -");
+}
+
+TEST_F(Text, SearchesOnBytesOnlyForComposedStarters) {
+    for (const char* yes : {"", "신한카드 12,500원", "caf\u00E9", "漢字 ＡＢ", "💰 ok"})
+        EXPECT_TRUE(text::searchesOnBytes(yes)) << yes;
+    // Conjoining jamo, a combining mark, a surrogate's bytes, a cut character.
+    for (const char* no : {"\u1100\u1161", "cafe\u0301", "\xED\xA0\x80", "\xEA\xB0"})
+        EXPECT_FALSE(text::searchesOnBytes(no)) << no;
 }
 
 TEST_F(Text, ReplaceOccurrences) {

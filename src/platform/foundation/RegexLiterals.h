@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fnd::detail {
+
+// Texts of which every text a pattern matches in holds at least one, read
+// from the pattern's syntax: a text holding none of them cannot match, so
+// the matcher need not run. Empty when the pattern promises no such text
+// (a branch without a required literal, or syntax this reading does not
+// follow). With caseInsensitive only characters that no case folding can
+// reach are taken (ASCII non-letters, Hangul syllables, CJK ideographs).
+std::vector<std::string> requiredLiterals(std::string_view pattern, bool caseInsensitive);
+
+// A top-level alternative of a pattern: its bytes [begin, end), how many
+// capture groups it opens, and the texts it requires as above (empty: none
+// known). Empty when the pattern is not read through.
+struct Branch {
+    std::size_t begin = 0, end = 0;
+    int groups = 0;
+    std::vector<std::string> required;
+};
+std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensitive);
+
+// The pattern with each dropped branch made an empty set followed by as many
+// empty groups as it had: it never matches, other groups keep their numbers.
+std::string withoutBranches(std::string_view pattern, const std::vector<Branch>& branches,
+                            const std::vector<bool>& drop);
+
+}  // namespace fnd::detail
