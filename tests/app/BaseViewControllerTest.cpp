@@ -32,6 +32,12 @@ class EditScreen : public BaseViewController {
     }
 };
 
+class NativeAdScreen : public BaseViewController {
+  public:
+    std::shared_ptr<ui::View> placed;
+    void showNativeAdd(const std::shared_ptr<ui::View>& view) override { placed = view; }
+};
+
 class RecordsRoot : public BaseViewController, public RecordsTabRoot {
   public:
     int reloads = 0;
@@ -275,6 +281,27 @@ TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
     shown.clear();
     screen->myBookList();
     EXPECT_TRUE(shown.empty());  // signed out: no switcher
+}
+
+TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {
+    auto screen = std::make_shared<NativeAdScreen>();
+    app->inputOutputNavi()->pushViewController(screen, false);
+    screen->loadNativeAdView();
+    mbtest::pump(0.4);
+    EXPECT_FALSE(screen->placed);  // no native-ad controller: nothing placed
+    int style = 4;
+    AppServices::shared().nativeAdStyle = [&](const ui::ViewController&) { return style; };
+    for (double height : {154.0, 63.0}) {
+        screen->nativeViewController = std::make_shared<ui::ViewController>();
+        screen->loadNativeAdView();
+        EXPECT_FALSE(screen->placed);  // only after 0.3 s
+        mbtest::pump(0.4);
+        ASSERT_TRUE(screen->placed);
+        EXPECT_EQ(screen->placed->frame().height(), height);
+        EXPECT_EQ(screen->placed->frame().width(), screen->view()->frame().width());
+        screen->placed = nullptr;
+        style = 1;
+    }
 }
 
 }  // namespace
