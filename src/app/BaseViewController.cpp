@@ -264,13 +264,17 @@ void BaseViewController::baseRemoveNotificationMultiSelectView() {
 }
 
 void BaseViewController::showMultiSelectView() {
-    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController()))
+    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController())) {
         nav->setCustomStatusBarStyle(1);
+        nav->setNeedsStatusBarAppearanceUpdate();
+    }
 }
 
 void BaseViewController::hideMultiSelectView() {
-    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController()))
+    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController())) {
         nav->setCustomStatusBarStyle(0);
+        nav->setNeedsStatusBarAppearanceUpdate();
+    }
 }
 
 void BaseViewController::baseKeyboardWiilShowAddNotification() {

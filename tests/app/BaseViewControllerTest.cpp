@@ -304,5 +304,21 @@ TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {
     }
 }
 
+TEST_F(BaseTest, MultiSelectNoticesRestyleTheStatusBar) {
+    auto screen = std::make_shared<BaseViewController>();
+    auto nav = BaseViewController::getModalNavi(screen);
+    screen->baseRegistNotificationMultiSelectView();
+    const int before = nav->statusBarAppearanceUpdateCount();
+    fnd::NotificationCenter::defaultCenter().post("ShowMultiSelectView");
+    EXPECT_EQ(nav->customStatusBarStyle(), 1);
+    EXPECT_EQ(nav->statusBarAppearanceUpdateCount(), before + 1);
+    fnd::NotificationCenter::defaultCenter().post("HideMultiSelectView");
+    EXPECT_EQ(nav->customStatusBarStyle(), 0);
+    EXPECT_EQ(nav->statusBarAppearanceUpdateCount(), before + 2);
+    screen->baseRemoveNotificationMultiSelectView();
+    fnd::NotificationCenter::defaultCenter().post("ShowMultiSelectView");
+    EXPECT_EQ(nav->customStatusBarStyle(), 0);
+}
+
 }  // namespace
 }  // namespace apptest
