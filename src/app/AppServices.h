@@ -56,6 +56,8 @@ struct AppServices {
     std::function<void(bool showWelcome)> cloudLogOut;
     std::function<void(std::function<void(const std::string& error)>)> checkBackupCloudAuto;
     std::function<void()> oldCloudLogRemove;
+    // Rebuilds the local store from the server files of the chosen book.
+    std::function<void(int bookId, std::function<void(bool ok)>)> changeBook;
 
     // ---- backups
     std::function<void()> iCloudAutoBackup;
@@ -78,6 +80,8 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>()> makeVerifiedEmailViewController;
     std::function<std::shared_ptr<ui::ViewController>()> makeBookSettingViewController;
     std::function<std::shared_ptr<ui::ViewController>(bool onlyAd)> makeSyncAdViewController;
+    // The look of a native-ad controller (4 is the tall one).
+    std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
     std::function<bool(const ui::ViewController&)> isSavedMessageList;
     // The review prompt a tab choice may show on the tab's top screen.

@@ -7,6 +7,7 @@
 #include "app/AppServices.h"
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
+#include "controls/ViewGlobal.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -213,8 +214,17 @@ void BaseViewController::finishLoading() {
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     fnd::RunLoop::main().after(0.08, [weak] {
         if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
-            self->isLoading = false;
+            self->_finishLoading();
     });
+}
+
+void BaseViewController::_finishLoading() {
+    isLoading = false;
+}
+
+ui::InterfaceOrientationMask BaseViewController::supportedInterfaceOrientations() const {
+    return Config::IS_IPAD() ? ui::InterfaceOrientationMask::All
+                             : ui::InterfaceOrientationMask::Portrait;
 }
 
 void BaseViewController::observeOwned(std::string name, fnd::NotificationCenter::Handler handler,
@@ -254,13 +264,17 @@ void BaseViewController::baseRemoveNotificationMultiSelectView() {
 }
 
 void BaseViewController::showMultiSelectView() {
-    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController()))
+    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController())) {
         nav->setCustomStatusBarStyle(1);
+        nav->setNeedsStatusBarAppearanceUpdate();
+    }
 }
 
 void BaseViewController::hideMultiSelectView() {
-    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController()))
+    if (auto nav = std::dynamic_pointer_cast<CustomNavigationController>(navigationController())) {
         nav->setCustomStatusBarStyle(0);
+        nav->setNeedsStatusBarAppearanceUpdate();
+    }
 }
 
 void BaseViewController::baseKeyboardWiilShowAddNotification() {
@@ -287,6 +301,27 @@ void BaseViewController::baseKeyboardWillHide(const fnd::Notification& notificat
     if (const auto* end = notification.info<ui::Rect>(ui::Keyboard::kFrameEndKey))
         keyboardFrame = view()->convertRectFromView(*end, nullptr);
     isKeyBoardShow = false;
+}
+
+void BaseViewController::baseKeyboardDidChangeFrameAddNotification() {
+    removeAll(keyboardFrameTokens_);
+    observeOwned(
+        ui::Keyboard::kDidChangeFrameNotification,
+        [this](const fnd::Notification& n) { baseKeyboardDidChangeFrame(n); },
+        keyboardFrameTokens_);
+}
+
+void BaseViewController::baseKeyboardDidChangeFrameRemoveNotification() {
+    removeAll(keyboardFrameTokens_);
+}
+
+void BaseViewController::baseKeyboardDidChangeFrame(const fnd::Notification& notification) {
+    if (const auto* end = notification.info<ui::Rect>(ui::Keyboard::kFrameEndKey))
+        keyboardFrame = view()->convertRectFromView(*end, nullptr);
+    fnd::Log::info("base", "keyboardFrame: " + std::to_string(keyboardFrame.origin.x) + "," +
+                               std::to_string(keyboardFrame.origin.y) + "," +
+                               std::to_string(keyboardFrame.size.width) + "," +
+                               std::to_string(keyboardFrame.size.height));
 }
 
 void BaseViewController::reOffsetScroll(const std::shared_ptr<ui::View>& field,
@@ -510,21 +545,18 @@ std::shared_ptr<CustomNavigationController> BaseViewController::customNavigation
 void BaseViewController::changeModeEdit() {
     auto nav = navigationController();
     if (isEditMode) {
-        if (nav) {
-            nav->navigationBar()->setBarTintColor(AppTheme::headerSelected());
-        }
+        if (nav) AppTheme::NavigationEditMode(nav, 1);
         std::weak_ptr<ui::ViewController> weak = shared_from_this();
-        auto close = ui::BarButtonItem::withTitle(
-            NSStringLocalized::localizedXml("close_text"), [weak](ui::BarButtonItem&) {
+        ViewGlobal().setNaviLeftClose(
+            [weak](ui::Control&) {
                 if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
                     self->changeModeEditClose();
-            });
-        close->setAccessibilityLabel("close");
-        navigationItem()->setLeftBarButtonItem(close);
+            },
+            shared_from_this());
         if (nav && nav->viewControllers().size() > 1)
             navigationItem()->setTitle(NSStringLocalized::localizedXml("assets_button_modify"));
     } else {
-        if (nav) nav->navigationBar()->setBarTintColor(AppTheme::header());
+        if (nav) AppTheme::NavigationEditMode(nav, 0);
         navigationItem()->setLeftBarButtonItem(nullptr);
         navigationItem()->setTitleView(nullptr);
     }
@@ -574,6 +606,29 @@ void BaseViewController::bookSettingViewController() {
     if (auto screen = make()) nav->pushViewController(screen, true);
 }
 
+namespace {
+
+// The sync engine rebuilds the store from the chosen book; a full sync
+// follows a successful change.
+void changeToBook(int bookId) {
+    auto& services = AppServices::shared();
+    if (!services.changeBook) return;
+    if (services.showLoadingWaiting) services.showLoadingWaiting();
+    services.changeBook(bookId, [](bool ok) {
+        auto& services = AppServices::shared();
+        if (!ok) {
+            if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+            return;
+        }
+        if (services.showLoadingWaiting) services.showLoadingWaiting();
+        fnd::RunLoop::main().after(0.1, [] {
+            if (auto& sync = AppServices::shared().syncAll) sync();
+        });
+    });
+}
+
+}  // namespace
+
 void BaseViewController::myBookList() {
     if (!CurrentUser::isLogin()) return;
     auto& present = AppServices::shared().presentListSheet;
@@ -597,16 +652,15 @@ void BaseViewController::myBookList() {
     rows.push_back(NSStringLocalized::localizedXml("cloud_multi_book_config"));
     rows.push_back(NSStringLocalized::localizedXml("cloud_my_page"));
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
-    present(*this, rows, selected, [weak, bookCount, selected](int index) {
+    present(*this, rows, selected, [weak, bookCount, selected, ids](int index) {
         auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
         if (!self) return;
         if (index == bookCount) {
             self->bookSettingViewController();
         } else if (index == bookCount + 1) {
             fnd::NotificationCenter::defaultCenter().post("WelComeViewController");
-        } else if (index != selected) {
-            // Changing the book is the sync engine's work; it is not here yet.
-            fnd::Log::info("base", "book change asked for");
+        } else if (index != selected && index >= 0 && index < bookCount) {
+            changeToBook(ids[static_cast<size_t>(index)]);
         }
     });
 }
@@ -637,4 +691,17 @@ void BaseViewController::admobViewHide(bool hidden) {
             if (auto v = weak.lock()) v->setHidden(true);
         });
     }
+}
+
+void BaseViewController::loadNativeAdView() {
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    fnd::RunLoop::main().after(0.3, [weak] {
+        auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
+        if (!self || !self->nativeViewController) return;
+        auto& style = AppServices::shared().nativeAdStyle;
+        const bool tall = style && style(*self->nativeViewController) == 4;
+        auto adContent = self->nativeViewController->view();
+        adContent->setFrame({0, 0, self->view()->frame().size.width, tall ? 154.0 : 63.0});
+        self->showNativeAdd(adContent);
+    });
 }

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
@@ -19,6 +20,18 @@ class ScrollView;
 }  // namespace ui
 class quentaAppDelegate;
 class CustomNavigationController;
+// The repositories a screen may hold; each subclass makes the ones it uses.
+class AssetRepository;
+class EtcRepository;
+class InOutComeRepository;
+class CurrencyRepository;
+class TagRepository;
+class RepeatTransactionRepository;
+class FavRepository;
+class MessageMacroRepository;
+class MemoRepository;
+class CategoryRepository;
+class BudgetRepository;
 
 // The frame every screen of the program shares: edit mode, the hair line
 // under the navigation bar, tab-bar hiding, keyboard tracking with the rule
@@ -45,6 +58,7 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     virtual void traitCollectionDidChange(ui::UserInterfaceStyle previous);
     ui::StatusBarStyle preferredStatusBarStyle() const override;
     bool shouldAutorotate() const;
+    ui::InterfaceOrientationMask supportedInterfaceOrientations() const;
 
     // Hooks.
     virtual void reloadViewController() {}
@@ -60,6 +74,7 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     void showLineTop();
     void hideLineTop();
     void finishLoading();
+    void _finishLoading();
     void baseRegistNotification();
     void baseRemoveNotification();
     void baseRegistNotificationMultiSelectView();
@@ -70,6 +85,10 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     void baseKeyboardWiilShowRemoveNotification();
     virtual void baseKeyboardWillShow(const fnd::Notification& notification);
     virtual void baseKeyboardWillHide(const fnd::Notification& notification);
+    // Keyboard did-change-frame: keeps the end frame (no screen uses it yet).
+    void baseKeyboardDidChangeFrameAddNotification();
+    void baseKeyboardDidChangeFrameRemoveNotification();
+    void baseKeyboardDidChangeFrame(const fnd::Notification& notification);
     // The scroll rule (0.15 s later unless isDelay is false).
     void reOffsetScroll(const std::shared_ptr<ui::View>& field,
                         const std::shared_ptr<ui::View>& bottomView,
@@ -102,6 +121,8 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     void myBookList();
     void showSyncAdViewController(const fnd::Notification& notification);
     void admobViewHide(bool hidden);
+    // Places the native-ad controller's view 0.3 s later (no screen calls it).
+    void loadNativeAdView();
 
     // Tab bar delegate.
     bool shouldSelectViewController(ui::TabBarController& tabBarController,
@@ -118,7 +139,21 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     std::shared_ptr<ui::View> kMonthView;
     std::shared_ptr<ui::ImageView> noDataImage;
     std::shared_ptr<ui::View> viewNoData;
+    // The native-ad controller; set only by the ads subsystem.
+    std::shared_ptr<ui::ViewController> nativeViewController;
     std::shared_ptr<ui::Label> noDataLabel;
+    // Slots only: the base class creates none.
+    std::shared_ptr<AssetRepository> assetRepository;
+    std::shared_ptr<EtcRepository> etcRepository;
+    std::shared_ptr<InOutComeRepository> inOutComeRepository;
+    std::shared_ptr<CurrencyRepository> currencyRepository;
+    std::shared_ptr<TagRepository> tagRepository;
+    std::shared_ptr<RepeatTransactionRepository> repeatTransactionRepository;
+    std::shared_ptr<FavRepository> favRepository;
+    std::shared_ptr<MessageMacroRepository> messageMacroRepository;
+    std::shared_ptr<MemoRepository> memoRepository;
+    std::shared_ptr<CategoryRepository> categoryRepository;
+    std::shared_ptr<BudgetRepository> budgetRepository;
     std::shared_ptr<ui::View> adView;
     ui::Rect keyboardFrame;
 
@@ -136,4 +171,5 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     std::vector<fnd::ObserverToken> backgroundTokens_;
     std::vector<fnd::ObserverToken> multiSelectTokens_;
     std::vector<fnd::ObserverToken> keyboardTokens_;
+    std::vector<fnd::ObserverToken> keyboardFrameTokens_;
 };

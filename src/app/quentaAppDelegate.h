@@ -156,6 +156,10 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     const std::string& restartStr() const { return restartStr_; }
     void setRestartStr(std::string value) { restartStr_ = std::move(value); }
     const std::string& lastAppTheme() const { return lastAppTheme_; }
+    // Seconds since 1970 of the last message-macro feed update (set by the
+    // message subsystem).
+    std::optional<double> macroLastUpdateDate() const { return macroLastUpdateDate_; }
+    void setMacroLastUpdateDate(std::optional<double> at) { macroLastUpdateDate_ = at; }
     int appLaunchType() const { return appLaunchType_; }
     const std::string& installationID() const { return installationID_; }
     const std::map<std::string, double>& theAccMoneyDic() const { return theAccMoneyDic_; }
@@ -222,6 +226,7 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     int bgTask_ = 0;
     int nextBgTask_ = 0;
     std::optional<double> passwordTimer_;
-    std::optional<double> lastBackgroundEnterTime_;
+    std::optional<double> lastBackgroudEnterTime_;
+    std::optional<double> macroLastUpdateDate_;
     std::map<std::string, double> theAccMoneyDic_;
 };

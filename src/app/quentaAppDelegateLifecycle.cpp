@@ -181,7 +181,7 @@ void quentaAppDelegate::applicationDidEnterBackground() {
             self.bgTask_ == task)
             self.endBackgroundTask();
     });
-    lastBackgroundEnterTime_ = monotonicSeconds();
+    lastBackgroudEnterTime_ = monotonicSeconds();
     addNotiUpdateNews_2_11_X();
 }
 

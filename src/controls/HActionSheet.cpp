@@ -166,9 +166,10 @@ void HActionSheet::addViews() {
     }
     lblFirstHelp_->setLinkHandler([weak](ui::LinkLabel&, const ui::LinkLabel::Link& link) {
         auto self = weak.lock();
-        if (!self || !self->helpLinkAction_) return;
+        if (!self || !self->hActionSheetHelpLinkAddressAction_) return;
         auto it = link.info.find("address");
-        self->helpLinkAction_(*self, it == link.info.end() ? std::string() : it->second);
+        self->hActionSheetHelpLinkAddressAction_(
+            *self, it == link.info.end() ? std::string() : it->second);
     });
 
     if (cancelName.empty()) cancelName = Config::appTextCancel();
@@ -177,7 +178,7 @@ void HActionSheet::addViews() {
     btnClose_->layer().cornerRadius = 5;
     btnClose_->setBackgroundColor(AppTheme::base());
     btnClose_->titleLabel()->setFont(AppTheme::fontM(17));
-    if (doneAction_) {
+    if (hActionSheetDoneAction_) {
         btnClose_->setTitle(NSStringLocalized::localizedXml("ok_text"));
         btnClose_->addAction(
             [weak](ui::Control&) {
@@ -252,8 +253,8 @@ void HActionSheet::viewDidDisappear(bool) {
     tag = 0;
     if (dicTextColorByIndex) dicTextColorByIndex->clear();
     lastHelpText.clear();
-    auto close = std::move(closeAction_);
-    closeAction_ = nullptr;
+    auto close = std::move(hActionSheetCloseAction_);
+    hActionSheetCloseAction_ = nullptr;
     isShowed_ = false;
     if (close) close();
 }
@@ -277,11 +278,11 @@ void HActionSheet::btnLinkTouch(CommonButton& button) {
 }
 
 void HActionSheet::didTabDone() {
-    if (auto action = doneAction_) action();
+    if (auto action = hActionSheetDoneAction_) action();
 }
 
 void HActionSheet::didTabBtnRight() {
-    if (auto action = titleRightAction_) action(*this);
+    if (auto action = hActionSheetTitleRightAction_) action(*this);
 }
 
 // --- Table ---------------------------------------------------------------------

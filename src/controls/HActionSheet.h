@@ -81,10 +81,14 @@ class HActionSheet : public ui::ViewController,
     void setArrayHelpLink(std::vector<std::string> helpTexts, LinkAction hActionSheetLinkAction);
     int selectedIndex() const { return selectedIndex_; }
     void settingSelectedIndex(int index);
-    void setCloseAction(PlainAction action) { closeAction_ = std::move(action); }
-    void setDoneAction(PlainAction action) { doneAction_ = std::move(action); }
-    void setTitleRightAction(SheetAction action) { titleRightAction_ = std::move(action); }
-    void setHelpLinkAddressAction(SheetLinkAction action) { helpLinkAction_ = std::move(action); }
+    void setCloseAction(PlainAction action) { hActionSheetCloseAction_ = std::move(action); }
+    void setDoneAction(PlainAction action) { hActionSheetDoneAction_ = std::move(action); }
+    void setTitleRightAction(SheetAction action) {
+        hActionSheetTitleRightAction_ = std::move(action);
+    }
+    void setHelpLinkAddressAction(SheetLinkAction action) {
+        hActionSheetHelpLinkAddressAction_ = std::move(action);
+    }
     void setSelectedAction(SelectedAction action) { selectedAction_ = std::move(action); }
 
     // --- Operations --------------------------------------------------------
@@ -140,11 +144,11 @@ class HActionSheet : public ui::ViewController,
     std::vector<std::string> arrayHelpLink_;
     int selectedIndex_ = 0;
     SelectedAction selectedAction_;
-    PlainAction closeAction_;
-    PlainAction doneAction_;
+    PlainAction hActionSheetCloseAction_;
+    PlainAction hActionSheetDoneAction_;
     LinkAction linkAction_;
-    SheetLinkAction helpLinkAction_;
-    SheetAction titleRightAction_;
+    SheetLinkAction hActionSheetHelpLinkAddressAction_;
+    SheetAction hActionSheetTitleRightAction_;
     bool isShowed_ = false;
 
     std::shared_ptr<ui::Button> backdrop_;

@@ -5,8 +5,10 @@
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/NSStringLocalized.h"
 #include "foundation/SignInTestKit.h"
 #include "foundation/Util.h"
+#include "platform/ui/BarItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -19,6 +21,21 @@ class FilterScreen : public BaseViewController {
   public:
     int filterTaps = 0;
     void showFilterViewControl() override { ++filterTaps; }
+};
+
+// Redraws its bar from its appearing code, as the editing screens do.
+class EditScreen : public BaseViewController {
+  public:
+    void viewWillAppear(bool animated) override {
+        BaseViewController::viewWillAppear(animated);
+        changeModeEdit();
+    }
+};
+
+class NativeAdScreen : public BaseViewController {
+  public:
+    std::shared_ptr<ui::View> placed;
+    void showNativeAdd(const std::shared_ptr<ui::View>& view) override { placed = view; }
 };
 
 class RecordsRoot : public BaseViewController, public RecordsTabRoot {
@@ -150,6 +167,157 @@ TEST_F(BaseTest, RedDotFollowsTheNotices) {
     Util::setUserDefaultStandard("CloudNotice", nullptr);
     app->layoutTabBarBadge();
     EXPECT_FALSE(app->badgeView());
+}
+
+TEST_F(BaseTest, EditModeStylesTheBarAndEndsWhenTheScreenLeaves) {
+    auto screen = std::make_shared<EditScreen>();
+    auto nav = app->inputOutputNavi();
+    nav->pushViewController(screen, false);
+    mbtest::pump(1);
+    screen->isEditMode = true;
+    screen->changeModeEdit();
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), AppTheme::headerSelected());
+    EXPECT_EQ(screen->navigationItem()->title(),
+              NSStringLocalized::localizedXml("assets_button_modify"));
+    auto close = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(close);
+    auto button = std::dynamic_pointer_cast<ui::Button>(close->customView());
+    ASSERT_TRUE(button);
+    button->tap();
+    EXPECT_FALSE(screen->isEditMode);
+    EXPECT_FALSE(screen->navigationItem()->leftBarButtonItem());
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), AppTheme::header());
+
+    // Leaving the screen in edit mode ends it before the next one shows.
+    screen->isEditMode = true;
+    screen->changeModeEdit();
+    nav->pushViewController(std::make_shared<BaseViewController>(), false);
+    mbtest::pump(1);
+    EXPECT_FALSE(screen->isEditMode);
+    EXPECT_FALSE(screen->navigationItem()->leftBarButtonItem());
+}
+
+TEST_F(BaseTest, ModalWrappersBecomePopOversOnlyOnAPad) {
+    for (const char* idiom : {"phone", "pad"}) {
+        SCOPED_TRACE(idiom);
+        fnd::DeviceSettings device = home.device();
+        device.idiom = idiom;
+        home.setDevice(device);
+        Config::initSelf();
+        const bool pad = std::string(idiom) == "pad";
+        auto anchor = std::make_shared<ui::View>();
+        const ui::Rect rect{10, 20, 30, 40};
+
+        auto screen = std::make_shared<BaseViewController>();
+        auto nav = BaseViewController::getModalNaviPopOver(screen, anchor, rect);
+        EXPECT_EQ(nav->viewControllers().front(), screen);
+        EXPECT_EQ(nav->navigationBar()->barTintColor(), AppTheme::header());
+        EXPECT_EQ(nav->modalPresentationStyle(), pad ? ui::ModalPresentationStyle::Popover
+                                                     : ui::ModalPresentationStyle::FullScreen);
+        if (pad) {
+            EXPECT_EQ(nav->preferredContentSize().width, 414);
+            EXPECT_EQ(nav->preferredContentSize().height, 500);
+            EXPECT_EQ(nav->popoverPresentation().sourceView.lock(), anchor);
+            EXPECT_EQ(nav->popoverPresentation().sourceRect.origin.y, 20);
+            EXPECT_EQ(nav->popoverPresentation().permittedArrowDirections,
+                      ui::PopoverArrowDirection::Up);
+        }
+        // The bare screen keeps its style elsewhere.
+        auto bare = std::make_shared<BaseViewController>();
+        const auto before = bare->modalPresentationStyle();
+        EXPECT_EQ(BaseViewController::getModalPopOver(bare, anchor, rect), bare);
+        EXPECT_EQ(bare->modalPresentationStyle(),
+                  pad ? ui::ModalPresentationStyle::Popover : before);
+        EXPECT_EQ(BaseViewController::getModalNavi(bare)->modalPresentationStyle(),
+                  ui::ModalPresentationStyle::FullScreen);
+    }
+}
+
+TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
+    nlohmann::json reply = mbtest::signInReply("user-1", "device-1");
+    ASSERT_TRUE(CurrentUser::setLoginInfo(reply));
+    CurrentUser::setListBook(
+        nlohmann::json::array({{{"name", "Home"}, {"bookId", 1}, {"isDefault", true}},
+                               {{"name", "Shop"}, {"bookId", 2}}}));
+    std::vector<std::string> shown;
+    int selected = -2;
+    std::function<void(int)> choose;
+    auto& s = AppServices::shared();
+    s.presentListSheet = [&](ui::ViewController&, const std::vector<std::string>& rows, int sel,
+                             std::function<void(int)> chosen) {
+        shown = rows;
+        selected = sel;
+        choose = std::move(chosen);
+    };
+    std::vector<int> changed;
+    std::function<void(bool)> finish;
+    s.changeBook = [&](int bookId, std::function<void(bool)> done) {
+        changed.push_back(bookId);
+        finish = std::move(done);
+    };
+    auto screen = std::make_shared<BaseViewController>();
+    app->inputOutputNavi()->pushViewController(screen, false);
+    screen->myBookList();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[1], "Shop");
+    EXPECT_EQ(selected, 0);
+
+    choose(0);  // the current book: nothing
+    EXPECT_TRUE(changed.empty());
+    calls.clear();
+    choose(1);
+    ASSERT_EQ(changed, std::vector<int>{2});
+    EXPECT_EQ(count("showLoading"), 1);
+    finish(false);
+    mbtest::pump(0.2);
+    EXPECT_FALSE(called("syncAll"));
+    EXPECT_TRUE(called("hideLoading"));  // a failed change leaves no overlay
+    choose(1);
+    finish(true);
+    mbtest::pump(0.2);
+    EXPECT_EQ(count("syncAll"), 1);
+
+    CurrentUser::clearCurrentUser();
+    shown.clear();
+    screen->myBookList();
+    EXPECT_TRUE(shown.empty());  // signed out: no switcher
+}
+
+TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {
+    auto screen = std::make_shared<NativeAdScreen>();
+    app->inputOutputNavi()->pushViewController(screen, false);
+    screen->loadNativeAdView();
+    mbtest::pump(0.4);
+    EXPECT_FALSE(screen->placed);  // no native-ad controller: nothing placed
+    int style = 4;
+    AppServices::shared().nativeAdStyle = [&](const ui::ViewController&) { return style; };
+    for (double height : {154.0, 63.0}) {
+        screen->nativeViewController = std::make_shared<ui::ViewController>();
+        screen->loadNativeAdView();
+        EXPECT_FALSE(screen->placed);  // only after 0.3 s
+        mbtest::pump(0.4);
+        ASSERT_TRUE(screen->placed);
+        EXPECT_EQ(screen->placed->frame().height(), height);
+        EXPECT_EQ(screen->placed->frame().width(), screen->view()->frame().width());
+        screen->placed = nullptr;
+        style = 1;
+    }
+}
+
+TEST_F(BaseTest, MultiSelectNoticesRestyleTheStatusBar) {
+    auto screen = std::make_shared<BaseViewController>();
+    auto nav = BaseViewController::getModalNavi(screen);
+    screen->baseRegistNotificationMultiSelectView();
+    const int before = nav->statusBarAppearanceUpdateCount();
+    fnd::NotificationCenter::defaultCenter().post("ShowMultiSelectView");
+    EXPECT_EQ(nav->customStatusBarStyle(), 1);
+    EXPECT_EQ(nav->statusBarAppearanceUpdateCount(), before + 1);
+    fnd::NotificationCenter::defaultCenter().post("HideMultiSelectView");
+    EXPECT_EQ(nav->customStatusBarStyle(), 0);
+    EXPECT_EQ(nav->statusBarAppearanceUpdateCount(), before + 2);
+    screen->baseRemoveNotificationMultiSelectView();
+    fnd::NotificationCenter::defaultCenter().post("ShowMultiSelectView");
+    EXPECT_EQ(nav->customStatusBarStyle(), 0);
 }
 
 }  // namespace
