@@ -5,6 +5,7 @@
 #include "foundation/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "storage/CommonData.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/TagRepository.h"
@@ -32,6 +33,9 @@ void installServices() {
     s.initTag = [] { TagRepository().initTag(); };
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
+    s.calcTodayAndYesterdayForWidget = [] {
+        InOutComeRepository().calcTodayAndYesterdayForWidget();
+    };
 }
 
 }  // namespace AppWiring

@@ -1,8 +1,10 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
 #include "controls/CommonView.h"
+#include "foundation/Config.h"
 #include "foundation/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
+#include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
@@ -66,6 +68,23 @@ TEST_F(WiringTest, LoadingOverlayFromTheShellAndFromFoundation) {
     EXPECT_TRUE(CommonView::isSpinning());
     LoadingWaitingSeam::shared().hide();
     EXPECT_FALSE(CommonView::isSpinning());
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Leaving the app writes the widget's figures into the app group.
+TEST_F(WiringTest, ResigningActiveWritesTheWidgetFigures) {
+    launchAndActivate();
+    auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(group->objectForKey("widgetadd_today_amount").isNull());
+    toBackground();
+    EXPECT_FALSE(group->objectForKey("widgetadd_today_amount").isNull());
+    EXPECT_FALSE(group->objectForKey("widgetadd_thismonth_amount").isNull());
 }
 
 }  // namespace
