@@ -280,4 +280,12 @@ TEST_F(InOutComeFeeTest, MovingTheTransferRewritesTheAccountNamesInTheMemo) {
     EXPECT_DOUBLE_EQ(fee->amount(), 2);
 }
 
+TEST_F(InOutComeFeeTest, FeeOfAnIncomingLegIsChargedToTheSourceAccount) {
+    auto fee = charge("T1-in", "F1", 3, RecordBook::USD);
+    ASSERT_NE(fee, nullptr);
+    EXPECT_EQ(fee->assetUid(), RecordBook::BANK);
+    EXPECT_EQ(fee->memo(), "Bank → Savings");
+    EXPECT_DOUBLE_EQ(fee->amountAccount(), 3);
+}
+
 }  // namespace

@@ -188,4 +188,39 @@ TEST_F(InOutComeWidgetTest, WeekPeriodAndCardAccounting) {
     EXPECT_EQ(key("widgetadd_thismonth_amount"), "7.00");
 }
 
+// The figures are summed by one statement per kind and account pair; they
+// must stay the expenses of the records of each day and the period totals.
+TEST_F(InOutComeWidgetTest, FiguresEqualTheRecordsAndPeriodTotalsTheyStandFor) {
+    const struct {
+        int month, day, hour;
+    } nows[] = {{1, 31, 23}, {2, 1, 0}, {2, 15, 12}, {2, 21, 0}, {3, 2, 15}};
+    for (const char* card : {"", "1"})
+        for (int periodType : {6, 8, 4})
+            for (const auto& n : nows) {
+                settings().cardCashbookStr = card;
+                mb::PeriodSettings::shared().appPeriodType = periodType;
+                clock.setNow(RecordBook::at(n.month, n.day, n.hour));
+                const auto f = repo.widgetFigures();
+                const fnd::Date d0 = day(n.month, n.day);
+                double today = 0, yesterday = 0;
+                for (auto& r : repo.getListByDate(DateHelper::addDay(d0, -1), d0))
+                    if (CommonData::displayDoTypeByInOutCome(*r, 1) == 1)
+                        (DateHelper::intDefault(*r->Date()) == DateHelper::intDefault(d0)
+                             ? today
+                             : yesterday) += r->amount();
+                EasyDate period(DateHelper::intDefault(d0), periodType, true,
+                                mb::PeriodSettings::shared().appStartDay);
+                const double spent =
+                    repo.getInOutSumMoneyByDate(period.startDate, period.endDate)[1];
+                const double carried = repo.getAmountCarryover(
+                    DateHelper::addYear(*period.startDate, -100), *period.startDate);
+                const auto where = ::testing::Message()
+                                   << card << " " << periodType << " " << n.month << "-" << n.day
+                                   << " " << n.hour << "h";
+                EXPECT_DOUBLE_EQ(f.todayAmount, today) << where;
+                EXPECT_DOUBLE_EQ(f.yesterdayAmount, yesterday) << where;
+                EXPECT_DOUBLE_EQ(f.periodSpending, carried < 0 ? spent - carried : spent) << where;
+            }
+}
+
 }  // namespace
