@@ -162,6 +162,7 @@ TEST_F(KoreanParser, DatePatternsAndTheYearRule) {
     } cases[] = {
         {kMarch, "신한카드 승인 1,000원 2023.03.15 가게", "20230315"},
         {kMarch, "신한카드 승인 1,000원 2023년 3월 15일 가게", "20230315"},
+        {kMarch, "신한카드 승인 1,000원 2023-03-15- 가게", "20230315"},  // closing separator
         {kMarch, "신한카드 승인 1,000원 15/12/2023 가게", "20231215"},
         {kMarch, "신한카드 승인 1,000원 03/25/2023 가게", "20230325"},
         {kMarch, "신한카드 승인 1,000원 23.11.02 가게", "20231102"},
@@ -268,6 +269,9 @@ TEST_F(KoreanParser, UsRegionDropsLimitsAndEnglishWords) {
     EXPECT_EQ(p->moneyMainStr(), "12000");
     EXPECT_NE(p->mainContentStr(), krPayee);
     EXPECT_EQ(p->mainContentStr(), "CardSTORE");
+    // Each English word is removed once: a word that the removal joins
+    // together again stays.
+    EXPECT_EQ(p->lastWordsFilterUS("X i in n Y"), "X in Y");
 }
 
 }  // namespace

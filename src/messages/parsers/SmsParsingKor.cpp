@@ -71,9 +71,7 @@ const smstext::WordList& usClosingWords() {
                                                                 "By:",
                                                                 "of",
                                                                 "at",
-                                                                "to",
-                                                                " in ",
-                                                                " on"}));
+                                                                "to"}));
     return words;
 }
 

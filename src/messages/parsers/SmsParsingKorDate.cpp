@@ -111,7 +111,9 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
             y = yearOf(m);
             readParts(trimmed, "/");
         } else if (contains(z, "-")) {
-            readParts(z, "-");
+            // A closing separator would read as a fourth part and shift the
+            // fields (year taken for month), as it would after "/" or ".".
+            readParts(NSStringEasy::checkLastStringRemove(z, "-"), "-");
         } else if (containsAll(z, {"년", "월", "일"})) {
             // A text that reads as no date keeps today's values.
             if (auto date = DateHelper::dateFromString(z, "yyyy년MM월dd일")) {
