@@ -359,8 +359,9 @@ void AssetRepository::migration2192(const Groups& groups, const Assets& assets) 
         // A second run (the migration repeats for some stores) must not put
         // the older note in front twice.
         const std::string title = a->memoTitle();
+        // Here the note always follows the separator, even an empty one.
         if (!title.empty() && !fnd::text::contains(a->memo(), title))
-            a->setMemo(mergedMemo(title, a->memo()));
+            a->setMemo(title + "\n\n" + a->memo());
     }
     save("migration2192 error %@");
 }

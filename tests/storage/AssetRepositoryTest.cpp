@@ -338,7 +338,7 @@ TEST_F(AssetRepositoryTest, Migration2192FillsUidsFromLegacyColumnsAndMergesNote
     EXPECT_EQ(current->currencyUid(), main->uid());
     EXPECT_EQ(current->cardAssetUid(), "y");
     EXPECT_TRUE(current->value("isDel").isNull());
-    EXPECT_EQ(current->memo(), "title");
+    EXPECT_EQ(current->memo(), "title\n\n");  // an empty note still follows the separator
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey("assetMemoFix2192.01"), "NO");
 }

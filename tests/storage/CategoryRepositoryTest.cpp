@@ -227,6 +227,7 @@ TEST_F(CategoryRepositoryTest, SavesAlwaysMarkForUpload) {
 
     // A parent is taken only when it is a main category.
     auto orphan = category("orphan", 1, 9, 2, "");
+    category("0", 1, 10, 2, "");  // a row the uid repair has not reached yet
     repo.updateSubCategoryByNotParent(orphan, "s1");
     EXPECT_EQ(orphan->pUid(), "");
     EXPECT_EQ(orphan->isSynced(), mb::SyncState::Pending);
