@@ -99,6 +99,9 @@ void quentaAppDelegate::applicationDidBecomeActive() {
 
 void quentaAppDelegate::showPassword() {
     if (viewBlack_) viewBlack_->removeFromSuperview();
+    // The passcode may have been set, changed or removed (or the book
+    // swapped) since the last look: decide on the row as it stands.
+    refreshPassObject();
     if (!passObject_) {
         isPassWordPass_ = true;
     } else {
@@ -154,6 +157,7 @@ void quentaAppDelegate::applicationDidEnterBackground() {
         }
         std::exit(0);
     }
+    refreshPassObject();
     if (passObject_) {
         if (passViewCon_) passViewCon_->setDefalultPassword();
         if (window_ && viewBlack_) {
@@ -267,7 +271,8 @@ void quentaAppDelegate::startApp() {
         CurrentUser::setSyncType("reStart");
         later(weak, 0.3, [](quentaAppDelegate& self) {
             if (Config::NeedAppUpdate()) {
-                fnd::Log::info(kTag, "an app update is required; no sync starts");
+                fnd::Log::info(
+                    kTag, "이앱을 사용하려면 최신 버전을 다운로드하세요. 동기화 시작하지않습니다.");
                 return;
             }
             self.cloudStart();

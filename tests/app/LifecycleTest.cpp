@@ -129,6 +129,32 @@ TEST_F(LockTest, WithoutPasscodeNoCoverAndAlwaysUnlocked) {
     EXPECT_FALSE(app->passViewCon());
 }
 
+TEST_F(LockTest, PasscodeChangedDuringTheSessionTakesEffectAtTheNextReturn) {
+    launchAndActivate();
+    ASSERT_TRUE(app->isPassWordPass());
+    // Set in the settings while the program runs; nobody tells the delegate.
+    EtcRepository repo(*StoreStack::shared());
+    repo.updatePassword(fnd::Secret("1234"));
+    repo.updateEtcUserSettingByTypeZData(mb::EtcDataType::app_passcode, "0");
+    toBackground();
+    EXPECT_EQ(app->viewBlack()->superview(), app->window());
+    clock.advance(1);
+    toForeground();
+    EXPECT_FALSE(app->isPassWordPass());
+    EXPECT_TRUE(passcodeShown());
+
+    // Removed again: the next return is not locked.
+    app->passwordPassed();
+    mbtest::pump(0.01);
+    repo.updatePassword(fnd::Secret(""));
+    toBackground();
+    EXPECT_FALSE(app->viewBlack()->superview());
+    clock.advance(1);
+    toForeground();
+    EXPECT_TRUE(app->isPassWordPass());
+    EXPECT_FALSE(passcodeShown());
+}
+
 TEST_F(AppTest, FirstStartAppRunsTheStartUpChores) {
     launch();
     app->applicationDidBecomeActive();

@@ -2,6 +2,7 @@
 
 #include "AppTestKit.h"
 #include "foundation/Util.h"
+#include "platform/foundation/FileUtil.h"
 
 namespace apptest {
 namespace {
@@ -131,6 +132,18 @@ TEST_F(NotificationsTest, PendingRequestsOutliveTheProcess) {
     const auto requests = pending();  // read back from the file
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].trigger.components.hour, 22);
+
+    // A damaged entry is skipped; the others stay and rescheduling still works.
+    auto text = fnd::FileUtil::readAll(file);
+    ASSERT_TRUE(text);
+    const auto close = text->rfind(']');
+    ASSERT_NE(close, std::string::npos);
+    text->insert(close, R"(,{"identifier":"x","title":5,"trigger":{"repeats":"yes"}})");
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(file, *text, 0600));
+    ASSERT_EQ(pending().size(), 1u);
+    setDays({"Wed", "Sat"});
+    app->fireLocalNotification();
+    EXPECT_EQ(pending().size(), 2u);
 }
 
 }  // namespace

@@ -96,8 +96,15 @@ std::vector<NotificationRequest> UserNotificationCenter::pendingNotificationRequ
         fnd::Log::warning("notifications", "the pending-request file is not a list; ignored");
         return out;
     }
-    for (const auto& item : j)
-        if (auto r = fromJson(item)) out.push_back(std::move(*r));
+    for (const auto& item : j) {
+        // A damaged entry (a field of the wrong type) is skipped, not thrown
+        // out of the life-cycle hook that asked.
+        try {
+            if (auto r = fromJson(item)) out.push_back(std::move(*r));
+        } catch (const json::exception&) {
+            fnd::Log::warning("notifications", "a damaged pending request was skipped");
+        }
+    }
     return out;
 }
 
