@@ -82,12 +82,13 @@ int leadingInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
-// Whole units of a floating count, treating values within a microsecond of
-// a whole unit as that unit: a date made from exact milliseconds can come
-// back a hair below them after the trip through seconds since 2001.
-int64_t wholeUnits(double value, bool towardZero) {
+// Whole units of a floating count, treating values within a microsecond
+// (`micro` units) of a whole unit as that unit: a date made from exact
+// milliseconds can come back a hair below them after the trip through
+// seconds since 2001.
+int64_t wholeUnits(double value, double micro, bool towardZero) {
     double nearest = std::round(value);
-    if (std::fabs(value - nearest) < 1e-3) return static_cast<int64_t>(nearest);
+    if (std::fabs(value - nearest) < micro) return static_cast<int64_t>(nearest);
     return static_cast<int64_t>(towardZero ? std::trunc(value) : std::floor(value));
 }
 
@@ -174,7 +175,7 @@ std::optional<Date> dateFromInt(int value, const std::string& format) {
 }
 
 int64_t timeIntervalMillisecond(Date date) {
-    return wholeUnits(date.timeIntervalSince1970() * 1000.0, true);
+    return wholeUnits(date.timeIntervalSince1970() * 1000.0, 1e-3, true);
 }
 
 int64_t timeIntervalMillisecondNow() {
@@ -190,7 +191,7 @@ Date dateWithTimeInterval(int64_t milliseconds) {
 }
 
 int64_t utcTimeStamp(Date date) {
-    return wholeUnits(date.timeIntervalSince1970(), false);
+    return wholeUnits(date.timeIntervalSince1970(), 1e-6, false);
 }
 
 std::optional<Date> dateFromString(const std::string& text, const std::string& format) {

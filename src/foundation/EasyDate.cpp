@@ -37,10 +37,17 @@ EasyDate::EasyDate(int intDate, int dpType, bool isCheckStartDay, int startDay)
             // The period is named after the month it ends in.
             int startMonths = DateHelper::year(start) * 12 + DateHelper::month(start);
             int endMonths = DateHelper::year(end) * 12 + DateHelper::month(end);
-            display = endMonths - startMonths < 2
-                          ? end
-                          : DateHelper::makeDateByInt(DateHelper::year(start),
-                                                      DateHelper::month(start) + 1, 1);
+            if (DateHelper::day(start) <= 2) {
+                // A start moved on over the month's end (at most two days,
+                // a weekend) names the month it moved into, as the period
+                // list does.
+                display = start;
+            } else {
+                display = endMonths - startMonths < 2
+                              ? end
+                              : DateHelper::makeDateByInt(DateHelper::year(start),
+                                                          DateHelper::month(start) + 1, 1);
+            }
         } else {
             // A start moved back over a weekend still names the next month.
             display = DateHelper::addDay(start, 5);

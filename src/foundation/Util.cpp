@@ -175,9 +175,16 @@ Date Util::dateByAppStartDay(Date date, int startDay, int dpType, bool isCheckSt
     if (startDay == 0) startDay = mb::PeriodSettings::shared().appStartDay;
     if (dpType == mb::PeriodType::Week) return DateHelper::beginningOfAppWeek(date);
     auto c = currentCalendar().components(date);
-    Date thisMonth = movedStart(*c.year, *c.month, startDay, isCheckStartDayType);
-    if (date < thisMonth) return movedStart(*c.year, *c.month - 1, startDay, isCheckStartDayType);
-    return thisMonth;
+    auto startOf = [&](int k) {
+        return movedStart(*c.year, *c.month + k, startDay, isCheckStartDayType);
+    };
+    // The weekend rule can move a start over a month's end: back into this
+    // month (next month's period has begun) or on past the date (last
+    // month's has not).
+    if (Date next = startOf(1); !(date < next)) return next;
+    if (Date thisMonth = startOf(0); !(date < thisMonth)) return thisMonth;
+    if (Date last = startOf(-1); !(date < last)) return last;
+    return startOf(-2);
 }
 
 int Util::intDateByAppStartDay(Date date, int startDay, int dpType, bool isCheckStartDayType) {

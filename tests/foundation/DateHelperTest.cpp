@@ -74,6 +74,9 @@ TEST(TimeStamps, MillisecondsAndSeconds) {
     EXPECT_EQ(DH::timeIntervalMillisecond(Date::from1970Seconds(-0.0015)), -1);
     EXPECT_EQ(DH::utcTimeStamp(Date::from1970Seconds(1.9)), 1);
     EXPECT_EQ(DH::utcTimeStamp(Date::from1970Seconds(-0.5)), -1);
+    // The last millisecond of a second still rounds down.
+    EXPECT_EQ(DH::utcTimeStamp(DH::dateWithNumber(1999)), 1);
+    EXPECT_EQ(DH::utcTimeStamp(DH::dateWithNumber(1704412800999.0)), 1704412800);
 
     ManualClock clock(utc(2024, 1, 5, 1, 2, 3.456));
     EXPECT_EQ(DH::timeIntervalMillisecondNow(), 1704416523456);

@@ -54,6 +54,11 @@ TEST(EasyDate, PeriodsAndNames) {
         {20240602, kMonth, 1, 0, 2, false, {20240601, 20240630, 20240601, "Jun", "2024"}},
         {20240315, kMonth, 31, 0, 0, false, {20240229, 20240330, 20240301, "Mar", "2024"}},
         {20240105, kMonth, 31, 0, 0, false, {20231231, 20240130, 20240101, "Jan", "2024"}},
+        // Saturday 31 January 2026 moves on to 2 February: still February's period.
+        {20260205, kMonth, 31, 0, 2, true, {20260202, 20260301, 20260201, "Feb", "2026"}},
+        {20260305, kMonth, 31, 0, 2, true, {20260302, 20260330, 20260301, "Mar", "2026"}},
+        // Sunday 20 October 2024 moves back to Friday 18: still November's period.
+        {20241025, kMonth, 20, 0, 1, true, {20241018, 20241119, 20241101, "Nov", "2024"}},
         // The week of the spring clock change.
         {20240103, kWeek, 1, 1, 0, true, {20240101, 20240107, 20240101, "1/1", "2024 1"}},
         {20240312, kWeek, 1, 0, 0, true, {20240310, 20240316, 20240310, "3/10", "2024 3"}},

@@ -151,6 +151,17 @@ TEST(MonthPeriods, StartOfADaysPeriod) {
         EXPECT_EQ(Util::intDateByAppStartDay(day(20220115), 1, kMonth, true), 20211231);
         EXPECT_EQ(Util::intDateByAppStartDay(day(20220115), 1), 20211231);
         EXPECT_EQ(Util::intDateByAppStartDay(day(20220115), 1, kMonth, false), 20220101);
+        // 31 December 2021 already belongs to January's period.
+        EXPECT_EQ(Util::intDateByAppStartDay(day(20211231), 1, kMonth, true), 20211231);
+        EXPECT_EQ(Util::intDateByAppStartDay(day(20211230), 1, kMonth, true), 20211201);
+    }
+    {
+        // Saturday 31 January 2026 moves on to 2 February, so 1 February is
+        // still in the period from 31 December.
+        PeriodSettingsScope settings(31, 0, 2);
+        EXPECT_EQ(Util::intDateByAppStartDay(day(20260201), 31, kMonth, true), 20251231);
+        EXPECT_EQ(Util::intDateByAppStartDay(day(20260202), 31, kMonth, true), 20260202);
+        EXPECT_EQ(Util::intDateByAppStartDay(day(20260301), 31, kMonth, true), 20260202);
     }
     PeriodSettingsScope settings(10, 1, 0);
     EXPECT_EQ(Util::intDateByAppStartDay(day(20240309)), 20240210);
