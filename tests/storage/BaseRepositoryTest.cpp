@@ -134,6 +134,14 @@ TEST_F(BaseRepositoryTest, RepairMakesUidsUniqueAndAddsMissingColumns) {
              " (Z_PK, ZUID) VALUES (1, 'dup'), (2, 'dup'), (3, 'dup'), (4, '0'), (5, NULL), "
              "(6, NULL), (7, 'pair'), (8, 'pair'), (9, 'single')");
     }
+    // Notes, favourites and rules stay live like records; the other tables retire.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"ZMEMO", "null"}, {"ZFAVTRANSACTION", "null"}, {"ZREPEATTRANSACTION", "null"},
+        {"ZTAG", "1"},     {"ZBUDGETAMOUNT", "1"},      {"ZSMSRAWREAD", "1"}};
+    for (const auto& [table, isDel] : pairs) {
+        exec("CREATE TABLE " + table + " (Z_PK INTEGER PRIMARY KEY, ZUID VARCHAR, ZISDEL INTEGER)");
+        exec("INSERT INTO " + table + " (Z_PK, ZUID) VALUES (1, 'd'), (2, 'd')");
+    }
     exec("CREATE TABLE ZETC (Z_PK INTEGER PRIMARY KEY, ZDATATYPE INTEGER, ZUID VARCHAR)");
     exec("CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, ZUID VARCHAR)");
     exec("CREATE TABLE ZMESSAGEMACRO2 (Z_PK INTEGER PRIMARY KEY, ZUID VARCHAR, ZUSEYN VARCHAR)");
@@ -162,6 +170,8 @@ TEST_F(BaseRepositoryTest, RepairMakesUidsUniqueAndAddsMissingColumns) {
                                         "9:single:null"}));
     EXPECT_EQ(texts("SELECT ZUID || ':' || ZUSEYN FROM ZMESSAGEMACRO2 ORDER BY Z_PK"),
               (std::vector<std::string>{"m:Y", "m_2:N"}));
+    for (const auto& [table, isDel] : pairs)
+        EXPECT_EQ(state(table), (std::vector<std::string>{"1:d:null", "2:d_2:" + isDel})) << table;
     EXPECT_TRUE(stack.myDB().columnExists("ZETC", "ZISDEL"));
     EXPECT_TRUE(stack.myDB().columnExists("ZASSET", "ZISDEL"));
     EXPECT_EQ(repo.countNotUniqueUid("ZCATEGORY"), 0);

@@ -145,10 +145,13 @@ TEST_F(EtcRepositoryTest, PasscodeRowIsWrittenAndNeverLogged) {
 
 TEST_F(EtcRepositoryTest, FirstRunRowsByVariantAndLanguage) {
     fnd::Bundle::setMainBundlePath({});
-    for (const char* language : {"en", "ko"}) {
+    for (const char* language : {"en", "ko", "pt", "ja", "zh_CN", "fr"}) {
         auto device = mbtest::pinnedDevice("en_US", "UTC");
         device.preferredLanguages = {language};
         home.setDevice(device);
+        // The program's language is the localised text of "en"; the bundle
+        // here has no localisation for most of these.
+        fnd::Bundle::mainBundle().setStrings({{"en", language}});
         Config::initSelf();
         for (int variant : {7, 6, 3}) {
             for (auto& row : repo.getListAll()) context().deleteObject(row);
@@ -158,7 +161,9 @@ TEST_F(EtcRepositoryTest, FirstRunRowsByVariantAndLanguage) {
 
             EXPECT_EQ(repo.listSmsFilter().size(), 11u);
             const bool korean = std::string(language) == "ko";
-            EXPECT_EQ(dataOf(T::use_installment), std::vector<std::string>{korean ? "1" : "0"});
+            const bool installment = std::string(language) != "en" && std::string(language) != "fr";
+            EXPECT_EQ(dataOf(T::use_installment),
+                      std::vector<std::string>{installment ? "1" : "0"});
             EXPECT_EQ(dataOf(T::sms_use_copy_paste), std::vector<std::string>{korean ? "1" : "0"});
             EXPECT_EQ(dataOf(T::memo_btn_on_daily),
                       std::vector<std::string>{variant == 7 ? "1" : "0"});
@@ -176,6 +181,7 @@ TEST_F(EtcRepositoryTest, FirstRunRowsByVariantAndLanguage) {
                                                  : std::nullopt);
         }
     }
+    fnd::Bundle::mainBundle().resetStrings();
     Config::initSelf();
 }
 
