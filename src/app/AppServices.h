@@ -20,6 +20,7 @@ class PasscodeScreen;
 struct AppServices {
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;     // ReloadTheData
+    std::function<void()> cleanCache;        // Clean: drop the cached rows
     std::function<bool()> isFirstTabReload;  // records tab asked to reload
     std::function<void(bool)> setIsFirstTabReload;
     // Balances by account uid; an empty uid asks for all accounts.

@@ -27,6 +27,7 @@ void installServices() {
 
     AppServices& s = AppServices::shared();
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
+    s.cleanCache = [] { CommonData::Clean(); };
     s.isFirstTabReload = [] { return CommonData::isFirstTabReload(); };
     s.setIsFirstTabReload = [](bool reload) { CommonData::setIsFirstTabReload(reload); };
     s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };

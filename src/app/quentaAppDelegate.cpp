@@ -11,9 +11,11 @@
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/NetworkUtil.h"
 #include "foundation/PathUtil.h"
+#include "foundation/PeriodSettings.h"
 #include "foundation/RemoteConfigCommon.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
@@ -25,12 +27,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "settings/AppThemeColor.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CategoryRepository.h"
+#include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreStack.h"
@@ -91,6 +95,22 @@ quentaAppDelegate::quentaAppDelegate()
     : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })) {
     gShared = this;
     StoreStack::setShared(stack_.get());
+    stack_->setWillTearDown([this] { forgetTheOldStore(); });
+}
+
+void quentaAppDelegate::forgetTheOldStore() {
+    if (auto& clean = AppServices::shared().cleanCache) clean();
+    passwordTimer_.reset();
+    auto& settings = mb::DelegateSettings::shared();
+    settings.installmentStr.clear();
+    settings.nextMonth.clear();
+    settings.cardCashbookStr.clear();
+    settings.passObject.reset();
+    settings.moneyColor = 0;
+    mb::CurrencySettings::shared().countryMoney.clear();
+    mb::PeriodSettings::shared().appStartDay = 1;
+    // The new file gets its own automatic card-payment run.
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey("funcAutoPayment");
 }
 
 quentaAppDelegate::~quentaAppDelegate() {
@@ -161,10 +181,9 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     tokens_.push_back(center.addObserver("NewFileUploaded", [this](const fnd::Notification& n) {
         const std::string* name = std::any_cast<std::string>(&n.object);
         if (!name) return;
-        if (auto r = stack_->newFileUploaded(*name); !r) {
+        // The stack is rebuilt either way, so the cache is reloaded either way.
+        if (auto r = stack_->newFileUploaded(*name); !r)
             fnd::Log::warning(kTag, "the uploaded store was refused");
-            return;
-        }
         if (auto& reload = AppServices::shared().reloadTheData) reload();
         refreshPassObject();
     }));

@@ -58,6 +58,9 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void cloudBackupFileRename();
     // Reads the passcode row into passObject (set and not deleted).
     void refreshPassObject();
+    // What belongs to the old file when another takes the store's place: the
+    // cached rows, the settings mirrored from it and its payment-run date.
+    void forgetTheOldStore();
 
     // ---- life cycle and passcode gate
     void applicationDidBecomeActive();

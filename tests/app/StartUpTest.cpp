@@ -7,13 +7,16 @@
 #include "app/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"
+#include "foundation/PeriodSettings.h"
 #include "foundation/SignInTestKit.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreStack.h"
 
@@ -121,6 +124,41 @@ TEST_F(AppTest, CloudBackupFolderIsRenamedWithItsFiles) {
     for (const auto& e : std::filesystem::directory_iterator(root))
         oldName |= e.path().filename() == "backUp";
     EXPECT_FALSE(oldName);
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// When another file takes the store's place, what belonged to the old file
+// is forgotten before the stack is built again; the caller reloads the cache.
+TEST_F(AppTest, SwappedStoreForgetsTheOldFilesSettings) {
+    record(AppServices::shared().cleanCache, "cleanCache");
+    launch();
+    auto& settings = mb::DelegateSettings::shared();
+    settings.nextMonth = "1";
+    settings.cardCashbookStr = "1";
+    settings.installmentStr = "1";
+    settings.moneyColor = 1;
+    mb::CurrencySettings::shared().countryMoney = "$";
+    mb::PeriodSettings::shared().appStartDay = 25;
+    Util::setUserDefaultStandard("funcAutoPayment", fnd::DefaultsValue(int64_t{20260101}));
+
+    StoreStack::shared()->cleanAllData();
+
+    EXPECT_TRUE(called("cleanCache"));
+    EXPECT_EQ(settings.nextMonth, "");
+    EXPECT_EQ(settings.cardCashbookStr, "");
+    EXPECT_EQ(settings.installmentStr, "");
+    EXPECT_EQ(settings.moneyColor, 0);
+    EXPECT_FALSE(settings.passObject);
+    EXPECT_EQ(mb::CurrencySettings::shared().countryMoney, "");
+    EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 1);
+    EXPECT_TRUE(Util::getUserDefaultStandard("funcAutoPayment").isNull());
+    EXPECT_FALSE(app->passwordTimer());
+    EXPECT_TRUE(StoreStack::shared()->managedObjectContext());
 }
 
 }  // namespace
