@@ -32,8 +32,21 @@ TEST_F(CurrencyTest, BuiltInCatalogueFollowsItsLayout) {
             EXPECT_LT(list[i - 1].longIso, e.longIso);
         }
     }
-    for (const char* needed : {"USD", "EUR", "KRW", "JPY", "CNY", "GBP", "NTD", "TWD", "CLP"})
+    for (const char* needed :
+         {"USD", "EUR", "KRW", "JPY", "CNY", "GBP", "NTD", "TWD", "CLP", "XCG"})
         EXPECT_TRUE(codes.count(needed)) << needed;
+
+    // Decimal places as the currencies have them.
+    const std::pair<const char*, int> places[] = {
+        {"JPY", 0}, {"KRW", 0}, {"CLP", 0}, {"ISK", 0}, {"VND", 0}, {"PYG", 0}, {"UGX", 0},
+        {"XOF", 0}, {"BHD", 3}, {"KWD", 3}, {"TND", 3}, {"IQD", 3}, {"JOD", 3}, {"LYD", 3},
+        {"OMR", 3}, {"USD", 2}, {"HUF", 2}, {"IDR", 2}, {"XCG", 2},
+    };
+    for (const auto& [iso, point] : places) {
+        const AppCurrency* e = CalcCurrency::getAppCurrencyFromIso(iso);
+        ASSERT_NE(e, nullptr) << iso;
+        EXPECT_EQ(e->point, point) << iso;
+    }
     EXPECT_EQ(CalcCurrency::getArrayLongIso().front(), list.front().longIso);
 }
 

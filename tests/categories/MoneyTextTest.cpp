@@ -60,6 +60,11 @@ TEST_F(CurrencyTest, MoneyTextByLocaleModeAndCurrency) {
         {"de_DE", 0.125, euro.get(), Style::NoSymbol, "0,12"},
         {"ko_KR", 1234567.891, euro.get(), Style::SignAndSymbol, "1,234,567.89€"},
         {"ko_KR", -2.5, won.get(), Style::SignAndSymbol, "-3원"},
+        // Amounts with decimals group in threes, whole ones as the locale does.
+        {"en_IN", 1234567.5, dollar.get(), Style::SignAndSymbol, "$ 1,234,567.50"},
+        {"en_IN", -1234567, won.get(), Style::SignAndSymbol, "-12,34,567원"},
+        {"bn_BD", 1234567.5, euro.get(), Style::NoSymbol, "১,২৩৪,৫৬৭.৫০"},
+        {"ar_EG", 1234567.5, euro.get(), Style::NoSymbol, "١٬٢٣٤٬٥٦٧٫٥٠"},
     };
     for (const Case& c : cases) {
         setDevice(c.locale, "en");
