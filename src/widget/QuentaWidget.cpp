@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/Config.h"
 #include "foundation/PathUtil.h"
@@ -96,13 +97,25 @@ std::string QuentaWidget::description() {
 }
 
 ui::Size QuentaWidget::mediumSize() {
-    // The medium widget of the phone screens by width.
-    const double width = fnd::Device::current()->screenWidth;
-    if (width >= 428) return {364, 170};
-    if (width >= 414) return {360, 169};
-    if (width >= 390) return {338, 158};
-    if (width >= 375) return {329, 155};
-    return {292, 141};
+    // The medium widget of each phone screen (portrait points): screens of
+    // one width differ in height and so in widget size.
+    struct Screen {
+        double width, height;
+        ui::Size medium;
+    };
+    static constexpr Screen kScreens[] = {
+        {430, 932, {364, 170}}, {428, 926, {364, 170}}, {414, 896, {360, 169}},
+        {414, 736, {348, 157}}, {393, 852, {338, 158}}, {390, 844, {338, 158}},
+        {375, 812, {329, 155}}, {375, 667, {321, 148}}, {360, 780, {329, 155}},
+        {320, 568, {292, 141}},
+    };
+    const auto device = fnd::Device::current();
+    const double width = std::min(device->screenWidth, device->screenHeight);
+    const double height = std::max(device->screenWidth, device->screenHeight);
+    // The listed screen, else the largest one that fits inside this one.
+    for (const Screen& screen : kScreens)
+        if (screen.width <= width && screen.height <= height) return screen.medium;
+    return kScreens[std::size(kScreens) - 1].medium;
 }
 
 std::string_view QuentaWidget::amountColorName(std::string_view expensesColor) {

@@ -4,6 +4,7 @@
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/MainProgram.h"
 #include "platform/ui/Dump.h"
@@ -216,6 +217,26 @@ TEST_F(WidgetTest, TheLayoutKeepsItsPlaces) {
         EXPECT_LE(link->frame().maxY(), bounds.height());
     }
     EXPECT_LT(view.amountLabel().frame().maxY(), links[0]->frame().minY());
+}
+
+TEST_F(WidgetTest, TheMediumWidgetTakesItsScreensSize) {
+    const struct {
+        double width, height;
+        ui::Size medium;
+    } cases[] = {
+        {430, 932, {364, 170}}, {414, 896, {360, 169}}, {414, 736, {348, 157}},
+        {390, 844, {338, 158}}, {375, 812, {329, 155}}, {375, 667, {321, 148}},
+        {360, 780, {329, 155}}, {320, 568, {292, 141}}, {844, 390, {338, 158}},
+    };
+    for (const auto& c : cases) {
+        fnd::DeviceSettings device = *fnd::Device::current();
+        device.screenWidth = c.width;
+        device.screenHeight = c.height;
+        fnd::Device::set(device);
+        EXPECT_EQ(QuentaWidget::mediumSize(), c.medium) << c.width << " x " << c.height;
+        EXPECT_EQ(QuentaWidgetEntryView(SimpleEntry{}).bounds().size, c.medium);
+    }
+    fnd::Device::reload();
 }
 
 TEST_F(WidgetTest, AccentedScreensDropTheCircleColourAndTheViewRenders) {

@@ -1,5 +1,8 @@
 #include "extensions/intents/IntentHandler.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
 #include "foundation/Config.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Log.h"
@@ -17,9 +20,37 @@ bool has(std::string_view text, std::string_view needle) {
     return fnd::text::contains(text, needle);
 }
 
+// The text with its Hangul jamo (and other decomposed letters) composed, so
+// that a search cannot end inside a syllable written as jamo: "매숙" holds
+// no "매수" however it is spelt. Searches still match canonical equivalents.
+std::string composed(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc) return std::string(text);
+    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (nfc->isNormalized(source, status) && U_SUCCESS(status)) return std::string(text);
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString normal = nfc->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
+}
+
 bool hasAny(std::string_view text, std::initializer_list<std::string_view> needles) {
     for (std::string_view needle : needles)
         if (has(text, needle)) return true;
+    return false;
+}
+
+// Counts the words the (composed) text holds, in list order.
+bool allContains(std::string_view text, const std::vector<std::string>& wordList) {
+    std::size_t found = 0;
+    for (const std::string& word : wordList) {
+        if (has(text, word)) ++found;
+        if (found == wordList.size()) return true;
+    }
     return false;
 }
 
@@ -64,15 +95,18 @@ void IntentHandler::handleMessages(
                                                     std::move(activity)));
 }
 
-bool IntentHandler::isDefaultRejectStrInSms(std::string_view text) {
-    if (fnd::text::length(text) > kMaxLength && !has(text, "휴대폰 결제가 완료되었습니다."))
+bool IntentHandler::isDefaultRejectStrInSms(std::string_view original) {
+    // The length counts the units as they came; the searches run on the
+    // composed spelling.
+    const std::string text = composed(original);
+    if (fnd::text::length(original) > kMaxLength && !has(text, "휴대폰 결제가 완료되었습니다."))
         return true;
     if (hasAny(text, {"매도", "매수"}) && has(text, "체결")) return true;
     if (hasAny(text, {" 전량매수 ", " 일부매수 ", " 전량매도 ", " 일부매도 "})) return true;
     for (const std::string& phrase : rejectPhrases())
         if (has(text, phrase)) return true;
     for (const std::vector<std::string>& words : rejectWordSets())
-        if (isAllContains(text, words)) return true;
+        if (allContains(text, words)) return true;
     if (has(text, "이용해") && has(text, "주셔서") && has(text, "감사합니다") &&
         hasAny(text, {"슈퍼클럽", "생활필수"}))
         return true;
@@ -85,10 +119,5 @@ bool IntentHandler::isDefaultRejectStrInSms(std::string_view text) {
 }
 
 bool IntentHandler::isAllContains(std::string_view text, const std::vector<std::string>& wordList) {
-    std::size_t found = 0;
-    for (const std::string& word : wordList) {
-        if (has(text, word)) ++found;
-        if (found == wordList.size()) return true;
-    }
-    return false;
+    return allContains(composed(text), wordList);
 }

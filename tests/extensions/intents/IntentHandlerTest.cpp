@@ -82,6 +82,10 @@ std::vector<ScreenCase> screeningCases() {
         {"trade: sell and fill", "삼성전자 10주 매도 체결", true},
         {"trade: buy and fill", "삼성전자 10주 매수 체결", true},
         {"trade: buy without fill", "삼성전자 10주 매수 주문", false},
+        // A syllable with a final consonant is not the one without, even
+        // when written as jamo or with the final as a jamo of its own.
+        {"trade: a longer syllable", "삼성 매숙 체결", false},
+        {"trade: a final jamo after the syllable", "삼성 매수\u11A8 체결", false},
         {"whole or part trade, spaced", "KB증권 전량매수 삼성전자", true},
         {"whole or part trade, run on", "KB증권 전량매수삼성전자", false},
         {"phrase", "(광고) 봄맞이 할인", true},
@@ -93,6 +97,8 @@ std::vector<ScreenCase> screeningCases() {
         {"phrase in lower case", "sms신청접수가 정상처리되었습니다.", false},
         {"word set of two", "체크카드 거절 잔액부족", true},
         {"word set of two, one word", "잔액 부족 안내", false},
+        {"word set with a longer syllable", "이용가능 한독 안내해드립니다", false},
+        {"word set of three", "이용가능 한도 안내해드립니다", true},
         {"word set of four, any order", "시도해주세요 다시 발생하여 오류가", true},
         {"word set of four, three words", "오류가 발생하여 시도해주세요", false},
         {"word set of one", "[신한은행,안내] 점검", true},
@@ -146,6 +152,7 @@ TEST(IntentScreening, AllContainsNeedsEveryWord) {
     EXPECT_FALSE(IntentHandler::isAllContains("a", {"a", "b"}));
     EXPECT_FALSE(IntentHandler::isAllContains("a", {}));
     EXPECT_FALSE(IntentHandler::isAllContains("A", {"a"}));
+    EXPECT_FALSE(IntentHandler::isAllContains(decomposeHangul("한독"), {"한도"}));
 }
 
 class IntentTest : public mbtest::AppGroupTest {
