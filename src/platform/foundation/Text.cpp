@@ -39,11 +39,18 @@ bool isMark(UChar32 c) {
     return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
 }
 
+// A Hangul vowel or final consonant jamo: it continues the syllable begun
+// before it, so like a mark it never starts a character of its own.
+bool isHangulJamoVT(UChar32 c) {
+    return (c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
 // A text brought to the form in which searches and comparisons run, with the
 // way back to the source: origin[i] is the UTF-16 index in the source of the
 // character unit i came from, and start[i] says whether a match may begin (or
 // end) just before unit i: only where a new character begins that is not a
-// combining mark, so a match never cuts a character or its accents.
+// combining mark or a following Hangul jamo, so a match never cuts a
+// character, its accents or a syllable.
 struct Folded {
     std::u16string units;
     std::vector<int32_t> origin;
@@ -68,7 +75,7 @@ Folded fold(const icu::UnicodeString& src, Options options) {
         const int32_t at = i;
         UChar32 c;
         U16_NEXT(buf, i, n, c);
-        const bool startsHere = literal || !isMark(c);
+        const bool startsHere = literal || !(isMark(c) || isHangulJamoVT(c));
         if (c < 0x80) {
             char16_t u = static_cast<char16_t>(c);
             if (caseless && u >= 'A' && u <= 'Z') u += 32;

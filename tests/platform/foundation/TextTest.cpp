@@ -112,6 +112,12 @@ TEST_F(Text, ComposedTextsSearchAsCanonicalOnes) {
         {"café 💰 cafe", "cafe", {8, 4}},  // not inside the composed é
         {"café café", "café", {0, 5}},    // the decomposed spelling is found too
         {"x 한국 y 한국", "한국", {2, 2}},
+        // Decomposed syllables: a shorter syllable is not found inside a
+        // longer one, whether the text's final consonant is a jamo of its own
+        // or follows a composed syllable.
+        {"\u1106\u1162\u1109\u116e\u11a8 \u1106\u1162\u1109\u116e", "매수", {6, 4}},
+        {"매\u1109\u116e\u11a8", "매수", {NotFound, 0}},
+        {"\uac00\u11a8", "가", {NotFound, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::rangeOf(c.text, c.needle), c.expected) << c.text << " / " << c.needle;
