@@ -126,6 +126,13 @@ TEST_F(ActionSheetTest, ARowThatDismissesClosesTheSheetBeforeItsHandlerRuns) {
     present(sheet);
     sheet->hide();
     EXPECT_TRUE(log_.empty());
+
+    // Two quick taps: the first row closes the sheet, the second is dropped.
+    present(sheet);
+    ASSERT_TRUE(sheet->myTableView()->tapRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(sheet->myTableView()->tapRowAtIndexPath({0, 1}));
+    mbtest::pump(0.5);
+    EXPECT_EQ(log_, (std::vector<std::string>{"select 0"}));
 }
 
 TEST_F(ActionSheetTest, WithIsNotDismissAChosenRowBecomesTheSelectionAndTheSheetStays) {
