@@ -6,6 +6,7 @@
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
+#include "foundation/Util.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -191,13 +192,11 @@ void CommonView::ActionSheetShowStr(const std::shared_ptr<ui::ViewController>& s
                                                       [handler, cancelIndex](ui::AlertAction&) {
                                                           if (*handler) (*handler)(cancelIndex);
                                                       }));
-    // On a pad the sheet is a pop-over anchored on the sender.
+    // On a pad the sheet is a pop-over, anchored on the sender by Util.
     if (Config::IS_IPAD() && sender) {
         sheet->setModalPresentationStyle(ui::ModalPresentationStyle::Popover);
-        sheet->popoverPresentation().sourceView = sender;
-        sheet->popoverPresentation().sourceRect = sender->bounds();
     }
-    screen->presentViewController(sheet, true);
+    Util::presentViewControllerActionSheet(*screen, sender, sheet);
 }
 
 void CommonView::ShowNewAlert(const std::shared_ptr<ui::ViewController>& screen,

@@ -268,6 +268,9 @@ void HActionSheet::selectRow(int row) {
         if (auto action = selectedAction_) action(row);
         return;
     }
+    // A second quick tap finds the sheet already gone: its row is dropped,
+    // so the caller never acts twice.
+    if (!presentingViewController()) return;
     dismissViewControllerAnimated(false, [self, row] {
         if (auto action = self->selectedAction_) action(row);
     });

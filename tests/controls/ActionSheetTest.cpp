@@ -7,8 +7,11 @@
 #include "ControlsTestKit.h"
 #include "controls/HActionSheet.h"
 #include "controls/HActionSheetCell.h"
+#include "controls/HelpTextImageView.h"
 #include "foundation/AppTheme.h"
 #include "platform/ui/Dump.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -123,6 +126,13 @@ TEST_F(ActionSheetTest, ARowThatDismissesClosesTheSheetBeforeItsHandlerRuns) {
     present(sheet);
     sheet->hide();
     EXPECT_TRUE(log_.empty());
+
+    // Two quick taps: the first row closes the sheet, the second is dropped.
+    present(sheet);
+    ASSERT_TRUE(sheet->myTableView()->tapRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(sheet->myTableView()->tapRowAtIndexPath({0, 1}));
+    mbtest::pump(0.5);
+    EXPECT_EQ(log_, (std::vector<std::string>{"select 0"}));
 }
 
 TEST_F(ActionSheetTest, WithIsNotDismissAChosenRowBecomesTheSelectionAndTheSheetStays) {
@@ -209,6 +219,21 @@ TEST_F(ActionSheetTest, HelpTextsStackAboveTheRowsWithBoldVersionsAndLinks) {
     EXPECT_TRUE(first->tapLink(0));
     EXPECT_EQ(address, "https://example.com/notes");  // the ")." stays outside
     EXPECT_TRUE(sheet->lblLastHelp()->links().empty());
+}
+
+TEST_F(ActionSheetTest, ACustomHelpViewIsLaidOutAtTheSheetsWidth) {
+    auto sheet = makeSheet(HActionSheet::kTypeStandard, 1);
+    auto help = std::make_shared<HelpTextImageView>();
+    // A 100 x 50 picture: at the sheet's width less 50 it is 310 x 155.
+    help->setArrayTextAndImage({ui::Image::drawn(
+        {100, 50}, [](ui::Graphics&) {}, "pic")});
+    help->show();
+    sheet->helpView = help;
+    present(sheet);
+
+    EXPECT_EQ(help->frame(), (ui::Rect{0, 0, 360, 25 + 155 + 25}));
+    EXPECT_EQ(help->subviews()[0]->frame(), (ui::Rect{25, 25, 310, 155}));
+    EXPECT_EQ(sheet->helpScrollView()->frame().height(), 205 + 25);
 }
 
 TEST_F(ActionSheetTest, ACallersPatternTakesThePlaceOfAddresses) {

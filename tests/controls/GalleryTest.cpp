@@ -131,8 +131,9 @@ TEST_F(GalleryTest, CompactListAndNotice) {
 
 TEST_F(GalleryTest, ToastAndLoadingOverlay) {
     root_->view()->setBackgroundColor(AppTheme::background());
-    CommonView::ShowToastView("Saved to the book", 0);
+    // The toast last, so the overlay's dimming does not hide its colours.
     CommonView::ShowLoadingWaiting("Loading…");
+    CommonView::ShowToastView("Saved to the book", 0);
     write(*window_, "toast-and-loading");
 }
 
