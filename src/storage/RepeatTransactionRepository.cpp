@@ -1,0 +1,440 @@
+#include "storage/RepeatTransactionRepository.h"
+
+#include <cmath>
+
+#include "categories/CalcCurrency.h"
+#include "foundation/DateHelper.h"
+#include "foundation/EasyDate.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "storage/Asset.h"
+#include "storage/CategoryMO.h"
+#include "storage/CloudSyncSeam.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/Etc.h"
+#include "storage/EtcRepository.h"
+#include "storage/FavTransaction.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
+
+using store::Predicate;
+
+namespace {
+
+constexpr std::string_view kTag = "RepeatTransactionRepository";
+constexpr int kRepeatReflectType = 10009;
+constexpr int kMonthPeriod = 6;
+
+bool isNoUid(const std::string& uid) {
+    return uid.empty() || uid == "0";
+}
+
+Predicate live() {
+    return Predicate::isNull("isDel") || Predicate::notEqual("isDel", 1);
+}
+
+std::shared_ptr<Asset> cachedAsset(const std::string& uid) {
+    auto& seam = CommonDataSeam::shared();
+    if (isNoUid(uid) || !seam.assetByUid) return nullptr;
+    return seam.assetByUid(uid);
+}
+
+std::shared_ptr<CategoryMO> cachedCategory(const std::string& uid) {
+    auto& seam = CommonDataSeam::shared();
+    if (isNoUid(uid) || !seam.categoryByUid) return nullptr;
+    return seam.categoryByUid(uid);
+}
+
+// A record of the rule for one day and kind: found (deleted ones too) or made.
+std::shared_ptr<InOutCome> recordFor(InOutComeRepository& records, const std::string& uid,
+                                     bool& created) {
+    if (auto existing = records.inOutComeByUid(uid)) {
+        created = false;
+        return existing;
+    }
+    created = true;
+    return mb::entity::as<InOutCome>(
+        records.newObjectForEntityForName(InOutCome::kEntityName, uid));
+}
+
+// "Empty" for the legacy conversions: null, the empty text or "0".
+bool isEmptyUid(const store::ManagedObject& object, const char* key) {
+    store::Value v = object.value(key);
+    return v.isNull() || isNoUid(v.asText());
+}
+
+}  // namespace
+
+RepeatTransactionRepository::Rules RepeatTransactionRepository::fetch(
+    const store::FetchRequest& request) {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    auto rows = ctx->fetch(request);
+    if (!rows) {
+        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
+        return {};
+    }
+    return mb::entity::as<RepeatTransaction>(*rows);
+}
+
+bool RepeatTransactionRepository::saveContext(const char* okLog, const char* failLog) {
+    store::Context* ctx = getContext();
+    if (!ctx) return false;
+    auto r = ctx->save();
+    if (!r) {
+        fnd::Log::error(kTag, fnd::format(failLog, r.error().message));
+        return false;
+    }
+    if (okLog) fnd::Log::info(kTag, okLog);
+    return true;
+}
+
+RepeatTransactionRepository::Rules RepeatTransactionRepository::getListAll() {
+    return fetch(store::FetchRequest(RepeatTransaction::kEntityName));
+}
+
+RepeatTransactionRepository::Rules RepeatTransactionRepository::takeOutDataRepeat() {
+    store::FetchRequest request(RepeatTransaction::kEntityName, live());
+    request.sortDescriptors = {{"nextDate", true}};
+    return fetch(request);
+}
+
+std::int64_t RepeatTransactionRepository::toDayIntRepeatDp_new_2_11_12() {
+    fnd::Date day = fnd::Date::now();
+    EtcRepository etc(*appDelegate());
+    if (auto row = etc.getEtcUserSettingByType(kRepeatReflectType); row && row->Data() == "1") {
+        EasyDate period(DateHelper::intDefault(day), kMonthPeriod, false);
+        if (period.endDate) day = *period.endDate;
+    }
+    day = DateHelper::addDay(day, 1);
+    fnd::Date midnight = DateHelper::makeDateByInt(DateHelper::year(day), DateHelper::month(day),
+                                                   DateHelper::day(day));
+    return DateHelper::timeIntervalMillisecond(midnight);
+}
+
+RepeatTransactionRepository::Rules RepeatTransactionRepository::listInputWillRepeat(
+    std::int64_t limit) {
+    store::FetchRequest request(
+        RepeatTransaction::kEntityName,
+        live() && Predicate::compare("nextDate", Predicate::Op::Less, store::Value(limit)));
+    request.sortDescriptors = {{"nextDate", true}};
+    return fetch(request);
+}
+
+int RepeatTransactionRepository::repeatDataInputAll() {
+    std::int64_t limit = toDayIntRepeatDp_new_2_11_12();
+    if (limit == 0) return 0;
+    return repeatDataInput(listInputWillRepeat(limit), limit);
+}
+
+std::optional<fnd::Date> RepeatTransactionRepository::nextOccurrence(fnd::Date d, int r) {
+    using namespace DateHelper;
+    const int y = year(d), m = month(d), dd = day(d);
+    switch (r) {
+        case 1:
+        case 2:
+        case 3:
+        case 4: {
+            int nm = m + r, ny = y;
+            if (nm > 12) {
+                nm -= 12;
+                ny += 1;
+            }
+            return makeDate(ny, nm, getStartDay(ny, nm, dd), hour(d), minute(d), second(d));
+        }
+        case 5:
+            return addDay(d, 1);
+        case 6:
+            return addDay(d, 7);
+        case 7:
+            return addDay(d, 14);
+        case 8:
+            return makeDateByInt(y, m + 2, 0);
+        case 9: {
+            const int w = weekday(d);
+            return addDay(d, w == 6 ? 3 : w == 7 ? 2 : 1);
+        }
+        case 10: {
+            const int w = weekday(d);
+            return addDay(d, w == 7 ? 1 : 7 - w);
+        }
+        case 15:
+            return addDay(d, 28);
+        case 16: {
+            const int nm = m <= 6 ? m + 6 : m - 6, ny = m <= 6 ? y : y + 1;
+            return makeDateByInt(ny, nm, getStartDay(ny, nm, dd));
+        }
+        case 17:
+            return makeDateByInt(y + 1, m, getStartDay(y + 1, m, dd));
+        default:
+            return std::nullopt;
+    }
+}
+
+int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_t todayInt) {
+    store::Context* ctx = getContext();
+    if (!ctx) return 0;
+    InOutComeRepository records(*appDelegate());
+    CurrencyRepository currencies(*appDelegate());
+    int count = 0;
+    for (const auto& rule : rules) {
+        if (!rule) continue;
+        const int r = rule->repeatType();
+        std::int64_t n = rule->nextDate();
+        const int t = rule->doType();
+        const bool transfer = t == 3 || t == 4;
+        std::shared_ptr<Asset> other;
+        if (transfer) {
+            other = cachedAsset(rule->toAssetUid());
+            if (!other) {
+                fnd::Log::error(kTag, "반복데이터 이체 오류");
+                continue;
+            }
+        }
+        const std::int64_t floor =
+            DateHelper::timeIntervalMillisecond(DateHelper::addYear(fnd::Date::now(), -3));
+        while (n < todayInt && r != 0) {
+            if (n <= floor) break;
+            auto asset = cachedAsset(rule->assetUid());
+            if (!asset) break;
+            const fnd::Date d = DateHelper::dateWithNumber(static_cast<double>(n));
+            const std::string key = DateHelper::stringWithFormat(d, "yyyy-MM-dd");
+            bool created = false;
+            auto record = recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, t), created);
+            if (!record) break;
+            if (created) record->setAssetUid(asset->uid());
+
+            auto currency = currencies.getCurrencyByUid(rule->currencyUid());
+            if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
+            const double amountSub = rule->amountSub();
+            double amount = currency ? amountSub * currency->rate() : amountSub;
+            if (auto main = mb::CurrencySettings::shared().mainCurrency)
+                amount = Util::getAmountByMaximumFractionDigits(amount, main->point());
+            record->setAmountSub(amountSub);
+            record->setAmount(amount);
+            record->setCurrencyUid(currency ? std::optional<std::string>(currency->uid())
+                                            : std::nullopt);
+            record->setAmountAccount(records.getAmountAccount(*record, asset.get()));
+
+            record->setDate(d);
+            record->setTxDateStr(key);
+            record->setMemo(NSStringEasy::trimWhitespace(rule->memo()));
+            record->setMark(rule->mark());
+            record->setUtime(rule->utime());
+            record->setDo_Type(std::to_string(t));
+            record->setIsSynced(1);
+            record->setIsDel(0);
+            record->setCardDivideMonth(std::to_string(r));
+            const bool autoContent = UserSettings::AutoSaveTxContent() != 0;
+            const std::string payee = rule->payee();
+
+            if (!transfer) {
+                auto category = cachedCategory(rule->categoryUid());
+                if (!category) {
+                    ctx->deleteObject(record);
+                    break;
+                }
+                record->setCategoryUid(category->uid());
+                record->setContent(rule->value("payee").isNull()
+                                       ? std::optional<std::string>()
+                                       : std::optional<std::string>(payee));
+                if (!autoContent && payee.empty()) record->setContent(category->Name());
+            } else {
+                const std::string pair = newUid();
+                const int p = t == 4 ? 3 : 4;
+                bool partnerCreated = false;
+                auto partner = recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, p),
+                                         partnerCreated);
+                if (!partner) break;
+                record->setTxUidTrans(pair);
+                record->setToAssetUid(other->uid());
+                partner->setTxUidTrans(pair);
+                partner->setDate(d);
+                partner->setTxDateStr(key);
+                partner->setAmountSub(amountSub);
+                partner->setAmount(amount);
+                partner->setCardDivideMonth(std::to_string(r));
+                partner->setCurrencyUid(rule->currencyUid());
+                partner->setAssetUid(other->uid());
+                partner->setToAssetUid(asset->uid());
+                partner->setAmountAccount(records.getAmountAccount(*partner, other.get()));
+                partner->setMemo(rule->memo());
+                partner->setDo_Type(std::to_string(p));
+                partner->setMark(rule->mark());
+                partner->setUtime(rule->utime());
+                partner->setIsSynced(1);
+                partner->setIsDel(0);
+                std::optional<std::string> content;
+                if (!rule->value("payee").isNull()) content = payee;
+                if (!autoContent && payee.empty()) {
+                    const auto& source = t == 3 ? asset : other;
+                    const auto& target = t == 3 ? other : asset;
+                    content = fnd::format("%@ → %@", source->NicName(), target->NicName());
+                }
+                record->setContent(content);
+                partner->setContent(content);
+            }
+
+            auto next = nextOccurrence(d, r);
+            if (!next) break;
+            const std::int64_t nextMs = DateHelper::timeIntervalMillisecond(*next);
+            if (nextMs == n) break;
+            rule->setUtime(DateHelper::timeIntervalMillisecondNow());
+            rule->setNextDate(nextMs);
+            rule->setIsSynced(1);
+            ++count;
+            n = nextMs;
+        }
+    }
+    fnd::Log::info(kTag, fnd::format("repeate countSave %d", count));
+    saveContext("repeate save", "repeate save fail %@");
+    return count;
+}
+
+void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, bool isSync,
+                                               Completion completion) {
+    const bool undoable = isSync && !isAdd && rule && rule->context();
+    store::Context* ctx = undoable ? rule->context() : nullptr;
+    if (undoable) {
+        ctx->setUndoEnabled(true);
+        ctx->beginUndoGroup();
+    }
+    if (rule) {
+        rule->setUtime(DateHelper::timeIntervalMillisecondNow());
+        rule->setIsSynced(1);
+        saveContext("updateRepeat success", "updateRepeat fail %@");
+    }
+    if (!undoable) {
+        if (completion) completion(true);
+        return;
+    }
+    StoreStack* stack = appDelegate();
+    // The refused change leaves the file as well, or the next save would
+    // write it back marked for upload.
+    auto takeBack = [rule, completion] {
+        if (store::Context* c = rule->context()) {
+            c->endUndoGroup();
+            c->undo();
+            c->setUndoEnabled(false);
+            if (auto r = c->save(); !r)
+                fnd::Log::error(kTag, fnd::format("updateRepeat fail %@", r.error().message));
+        }
+        if (completion) completion(false);
+    };
+    CloudSyncSeam& seam = CloudSyncSeam::shared();
+    if (!seam.syncRequest) {
+        takeBack();
+        return;
+    }
+    seam.syncRequest([rule, stack, takeBack, completion, ctx](bool allowed) {
+        CloudSyncSeam& seam = CloudSyncSeam::shared();
+        if (!allowed || !seam.syncDetal) {
+            takeBack();
+            return;
+        }
+        seam.syncDetal([rule, stack, takeBack, completion, ctx](bool uploaded) {
+            if (uploaded) {
+                ctx->endUndoGroup();
+                ctx->setUndoEnabled(false);
+                if (completion) completion(true);
+                return;
+            }
+            takeBack();
+            fnd::RunLoop::main().after(0.3, [rule, stack] {
+                if (!stack || StoreStack::shared() != stack) return;
+                rule->setIsSynced(1);
+                RepeatTransactionRepository repo(*stack);
+                repo.updateRepeat(rule, false, false, [](bool ok) {
+                    if (!ok) return;
+                    if (auto& upload = CloudSyncSeam::shared().syncDetal) upload([](bool) {});
+                });
+            });
+        });
+    });
+}
+
+void RepeatTransactionRepository::deleteAll() {
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    for (const auto& rule : getListAll()) ctx->deleteObject(rule);
+    saveContext(nullptr, "deleteAll fail %@");
+}
+
+void RepeatTransactionRepository::migrationRepeatCurrency() {
+    CurrencyRepository currencies(*appDelegate());
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    const std::string mainIso = main ? main->iso() : std::string();
+    auto convert = [&](store::ManagedObject& row, bool logAmount) {
+        const std::string text = row.value("currency_sub").asText();
+        // "symbol|name" in two parts names the symbol first.
+        const auto bar = text.find('|');
+        const bool twoParts =
+            bar != std::string::npos && text.find('|', bar + 1) == std::string::npos;
+        const std::string symbol = twoParts ? text.substr(0, bar) : text;
+        const std::string iso = CalcCurrency::currencyISOFromSymbol(symbol);
+        auto currency = currencies.getCurrencyByMainIsoAndIso(mainIso, iso);
+        if (!currency) currency = currencies.getMainCurrency();
+        if (!currency) return;
+        row.setValue("currencyId", store::Value(currency->aId()));
+        if (CalcCurrency::migrationCheckCurrencyType(currency->symbol())) {
+            const double amount = row.value("amountSub").asDouble();
+            if (logAmount)
+                fnd::Log::info(kTag, fnd::format("fav amount %@", std::to_string(amount)));
+            row.setValue("amountSub", store::Value(amount / 100));
+        }
+    };
+    for (const auto& rule : takeOutDataRepeat()) convert(*rule, false);
+    if (store::Context* ctx = getContext()) {
+        if (auto favs = ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, live())))
+            for (const auto& fav : *favs) convert(*fav, true);
+    }
+    saveContext(nullptr, "migrationRepeatCurrency fail %@");
+}
+
+void RepeatTransactionRepository::migration2192() {
+    migration2192(getListAll());
+}
+
+void RepeatTransactionRepository::migration2192Fix() {
+    Rules rules;
+    for (const auto& rule : getListAll())
+        if (isEmptyUid(*rule, "uid")) rules.push_back(rule);
+    if (rules.empty()) return;
+    fnd::Log::info(kTag, "repeate migration fix");
+    migration2192(rules);
+}
+
+void RepeatTransactionRepository::migration2192(const Rules& rules) {
+    CurrencyRepository currencies(*appDelegate());
+    for (const auto& rule : rules) {
+        if (!rule) continue;
+        if (isEmptyUid(*rule, "uid")) rule->setUid(std::to_string(rule->aId()));
+        if (isEmptyUid(*rule, "assetUid")) rule->setAssetUid(std::to_string(rule->account_id()));
+        if (isEmptyUid(*rule, "categoryUid") && rule->categoryId() != 0)
+            rule->setCategoryUid(std::to_string(rule->categoryId()));
+        if (isEmptyUid(*rule, "toAssetUid") && rule->to_account_id() != 0)
+            rule->setToAssetUid(std::to_string(rule->to_account_id()));
+        if (isEmptyUid(*rule, "currencyUid")) {
+            auto currency = currencies.getCurrencyByAid(rule->currencyId());
+            if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
+            if (currency) rule->setCurrencyUid(currency->uid());
+        }
+        store::Value amount = rule->value("amountSub");
+        if (amount.isNull() || std::trunc(amount.asDouble()) == 0)
+            rule->setAmountSub(std::atof(rule->amount_sub().c_str()));
+    }
+    saveContext(nullptr, "migration2192 fail %@");
+}
+
+void RepeatTransactionRepository::migration2194() {
+    for (const auto& rule : getListAll())
+        if (rule->nextDate() < 9999999999LL) rule->setNextDate(rule->nextDate() * 1000);
+    saveContext(nullptr, "migration2194 fail %@");
+}
