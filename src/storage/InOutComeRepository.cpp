@@ -431,36 +431,6 @@ void InOutComeRepository::deleteAll() {
         fnd::Log::error(kTag, fnd::format("deleteAll fail error : %@", result.error().message));
 }
 
-// ---- photos
-
-void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
-    auto photos = record.listPhoto();
-    if (photos.empty()) return;
-    for (const auto& photo : photos) {
-        photo->setIsDel(mb::IsDel::Deleted);
-        stamp(*photo);
-    }
-    saveContext();
-}
-
-void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
-    deletePhotoByInOutCome(target);
-    auto photos = source.listPhoto();
-    if (photos.empty()) return;
-    for (const auto& photo : photos) {
-        auto copy = mb::entity::as<Photo>(newObjectForEntityForName(Photo::kEntityName));
-        if (!copy) return;
-        copy->setTxUid(target.uid());
-        copy->setFileName(photo->fileName());
-        copy->setFileSize(photo->fileSize());
-        copy->setOrgFileName(photo->orgFileName());
-        copy->setOrgFilePath(photo->orgFilePath());
-        copy->setIsDel(mb::IsDel::Live);
-        stamp(*copy);
-    }
-    saveContext();
-}
-
 // ---- the category sums' seam
 
 void InOutComeRepository::installRecordSums() {

@@ -1,0 +1,351 @@
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "foundation/DateHelper.h"
+#include "foundation/MD5Util.h"
+#include "foundation/PathUtil.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "storage/AddPhoto.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/Photo.h"
+#include "storage/StoreCodes.h"
+
+using store::Predicate;
+
+namespace {
+
+constexpr std::string_view kTag = "InOutComeRepository";
+constexpr std::string_view kFix280Key = "photoFileNameFix280LastFixDate";
+// One clean-up pass examines at most this many rows past the first and
+// hands at most kDeleteBatch files to the sync engine.
+constexpr std::size_t kDeleteWalkLast = 500;
+constexpr std::size_t kDeleteBatch = 20;
+
+// The file in the folder, or nothing for a name that is not one safe
+// component (a row's name may come from another device).
+std::optional<std::filesystem::path> fileIn(const std::optional<std::filesystem::path>& folder,
+                                            const std::string& name) {
+    if (!folder || !PathUtil::isSafeFileName(name)) return std::nullopt;
+    return *folder / name;
+}
+
+std::optional<std::filesystem::path> photoFile(const std::string& name) {
+    return fileIn(PathUtil::photoFolder(), name);
+}
+
+bool isDeletedState(int isDel) {
+    return isDel == mb::IsDel::Deleted || isDel == mb::IsDel::AssetRemoved;
+}
+
+std::optional<nlohmann::json> jsonObject(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    return j;
+}
+
+}  // namespace
+
+// ---- AddPhoto's readers of orgFileName
+
+std::string AddPhoto::getCheckSumOrgFileName(const std::string& orgFileName) {
+    auto j = jsonObject(orgFileName);
+    if (!j) return "";
+    auto it = j->find("checksum");
+    return it != j->end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::int64_t AddPhoto::getCtimeOrgFileName(const std::string& orgFileName) {
+    auto j = jsonObject(orgFileName);
+    if (!j) return 0;
+    auto it = j->find("ctime");
+    if (it == j->end() || !it->is_number()) return 0;
+    return it->is_number_float() ? static_cast<std::int64_t>(it->get<double>())
+                                 : it->get<std::int64_t>();
+}
+
+std::string AddPhoto::orgFileNameMake(const std::string& orgFileName, int order,
+                                      const std::string& checkSum, std::int64_t ctime) {
+    nlohmann::json j = jsonObject(orgFileName).value_or(nlohmann::json::object());
+    j["order"] = order;
+    j["checksum"] = checkSum;
+    j["ctime"] = ctime;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// ---- adding and copying
+
+InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
+    const AddPhoto& p, const std::optional<std::string>& newInOutComeId, bool isCopy) {
+    // A photo added and removed before saving leaves nothing.
+    if (p.uid.empty() && p.isDel == mb::IsDel::Deleted) return nullptr;
+
+    std::string fileName, checkSum;
+    double fileSize = 0;
+    std::int64_t ctime = 0;
+    PhotoPtr row;
+    if (isCopy) {
+        fileName = p.photoFileName;
+        fileSize = p.fileSize;
+        checkSum = p.getCheckSum();
+        ctime = p.getCtime();
+        if (ctime == 0) ctime = p.utime;
+    } else if (!p.uid.empty()) {
+        row = getPhotoByUid(p.uid);
+        if (!row) return nullptr;
+        fileName = row->fileName();
+        fileSize = row->fileSize();
+        checkSum = AddPhoto::getCheckSumOrgFileName(row->orgFileName());
+        ctime = AddPhoto::getCtimeOrgFileName(row->orgFileName());
+        if (ctime == 0) ctime = row->utime();
+    } else {
+        if (!p.thumNailImage) return nullptr;
+        auto png = p.thumNailImage->pngData();
+        if (!png) return nullptr;
+        checkSum = MD5Util::hashMakeWithData(*png);
+        if (checkSum.empty()) return nullptr;
+        // Re-use the file of an identical image already on the device.
+        auto same = photoListWithCheckSum(checkSum);
+        if (!same.empty() && !same.front()->fileName().empty()) {
+            const std::string& name = same.front()->fileName();
+            auto local = photoFile(name);
+            auto cloud = fileIn(PathUtil::cloudPhotoDirectoryPath(), name);
+            if ((local && Util::fileExistsAtPath(*local)) ||
+                (cloud && Util::fileExistsAtPath(*cloud))) {
+                fileName = name;
+                fileSize = same.front()->fileSize();
+            }
+        }
+        if (fileName.empty()) {
+            fileName = newPhotoFileName();
+            fileSize = Util::saveResizeImage(*p.thumNailImage, fileName);
+            if (fileSize == -1) return nullptr;
+        }
+    }
+
+    if (!row) {
+        if (ctime == 0) ctime = DateHelper::timeIntervalMillisecondNow();
+        std::string uid = newUid();
+        if (getPhotoByUid(uid)) uid = newUid();
+        row = mb::entity::as<Photo>(newObjectForEntityForName(Photo::kEntityName, uid));
+        if (!row) return nullptr;
+    }
+    row->setOrgFileName(AddPhoto::orgFileNameMake(p.photoOrgFileName, p.order, checkSum, ctime));
+    row->setOrgFilePath(p.photoOrgFilePath);
+    row->setTxUid(newInOutComeId);
+    row->setIsDel(p.isDel);
+    row->setFileSize(fileSize);
+    row->setFileName(fileName);
+    updatePhoto(row);
+    return row;
+}
+
+void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
+    deletePhotoByInOutCome(target);
+    int order = 0;
+    for (const auto& photo : source.listPhoto()) {
+        AddPhoto copy;
+        copy.photoFileName = photo->fileName();
+        copy.photoOrgFileName = photo->orgFileName();
+        copy.photoOrgFilePath = photo->orgFilePath();
+        copy.fileSize = photo->fileSize();
+        copy.order = ++order;
+        addPhoto(copy, target.uid(), true);
+    }
+}
+
+// ---- saving and deleting
+
+void InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
+    if (!photo) return;
+    photo->setUtime(DateHelper::timeIntervalMillisecondNow());
+    photo->setIsSynced(mb::SyncState::Pending);
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    if (auto r = ctx->save(); r)
+        fnd::Log::info(
+            kTag, fnd::format("Success %@ %@ %d", photo->uid(), photo->txUid(), photo->isDel()));
+    else
+        fnd::Log::error(kTag, fnd::format("Error: %@ %@", r.error().message, r.error().message));
+
+    const std::string name = photo->fileName();
+    if (name.empty() || !isDeletedState(photo->isDel())) return;
+    if (!getListByFileName(name).empty()) return;
+    auto path = photoFile(name);
+    if (path && path->has_extension()) Util::removeItemAtPath(*path);
+}
+
+void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
+    for (const auto& photo : record.listPhoto()) {
+        photo->setIsDel(mb::IsDel::Deleted);
+        updatePhoto(photo);
+    }
+}
+
+void InOutComeRepository::deletePhotoByDeviceId(const std::string& uid) {
+    auto photo = getPhotoByUid(uid);
+    if (!photo) return;
+    photo->setIsDel(mb::IsDel::Deleted);
+    updatePhoto(photo);
+}
+
+void InOutComeRepository::deletePhotoByList(const Photos& photos) {
+    if (photos.empty()) return;
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    for (const auto& photo : photos)
+        if (photo) ctx->deleteObject(photo);
+    if (auto r = ctx->save(); !r)
+        fnd::Log::error(kTag, fnd::format("deletePhoto error! %@", r.error().message));
+}
+
+void InOutComeRepository::deletePhotoAll() {
+    deletePhotoByList(listPhoto(true));
+}
+
+void InOutComeRepository::deletePhotoWithPhotoName(const std::string& fileName) {
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    store::FetchRequest request(Photo::kEntityName, Predicate::parse("fileName = %@", {fileName}));
+    request.fetchLimit = 1;
+    auto rows = ctx->fetch(request);
+    if (rows && !rows->empty()) ctx->deleteObject(rows->front());
+}
+
+// ---- lists and lookups
+
+namespace {
+
+InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchRequest& request) {
+    if (!ctx) return {};
+    auto rows = ctx->fetch(request);
+    if (!rows) {
+        fnd::Log::error(kTag, "photo fetch failed: " + rows.error().message);
+        return {};
+    }
+    return mb::entity::as<Photo>(*rows);
+}
+
+}  // namespace
+
+InOutComeRepository::Photos InOutComeRepository::getListByFileName(const std::string& fileName) {
+    return fetchPhotos(
+        getContext(),
+        store::FetchRequest(Photo::kEntityName,
+                            Predicate::parse("(isDel != %d || isDel == null) && fileName = %@",
+                                             {mb::IsDel::Deleted, fileName})));
+}
+
+InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
+    const std::string& checkSum) {
+    return fetchPhotos(
+        getContext(),
+        store::FetchRequest(
+            Photo::kEntityName,
+            Predicate::parse("(isDel = null || isDel = %d) && orgFileName CONTAINS[cd] %@",
+                             {mb::IsDel::Live, checkSum})));
+}
+
+InOutComeRepository::Photos InOutComeRepository::listPhoto(bool all) {
+    store::FetchRequest request(
+        Photo::kEntityName,
+        all ? Predicate::parse("1 = 1", {})
+            : Predicate::parse("(isDel != %d || isDel == null)", {mb::IsDel::Deleted}));
+    request.sortDescriptors = {{"utime", true}};
+    return fetchPhotos(getContext(), request);
+}
+
+InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
+    store::FetchRequest request(
+        Photo::kEntityName,
+        Predicate::parse("(isDel = %d || isDel = %d) && isSynced = %d",
+                         {mb::IsDel::Deleted, mb::IsDel::AssetRemoved, mb::SyncState::Synced}));
+    request.sortDescriptors = {{"utime", true}};
+    const Photos rows = fetchPhotos(getContext(), request);
+    fnd::Log::info(kTag, fnd::format("============================= listDeleteSyncedPhoto count %d",
+                                     static_cast<int>(rows.size())));
+
+    Photos forget, result;
+    std::set<std::string> returned;
+    for (std::size_t i = 0; i < rows.size() && i <= kDeleteWalkLast; ++i) {
+        const auto& row = rows[i];
+        const std::string name = row->fileName();
+        if (name.empty() || !Util::isUUID(name) || !getListByFileName(name).empty()) {
+            forget.push_back(row);
+        } else if (returned.insert(name).second) {
+            result.push_back(row);
+            if (result.size() >= kDeleteBatch) break;
+        }
+        // A further row naming a returned file waits for a later pass.
+    }
+    deletePhotoByList(forget);
+    return result;
+}
+
+InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByUid(const std::string& uid) {
+    if (uid.empty() || uid == "0") return nullptr;
+    store::FetchRequest request(Photo::kEntityName, Predicate::parse(" uid = %@", {uid}));
+    request.fetchLimit = 1;
+    auto rows = fetchPhotos(getContext(), request);
+    return rows.empty() ? nullptr : rows.front();
+}
+
+InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByAid(const std::string& deviceId) {
+    store::FetchRequest request(Photo::kEntityName, Predicate::parse("deviceId = %@", {deviceId}));
+    request.fetchLimit = 1;
+    auto rows = fetchPhotos(getContext(), request);
+    return rows.empty() ? nullptr : rows.front();
+}
+
+// ---- repairs
+
+void InOutComeRepository::photoFileNameFix280() {
+    if (auto last = Util::getUserDefaultStandard(kFix280Key).asDate()) {
+        if (DateHelper::newDiffDayOfDaysBetween(*last, fnd::Date::now()) < 1) return;
+    }
+    Photos old;
+    for (const auto& photo : listPhoto(false)) {
+        if (photo->fileName().empty() || Util::isUUID(photo->fileName())) continue;
+        fnd::Log::info(kTag, fnd::format("################################ %@", photo->fileName()));
+        old.push_back(photo);
+    }
+    fnd::Log::info(kTag,
+                   fnd::format("################################ photoFileNameFix280 count %d",
+                               static_cast<int>(old.size())));
+    for (const auto& photo : old) {
+        auto source = photoFile(photo->fileName());
+        if (!source || !source->has_extension() || !Util::fileExistsAtPath(*source)) continue;
+        const std::string newName = newPhotoFileName();
+        if (!Util::copyItemAtPath(*source, PathUtil::photoFolder() / newName)) continue;
+        photo->setFileName(newName);
+        updatePhoto(photo);
+    }
+    Util::setUserDefaultStandard(kFix280Key, fnd::DefaultsValue(fnd::Date::now()));
+}
+
+void InOutComeRepository::photoInOutComeAidFix() {
+    store::FetchRequest request(Photo::kEntityName,
+                                Predicate::parse("(isDel != %d || isDel == null) && txUid < %@",
+                                                 {mb::IsDel::Deleted, std::string("0")}));
+    const Photos photos = fetchPhotos(getContext(), request);
+    if (photos.empty()) return;
+    fnd::Log::info(kTag,
+                   fnd::format("### photo wrong txUid count %d", static_cast<int>(photos.size())));
+    // Such a photo is matched by the older layouts' keys: its inOutComeId
+    // names the record's aId.
+    const Records records = inOutComeAll();
+    for (const auto& photo : photos) {
+        if (photo->inOutComeId() == 0) continue;
+        for (const auto& record : records) {
+            if (record->aId() != photo->inOutComeId()) continue;
+            fnd::Log::info(kTag, fnd::format("------ photo %@ %@ %d", photo->uid(), photo->txUid(),
+                                             photo->isDel()));
+            photo->setTxUid(record->uid());
+            break;
+        }
+    }
+    saveContext();
+}
