@@ -276,3 +276,26 @@ std::string BaseRepository::isDelColName(std::string_view table) {
 std::string BaseRepository::getSqliteText(const store::Statement& statement, int index) {
     return statement.columnText(index);
 }
+
+std::vector<store::Value> BaseRepository::savedValues(StoreStack* stack,
+                                                      const store::ManagedObject& object) {
+    if (!stack || object.primaryKey() == 0) return {};
+    const store::Entity& e = object.entity();
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < e.attributes().size(); ++i)
+        sql += (i ? ", " : "") + store::quoteIdentifier(e.attributes()[i].columnName());
+    sql += " FROM " + store::quoteIdentifier(e.tableName()) + " WHERE Z_PK = ?";
+    store::Statement st = stack->myDB().prepare(sql);
+    st.bindInt64(1, object.primaryKey());
+    if (!st.next()) return {};
+    std::vector<store::Value> values;
+    for (int i = 0; i < st.columnCount(); ++i) values.push_back(st.columnValue(i));
+    return values;
+}
+
+void BaseRepository::restoreValues(store::ManagedObject& object,
+                                   const std::vector<store::Value>& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        if (object.value(static_cast<int>(i)) != values[i])
+            object.setValue(static_cast<int>(i), values[i]);
+}

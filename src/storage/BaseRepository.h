@@ -82,6 +82,14 @@ class BaseRepository {
     StoreStack* appDelegate() const;
     store::Connection* myDB() const;
 
+    // The object's attribute values as the store file holds them (before
+    // unsaved changes), read on the raw connection; empty when not saved.
+    static std::vector<store::Value> savedValues(StoreStack* stack,
+                                                 const store::ManagedObject& object);
+    // Takes the object back to `values` in the context (as an undo would).
+    static void restoreValues(store::ManagedObject& object,
+                              const std::vector<store::Value>& values);
+
   private:
     mutable StoreStack* appDelegate_ = nullptr;
 };

@@ -73,30 +73,6 @@ bool isGone(const Etc& row) {
     return row.context() == nullptr || row.isDeleted();
 }
 
-// The row's values as the store file holds them (before unsaved changes),
-// read on the raw connection; empty when the row is not saved.
-std::vector<store::Value> savedValues(StoreStack* stack, const Etc& row) {
-    if (!stack || row.primaryKey() == 0) return {};
-    const store::Entity& e = row.entity();
-    std::string sql = "SELECT ";
-    for (size_t i = 0; i < e.attributes().size(); ++i)
-        sql += (i ? ", " : "") + store::quoteIdentifier(e.attributes()[i].columnName());
-    sql += " FROM " + store::quoteIdentifier(e.tableName()) + " WHERE Z_PK = ?";
-    store::Statement st = stack->myDB().prepare(sql);
-    st.bindInt64(1, row.primaryKey());
-    if (!st.next()) return {};
-    std::vector<store::Value> values;
-    for (int i = 0; i < st.columnCount(); ++i) values.push_back(st.columnValue(i));
-    return values;
-}
-
-// Takes the row back to `values` in the context (as an undo would).
-void restore(Etc& row, const std::vector<store::Value>& values) {
-    for (size_t i = 0; i < values.size(); ++i)
-        if (row.value(static_cast<int>(i)) != values[i])
-            row.setValue(static_cast<int>(i), values[i]);
-}
-
 }  // namespace
 
 // ---- reading
@@ -222,7 +198,7 @@ void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool 
     // The refused change leaves the file as well, or it would come back (and
     // travel, marked as changed) with the next save.
     auto takeBack = [row, previous, completion] {
-        restore(*row, previous);
+        restoreValues(*row, previous);
         if (store::Context* ctx = row->context())
             if (auto r = ctx->save(); !r)
                 fnd::Log::error(kTag, "updateEtc fail " + r.error().message);

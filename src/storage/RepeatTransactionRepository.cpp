@@ -301,11 +301,10 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
 void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, bool isSync,
                                                Completion completion) {
     const bool undoable = isSync && !isAdd && rule && rule->context();
-    store::Context* ctx = undoable ? rule->context() : nullptr;
-    if (undoable) {
-        ctx->setUndoEnabled(true);
-        ctx->beginUndoGroup();
-    }
+    // The callers change the rule before calling, so taking the change back
+    // means returning to the values the file still holds.
+    std::vector<store::Value> previous;
+    if (undoable) previous = savedValues(appDelegate(), *rule);
     if (rule) {
         rule->setUtime(DateHelper::timeIntervalMillisecondNow());
         rule->setIsSynced(1);
@@ -318,14 +317,11 @@ void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, boo
     StoreStack* stack = appDelegate();
     // The refused change leaves the file as well, or the next save would
     // write it back marked for upload.
-    auto takeBack = [rule, completion] {
-        if (store::Context* c = rule->context()) {
-            c->endUndoGroup();
-            c->undo();
-            c->setUndoEnabled(false);
+    auto takeBack = [rule, previous, completion] {
+        restoreValues(*rule, previous);
+        if (store::Context* c = rule->context())
             if (auto r = c->save(); !r)
                 fnd::Log::error(kTag, fnd::format("updateRepeat fail %@", r.error().message));
-        }
         if (completion) completion(false);
     };
     CloudSyncSeam& seam = CloudSyncSeam::shared();
@@ -333,16 +329,14 @@ void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, boo
         takeBack();
         return;
     }
-    seam.syncRequest([rule, stack, takeBack, completion, ctx](bool allowed) {
+    seam.syncRequest([rule, stack, takeBack, completion](bool allowed) {
         CloudSyncSeam& seam = CloudSyncSeam::shared();
         if (!allowed || !seam.syncDetal) {
             takeBack();
             return;
         }
-        seam.syncDetal([rule, stack, takeBack, completion, ctx](bool uploaded) {
+        seam.syncDetal([rule, stack, takeBack, completion](bool uploaded) {
             if (uploaded) {
-                ctx->endUndoGroup();
-                ctx->setUndoEnabled(false);
                 if (completion) completion(true);
                 return;
             }

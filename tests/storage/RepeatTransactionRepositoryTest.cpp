@@ -4,9 +4,14 @@
 
 #include "RecordBookTest.h"
 #include "foundation/DateHelper.h"
+#include "platform/foundation/Bundle.h"
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
+#include "storage/Etc.h"
+#include "storage/Repeat.h"
 #include "storage/RepeatTransactionRepository.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
 
 namespace {
 
@@ -149,6 +154,131 @@ TEST_F(RepeatGeneratorTest, TransferWritesBothLegsSharingOnePair) {
               (std::vector<std::string>{"R1_" + today + "_3|A1|A2|Wallet → Bank",
                                         "R1_" + today + "_4|A2|A1|Wallet → Bank"}));
     EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZTXUIDTRANS) FROM ZINOUTCOME"), 1);
+}
+
+TEST_F(RepeatGeneratorTest, MonthPeriodSettingExtendsTheLimitToThePeriodEnd) {
+    mbtest::ManualClock clock(DateHelper::makeDate(2024, 3, 2, 12, 0, 0));
+    auto ms = [](int m, int d) {
+        return DateHelper::timeIntervalMillisecond(DateHelper::makeDateByInt(2024, m, d));
+    };
+    EXPECT_EQ(repo.toDayIntRepeatDp_new_2_11_12(), ms(3, 3));
+    auto setting = insert<Etc>("E1");
+    setting->setDataType(10009);
+    setting->setData("0");
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(repo.toDayIntRepeatDp_new_2_11_12(), ms(3, 3));
+    setting->setData("1");
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(repo.toDayIntRepeatDp_new_2_11_12(), ms(4, 1));
+
+    // A daily rule from today writes every day through 31 March.
+    auto r =
+        rule(5, 1, DateHelper::timeIntervalMillisecond(DateHelper::makeDate(2024, 3, 2, 9, 0, 0)));
+    EXPECT_EQ(repo.repeatDataInputAll(), 30);
+    EXPECT_EQ(r->nextDate(),
+              DateHelper::timeIntervalMillisecond(DateHelper::makeDate(2024, 4, 1, 9, 0, 0)));
+    EXPECT_EQ(texts("SELECT MAX(ZTXDATESTR) FROM ZINOUTCOME"),
+              std::vector<std::string>{"2024-03-31"});
+}
+
+TEST_F(RepeatGeneratorTest, UpdateRepeatKeepsOrTakesBackTheChange) {
+    struct Case {
+        const char* name;
+        bool isAdd, isSync, granted, uploaded;
+        bool expectAsked, expectResult;
+        std::int64_t expectStored;
+    } cases[] = {
+        {"no sync", false, false, false, false, false, true, 0},
+        {"new rule", true, true, false, false, false, true, 0},
+        {"refused", false, true, false, false, true, false, 1000},
+        {"accepted", false, true, true, true, true, true, 0},
+    };
+    for (auto& c : cases) {
+        auto r = rule(5, 1, 1000);
+        if (c.expectStored == 0) c.expectStored = 2000;
+        bool asked = false;
+        CloudSyncSeam::shared().syncRequest = [&](auto done) {
+            asked = true;
+            done(c.granted);
+        };
+        CloudSyncSeam::shared().syncDetal = [&](auto done) { done(c.uploaded); };
+        r->setNextDate(2000);
+        r->setIsDel(1);
+        std::optional<bool> result;
+        repo.updateRepeat(r, c.isAdd, c.isSync, [&](bool ok) { result = ok; });
+        EXPECT_EQ(asked, c.expectAsked) << c.name;
+        EXPECT_EQ(result, c.expectResult) << c.name;
+        EXPECT_EQ(r->nextDate(), c.expectStored) << c.name;
+        EXPECT_FALSE(context().undoEnabled()) << c.name;
+        EXPECT_FALSE(context().hasChanges()) << c.name;
+        EXPECT_EQ(scalar("SELECT ZNEXTDATE FROM ZREPEATTRANSACTION"), c.expectStored) << c.name;
+        EXPECT_EQ(scalar("SELECT COALESCE(ZISDEL, 0) FROM ZREPEATTRANSACTION"),
+                  c.expectResult ? 1 : 0)
+            << c.name;
+        context().deleteObject(r);
+        ASSERT_TRUE(context().save());
+    }
+}
+
+TEST_F(RepeatGeneratorTest, FailedUploadTakesBackThenSendsTheRuleAgain) {
+    mbtest::ManualClock clock;
+    auto r = rule(5, 1, 1000);
+    int uploads = 0;
+    CloudSyncSeam::shared().syncRequest = [](auto done) { done(true); };
+    CloudSyncSeam::shared().syncDetal = [&](auto done) { done(++uploads > 1); };
+    r->setNextDate(2000);
+    std::optional<bool> result;
+    repo.updateRepeat(r, false, true, [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(scalar("SELECT ZNEXTDATE FROM ZREPEATTRANSACTION"), 1000);
+    clock.advance(0.3);
+    mbtest::pump();
+    EXPECT_EQ(uploads, 2);
+    EXPECT_EQ(scalar("SELECT ZISSYNCED FROM ZREPEATTRANSACTION"), 1);
+}
+
+TEST_F(RepeatGeneratorTest, Migration2192FixFillsOnlyRulesWithoutUid) {
+    auto currency = insert<Currency>("CUR7");
+    currency->setAId(7);
+    auto make = [&](const std::string& uid) {
+        auto r = insert<RepeatTransaction>(uid);
+        r->setAId(41);
+        r->setAccount_id(3);
+        r->setCategoryId(0);
+        r->setTo_account_id(8);
+        r->setCurrencyId(7);
+        r->setAmount_sub("15.5");
+        r->setAmountSub(0.25);
+        return r;
+    };
+    auto legacy = make("0");
+    auto current = make("R9");
+    ASSERT_TRUE(context().save());
+    repo.migration2192Fix();
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(legacy->uid(), "41");
+    EXPECT_EQ(texts("SELECT ZUID || '|' || ZASSETUID || '|' || COALESCE(ZCATEGORYUID, '-') || '|' "
+                    "|| ZTOASSETUID || '|' || ZCURRENCYUID || '|' || ZAMOUNTSUB FROM "
+                    "ZREPEATTRANSACTION WHERE ZUID = '41'"),
+              (std::vector<std::string>{"41|3|-|8|CUR7|15.5"}));
+    EXPECT_EQ(texts("SELECT COALESCE(ZASSETUID, '-') || '|' || ZAMOUNTSUB FROM "
+                    "ZREPEATTRANSACTION WHERE ZUID = 'R9'"),
+              (std::vector<std::string>{"-|0.25"}));
+}
+
+TEST(RepeatNames, ListsTheCodesInDisplayOrderWithTheirNames) {
+    fnd::Bundle::mainBundle().setPreferredLanguages({"en"});
+    EXPECT_EQ(Repeat::getRepeatTypes(),
+              (std::vector<int>{5, 9, 10, 6, 7, 15, 1, 8, 2, 3, 4, 16, 17}));
+    EXPECT_EQ(Repeat::getName(5), "Every day");
+    EXPECT_EQ(Repeat::getName(17), "Every year");
+    EXPECT_EQ(Repeat::getName(0), std::nullopt);
+    EXPECT_EQ(Repeat::getName(11), std::nullopt);
+    auto names = Repeat::getRepeatTypesName();
+    ASSERT_EQ(names.size(), 13u);
+    EXPECT_EQ(names[1], "Weekdays");
+    EXPECT_EQ(names[7], "End of every month");
+    fnd::Bundle::mainBundle().setPreferredLanguages({});
 }
 
 }  // namespace
