@@ -46,7 +46,9 @@ TEST_F(TagRepositoryTest, TagByUidTakesLiveRowsOnly) {
     for (const auto& c : cases) {
         auto tag = repo.tagByUid(c.uid);
         EXPECT_EQ(tag != nullptr, c.found) << c.uid;
-        if (tag) EXPECT_EQ(tag->uid(), c.uid);
+        if (tag) {
+            EXPECT_EQ(tag->uid(), c.uid);
+        }
     }
 }
 
