@@ -32,14 +32,7 @@ bool isEmptyOrZero(const std::string& text) {
 }  // namespace
 
 MessageMacroRepository::Macros MessageMacroRepository::fetch(const store::Predicate& predicate) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto result = ctx->fetch(store::FetchRequest(MessageMacro2::kEntityName, predicate));
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<MessageMacro2>(*result);
+    return fetchEntities<MessageMacro2>(store::FetchRequest(MessageMacro2::kEntityName, predicate));
 }
 
 bool MessageMacroRepository::save(const char* success, const char* failure) {

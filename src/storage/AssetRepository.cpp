@@ -74,31 +74,17 @@ std::string mergedMemo(const std::string& memoTitle, const std::string& memo) {
 // ---- fetching
 
 AssetRepository::Assets AssetRepository::fetchAssets(const Predicate& predicate) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
     store::FetchRequest request(Asset::kEntityName, predicate);
     request.sortDescriptors = {{"Order", true}};
-    auto result = ctx->fetch(request);
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<Asset>(*result);
+    return fetchEntities<Asset>(request);
 }
 
 AssetRepository::Groups AssetRepository::fetchGroups(const Predicate& predicate,
                                                      bool uidDescending) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
     store::FetchRequest request(AssetGroup::kEntityName, predicate);
     request.sortDescriptors = {{"Order", true}};
     if (uidDescending) request.sortDescriptors.push_back({"uid", false});
-    auto result = ctx->fetch(request);
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<AssetGroup>(*result);
+    return fetchEntities<AssetGroup>(request);
 }
 
 bool AssetRepository::save(const char* failFormat) {

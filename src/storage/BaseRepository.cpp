@@ -299,3 +299,14 @@ void BaseRepository::restoreValues(store::ManagedObject& object,
         if (object.value(static_cast<int>(i)) != values[i])
             object.setValue(static_cast<int>(i), values[i]);
 }
+
+std::vector<store::ObjectPtr> BaseRepository::fetchObjects(const store::FetchRequest& request) {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    auto rows = ctx->fetch(request);
+    if (!rows) {
+        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
+        return {};
+    }
+    return std::move(*rows);
+}

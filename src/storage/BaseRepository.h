@@ -10,6 +10,7 @@
 #include "platform/store/Connection.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
+#include "storage/EntitySupport.h"
 
 class StoreStack;
 
@@ -78,6 +79,14 @@ class BaseRepository {
     static std::string getSqliteText(const store::Statement& statement, int index);
 
   protected:
+    // The objects the request finds, as the entity's class; empty (with a
+    // log line) without a context or when the fetch fails.
+    template <class Entity>
+    std::vector<std::shared_ptr<Entity>> fetchEntities(const store::FetchRequest& request) {
+        return mb::entity::as<Entity>(fetchObjects(request));
+    }
+    std::vector<store::ObjectPtr> fetchObjects(const store::FetchRequest& request);
+
     // The stack, taken from StoreStack::shared() when none was given.
     StoreStack* appDelegate() const;
     store::Connection* myDB() const;

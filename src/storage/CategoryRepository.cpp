@@ -80,16 +80,9 @@ std::vector<std::string> arrayItems(const std::string& text, const std::string& 
 // ---- fetching
 
 CategoryRepository::Categories CategoryRepository::fetch(const Predicate& predicate, bool sorted) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
     store::FetchRequest request(CategoryMO::kEntityName, predicate);
     if (sorted) request.sortDescriptors = {{"Order", true}};
-    auto result = ctx->fetch(request);
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<CategoryMO>(*result);
+    return fetchEntities<CategoryMO>(request);
 }
 
 bool CategoryRepository::save(const char* failFormat) {

@@ -77,16 +77,9 @@ std::string CurrencyRepository::catalogueUid(const std::string& mainIso, const s
 
 CurrencyRepository::CurrencyList CurrencyRepository::fetch(
     const store::Predicate& predicate, std::vector<store::SortDescriptor> sort) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
     store::FetchRequest request(Currency::kEntityName, predicate);
     request.sortDescriptors = std::move(sort);
-    auto result = ctx->fetch(request);
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<Currency>(*result);
+    return fetchEntities<Currency>(request);
 }
 
 CurrencyRepository::CurrencyPtr CurrencyRepository::first(const store::Predicate& predicate) {

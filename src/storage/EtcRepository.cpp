@@ -79,16 +79,9 @@ bool isGone(const Etc& row) {
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::fetch(const store::Predicate& predicate,
                                                        std::vector<store::SortDescriptor> sort) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
     store::FetchRequest request(Etc::kEntityName, predicate);
     request.sortDescriptors = std::move(sort);
-    auto result = ctx->fetch(request);
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<Etc>(*result);
+    return fetchEntities<Etc>(request);
 }
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::rowsOfType(int type) {

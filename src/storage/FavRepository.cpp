@@ -22,14 +22,8 @@ bool emptyUid(const store::Value& v) {
 }  // namespace
 
 FavRepository::FavList FavRepository::fetch(const store::Predicate& predicate) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto result = ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, predicate));
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<FavTransaction>(*result);
+    return fetchEntities<FavTransaction>(
+        store::FetchRequest(FavTransaction::kEntityName, predicate));
 }
 
 FavRepository::FavList FavRepository::getListAll() {

@@ -53,14 +53,7 @@ store::Connection* InOutComeRepository::rawDB() const {
 }
 
 InOutComeRepository::Records InOutComeRepository::fetch(const store::FetchRequest& request) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto rows = ctx->fetch(request);
-    if (!rows) {
-        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
-        return {};
-    }
-    return mb::entity::as<InOutCome>(*rows);
+    return fetchEntities<InOutCome>(request);
 }
 
 InOutComeRepository::Record InOutComeRepository::first(const Predicate& predicate) {

@@ -27,14 +27,7 @@ store::Predicate searchCondition(const std::string& searchText) {
 }  // namespace
 
 MemoRepository::MemoList MemoRepository::fetch(const store::FetchRequest& request) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto result = ctx->fetch(request);
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<Memo>(*result);
+    return fetchEntities<Memo>(request);
 }
 
 MemoRepository::MemoPtr MemoRepository::memoWithUid(const std::string& uid) {
@@ -115,14 +108,7 @@ bool MemoRepository::deleteMemo(const MemoPtr& memo) {
 }
 
 std::vector<std::shared_ptr<Property>> MemoRepository::listProperty() {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto result = ctx->fetch(store::FetchRequest(Property::kEntityName));
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<Property>(*result);
+    return fetchEntities<Property>(store::FetchRequest(Property::kEntityName));
 }
 
 void MemoRepository::migrationPropertyToMemo() {

@@ -9,14 +9,7 @@ constexpr std::string_view kTag = "PropertyRepository";
 }
 
 std::vector<std::shared_ptr<Property>> PropertyRepository::getListAll() {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto result = ctx->fetch(store::FetchRequest(Property::kEntityName));
-    if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
-        return {};
-    }
-    return mb::entity::as<Property>(*result);
+    return fetchEntities<Property>(store::FetchRequest(Property::kEntityName));
 }
 
 void PropertyRepository::migration2192() {

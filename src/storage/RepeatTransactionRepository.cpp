@@ -74,14 +74,7 @@ bool isEmptyUid(const store::ManagedObject& object, const char* key) {
 
 RepeatTransactionRepository::Rules RepeatTransactionRepository::fetch(
     const store::FetchRequest& request) {
-    store::Context* ctx = getContext();
-    if (!ctx) return {};
-    auto rows = ctx->fetch(request);
-    if (!rows) {
-        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
-        return {};
-    }
-    return mb::entity::as<RepeatTransaction>(*rows);
+    return fetchEntities<RepeatTransaction>(request);
 }
 
 bool RepeatTransactionRepository::saveContext(const char* okLog, const char* failLog) {
