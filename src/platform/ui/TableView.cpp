@@ -157,32 +157,32 @@ void TableView::setSectionFooterHeight(double height) {
     invalidateGeometry();
 }
 
-void TableView::setTableHeaderView(std::shared_ptr<View> view) {
-    if (tableHeaderView_ && tableHeaderView_->superview().get() == this) {
-        tableHeaderView_->removeFromSuperview();
+void TableView::replaceOwnedView(std::shared_ptr<View>& slot, std::shared_ptr<View> view,
+                                 bool atBack) {
+    if (slot && slot->superview().get() == this) slot->removeFromSuperview();
+    slot = std::move(view);
+    if (!slot) return;
+    if (atBack) {
+        insertSubview(slot, 0);
+    } else {
+        addSubview(slot);
     }
-    tableHeaderView_ = std::move(view);
-    if (tableHeaderView_) addSubview(tableHeaderView_);
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    replaceOwnedView(tableHeaderView_, std::move(view), false);
     updateContentSize();
     setNeedsLayout();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
-    if (tableFooterView_ && tableFooterView_->superview().get() == this) {
-        tableFooterView_->removeFromSuperview();
-    }
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_) addSubview(tableFooterView_);
+    replaceOwnedView(tableFooterView_, std::move(view), false);
     updateContentSize();
     setNeedsLayout();
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_ && backgroundView_->superview().get() == this) {
-        backgroundView_->removeFromSuperview();
-    }
-    backgroundView_ = std::move(view);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceOwnedView(backgroundView_, std::move(view), true);
     setNeedsLayout();
 }
 

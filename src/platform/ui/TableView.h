@@ -326,6 +326,9 @@ class TableView : public ScrollView {
     double sectionFooterHeight_ = kAutomaticDimension;
     double estimatedHeader_ = 0;
     double estimatedFooter_ = 0;
+    // Puts the view in the slot, taking the old one out of this table.
+    void replaceOwnedView(std::shared_ptr<View>& slot, std::shared_ptr<View> view, bool atBack);
+
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
