@@ -12,8 +12,8 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "categories/CalcCurrency.h"
 #include "platform/foundation/NumberFormatter.h"
+#include "storage/CalcCurrency.h"
 #include "storage/Currency.h"
 #include "storage/StoreStack.h"
 

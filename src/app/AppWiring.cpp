@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "controls/CommonView.h"
-#include "foundation/LoadingWaitingSeam.h"
+#include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"

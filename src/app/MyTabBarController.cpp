@@ -1,8 +1,8 @@
 #include "app/MyTabBarController.h"
 
 #include "app/quentaAppDelegate.h"
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"

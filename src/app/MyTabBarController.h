@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/CustomNavigationController.h"
+#include "foundation/ui/CustomNavigationController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

@@ -2,8 +2,8 @@
 
 #include "app/PasscodeScreen.h"
 #include "app/quentaAppDelegate.h"
-#include "foundation/AppTheme.h"
 #include "foundation/NSStringLocalized.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include "controls/CommonButton.h"
 
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {

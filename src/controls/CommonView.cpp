@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/Util.h"
+#include "foundation/ui/AppTheme.h"
+#include "foundation/ui/UtilViews.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"

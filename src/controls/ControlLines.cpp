@@ -1,6 +1,6 @@
 #include "controls/ControlLines.h"
 
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 
 namespace ControlLines {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "controls/HActionSheetCell.h"
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include "controls/ControlLines.h"
 #include "controls/NSStringAwesome.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 
 HActionSheetCell::HActionSheetCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)),

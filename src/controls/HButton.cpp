@@ -1,8 +1,8 @@
 #include "controls/HButton.h"
 
 #include "controls/ControlLines.h"
-#include "foundation/AppTheme.h"
 #include "foundation/NSStringEasy.h"
+#include "foundation/ui/AppTheme.h"
 
 HButton::HButton(const ui::Rect& frame)
     : CommonButton(frame),

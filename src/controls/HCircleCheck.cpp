@@ -1,6 +1,6 @@
 #include "controls/HCircleCheck.h"
 
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 
 HCircleCheck::HCircleCheck(const ui::Rect& frame)
     : ui::Button(frame), centerView_(std::make_shared<ui::View>()) {

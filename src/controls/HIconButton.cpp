@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 
 HIconButton::HIconButton(const ui::Rect& frame)
     : CommonButton(frame),

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "controls/NSStringAwesome.h"
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
+#include "foundation/ui/AppTheme.h"
 
 namespace {
 constexpr uint32_t kGlyphDelete = 0xF55A;

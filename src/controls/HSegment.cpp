@@ -1,7 +1,7 @@
 #include "controls/HSegment.h"
 
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
+#include "foundation/ui/AppTheme.h"
 
 HSegment::HSegment(std::vector<std::string> arrayNames, SelectedAction hSegmentSelectedAction)
     : arrayNames_(std::move(arrayNames)),

@@ -1,7 +1,7 @@
 #include "controls/HTextField.h"
 
 #include "controls/ControlLines.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 
 HTextField::HTextField(const ui::Rect& frame)
     : ui::TextField(frame), lineBottom_(ControlLines::makeLine()) {

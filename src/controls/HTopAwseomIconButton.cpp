@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/NSStringAwesome.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 
 HTopAwseomIconButton::HTopAwseomIconButton(uint32_t codePoint, const ui::Rect& frame)
     : CommonButton(frame),

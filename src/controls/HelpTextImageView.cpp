@@ -1,6 +1,6 @@
 #include "controls/HelpTextImageView.h"
 
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

@@ -1,8 +1,8 @@
 #include "controls/PlaceholderButton.h"
 
 #include "controls/ControlLines.h"
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
+#include "foundation/ui/AppTheme.h"
 
 PlaceholderButton::PlaceholderButton(const ui::Rect& frame) : ui::Button(frame) {}
 

@@ -4,10 +4,11 @@
 
 #include "controls/CommonTableView.h"
 #include "controls/NSStringAwesome.h"
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
+#include "foundation/ui/AppTheme.h"
+#include "foundation/ui/NSStringEasyFont.h"
 #include "platform/foundation/Random.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

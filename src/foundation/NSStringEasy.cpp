@@ -8,7 +8,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/TextMeasurer.h"
 
 namespace NSStringEasy {
 namespace {
@@ -45,16 +44,6 @@ bool isEmpty(const nlohmann::json* value) {
 
 std::string stringInt(int value) {
     return std::to_string(value);
-}
-
-ui::Size getSizeWidthFont(const std::string& text, const ui::Font& font, ui::Size maxSize) {
-    if (text.empty()) return {};
-    int maxLines = 0;
-    const double lineHeight = ui::TextMeasurer::lineHeight(font);
-    if (std::isfinite(maxSize.height) && lineHeight > 0) {
-        maxLines = std::max(1, static_cast<int>(std::floor(maxSize.height / lineHeight)));
-    }
-    return ui::TextMeasurer::boundingSize(text, font, maxSize.width, maxLines);
 }
 
 std::string checkLastStringRemove(const std::string& text, const std::string& suffix) {

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "platform/foundation/Range.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
 
 // String operations the whole system shares. Lengths and ranges count UTF-16
-// code units. Pure functions, safe on any thread, except getSizeWidthFont
-// and localized, which read main-thread state.
+// code units. Pure functions, safe on any thread, except localized, which
+// reads main-thread state. Text measured in a font is in
+// foundation/ui/NSStringEasyFont.h.
 namespace NSStringEasy {
 
 // True for no value, the empty text and JSON null: the system's one
@@ -25,11 +24,6 @@ bool isEmpty(const nlohmann::json* value);
 
 // The integer as decimal text.
 std::string stringInt(int value);
-
-// The size of the text's bounding box in the font, wrapped at maxSize.width
-// and holding only the lines that fit in maxSize.height (at least one); the
-// zero size for an empty text.
-ui::Size getSizeWidthFont(const std::string& text, const ui::Font& font, ui::Size maxSize);
 
 // The text without the suffix when it ends with it; otherwise unchanged.
 std::string checkLastStringRemove(const std::string& text, const std::string& suffix);

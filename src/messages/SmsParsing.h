@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "categories/CalcCurrency.h"
 #include "messages/SmsParsingServices.h"
 #include "platform/foundation/Date.h"
+#include "storage/CalcCurrency.h"
 
 class CategoryMO;
 class Currency;

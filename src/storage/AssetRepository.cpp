@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/BasicDataXMLParser.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -17,6 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CloudSyncSeam.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
@@ -17,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
 #include "storage/RecordSumsSeam.h"

@@ -8,13 +8,13 @@
 #include <set>
 #include <tuple>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "storage/Asset.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"

@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "storage/AssetGroup.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/InOutComeRepositorySupport.h"

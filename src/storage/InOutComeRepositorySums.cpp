@@ -3,9 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Format.h"
+#include "storage/CalcCurrency.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"

@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/Config.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/WidgetTimelineCenter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "storage/CalcCurrency.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/InOutComeRepositorySupport.h"
 

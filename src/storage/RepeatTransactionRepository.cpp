@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "categories/CalcCurrency.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
 #include "foundation/NSStringEasy.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/Asset.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/CloudSyncSeam.h"
 #include "storage/CommonDataSeam.h"

@@ -2,7 +2,7 @@
 #include "app/AppWiring.h"
 #include "controls/CommonView.h"
 #include "foundation/Config.h"
-#include "foundation/LoadingWaitingSeam.h"
+#include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"

@@ -8,7 +8,7 @@
 #include "controls/HActionSheet.h"
 #include "controls/HActionSheetCell.h"
 #include "controls/HelpTextImageView.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Image.h"

@@ -12,7 +12,7 @@
 #include "controls/HTopAwseomIconButton.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/PlaceholderButton.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/TextMeasurer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ControlsTestKit.h"
 #include "controls/CommonView.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/AlertController.h"
 
 namespace {

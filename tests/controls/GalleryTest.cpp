@@ -24,7 +24,7 @@
 #include "controls/NSStringAwesome.h"
 #include "controls/PlaceholderButton.h"
 #include "controls/ViewGlobal.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/SegmentedControl.h"

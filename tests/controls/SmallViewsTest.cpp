@@ -12,7 +12,7 @@
 #include "controls/HTextField.h"
 #include "controls/HTextView.h"
 #include "controls/HelpTextImageView.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {

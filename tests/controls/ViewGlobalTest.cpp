@@ -7,7 +7,7 @@
 #include "ControlsTestKit.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
-#include "foundation/AppTheme.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 

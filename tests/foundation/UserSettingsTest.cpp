@@ -2,11 +2,11 @@
 
 #include "PrefsTestKit.h"
 #include "SignInTestKit.h"
+#include "foundation/AppThemeColor.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/UserSettings.h"
 #include "platform/foundation/DataHome.h"
-#include "settings/AppThemeColor.h"
 
 namespace {
 

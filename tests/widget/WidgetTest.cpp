@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"

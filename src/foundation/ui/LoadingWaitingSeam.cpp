@@ -1,0 +1,6 @@
+#include "foundation/ui/LoadingWaitingSeam.h"
+
+LoadingWaitingSeam& LoadingWaitingSeam::shared() {
+    static LoadingWaitingSeam seam;
+    return seam;
+}

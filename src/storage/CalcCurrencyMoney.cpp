@@ -1,0 +1,123 @@
+// The money text of CalcCurrency.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/NumberFormatter.h"
+#include "storage/CalcCurrency.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+
+namespace {
+
+// The one symbol that is set apart from an amount it follows.
+constexpr std::string_view kSpacedSymbol = "руб";
+
+// Amounts with decimals are grouped in threes with the locale's separator,
+// also where the locale groups otherwise (12,34,567 in India); whole amounts
+// keep the locale's own grouping.
+struct MoneyFormat {
+    std::unique_ptr<fnd::NumberFormatter> formatter;
+    bool regroup = false;  // the formatter does not group; threes are put in here
+    std::string grouping;
+    std::string decimal;
+
+    std::string format(double magnitude) const {
+        std::string text = formatter->stringFromNumber(magnitude);
+        return regroup ? inThrees(std::move(text)) : text;
+    }
+
+    // Puts the grouping separator before every third digit of the whole part,
+    // counted by characters (some locales write digits of several bytes).
+    std::string inThrees(std::string text) const {
+        const size_t end =
+            decimal.empty() ? text.size() : std::min(text.find(decimal), text.size());
+        std::vector<size_t> starts;  // where each character of the whole part starts
+        for (size_t i = 0; i < end; ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+        for (size_t n = 3; n < starts.size(); n += 3)
+            text.insert(starts[starts.size() - n], grouping);
+        return text;
+    }
+};
+
+// Decimal-style formatters of the device's locale with exactly `digits`
+// fraction digits, kept per locale and digits: making one costs far more than
+// formatting. One cache per thread, so no lock is needed.
+const MoneyFormat& moneyFormat(int digits) {
+    struct Cache {
+        std::uint64_t generation = std::numeric_limits<std::uint64_t>::max();
+        std::string locale;
+        std::map<std::pair<std::string, int>, MoneyFormat> formats;
+    };
+    thread_local Cache cache;
+    const std::uint64_t generation = fnd::Device::generation();
+    if (generation != cache.generation) {
+        cache.generation = generation;
+        cache.locale = fnd::Device::current()->locale;
+    }
+    MoneyFormat& slot = cache.formats[{cache.locale, digits}];
+    if (!slot.formatter) {
+        slot.formatter =
+            std::make_unique<fnd::NumberFormatter>(fnd::NumberFormatter::Style::Decimal);
+        slot.formatter->setLocale(cache.locale);
+        slot.formatter->setMaximumFractionDigits(digits);
+        slot.formatter->setMinimumFractionDigits(digits);
+        if (digits > 0) {
+            slot.grouping = slot.formatter->groupingSeparator();
+            slot.decimal = slot.formatter->decimalSeparator();
+            // A locale that groups in threes needs nothing more.
+            constexpr double kProbe = 1234567890.0;
+            const std::string grouped = slot.formatter->stringFromNumber(kProbe);
+            slot.formatter->setUsesGroupingSeparator(false);
+            slot.regroup = !slot.grouping.empty() &&
+                           slot.inThrees(slot.formatter->stringFromNumber(kProbe)) != grouped;
+            if (!slot.regroup) slot.formatter->setUsesGroupingSeparator(true);
+        }
+    }
+    return slot;
+}
+
+// Rounded half away from zero; beyond the 64-bit range the largest value
+// (there is no sign here: the magnitude is rounded).
+std::int64_t roundedMagnitude(double magnitude) {
+    if (std::isnan(magnitude)) return 0;
+    const double rounded = std::round(magnitude);
+    // 2^63 is the first double past the range.
+    if (rounded >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(rounded);
+}
+
+}  // namespace
+
+std::string CalcCurrency::showMoneyByCurrecy(int mode, double money, const Currency* currency) {
+    const double magnitude = std::fabs(money);  // -0 becomes 0
+    if (!currency) currency = mb::CurrencySettings::shared().mainCurrency.get();
+
+    const int point = currency ? currency->point() : 0;
+    std::string text =
+        point > 0 ? moneyFormat(point).format(magnitude)
+                  : moneyFormat(0).formatter->stringFromInteger(roundedMagnitude(magnitude));
+
+    // The sign stays even when the rounded magnitude is zero.
+    if (mode != mb::MoneyStyle::NoMinus && money < 0) text = "-" + text;
+    if (mode == mb::MoneyStyle::NoSymbol) return text;
+
+    const std::string symbol = currency ? currency->symbol() : std::string();
+    if (currency && currency->symbolPosition() == CurrencyRepository::kSymbolBefore)
+        return symbol + " " + text;
+    if (symbol == kSpacedSymbol) return text + " " + symbol;
+    return text + symbol;
+}
+
+std::string CalcCurrency::showMoneyByCurrecy(double money, const Currency* currency) {
+    return showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, money, currency);
+}
