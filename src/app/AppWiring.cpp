@@ -2,8 +2,10 @@
 
 #include "app/AppServices.h"
 #include "controls/CommonView.h"
+#include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
+#include "platform/ui/Application.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MessageMacro2.h"
@@ -20,6 +22,10 @@ void installServices() {
     macros.listOfUpdate = [](bool excludeFixed) {
         return MessageMacroRepository().listOfUpdate(excludeFixed);
     };
+
+    // The widget shows the app's icon, which only the application knows.
+    WidgetPublisher::setAlternateIconName(
+        [] { return ui::Application::sharedApplication().alternateIconName(); });
 
     LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
     loading.ShowLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };

@@ -12,9 +12,9 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
 #include "storage/AssetRepository.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
@@ -31,8 +31,6 @@
 namespace {
 
 constexpr std::string_view kTag = "CommonData";
-// The app-group key through which the widget follows the paste-button setting.
-constexpr std::string_view kWidgetPasteButton = "widgetadd_btn";
 namespace T = mb::EtcDataType;
 
 template <typename P>
@@ -210,14 +208,8 @@ void CommonData::ReloadAppDataEtc() {
             case T::sms_use_copy_paste: {
                 d.smsPasteBtnShow = data;
                 // The widget shows its paste button by the same setting.
-                auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-                const fnd::DefaultsValue shown =
-                    row->value("Data").isNull() ? fnd::DefaultsValue() : fnd::DefaultsValue(data);
-                // Every reload would otherwise rewrite the shared file.
-                if (group && group->objectForKey(kWidgetPasteButton) != shown) {
-                    group->setObject(shown, kWidgetPasteButton);
-                    group->synchronize();
-                }
+                WidgetPublisher::publishPasteButton(
+                    row->value("Data").isNull() ? std::nullopt : std::optional<std::string>(data));
                 break;
             }
             case T::week_start_day:

@@ -2,12 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/Config.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/WidgetTimelineCenter.h"
+#include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
 #include "storage/CalcCurrency.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/InOutComeRepositorySupport.h"
@@ -19,14 +16,6 @@ namespace {
 // Amount text in the main currency without its symbol.
 std::string amountText(double value) {
     return CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::NoSymbol, value, nullptr);
-}
-
-// Stores the text, or removes the key for a missing value.
-void setText(fnd::UserDefaults& suite, const std::string& text, std::string_view key) {
-    if (text.empty())
-        suite.removeObjectForKey(key);
-    else
-        suite.setObject(text, key);
 }
 
 }  // namespace
@@ -62,20 +51,12 @@ InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
 
 void InOutComeRepository::calcTodayAndYesterdayForWidget() {
     const WidgetFigures f = widgetFigures();
-    auto suite = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    if (!suite) return;
-    suite->setInteger(f.today, "widgetadd_today_date");
-    suite->setObject(amountText(f.todayAmount), "widgetadd_today_amount");
-    suite->setObject(amountText(f.yesterdayAmount), "widgetadd_yesterday_amount");
-    setText(*suite, mb::DelegateSettings::shared().smsPasteBtnShow, "widgetadd_btn");
-    suite->setObject(amountText(f.periodSpending), "widgetadd_thismonth_amount");
-    setText(*suite, ui::Application::sharedApplication().alternateIconName(), "widgetadd_iconName");
-    suite->setObject(std::string(mb::DelegateSettings::shared().moneyColor != 0 ? "red" : "blue"),
-                     "widgetadd_ExpensesColor");
-    suite->setObject(fnd::format("%@ ~ %@", DateHelper::stringWithFormat(f.periodStart, "M. d."),
-                                 DateHelper::stringWithFormat(f.periodEnd, "M. d.")),
-                     "widgetadd_ToMonthPeriod");
-    suite->synchronize();
-
-    WidgetTimelineCenter::reloadAllTimelines();
+    WidgetPublisher::Figures figures;
+    figures.todayDate = f.today;
+    figures.todayAmount = amountText(f.todayAmount);
+    figures.yesterdayAmount = amountText(f.yesterdayAmount);
+    figures.periodAmount = amountText(f.periodSpending);
+    figures.period = fnd::format("%@ ~ %@", DateHelper::stringWithFormat(f.periodStart, "M. d."),
+                                 DateHelper::stringWithFormat(f.periodEnd, "M. d."));
+    WidgetPublisher::publish(figures);
 }

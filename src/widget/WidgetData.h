@@ -6,21 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Date.h"
 
-// The figures the main program leaves in the app group for the widget, and
-// the timeline built from them. The widget only reads: every value is text,
-// shown as stored; a missing key, or one holding no text, reads as "".
-
-// Keys of the app-group suite, in the order an entry is filled.
-namespace WidgetKeys {
-inline constexpr std::string_view kThisMonthAmount = "widgetadd_thismonth_amount";
-inline constexpr std::string_view kYesterdayAmount = "widgetadd_yesterday_amount";
-inline constexpr std::string_view kButton = "widgetadd_btn";
-inline constexpr std::string_view kIconName = "widgetadd_iconName";
-inline constexpr std::string_view kExpensesColor = "widgetadd_ExpensesColor";
-inline constexpr std::string_view kToMonthPeriod = "widgetadd_ToMonthPeriod";
-}  // namespace WidgetKeys
+// The figures the main program leaves in the app group for the widget
+// (WidgetKeys, written by WidgetPublisher), and the timeline built from them.
+// The widget only reads: every value is text, shown as stored; a missing
+// key, or one holding no text, reads as "".
 
 // One timeline entry: when it was built and the six stored texts.
 struct SimpleEntry {

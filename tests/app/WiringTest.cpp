@@ -2,9 +2,11 @@
 #include "app/AppWiring.h"
 #include "controls/CommonView.h"
 #include "foundation/Config.h"
+#include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
@@ -29,6 +31,7 @@ class WiringTest : public AppTest {
         MessageMacroSeam::shared() = {};
         LoadingWaitingSeam::shared() = {};
         mb::CurrencyCacheSeam::shared() = {};
+        WidgetPublisher::setAlternateIconName(nullptr);
     }
 };
 
@@ -85,6 +88,15 @@ TEST_F(WiringTest, ResigningActiveWritesTheWidgetFigures) {
     toBackground();
     EXPECT_FALSE(group->objectForKey("widgetadd_today_amount").isNull());
     EXPECT_FALSE(group->objectForKey("widgetadd_thismonth_amount").isNull());
+    EXPECT_TRUE(group->objectForKey(WidgetKeys::kIconName).isNull());
+
+    // The icon the widget shows is the application's.
+    ui::Application::sharedApplication().setAlternateIconName("Dark");
+    toForeground();
+    toBackground();
+    ui::Application::sharedApplication().setAlternateIconName("");
+    group->synchronize();
+    EXPECT_EQ(group->stringForKey(WidgetKeys::kIconName), "Dark");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "RecordBookTest.h"
 #include "foundation/Config.h"
 #include "foundation/EasyDate.h"
+#include "foundation/WidgetPublisher.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
 
 using namespace storagetest;
 using mbtest::RecordBook;
@@ -164,9 +164,9 @@ TEST_F(InOutComeWidgetTest, FiguresOfTodayYesterdayAndThePeriod) {
 TEST_F(InOutComeWidgetTest, ADeficitCarriedInCountsAsSpending) {
     book.add("BIG", "1", RecordBook::CASH, 838, day(2, 25));  // carry-over 788 - 838 = -50
     settings().moneyColor = 1;
-    ui::Application::sharedApplication().setAlternateIconName("Dark");
+    WidgetPublisher::setAlternateIconName([] { return "Dark"; });
     repo.calcTodayAndYesterdayForWidget();
-    ui::Application::sharedApplication().setAlternateIconName("");
+    WidgetPublisher::setAlternateIconName(nullptr);
     settings().moneyColor = 0;
     EXPECT_EQ(key("widgetadd_thismonth_amount"), "60.00");
     EXPECT_EQ(key("widgetadd_ExpensesColor"), "red");
