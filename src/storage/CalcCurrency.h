@@ -1,40 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "categories/currency/CurrencyCatalogue.h"
 
 class Currency;
 namespace store {
 class ManagedObject;
 }
 
-// One currency of the built-in catalogue.
-struct AppCurrency {
-    std::string iso;             // "USD", the key of the catalogue
-    std::string longIso;         // "USD - US Dollar (US$)": the list's display line
-    std::string symbol;          // of sub-currencies; old symbols are matched against it
-    std::string simpleSymbol;    // the shorter symbol of the main currency
-    std::string locationSymbol;  // "P": before the amount; anything else: after it
-    int point = 0;               // decimal places
-};
-
-namespace mb {
-// Modes of the money text.
-namespace MoneyStyle {
-inline constexpr int SignAndSymbol = 0;
-inline constexpr int NoMinus = 1;  // the magnitude with the symbol
-inline constexpr int NoSymbol = 2;
-}  // namespace MoneyStyle
-}  // namespace mb
-
-// The currency toolbox: the built-in catalogue (read once per process from
-// "currency.xml" at the top of the main bundle), the money text every screen
+// The currency toolbox: the built-in catalogue (CurrencyCatalogue, whose
+// class methods it shares), the money text of a currency row every screen
 // shows, and the conversion of amounts stored by the old data format, which
 // works from the old rate rows of the settings table (loaded for the whole
 // process, reloaded on request).
@@ -43,54 +24,23 @@ inline constexpr int NoSymbol = 2;
 // instance carries the state of one legacy conversion. Making an instance
 // loads the old rate rows when none are loaded yet. Main thread only, like
 // the currency rows it reads.
-class CalcCurrency {
+class CalcCurrency : public CurrencyCatalogue {
   public:
     // Takes the delegate's pastStandCur and countryMoney as fallback and
     // target symbols and the current time as fallback record time.
     CalcCurrency();
 
     // --- Money text ----------------------------------------------------------------
-    // The amount as shown with the currency (nullptr: the delegate's main
-    // currency, and with none a bare whole number). Decimal places are the
-    // currency's `point`, rounded half to even; without decimals the amount
-    // is rounded half away from zero and saturates at the largest 64-bit
-    // value. `mode` is an mb::MoneyStyle; other values act as SignAndSymbol.
-    // Separators and grouping follow the device's locale.
+    // The amount as shown with the currency: moneyText with the row's
+    // `point`, symbol and symbol position (nullptr: the delegate's main
+    // currency, and with none a bare whole number).
     static std::string showMoneyByCurrecy(int mode, double money, const Currency* currency);
     static std::string showMoneyByCurrecy(double money, const Currency* currency);
 
-    // --- Catalogue -----------------------------------------------------------------
-    // Empty when the resource is missing or malformed.
-    static const std::vector<AppCurrency>& getArrayAppCurrency();
-    static std::vector<std::string> getArrayLongIso();
-    // The first entry with exactly this code; nullptr when none.
-    static const AppCurrency* getAppCurrencyFromIso(std::string_view iso);
-    // The first entry whose symbol equals getNewSymbol(symbol), ignoring
-    // case; nullptr when none.
-    static const AppCurrency* getAppCurrencyFromSymbol(std::string_view symbol);
-    // "" for "" or a symbol the catalogue lacks.
-    static std::string currencyISOFromSymbol(std::string_view symbol);
-    // "" for "" or a code the catalogue lacks.
-    static std::string currencySymoblFromISO(std::string_view iso);
-    // The current symbol of a symbol the old data format wrote ("￥" →
-    // "JP￥", "TL" → "₺" …); any other text unchanged.
-    static std::string getNewSymbol(std::string_view symbol);
-    // Whether the symbol's currency has decimal places. An empty symbol
-    // stands for the device's own currency (by the app's language, else the
-    // locale's currency, else "US$").
-    static bool checkCurrencyType(std::string_view symbol);
-    // checkCurrencyType, or "CLP$", whose old amounts were also kept in
-    // hundredths.
-    static bool migrationCheckCurrencyType(std::string_view symbol);
+    // --- Rates ---------------------------------------------------------------------
     // The amount in the main currency: money × the currency's rate, not
     // rounded; 0 without a currency.
     static double calcCurrencyReturnCalcResult(const Currency* currency, double money);
-
-    // Reads a catalogue file: the "item" elements' texts, six fields split at
-    // ";" (code, display line, symbol, short symbol, position, decimals), in
-    // file order. Empty for a missing or malformed file; items with fewer
-    // than six fields are left out.
-    static std::vector<AppCurrency> getCurrencyxml(const std::filesystem::path& path);
 
     // Loads the old rate rows when none are loaded; reLoadData reads them
     // again (after a conversion or an import added some).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "categories/currency/CurrencyCatalogue.h"
 #include "storage/BaseRepository.h"
 #include "storage/Currency.h"
 
@@ -28,7 +29,7 @@ class CurrencyRepository : public BaseRepository {
     // Values of insertType and symbolPosition.
     static constexpr const char* kInsertCatalogue = "I";
     static constexpr const char* kInsertCustom = "C";
-    static constexpr const char* kSymbolBefore = "P";
+    static constexpr const char* kSymbolBefore = CurrencyCatalogue::kSymbolBefore;
     static constexpr const char* kSymbolAfter = "S";
     // The main currency of a device whose locale names none.
     static constexpr const char* kFallbackMainIso = "USD";

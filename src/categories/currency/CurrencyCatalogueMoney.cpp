@@ -1,4 +1,4 @@
-// The money text of CalcCurrency.
+// The money text of the currency catalogue.
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "categories/currency/CurrencyCatalogue.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/NumberFormatter.h"
-#include "storage/CalcCurrency.h"
-#include "storage/Currency.h"
-#include "storage/CurrencyRepository.h"
-#include "storage/CurrencySettings.h"
 
 namespace {
 
@@ -98,11 +95,9 @@ std::int64_t roundedMagnitude(double magnitude) {
 
 }  // namespace
 
-std::string CalcCurrency::showMoneyByCurrecy(int mode, double money, const Currency* currency) {
+std::string CurrencyCatalogue::moneyText(int mode, double money, int point, std::string_view symbol,
+                                         std::string_view symbolPosition) {
     const double magnitude = std::fabs(money);  // -0 becomes 0
-    if (!currency) currency = mb::CurrencySettings::shared().mainCurrency.get();
-
-    const int point = currency ? currency->point() : 0;
     std::string text =
         point > 0 ? moneyFormat(point).format(magnitude)
                   : moneyFormat(0).formatter->stringFromInteger(roundedMagnitude(magnitude));
@@ -111,13 +106,7 @@ std::string CalcCurrency::showMoneyByCurrecy(int mode, double money, const Curre
     if (mode != mb::MoneyStyle::NoMinus && money < 0) text = "-" + text;
     if (mode == mb::MoneyStyle::NoSymbol) return text;
 
-    const std::string symbol = currency ? currency->symbol() : std::string();
-    if (currency && currency->symbolPosition() == CurrencyRepository::kSymbolBefore)
-        return symbol + " " + text;
-    if (symbol == kSpacedSymbol) return text + " " + symbol;
-    return text + symbol;
-}
-
-std::string CalcCurrency::showMoneyByCurrecy(double money, const Currency* currency) {
-    return showMoneyByCurrecy(mb::MoneyStyle::SignAndSymbol, money, currency);
+    if (symbolPosition == kSymbolBefore) return std::string(symbol) + " " + text;
+    if (symbol == kSpacedSymbol) return text + " " + std::string(symbol);
+    return text + std::string(symbol);
 }

@@ -3,17 +3,33 @@
 #include <fstream>
 #include <set>
 
-#include "CurrencyTestKit.h"
+#include "categories/currency/CurrencyCatalogue.h"
+#include "foundation/Config.h"
+#include "support/TempHome.h"
 
 namespace {
 
-using currencytest::CurrencyTest;
+// A fresh home with Config's language flags computed for its device.
+class CurrencyTest : public ::testing::Test {
+  protected:
+    CurrencyTest() { Config::initSelf(); }
+
+    // Pins the device's locale and languages, then recomputes Config.
+    void setDevice(const std::string& locale, const std::string& language) {
+        auto d = mbtest::pinnedDevice(locale, "UTC");
+        d.preferredLanguages = {language};
+        home.setDevice(d);
+        Config::initSelf();
+    }
+
+    mbtest::TempHome home;
+};
 
 // The built-in file: one row per currency in the fixed layout, sorted by
 // the display line, every code once, and the symbol in parentheses equal to
 // the symbol field (the device-currency default reads it from there).
 TEST_F(CurrencyTest, BuiltInCatalogueFollowsItsLayout) {
-    const auto& list = CalcCurrency::getArrayAppCurrency();
+    const auto& list = CurrencyCatalogue::getArrayAppCurrency();
     ASSERT_GT(list.size(), 150u);
     std::set<std::string> codes;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -43,21 +59,21 @@ TEST_F(CurrencyTest, BuiltInCatalogueFollowsItsLayout) {
         {"OMR", 3}, {"USD", 2}, {"HUF", 2}, {"IDR", 2}, {"XCG", 2},
     };
     for (const auto& [iso, point] : places) {
-        const AppCurrency* e = CalcCurrency::getAppCurrencyFromIso(iso);
+        const AppCurrency* e = CurrencyCatalogue::getAppCurrencyFromIso(iso);
         ASSERT_NE(e, nullptr) << iso;
         EXPECT_EQ(e->point, point) << iso;
     }
-    EXPECT_EQ(CalcCurrency::getArrayLongIso().front(), list.front().longIso);
+    EXPECT_EQ(CurrencyCatalogue::getArrayLongIso().front(), list.front().longIso);
 }
 
 TEST_F(CurrencyTest, LookupsByCodeAndSymbol) {
-    const AppCurrency* usd = CalcCurrency::getAppCurrencyFromIso("USD");
+    const AppCurrency* usd = CurrencyCatalogue::getAppCurrencyFromIso("USD");
     ASSERT_NE(usd, nullptr);
     EXPECT_EQ(usd->symbol, "US$");
     EXPECT_EQ(usd->simpleSymbol, "$");
     EXPECT_EQ(usd->point, 2);
-    EXPECT_EQ(CalcCurrency::getAppCurrencyFromIso("usd"), nullptr);  // codes match exactly
-    EXPECT_EQ(CalcCurrency::getAppCurrencyFromIso(""), nullptr);
+    EXPECT_EQ(CurrencyCatalogue::getAppCurrencyFromIso("usd"), nullptr);  // codes match exactly
+    EXPECT_EQ(CurrencyCatalogue::getAppCurrencyFromIso(""), nullptr);
 
     struct Case {
         const char* symbol;
@@ -72,27 +88,27 @@ TEST_F(CurrencyTest, LookupsByCodeAndSymbol) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
-        EXPECT_EQ(CalcCurrency::currencyISOFromSymbol(c.symbol), c.iso);
-        const AppCurrency* e = CalcCurrency::getAppCurrencyFromSymbol(c.symbol);
+        EXPECT_EQ(CurrencyCatalogue::currencyISOFromSymbol(c.symbol), c.iso);
+        const AppCurrency* e = CurrencyCatalogue::getAppCurrencyFromSymbol(c.symbol);
         EXPECT_EQ(e ? e->iso : "", c.iso);
     }
-    EXPECT_EQ(CalcCurrency::getNewSymbol("Kč"), "Kč");
-    EXPECT_EQ(CalcCurrency::currencySymoblFromISO("KRW"), "원");
-    EXPECT_EQ(CalcCurrency::currencySymoblFromISO("XXX"), "");
-    EXPECT_EQ(CalcCurrency::currencySymoblFromISO(""), "");
+    EXPECT_EQ(CurrencyCatalogue::getNewSymbol("Kč"), "Kč");
+    EXPECT_EQ(CurrencyCatalogue::currencySymoblFromISO("KRW"), "원");
+    EXPECT_EQ(CurrencyCatalogue::currencySymoblFromISO("XXX"), "");
+    EXPECT_EQ(CurrencyCatalogue::currencySymoblFromISO(""), "");
 }
 
 // Whether a symbol's currency has decimals; an empty symbol stands for the
 // device's currency: by app language first, then by the locale's currency.
 TEST_F(CurrencyTest, DecimalTestOfSymbols) {
-    EXPECT_TRUE(CalcCurrency::checkCurrencyType("US$"));
-    EXPECT_FALSE(CalcCurrency::checkCurrencyType("원"));
-    EXPECT_FALSE(CalcCurrency::checkCurrencyType("￥"));  // JP￥
-    EXPECT_FALSE(CalcCurrency::checkCurrencyType("XX$"));
-    EXPECT_FALSE(CalcCurrency::checkCurrencyType("CLP$"));
-    EXPECT_TRUE(CalcCurrency::migrationCheckCurrencyType("CLP$"));
-    EXPECT_TRUE(CalcCurrency::migrationCheckCurrencyType("€"));
-    EXPECT_FALSE(CalcCurrency::migrationCheckCurrencyType("원"));
+    EXPECT_TRUE(CurrencyCatalogue::checkCurrencyType("US$"));
+    EXPECT_FALSE(CurrencyCatalogue::checkCurrencyType("원"));
+    EXPECT_FALSE(CurrencyCatalogue::checkCurrencyType("￥"));  // JP￥
+    EXPECT_FALSE(CurrencyCatalogue::checkCurrencyType("XX$"));
+    EXPECT_FALSE(CurrencyCatalogue::checkCurrencyType("CLP$"));
+    EXPECT_TRUE(CurrencyCatalogue::migrationCheckCurrencyType("CLP$"));
+    EXPECT_TRUE(CurrencyCatalogue::migrationCheckCurrencyType("€"));
+    EXPECT_FALSE(CurrencyCatalogue::migrationCheckCurrencyType("원"));
 
     struct Case {
         const char* locale;
@@ -109,7 +125,7 @@ TEST_F(CurrencyTest, DecimalTestOfSymbols) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.language);
         setDevice(c.locale, c.language);
-        EXPECT_EQ(CalcCurrency::checkCurrencyType(""), c.hasDecimals);
+        EXPECT_EQ(CurrencyCatalogue::checkCurrencyType(""), c.hasDecimals);
     }
 }
 
@@ -150,7 +166,7 @@ TEST_F(CurrencyTest, CatalogueFileReading) {
         const auto path = home.path() / "currency.xml";
         std::filesystem::remove(path);
         if (c.xml) std::ofstream(path) << c.xml;
-        auto list = CalcCurrency::getCurrencyxml(path);
+        auto list = CurrencyCatalogue::getCurrencyxml(path);
         std::vector<std::string> codes;
         std::vector<int> points;
         for (const auto& e : list) {
