@@ -19,10 +19,8 @@ class PasscodeScreen;
 // thread only.
 struct AppServices {
     // ---- shared cache (CommonData)
-    std::function<void()> reloadTheData;     // ReloadTheData
-    std::function<void()> cleanCache;        // Clean: drop the cached rows
-    std::function<bool()> isFirstTabReload;  // records tab asked to reload
-    std::function<void(bool)> setIsFirstTabReload;
+    std::function<void()> reloadTheData;  // ReloadTheData
+    std::function<void()> cleanCache;     // Clean: drop the cached rows
     // Balances by account uid; an empty uid asks for all accounts.
     std::function<std::map<std::string, double>(const std::string& assetUid)> sumAssetAll;
 

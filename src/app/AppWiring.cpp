@@ -2,17 +2,43 @@
 
 #include "app/AppServices.h"
 #include "controls/CommonView.h"
+#include "foundation/DateHelper.h"
+#include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
+#include "storage/StoreChange.h"
 #include "storage/TagRepository.h"
 
 namespace AppWiring {
+
+namespace {
+
+// The last-fill stamps of the records tab's paged views.
+constexpr const char* kPagerLoadStamps[] = {"LastDateLoad_ThreePageTxTableView",
+                                            "LastDateLoad_ThreePageCalendarTxView",
+                                            "LastDateLoad_ThreePageWeekMonthSumView"};
+
+// A stored change makes the paged views fill again when next shown: their
+// stamps are dated an hour back. The views may not exist yet, so the shell
+// keeps this for them.
+void ageThePagerStampsOnStoreChanges() {
+    static fnd::ObserverToken token;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.removeObserver(token);
+    token = center.addObserver(StoreChange::kNotification, [](const fnd::Notification&) {
+        const fnd::Date hourAgo = DateHelper::addHour(fnd::Date::now(), -1);
+        for (const char* key : kPagerLoadStamps) Util::setUserDefaultStandard(key, hourAgo);
+    });
+}
+
+}  // namespace
 
 void installServices() {
     // The cache's macro lists come from the macro store (messages), which
@@ -31,11 +57,11 @@ void installServices() {
     loading.ShowLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     loading.HideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
 
+    ageThePagerStampsOnStoreChanges();
+
     AppServices& s = AppServices::shared();
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.cleanCache = [] { CommonData::Clean(); };
-    s.isFirstTabReload = [] { return CommonData::isFirstTabReload(); };
-    s.setIsFirstTabReload = [](bool reload) { CommonData::setIsFirstTabReload(reload); };
     s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };
     s.initTag = [] { TagRepository().initTag(); };
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };

@@ -94,6 +94,10 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::shared_ptr<ui::ViewController> appVisibleViewController();
     void appVisibleViewControllerReload();
     void reloadViewControllerAll();
+    // The records tab's root must reload at the next reloadViewControllerAll
+    // (a sync download sets it).
+    bool isFirstTabReload() const { return isFirstTabReload_; }
+    void setIsFirstTabReload(bool reload) { isFirstTabReload_ = reload; }
     void reloadStaticNavi();
     void initNavigationViewController();
     // The developer menu (debug builds only; elsewhere it does nothing).
@@ -210,6 +214,7 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::vector<fnd::ObserverToken> tokens_;
 
     bool isPassWordPass_ = true;
+    bool isFirstTabReload_ = false;
     bool isFirstLaunch_ = true;
     bool isFirstBecomeActive_ = true;
     bool isDontBecomeActive_ = false;

@@ -193,12 +193,11 @@ void quentaAppDelegate::reloadViewControllerAll() {
                 }
             }
         }
-        auto& services = AppServices::shared();
-        if (services.isFirstTabReload && services.isFirstTabReload()) {
+        if (isFirstTabReload_) {
             if (auto nav = navi(0))
                 if (auto r = dynamic_cast<RecordsTabRoot*>(nav->visibleViewController().get()))
                     r->reload();
-            if (services.setIsFirstTabReload) services.setIsFirstTabReload(false);
+            isFirstTabReload_ = false;
         }
     } catch (const std::exception& e) {
         fnd::Log::warning(kTag, std::string("reload of the tabs ended: ") + e.what());

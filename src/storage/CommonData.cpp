@@ -1,12 +1,10 @@
 #include "storage/CommonData.h"
 
 #include <algorithm>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "foundation/Config.h"
-#include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
@@ -56,9 +54,6 @@ struct Cache {
     std::vector<std::shared_ptr<MessageMacro2>> macros;
     bool autoComplete = false;
     int inputOrder = 1;
-
-    std::optional<std::map<std::string, bool>> screenReload;
-    bool firstTabReload = false;
 };
 
 Cache& cache() {
@@ -730,47 +725,7 @@ nlohmann::json CommonData::inOutSumWithTx(const std::vector<std::shared_ptr<InOu
     return {{"inTotal", in}, {"outTotal", out}};
 }
 
-// ---- reload flags and settings ------------------------------------------------------------------
-
-void CommonData::initTheScreenReloadDic() {
-    auto& flags = cache().screenReload;
-    if (flags) return;
-    flags.emplace();
-    for (std::string_view name :
-         {kCategoryBaseViewReload, kCategorySubViewReload, kAssetGraphTableViewControllerReload,
-          kAccountGraphViewReload, kSearchViewControllerReload, kBookListReload,
-          kAccountDetailViewReload, kDayInOutComeViewReload})
-        (*flags)[std::string(name)] = false;
-}
-
-bool CommonData::isScreenReloadWithName(const std::string& name) {
-    initTheScreenReloadDic();
-    const auto& flags = *cache().screenReload;
-    auto it = flags.find(name);
-    return it != flags.end() && it->second;
-}
-
-void CommonData::setScreenReloadWithName(const std::string& name, bool isReload) {
-    initTheScreenReloadDic();
-    (*cache().screenReload)[name] = isReload;
-}
-
-void CommonData::setAllScreenReload() {
-    if (auto& flags = cache().screenReload)
-        for (auto& [name, on] : *flags) on = true;
-    const fnd::Date hourAgo = DateHelper::addHour(fnd::Date::now(), -1);
-    for (std::string_view key :
-         {kLastDateLoadTxTable, kLastDateLoadCalendar, kLastDateLoadWeekMonthSum})
-        Util::setUserDefaultStandard(key, hourAgo);
-}
-
-bool CommonData::isFirstTabReload() {
-    return cache().firstTabReload;
-}
-
-void CommonData::setIsFirstTabReload(bool isReload) {
-    cache().firstTabReload = isReload;
-}
+// ---- settings ------------------------------------------------------------------------------
 
 bool CommonData::isAutoComplete() {
     return cache().autoComplete;

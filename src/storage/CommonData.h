@@ -22,8 +22,8 @@ class MessageMacro2;
 // (currencies, categories, account groups, accounts, message macros and
 // message words) kept in memory, the settings rows mirrored into the
 // delegate's settings (mb::PeriodSettings, mb::DelegateSettings,
-// mb::CurrencySettings), the rule by which a record counts in income and
-// expense figures, and the per-screen reload flags.
+// mb::CurrencySettings) and the rule by which a record counts in income and
+// expense figures. Screens learn of stored changes through StoreChange.
 //
 // The cached objects are the context's managed objects, not copies: a change
 // to one is seen at once, but rows inserted or removed show only after the
@@ -64,8 +64,8 @@ class CommonData {
     static void ReloadAppDataAsset();
     static void ReloadAppDataMacro();
     // Drops what a change of the store file makes stale; the sub-category
-    // tree, the macro lists, the auto-complete flag, the entry-form order and
-    // the reload flags stay.
+    // tree, the macro lists, the auto-complete flag and the entry-form order
+    // stay.
     static void Clean();
     // Replaces the list of every currency (after a rate download).
     static void setListCurrencyAll(Currencies list);
@@ -176,33 +176,7 @@ class CommonData {
     // income and as expense in period figures.
     static nlohmann::json inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records);
 
-    // ---- reload flags and settings
-    static constexpr std::string_view kCategoryBaseViewReload = "CategoryBaseViewReload";
-    static constexpr std::string_view kCategorySubViewReload = "CategorySubViewReload";
-    static constexpr std::string_view kAssetGraphTableViewControllerReload =
-        "AssetGraphTableViewControllerReload";
-    static constexpr std::string_view kAccountGraphViewReload = "AccountGraphViewReload";
-    static constexpr std::string_view kSearchViewControllerReload = "SearchViewControllerReload";
-    static constexpr std::string_view kBookListReload = "BookListReload";
-    static constexpr std::string_view kAccountDetailViewReload = "AccountDetailViewReload";
-    static constexpr std::string_view kDayInOutComeViewReload = "DayInOutComeViewReload";
-    // Last load times of the records tab's three paged views.
-    static constexpr std::string_view kLastDateLoadTxTable = "LastDateLoad_ThreePageTxTableView";
-    static constexpr std::string_view kLastDateLoadCalendar =
-        "LastDateLoad_ThreePageCalendarTxView";
-    static constexpr std::string_view kLastDateLoadWeekMonthSum =
-        "LastDateLoad_ThreePageWeekMonthSumView";
-
-    // Creates the screen flags once, all off.
-    static void initTheScreenReloadDic();
-    // The flag of the screen; false for a name never set.
-    static bool isScreenReloadWithName(const std::string& name);
-    static void setScreenReloadWithName(const std::string& name, bool isReload);
-    // Turns on every flag present and dates the three paged views' last
-    // loads an hour back, so they all load again when shown.
-    static void setAllScreenReload();
-    static bool isFirstTabReload();
-    static void setIsFirstTabReload(bool isReload);
+    // ---- settings
     static bool isAutoComplete();
     // The entry form's order: 1 amount first, 2 account first.
     static int inputOrder();

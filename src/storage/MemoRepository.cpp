@@ -5,7 +5,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
-#include "storage/CommonData.h"
+#include "storage/StoreChange.h"
 #include "storage/Memo.h"
 #include "storage/Property.h"
 #include "storage/StoreCodes.h"
@@ -97,7 +97,7 @@ bool MemoRepository::updateMemo(const MemoPtr& memo, bool /*isAdd*/, bool isSync
             return false;
         }
     }
-    CommonData::setAllScreenReload();
+    StoreChange::post();
     return true;
 }
 

@@ -114,6 +114,22 @@ TEST_F(BaseTest, ScrollRuleKeepsTheBottomViewAboveWhatOpened) {
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
+// The first-tab flag reloads the records root once, at the next reload of
+// the tabs.
+TEST_F(BaseTest, FirstTabFlagReloadsTheRecordsRootOnce) {
+    ASSERT_TRUE(records);
+    const int before = records->reloads;
+    app->reloadViewControllerAll();
+    EXPECT_EQ(records->reloads, before);
+
+    app->setIsFirstTabReload(true);
+    app->reloadViewControllerAll();
+    EXPECT_EQ(records->reloads, before + 1);
+    EXPECT_FALSE(app->isFirstTabReload());
+    app->reloadViewControllerAll();
+    EXPECT_EQ(records->reloads, before + 1);
+}
+
 TEST_F(BaseTest, RecordsRetapReloadsOnlyOnItsRootAndTheMoreTabNeverSyncs) {
     ASSERT_TRUE(records);
     auto tabs = app->tabBarViewController();

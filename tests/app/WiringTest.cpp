@@ -2,6 +2,7 @@
 #include "app/AppWiring.h"
 #include "controls/CommonView.h"
 #include "foundation/Config.h"
+#include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
@@ -13,6 +14,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/StoreChange.h"
 #include "storage/Tag.h"
 #include "storage/TagRepository.h"
 
@@ -58,6 +60,19 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     // The tags are made once per store.
     AppServices::shared().initTag();
     EXPECT_EQ(TagRepository().tagList().size(), 2u);
+}
+
+// A stored change dates the paged views' last fills an hour back, so they
+// fill again when next shown.
+TEST_F(WiringTest, StoreChangesAgeThePagedViewsStamps) {
+    clock.setWallMillis(mbtest::ManualClock::kDefaultWallMillis + 7200000);
+    StoreChange::post();
+    const fnd::Date hourAgo =
+        fnd::Date::from1970Seconds((mbtest::ManualClock::kDefaultWallMillis + 3600000) / 1000.0);
+    for (const char* key :
+         {"LastDateLoad_ThreePageTxTableView", "LastDateLoad_ThreePageCalendarTxView",
+          "LastDateLoad_ThreePageWeekMonthSumView"})
+        EXPECT_EQ(Util::getUserDefaultStandard(key).asDate(), std::optional(hourAgo)) << key;
 }
 
 TEST_F(WiringTest, LoadingOverlayFromTheShellAndFromFoundation) {

@@ -381,52 +381,6 @@ TEST_F(CommonDataTest, PasscodeNeverReachesTheLog) {
     EXPECT_EQ(logged.find("4827"), std::string::npos) << logged;
 }
 
-// ---- reload flags ------------------------------------------------------------------------
-
-TEST_F(CommonDataTest, ScreenReloadFlagsStartOffAndAreRewritten) {
-    const Uids screens = {"CategoryBaseViewReload",
-                          "CategorySubViewReload",
-                          "AssetGraphTableViewControllerReload",
-                          "AccountGraphViewReload",
-                          "SearchViewControllerReload",
-                          "BookListReload",
-                          "AccountDetailViewReload",
-                          "DayInOutComeViewReload"};
-    // Before anything created the flags, marking all turns nothing on.
-    CommonData::setAllScreenReload();
-    for (const auto& s : screens) EXPECT_FALSE(CommonData::isScreenReloadWithName(s)) << s;
-
-    CommonData::setScreenReloadWithName("BookListReload", true);
-    CommonData::setScreenReloadWithName("OtherScreen", false);
-    for (const auto& s : screens)
-        EXPECT_EQ(CommonData::isScreenReloadWithName(s), s == "BookListReload") << s;
-    EXPECT_FALSE(CommonData::isScreenReloadWithName("NeverSet"));
-
-    clock.setWallMillis(mbtest::ManualClock::kDefaultWallMillis + 7200000);
-    CommonData::setAllScreenReload();
-    for (const auto& s : screens) EXPECT_TRUE(CommonData::isScreenReloadWithName(s)) << s;
-    EXPECT_TRUE(CommonData::isScreenReloadWithName("OtherScreen"));
-    EXPECT_FALSE(CommonData::isScreenReloadWithName("NeverSet"));
-    const fnd::Date hourAgo =
-        fnd::Date::from1970Seconds((mbtest::ManualClock::kDefaultWallMillis + 3600000) / 1000.0);
-    for (const char* key :
-         {"LastDateLoad_ThreePageTxTableView", "LastDateLoad_ThreePageCalendarTxView",
-          "LastDateLoad_ThreePageWeekMonthSumView"})
-        EXPECT_EQ(Util::getUserDefaultStandard(key).asDate(), std::optional(hourAgo)) << key;
-
-    CommonData::setScreenReloadWithName("BookListReload", false);
-    EXPECT_FALSE(CommonData::isScreenReloadWithName("BookListReload"));
-    // Neither a reload nor a clean of the cache touches the flags.
-    CommonData::ReloadTheData();
-    CommonData::Clean();
-    EXPECT_TRUE(CommonData::isScreenReloadWithName("CategoryBaseViewReload"));
-
-    EXPECT_FALSE(CommonData::isFirstTabReload());
-    CommonData::setIsFirstTabReload(true);
-    EXPECT_TRUE(CommonData::isFirstTabReload());
-    CommonData::setIsFirstTabReload(false);
-}
-
 // ---- accounts and groups --------------------------------------------------------------------
 
 TEST_F(CommonDataTest, AccountListsByIsDelState) {

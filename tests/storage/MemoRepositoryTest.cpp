@@ -9,6 +9,7 @@
 #include "storage/Memo.h"
 #include "storage/MemoRepository.h"
 #include "storage/Property.h"
+#include "storage/StoreChange.h"
 #include "support/ManualClock.h"
 
 using namespace storagetest;
@@ -110,7 +111,7 @@ TEST_F(MemoRepositoryTest, SavesStampAndMarkForUploadAndDeleteIsSoft) {
     add("b", ms(2024, 3, 2), 3);
     add("gone", ms(2024, 3, 3), 2, 0, 0, "", "", 1);
     ASSERT_TRUE(context().save());
-    CommonData::initTheScreenReloadDic();
+    StoreChange::Mark listMark;
 
     auto a = repo.memoWithUid("a");
     ASSERT_TRUE(a);
@@ -119,14 +120,14 @@ TEST_F(MemoRepositoryTest, SavesStampAndMarkForUploadAndDeleteIsSoft) {
     // The upload mark is in the store itself, not only in the context.
     EXPECT_EQ(texts("select ztitle||';'||zutime||';'||zissynced from zmemo where zuid='a'"),
               Uids{"edited;" + std::to_string(mbtest::ManualClock::kDefaultWallMillis) + ";1"});
-    EXPECT_TRUE(CommonData::isScreenReloadWithName("BookListReload"));
+    EXPECT_TRUE(listMark.isSet());
 
     auto b = repo.memoWithUid("b");
-    CommonData::setScreenReloadWithName("BookListReload", false);
+    listMark.clear();
     ASSERT_TRUE(repo.updateMemo(b, true, false));
     EXPECT_EQ(texts("select zutime||';'||ifnull(zissynced,'null') from zmemo where zuid='b'"),
               Uids{std::to_string(mbtest::ManualClock::kDefaultWallMillis) + ";null"});
-    EXPECT_TRUE(CommonData::isScreenReloadWithName("BookListReload"));
+    EXPECT_TRUE(listMark.isSet());
 
     ASSERT_TRUE(repo.deleteMemo(b));
     EXPECT_EQ(texts("select zisdel||';'||zissynced from zmemo where zuid='b'"), Uids{"1;1"});
