@@ -127,6 +127,138 @@ std::string trimmed(std::string_view s) {
     return fnd::text::trimWhitespace(s);
 }
 
+// ---- settings rows ----------------------------------------------------------------------------
+
+// What the settings rows leave for the steps after them.
+struct SettingsRead {
+    std::vector<std::shared_ptr<Etc>> words;
+    int timeOrderRows = 0;
+    std::optional<int> memoButton, periodType, inputOrder;
+};
+
+// The values a store without their rows gets.
+void startSettingsRead() {
+    mb::DelegateSettings& d = mb::DelegateSettings::shared();
+    d.inputTimeType = 5;
+    d.passObject = nullptr;
+}
+
+// Not a duplicate that the rewrite of an older value removed.
+bool isCurrentRow(const Etc& row) {
+    return row.context() != nullptr && !row.isDeleted();
+}
+
+// The original-message setting. Older versions stored "00" and "10" for on
+// and off; such a value is rewritten and read back from the row that remains.
+std::string showSmsOriginal(EtcRepository& repo, const std::string& data) {
+    if (data != "00" && data != "10") return data;
+    repo.updateOnlyOneEtc(T::show_sms_original, data == "00" ? "1" : "0");
+    auto kept = repo.getEtcUserSettingByType(T::show_sms_original);
+    return kept ? kept->Data() : std::string();
+}
+
+// One settings row into the delegate's settings and the cache.
+void readSettingsRow(const std::shared_ptr<Etc>& row, EtcRepository& repo, SettingsRead& read) {
+    mb::DelegateSettings& d = mb::DelegateSettings::shared();
+    mb::PeriodSettings& p = mb::PeriodSettings::shared();
+    const std::string data = row->Data();
+    const int value = fnd::text::intValue(data);
+    switch (row->DataType()) {
+        case T::sms_remove_text:
+            if (row->isDel() == 0) read.words.push_back(row);
+            break;
+        case T::use_installment:
+            d.installmentStr = "1";
+            break;
+        case T::sms_use_copy_paste:
+            d.smsPasteBtnShow = data;
+            // The widget shows its paste button by the same setting.
+            WidgetPublisher::publishPasteButton(
+                row->value("Data").isNull() ? std::nullopt : std::optional<std::string>(data));
+            break;
+        case T::week_start_day:
+            p.appWeekDay = value;
+            break;
+        case T::main_tab_first_view:
+            d.startScreenTabType = value != 0 ? 1 : 0;
+            break;
+        case T::time_display_order:
+            d.inputTimeType = value;
+            ++read.timeOrderRows;
+            break;
+        case T::month_start_weekend_type:
+            p.appStartDayType = value;
+            break;
+        case T::show_tx_memo_on_day_list:
+            d.appIsShowMemo = value == 1;
+            break;
+        case T::main_tab_scroll_type:
+            d.scrollMoveType = value != 0 ? 1 : 0;
+            break;
+        case T::use_auto_complete:
+            cache().autoComplete = value == 1;
+            break;
+        case T::card_accounting_type:
+            d.cardCashbookStr = data;
+            break;
+        case T::transfer_accounting_type:
+            d.moveCashbookStr = data;
+            break;
+        case T::start_day:
+            p.appStartDay = value;
+            break;
+        case T::show_sms_original:
+            d.isShowSmsOrg = showSmsOriginal(repo, data);
+            fnd::Log::info(kTag, "appDelegate.isShowSmsOrg " + d.isShowSmsOrg);
+            break;
+        case T::app_passcode:
+            if (row->isDel() == 0 && !data.empty()) d.passObject = row;
+            break;
+        case T::money_color:
+            d.moneyColor = value;
+            break;
+        case T::carry_over:
+            d.nextMonth = data;
+            break;
+        case T::memo_btn_on_daily:
+            read.memoButton = value;
+            break;
+        case T::default_period_type:
+            read.periodType = value;
+            break;
+        case T::input_form_order:
+            read.inputOrder = value;
+            break;
+        default:
+            break;
+    }
+}
+
+// What the rows left open: defaults for settings without a row, the
+// settings kept outside the rows, and the lists the rows filled.
+void finishSettingsRead(EtcRepository& repo, SettingsRead& read) {
+    mb::DelegateSettings& d = mb::DelegateSettings::shared();
+    mb::PeriodSettings& p = mb::PeriodSettings::shared();
+    Cache& c = cache();
+    if (read.timeOrderRows > 1)
+        fnd::Log::warning(
+            kTag, "count_IOS5_SETTING_TIME_SORT 여러개 오류 " + std::to_string(read.timeOrderRows));
+
+    auto subCategory = repo.getUseSubCategory();
+    d.isUseSubCategory = subCategory && subCategory->Data() == "1";
+    d.favPasteButtonStr = "10";
+    c.smsFilter = std::move(read.words);
+    auto firstInstall = repo.getFistInstallVersion();
+    d.firstInstallVersion = firstInstall ? firstInstall->Data() : std::string();
+    d.appShowTxMemoButton = read.memoButton.value_or(1);
+    if (p.appStartDay == 0) p.appStartDay = 1;
+    p.appPeriodType = read.periodType.value_or(6);
+    d.statsTabType = static_cast<int>(Util::getUserDefaultStandard("statsTabType").integerValue());
+    mb::CurrencySettings& currency = mb::CurrencySettings::shared();
+    if (currency.pastStandCur.empty()) currency.pastStandCur = currency.countryMoney;
+    c.inputOrder = read.inputOrder.value_or(1);
+}
+
 }  // namespace
 
 // ---- loading ------------------------------------------------------------------
@@ -178,117 +310,12 @@ void CommonData::ReloadTheData() {
 }
 
 void CommonData::ReloadAppDataEtc() {
-    mb::DelegateSettings& d = mb::DelegateSettings::shared();
-    mb::PeriodSettings& p = mb::PeriodSettings::shared();
-    Cache& c = cache();
-    d.inputTimeType = 5;
-    d.passObject = nullptr;
-
     EtcRepository repo;
-    std::vector<std::shared_ptr<Etc>> words;
-    int timeOrderRows = 0;
-    std::optional<int> memoButton, periodType, inputOrder;
-    for (const auto& row : repo.getListAll()) {
-        // A duplicate that the rewrite of an older value below removed.
-        if (row->context() == nullptr || row->isDeleted()) continue;
-        const std::string data = row->Data();
-        const int value = fnd::text::intValue(data);
-        switch (row->DataType()) {
-            case T::sms_remove_text:
-                if (row->isDel() == 0) words.push_back(row);
-                break;
-            case T::use_installment:
-                d.installmentStr = "1";
-                break;
-            case T::sms_use_copy_paste: {
-                d.smsPasteBtnShow = data;
-                // The widget shows its paste button by the same setting.
-                WidgetPublisher::publishPasteButton(
-                    row->value("Data").isNull() ? std::nullopt : std::optional<std::string>(data));
-                break;
-            }
-            case T::week_start_day:
-                p.appWeekDay = value;
-                break;
-            case T::main_tab_first_view:
-                d.startScreenTabType = value != 0 ? 1 : 0;
-                break;
-            case T::time_display_order:
-                d.inputTimeType = value;
-                ++timeOrderRows;
-                break;
-            case T::month_start_weekend_type:
-                p.appStartDayType = value;
-                break;
-            case T::show_tx_memo_on_day_list:
-                d.appIsShowMemo = value == 1;
-                break;
-            case T::main_tab_scroll_type:
-                d.scrollMoveType = value != 0 ? 1 : 0;
-                break;
-            case T::use_auto_complete:
-                c.autoComplete = value == 1;
-                break;
-            case T::card_accounting_type:
-                d.cardCashbookStr = data;
-                break;
-            case T::transfer_accounting_type:
-                d.moveCashbookStr = data;
-                break;
-            case T::start_day:
-                p.appStartDay = value;
-                break;
-            case T::show_sms_original: {
-                // Older versions stored "00" and "10" for on and off.
-                std::string shown = data;
-                if (data == "00" || data == "10") {
-                    repo.updateOnlyOneEtc(T::show_sms_original, data == "00" ? "1" : "0");
-                    auto kept = repo.getEtcUserSettingByType(T::show_sms_original);
-                    shown = kept ? kept->Data() : std::string();
-                }
-                d.isShowSmsOrg = shown;
-                fnd::Log::info(kTag, "appDelegate.isShowSmsOrg " + shown);
-                break;
-            }
-            case T::app_passcode:
-                if (row->isDel() == 0 && !data.empty()) d.passObject = row;
-                break;
-            case T::money_color:
-                d.moneyColor = value;
-                break;
-            case T::carry_over:
-                d.nextMonth = data;
-                break;
-            case T::memo_btn_on_daily:
-                memoButton = value;
-                break;
-            case T::default_period_type:
-                periodType = value;
-                break;
-            case T::input_form_order:
-                inputOrder = value;
-                break;
-            default:
-                break;
-        }
-    }
-    if (timeOrderRows > 1)
-        fnd::Log::warning(
-            kTag, "count_IOS5_SETTING_TIME_SORT 여러개 오류 " + std::to_string(timeOrderRows));
-
-    auto subCategory = repo.getUseSubCategory();
-    d.isUseSubCategory = subCategory && subCategory->Data() == "1";
-    d.favPasteButtonStr = "10";
-    c.smsFilter = std::move(words);
-    auto firstInstall = repo.getFistInstallVersion();
-    d.firstInstallVersion = firstInstall ? firstInstall->Data() : std::string();
-    d.appShowTxMemoButton = memoButton.value_or(1);
-    if (p.appStartDay == 0) p.appStartDay = 1;
-    p.appPeriodType = periodType.value_or(6);
-    d.statsTabType = static_cast<int>(Util::getUserDefaultStandard("statsTabType").integerValue());
-    mb::CurrencySettings& currency = mb::CurrencySettings::shared();
-    if (currency.pastStandCur.empty()) currency.pastStandCur = currency.countryMoney;
-    c.inputOrder = inputOrder.value_or(1);
+    SettingsRead read;
+    startSettingsRead();
+    for (const auto& row : repo.getListAll())
+        if (isCurrentRow(*row)) readSettingsRow(row, repo, read);
+    finishSettingsRead(repo, read);
 }
 
 void CommonData::ReloadAppDataCurrency() {
