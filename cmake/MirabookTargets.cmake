@@ -1,12 +1,16 @@
 # One library target per source folder. Sources are globbed so that adding a
 # file to a folder needs no edit here; the folder is the unit of the design.
+# LAYER names its layer (MirabookLayers.cmake).
 function(mb_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAYER" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  if(ARG_LAYER)
+    mb_layer(${name} ${ARG_LAYER})
+  endif()
 endfunction()
 
 # One test program per tested folder, run by CTest as one test each.

@@ -1,0 +1,15 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DGRAPH=<layers.txt> -P CheckLayers.cmake: checks a graph written by
+# mb_check_layers (or a hand-written one); fails with the violations.
+include(${CMAKE_CURRENT_LIST_DIR}/MirabookLayers.cmake)
+if(NOT GRAPH)
+  message(FATAL_ERROR "usage: cmake -DGRAPH=<file> -P CheckLayers.cmake")
+endif()
+file(STRINGS ${GRAPH} _lines REGEX "^[^#]")
+mb_layer_violations(_lines _problems)
+if(_problems)
+  string(REPLACE ";" "\n  " _text "${_problems}")
+  message(FATAL_ERROR "layers:\n  ${_text}")
+endif()
+list(LENGTH _lines _count)
+message("layers: ok (${_count} targets)")
