@@ -14,11 +14,19 @@ function(mb_library name)
 endfunction()
 
 # One test program per tested folder, run by CTest as one test each.
+# OWN_PCH: the program's flags differ from the test kit's in a way that
+# matters to GoogleTest's header (pango's -pthread defines _REENTRANT), so it
+# precompiles the header itself instead of reusing the kit's.
 function(mb_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} mb_test_support GTest::gtest GTest::gtest_main)
+  if(MB_TEST_PCH AND ARG_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  elseif(MB_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM mb_test_support)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -251,13 +251,15 @@ TEST_F(ActionSheetTest, AddressPatternFindsTheUsualForms) {
         std::string text;
         std::vector<std::string> links;
     };
+    std::string longJunk(4000, '(');
+    longJunk.append("http://x");
     const std::vector<Case> cases = {
         {"go to www.example.com.", {"www.example.com"}},
         {"see (http://a.io/x_(y)) now", {"http://a.io/x_(y)"}},
         {"mail mailto:me@example.com!", {"mailto:me@example.com"}},
         {"example.org/path, then", {"example.org/path"}},
         {"no address here", {}},
-        {std::string(4000, '(') + "http://x", {"http://x"}},  // long junk still ends
+        {longJunk, {"http://x"}},  // long junk still ends
     };
     for (const auto& c : cases) {
         auto sheet = makeSheet(HActionSheet::kTypeStandard, 1);
