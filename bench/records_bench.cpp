@@ -28,7 +28,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -327,10 +326,10 @@ BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_ours)(benchmark::State& state) {
     InOutComeRepository repository;
     const fnd::Date first = dateOf(book_->month.start);
     const fnd::Date last = dateOf(book_->month.end - 86400);
-    nlohmann::json r;
+    InOutAmount r;
     for (auto _ : state) r = repository.sumInOutAmount("amount", false, {}, first, last);
-    state.counters["in"] = r.value("inAmount", 0.0);
-    state.counters["out"] = r.value("outAmount", 0.0);
+    state.counters["in"] = r.inAmount;
+    state.counters["out"] = r.outAmount;
 }
 BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_ours)
     ->Apply(bookSizes)
@@ -370,7 +369,7 @@ BENCHMARK_REGISTER_F(RecordsBook, CategoryTotals_bare)
 BENCHMARK_DEFINE_F(RecordsBook, CategoryTotals_ours)(benchmark::State& state) {
     if (!openProgram(state)) return;
     InOutComeRepository repository;
-    nlohmann::json rows;
+    std::vector<CategorySum> rows;
     for (auto _ : state)
         rows = repository.sumTxGroupByCategory({}, {"0", "1"}, std::nullopt, std::nullopt);
     state.counters["rows"] = static_cast<double>(rows.size());
@@ -487,11 +486,12 @@ BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_ours)(benchmark::State& state) {
         dates.push_back({dateOf(w.start), dateOf(w.end - 86400)});
     double last = 0;
     for (auto _ : state) {
-        nlohmann::json totals = repository.normalTotalAssetSumAmount(accounts, dates, "");
+        const std::vector<PeriodInOut> totals =
+            repository.normalTotalAssetSumAmount(accounts, dates, "");
         std::vector<double> in(kPeriods), out(kPeriods);
-        for (int i = 0; i < kPeriods; ++i) {
-            in[i] = totals.value("totalIn" + std::to_string(i), 0.0);
-            out[i] = totals.value("totalOut" + std::to_string(i), 0.0);
+        for (int i = 0; i < kPeriods && i < static_cast<int>(totals.size()); ++i) {
+            in[i] = totals[i].totalIn;
+            out[i] = totals[i].totalOut;
         }
         last = runningBalance(in, out).back();
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "foundation/DateHelper.h"
@@ -285,17 +284,12 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
     std::map<std::string, double> byUid;
     std::vector<std::string> uids;
     if (sums.sumTxGroupByCategory) {
-        nlohmann::json rows =
-            sums.sumTxGroupByCategory(assets, {fnd::format("%d", inOutType)}, startDate, endDate);
-        if (rows.is_array())
-            for (const auto& row : rows) {
-                std::string uid = row.value("categoryUid", std::string());
-                double sum =
-                    row.contains("sum") && row["sum"].is_number() ? row["sum"].get<double>() : 0.0;
-                if (uid.empty()) continue;
-                if (byUid.emplace(uid, 0.0).second) uids.push_back(uid);
-                byUid[uid] += sum;
-            }
+        for (const CategorySum& row : sums.sumTxGroupByCategory(
+                 assets, {fnd::format("%d", inOutType)}, startDate, endDate)) {
+            if (row.categoryUid.empty()) continue;
+            if (byUid.emplace(row.categoryUid, 0.0).second) uids.push_back(row.categoryUid);
+            byUid[row.categoryUid] += row.sum;
+        }
     }
     auto sumOf = [&](const std::string& uid) {
         auto it = byUid.find(uid);
@@ -327,12 +321,10 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
         for (const auto& group : groups.assetGroupList(false)) {
             auto it = transferByGroup.find(group->uid());
             if (it == transferByGroup.end()) continue;
-            nlohmann::json result = sums.sumTransAmount(
+            const auto result = sums.sumTransAmount(
                 "amount", it->second, inOutType == mb::CategoryKind::Income ? kMoveIn : kMoveOut,
                 startDate, endDate, kCategorySumType);
-            double money = result.is_object() && result.contains("sum") && result["sum"].is_number()
-                               ? result["sum"].get<double>()
-                               : 0.0;
+            const double money = result ? result->sum : 0.0;
             if (money == 0) continue;
             SumCategoryAsset row;
             row.uid = group->uid();

@@ -1,7 +1,6 @@
 #include "storage/CommonData.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "foundation/Config.h"
@@ -739,7 +738,7 @@ bool CommonData::isTransInOutCome(const InOutCome& record) {
     return !eA && eB && (!k || !isCard(b));
 }
 
-nlohmann::json CommonData::inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records) {
+InOutTotal CommonData::inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records) {
     double in = 0, out = 0;
     for (const auto& r : records) {
         if (!r) continue;
@@ -749,7 +748,7 @@ nlohmann::json CommonData::inOutSumWithTx(const std::vector<std::shared_ptr<InOu
         else if (type == kExpense)
             out += r->amount();
     }
-    return {{"inTotal", in}, {"outTotal", out}};
+    return {in, out};
 }
 
 // ---- settings ------------------------------------------------------------------------------

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "storage/InOutValues.h"
 #include "storage/MessageMacroData.h"
 
 class Asset;
@@ -172,9 +172,9 @@ class CommonData {
     static int displayDoTypeByInOutCome(const InOutCome& record, int sumType);
     // An outgoing transfer leg that counts as an expense.
     static bool isTransInOutCome(const InOutCome& record);
-    // {"inTotal", "outTotal"}: the amounts of the records that count as
-    // income and as expense in period figures.
-    static nlohmann::json inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records);
+    // The amounts of the records that count as income and as expense in
+    // period figures.
+    static InOutTotal inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records);
 
     // ---- settings
     static bool isAutoComplete();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 
 #include "foundation/NSStringEasy.h"
 #include "foundation/Util.h"

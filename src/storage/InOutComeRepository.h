@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,7 +42,7 @@ class InOutComeRepository : public BaseRepository {
     using Strings = std::vector<std::string>;
     using OptDate = std::optional<fnd::Date>;
     // An element of a day list: a record or a carry-over row.
-    using DayItem = std::variant<Record, nlohmann::json>;
+    using DayItem = std::variant<Record, CarryoverRow>;
 
     InOutComeRepository();
     explicit InOutComeRepository(StoreStack& stack);
@@ -172,12 +171,13 @@ class InOutComeRepository : public BaseRepository {
                            int minusPlus);
     double getSumCheckCardTotalTrend(const Asset& asset, const Strings& doTypes, OptDate start,
                                      OptDate end);
-    // {"sum", "count"} of the counted transfers into (4) or out of (3) the
-    // transfer-expense accounts (narrowed to `filter` when given, even
-    // empty); null when no such account remains.
-    nlohmann::json sumTransAmount(const std::string& attribute, const std::optional<Assets>& filter,
-                                  int moveType, OptDate start, OptDate end,
-                                  const std::string& content = "", int sumType = 1);
+    // The counted transfers into (4) or out of (3) the transfer-expense
+    // accounts (narrowed to `filter` when given, even empty); nothing when
+    // no such account remains.
+    std::optional<TransferSum> sumTransAmount(const std::string& attribute,
+                                              const std::optional<Assets>& filter, int moveType,
+                                              OptDate start, OptDate end,
+                                              const std::string& content = "", int sumType = 1);
     double sumAmountMoveOutTransCardAsset(const std::string& attribute, const Assets& cardFilter,
                                           const Assets& assetFilter, OptDate start, OptDate end);
     // [income, expense, income - expense].
@@ -194,47 +194,44 @@ class InOutComeRepository : public BaseRepository {
     // The balance carried into the day `date` from [first, date); 0 while
     // the carry-over setting is off.
     double getAmountCarryover(fnd::Date first, fnd::Date date);
-    // {"carryoverPre", "carryoverCurrent", "carryoverNext"}, rows that exist.
-    nlohmann::json threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
+    // The carry-over rows of the previous, current and next period.
+    ThreeCarryover threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
                                        fnd::Date nextStart);
-    // The carry-over row, or null for 0 or with the setting off.
-    nlohmann::json makeCarryoverDic(fnd::Date date, double sumTotal);
+    // The carry-over row, or nothing for 0 or with the setting off.
+    std::optional<CarryoverRow> makeCarryoverDic(fnd::Date date, double sumTotal);
     InOutMoney inOutMoney(double moneyIn, double moneyOut, OptDate start, OptDate end,
                           int orgIntYear, const Asset* asset);
 
     // ---- raw-SQL aggregates ("amount" or "amountAccount")
-    // {"inAmount", "outAmount"}; multiDoType sums the kinds 0, 4, 7 against
-    // 1, 3, 8, else 0 against 1.
-    nlohmann::json sumInOutAmount(const std::string& column, bool multiDoType, const Assets& assets,
-                                  OptDate start, OptDate end);
-    nlohmann::json sumInOutAmount(const std::string& column, const Assets& assets, OptDate start,
-                                  OptDate end);
-    // [{"assetUid", "count", "inAmount", "outAmount", "outAmountCard"}].
-    nlohmann::json sumAssetInOutForFilter(const std::string& column, OptDate start, OptDate end,
-                                          const Strings& cardUids);
-    // [{"assetUid", "count"}].
-    nlohmann::json countTxListGroupByAsset(const Assets& assets, const Strings& doTypes,
-                                           OptDate start, OptDate end);
-    // [{"categoryUid", "count", "sum"}] of `amount`.
-    nlohmann::json sumTxGroupByCategory(const Assets& assets, const Strings& doTypes, OptDate start,
-                                        OptDate end);
+    // multiDoType sums the kinds 0, 4, 7 against 1, 3, 8, else 0 against 1.
+    InOutAmount sumInOutAmount(const std::string& column, bool multiDoType, const Assets& assets,
+                               OptDate start, OptDate end);
+    InOutAmount sumInOutAmount(const std::string& column, const Assets& assets, OptDate start,
+                               OptDate end);
+    // One row per account with records.
+    std::vector<AssetInOut> sumAssetInOutForFilter(const std::string& column, OptDate start,
+                                                   OptDate end, const Strings& cardUids);
+    std::vector<AssetCount> countTxListGroupByAsset(const Assets& assets, const Strings& doTypes,
+                                                    OptDate start, OptDate end);
+    // One row per category uid, the total of `amount`.
+    std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
+                                                  OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,
                                  int inOutType, OptDate start, OptDate end);
-    // {"moveInAmount", "moveOutAmount"}; removes the account's uid from the
-    // two lists, which stay changed.
-    nlohmann::json sumTransFilter(const std::string& column, const Asset& asset, OptDate start,
-                                  OptDate end, Strings& transferUids, Strings& cardUids);
+    // Removes the account's uid from the two lists, which stay changed.
+    MoveAmount sumTransFilter(const std::string& column, const Asset& asset, OptDate start,
+                              OptDate end, Strings& transferUids, Strings& cardUids);
     // One period of a series: [start, end + 1 day).
     struct DateRange {
         fnd::Date sDate;
         fnd::Date eDate;
     };
-    // {"totalIn<i>", "totalOut<i>"} for every period; the expression name
-    // is "amount", "amountAccount" or "" (account amounts in the main
-    // currency). Empty for an empty list or another name.
-    nlohmann::json normalTotalAssetSumAmount(const Assets& assets,
-                                             const std::vector<DateRange>& dateList,
-                                             const std::string& strAmount);
+    // One entry per period; the expression name is "amount",
+    // "amountAccount" or "" (account amounts in the main currency). Empty
+    // for an empty list or another name.
+    std::vector<PeriodInOut> normalTotalAssetSumAmount(const Assets& assets,
+                                                       const std::vector<DateRange>& dateList,
+                                                       const std::string& strAmount);
     // The running balance of every counted account at the end of each period.
     std::vector<double> sumTrend(const std::vector<EasyDate>& periods, int dpType);
 
@@ -247,8 +244,8 @@ class InOutComeRepository : public BaseRepository {
         const std::vector<EasyDate>& periods, const std::string& assetUid, int dpType);
     std::vector<InOutMoney> ChangeDataAssetDetail(const Records& records, int startDay,
                                                   bool isHeader, const Asset* asset);
-    // {"minDate", "maxDate"} as seconds since 2001.
-    nlohmann::json firstLastDateWithAssetUid(const std::string& assetUid = "");
+    // Now for a bound without records.
+    DateSpan firstLastDateWithAssetUid(const std::string& assetUid = "");
     std::vector<AssetTransfer> getAssetTransferByDayAndGroup(OptDate start, OptDate end,
                                                              const std::string& groupUid,
                                                              int inOutType, int dpType);

@@ -3,7 +3,6 @@
 // filtered totals, a group's transfer rows and the date bounds.
 
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "foundation/PeriodType.h"
@@ -61,7 +60,7 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
     if (!asset) return std::nullopt;
     const bool card = isCreditCard(*asset);
 
-    nlohmann::json totals = nlohmann::json::object();
+    std::vector<PeriodInOut> totals;
     if (!card) {
         std::vector<DateRange> dates;
         for (std::size_t i = 0; i < periods.size(); ++i) {
@@ -85,8 +84,7 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
             b += getSumCheckCard(*asset, inKinds(), s, e, 0) -
                  getSumCheckCard(*asset, outKinds(), s, e, 0);
         } else {
-            b += totals.value(fnd::format("totalIn%d", static_cast<int>(i)), 0.0) -
-                 totals.value(fnd::format("totalOut%d", static_cast<int>(i)), 0.0);
+            if (i < totals.size()) b += totals[i].totalIn - totals[i].totalOut;
         }
         series.push_back(b);
     }
@@ -161,7 +159,7 @@ std::vector<InOutMoney> InOutComeRepository::ChangeDataAssetDetail(const Records
     return out;
 }
 
-nlohmann::json InOutComeRepository::firstLastDateWithAssetUid(const std::string& assetUid) {
+DateSpan InOutComeRepository::firstLastDateWithAssetUid(const std::string& assetUid) {
     const auto began = std::chrono::steady_clock::now();
     const double now = fnd::Date::now().timeIntervalSinceReferenceDate();
     double minDate = now, maxDate = now;
@@ -185,7 +183,7 @@ nlohmann::json InOutComeRepository::firstLastDateWithAssetUid(const std::string&
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     fnd::Log::debug("InOutComeRepository",
                     fnd::format("fistLastDateWithAssetUid executionTime3 = %f", seconds));
-    return {{"minDate", minDate}, {"maxDate", maxDate}};
+    return {fnd::Date::fromReferenceSeconds(minDate), fnd::Date::fromReferenceSeconds(maxDate)};
 }
 
 std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
@@ -195,10 +193,10 @@ std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
     auto main = mb::CurrencySettings::shared().mainCurrency;
     for (const auto& a : assetRepository_.getAssetTransferExpenseList(true)) {
         if (a->groupUid() != groupUid) continue;
-        nlohmann::json r =
+        const auto r =
             sumTransAmount("amount", Assets{a}, inOutType == 0 ? 4 : 3, start, end, "", 2);
-        const double money = r.is_object() ? r.value("sum", 0.0) : 0.0;
-        const int count = r.is_object() ? r.value("count", 0) : 0;
+        const double money = r ? r->sum : 0.0;
+        const int count = r ? r->count : 0;
         const bool deleted = a->isDel() == 1 || a->isDel() == 2;
         if (count == 0 && deleted) continue;
         rows.push_back(
@@ -273,13 +271,11 @@ std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
             if (type == 0) in = r.amount();
             if (type == 1) out = r.amount();
         } else {
-            const nlohmann::json& row = std::get<nlohmann::json>(item);
-            if (!row.is_object()) continue;
-            const std::string doType = row.value("Do_Type", "");
-            kind = std::atoi(doType.c_str());
-            day = DateHelper::intDefault(fnd::Date::fromReferenceSeconds(row.value("Date", 0.0)));
-            const double amount = std::atof(row.value("amount", "0").c_str());
-            (doType == "1" ? out : in) = amount;
+            const CarryoverRow& row = std::get<CarryoverRow>(item);
+            kind = std::atoi(row.doType.c_str());
+            day = DateHelper::intDefault(row.date);
+            const double amount = std::atof(row.amount.c_str());
+            (row.doType == "1" ? out : in) = amount;
         }
         auto [it, added] = byDay.try_emplace(day, cells.size());
         if (added) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/foundation/Format.h"
@@ -84,9 +83,8 @@ Sql& totalOf(Sql& sql, const std::vector<std::string>& kinds, const std::string&
 
 }  // namespace
 
-nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, bool multiDoType,
-                                                   const Assets& assets, OptDate start,
-                                                   OptDate end) {
+InOutAmount InOutComeRepository::sumInOutAmount(const std::string& column, bool multiDoType,
+                                                const Assets& assets, OptDate start, OptDate end) {
     double in = 0, out = 0;
     const std::string col = amountColumn(column);
     if (!col.empty()) {
@@ -104,17 +102,18 @@ nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, bo
             out += st.columnDouble(1);
         }
     }
-    return {{"inAmount", in}, {"outAmount", out}};
+    return {in, out};
 }
 
-nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, const Assets& assets,
-                                                   OptDate start, OptDate end) {
+InOutAmount InOutComeRepository::sumInOutAmount(const std::string& column, const Assets& assets,
+                                                OptDate start, OptDate end) {
     return sumInOutAmount(column, true, assets, start, end);
 }
 
-nlohmann::json InOutComeRepository::sumAssetInOutForFilter(const std::string& column, OptDate start,
-                                                           OptDate end, const Strings& cardUids) {
-    nlohmann::json rows = nlohmann::json::array();
+std::vector<AssetInOut> InOutComeRepository::sumAssetInOutForFilter(const std::string& column,
+                                                                    OptDate start, OptDate end,
+                                                                    const Strings& cardUids) {
+    std::vector<AssetInOut> rows;
     const std::string col = amountColumn(column);
     if (col.empty()) return rows;
     Sql sql;
@@ -132,33 +131,29 @@ nlohmann::json InOutComeRepository::sumAssetInOutForFilter(const std::string& co
     sql.add(" AND I.ZASSETUID IS NOT NULL GROUP BY I.ZASSETUID");
     store::Statement st = sql.prepare(rawDB());
     while (st.ok() && st.next())
-        rows.push_back({{"assetUid", st.columnText(0)},
-                        {"count", st.columnInt(1)},
-                        {"inAmount", st.columnDouble(2)},
-                        {"outAmount", st.columnDouble(3)},
-                        {"outAmountCard", st.columnDouble(4)}});
+        rows.push_back({st.columnText(0), st.columnInt(1), st.columnDouble(2), st.columnDouble(3),
+                        st.columnDouble(4)});
     return rows;
 }
 
-nlohmann::json InOutComeRepository::countTxListGroupByAsset(const Assets& assets,
-                                                            const Strings& doTypes, OptDate start,
-                                                            OptDate end) {
-    nlohmann::json rows = nlohmann::json::array();
+std::vector<AssetCount> InOutComeRepository::countTxListGroupByAsset(const Assets& assets,
+                                                                     const Strings& doTypes,
+                                                                     OptDate start, OptDate end) {
+    std::vector<AssetCount> rows;
     Sql sql;
     sql.add("SELECT I.ZASSETUID, COUNT(I.Z_PK) FROM ZINOUTCOME I WHERE ").live();
     sql.accounts(distinctUids(assets)).window(start, end);
     if (!doTypes.empty()) sql.add(" AND I.ZDO_TYPE IN ").list(doTypes);
     sql.add(" AND I.ZASSETUID IS NOT NULL GROUP BY I.ZASSETUID");
     store::Statement st = sql.prepare(rawDB());
-    while (st.ok() && st.next())
-        rows.push_back({{"assetUid", st.columnText(0)}, {"count", st.columnInt(1)}});
+    while (st.ok() && st.next()) rows.push_back({st.columnText(0), st.columnInt(1)});
     return rows;
 }
 
-nlohmann::json InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
-                                                         const Strings& doTypes, OptDate start,
-                                                         OptDate end) {
-    nlohmann::json rows = nlohmann::json::array();
+std::vector<CategorySum> InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
+                                                                   const Strings& doTypes,
+                                                                   OptDate start, OptDate end) {
+    std::vector<CategorySum> rows;
     Sql sql;
     sql.add("SELECT I.ZCATEGORYUID, COUNT(I.Z_PK), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
     sql.live().accounts(distinctUids(assets)).window(start, end);
@@ -168,8 +163,7 @@ nlohmann::json InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
     while (st.ok() && st.next()) {
         std::string uid = st.columnText(0);
         if (uid.empty()) continue;
-        rows.push_back(
-            {{"categoryUid", uid}, {"count", st.columnInt(1)}, {"sum", st.columnDouble(2)}});
+        rows.push_back({std::move(uid), st.columnInt(1), st.columnDouble(2)});
     }
     return rows;
 }
@@ -194,9 +188,9 @@ double InOutComeRepository::getAmountSumByContent(const std::string& column,
     return st.ok() && st.next() ? st.columnDouble(0) : 0;
 }
 
-nlohmann::json InOutComeRepository::sumTransFilter(const std::string& column, const Asset& asset,
-                                                   OptDate start, OptDate end,
-                                                   Strings& transferUids, Strings& cardUids) {
+MoveAmount InOutComeRepository::sumTransFilter(const std::string& column, const Asset& asset,
+                                               OptDate start, OptDate end, Strings& transferUids,
+                                               Strings& cardUids) {
     const std::string own = asset.uid();
     std::erase(transferUids, own);
     std::erase(cardUids, own);
@@ -218,12 +212,12 @@ nlohmann::json InOutComeRepository::sumTransFilter(const std::string& column, co
             out = st.columnDouble(1);
         }
     }
-    return {{"moveInAmount", in}, {"moveOutAmount", out}};
+    return {in, out};
 }
 
-nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
+std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
     const Assets& assets, const std::vector<DateRange>& dateList, const std::string& strAmount) {
-    nlohmann::json totals = nlohmann::json::object();
+    std::vector<PeriodInOut> totals;
     std::string expr;
     if (strAmount.empty())
         expr =
@@ -233,10 +227,7 @@ nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
         expr = amountColumn(strAmount);
     if (dateList.empty() || expr.empty()) return totals;
 
-    for (std::size_t i = 0; i < dateList.size(); ++i) {
-        totals[fnd::format("totalIn%d", static_cast<int>(i))] = 0.0;
-        totals[fnd::format("totalOut%d", static_cast<int>(i))] = 0.0;
-    }
+    totals.resize(dateList.size());
     // One pass: every period is a bucket of a joined list of windows, and
     // each record adds to every window it lies in (the date index finds
     // each window's rows).
@@ -262,8 +253,8 @@ nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
     store::Statement st = sql.prepare(rawDB());
     while (st.ok() && st.next()) {
         const int i = st.columnInt(0);
-        totals[fnd::format("totalIn%d", i)] = st.columnDouble(1);
-        totals[fnd::format("totalOut%d", i)] = st.columnDouble(2);
+        if (i < 0 || static_cast<std::size_t>(i) >= totals.size()) continue;
+        totals[i] = {st.columnDouble(1), st.columnDouble(2)};
     }
     return totals;
 }
@@ -290,12 +281,12 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
     }
     std::vector<double> out;
     // No counted account: a flat line, not the total of every account.
-    nlohmann::json totals = accounts.empty() ? nlohmann::json::object()
-                                             : normalTotalAssetSumAmount(accounts, dates, "");
+    const std::vector<PeriodInOut> totals = accounts.empty()
+                                                ? std::vector<PeriodInOut>()
+                                                : normalTotalAssetSumAmount(accounts, dates, "");
     double b = 0;
     for (std::size_t i = 0; i < periods.size(); ++i) {
-        b += totals.value(fnd::format("totalIn%d", static_cast<int>(i)), 0.0) -
-             totals.value(fnd::format("totalOut%d", static_cast<int>(i)), 0.0);
+        if (i < totals.size()) b += totals[i].totalIn - totals[i].totalOut;
         out.push_back(b);
     }
     return out;

@@ -1,7 +1,6 @@
 // Period sums, the filter list, transfer and card sums and the carry-over.
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Format.h"
@@ -106,16 +105,15 @@ double InOutComeRepository::getSumCheckCardTotalTrend(const Asset& asset, const 
 
 // ---- transfers
 
-nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
-                                                   const std::optional<Assets>& filter,
-                                                   int moveType, OptDate start, OptDate end,
-                                                   const std::string& content, int sumType) {
+std::optional<TransferSum> InOutComeRepository::sumTransAmount(
+    const std::string& attribute, const std::optional<Assets>& filter, int moveType, OptDate start,
+    OptDate end, const std::string& content, int sumType) {
     Assets accounts = assetRepository_.getAssetTransferExpenseList(true);
     if (filter) {
         const Strings keep = distinctUids(*filter);
         std::erase_if(accounts, [&](const auto& a) { return !contains(keep, a->uid()); });
     }
-    if (accounts.empty()) return nullptr;
+    if (accounts.empty()) return std::nullopt;
     const Strings uids = distinctUids(accounts);
     Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
     if (!content.empty()) p = p && Predicate::equal("Content", content);
@@ -132,7 +130,7 @@ nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
             ++count;
         }
     }
-    return {{"sum", sum}, {"count", count}};
+    return TransferSum{sum, count};
 }
 
 double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& attribute,
@@ -237,15 +235,15 @@ std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
     Assets accounts;
     for (const auto& uid : assetUids)
         if (auto a = cachedAsset(uid)) accounts.push_back(a);
-    nlohmann::json raw = sumInOutAmount("amount", false, accounts, start, end);
-    const double in = raw.value("inAmount", 0.0), out = raw.value("outAmount", 0.0);
+    const InOutAmount raw = sumInOutAmount("amount", false, accounts, start, end);
+    const double in = raw.inAmount, out = raw.outAmount;
     // No uids at all: every transfer-expense account; uids naming no
     // account: none.
     const std::optional<Assets> filter =
         assetUids.empty() ? std::nullopt : std::optional<Assets>(accounts);
     auto transfers = [&](int moveType) {
-        nlohmann::json r = sumTransAmount("amount", filter, moveType, start, end, "", 2);
-        return r.is_object() ? r.value("sum", 0.0) : 0.0;
+        const auto r = sumTransAmount("amount", filter, moveType, start, end, "", 2);
+        return r ? r->sum : 0.0;
     };
     const double tin = transfers(4), tout = transfers(3);
     return {in + tin, out + tout, (in + tin) - (out + tout)};
@@ -303,12 +301,12 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
         for (const auto& a : transfer)
             if (a->groupUid() == group->uid()) members.push_back(a);
         if (members.empty()) continue;
-        nlohmann::json r = sumTransAmount("amount", members, moveType, start, end, "", 2);
+        const auto r = sumTransAmount("amount", members, moveType, start, end, "", 2);
         SumCategoryAsset row;
         row.type = 2;
         row.uid = group->uid();
         row.name = group->AssetGroupName();
-        row.money = r.is_object() ? r.value("sum", 0.0) : 0.0;
+        row.money = r ? r->sum : 0.0;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -329,45 +327,41 @@ double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) 
         out = notCards.empty() ? 0 : getAmountSum("amount", notCards, {"1"}, start, end);
         payments = sumAmountMoveOutTransCardAsset("amount", {}, {}, start, end);
     } else {
-        nlohmann::json r = sumInOutAmount("amount", false, {}, start, end);
-        in = r.value("inAmount", 0.0);
-        out = r.value("outAmount", 0.0);
+        const InOutAmount r = sumInOutAmount("amount", false, {}, start, end);
+        in = r.inAmount;
+        out = r.outAmount;
     }
     auto transfers = [&](int moveType) {
-        nlohmann::json r = sumTransAmount("amount", std::nullopt, moveType, start, end);
-        return r.is_object() ? r.value("sum", 0.0) : 0.0;
+        const auto r = sumTransAmount("amount", std::nullopt, moveType, start, end);
+        return r ? r->sum : 0.0;
     };
     return in + transfers(4) - (out + payments + transfers(3));
 }
 
-nlohmann::json InOutComeRepository::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
+ThreeCarryover InOutComeRepository::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
                                                         fnd::Date nextStart) {
-    nlohmann::json result = nlohmann::json::object();
+    ThreeCarryover result;
     if (!carryOverOn()) return result;
     const fnd::Date origin = DateHelper::addYear(fnd::Date::now(), -100);
     const double e0 = getAmountCarryover(origin, previousStart);
     const double e1 = getAmountCarryover(previousStart, start);
     const double e2 = getAmountCarryover(start, nextStart);
-    auto put = [&](const char* key, fnd::Date date, double value) {
-        nlohmann::json row = makeCarryoverDic(date, value);
-        if (!row.is_null()) result[key] = std::move(row);
-    };
-    put("carryoverPre", previousStart, e0);
-    put("carryoverCurrent", start, e0 + e1);
-    put("carryoverNext", nextStart, e0 + e1 + e2);
+    result.carryoverPre = makeCarryoverDic(previousStart, e0);
+    result.carryoverCurrent = makeCarryoverDic(start, e0 + e1);
+    result.carryoverNext = makeCarryoverDic(nextStart, e0 + e1 + e2);
     return result;
 }
 
-nlohmann::json InOutComeRepository::makeCarryoverDic(fnd::Date date, double sumTotal) {
-    if (sumTotal == 0 || !carryOverOn()) return nullptr;
+std::optional<CarryoverRow> InOutComeRepository::makeCarryoverDic(fnd::Date date, double sumTotal) {
+    if (sumTotal == 0 || !carryOverOn()) return std::nullopt;
     const std::string amount = fnd::format("%f", std::fabs(sumTotal));
-    return {{"uid", std::string(mb::PseudoUid::CarryOver)},
-            {"displayName",
-             fnd::format("[%@]", NSStringLocalized::localizedXml("main_day_list_draw_text"))},
-            {"Date", date.timeIntervalSinceReferenceDate()},
-            {"Do_Type", sumTotal > 0 ? "0" : "1"},
-            {"amountSub", amount},
-            {"amount", amount}};
+    return CarryoverRow{
+        std::string(mb::PseudoUid::CarryOver),
+        fnd::format("[%@]", NSStringLocalized::localizedXml("main_day_list_draw_text")),
+        date,
+        sumTotal > 0 ? "0" : "1",
+        amount,
+        amount};
 }
 
 InOutMoney InOutComeRepository::inOutMoney(double moneyIn, double moneyOut, OptDate start,

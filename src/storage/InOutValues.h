@@ -1,7 +1,8 @@
 #pragma once
 
 // The small value objects in which period figures travel between the
-// transaction repository and the screens.
+// transaction repository and the screens. Sums are values rather than JSON
+// dictionaries, so their readers need no JSON library.
 
 #include <memory>
 #include <optional>
@@ -62,4 +63,81 @@ struct PeriodTotalAmount {
     fnd::Date startDate;
     fnd::Date endDate;
     double amount = 0;
+};
+
+// Income and expense totals of a set of records (sumInOutAmount).
+struct InOutAmount {
+    double inAmount = 0;
+    double outAmount = 0;
+};
+
+// Income and expense as period figures count them (CommonData::inOutSumWithTx).
+struct InOutTotal {
+    double inTotal = 0;
+    double outTotal = 0;
+};
+
+// Transfers into and out of one account (sumTransFilter).
+struct MoveAmount {
+    double moveInAmount = 0;
+    double moveOutAmount = 0;
+};
+
+// The counted transfers of a period and their number (sumTransAmount).
+struct TransferSum {
+    double sum = 0;
+    int count = 0;
+};
+
+// One account's records of a period (sumAssetInOutForFilter).
+struct AssetInOut {
+    std::string assetUid;
+    int count = 0;
+    double inAmount = 0;
+    double outAmount = 0;
+    double outAmountCard = 0;  // paid to the card accounts, under card accounting
+};
+
+// The number of one account's records (countTxListGroupByAsset).
+struct AssetCount {
+    std::string assetUid;
+    int count = 0;
+};
+
+// One category's records and their total (sumTxGroupByCategory).
+struct CategorySum {
+    std::string categoryUid;
+    int count = 0;
+    double sum = 0;
+};
+
+// Income and expense of one period of a series (normalTotalAssetSumAmount).
+struct PeriodInOut {
+    double totalIn = 0;
+    double totalOut = 0;
+};
+
+// The first and last record dates (firstLastDateWithAssetUid).
+struct DateSpan {
+    fnd::Date minDate;
+    fnd::Date maxDate;
+};
+
+// The carry-over row of a day list: shown like a record of the first day
+// of a period, income for a positive balance, expense for a negative one.
+struct CarryoverRow {
+    std::string uid;          // mb::PseudoUid::CarryOver
+    std::string displayName;  // "[<carried-over text>]"
+    fnd::Date date;
+    std::string doType;     // "0" or "1"
+    std::string amountSub;  // the balance's magnitude as "%f" text
+    std::string amount;     // the same
+};
+
+// The carry-over rows of three consecutive periods (threeMonthCarryover);
+// a period whose balance is 0 has none.
+struct ThreeCarryover {
+    std::optional<CarryoverRow> carryoverPre;
+    std::optional<CarryoverRow> carryoverCurrent;
+    std::optional<CarryoverRow> carryoverNext;
 };

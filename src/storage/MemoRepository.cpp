@@ -5,9 +5,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
-#include "storage/StoreChange.h"
 #include "storage/Memo.h"
 #include "storage/Property.h"
+#include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
 
 namespace {

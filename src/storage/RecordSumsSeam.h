@@ -2,12 +2,12 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "storage/InOutValues.h"
 
 class Asset;
 
@@ -18,18 +18,18 @@ class Asset;
 struct RecordSumsSeam {
     using Assets = std::vector<std::shared_ptr<Asset>>;
 
-    // sumTxGroupByCategory: one object {"categoryUid", "count", "sum"} per
-    // category uid over the live records of the kinds (any account when the
-    // list is empty); an array.
-    std::function<nlohmann::json(const Assets& assets, const std::vector<std::string>& doTypes,
-                                 std::optional<fnd::Date> start, std::optional<fnd::Date> end)>
+    // sumTxGroupByCategory: one row per category uid over the live records
+    // of the kinds (any account when the list is empty).
+    std::function<std::vector<CategorySum>(
+        const Assets& assets, const std::vector<std::string>& doTypes,
+        std::optional<fnd::Date> start, std::optional<fnd::Date> end)>
         sumTxGroupByCategory;
-    // sumTransAmount: {"sum", "count"} of the counted transfers into (4) or
-    // out of (3) the transfer-expense accounts, narrowed to `filter` when one
-    // is given (even an empty one); null when no such account remains.
-    std::function<nlohmann::json(const std::string& attribute, const std::optional<Assets>& filter,
-                                 int moveType, std::optional<fnd::Date> start,
-                                 std::optional<fnd::Date> end, int sumType)>
+    // sumTransAmount: the counted transfers into (4) or out of (3) the
+    // transfer-expense accounts, narrowed to `filter` when one is given
+    // (even an empty one); nothing when no such account remains.
+    std::function<std::optional<TransferSum>(
+        const std::string& attribute, const std::optional<Assets>& filter, int moveType,
+        std::optional<fnd::Date> start, std::optional<fnd::Date> end, int sumType)>
         sumTransAmount;
 
     static RecordSumsSeam& shared();

@@ -326,13 +326,10 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
             std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
             EXPECT_TRUE(start && end);
             categoryCalls.push_back({uids(assets), doTypes});
-            return nlohmann::json::array({
-                {{"categoryUid", "e1"}, {"count", 1}, {"sum", 10.0}},
-                {{"categoryUid", "s2"}, {"count", 2}, {"sum", 5.0}},  // deleted sub
-                {{"categoryUid", "-2"}, {"count", 1}, {"sum", 7.0}},
-                {{"categoryUid", "e3"}, {"count", 1}, {"sum", 20.0}},
-                {{"categoryUid", "gone"}, {"count", 1}, {"sum", 100.0}},
-            });
+            return std::vector<CategorySum>{
+                {"e1", 1, 10.0}, {"s2", 2, 5.0},  // deleted sub
+                {"-2", 1, 7.0},  {"e3", 1, 20.0}, {"gone", 1, 100.0},
+            };
         };
     RecordSumsSeam::shared().sumTransAmount =
         [&](const std::string& attribute, const std::optional<RecordSumsSeam::Assets>& filter,
@@ -342,7 +339,7 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
             transferCalls.push_back({filtered, {}, moveType, sumType});
             double sum = 0;
             for (const auto& uid : filtered) sum += uid == "teA" ? 4 : uid == "teB" ? 6 : 50;
-            return nlohmann::json{{"sum", sum}, {"count", 1}};
+            return std::optional<TransferSum>(TransferSum{sum, 1});
         };
 
     const fnd::Date start = DateHelper::makeDateByInt(2024, 1, 1);

@@ -221,9 +221,9 @@ TEST_F(DisplayDoTypeTest, TransferCountedAsExpenseAndPeriodTotals) {
         record("3", "te", "bank"), record("3", "bank", "card"), record("7", "bank")};
     const double amounts[] = {100, 30, 50, 7, 20, 1000};
     for (size_t i = 0; i < records.size(); ++i) records[i]->setAmount(amounts[i]);
-    const nlohmann::json totals = CommonData::inOutSumWithTx(records);
-    EXPECT_DOUBLE_EQ(totals["inTotal"].get<double>(), 107);  // income and the leg out of te
-    EXPECT_DOUBLE_EQ(totals["outTotal"].get<double>(), 50);  // bank expense and card payment
+    const InOutTotal totals = CommonData::inOutSumWithTx(records);
+    EXPECT_DOUBLE_EQ(totals.inTotal, 107);  // income and the leg out of te
+    EXPECT_DOUBLE_EQ(totals.outTotal, 50);  // bank expense and card payment
 }
 
 // ---- settings into the delegate ---------------------------------------------------------

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "RecordBookTest.h"

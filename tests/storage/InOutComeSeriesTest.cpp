@@ -1,5 +1,3 @@
-#include <nlohmann/json.hpp>
-
 #include "RecordBookTest.h"
 #include "foundation/Config.h"
 #include "foundation/EasyDate.h"
@@ -76,9 +74,10 @@ TEST_F(InOutComeSeriesTest, AccountHistoryHeadersCloseEachMonthRun) {
 }
 
 TEST_F(InOutComeSeriesTest, CalendarCells) {
-    std::vector<InOutComeRepository::DayItem> items;
-    items.push_back(repo.makeCarryoverDic(day(2, 1), 810));
-    items.push_back(repo.makeCarryoverDic(day(2, 10), -5));
+    const auto surplus = repo.makeCarryoverDic(day(2, 1), 810);
+    const auto deficit = repo.makeCarryoverDic(day(2, 10), -5);
+    ASSERT_TRUE(surplus && deficit);
+    std::vector<InOutComeRepository::DayItem> items = {*surplus, *deficit};
     auto feb = repo.listInOutCome({}, {}, {}, day(2, 1), day(2, 29));
     for (auto it = feb.rbegin(); it != feb.rend(); ++it) items.push_back(*it);
     auto cells = repo.changeInOutMoneyForCalendar(items);
@@ -102,12 +101,11 @@ TEST_F(InOutComeSeriesTest, CalendarCells) {
 
 TEST_F(InOutComeSeriesTest, DateBoundsGroupRowsAndFilteredTotals) {
     auto bounds = repo.firstLastDateWithAssetUid(RecordBook::BANK);  // with DEBIT
-    EXPECT_EQ(bounds["minDate"].get<double>(),
-              RecordBook::at(1, 5, 9).timeIntervalSinceReferenceDate());
-    EXPECT_EQ(bounds["maxDate"].get<double>(),
-              RecordBook::at(3, 1, 12).timeIntervalSinceReferenceDate());
+    EXPECT_EQ(bounds.minDate, RecordBook::at(1, 5, 9));
+    EXPECT_EQ(bounds.maxDate, RecordBook::at(3, 1, 12));
     auto none = repo.firstLastDateWithAssetUid("A-NONE");
-    EXPECT_EQ(none["minDate"].get<double>(), fnd::Date::now().timeIntervalSinceReferenceDate());
+    EXPECT_EQ(none.minDate, fnd::Date::now());
+    EXPECT_EQ(none.maxDate, fnd::Date::now());
 
     auto group =
         repo.getAssetTransferByDayAndGroup(day(1, 1), day(3, 31), RecordBook::G_SAVINGS, 1, 6);

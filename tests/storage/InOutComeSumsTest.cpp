@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 
 #include "RecordBookTest.h"
 #include "platform/foundation/Format.h"
@@ -74,8 +73,8 @@ TEST_F(InOutComeSumsTest, SqlTotalsEqualTotalsOfTheFetchedRecords) {
                         if (k == "1" || (multi && (k == "3" || k == "8"))) out += v;
                     }
                     auto sql = repo.sumInOutAmount(column, multi, accounts, w.start, w.end);
-                    EXPECT_DOUBLE_EQ(sql["inAmount"].get<double>(), in);
-                    EXPECT_DOUBLE_EQ(sql["outAmount"].get<double>(), out);
+                    EXPECT_DOUBLE_EQ(sql.inAmount, in);
+                    EXPECT_DOUBLE_EQ(sql.outAmount, out);
                 }
 }
 
@@ -85,16 +84,14 @@ TEST_F(InOutComeSumsTest, WindowEdges) {
     };
     // The end date counts as a whole day: T1 at 23:59 on 31 January is in,
     // T3 at 00:00 on 1 February is not.
-    EXPECT_DOUBLE_EQ(total(day(1, 1), day(1, 31))["outAmount"].get<double>(), 100);
+    EXPECT_DOUBLE_EQ(total(day(1, 1), day(1, 31)).outAmount, 100);
     // A start without an end applies no window at all.
-    EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt)["outAmount"].get<double>(), 180);
-    EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt)["inAmount"].get<double>(), 1025);
+    EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt).outAmount, 180);
+    EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt).inAmount, 1025);
     // An unknown column is refused, and nothing matching gives zeros.
     EXPECT_DOUBLE_EQ(
-        repo.sumInOutAmount("zamount) --", true, {}, std::nullopt, std::nullopt)["inAmount"]
-            .get<double>(),
-        0);
-    EXPECT_DOUBLE_EQ(total(day(6, 1), day(6, 30))["inAmount"].get<double>(), 0);
+        repo.sumInOutAmount("zamount) --", true, {}, std::nullopt, std::nullopt).inAmount, 0);
+    EXPECT_DOUBLE_EQ(total(day(6, 1), day(6, 30)).inAmount, 0);
 }
 
 TEST_F(InOutComeSumsTest, CarryOver) {
@@ -108,28 +105,36 @@ TEST_F(InOutComeSumsTest, CarryOver) {
     settings().cardCashbookStr = "";
 
     auto three = repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
-    EXPECT_FALSE(three.contains("carryoverPre"));  // nothing before January
-    EXPECT_EQ(three["carryoverCurrent"]["amount"], "810.000000");
-    EXPECT_EQ(three["carryoverCurrent"]["Do_Type"], "0");
-    EXPECT_EQ(three["carryoverNext"]["amount"], "788.000000");
-    EXPECT_EQ(three["carryoverNext"]["uid"], "-100");
+    EXPECT_FALSE(three.carryoverPre);  // nothing before January
+    ASSERT_TRUE(three.carryoverCurrent && three.carryoverNext);
+    EXPECT_EQ(three.carryoverCurrent->amount, "810.000000");
+    EXPECT_EQ(three.carryoverCurrent->doType, "0");
+    EXPECT_EQ(three.carryoverCurrent->date, day(2, 1));
+    EXPECT_EQ(three.carryoverNext->amount, "788.000000");
+    EXPECT_EQ(three.carryoverNext->uid, "-100");
 
     auto negative = repo.makeCarryoverDic(day(3, 1), -50);
-    EXPECT_EQ(negative["Do_Type"], "1");
-    EXPECT_EQ(negative["amountSub"], "50.000000");
-    EXPECT_TRUE(repo.makeCarryoverDic(day(3, 1), 0).is_null());
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->doType, "1");
+    EXPECT_EQ(negative->amountSub, "50.000000");
+    EXPECT_FALSE(repo.makeCarryoverDic(day(3, 1), 0));
 
     settings().nextMonth = "0";
     EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 0);
-    EXPECT_TRUE(repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1)).empty());
+    const auto off = repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
+    EXPECT_FALSE(off.carryoverPre || off.carryoverCurrent || off.carryoverNext);
 }
 
 TEST_F(InOutComeSumsTest, CategoryTotals) {
     auto rows = repo.sumTxGroupByCategory({}, {"1"}, day(1, 1), day(3, 31));
     // R19 has no category and is left out; the deleted R15 never counts.
-    EXPECT_EQ(rows, nlohmann::json::parse(R"([
-        {"categoryUid": "C-FOOD", "count": 4, "sum": 82.0},
-        {"categoryUid": "C-LUNCH", "count": 2, "sum": 42.0}])"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].categoryUid, "C-FOOD");
+    EXPECT_EQ(rows[0].count, 4);
+    EXPECT_DOUBLE_EQ(rows[0].sum, 82);
+    EXPECT_EQ(rows[1].categoryUid, "C-LUNCH");
+    EXPECT_EQ(rows[1].count, 2);
+    EXPECT_DOUBLE_EQ(rows[1].sum, 42);
     EXPECT_DOUBLE_EQ(repo.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(3, 31)), 127);
 
     auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
@@ -152,10 +157,14 @@ TEST_F(InOutComeSumsTest, CategoryTotals) {
 
 TEST_F(InOutComeSumsTest, TransferAndCardSums) {
     auto out = repo.sumTransAmount("amount", std::nullopt, 3, day(1, 1), day(3, 31));
-    EXPECT_EQ(out, nlohmann::json({{"sum", 100.0}, {"count", 1}}));
+    ASSERT_TRUE(out);
+    EXPECT_DOUBLE_EQ(out->sum, 100);
+    EXPECT_EQ(out->count, 1);
     auto in = repo.sumTransAmount("amount", std::nullopt, 4, day(1, 1), day(3, 31));
-    EXPECT_EQ(in, nlohmann::json({{"sum", 25.0}, {"count", 1}}));
-    EXPECT_TRUE(repo.sumTransAmount("amount", Assets{}, 3, day(1, 1), day(3, 31)).is_null());
+    ASSERT_TRUE(in);
+    EXPECT_DOUBLE_EQ(in->sum, 25);
+    EXPECT_EQ(in->count, 1);
+    EXPECT_FALSE(repo.sumTransAmount("amount", Assets{}, 3, day(1, 1), day(3, 31)));
 
     EXPECT_DOUBLE_EQ(repo.sumAmountMoveOutTransCardAsset("amount", {}, {}, day(1, 1), day(3, 31)),
                      30);
@@ -192,17 +201,19 @@ TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
     auto rows = repo.sumAssetInOutForFilter("amount", day(1, 1), day(3, 31), {RecordBook::CARD});
     int seen = 0;
     for (auto& row : rows)
-        if (row["assetUid"] == RecordBook::BANK) {
+        if (row.assetUid == RecordBook::BANK) {
             ++seen;
-            EXPECT_EQ(row["count"], 5);
-            EXPECT_DOUBLE_EQ(row["inAmount"].get<double>(), 1000);
-            EXPECT_DOUBLE_EQ(row["outAmountCard"].get<double>(), 30);
+            EXPECT_EQ(row.count, 5);
+            EXPECT_DOUBLE_EQ(row.inAmount, 1000);
+            EXPECT_DOUBLE_EQ(row.outAmountCard, 30);
         }
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(rows.size(), 6u);  // one per account with records
     auto counts =
         repo.countTxListGroupByAsset({asset(RecordBook::CASH)}, {"1"}, std::nullopt, std::nullopt);
-    EXPECT_EQ(counts, nlohmann::json::parse(R"([{"assetUid": "A-CASH", "count": 3}])"));
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].assetUid, "A-CASH");
+    EXPECT_EQ(counts[0].count, 3);
 
     rec("R2")->setContent(std::string("O'Brien's"));
     rec("T1-out")->setContent(std::string("O'Brien's"));
@@ -215,8 +226,8 @@ TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
     auto moves = repo.sumTransFilter("amount", *asset(RecordBook::BANK), day(1, 1), day(3, 31),
                                      transfer, cards);
     EXPECT_EQ(transfer, std::vector<std::string>{RecordBook::SAVE});  // own uid removed
-    EXPECT_DOUBLE_EQ(moves["moveOutAmount"].get<double>(), 50);       // only BANK→CASH
-    EXPECT_DOUBLE_EQ(moves["moveInAmount"].get<double>(), 0);
+    EXPECT_DOUBLE_EQ(moves.moveOutAmount, 50);                        // only BANK→CASH
+    EXPECT_DOUBLE_EQ(moves.moveInAmount, 0);
 }
 
 TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
@@ -225,6 +236,7 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
         {day(1, 1), day(1, 31)}, {day(1, 15), day(2, 20)}, {day(2, 1), day(3, 31)}};
     for (const char* name : {"", "amount", "amountAccount"}) {
         auto totals = repo.normalTotalAssetSumAmount({}, windows, name);
+        ASSERT_EQ(totals.size(), windows.size()) << name;
         for (int i = 0; i < 3; ++i) {
             double in = 0, out = 0;
             for (auto& r : repo.listInOutCome({}, {}, {}, windows[i].sDate, windows[i].eDate)) {
@@ -234,8 +246,8 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
                 if (k == "0" || k == "4" || k == "7") in += v;
                 if (k == "1" || k == "3" || k == "8") out += v;
             }
-            EXPECT_DOUBLE_EQ(totals[fnd::format("totalIn%d", i)].get<double>(), in) << name << i;
-            EXPECT_DOUBLE_EQ(totals[fnd::format("totalOut%d", i)].get<double>(), out) << name << i;
+            EXPECT_DOUBLE_EQ(totals[i].totalIn, in) << name << i;
+            EXPECT_DOUBLE_EQ(totals[i].totalOut, out) << name << i;
         }
     }
     EXPECT_TRUE(repo.normalTotalAssetSumAmount({}, {}, "").empty());
