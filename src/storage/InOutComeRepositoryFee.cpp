@@ -1,8 +1,6 @@
 // Transfer fee records: an expense of the transfer's source account tied to
 // the outgoing leg by the shared key txUidFee.
 
-#include <nlohmann/json.hpp>
-
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"

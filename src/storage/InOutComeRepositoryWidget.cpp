@@ -1,7 +1,5 @@
 // The figures the widget program shows, left as texts in the app group.
 
-#include <nlohmann/json.hpp>
-
 #include "foundation/PeriodSettings.h"
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Format.h"
