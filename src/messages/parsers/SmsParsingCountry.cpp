@@ -133,6 +133,9 @@ void SmsParsingCountry::clearAmount() {
 
 SmsParsingCountry::Resolved SmsParsingCountry::resolveCurrency(std::string_view iso, double rate,
                                                                std::string_view rateBase) {
+    // The currency of an amount read before (a parser that tries a second
+    // currency) never stays on this one.
+    currency_ = nullptr;
     Resolved out;
     out.record = services_.mainCurrency ? services_.mainCurrency() : nullptr;
     if (iso.empty()) return out;
