@@ -72,12 +72,22 @@ void ParserTest::setDeviceLocale(const std::string& locale) {
     home.setDevice(mbtest::pinnedDevice(locale, "UTC"));
 }
 
-void ParserTest::checkTable(const std::string& entry, std::span<const Expect> table) {
+void ParserTest::checkTable(const Table& table) {
+    book(table.mainIso, table.mainPoint);
     for (const char* locale : {"en_US", "de_DE"}) {
         SCOPED_TRACE(locale);
         setDeviceLocale(locale);
-        for (const Expect& e : table) check(entry, e);
+        for (const Expect& e : table.rows) check(table.entry, e);
     }
+}
+
+const Table& tableOf(std::string_view entry) {
+    for (auto tables : {englishTables(), latinTables(), easternTables()})
+        for (const Table& t : tables)
+            if (entry == t.entry) return t;
+    ADD_FAILURE() << "no table of " << entry;
+    static const Table none{"", "", 0, {}};
+    return none;
 }
 
 }  // namespace parsertest

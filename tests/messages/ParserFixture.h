@@ -40,6 +40,20 @@ struct Expect {
     const char* currency = "";
 };
 
+// The synthetic messages of one registry entry, with the book they are
+// read in (its main currency and decimals).
+struct Table {
+    const char* entry;
+    const char* mainIso;
+    int mainPoint;
+    std::span<const Expect> rows;
+};
+std::span<const Table> englishTables();
+std::span<const Table> latinTables();
+std::span<const Table> easternTables();
+// The table of an entry (every file's tables searched).
+const Table& tableOf(std::string_view entry);
+
 // Parsers made through the registry, with the book's currencies, macro
 // names and removal words answered from memory.
 class ParserTest : public storagetest::StorageTest {
@@ -63,7 +77,7 @@ class ParserTest : public storagetest::StorageTest {
     void check(const std::string& entry, const Expect& e);
     // The table under two device locales with opposite separators (en_US
     // and de_DE): every message must read the same under both.
-    void checkTable(const std::string& entry, std::span<const Expect> table);
+    void checkTable(const Table& table);
     void setDeviceLocale(const std::string& locale);
 };
 
