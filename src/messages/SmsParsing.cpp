@@ -35,6 +35,21 @@ bool isLive(const CategoryMO& c) {
     return c.isDel() != kDeleted;
 }
 
+// Whether a text may hold a time of the time patterns: each of them needs a
+// digit, then ":" or "h" and a digit, or "시" or "时". For a text of ASCII
+// characters only this is read on bytes (a digit there is 0-9); any other
+// text may.
+bool mayHoldClockTime(std::string_view text) {
+    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == ':' || c == 'h' || c == 'H') && digit(i - 1) && digit(i + 1)) return true;
+    }
+    return false;
+}
+
 // The hour of a time text, or nothing when it is not a time of day.
 std::optional<int> hourOf(std::string_view text) {
     const int h = fnd::text::intValue(text);
@@ -87,10 +102,13 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     static const Pattern kTimes(
         R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\s(PM|AM))?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d((\s)?(PM|AM)\s)?|[0-9][0-9]시(\s)?[0-9][0-9]분|([0-1]{1})?\d:[0-5]\d(\s)?(PM|AM)|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?(PM|AM)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re");
     static const Pattern kLooseTimes(R"re((\s[0-9]|[0-2][0-9]):[0-5]\d((\s)?(PM|AM)\s)?)re");
-    std::vector<std::string> found = smstext::allMatches(work, kTimes);
-    if (found.empty())
-        for (const std::string& m : smstext::allMatches(work, kLooseTimes))
-            found.push_back(fnd::text::trimWhitespace(m));
+    std::vector<std::string> found;
+    if (mayHoldClockTime(work)) {
+        found = smstext::allMatches(work, kTimes);
+        if (found.empty())
+            for (const std::string& m : smstext::allMatches(work, kLooseTimes))
+                found.push_back(fnd::text::trimWhitespace(m));
+    }
     found = smstext::longestFirst(std::move(found));
 
     // Writes hours and minutes when the hour is a time of day; a 12 o'clock

@@ -8,6 +8,7 @@
 #include "ParserFixture.h"
 #include "foundation/DateHelper.h"
 #include "messages/SmsWords.h"
+#include "messages/parsers/SmsDates.h"
 #include "messages/parsers/SmsParsers.h"
 #include "messages/parsers/SmsParsingCountry.h"
 #include "storage/Currency.h"
@@ -171,6 +172,37 @@ TEST_F(CountryParserRules, TheYearRuleAndUnreadableDates) {
         auto p = parse(c.entry, c.text);
         EXPECT_EQ(dateOf(*p), c.date) << c.entry << ": " << c.text;
     }
+}
+
+// Numeric formats are read without a formatter, by a rule of their own.
+TEST_F(CountryParserRules, NumericDateFormats) {
+    struct Case {
+        const char* format;
+        const char* text;
+        std::optional<smsdate::Ymd> date;
+    } cases[] = {
+        {"dd/MM/yyyy", "15/06/2023", smsdate::Ymd{2023, 6, 15}},
+        {"dd/MM/yyyy", "7/3/2024", smsdate::Ymd{2024, 3, 7}},
+        {"yyyy/MM/dd", "2024/3/15", smsdate::Ymd{2024, 3, 15}},
+        {"MM/dd/yyyy", "02/29/2024", smsdate::Ymd{2024, 2, 29}},
+        // Not a real day; a two-digit year where four are due; extra text.
+        {"dd/MM/yyyy", "31/02/2024", std::nullopt},
+        {"MM/dd/yyyy", "03/15/24", std::nullopt},
+        {"MM/dd/yyyy", "12/31/2024x", std::nullopt},
+        {"MM/dd/yyyy", " 03/15/2024", std::nullopt},
+        {"dd/MM/yyyy", "123/03/2024", std::nullopt},
+        {"dd/MM/yyyy", "", std::nullopt},
+        // Fields without signs between them take exactly their width; two
+        // -digit years fall within 80 years back and 20 ahead.
+        {"ddMMyy", "050324", smsdate::Ymd{2024, 3, 5}},
+        {"ddMMyy", "311299", smsdate::Ymd{1999, 12, 31}},
+        {"ddMMyy", "010144", smsdate::Ymd{2044, 1, 1}},
+        {"ddMMyy", "010145", smsdate::Ymd{1945, 1, 1}},
+        {"ddMMyy", "05-03-24", std::nullopt},
+        {"ddMMyy", "53024", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(smsdate::parse(c.text, c.format, "en_US"), c.date) << c.format << " " << c.text;
 }
 
 TEST_F(CountryParserRules, DatesAreDaysAtMidnight) {

@@ -1,9 +1,13 @@
 #include "messages/parsers/SmsDates.h"
 
+#include <map>
+#include <memory>
+
 #include "foundation/DateHelper.h"
 #include "messages/SmsText.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Text.h"
 
 namespace smsdate {
@@ -68,12 +72,99 @@ Ymd fieldsOf(fnd::Date date) {
     return {DateHelper::year(date), DateHelper::month(date), DateHelper::day(date)};
 }
 
+namespace {
+
+bool isFieldLetter(char c) {
+    return c == 'y' || c == 'M' || c == 'd';
+}
+
+// A format of digit fields only (yyyy, yy, MM, dd) and signs between them;
+// three letters M or more name the month.
+bool isNumericFormat(std::string_view format) {
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+        if (!isFieldLetter(c)) return false;
+        if (c == 'M' && i + 2 < format.size() && format[i + 1] == 'M' && format[i + 2] == 'M')
+            return false;
+    }
+    return true;
+}
+
+// Reads the text by such a format: a year has exactly as many digits as
+// letters (a two-digit year falls within the 80 years before and the 20
+// after this one); a day or month has one or two digits, exactly two when
+// another field follows without a sign; the signs must match and the day
+// must be real.
+std::optional<Ymd> parseDigits(std::string_view text, std::string_view format) {
+    Ymd read{0, 0, 0};
+    std::size_t t = 0;
+    for (std::size_t f = 0; f < format.size();) {
+        const char c = format[f];
+        if (!isFieldLetter(c)) {
+            if (t >= text.size() || text[t] != c) return std::nullopt;
+            ++t;
+            ++f;
+            continue;
+        }
+        std::size_t width = 0;
+        while (f + width < format.size() && format[f + width] == c) ++width;
+        f += width;
+        const bool abutting = f < format.size() && isFieldLetter(format[f]);
+        const std::size_t least = c == 'y' || abutting ? width : 1;
+        const std::size_t most = c == 'y' || abutting ? width : 2;
+        int value = 0;
+        std::size_t digits = 0;
+        while (digits < most && t < text.size() && text[t] >= '0' && text[t] <= '9') {
+            value = value * 10 + (text[t++] - '0');
+            ++digits;
+        }
+        if (digits < least) return std::nullopt;
+        if (c == 'y') {
+            if (width == 2) {
+                const int first = today().year - 79;
+                value += first - first % 100;
+                if (value < first) value += 100;
+            }
+            read.year = value;
+        } else if (c == 'M') {
+            read.month = value;
+        } else {
+            read.day = value;
+        }
+    }
+    if (t != text.size() || !exactDay(read)) return std::nullopt;
+    return read;
+}
+
+// Formatters are costly to make: one per locale and format, per thread,
+// made again when the device settings change.
+fnd::DateFormatter& formatterFor(const std::string& format, const std::string& locale) {
+    struct Cache {
+        uint64_t generation = 0;
+        std::map<std::pair<std::string, std::string>, std::unique_ptr<fnd::DateFormatter>> made;
+    };
+    thread_local Cache cache;
+    const uint64_t generation = fnd::Device::generation();
+    if (cache.generation != generation) {
+        cache.made.clear();
+        cache.generation = generation;
+    }
+    auto& slot = cache.made[{locale, format}];
+    if (!slot) {
+        slot = std::make_unique<fnd::DateFormatter>();
+        slot->setLocale(fnd::Locale(locale));
+        slot->setDateFormat(format);
+    }
+    return *slot;
+}
+
+}  // namespace
+
 std::optional<Ymd> parse(const std::string& text, const std::string& format,
                          const std::string& locale) {
-    fnd::DateFormatter formatter;
-    formatter.setLocale(fnd::Locale(locale));
-    formatter.setDateFormat(format);
-    auto date = formatter.dateFromString(text);
+    if (isNumericFormat(format)) return parseDigits(text, format);
+    auto date = formatterFor(format, locale).dateFromString(text);
     if (!date) return std::nullopt;
     return fieldsOf(*date);
 }

@@ -171,7 +171,11 @@ std::string SmsParsingCountry::formatAmount(double value, const Currency* record
 }
 
 std::string SmsParsingCountry::readAmount(std::string_view text, const SmsAmountRule& rule) {
-    auto found = smstext::firstMatch(text, rule.amount);
+    return readAmount(text, rule, smstext::firstMatch(text, rule.amount));
+}
+
+std::string SmsParsingCountry::readAmount(std::string_view text, const SmsAmountRule& rule,
+                                          const std::optional<std::string>& found) {
     if (!found) return std::string(text);
     std::string rest = remove(text, *found);
     auto number = smstext::firstMatch(*found, rule.number);

@@ -138,6 +138,9 @@ class SmsParsingCountry : public SmsParsing {
     // in it becomes moneyMainStr (and the currency). Without a match the
     // text comes back unchanged; without a number moneyMainStr stays.
     std::string readAmount(std::string_view text, const SmsAmountRule& rule);
+    // The same with the leftmost match already found.
+    std::string readAmount(std::string_view text, const SmsAmountRule& rule,
+                           const std::optional<std::string>& found);
     // The currency an amount of the ISO code is in, and the rate left to
     // apply (see SmsAmountRule::rate). Sets `currency` to a sub-currency found.
     struct Resolved {

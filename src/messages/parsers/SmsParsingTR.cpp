@@ -50,11 +50,13 @@ std::string SmsParsingTR::moneyMainStrFilter(std::string_view text) {
     static const Pattern kEnglish(moneyPattern(kEnglishSeparators));
     static const Pattern kCommaNumber(R"re(((-)?([0-9]{1,14}(.[0-9]{3})*)(\,[0-9]{1,2})?))re");
     static const Pattern kDotNumber(R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re");
-    if (smstext::firstMatch(text, kTurkish))
-        return readAmount(text, {.amount = kTurkish,
-                                 .number = kCommaNumber,
-                                 .convention = SmsNumberConvention::commaDecimal(),
-                                 .iso = "TRY"});
+    if (auto turkish = smstext::firstMatch(text, kTurkish))
+        return readAmount(text,
+                          {.amount = kTurkish,
+                           .number = kCommaNumber,
+                           .convention = SmsNumberConvention::commaDecimal(),
+                           .iso = "TRY"},
+                          turkish);
     return readAmount(text, {.amount = kEnglish, .number = kDotNumber, .iso = "TRY"});
 }
 
