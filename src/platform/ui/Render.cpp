@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/GraphicsInternal.h"
@@ -16,7 +17,7 @@ void renderView(View& view, Graphics& g, bool isRoot) {
     if (!view.isVisible()) return;
     const Rect frame = view.frame();
     const Rect local{0, 0, frame.width(), frame.height()};
-    const Layer& layer = view.layer();
+    const Layer& layer = std::as_const(view).layer();
     g.save();
     if (!isRoot) g.translate(frame.x(), frame.y());
     if (!view.transform().isIdentity()) {
