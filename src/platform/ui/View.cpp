@@ -279,6 +279,9 @@ void View::adoptOrphans() const {
     for (const auto& sub : subviews_) {
         if (sub->superview_.expired()) sub->superview_ = self;
     }
+    for (const auto& recognizer : gestureRecognizers_) {
+        if (recognizer->view_.expired()) recognizer->view_ = self;
+    }
 }
 
 void View::layoutIfNeeded() {
@@ -355,7 +358,13 @@ std::shared_ptr<View> View::hitTest(Point p) {
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer) return;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
+    if (!self) {
+        recognizer->view_.reset();
+        gestureRecognizers_.push_back(recognizer);
+        hasOrphans_ = true;
+        return;
+    }
     if (auto old = recognizer->view_.lock()) {
         if (old == self) return;
         old->removeGestureRecognizer(recognizer);

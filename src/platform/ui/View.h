@@ -190,7 +190,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     virtual bool pointInside(Point point) const;
 
     // Gesture recognisers attached to the view, in the order added. A
-    // recogniser belongs to one view at a time.
+    // recogniser belongs to one view at a time; one added before the view
+    // is shared (in a constructor) gets its view link as orphaned subviews do.
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
