@@ -83,6 +83,34 @@ bool renderToPng(View& view, const std::filesystem::path& path, double scale) {
     return ok;
 }
 
+bool renderToPixels(View& view, unsigned char* pixels, int width, int height, int stride,
+                    double scale) {
+    if (!pixels || width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels ||
+        stride < width * 4 || !(scale > 0) || !std::isfinite(scale)) {
+        return false;
+    }
+    view.layoutIfNeeded();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        {
+            auto g = GraphicsAccess::make(cr);
+            renderView(view, *g, true);
+        }
+        ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 std::shared_ptr<Image> renderToImage(View& view) {
     view.layoutIfNeeded();
     auto image =
