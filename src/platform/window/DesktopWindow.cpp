@@ -40,15 +40,19 @@ bool envSet(const char* name) {
 }
 
 // Xft.dpi from the resource string of the X server, when the desktop set one.
-std::optional<double> xftDpi(Display* display) {
+std::optional<double> xftDpi() {
+    if (!envSet("DISPLAY")) return std::nullopt;
+    Display* display = XOpenDisplay(nullptr);
     if (!display) return std::nullopt;
+    std::optional<double> dpi;
     const char* resources = XResourceManagerString(display);
-    if (!resources) return std::nullopt;
-    const char* at = std::strstr(resources, "Xft.dpi:");
-    if (!at) return std::nullopt;
-    char* end = nullptr;
-    const double dpi = std::strtod(at + std::strlen("Xft.dpi:"), &end);
-    if (end == at + std::strlen("Xft.dpi:") || !std::isfinite(dpi) || dpi <= 0) return std::nullopt;
+    const char* at = resources ? std::strstr(resources, "Xft.dpi:") : nullptr;
+    if (at) {
+        char* end = nullptr;
+        const double value = std::strtod(at + std::strlen("Xft.dpi:"), &end);
+        if (end != at + std::strlen("Xft.dpi:") && std::isfinite(value) && value > 0) dpi = value;
+    }
+    XCloseDisplay(display);
     return dpi;
 }
 
@@ -147,6 +151,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(std::shared_ptr<ui::Window> w
     // The display connection is what the run loop waits on, and SDL gives it
     // for X11; a desktop without X11 still gets the window, polled.
     if (envSet("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // A signal ends the program as it does without a window, not through an
+    // event nobody would wake up for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Frames go straight to the window system's own surface: no GL, and the
+    // window is never made again behind our back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -156,15 +166,6 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(std::shared_ptr<ui::Window> w
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display: " + why);
     }
     auto sdl = std::make_unique<Sdl>();
-    sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, 1, 1, SDL_WINDOW_HIDDEN);
-    if (!sdl->window) return fail(std::string("no window: ") + SDL_GetError());
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl->window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        sdl->display = info.info.x11.display;
-    }
-
     const ui::Size points = window->frame().size;
     double scale = options.scale.value_or(0);
     if (!(scale > 0) || !std::isfinite(scale)) {
@@ -173,14 +174,19 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(std::shared_ptr<ui::Window> w
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             usablePixels = ui::Size{double(usable.w), double(usable.h)};
         }
-        scale = chooseScale(std::getenv("GDK_SCALE"), xftDpi(sdl->display), points, usablePixels);
+        scale = chooseScale(std::getenv("GDK_SCALE"), xftDpi(), points, usablePixels);
     }
     const int w = static_cast<int>(std::ceil(points.width * scale));
     const int h = static_cast<int>(std::ceil(points.height * scale));
     if (w < 1 || h < 1) return fail("the window has no size");
-    SDL_SetWindowSize(sdl->window, w, h);
-    SDL_SetWindowPosition(sdl->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_ShowWindow(sdl->window);
+    sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!sdl->window) return fail(std::string("no window: ") + SDL_GetError());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        sdl->display = info.info.x11.display;
+    }
 
     auto shown = std::unique_ptr<DesktopWindow>(
         new DesktopWindow(std::move(window), std::move(sdl), scale));
