@@ -185,6 +185,21 @@ std::optional<uint64_t> XvfbServer::findWindow(const std::string& name, double s
     return std::nullopt;
 }
 
+bool XvfbServer::askToClose(uint64_t window) const {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(d);
+    return sent;
+}
+
 std::optional<Picture> XvfbServer::capture(uint64_t window) const {
     Display* d = XOpenDisplay(display_.c_str());
     if (!d) return std::nullopt;

@@ -45,6 +45,9 @@ class XvfbServer {
     // The id of the first top-level window with this exact name, waiting up
     // to `seconds` for it.
     std::optional<uint64_t> findWindow(const std::string& name, double seconds = 10) const;
+    // Asks the window to close, as a window manager does for the close
+    // button (WM_DELETE_WINDOW).
+    bool askToClose(uint64_t window) const;
     // The window's pixels as the X server holds them.
     std::optional<Picture> capture(uint64_t window) const;
     // Captures until the window shows `expected`, or its pixels stop
