@@ -20,11 +20,13 @@
 #include "controls/HTextField.h"
 #include "controls/HTextView.h"
 #include "controls/HTopAwseomIconButton.h"
+#include "controls/MonthSelectView.h"
 #include "controls/HelpTextImageView.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/PlaceholderButton.h"
 #include "controls/ViewGlobal.h"
 #include "foundation/AppTheme.h"
+#include "foundation/DateHelper.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/SegmentedControl.h"
@@ -266,6 +268,21 @@ TEST_F(GalleryTest, EmptyStatesHelpAndPickers) {
     picker->setDate(fnd::Date::fromReferenceSeconds(725846400));
     view->addSubview(picker);
     write(*view, "empty-help-pickers");
+}
+
+TEST_F(GalleryTest, CalendarPicker) {
+    clock_.setNow(*DateHelper::dateFromInt(20240313));
+    root_->view()->setBackgroundColor(AppTheme::background());
+    auto calendar = MonthSelectView::initWithMonthSelectView({0, 0, 390, 0}, 0);
+    calendar->drawCalByDate(*DateHelper::dateFromInt(20240313));
+    calendar->show(root_);
+    write(*window_, "calendar-picker");
+    calendar->hide();
+
+    auto bulk = MonthSelectView::initWithMonthSelectView({0, 0, 390, 0}, 1);
+    bulk->drawCalByDate(*DateHelper::dateFromInt(20240601));
+    bulk->show(root_);
+    write(*window_, "calendar-picker-bulk-edit");
 }
 
 }  // namespace
