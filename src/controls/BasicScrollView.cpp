@@ -172,7 +172,7 @@ void BasicScrollView::periodTypeSelected(int type, int sPoint, int dInt) {
     dpType = type;
     scrollPoint = sPoint;
     dayCalcInt = dInt;
-    showIndicatorOnPage(sPoint);
+    placeIndicatorOnPage(sPoint);
     setOffsetToPage(sPoint);
     writeDayLabelText();
     getStartEndDate(scrollPoint);
@@ -184,16 +184,18 @@ void BasicScrollView::setOffsetToPage(int page) {
     scrollSubView_->setContentOffset({page * pageWidth(), scrollSubView_->contentOffset().y});
 }
 
-void BasicScrollView::showIndicatorOnPage(int page) {
+void BasicScrollView::placeIndicatorOnPage(int page) {
     const double w = pageWidth();
     indicatorView_->sizeToFit();
     indicatorView_->setCenter({page * w + w / 2, frame().height() / 2 - 20});
-    indicatorView_->startAnimating();
 }
 
 void BasicScrollView::scrollXpointAction(int page) {
     if (!enableScroll) return;
-    if (!isHideLoadingView) showIndicatorOnPage(page);
+    if (!isHideLoadingView) {
+        placeIndicatorOnPage(page);
+        indicatorView_->startAnimating();
+    }
     std::weak_ptr<ui::View> weak = weak_from_this();
     fnd::RunLoop::main().after(kMoveDelay, [weak, page] {
         if (auto self = std::static_pointer_cast<BasicScrollView>(weak.lock())) {

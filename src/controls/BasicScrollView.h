@@ -123,7 +123,7 @@ class BasicScrollView : public ui::View, public ui::ScrollViewDelegate {
 
   private:
     void completeMove(int page);
-    void showIndicatorOnPage(int page);
+    void placeIndicatorOnPage(int page);
     double pageWidth() const { return frame().width(); }
     void setOffsetToPage(int page);
     // Whether the page date matches the day as a move to that day asks.

@@ -287,6 +287,10 @@ TEST_F(PeriodPagerTest, APagerThatDoesNotScrollReportsNothing) {
 
 TEST_F(PeriodPagerTest, TheIndicatorShowsOnTheTargetPageUnlessHidden) {
     auto pager = makePager(PeriodType::Month, 20240101);
+    pager->periodTypeSelected(PeriodType::Month, 10, 20240101);
+    EXPECT_EQ(pager->indicatorView()->center(), (ui::Point{10 * 390 + 195, 130}));
+    EXPECT_FALSE(pager->indicatorView()->isAnimating()) << "placed, not shown";
+    pager->periodTypeSelected(PeriodType::Month, 21, 20240101);
     pager->scrollBtnAction(1);
     EXPECT_TRUE(pager->indicatorView()->isAnimating());
     EXPECT_EQ(pager->indicatorView()->center(), (ui::Point{22 * 390 + 195, 130}));
