@@ -28,7 +28,7 @@ bool isInnerTable(const ui::View& view) {
 }  // namespace
 
 std::shared_ptr<BasicScrollView> BasicScrollView::initBasicScrollView2(const ui::Rect& frame,
-                                                                      int step) {
+                                                                       int step) {
     auto pager = std::make_shared<BasicScrollView>(frame, step);
     pager->scrollSubView_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(pager));
     return pager;
@@ -37,9 +37,10 @@ std::shared_ptr<BasicScrollView> BasicScrollView::initBasicScrollView2(const ui:
 BasicScrollView::BasicScrollView(const ui::Rect& frame, int step)
     : ui::View(frame),
       step_(step),
-      scrollSubView_(std::make_shared<ui::ScrollView>(ui::Rect{0, 0, frame.width(),
-                                                               frame.height()})),
-      indicatorView_(std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Medium)),
+      scrollSubView_(
+          std::make_shared<ui::ScrollView>(ui::Rect{0, 0, frame.width(), frame.height()})),
+      indicatorView_(
+          std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Medium)),
       refreshControl_(std::make_shared<ui::RefreshControl>()) {
     dayCalcInt = DateHelper::intDefault(fnd::Date::now());
     scrollSubView_->setBounces(true);
@@ -102,9 +103,8 @@ void BasicScrollView::computeYearPeriod(const fnd::Date& page) {
 void BasicScrollView::computeMonthPeriod(const fnd::Date& page) {
     auto bounds = [this](const fnd::Date& month, std::optional<fnd::Date>& start,
                          std::optional<fnd::Date>& end) {
-        const auto period =
-            Util::getArrayDateByYearMonth(DateHelper::year(month), DateHelper::month(month),
-                                          dpStartDay, isCheckStartDay);
+        const auto period = Util::getArrayDateByYearMonth(
+            DateHelper::year(month), DateHelper::month(month), dpStartDay, isCheckStartDay);
         if (period.size() != 2) return;
         start = period[0];
         end = period[1];

@@ -466,8 +466,7 @@ void HActionSheet::placeTitle(double W, bool withButton) {
     }
 }
 
-void HActionSheet::layoutSheetBody(double W, double tableLimit, double helpLimit,
-                                   double contentH) {
+void HActionSheet::layoutSheetBody(double W, double tableLimit, double helpLimit, double contentH) {
     const double tableH = std::min(tableLimit, getHeightRow() * arrayNames.size());
     const double helpH = std::max(0.0, std::min(contentH, helpLimit));
     const double helpTop = (helpH == 0 && textTitle.empty()) ? 0 : viewTitle_->frame().maxY();
@@ -486,8 +485,8 @@ void HActionSheet::layoutStandardSheet(double viewW, double viewH) {
     tableWidth_ = W;
     placeTitle(W, true);
     const double contentH = layoutHelp(W);
-    const double A = windowHeight() - 10 - Config::BottomNotchHeight() -
-                     Config::StatusBarHeight() - Config::NaviBarHeight() / 2;
+    const double A = windowHeight() - 10 - Config::BottomNotchHeight() - Config::StatusBarHeight() -
+                     Config::NaviBarHeight() / 2;
     const double T = A - rowH - 10 - 56;
     const double tableH = std::min(T, rowH * arrayNames.size());
     layoutSheetBody(W, T, A - tableH - rowH - 10 - 56, contentH);

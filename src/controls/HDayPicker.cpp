@@ -80,7 +80,8 @@ void HDayPicker::show(const std::shared_ptr<ui::View>& parent, int maxInt) {
         auto self = weak.lock();
         auto host = weakParent.lock();
         if (!self || !host) return;
-        const double y = host->frame().height() - self->frame().height() - Config::BottomNotchHeight();
+        const double y =
+            host->frame().height() - self->frame().height() - Config::BottomNotchHeight();
         ui::View::animate(kSlideSeconds, [&] {
             self->setFrame({self->frame().x(), y, self->frame().width(), self->frame().height()});
         });

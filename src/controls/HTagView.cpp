@@ -143,7 +143,10 @@ void HTagView::removeTagView(const std::shared_ptr<ui::View>& chip) {
     std::weak_ptr<ui::View> weak = weak_from_this();
     const ui::Rect f = chip->frame();
     ui::View::animate(
-        kAnimationSeconds, [&] { chip->setFrame({f.x(), f.y(), 0, f.height()}); },
+        kAnimationSeconds,
+        [&] {
+            chip->setFrame({f.x(), f.y(), 0, f.height()});
+        },
         [weak, chip](bool) {
             auto self = std::static_pointer_cast<HTagView>(weak.lock());
             if (!self) return;

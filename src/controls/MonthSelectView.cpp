@@ -44,7 +44,7 @@ bool sameDay(const fnd::Date& a, const fnd::Date& b) {
 }  // namespace
 
 std::shared_ptr<MonthSelectView> MonthSelectView::initWithMonthSelectView(const ui::Rect& frame,
-                                                                        int monthSelectViewType) {
+                                                                          int monthSelectViewType) {
     auto view = std::make_shared<MonthSelectView>(frame, monthSelectViewType);
     view->pager_->delegate = std::static_pointer_cast<BasicScrollViewDelegate>(view);
     return view;
@@ -104,8 +104,8 @@ void MonthSelectView::buildBars() {
     todayButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     todayButton_->titleLabel()->setMinimumScaleFactor(0.8);
     todayButton_->setTitleColor(AppTheme::base());
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             titleLabel_, closeButton_, todayButton_}) {
+    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{titleLabel_, closeButton_,
+                                                                          todayButton_}) {
         titleBar_->addSubview(v);
     }
 

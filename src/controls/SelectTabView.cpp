@@ -155,11 +155,10 @@ void SelectTabView::placeDot(ui::Button& tab, bool shown) {
     }
     dot->setBackgroundColor(AppTheme::active());
     const ui::Rect t = tab.frame();
-    const ui::Size text = NSStringEasy::getSizeWidthFont(tab.title(ui::ControlState::Normal)
-                                                             .value_or(""),
-                                                         tab.titleLabel()->font(), t.size);
-    dot->setFrame({(t.width() + text.width) / 2 + 5, (t.height() - text.height) / 2 + 3,
-                   kDotSize, kDotSize});
+    const ui::Size text = NSStringEasy::getSizeWidthFont(
+        tab.title(ui::ControlState::Normal).value_or(""), tab.titleLabel()->font(), t.size);
+    dot->setFrame(
+        {(t.width() + text.width) / 2 + 5, (t.height() - text.height) / 2 + 3, kDotSize, kDotSize});
 }
 
 // --- Selection and changes ----------------------------------------------------------

@@ -41,11 +41,11 @@ TEST_F(SecondaryScreenBaseTest, MarkedPartsAreShownPlainAndTheLastOneIsColoured)
     } cases[] = {
         {"<![CDATA[Check <font>mail@x.com</font> now]]>", "Check mail@x.com now", {{6, 10}}},
         // Two parts: each starts again from the plain text, the last stays.
-        {"Open <font>mail</font> and tap <font>the link</font>.", "Open mail and tap the link.",
+        {"Open <font>mail</font> and tap <font>the link</font>.",
+         "Open mail and tap the link.",
          {{18, 8}}},
         // A part that also occurs earlier colours the earlier occurrence.
-        {"Send to mail, then <font>mail</font> again", "Send to mail, then mail again",
-         {{8, 4}}},
+        {"Send to mail, then <font>mail</font> again", "Send to mail, then mail again", {{8, 4}}},
         // An opening marker without a closing one stops the colouring.
         {"Mail <font>sent", "Mail sent", {}},
         {"No marks at all", "No marks at all", {}},
@@ -101,8 +101,7 @@ TEST_F(SecondaryScreenBaseTest, DatesFromTemplatesAndFixedFormats) {
         mbtest::TempHome pinned(c.locale, c.zone);
         const fnd::Date date =
             DateHelper::makeDate(2024, 3, 13, 15, 30, 5);  // local time of the zone
-        EXPECT_EQ(SWFormatting::localStringFromTemplate(date, "yMMMd"), c.fromTemplate)
-            << c.locale;
+        EXPECT_EQ(SWFormatting::localStringFromTemplate(date, "yMMMd"), c.fromTemplate) << c.locale;
         EXPECT_EQ(SWFormatting::stringFromDateFormat(date, "yyyyMMdd_HHmmss"), "20240313_153005")
             << c.locale;
         EXPECT_EQ(SWFormatting::localStringFromTemplate(date, std::nullopt), "");

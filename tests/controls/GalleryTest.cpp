@@ -14,26 +14,26 @@
 #include "controls/HActionSheet.h"
 #include "controls/HButton.h"
 #include "controls/HCircleCheck.h"
+#include "controls/HDatePicker.h"
+#include "controls/HDayPicker.h"
 #include "controls/HIconButton.h"
+#include "controls/HMonthView.h"
 #include "controls/HNumberPad.h"
 #include "controls/HSegment.h"
+#include "controls/HTagView.h"
 #include "controls/HTextField.h"
 #include "controls/HTextView.h"
 #include "controls/HTopAwseomIconButton.h"
-#include "controls/HDatePicker.h"
-#include "controls/HDayPicker.h"
-#include "controls/HMonthView.h"
-#include "controls/HTagView.h"
-#include "controls/MonthSelectView.h"
-#include "controls/PeriodView.h"
-#include "controls/SelectTabView.h"
-#include "foundation/PeriodType.h"
 #include "controls/HelpTextImageView.h"
+#include "controls/MonthSelectView.h"
 #include "controls/NSStringAwesome.h"
+#include "controls/PeriodView.h"
 #include "controls/PlaceholderButton.h"
+#include "controls/SelectTabView.h"
 #include "controls/ViewGlobal.h"
 #include "foundation/AppTheme.h"
 #include "foundation/DateHelper.h"
+#include "foundation/PeriodType.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/SegmentedControl.h"
@@ -287,11 +287,11 @@ TEST_F(GalleryTest, PeriodPagerAndHeader) {
     pager->replaceBasicScrollViewData(20240313, mb::PeriodType::Month);
     header->setMonthText(pager->getStringDateStartEnd());
     // The host draws the period's content on the current page.
-    auto content = std::make_shared<ui::Label>(
-        ui::Rect{pager->scrollPoint * 390.0 + 15, 15, 360, 120});
+    auto content =
+        std::make_shared<ui::Label>(ui::Rect{pager->scrollPoint * 390.0 + 15, 15, 360, 120});
     content->setNumberOfLines(0);
-    content->setText("Page " + std::to_string(pager->scrollPoint) + " of the pager: " +
-                     pager->getStringDateStartEnd());
+    content->setText("Page " + std::to_string(pager->scrollPoint) +
+                     " of the pager: " + pager->getStringDateStartEnd());
     content->setBackgroundColor(AppTheme::base());
     pager->scrollSubView()->addSubview(content);
     view->addSubview(pager);

@@ -57,8 +57,7 @@ TEST_F(MonthPickerTest, TheCardAndItsMonthGrid) {
     EXPECT_EQ(view->monthButtons()[5]->frame(), (ui::Rect{87.5, 132, 87.5, 44}));
     EXPECT_EQ(view->monthButtons()[11]->frame(), (ui::Rect{262.5, 176, 87.5, 44}));
     EXPECT_EQ(view->monthButtons()[2]->titleColor(ui::ControlState::Normal), AppTheme::active());
-    EXPECT_EQ(view->monthButtons()[3]->titleColor(ui::ControlState::Normal),
-              AppTheme::reversal());
+    EXPECT_EQ(view->monthButtons()[3]->titleColor(ui::ControlState::Normal), AppTheme::reversal());
     EXPECT_EQ(monthTitles(*view),
               (std::vector<std::string>{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
                                         "Sep", "Oct", "Nov", "Dec"}));
@@ -110,11 +109,9 @@ TEST_F(MonthPickerTest, TheCurrentMonthFollowsTheMonthStartDay) {
     struct Case {
         int today, startDay, month;
     } cases[] = {
-        {20240115, 1, 202401},
-        {20240131, 1, 202401},
+        {20240115, 1, 202401},  {20240131, 1, 202401},
         {20240128, 25, 202402},  // from 25 January the period is February's
-        {20240124, 25, 202401},
-        {20240110, 10, 202401},
+        {20240124, 25, 202401}, {20240110, 10, 202401},
         {20240109, 10, 202312},
     };
     for (const auto& c : cases) {
@@ -189,8 +186,8 @@ TEST_F(DayPickerTest, ThirtyOneDaysInFiveRowsSlideUpFromTheBottom) {
         const auto& button = view->dayButtons()[static_cast<size_t>(c.day - 1)];
         EXPECT_EQ(button->tag(), c.day);
         EXPECT_EQ(button->currentTitle(), std::to_string(c.day));
-        EXPECT_EQ(button->frame(), (ui::Rect{cell * c.column + c.column,
-                                             44.0 + 46 * c.row + (c.row + 1), cell, 46}))
+        EXPECT_EQ(button->frame(),
+                  (ui::Rect{cell * c.column + c.column, 44.0 + 46 * c.row + (c.row + 1), cell, 46}))
             << c.day;
     }
 }

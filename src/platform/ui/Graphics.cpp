@@ -115,7 +115,8 @@ bool isBlank(char32_t c) {
 
 }  // namespace
 
-Graphics::Impl::Impl(cairo_t* c) : cr(c), pango((registerIconFaces(), pango_cairo_create_context(c))) {
+Graphics::Impl::Impl(cairo_t* c)
+    : cr(c), pango((registerIconFaces(), pango_cairo_create_context(c))) {
     // Same pixels on every run: no hinting, grey antialiasing.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -291,7 +292,8 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
         // ideographs).
         if (!impl_->iconFacesLoaded) {
             impl_->iconFacesLoaded = true;
-            for (size_t i = 0; i < 2; ++i) impl_->iconFaces[i] = loadIconFace(impl_->pango, kFaces[i]);
+            for (size_t i = 0; i < 2; ++i)
+                impl_->iconFaces[i] = loadIconFace(impl_->pango, kFaces[i]);
         }
         const auto faces = IconFont::facesFor(font);
         const auto* s = reinterpret_cast<const uint8_t*>(seg.text.data());
