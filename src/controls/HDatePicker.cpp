@@ -8,10 +8,6 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Locale.h"
 
-namespace {
-constexpr uint32_t kGlyphClose = 0xF00D;
-}  // namespace
-
 HDatePicker::HDatePicker(ui::DatePickerMode mode,
                          const std::shared_ptr<ui::ViewController>& parentViewCon,
                          ChangedHandler changedDateHandler)
@@ -35,7 +31,7 @@ HDatePicker::HDatePicker(ui::DatePickerMode mode,
     dpTitleLabel_->setBackgroundColor(AppTheme::keypadHeader());
     dpTitleLabel_->setHidden(Config::IS_IPAD());
 
-    dpCloseBtn_->setTitle(NSStringAwesome::awesomeIcon(kGlyphClose));
+    dpCloseBtn_->setTitle(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphClose));
     dpCloseBtn_->titleLabel()->setFont(
         ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 25));
     dpCloseBtn_->setTitleColor(AppTheme::base());

@@ -8,10 +8,6 @@
 #include "foundation/Config.h"
 #include "platform/foundation/RunLoop.h"
 
-namespace {
-constexpr uint32_t kGlyphClose = 0xF00D;
-}  // namespace
-
 HDayPicker::HDayPicker(const ui::Rect& frame)
     : ui::View(frame),
       header_(std::make_shared<ui::View>()),
@@ -21,7 +17,7 @@ HDayPicker::HDayPicker(const ui::Rect& frame)
     header_->setBackgroundColor(AppTheme::keypadHeader());
     lblYear_->setTextColor(AppTheme::base());
     lblYear_->setFont(AppTheme::fontR(16));
-    closeButton_->setTitle(NSStringAwesome::awesomeIcon(kGlyphClose));
+    closeButton_->setTitle(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphClose));
     closeButton_->titleLabel()->setFont(
         ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 25));
     closeButton_->setTitleColor(AppTheme::base());

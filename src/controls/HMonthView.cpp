@@ -16,9 +16,6 @@ namespace {
 using NSStringAwesome::awesomeIcon;
 using NSStringAwesome::kAwesomeFontLight;
 
-constexpr uint32_t kGlyphLeft = 0xF053;
-constexpr uint32_t kGlyphRight = 0xF054;
-constexpr uint32_t kGlyphClose = 0xF00D;
 constexpr double kMaxCardWidth = 414;
 constexpr double kYearRowHeight = 40;
 constexpr double kMonthRowHeight = 44;
@@ -103,14 +100,15 @@ void HMonthView::buildCard() {
         card_->addSubview(button);
         return button;
     };
-    leftArrow_ = arrow(kGlyphLeft, kLeftArrowTag, &HMonthView::previousYear);
-    rightArrow_ = arrow(kGlyphRight, kRightArrowTag, &HMonthView::nextYear);
+    leftArrow_ =
+        arrow(NSStringAwesome::kGlyphChevronLeft, kLeftArrowTag, &HMonthView::previousYear);
+    rightArrow_ = arrow(NSStringAwesome::kGlyphChevronRight, kRightArrowTag, &HMonthView::nextYear);
 }
 
 void HMonthView::buildHeaderItems() {
     auto self = std::static_pointer_cast<HMonthView>(shared_from_this());
     closeButton_ = std::make_shared<ui::Button>();
-    closeButton_->setTitle(awesomeIcon(kGlyphClose));
+    closeButton_->setTitle(awesomeIcon(NSStringAwesome::kGlyphClose));
     closeButton_->titleLabel()->setFont(ui::Font::fontWithName(kAwesomeFontLight, 20));
     closeButton_->setTitleColor(AppTheme::white());
     closeButton_->addTarget(self, &HMonthView::close, ui::ControlEvents::TouchUpInside);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kGlyphClose = 0xF00D;
 constexpr double kLabelX = 10;
 // 10 before the label, 22 for the remove button and 2 after it.
 constexpr double kChipExtra = 34;
@@ -52,7 +51,7 @@ std::shared_ptr<ui::View> HTagView::makeChip(const ChipTag& tag) {
     remove->setBackgroundColor(ui::Color::clear());
     remove->setAccessibilityLabel(Config::appTextCancel());
     auto glyph = std::make_shared<ui::Label>();
-    glyph->setText(NSStringAwesome::awesomeIcon(kGlyphClose));
+    glyph->setText(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphClose));
     glyph->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 16));
     glyph->setTextColor(AppTheme::textLight());
     glyph->setTextAlignment(ui::TextAlignment::Center);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/CommonView.h"
 #include "controls/ControlLines.h"
 #include "controls/NSStringAwesome.h"
 #include "foundation/AppTheme.h"
@@ -14,27 +15,16 @@
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
 using NSStringAwesome::awesomeIcon;
 using NSStringAwesome::kAwesomeFontLight;
 
-constexpr uint32_t kGlyphLeft = 0xF053;
-constexpr uint32_t kGlyphRight = 0xF054;
-constexpr uint32_t kGlyphClose = 0xF00D;
-
 std::shared_ptr<ui::View> hairLine(const ui::Color& color) {
     auto line = ControlLines::makeLine();
     line->setBackgroundColor(color);
     return line;
-}
-
-std::shared_ptr<ui::Window> keyWindow() {
-    if (auto window = ui::Application::sharedApplication().keyWindow()) return window;
-    return ui::Window::keyWindow();
 }
 
 bool sameDay(const fnd::Date& a, const fnd::Date& b) {
@@ -95,7 +85,7 @@ void MonthSelectView::buildBars() {
     titleLabel_->setTextColor(AppTheme::base());
     titleLabel_->setFont(AppTheme::fontR(16));
     closeButton_ = std::make_shared<ui::Button>();
-    closeButton_->setTitle(awesomeIcon(kGlyphClose));
+    closeButton_->setTitle(awesomeIcon(NSStringAwesome::kGlyphClose));
     closeButton_->titleLabel()->setFont(ui::Font::fontWithName(kAwesomeFontLight, 25));
     closeButton_->setTitleColor(AppTheme::base());
     todayButton_ = std::make_shared<ui::Button>();
@@ -118,8 +108,8 @@ void MonthSelectView::buildBars() {
         button->setTag(tag);
         return button;
     };
-    leftArrow_ = arrow(kGlyphLeft, kLeftArrowTag);
-    rightArrow_ = arrow(kGlyphRight, kRightArrowTag);
+    leftArrow_ = arrow(NSStringAwesome::kGlyphChevronLeft, kLeftArrowTag);
+    rightArrow_ = arrow(NSStringAwesome::kGlyphChevronRight, kRightArrowTag);
     monthLabel_ = std::make_shared<ui::Label>();
     monthLabel_->setFont(AppTheme::fontR(15));
     monthLabel_->setAdjustsFontSizeToFitWidth(true);
@@ -342,7 +332,7 @@ void MonthSelectView::show(const std::shared_ptr<ui::ViewController>& controller
     if (controller) {
         host = controller->view();
     } else {
-        host = keyWindow();
+        host = CommonView::keyWindow();
     }
     if (!host) return;
     const double width = host->frame().width();

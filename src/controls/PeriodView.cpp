@@ -1,27 +1,18 @@
 #include "controls/PeriodView.h"
 
+#include "controls/CommonView.h"
 #include "controls/ControlLines.h"
 #include "controls/NSStringAwesome.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 
 namespace {
 
 using NSStringAwesome::awesomeIcon;
 using NSStringAwesome::kAwesomeFontLight;
 
-constexpr uint32_t kGlyphLeft = 0xF053;
-constexpr uint32_t kGlyphRight = 0xF054;
-constexpr uint32_t kGlyphCalendar = 0xF073;
 constexpr double kArrowFontSize = 19;
-
-std::shared_ptr<ui::Window> keyWindow() {
-    if (auto window = ui::Application::sharedApplication().keyWindow()) return window;
-    return ui::Window::keyWindow();
-}
 
 }  // namespace
 
@@ -40,8 +31,8 @@ PeriodView::PeriodView(const ui::Rect& frame)
         button.addAction([this](ui::Control& sender) { arrowTapped(sender); },
                          ui::ControlEvents::TouchUpInside);
     };
-    arrow(*leftButton_, kGlyphLeft, kLeftTag);
-    arrow(*rightButton_, kGlyphRight, kRightTag);
+    arrow(*leftButton_, NSStringAwesome::kGlyphChevronLeft, kLeftTag);
+    arrow(*rightButton_, NSStringAwesome::kGlyphChevronRight, kRightTag);
     leftButton_->setTitleEdgeInsets({0, 10, 0, 0});
     rightButton_->setTitleEdgeInsets({0, 0, 0, 10});
     leftButton_->setAccessibilityLabel("");
@@ -122,7 +113,7 @@ void PeriodView::buildRangeView() {
 }
 
 std::shared_ptr<HIconButton> PeriodView::makeDateButton(int tag) {
-    auto button = HIconButton::initAwseomIcon(awesomeIcon(kGlyphCalendar));
+    auto button = HIconButton::initAwseomIcon(awesomeIcon(NSStringAwesome::kGlyphCalendar));
     button->setTag(tag);
     button->isLeftIcon = false;  // the date, then the calendar glyph
     // The buttons are owned by this view, so `this` outlives their actions.
@@ -186,7 +177,7 @@ void PeriodView::centreTapped() {
 }
 
 void PeriodView::openCalendar(ui::Control& sender) {
-    auto window = keyWindow();
+    auto window = CommonView::keyWindow();
     if (!window) return;
     hideCalendar();
     cover_ = std::make_shared<ui::Button>(window->bounds());
