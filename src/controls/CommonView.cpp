@@ -234,6 +234,7 @@ std::shared_ptr<ui::View> CommonView::toastBubble() {
 std::shared_ptr<ui::Label> CommonView::toastLabel() {
     return shared().toastLabel;
 }
+
 std::shared_ptr<ui::Window> CommonView::keyWindow() {
     return firstWindow();
 }
