@@ -249,8 +249,10 @@ void ScrollView::endDragging(Point velocity) {
     if (auto d = delegate_.lock()) d->scrollViewWillEndDragging(*this, velocity, target);
     dragging_ = false;
     const bool glides = target != contentOffset();
+    const uint64_t beforeEnd = animationId_;
     if (auto d = delegate_.lock()) d->scrollViewDidEndDragging(*this, glides);
-    if (glides) {
+    // An animated move the delegate starts there replaces the glide.
+    if (glides && animationId_ == beforeEnd) {
         decelerating_ = true;
         setContentOffset(target);
         const uint64_t id = ++animationId_;

@@ -104,8 +104,9 @@ class ScrollView : public View {
     // direction of a non-zero velocity; else the offset plus velocity ×
     // kDecelerationTime; both inside the limits), didEndDragging (whether
     // it glides on). A glide moves to the target at once and ends with
-    // didEndDecelerating through the main run loop after 0.3 s. Answers
-    // false, doing nothing, when scrolling is off.
+    // didEndDecelerating through the main run loop after 0.3 s; an animated
+    // setContentOffset in didEndDragging replaces the glide. Answers false,
+    // doing nothing, when scrolling is off.
     bool simulateDrag(Point offset, Point velocity = {});
 
     // The recogniser of a person's drag: the content follows the finger

@@ -23,6 +23,8 @@ class Recorder : public ui::ScrollViewDelegate {
   public:
     std::vector<std::string> log;
     std::optional<Point> retarget;
+    // Where didEndDragging moves the content itself (animated), if anywhere.
+    std::optional<Point> moveOnEndDrag;
 
     static std::string at(ScrollView& s) {
         return "(" + ui::formatNumber(s.contentOffset().x) + "," +
@@ -34,8 +36,9 @@ class Recorder : public ui::ScrollViewDelegate {
         log.push_back("willEnd->" + ui::formatNumber(target.x) + "," + ui::formatNumber(target.y));
         if (retarget) target = *retarget;
     }
-    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+    void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override {
         log.push_back(decelerate ? "endDrag glide" : "endDrag stop");
+        if (moveOnEndDrag) s.setContentOffset(*moveOnEndDrag, true);
     }
     void scrollViewDidEndDecelerating(ScrollView& s) override { log.push_back("stopped" + at(s)); }
     void scrollViewDidEndScrollingAnimation(ScrollView& s) override {
@@ -91,6 +94,17 @@ TEST_F(ScrollViewTest, DragCallbacksComeInOrderAndAGlideEndsThroughTheRunLoop) {
 
     scroll->setScrollEnabled(false);
     EXPECT_FALSE(scroll->simulateDrag({0, 10}));
+}
+
+TEST_F(ScrollViewTest, AnAnimatedMoveWhenTheDragEndsReplacesTheGlide) {
+    using Log = std::vector<std::string>;
+    recorder->moveOnEndDrag = Point{0, 50};
+    scroll->simulateDrag({0, 300}, {0, 1000});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 50}));
+    EXPECT_FALSE(scroll->isDecelerating());
+    recorder->log.clear();
+    mbtest::pump(ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(recorder->log, (Log{"animated(0,50)"}));
 }
 
 TEST_F(ScrollViewTest, PagingMovesAtMostOnePageFromWhereTheDragBegan) {
