@@ -2,7 +2,6 @@
 // of the registry: none may fail, read past a text's end or leave a result
 // the entry screen could not show.
 #include <random>
-#include <regex>
 
 #include "ParserFixture.h"
 #include "messages/parsers/SmsParsers.h"
@@ -29,6 +28,19 @@ const char* const kExtraSeeds[] = {
 const char* const kPieces[] = {"0", "5", "9",  ".",      ",",  "/",   "-",   " ",   ":",   "$",
                                "£", "€", "元", "年",     "月", "日",  "월",  "일",  "(",   ")",
                                "+", "*", "\n", "\u00A0", "TL", "USD", "Rs.", "INR", "VND", "SAR"};
+
+// An amount as the entry screen reads it: an optional minus, digits, and
+// optionally a point with digits.
+bool isAmountText(std::string_view text) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return false;
+    if (i == text.size()) return true;
+    if (text[i++] != '.' || i == text.size()) return false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size();
+}
 
 // The byte length of the UTF-8 character starting at `at`.
 std::size_t characterLength(const std::string& text, std::size_t at) {
@@ -93,7 +105,6 @@ TEST_F(ParserFuzz, RandomAndTruncatedVariantsThroughEveryParser) {
             for (const Expect& e : t.rows) seeds.emplace_back(e.text);
     seeds.insert(seeds.end(), std::begin(kExtraSeeds), std::end(kExtraSeeds));
 
-    const std::regex amount(R"(-?[0-9]+(\.[0-9]+)?)");
     std::mt19937 rng(20240310);
     int failures = 0;
     for (int i = 0; i < kVariants && failures < 10; ++i) {
@@ -104,10 +115,9 @@ TEST_F(ParserFuzz, RandomAndTruncatedVariantsThroughEveryParser) {
             // The word-led reader leaves amount, direction and time unset
             // when it finds none.
             const bool wordLed = e.name.starts_with("SmsParsingAno parsingFoVi");
-            const bool ok = (std::regex_match(p->moneyMainStr(), amount) ||
-                             (wordLed && p->moneyMainStr().empty())) &&
-                            p->dpDate() &&
-                            (wordLed || (!p->doTypeStr().empty() && !p->timeStampStr().empty()));
+            const bool ok =
+                (isAmountText(p->moneyMainStr()) || (wordLed && p->moneyMainStr().empty())) &&
+                p->dpDate() && (wordLed || (!p->doTypeStr().empty() && !p->timeStampStr().empty()));
             if (!ok) {
                 ++failures;
                 ADD_FAILURE() << e.name << " on [" << text << "]: amount [" << p->moneyMainStr()
