@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/foundation/Format.h"
 #include "storage/AssetGroup.h"
@@ -86,6 +87,31 @@ struct Sql {
 Sql& totalOf(Sql& sql, const std::vector<std::string>& kinds, const std::string& column) {
     sql.add("TOTAL(CASE WHEN I.ZDO_TYPE IN ").list(kinds);
     return sql.add(" THEN " + column + " ELSE 0 END)");
+}
+
+// The accounts (of `uids`, else all) whose amounts the series converts,
+// with the rate the join to their currency gives (uid, rate as stored);
+// nothing when a uid has more than one row, as a join then counts a record
+// once per row.
+std::optional<std::vector<std::pair<std::string, store::Value>>> conversions(
+    store::Connection* db, const std::vector<std::string>& uids) {
+    Sql sql;
+    sql.add(
+        "SELECT A.ZUID, (C.ZISMAINCURRENCY IS NULL OR C.ZISMAINCURRENCY == 1), C.ZRATE FROM "
+        "ZASSET A LEFT OUTER JOIN ZCURRENCY C ON C.ZUID = A.ZCURRENCYUID WHERE A.ZUID IS NOT "
+        "NULL");
+    if (!uids.empty()) sql.add(" AND A.ZUID IN ").list(uids);
+    store::Statement st = sql.prepare(db);
+    if (!st.ok()) return std::nullopt;
+    std::vector<std::pair<std::string, store::Value>> out;
+    std::set<std::string> seen;
+    while (st.next()) {
+        std::string uid = st.columnText(0);
+        if (!seen.insert(uid).second) return std::nullopt;
+        if (st.columnInt(1) == 0) out.emplace_back(std::move(uid), st.columnValue(2));
+    }
+    if (!st.ok()) return std::nullopt;
+    return out;
 }
 
 // What the period figures read of a record's account: whether it is a
@@ -311,36 +337,56 @@ nlohmann::json InOutComeRepository::sumTransFilter(const std::string& column, co
 nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
     const Assets& assets, const std::vector<DateRange>& dateList, const std::string& strAmount) {
     nlohmann::json totals = nlohmann::json::object();
-    std::string expr;
-    if (strAmount.empty())
-        expr =
-            "(CASE WHEN (CUR.ZISMAINCURRENCY IS NULL OR CUR.ZISMAINCURRENCY == 1) "
-            "THEN I.ZAMOUNTACCOUNT ELSE (I.ZAMOUNTACCOUNT * CUR.ZRATE) END)";
-    else
-        expr = amountColumn(strAmount);
-    if (dateList.empty() || expr.empty()) return totals;
+    const bool converted = strAmount.empty();
+    const std::string column = converted ? "I.ZAMOUNTACCOUNT" : amountColumn(strAmount);
+    if (dateList.empty() || column.empty()) return totals;
 
     for (std::size_t i = 0; i < dateList.size(); ++i) {
         totals[fnd::format("totalIn%d", static_cast<int>(i))] = 0.0;
         totals[fnd::format("totalOut%d", static_cast<int>(i))] = 0.0;
     }
+    const Strings uids = distinctUids(assets);
+    // The accounts' rates are read first and written into the statement,
+    // rather than joined to every record; only an account uid with more
+    // than one row (which the join counts once per row) keeps the join.
+    const auto rates = conversions(rawDB(), uids);
+    auto amount = [&](Sql& sql) {
+        if (!converted) {
+            sql.add(column);
+        } else if (!rates) {
+            sql.add(
+                "(CASE WHEN (CUR.ZISMAINCURRENCY IS NULL OR CUR.ZISMAINCURRENCY == 1) "
+                "THEN I.ZAMOUNTACCOUNT ELSE (I.ZAMOUNTACCOUNT * CUR.ZRATE) END)");
+        } else if (rates->empty()) {
+            sql.add("I.ZAMOUNTACCOUNT");
+        } else {
+            sql.add("(CASE I.ZASSETUID");
+            for (const auto& [uid, rate] : *rates) {
+                sql.add(" WHEN ").value(uid).add(" THEN (I.ZAMOUNTACCOUNT * ").value(rate);
+                sql.add(")");
+            }
+            sql.add(" ELSE I.ZAMOUNTACCOUNT END)");
+        }
+    };
     // Each period is a run of one prepared statement over a range of the
     // date index, so every row is read once per period holding it; a join
     // of the periods grouped by period would also sort every row.
     Sql sql;
-    sql.add("SELECT ");
-    totalOf(sql, inKinds(), expr).add(", ");
-    totalOf(sql, outKinds(), expr);
-    sql.add(
-        " FROM ZINOUTCOME I"
-        " LEFT OUTER JOIN (SELECT ZUID, ZCARDASSETUID, ZCURRENCYUID FROM ZASSET) AS ASSET"
-        " ON ASSET.ZUID = I.ZASSETUID"
-        " LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE FROM ZCURRENCY) AS CUR"
-        " ON CUR.ZUID = ASSET.ZCURRENCYUID WHERE ");
-    sql.live().add(" AND I.ZDATE >= ");
+    sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE IN ").list(inKinds()).add(" THEN ");
+    amount(sql);
+    sql.add(" ELSE 0 END), TOTAL(CASE WHEN I.ZDO_TYPE IN ").list(outKinds()).add(" THEN ");
+    amount(sql);
+    sql.add(" ELSE 0 END) FROM ZINOUTCOME I");
+    if (!rates)
+        sql.add(
+            " LEFT OUTER JOIN (SELECT ZUID, ZCARDASSETUID, ZCURRENCYUID FROM ZASSET) AS ASSET"
+            " ON ASSET.ZUID = I.ZASSETUID"
+            " LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE FROM ZCURRENCY) AS CUR"
+            " ON CUR.ZUID = ASSET.ZCURRENCYUID");
+    sql.add(" WHERE ").live().add(" AND I.ZDATE >= ");
     const int low = static_cast<int>(sql.params.size()) + 1;
     sql.value(0.0).add(" AND I.ZDATE < ").value(0.0);
-    sql.accountsNotIndexed(distinctUids(assets));
+    sql.accountsNotIndexed(uids);
     store::Statement st = sql.prepare(rawDB());
     for (std::size_t i = 0; i < dateList.size() && st.ok(); ++i) {
         st.reset();
