@@ -152,10 +152,13 @@ void PairRunner::run(const Pair& pair) {
     double oursAnswer = 0, bareAnswer = 0;
     // Warm-up, also the measure of how many calls make the minimum time.
     double oursOnce = minTime_, bareOnce = minTime_;
+    // A figure without a bare side is timed alone.
+    const std::function<double()> none = [] { return 0.0; };
+    const std::function<double()>& bareCall = pair.bare ? pair.bare : none;
     if (pair.warmUp) {
         oursOnce = timeCalls(pair.ours, pair.beforeOurs, 1, oursAnswer);
-        bareOnce = timeCalls(pair.bare, pair.beforeBare, 1, bareAnswer);
-        r.agree = sameAnswer(oursAnswer, bareAnswer);
+        bareOnce = timeCalls(bareCall, pair.beforeBare, 1, bareAnswer);
+        r.agree = !pair.bare || sameAnswer(oursAnswer, bareAnswer);
     }
     auto callsFor = [&](double once) {
         return once >= minTime_
@@ -169,21 +172,22 @@ void PairRunner::run(const Pair& pair) {
         double o = 0, b = 0;
         if (round % 2 == 0) {
             o = timeCalls(pair.ours, pair.beforeOurs, oursCalls, oursAnswer);
-            b = timeCalls(pair.bare, pair.beforeBare, bareCalls, bareAnswer);
+            b = timeCalls(bareCall, pair.beforeBare, bareCalls, bareAnswer);
         } else {
-            b = timeCalls(pair.bare, pair.beforeBare, bareCalls, bareAnswer);
+            b = timeCalls(bareCall, pair.beforeBare, bareCalls, bareAnswer);
             o = timeCalls(pair.ours, pair.beforeOurs, oursCalls, oursAnswer);
         }
-        r.agree = r.agree && sameAnswer(oursAnswer, bareAnswer);
+        r.agree = r.agree && (!pair.bare || sameAnswer(oursAnswer, bareAnswer));
         ours.push_back(o);
         bare.push_back(b);
         ratios.push_back(b > 0 ? o / b : 0);
     }
     r.ours = median(ours);
-    r.bare = median(bare);
+    r.bare = pair.bare ? median(bare) : 0;
     r.ratio = median(ratios);
     r.low = *std::min_element(ratios.begin(), ratios.end());
     r.high = *std::max_element(ratios.begin(), ratios.end());
+    if (!pair.bare) r.ratio = r.low = r.high = 0;
     std::fprintf(stderr, "%s/%s: %s %s, %s %s, x%.2f [%.2f-%.2f]%s\n", r.figure.c_str(),
                  r.book.c_str(), r.oursName.c_str(), formatSeconds(r.ours).c_str(),
                  r.bareName.c_str(), formatSeconds(r.bare).c_str(), r.ratio, r.low, r.high,
@@ -206,12 +210,14 @@ void PairRunner::printTable(const std::string& small, const std::string& large) 
                 "ours/bare [range]", "rounds", "same",
                 small.empty() ? "" : (large + "/" + small + " ours (bare)").c_str());
     for (const auto& r : results_) {
-        char ratio[48];
-        std::snprintf(ratio, sizeof ratio, "x%.2f [%.2f-%.2f]", r.ratio, r.low, r.high);
+        char ratio[48] = "-";
+        if (r.bare > 0)
+            std::snprintf(ratio, sizeof ratio, "x%.2f [%.2f-%.2f]", r.ratio, r.low, r.high);
         const std::string ours =
             (r.oursName == "ours" ? "" : r.oursName + " ") + formatSeconds(r.ours);
         const std::string bare =
-            (r.bareName == "bare" ? "" : r.bareName + " ") + formatSeconds(r.bare);
+            r.bare > 0 ? (r.bareName == "bare" ? "" : r.bareName + " ") + formatSeconds(r.bare)
+                       : "-";
         std::printf("%-34s %-5s %-18s %-18s %-22s %-6d %-6s %s\n", r.figure.c_str(), r.book.c_str(),
                     ours.c_str(), bare.c_str(), ratio, r.rounds, r.agree ? "yes" : "NO",
                     growth(r).c_str());

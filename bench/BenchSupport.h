@@ -58,7 +58,7 @@ int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter,
 // One figure measured twice: through the program (ours) and with the
 // statement a person would write by hand for the same answer (bare). Each
 // side returns a number standing for its answer, so that the table shows
-// whether both gave the same.
+// whether both gave the same. Without a bare side, ours is timed alone.
 struct Pair {
     std::string figure;
     std::string book;  // what it ran on ("100k", "1M"), may be empty
