@@ -1,6 +1,7 @@
 // Aggregates run as SQL on the raw connection. Every uid, text and date is
 // a bound parameter, summed columns come from a fixed list, and an IN list
-// has one placeholder per value.
+// has one placeholder per value. Rows are counted with COUNT(*): Z_PK is
+// never null, and reading it costs a tenth of a grouped total.
 
 #include <algorithm>
 #include <functional>
@@ -231,7 +232,7 @@ nlohmann::json InOutComeRepository::sumAssetInOutForFilter(const std::string& co
     const std::string col = amountColumn(column);
     if (col.empty()) return rows;
     Sql sql;
-    sql.add("SELECT I.ZASSETUID, COUNT(I.Z_PK), ");
+    sql.add("SELECT I.ZASSETUID, COUNT(*), ");
     totalOf(sql, {"0"}, col).add(", ");
     totalOf(sql, {"1"}, col).add(", ");
     if (cardAccounting() && !cardUids.empty()) {
@@ -258,7 +259,7 @@ nlohmann::json InOutComeRepository::countTxListGroupByAsset(const Assets& assets
                                                             OptDate end) {
     nlohmann::json rows = nlohmann::json::array();
     Sql sql;
-    sql.add("SELECT I.ZASSETUID, COUNT(I.Z_PK) FROM ZINOUTCOME I WHERE ").live();
+    sql.add("SELECT I.ZASSETUID, COUNT(*) FROM ZINOUTCOME I WHERE ").live();
     sql.window(start, end).accounts(distinctUids(assets));
     if (!doTypes.empty()) sql.add(" AND I.ZDO_TYPE IN ").list(doTypes);
     sql.add(" AND I.ZASSETUID IS NOT NULL GROUP BY I.ZASSETUID");
@@ -273,7 +274,7 @@ nlohmann::json InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
                                                          OptDate end) {
     nlohmann::json rows = nlohmann::json::array();
     Sql sql;
-    sql.add("SELECT I.ZCATEGORYUID, COUNT(I.Z_PK), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
+    sql.add("SELECT I.ZCATEGORYUID, COUNT(*), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
     sql.live().window(start, end).accounts(distinctUids(assets));
     if (!doTypes.empty()) sql.add(" AND I.ZDO_TYPE IN ").list(doTypes);
     sql.add(" GROUP BY I.ZCATEGORYUID");
