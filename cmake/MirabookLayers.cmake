@@ -12,6 +12,8 @@ set(MB_LAYER_ORDER platform core services online ui screens app)
 # Outside libraries whose layer matters.
 set(MB_EXTERNAL_LAYERS
   "PkgConfig::PANGOCAIRO=ui"
+  "PkgConfig::SDL2=ui"
+  "PkgConfig::X11=ui"
   "CURL::libcurl=online")
 
 function(mb_layer target layer)
