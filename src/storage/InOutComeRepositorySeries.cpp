@@ -227,8 +227,9 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
         return kind == "3" &&
                (contains(assetIds, r.assetUid()) || contains(assetIds, r.toAssetUid()));
     };
+    const Strings categories = mb::FilterId::categoryUids(categoryIds);
     auto categoryOk = [&](const InOutCome& r, const std::string& kind) {
-        return (kind == "0" || kind == "1") && contains(categoryIds, r.categoryUid());
+        return (kind == "0" || kind == "1") && contains(categories, r.categoryUid());
     };
     auto idOk = [&](const InOutCome& r, const std::string& kind) {
         if (kind != "3") return false;
