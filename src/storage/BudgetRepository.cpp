@@ -254,12 +254,15 @@ bool BudgetRepository::updateBudgetDefault(int transType, const std::string& tar
     const int nextKey = nextPeriodKey(periodType);
     Budgets budgets = listBudget(transType, targetUid, inOutType, periodType, totalType);
     if (budgets.empty()) return true;
+    // Read first: the current default may be one of the rows changed below.
+    const bool hasCurrent = budgetAmountDefault != nullptr;
+    const double current = hasCurrent ? budgetAmountDefault->amount() : 0;
     bool nextHasAmount = false;
     for (const auto& amount :
          amountsOf(budgets, Predicate::compare("budgetPeriod", Predicate::Op::GreaterEqual,
                                                nextKey))) {
         if (amount->budgetPeriod() == nextKey) nextHasAmount = true;
-        if (budgetAmountDefault && amount->amount() == budgetAmountDefault->amount()) {
+        if (hasCurrent && amount->amount() == current) {
             amount->setAmount(money);
             stamp(*amount);
         }
