@@ -16,6 +16,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/AssetRepository.h"
+#include "storage/BudgetAmount.h"
+#include "storage/BudgetRepository.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonDataSeam.h"
@@ -170,6 +172,13 @@ void CommonData::install() {
         auto row = EtcRepository().getEtcUserSettingByType(type);
         if (!row) return std::nullopt;
         return row->Data();
+    };
+    providers.budgetAmountIsDel = []() -> std::optional<std::vector<int>> {
+        auto rows = BudgetRepository().listBudgetAmountAll();
+        if (!rows) return std::nullopt;
+        std::vector<int> isDel;
+        for (const auto& row : *rows) isDel.push_back(row->isDel());
+        return isDel;
     };
 }
 

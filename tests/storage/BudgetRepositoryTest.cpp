@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "BudgetTest.h"
@@ -313,6 +314,23 @@ TEST_F(BudgetRepositoryTest, UidFormats) {
     EXPECT_EQ(BudgetRepository::newBudgetUid("k1", 1, 0, 0, 6), "k1_1_0_0_6");
     EXPECT_EQ(BudgetRepository::newBudgetUid("", 0, 1, 0, 8), "_0_1_0_8");
     EXPECT_EQ(BudgetRepository::newBudgetAmountUid("k1_1_0_0_6", 202403), "k1_1_0_0_6_202403");
+}
+
+}  // namespace
+
+namespace {
+
+// The analytics user property counts live amounts through the cache's
+// provider.
+TEST_F(BudgetRepositoryTest, AmountRowsReachTheAnalyticsProvider) {
+    auto& provider = UserSettings::providers().budgetAmountIsDel;
+    ASSERT_TRUE(provider);
+    auto isDel = provider();
+    ASSERT_TRUE(isDel);
+    EXPECT_EQ(isDel->size(), 10u);
+    ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("C-FOOD_1_0_0_6")));
+    isDel = provider();
+    EXPECT_EQ(std::count(isDel->begin(), isDel->end(), 1), 2);
 }
 
 }  // namespace
