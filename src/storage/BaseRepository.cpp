@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/DateHelper.h"
+#include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
@@ -132,25 +133,13 @@ std::vector<store::ObjectPtr> BaseRepository::listSyncWithEntityName(std::string
     return result ? std::move(result.value()) : std::vector<store::ObjectPtr>{};
 }
 
-int BaseRepository::getStartDay(int year, int month, int startDay) {
-    if (startDay <= 28) return startDay;
-    int length = 31;
-    if (month == 2) {
-        bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        length = leap ? 29 : 28;
-    } else if (month == 4 || month == 6 || month == 9 || month == 11) {
-        length = 30;
-    }
-    return std::min(startDay, length);
-}
-
 std::string BaseRepository::getAddDay(const std::string& yearMonth, int startDay) {
     int value = 0;
     for (char c : yearMonth) {
         if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
     }
-    int day = getStartDay(value / 100, value % 100, startDay);
+    int day = Util::getStartDay(value / 100, value % 100, startDay);
     return yearMonth + (day < 10 ? fnd::format("0%d", day) : fnd::format("%d", day));
 }
 
@@ -158,7 +147,7 @@ std::vector<std::string> BaseRepository::getIntDateWeekMonthYear(fnd::Date date,
     int week = DateHelper::intDefault(DateHelper::beginningOfAppWeek(date));
     int year = DateHelper::year(date);
     int month = DateHelper::month(date);
-    if (DateHelper::day(date) < getStartDay(year, month, startDay)) {
+    if (DateHelper::day(date) < Util::getStartDay(year, month, startDay)) {
         if (--month == 0) {
             month = 12;
             --year;

@@ -50,10 +50,8 @@ class BaseRepository {
     std::vector<store::ObjectPtr> listSyncWithEntityName(std::string_view entityName,
                                                          std::size_t countTop);
 
-    // The day on which the month's period begins: startDay clamped to the
-    // length of the month.
-    static int getStartDay(int year, int month, int startDay);
-    // "yyyyMM" → "yyyyMMdd" with the period's first day of that month.
+    // "yyyyMM" → "yyyyMMdd" with the period's first day of that month
+    // (Util::getStartDay).
     static std::string getAddDay(const std::string& yearMonth, int startDay);
     // The keys of the week (yyyyMMdd of its first day), month period
     // (yyyyMM) and year (yyyy) containing the date.

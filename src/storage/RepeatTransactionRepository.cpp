@@ -140,7 +140,7 @@ std::optional<fnd::Date> RepeatTransactionRepository::nextOccurrence(fnd::Date d
                 nm -= 12;
                 ny += 1;
             }
-            return makeDate(ny, nm, getStartDay(ny, nm, dd), hour(d), minute(d), second(d));
+            return makeDate(ny, nm, Util::getStartDay(ny, nm, dd), hour(d), minute(d), second(d));
         }
         case 5:
             return addDay(d, 1);
@@ -162,10 +162,10 @@ std::optional<fnd::Date> RepeatTransactionRepository::nextOccurrence(fnd::Date d
             return addDay(d, 28);
         case 16: {
             const int nm = m <= 6 ? m + 6 : m - 6, ny = m <= 6 ? y : y + 1;
-            return makeDateByInt(ny, nm, getStartDay(ny, nm, dd));
+            return makeDateByInt(ny, nm, Util::getStartDay(ny, nm, dd));
         }
         case 17:
-            return makeDateByInt(y + 1, m, getStartDay(y + 1, m, dd));
+            return makeDateByInt(y + 1, m, Util::getStartDay(y + 1, m, dd));
         default:
             return std::nullopt;
     }
