@@ -185,7 +185,8 @@ Result<void> prepareSchema(StoreCore& core) {
     };
     Result<void> result = body();
     if (!result) {
-        db.exec("ROLLBACK");
+        if (auto r = db.rollback(); !r)
+            fnd::Log::error("store", "rollback of the layout update failed: " + r.error().message);
         return result;
     }
     return db.exec("COMMIT");
