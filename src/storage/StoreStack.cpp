@@ -105,7 +105,10 @@ void StoreStack::openStore() {
         openError_ = store::Error::make(store::Error::Kind::Model, "no model");
         return;
     }
-    openMyDB();
+    if (auto r = openMyDB(); !r) {
+        openError_ = r.error();
+        return;
+    }
     if (hasDuplicateUids()) {
         fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
@@ -142,8 +145,7 @@ void StoreStack::tearDown() {
 
 void StoreStack::cleanAllData() {
     tearDown();
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
 }
 
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
@@ -157,8 +159,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     tearDown();
     store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
     fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
     return result;
 }
 
