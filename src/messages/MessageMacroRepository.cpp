@@ -35,18 +35,6 @@ MessageMacroRepository::Macros MessageMacroRepository::fetch(const store::Predic
     return fetchEntities<MessageMacro2>(store::FetchRequest(MessageMacro2::kEntityName, predicate));
 }
 
-bool MessageMacroRepository::save(const char* success, const char* failure) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto result = ctx->save();
-    if (!result) {
-        fnd::Log::error(kTag, std::string(failure) + " " + result.error().message);
-        return false;
-    }
-    fnd::Log::debug(kTag, success);
-    return true;
-}
-
 MessageMacroRepository::Macros MessageMacroRepository::listAll(bool unfiltered) {
     if (unfiltered) return fetch(store::Predicate());
     Macros rows = fetch(store::Predicate());
@@ -100,7 +88,7 @@ bool MessageMacroRepository::update(const Macro& row, bool isSync) {
     if (!row) return false;
     if (isSync) row->setIsSynced(1);
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
-    return save("update messageMacro2 update", "update messageMacro2 update fail");
+    return save("update").ok();
 }
 
 bool MessageMacroRepository::updateByMacroDataList(const std::vector<MessageMacroData>& list) {
@@ -121,7 +109,7 @@ bool MessageMacroRepository::updateByMacroDataList(const std::vector<MessageMacr
         if (!NSStringEasy::isEmpty(data.appPackage)) row->setAppPackage(data.appPackage);
         row->setUtime(DateHelper::timeIntervalMillisecondNow());
     }
-    return save("updateList messageMacro update", "updateList messageMacro update fail");
+    return save("updateByMacroDataList").ok();
 }
 
 std::optional<MessageMacroData> MessageMacroRepository::macroDataFromRow(std::string_view row) {
@@ -179,7 +167,7 @@ void MessageMacroRepository::migration2192() {
             !old->value("Order").isNull())
             old->setOrderSeq(old->Order());
     }
-    if (store::Context* ctx = getContext()) (void)ctx->save();
+    saveLogged("migration2192");
 }
 
 void MessageMacroRepository::migration2193() {
@@ -210,7 +198,7 @@ void MessageMacroRepository::migration2193() {
         if (auto row = firstWithMacroAssetName(findMacroMigration2193(old->MacroAssetName())))
             row->setConAssetUid(old->conAssetUid());
     }
-    if (store::Context* ctx = getContext()) (void)ctx->save();
+    saveLogged("migration2193");
 }
 
 std::string MessageMacroRepository::findMacroMigration2193(const std::string& oldName) {

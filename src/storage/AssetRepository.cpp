@@ -87,14 +87,6 @@ AssetRepository::Groups AssetRepository::fetchGroups(const Predicate& predicate,
     return fetchEntities<AssetGroup>(request);
 }
 
-bool AssetRepository::save(const char* failFormat) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, fnd::format(failFormat, r.error().message));
-    return static_cast<bool>(r);
-}
-
 // ---- lookups
 
 std::shared_ptr<Asset> AssetRepository::assetByUid(const std::string& uid) {
@@ -195,13 +187,13 @@ AssetRepository::Assets AssetRepository::getAssetTransferExpenseList(bool includ
 
 void AssetRepository::updateAsset(const std::shared_ptr<Asset>& asset, bool isSync) {
     if (!asset) return;
-    if (!save("updateAsset fail %@")) return;
+    if (!save("updateAsset")) return;
     if (isSync) appSyncUpdate({asset});
 }
 
 void AssetRepository::updateAssetList(const Assets& assets, bool isSync) {
     if (assets.empty()) return;
-    if (!save("updateAsset fail %@")) return;
+    if (!save("updateAssetList")) return;
     if (isSync) appSyncUpdate(assets);
 }
 
@@ -212,7 +204,7 @@ void AssetRepository::appSyncUpdate(const Assets& assets) {
         a->setUtime(now);
         a->setIsSynced(mb::SyncState::Pending);
     }
-    save("appSyncUpdate fail %@");
+    saveLogged("appSyncUpdate");
 }
 
 void AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd) {
@@ -220,21 +212,21 @@ void AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group,
     if (isAdd) group->setIsDel(mb::IsDel::Live);
     group->setUtime(DateHelper::timeIntervalMillisecondNow());
     group->setIsSynced(mb::SyncState::Pending);
-    save("updateAssetGroup fail %@");
+    saveLogged("updateAssetGroup");
 }
 
 void AssetRepository::reOrderAssetGroupWithTargetOrder(int targetOrder) {
     for (const auto& g :
          fetchGroups(Predicate::compare("Order", Predicate::Op::GreaterEqual, targetOrder)))
         g->setOrder(g->Order() + 1);
-    save("reOrderAssetGroup fail %@");
+    saveLogged("reOrderAssetGroup");
 }
 
 void AssetRepository::deleteAssetAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& a : getAssetList(true)) ctx->deleteObject(a);
-    save("deleteAssetAll fail %@");
+    saveLogged("deleteAssetAll");
 }
 
 // ---- first run
@@ -259,7 +251,7 @@ void AssetRepository::saveBasicAssetGroup() {
         group->setAssetGroupName(fields.size() > 1 ? fields[1] : "");
         group->setUtime(now);
     }
-    save("saveBasicAssetGroup fail %@");
+    saveLogged("saveBasicAssetGroup");
 }
 
 void AssetRepository::saveBasicAsset() {
@@ -277,13 +269,13 @@ void AssetRepository::saveBasicAsset() {
     const fnd::Bundle& bundle = fnd::Bundle::mainBundle();
     add("1", bundle.localizedString("Cash", ""), "11", 1);
     add("2", bundle.localizedString("Bank Accounts", ""), "1", 2);
-    save("saveBasicAsset fail %@");
+    saveLogged("saveBasicAsset");
     if (auto card = add("3", NSStringLocalized::localizedXml("card"), "2", 3)) {
         card->setCard_DayFin(std::string("1"));
         card->setCard_DayPay(std::string("1"));
         if (Config::IsKorean()) card->setCard_usage_hurdle_amount(kKoreanCardUsageHurdle);
     }
-    save("saveBasicAsset fail %@");
+    saveLogged("saveBasicAsset");
 }
 
 // ---- migrations and repairs
@@ -315,7 +307,7 @@ void AssetRepository::migrationAssetCurrency() {
         }
         asset->setCurrencyId(row ? row->aId() : main->aId());
     }
-    save("migrationAssetCurrency error %@");
+    saveLogged("migrationAssetCurrency");
 }
 
 void AssetRepository::migration2192() {
@@ -349,7 +341,7 @@ void AssetRepository::migration2192(const Groups& groups, const Assets& assets) 
         if (!title.empty() && !fnd::text::contains(a->memo(), title))
             a->setMemo(title + "\n\n" + a->memo());
     }
-    save("migration2192 error %@");
+    saveLogged("migration2192");
 }
 
 void AssetRepository::migration2192Fix() {
@@ -371,7 +363,7 @@ void AssetRepository::assetIsDelIsReflectFix() {
         int reflect = fnd::text::intValue(a->zData2());
         if (reflect != 0 && a->isReflect() == 0) a->setIsReflect(reflect);
     }
-    save("assetIsDelIsReflectFix error %@");
+    saveLogged("assetIsDelIsReflectFix");
 }
 
 void AssetRepository::assetUidGroupUidFix() {
@@ -384,7 +376,7 @@ void AssetRepository::assetUidGroupUidFix() {
         const bool oldRow = a->utime() > 0 && a->utime() <= cutoff;
         if (isNoUid(a->uid()) && a->aId() == 0 && !oldRow) a->setUid(newUid());
     }
-    save("assetUidGroupUidFix error %@");
+    saveLogged("assetUidGroupUidFix");
 }
 
 void AssetRepository::assetMemoFix() {
@@ -395,7 +387,7 @@ void AssetRepository::assetMemoFix() {
         if (title.empty() || fnd::text::contains(a->memo(), title)) continue;
         a->setMemo(mergedMemo(title, a->memo()));
     }
-    save("assetMemoFix error %@");
+    saveLogged("assetMemoFix");
     defaults.setObject(std::string("YES"), kAssetMemoFixKey);
 }
 
@@ -441,7 +433,7 @@ void AssetRepository::checkCardNormalMigration2194() {
         mover->setCardAssetUid(std::nullopt);
         ++moved;
     }
-    save("checkCardNormalMigration2194 error %@");
+    saveLogged("checkCardNormalMigration2194");
 
     int groupsKept = 0;
     int accountsKept = 0;
@@ -458,7 +450,7 @@ void AssetRepository::checkCardNormalMigration2194() {
         UserSettings::removeUserDefaultOrgCheckCardAssetGroup(r.added->uid());
         moved -= r.originalAccountCount;
     }
-    save("checkCardNormalMigration2194 error %@");
+    saveLogged("checkCardNormalMigration2194");
 
     if (groupsKept > 0)
         if (auto& sendLog = CloudSyncSeam::shared().sendLog)

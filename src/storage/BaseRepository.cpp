@@ -67,6 +67,17 @@ store::Connection* BaseRepository::myDB() const {
     return stack ? &stack->myDB() : nullptr;
 }
 
+store::Result<void> BaseRepository::save(std::string_view operation) {
+    store::Context* ctx = getContext();
+    if (!ctx) return store::Error::make(store::Error::Kind::Invalid, "no store");
+    store::Result<void> saved = ctx->save();
+    if (!saved) {
+        ctx->rollback();
+        fnd::Log::error(kTag, fnd::format("%@ failed: %@", operation, saved.error().message));
+    }
+    return saved;
+}
+
 store::ObjectPtr BaseRepository::getFirst(const std::vector<store::ObjectPtr>& objects) {
     return objects.empty() ? nullptr : objects.front();
 }

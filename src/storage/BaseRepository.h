@@ -77,6 +77,16 @@ class BaseRepository {
     static std::string getSqliteText(const store::Statement& statement, int index);
 
   protected:
+    // The one save of every repository. When the context's save fails, the
+    // context is rolled back (every pending change is dropped, so the
+    // failure cannot make the saves that follow fail too), the failure is
+    // logged as "<operation> failed: <reason>" and returned. Without a
+    // store it fails without a log line.
+    store::Result<void> save(std::string_view operation);
+    // save() for operations that answer nothing: the failure is rolled back
+    // and logged there, which is all such a caller can do with it.
+    void saveLogged(std::string_view operation) { static_cast<void>(save(operation)); }
+
     // The objects the request finds, as the entity's class; empty (with a
     // log line) without a context or when the fetch fails.
     template <class Entity>

@@ -85,14 +85,6 @@ CategoryRepository::Categories CategoryRepository::fetch(const Predicate& predic
     return fetchEntities<CategoryMO>(request);
 }
 
-bool CategoryRepository::save(const char* failFormat) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, fnd::format(failFormat, r.error().message));
-    return static_cast<bool>(r);
-}
-
 // ---- lookups
 
 std::shared_ptr<CategoryMO> CategoryRepository::categoryByUId(const std::string& uid) {
@@ -172,7 +164,7 @@ void CategoryRepository::updateCategory(const std::shared_ptr<CategoryMO>& categ
     if (isAdd) category->setIsDel(mb::IsDel::Live);
     category->setUtime(DateHelper::timeIntervalMillisecondNow());
     category->setIsSynced(mb::SyncState::Pending);
-    save("updateCategory fail %@");
+    saveLogged("updateCategory");
 }
 
 void CategoryRepository::updateSubCategoryByNotParent(const std::shared_ptr<CategoryMO>& category,
@@ -187,7 +179,7 @@ void CategoryRepository::fixCategoryStatus(const Categories& categories) {
     for (const auto& c : categories)
         c->setStatus(c->Status() == mb::CategoryStatus::LegacySub ? mb::CategoryStatus::Sub
                                                                   : mb::CategoryStatus::Main);
-    save("fixCategoryStatus fail %@");
+    saveLogged("fixCategoryStatus");
 }
 
 void CategoryRepository::removeUnCategoryBalanceModificationCategory() {
@@ -198,7 +190,7 @@ void CategoryRepository::removeUnCategoryBalanceModificationCategory() {
                       false);
     if (rows.empty()) return;
     for (const auto& row : rows) ctx->deleteObject(row);
-    save("removeUnCategoryBalanceModificationCategory fail %@");
+    saveLogged("removeUnCategoryBalanceModificationCategory");
 }
 
 // ---- first run
@@ -240,7 +232,7 @@ void CategoryRepository::saveBasicCategory(int variant) {
             row->setStatus(parent != 0 ? mb::CategoryStatus::Sub : mb::CategoryStatus::Main);
         }
     }
-    save("saveBasicCategory fail %@");
+    saveLogged("saveBasicCategory");
 }
 
 // ---- migrations
@@ -254,7 +246,7 @@ void CategoryRepository::migration2192(const Categories& categories) {
         if (isNoUid(c->uid()) && c->aId() != 0) c->setUid(fnd::format("%d", c->aId()));
         if (isNoUid(c->pUid()) && fnd::text::doubleValue(c->zData()) != 0) c->setPUid(c->zData());
     }
-    save("Category migration2192 error %@");
+    saveLogged("migration2192");
 }
 
 void CategoryRepository::migration2192Fix() {

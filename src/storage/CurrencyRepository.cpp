@@ -157,14 +157,6 @@ CurrencyRepository::CurrencyPtr CurrencyRepository::insertRow(const std::string&
     return row;
 }
 
-bool CurrencyRepository::saveContext(const char* failure) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, fnd::format(failure, r.error().message));
-    return static_cast<bool>(r);
-}
-
 void CurrencyRepository::addCurrencyRate(const std::string& mainIso, const std::string& subIso,
                                          double rate, bool isShow) {
     addCatalogueRow(mainIso, subIso, rate, isShow, false);
@@ -212,7 +204,7 @@ void CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::
     }
     row->setModifyDate(fnd::Date::now());
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
-    saveContext("addCurrencyRateOld fail %@");
+    saveLogged("addCurrencyRateOld");
 }
 
 void CurrencyRepository::addMainCurrency(const std::string& iso) {
@@ -261,7 +253,7 @@ void CurrencyRepository::makeMainRow(const std::string& iso, bool isOld) {
     }
     row->setIsMainCurrency(1);
     row->setUtime(now);
-    saveContext("addMainCurrency fail %@");
+    saveLogged("addMainCurrency");
 }
 
 void CurrencyRepository::addCurrencyCustom(const CurrencyPtr& existing, const std::string& mainIso,
@@ -292,7 +284,7 @@ void CurrencyRepository::updateCurrency(const CurrencyPtr& row, bool isAdd, bool
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
     row->setModifyDate(fnd::Date::now());
     row->setIsSynced(mb::SyncState::Pending);
-    saveContext("updateCurrency fail %@");
+    saveLogged("updateCurrency");
 }
 
 void CurrencyRepository::updateCurrencyRate(const CurrencyPtr& row) {
@@ -300,22 +292,21 @@ void CurrencyRepository::updateCurrencyRate(const CurrencyPtr& row) {
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
     row->setModifyDate(fnd::Date::now());
     row->setIsSynced(mb::SyncState::Pending);
-    saveContext("updateCurrencyRate fail %@");
+    saveLogged("updateCurrencyRate");
 }
 
 void CurrencyRepository::deleteCurrency(const CurrencyPtr& row) {
     store::Context* ctx = getContext();
     if (!row || !ctx) return;
     ctx->deleteObject(row);
-    if (saveContext("deleteCurrency fail error : %@"))
-        fnd::Log::info(kTag, "deleteCurrency success");
+    if (save("deleteCurrency")) fnd::Log::info(kTag, "deleteCurrency success");
 }
 
 void CurrencyRepository::deleteAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const CurrencyPtr& row : getListCurrencyAll()) ctx->deleteObject(row);
-    saveContext("deleteAll fail %@");
+    saveLogged("deleteAll");
 }
 
 void CurrencyRepository::updateCurrencyRateMySubCurrency(const std::string& mainIso,
@@ -406,7 +397,7 @@ void CurrencyRepository::migrationCurrencyRate() {
             for (auto& part : legacyParts(row->zData1())) order.push_back(std::move(part));
         }
     }
-    saveContext("migrationCurrencyRate fail %@");
+    saveLogged("migrationCurrencyRate");
 
     // Positions count every non-empty part, also those without a row.
     int position = 0;
@@ -427,7 +418,7 @@ void CurrencyRepository::migrationCurrencyRate() {
         if (from.empty() || to.empty()) continue;
         addCurrencyRateOld(from, to, legacyRate(*row), false);
     }
-    saveContext("migrationCurrencyRate fail %@");
+    saveLogged("migrationCurrencyRate");
 }
 
 void CurrencyRepository::migration2192() {
@@ -459,5 +450,5 @@ void CurrencyRepository::migration2192(const CurrencyList& list) {
             row->setUid(std::to_string(row->aId()));
         }
     }
-    saveContext("migration2192 fail %@");
+    saveLogged("migration2192");
 }

@@ -80,19 +80,14 @@ bool FavRepository::updateFav(const FavPtr& fav, bool isAdd, bool /*isSync*/) {
     if (isAdd) fav->setIsDel(mb::IsDel::Live);
     fav->setUtime(DateHelper::timeIntervalMillisecondNow());
     fav->setIsSynced(mb::SyncState::Pending);
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("updateFav fail %@", r.error().message));
-        return false;
-    }
-    return true;
+    return save("updateFav").ok();
 }
 
 void FavRepository::deleteAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const FavPtr& fav : fetch(store::Predicate::parse("1=1"))) ctx->deleteObject(fav);
-    if (auto r = ctx->save(); !r)
-        fnd::Log::error(kTag, fnd::format("deleteAll fail %@", r.error().message));
+    saveLogged("deleteAll");
 }
 
 void FavRepository::migration2192() {
@@ -131,6 +126,5 @@ void FavRepository::migration2192(const FavList& favs) {
             fav->setAmountSub(legacy.isNull() ? std::nullopt : std::optional(legacy.asDouble()));
         }
     }
-    if (auto r = ctx->save(); !r)
-        fnd::Log::error(kTag, fnd::format("migration2192 fail %@", r.error().message));
+    saveLogged("migration2192");
 }

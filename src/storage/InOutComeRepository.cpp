@@ -63,14 +63,6 @@ InOutComeRepository::Record InOutComeRepository::first(const Predicate& predicat
     return rows.empty() ? nullptr : rows.front();
 }
 
-bool InOutComeRepository::saveContext() {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, "save failed: " + r.error().message);
-    return static_cast<bool>(r);
-}
-
 int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
     auto& seam = CommonDataSeam::shared();
     return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : -1;
@@ -78,28 +70,23 @@ int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
 
 // ---- saving
 
-void InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
-    if (!record) return;
-    store::Context* ctx = getContext();
-    if (!ctx) return;
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("updateInOutCome fail %@", r.error().message));
-        return;
-    }
-    if (isSync) appSyncUpdate({record});
+bool InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
+    if (!record) return false;
+    if (!save("updateInOutCome")) return false;
+    return !isSync || appSyncUpdate({record});
 }
 
-void InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
+bool InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
     for (const auto& o : objects)
         if (o) stamp(*o);
-    saveContext();
+    return save("appSyncUpdate").ok();
 }
 
-void InOutComeRepository::updateInOutComeList(const Records& records) {
-    if (records.empty()) return;
+bool InOutComeRepository::updateInOutComeList(const Records& records) {
+    if (records.empty()) return true;
     for (const auto& r : records)
         if (r) stamp(*r);
-    saveContext();
+    return save("updateInOutComeList").ok();
 }
 
 // ---- lookups and lists
@@ -258,9 +245,9 @@ double InOutComeRepository::getAmountAccount(const InOutCome& record, const Asse
 
 // ---- bulk edits
 
-void InOutComeRepository::updateAssetArrayData(const Records& records,
+bool InOutComeRepository::updateAssetArrayData(const Records& records,
                                                const std::shared_ptr<Asset>& asset) {
-    if (!asset) return;
+    if (!asset) return false;
     for (const auto& r : records) {
         if (!r) continue;
         r->setAssetUid(asset->uid());
@@ -270,15 +257,15 @@ void InOutComeRepository::updateAssetArrayData(const Records& records,
         if (other) {
             auto own = cachedAsset(other->assetUid());
             other->setAmountAccount(getAmountAccount(*other, own.get()));
-            updateInOutCome(other, true);
+            if (!updateInOutCome(other, true)) return false;
         }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateCategoryArrayData(const Records& records,
+bool InOutComeRepository::updateCategoryArrayData(const Records& records,
                                                   const std::shared_ptr<CategoryMO>& category) {
-    if (!category) return;
+    if (!category) return false;
     const std::string kind = std::to_string(category->doType());
     for (const auto& r : records) {
         if (!r) continue;
@@ -286,7 +273,7 @@ void InOutComeRepository::updateCategoryArrayData(const Records& records,
         if (doType == mb::DoType::TransferOut) {
             if (Record in = otherLeg(*r)) {
                 in->setIsDel(mb::IsDel::Deleted);
-                updateInOutCome(in, true);
+                if (!updateInOutCome(in, true)) return false;
             }
             r->setCategoryUid(category->uid());
             r->setDo_Type(kind);
@@ -294,7 +281,7 @@ void InOutComeRepository::updateCategoryArrayData(const Records& records,
             if (Record out = otherLeg(*r)) {
                 out->setCategoryUid(category->uid());
                 out->setDo_Type(kind);
-                updateInOutCome(out, true);
+                if (!updateInOutCome(out, true)) return false;
                 r->setIsDel(mb::IsDel::Deleted);
             } else {
                 // Without its outgoing leg there is nothing to move the
@@ -308,13 +295,13 @@ void InOutComeRepository::updateCategoryArrayData(const Records& records,
             r->setDo_Type(kind);
         }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateTransferInOutComeArray(const Records& records,
+bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
                                                        const std::shared_ptr<Asset>& source,
                                                        const std::shared_ptr<Asset>& target) {
-    if (!source || !target) return;
+    if (!source || !target) return false;
     for (const auto& r : records) {
         if (!r) continue;
         r->setAssetUid(source->uid());
@@ -352,13 +339,13 @@ void InOutComeRepository::updateTransferInOutComeArray(const Records& records,
         leg->setIsDel(mb::IsDel::Live);
         if (!isNoUid(r->txUidFee())) leg->setTxUidFee(r->txUidFee());
         leg->setUtime(nextStamp());
-        updateInOutCome(leg, true);
+        if (!updateInOutCome(leg, true)) return false;
         copyUpdatePhoto(*leg, *r);
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date newDate) {
+bool InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date newDate) {
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
         double da = a && a->Date() ? a->Date()->timeIntervalSinceReferenceDate() : 0;
         double db = b && b->Date() ? b->Date()->timeIntervalSinceReferenceDate() : 0;
@@ -374,54 +361,54 @@ void InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date n
             if (Record other = otherLeg(*r)) {
                 other->setDate(date);
                 other->setTxDateStr(dayText(date));
-                updateInOutCome(other, true);
+                if (!updateInOutCome(other, true)) return false;
             }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateContentInOutComeArray(const Records& records,
+bool InOutComeRepository::updateContentInOutComeArray(const Records& records,
                                                       const std::string& content) {
     for (const auto& r : records) {
         if (!r) continue;
         r->setContent(content);
         if (Record other = otherLeg(*r)) {
             other->setContent(content);
-            updateInOutCome(other, true);
+            if (!updateInOutCome(other, true)) return false;
         }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
 // ---- deletion
 
-void InOutComeRepository::deleteWithInOutCome(const Record& record) {
-    if (record) deleteWithArray({record});
+bool InOutComeRepository::deleteWithInOutCome(const Record& record) {
+    return record && deleteWithArray({record});
 }
 
-void InOutComeRepository::deleteWithArray(const Records& records) {
+bool InOutComeRepository::deleteWithArray(const Records& records) {
     for (const auto& r : records) {
         if (!r) continue;
         Record other = otherLeg(*r);  // looked up while r is still live
         r->setIsDel(mb::IsDel::Deleted);
-        updateInOutCome(r, true);
+        if (!updateInOutCome(r, true)) return false;
         deletePhotoByInOutCome(*r);
         if (other) {
             other->setIsDel(mb::IsDel::Deleted);
-            updateInOutCome(other, true);
+            if (!updateInOutCome(other, true)) return false;
             deletePhotoByInOutCome(*other);
         }
     }
+    return true;
 }
 
-void InOutComeRepository::deleteAll() {
+bool InOutComeRepository::deleteAll() {
     store::Context* ctx = getContext();
-    if (!ctx) return;
+    if (!ctx) return false;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName))) ctx->deleteObject(r);
-    if (auto result = ctx->save(); result)
-        fnd::Log::info(kTag, "deleteAll success");
-    else
-        fnd::Log::error(kTag, fnd::format("deleteAll fail error : %@", result.error().message));
+    if (!save("deleteAll")) return false;
+    fnd::Log::info(kTag, "deleteAll success");
+    return true;
 }
 
 // ---- the category sums' seam

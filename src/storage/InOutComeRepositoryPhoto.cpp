@@ -139,8 +139,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
     row->setIsDel(p.isDel);
     row->setFileSize(fileSize);
     row->setFileName(fileName);
-    updatePhoto(row);
-    return row;
+    return updatePhoto(row) ? row : nullptr;
 }
 
 void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
@@ -159,29 +158,26 @@ void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCo
 
 // ---- saving and deleting
 
-void InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
-    if (!photo) return;
+bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
+    if (!photo) return false;
     photo->setUtime(DateHelper::timeIntervalMillisecondNow());
     photo->setIsSynced(mb::SyncState::Pending);
-    store::Context* ctx = getContext();
-    if (!ctx) return;
-    if (auto r = ctx->save(); r)
-        fnd::Log::info(
-            kTag, fnd::format("Success %@ %@ %d", photo->uid(), photo->txUid(), photo->isDel()));
-    else
-        fnd::Log::error(kTag, fnd::format("Error: %@ %@", r.error().message, r.error().message));
+    if (!save("updatePhoto")) return false;
+    fnd::Log::info(kTag,
+                   fnd::format("Success %@ %@ %d", photo->uid(), photo->txUid(), photo->isDel()));
 
     const std::string name = photo->fileName();
-    if (name.empty() || !isDeletedState(photo->isDel())) return;
-    if (!getListByFileName(name).empty()) return;
+    if (name.empty() || !isDeletedState(photo->isDel())) return true;
+    if (!getListByFileName(name).empty()) return true;
     auto path = photoFile(name);
     if (path && path->has_extension()) Util::removeItemAtPath(*path);
+    return true;
 }
 
 void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
     for (const auto& photo : record.listPhoto()) {
         photo->setIsDel(mb::IsDel::Deleted);
-        updatePhoto(photo);
+        if (!updatePhoto(photo)) return;
     }
 }
 
@@ -198,8 +194,7 @@ void InOutComeRepository::deletePhotoByList(const Photos& photos) {
     if (!ctx) return;
     for (const auto& photo : photos)
         if (photo) ctx->deleteObject(photo);
-    if (auto r = ctx->save(); !r)
-        fnd::Log::error(kTag, fnd::format("deletePhoto error! %@", r.error().message));
+    saveLogged("deletePhotoByList");
 }
 
 void InOutComeRepository::deletePhotoAll() {
@@ -321,7 +316,11 @@ void InOutComeRepository::photoFileNameFix280() {
         const std::string newName = newPhotoFileName();
         if (!Util::copyItemAtPath(*source, PathUtil::photoFolder() / newName)) continue;
         photo->setFileName(newName);
-        updatePhoto(photo);
+        if (!updatePhoto(photo)) {
+            // Left for the next start: the row still names the old file.
+            Util::removeItemAtPath(PathUtil::photoFolder() / newName);
+            return;
+        }
     }
     Util::setUserDefaultStandard(kFix280Key, fnd::DefaultsValue(fnd::Date::now()));
 }
@@ -347,5 +346,5 @@ void InOutComeRepository::photoInOutComeAidFix() {
             break;
         }
     }
-    saveContext();
+    saveLogged("photoInOutComeAidFix");
 }

@@ -83,19 +83,13 @@ bool MemoRepository::updateMemo(const MemoPtr& memo, bool /*isAdd*/, bool isSync
     store::Context* ctx = getContext();
     if (!memo || !ctx) return false;
     memo->setUtime(DateHelper::timeIntervalMillisecondNow());
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("updateMemo fail %@", r.error().message));
-        return false;
-    }
+    if (!save("updateMemo")) return false;
     if (isSync) {
         // Marked only once the change is stored, and saved at once so the
         // mark cannot be lost before some later save.
         memo->setUtime(DateHelper::timeIntervalMillisecondNow());
         memo->setIsSynced(mb::SyncState::Pending);
-        if (auto r = ctx->save(); !r) {
-            fnd::Log::error(kTag, fnd::format("updateMemo fail %@", r.error().message));
-            return false;
-        }
+        if (!save("updateMemo")) return false;
     }
     CommonData::setAllScreenReload();
     return true;
@@ -135,6 +129,6 @@ void MemoRepository::migrationPropertyToMemo() {
             memo->setContent(row->value("value").isNull() ? std::nullopt
                                                           : std::optional(row->value()));
         }
-        updateMemo(memo, true, false);
+        if (!updateMemo(memo, true, false)) return;
     }
 }

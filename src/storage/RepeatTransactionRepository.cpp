@@ -77,18 +77,6 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::fetch(
     return fetchEntities<RepeatTransaction>(request);
 }
 
-bool RepeatTransactionRepository::saveContext(const char* okLog, const char* failLog) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) {
-        fnd::Log::error(kTag, fnd::format(failLog, r.error().message));
-        return false;
-    }
-    if (okLog) fnd::Log::info(kTag, okLog);
-    return true;
-}
-
 RepeatTransactionRepository::Rules RepeatTransactionRepository::getListAll() {
     return fetch(store::FetchRequest(RepeatTransaction::kEntityName));
 }
@@ -286,8 +274,8 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
             n = nextMs;
         }
     }
-    fnd::Log::info(kTag, fnd::format("repeate countSave %d", count));
-    saveContext("repeate save", "repeate save fail %@");
+    if (!save("repeatDataInput")) return 0;
+    fnd::Log::info(kTag, fnd::format("repeat records saved: %d", count));
     return count;
 }
 
@@ -298,23 +286,24 @@ void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, boo
     // means returning to the values the file still holds.
     std::vector<store::Value> previous;
     if (undoable) previous = savedValues(appDelegate(), *rule);
+    bool saved = false;
     if (rule) {
         rule->setUtime(DateHelper::timeIntervalMillisecondNow());
         rule->setIsSynced(1);
-        saveContext("updateRepeat success", "updateRepeat fail %@");
+        saved = save("updateRepeat").ok();
     }
-    if (!undoable) {
-        if (completion) completion(true);
+    // A change that was not saved is gone (rolled back); there is nothing
+    // to offer for upload.
+    if (!undoable || !saved) {
+        if (completion) completion(saved);
         return;
     }
     StoreStack* stack = appDelegate();
     // The refused change leaves the file as well, or the next save would
     // write it back marked for upload.
-    auto takeBack = [rule, previous, completion] {
+    auto takeBack = [rule, previous, completion, stack] {
         restoreValues(*rule, previous);
-        if (store::Context* c = rule->context())
-            if (auto r = c->save(); !r)
-                fnd::Log::error(kTag, fnd::format("updateRepeat fail %@", r.error().message));
+        if (stack) RepeatTransactionRepository(*stack).saveLogged("updateRepeat take-back");
         if (completion) completion(false);
     };
     CloudSyncSeam& seam = CloudSyncSeam::shared();
@@ -351,7 +340,7 @@ void RepeatTransactionRepository::deleteAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& rule : getListAll()) ctx->deleteObject(rule);
-    saveContext(nullptr, "deleteAll fail %@");
+    saveLogged("deleteAll");
 }
 
 void RepeatTransactionRepository::migrationRepeatCurrency() {
@@ -382,7 +371,7 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
         if (auto favs = ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, live())))
             for (const auto& fav : *favs) convert(*fav, true);
     }
-    saveContext(nullptr, "migrationRepeatCurrency fail %@");
+    saveLogged("migrationRepeatCurrency");
 }
 
 void RepeatTransactionRepository::migration2192() {
@@ -417,11 +406,11 @@ void RepeatTransactionRepository::migration2192(const Rules& rules) {
         if (amount.isNull() || std::trunc(amount.asDouble()) == 0)
             rule->setAmountSub(std::atof(rule->amount_sub().c_str()));
     }
-    saveContext(nullptr, "migration2192 fail %@");
+    saveLogged("migration2192");
 }
 
 void RepeatTransactionRepository::migration2194() {
     for (const auto& rule : getListAll())
         if (rule->nextDate() < 9999999999LL) rule->setNextDate(rule->nextDate() * 1000);
-    saveContext(nullptr, "migration2194 fail %@");
+    saveLogged("migration2194");
 }

@@ -68,10 +68,7 @@ void TagRepository::saveBasicTag() {
         tag->setName(name.empty() ? std::string(b.fallback) : name);
         tag->setIsDel(mb::IsDel::Live);
     }
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, r.error().message);
-        return;
-    }
+    if (!save("saveBasicTag")) return;
     fnd::Log::info(kTag, "saveBasicTag isSuccess");
 }
 
@@ -112,11 +109,8 @@ std::shared_ptr<TxTag> TagRepository::addTxTag(const std::string& tagUid,
     link->setTx(tx);
     link->setUtime(DateHelper::timeIntervalMillisecondNow());
     link->setIsSynced(mb::SyncState::Pending);
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("addTxTag fail %@", r.error().message));
-        return nullptr;
-    }
-    fnd::Log::info(kTag, "addTxTag seccess");
+    if (!save("addTxTag")) return nullptr;
+    fnd::Log::info(kTag, "addTxTag success");
     return link;
 }
 
@@ -128,16 +122,13 @@ void TagRepository::removeTxTag(const std::string& tagUid, const std::shared_ptr
     link->setIsDel(mb::IsDel::Deleted);
     link->setUtime(DateHelper::timeIntervalMillisecondNow());
     link->setIsSynced(mb::SyncState::Pending);
-    if (auto r = ctx->save(); !r) fnd::Log::error(kTag, "removeTxTag fail " + r.error().message);
+    saveLogged("removeTxTag");
 }
 
 void TagRepository::deleteAllTxTagList() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& link : txTagList()) ctx->deleteObject(link);
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("deleteAllTxTagList fail error : %@", r.error().message));
-        return;
-    }
+    if (!save("deleteAllTxTagList")) return;
     fnd::Log::info(kTag, "deleteAllTxTagList success");
 }
