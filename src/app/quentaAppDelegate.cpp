@@ -37,6 +37,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -334,7 +335,7 @@ void quentaAppDelegate::refreshPassObject() {
     passObject_.reset();
     if (!stack_->managedObjectContext()) return;
     auto row = EtcRepository(*stack_).getEtcUserSettingByType(mb::EtcDataType::app_passcode);
-    if (row && !row->Data().empty() && row->isDel() != 1) passObject_ = row;
+    if (row && !row->Data().empty() && mb::isLiveRow(row->isDel())) passObject_ = row;
 }
 
 void quentaAppDelegate::checkSystemUserInterfaceStyle() {

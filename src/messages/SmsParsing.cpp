@@ -10,6 +10,7 @@
 #include "storage/CategoryMO.h"
 #include "storage/Currency.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kSubCategoryStatus = 2;
 constexpr int kSpecialCategoryStatus = 3;
-constexpr int kDeleted = 1;
 // Days around today within which a stored copy of today's message counts
 // as the same message.
 constexpr int kOverlapDays = 20;
@@ -279,7 +279,7 @@ const smstext::WordList& closingPhrases() {
 }
 
 bool isLive(const CategoryMO& c) {
-    return c.isDel() != kDeleted;
+    return mb::isLiveRow(c.isDel());
 }
 
 // The hour of a time text, or nothing when it is not a time of day.
@@ -595,7 +595,7 @@ void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                 }
         }
         auto parent = cateSubObject_ ? categoryByUid(cateSubObject_->pUid()) : nullptr;
-        if (parent && parent->isDel() == 0) {
+        if (parent && isLive(*parent)) {
             cateObject_ = parent;
         } else {
             cateSubObject_ = nullptr;

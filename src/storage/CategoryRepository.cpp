@@ -19,6 +19,7 @@
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -38,10 +39,6 @@ constexpr int kCategorySumType = 2;
 constexpr int kTransferRow = 3;
 
 using store::Predicate;
-
-Predicate live() {
-    return Predicate::isNull("isDel") || Predicate::notEqual("isDel", mb::IsDel::Deleted);
-}
 
 // Every Status but Sub reads as main, null included.
 Predicate mainLevel() {
@@ -112,7 +109,7 @@ std::shared_ptr<CategoryMO> CategoryRepository::getCategoryByAid(int aId) {
 std::shared_ptr<CategoryMO> CategoryRepository::etcCategoryForFee() {
     const std::string name = NSStringLocalized::localizedXml("config_assets_category_name1");
     if (name.empty()) return nullptr;
-    Predicate expense = Predicate::equal("doType", mb::CategoryKind::Expense) && live();
+    Predicate expense = Predicate::equal("doType", mb::CategoryKind::Expense) && mb::liveRows();
     auto exact = fetch(expense && Predicate::equal("Name", name));
     if (!exact.empty()) return exact.front();
     auto similar = fetch(
@@ -130,7 +127,7 @@ CategoryRepository::Categories CategoryRepository::getCategoryAll() {
 CategoryRepository::Categories CategoryRepository::getMainCategoryByInOutType(int kind,
                                                                               bool isAll) {
     Predicate main = Predicate::equal("doType", kind) && mainLevel();
-    return fetch(isAll ? main : main && live());
+    return fetch(isAll ? main : main && mb::liveRows());
 }
 
 std::vector<CategoryModel> CategoryRepository::mainCategoryByInOutType(int kind, bool isAll,
@@ -143,7 +140,7 @@ std::vector<CategoryModel> CategoryRepository::mainCategoryByInOutType(int kind,
 
 CategoryRepository::Categories CategoryRepository::subCategoryByPuid(const std::string& parentUid) {
     if (!mb::DelegateSettings::shared().isUseSubCategory || isNoUid(parentUid)) return {};
-    return fetch(Predicate::equal("pUid", parentUid) && live());
+    return fetch(Predicate::equal("pUid", parentUid) && mb::liveRows());
 }
 
 CategoryRepository::Categories CategoryRepository::getArraySubCategoryByNotParent() {

@@ -24,6 +24,7 @@
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/StoreCodes.h"
@@ -93,9 +94,6 @@ void sortByOrder(std::vector<P>& rows) {
 
 bool isSub(const CategoryMO& c) {
     return c.Status() == mb::CategoryStatus::Sub;
-}
-bool isLive(int isDel) {
-    return isDel != mb::IsDel::Deleted;
 }
 // Not deleted and not removed: what account lists show (hidden included).
 bool isListedAccount(const Asset& a) {
@@ -202,7 +200,7 @@ void CommonData::ReloadAppDataEtc() {
         const int value = fnd::text::intValue(data);
         switch (row->DataType()) {
             case T::sms_remove_text:
-                if (row->isDel() == 0) words.push_back(row);
+                if (mb::isLiveRow(row->isDel())) words.push_back(row);
                 break;
             case T::use_installment:
                 d.installmentStr = "1";
@@ -264,7 +262,7 @@ void CommonData::ReloadAppDataEtc() {
                 break;
             }
             case T::app_passcode:
-                if (row->isDel() == 0 && !data.empty()) d.passObject = row;
+                if (mb::isLiveRow(row->isDel()) && !data.empty()) d.passObject = row;
                 break;
             case T::money_color:
                 d.moneyColor = value;
@@ -346,7 +344,7 @@ void CommonData::SetCategoryArrayAndDic(const Categories& categories) {
     // Sub-categories grouped by parent once, so the tree costs one pass.
     std::unordered_map<std::string, Categories> byParent;
     for (const auto& sub : subs)
-        if (isLive(sub->isDel())) byParent[sub->pUid()].push_back(sub);
+        if (mb::isLiveRow(sub->isDel())) byParent[sub->pUid()].push_back(sub);
     c.subCategoryTree.clear();
     for (const auto& main : mains) {
         const std::string uid = main->uid();
@@ -549,7 +547,8 @@ CommonData::Categories CommonData::getSubCategoryByParentId(const std::string& p
         return {};
     Categories out;
     for (const auto& c : cache().categories)
-        if (c->pUid() == parentUid && isSub(*c) && (isAll || isLive(c->isDel()))) out.push_back(c);
+        if (c->pUid() == parentUid && isSub(*c) && (isAll || mb::isLiveRow(c->isDel())))
+            out.push_back(c);
     return out;  // the cached list is in Order
 }
 
@@ -624,13 +623,14 @@ std::string CommonData::getCategoryFullName(const InOutCome& record) {
 CommonData::CategoryPtr CommonData::getCategoryByName(const std::string& name, int doType) {
     const std::string wanted = trimmed(name);
     for (const auto& c : cache().mainCategories)
-        if (isLive(c->isDel()) && c->doType() == doType && trimmed(c->Name()) == wanted) return c;
+        if (mb::isLiveRow(c->isDel()) && c->doType() == doType && trimmed(c->Name()) == wanted)
+            return c;
     return nullptr;
 }
 
 CommonData::CategoryPtr CommonData::getCategoryByContainName(const std::string& text) {
     for (const auto& c : cache().mainCategories)
-        if (isLive(c->isDel()) && fnd::text::contains(c->Name(), text)) return c;
+        if (mb::isLiveRow(c->isDel()) && fnd::text::contains(c->Name(), text)) return c;
     return nullptr;
 }
 
@@ -641,7 +641,7 @@ CommonData::CategoryPtr CommonData::getSubCategoryByName(const std::string& name
     if (it == c.subCategoryTree.end()) return nullptr;
     const std::string wanted = trimmed(name);
     for (const auto& sub : it->second)
-        if (isLive(sub->isDel()) && sub->doType() == type && trimmed(sub->Name()) == wanted)
+        if (mb::isLiveRow(sub->isDel()) && sub->doType() == type && trimmed(sub->Name()) == wanted)
             return sub;
     return nullptr;
 }
@@ -653,7 +653,7 @@ CommonData::CategoryPtr CommonData::getSubCategoryByContainName(const std::strin
         auto it = c.subCategoryTree.find(main->uid());
         if (it == c.subCategoryTree.end()) continue;
         for (const auto& sub : it->second)
-            if (isLive(sub->isDel()) && fnd::text::contains(sub->Name(), text)) return sub;
+            if (mb::isLiveRow(sub->isDel()) && fnd::text::contains(sub->Name(), text)) return sub;
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/FavTransaction.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -115,9 +116,9 @@ CurrencyRepository::CurrencyPtr CurrencyRepository::getCurrencyByMainIsoAndIso(
 CurrencyRepository::CurrencyPtr CurrencyRepository::getCurrencyBySubIso(const std::string& iso) {
     const std::string mainIso = mainIsoOfDelegate();
     if (mainIso.empty()) return nullptr;
-    return first(store::Predicate::parse(
-        "isShow == 1 && mainIso = %@ && iso = %@ && (isDel != %d || isDel == null)",
-        {mainIso, iso, mb::IsDel::Deleted}));
+    return first(
+        store::Predicate::parse("isShow == 1 && mainIso = %@ && iso = %@", {mainIso, iso}) &&
+        mb::liveRows());
 }
 
 CurrencyRepository::CurrencyPtr CurrencyRepository::getCurrencyByAsset(const Asset& asset) {

@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CloudSyncSeam.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -133,8 +134,7 @@ std::shared_ptr<Etc> EtcRepository::getEtcMainCurrency() {
 }
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::listSmsFilter() {
-    return fetch(store::Predicate::parse("DataType == %d && (isDel != %d || isDel == null)",
-                                         {T::sms_remove_text, mb::IsDel::Deleted}));
+    return fetch(store::Predicate::equal("DataType", T::sms_remove_text) && mb::liveRows());
 }
 
 std::string EtcRepository::datayTypeKeyByDataType(int type) {

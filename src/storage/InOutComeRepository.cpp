@@ -103,7 +103,7 @@ InOutComeRepository::Record InOutComeRepository::inOutComeByAId(int aId) {
 InOutComeRepository::Record InOutComeRepository::inOutComeWithTxUidTransDoType(
     const std::string& txUidTrans, int doType) {
     if (isNoUid(txUidTrans)) return nullptr;
-    return first(live() && Predicate::equal("txUidTrans", txUidTrans) &&
+    return first(mb::liveRows() && Predicate::equal("txUidTrans", txUidTrans) &&
                  Predicate::equal("Do_Type", std::to_string(doType)));
 }
 
@@ -118,7 +118,7 @@ InOutComeRepository::Record InOutComeRepository::otherLeg(const InOutCome& recor
 
 InOutComeRepository::Record InOutComeRepository::getInOutComeBySmsOringine(
     const std::string& text) {
-    return first(live() && Predicate::equal("smsOrigine", text));
+    return first(mb::liveRows() && Predicate::equal("smsOrigine", text));
 }
 
 namespace {
@@ -134,17 +134,17 @@ store::FetchRequest byDate(const Predicate& p, bool ascending) {
 InOutComeRepository::Records InOutComeRepository::getInOutComeByCardDivideUid(
     const std::string& planUid) {
     if (isNoUid(planUid)) return {};
-    return fetch(byDate(live() && Predicate::equal("cardDivideUid", planUid), true));
+    return fetch(byDate(mb::liveRows() && Predicate::equal("cardDivideUid", planUid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeByAssetUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
-    return fetch(byDate(live() && Predicate::equal("assetUid", uid), true));
+    return fetch(byDate(mb::liveRows() && Predicate::equal("assetUid", uid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
-    return fetch(byDate(live() && Predicate::equal("categoryUid", uid), true));
+    return fetch(byDate(mb::liveRows() && Predicate::equal("categoryUid", uid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeAll() {
@@ -161,7 +161,7 @@ InOutComeRepository::Records InOutComeRepository::listInOutCome(const Assets& as
                                                                 const Strings& doTypes,
                                                                 const Categories& categories,
                                                                 OptDate start, OptDate end) {
-    Predicate p = live();
+    Predicate p = mb::liveRows();
     if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
     if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
@@ -174,7 +174,7 @@ InOutComeRepository::Records InOutComeRepository::listInOutCome(const Assets& as
 std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std::string& assetUid,
                                                                       OptDate start, OptDate end) {
     if (isNoUid(assetUid)) return {};
-    Predicate p = live() && Predicate::equal("assetUid", assetUid);
+    Predicate p = mb::liveRows() && Predicate::equal("assetUid", assetUid);
     if (auto range = dateRange(start, end)) p = p && *range;
     // Oldest first, so the history's month runs close at their last record.
     store::FetchRequest request(InOutCome::kEntityName, p);
@@ -187,19 +187,20 @@ std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std:
 
 InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, OptDate end) {
     if (!start || !end) return {};
-    Predicate p = live() && !inTexts("Do_Type", {"4", "8", "7"}) && *dateRange(start, end);
+    Predicate p = mb::liveRows() && !inTexts("Do_Type", {"4", "8", "7"}) && *dateRange(start, end);
     return fetch(byDate(p, false));
 }
 
 InOutComeRepository::Records InOutComeRepository::filterForListByDate(OptDate start, OptDate end) {
     if (!start || !end) return {};
-    return fetch(store::FetchRequest(InOutCome::kEntityName, live() && *dateRange(start, end)));
+    return fetch(
+        store::FetchRequest(InOutCome::kEntityName, mb::liveRows() && *dateRange(start, end)));
 }
 
 InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
     OptDate start, OptDate end, const Strings& assetUids, const Strings& categoryUids,
     std::optional<double> minMoney, std::optional<double> maxMoney) {
-    Predicate p = live();
+    Predicate p = mb::liveRows();
     if (!assetUids.empty())
         p = p && (inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids));
     p = p && Predicate::notEqual("Do_Type", std::string(mb::DoType::TransferIn));

@@ -35,17 +35,17 @@ constexpr const char* kSourceFormat = "%@ →";
 InOutComeRepository::Record InOutComeRepository::feeWithInOutCome(const InOutCome& leg) {
     const std::string key = leg.txUidFee();
     if (isNoUid(key)) return nullptr;
-    return first(live() && Predicate::equal("txUidFee", key) &&
+    return first(mb::liveRows() && Predicate::equal("txUidFee", key) &&
                  Predicate::equal("Do_Type", std::string(mb::DoType::Expense)));
 }
 
 InOutComeRepository::Record InOutComeRepository::feeLastMoveOutWithAssetUidToAssetUid(
     const InOutCome& leaveOut, const std::string& assetUid, const std::string& toAssetUid) {
-    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut)) &&
-                  Predicate::equal("assetUid", assetUid) &&
-                  Predicate::equal("toAssetUid", toAssetUid) &&
-                  Predicate::notEqual("uid", leaveOut.uid()) && Predicate::isNotNull("txUidFee") &&
-                  Predicate::notEqual("txUidFee", "");
+    Predicate p =
+        mb::liveRows() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut)) &&
+        Predicate::equal("assetUid", assetUid) && Predicate::equal("toAssetUid", toAssetUid) &&
+        Predicate::notEqual("uid", leaveOut.uid()) && Predicate::isNotNull("txUidFee") &&
+        Predicate::notEqual("txUidFee", "");
     store::FetchRequest request(InOutCome::kEntityName, p);
     request.sortDescriptors = {{"Date", false}};
     for (const auto& leg : fetch(request))

@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "storage/AddPhoto.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/StoreCodes.h"
 
@@ -227,11 +228,9 @@ InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchR
 }  // namespace
 
 InOutComeRepository::Photos InOutComeRepository::getListByFileName(const std::string& fileName) {
-    return fetchPhotos(
-        getContext(),
-        store::FetchRequest(Photo::kEntityName,
-                            Predicate::parse("(isDel != %d || isDel == null) && fileName = %@",
-                                             {mb::IsDel::Deleted, fileName})));
+    return fetchPhotos(getContext(), store::FetchRequest(
+                                         Photo::kEntityName,
+                                         mb::liveRows() && Predicate::equal("fileName", fileName)));
 }
 
 InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
@@ -240,15 +239,12 @@ InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
         getContext(),
         store::FetchRequest(
             Photo::kEntityName,
-            Predicate::parse("(isDel = null || isDel = %d) && orgFileName CONTAINS[cd] %@",
-                             {mb::IsDel::Live, checkSum})));
+            mb::liveRows() && Predicate::parse("orgFileName CONTAINS[cd] %@", {checkSum})));
 }
 
 InOutComeRepository::Photos InOutComeRepository::listPhoto(bool all) {
-    store::FetchRequest request(
-        Photo::kEntityName,
-        all ? Predicate::parse("1 = 1", {})
-            : Predicate::parse("(isDel != %d || isDel == null)", {mb::IsDel::Deleted}));
+    store::FetchRequest request(Photo::kEntityName,
+                                all ? Predicate::parse("1 = 1", {}) : mb::liveRows());
     request.sortDescriptors = {{"utime", true}};
     return fetchPhotos(getContext(), request);
 }
@@ -326,9 +322,8 @@ void InOutComeRepository::photoFileNameFix280() {
 }
 
 void InOutComeRepository::photoInOutComeAidFix() {
-    store::FetchRequest request(Photo::kEntityName,
-                                Predicate::parse("(isDel != %d || isDel == null) && txUid < %@",
-                                                 {mb::IsDel::Deleted, std::string("0")}));
+    store::FetchRequest request(
+        Photo::kEntityName, mb::liveRows() && Predicate::parse("txUid < %@", {std::string("0")}));
     const Photos photos = fetchPhotos(getContext(), request);
     if (photos.empty()) return;
     fnd::Log::info(kTag,

@@ -166,7 +166,7 @@ nlohmann::json InOutComeRepository::firstLastDateWithAssetUid(const std::string&
     const double now = fnd::Date::now().timeIntervalSinceReferenceDate();
     double minDate = now, maxDate = now;
     if (store::Context* ctx = getContext()) {
-        Predicate p = live() && inTexts("Do_Type", {"0", "1", "4", "3", "7", "8"});
+        Predicate p = mb::liveRows() && inTexts("Do_Type", {"0", "1", "4", "3", "7", "8"});
         if (!assetUid.empty()) {
             Strings uids = distinctUids(linkedCards(assetUid));
             uids.insert(uids.begin(), assetUid);

@@ -46,7 +46,7 @@ struct Sql {
         text += ")";
         return *this;
     }
-    Sql& live() { return add("(I.ZISDEL != 1 OR I.ZISDEL IS NULL)"); }
+    Sql& live() { return add(mb::liveRowsSql("I")); }
     // [start, end + 1 day) when both are given.
     Sql& window(std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
         if (!start || !end) return *this;
@@ -356,8 +356,8 @@ std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
     Strings uids;
     for (const auto& g : groups) uids.push_back(g.uid);
     if (groups.empty()) return sums;
-    for (const auto& r :
-         fetch(store::FetchRequest(InOutCome::kEntityName, live() && inTexts("uid", uids)))) {
+    for (const auto& r : fetch(
+             store::FetchRequest(InOutCome::kEntityName, mb::liveRows() && inTexts("uid", uids)))) {
         // The group the record stands for (a uid may be shared by mistake).
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
             return !g.counted && g.uid == r->uid() && g.kind == r->Do_Type() &&

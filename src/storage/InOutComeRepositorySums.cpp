@@ -38,14 +38,15 @@ double InOutComeRepository::getAmountSum(const std::string& attribute, const Ass
                                          int minusPlus) {
     store::Context* ctx = getContext();
     if (!ctx || !isSummable(attribute)) return 0;
-    Predicate p = live();
+    Predicate p = mb::liveRows();
     if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
     if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
     if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
     if (prepaymentType == 1 || prepaymentType == 2) {
         Predicate prepaid = Predicate::any(
-            "txTags", Predicate::equal("tagUid", std::string(mb::SystemTag::Prepayment)) && live());
+            "txTags",
+            Predicate::equal("tagUid", std::string(mb::SystemTag::Prepayment)) && mb::liveRows());
         p = p && (prepaymentType == 1 ? prepaid : !prepaid);
     }
     if (minusPlus == 1) p = p && Predicate::compare(attribute, Predicate::Op::Greater, 0);
@@ -63,7 +64,7 @@ double InOutComeRepository::sumAmountTransInOut(const std::string& attribute, co
                                                 OptDate start, OptDate end) {
     store::Context* ctx = getContext();
     if (!ctx || !isSummable(attribute)) return 0;
-    Predicate p = live();
+    Predicate p = mb::liveRows();
     if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
     if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
@@ -117,7 +118,8 @@ nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
     }
     if (accounts.empty()) return nullptr;
     const Strings uids = distinctUids(accounts);
-    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    Predicate p =
+        mb::liveRows() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
     if (!content.empty()) p = p && Predicate::equal("Content", content);
     if (auto range = dateRange(start, end)) p = p && *range;
     p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
@@ -147,7 +149,8 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
         std::erase_if(cards, [&](const auto& a) { return !contains(keep, a->uid()); });
     }
     if (cards.empty()) return 0;
-    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    Predicate p =
+        mb::liveRows() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
     if (auto range = dateRange(start, end)) p = p && *range;
     Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
     if (!transfer.empty()) p = p && !inTexts("assetUid", distinctUids(transfer));
@@ -211,7 +214,7 @@ InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, 
                                                                  const Strings& categoryUids,
                                                                  const Strings& cateAssetIds) {
     FilterIds f = readFilterIds(cateAssetIds, assetRepository_);
-    Predicate p = live() && kindIs({"0", "1", "3"});
+    Predicate p = mb::liveRows() && kindIs({"0", "1", "3"});
     if (auto c = categoryCondition(categoryUids)) p = p && *c;
     if (auto c = accountCondition(assetUids)) p = p && *c;
     if (auto c = filterIdCondition(f)) p = p && *c;
@@ -275,7 +278,8 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
             // Pseudo categories have no row: sum their uid directly.
             store::Context* ctx = getContext();
             if (ctx) {
-                Predicate p = live() && kindIs(kinds) && Predicate::equal("categoryUid", uid);
+                Predicate p =
+                    mb::liveRows() && kindIs(kinds) && Predicate::equal("categoryUid", uid);
                 if (auto range = dateRange(start, end)) p = p && *range;
                 store::AggregateRequest request(InOutCome::kEntityName, p);
                 request.columns = {{store::AggregateRequest::Function::Sum, "amount", "s"}};

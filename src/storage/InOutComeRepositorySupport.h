@@ -15,16 +15,13 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 
 namespace mb::records {
 
 inline bool isNoUid(const std::string& uid) {
     return uid.empty() || uid == PseudoUid::None;
-}
-
-inline store::Predicate live() {
-    return store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", IsDel::Deleted);
 }
 
 // [start, end + 1 day) when both days are given, else no condition.

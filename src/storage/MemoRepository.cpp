@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
 #include "storage/CommonData.h"
+#include "storage/LiveRows.h"
 #include "storage/Memo.h"
 #include "storage/Property.h"
 #include "storage/StoreCodes.h"
@@ -13,10 +14,6 @@
 namespace {
 
 constexpr std::string_view kTag = "MemoRepository";
-
-store::Predicate liveRows() {
-    return store::Predicate::parse(mb::kLiveRowsPredicate, {mb::IsDel::Deleted});
-}
 
 // The text is bound as an argument, never spliced into the format.
 store::Predicate searchCondition(const std::string& searchText) {
@@ -38,7 +35,7 @@ MemoRepository::MemoPtr MemoRepository::memoWithUid(const std::string& uid) {
 
 MemoRepository::MemoList MemoRepository::listAll(bool includeDeleted) {
     store::FetchRequest request(Memo::kEntityName,
-                                includeDeleted ? store::Predicate() : liveRows());
+                                includeDeleted ? store::Predicate() : mb::liveRows());
     request.sortDescriptors = {{"orderSeq", false}};
     return fetch(request);
 }
@@ -54,10 +51,11 @@ MemoRepository::MemoList MemoRepository::listWithStartEndDate(std::optional<fnd:
                                                               const std::string& searchText) {
     if (!startDate || !endDate) return {};
     const fnd::Date endExclusive = DateHelper::addDay(*endDate, 1);
-    std::vector<store::Predicate> parts{store::Predicate::parse(
-        "(isDel != %d || isDel == null) && memoTime >= %@ && memoTime < %@",
-        {mb::IsDel::Deleted, DateHelper::timeIntervalMillisecond(*startDate),
-         DateHelper::timeIntervalMillisecond(endExclusive)})};
+    std::vector<store::Predicate> parts{
+        mb::liveRows(),
+        store::Predicate::parse("memoTime >= %@ && memoTime < %@",
+                                {DateHelper::timeIntervalMillisecond(*startDate),
+                                 DateHelper::timeIntervalMillisecond(endExclusive)})};
     if (listType == kListUnpinned) parts.push_back(store::Predicate::parse("pinned == 0"));
     if (listType == kListPinned) parts.push_back(store::Predicate::parse("pinned == 1"));
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
@@ -67,8 +65,7 @@ MemoRepository::MemoList MemoRepository::listWithStartEndDate(std::optional<fnd:
 }
 
 MemoRepository::MemoList MemoRepository::listPinned(const std::string& searchText) {
-    std::vector<store::Predicate> parts{store::Predicate::parse(
-        "(isDel != %d || isDel == null) && pinned == %d", {mb::IsDel::Deleted, 1})};
+    std::vector<store::Predicate> parts{mb::liveRows(), store::Predicate::parse("pinned == 1")};
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
     store::FetchRequest request(Memo::kEntityName, store::Predicate::allOf(std::move(parts)));
     request.sortDescriptors = {{"pinnedTime", false}, {"orderSeq", false}};

@@ -22,6 +22,7 @@
 #include "storage/EtcRepository.h"
 #include "storage/FavTransaction.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreStack.h"
 
 using store::Predicate;
@@ -34,10 +35,6 @@ constexpr int kMonthPeriod = 6;
 
 bool isNoUid(const std::string& uid) {
     return uid.empty() || uid == "0";
-}
-
-Predicate live() {
-    return Predicate::isNull("isDel") || Predicate::notEqual("isDel", 1);
 }
 
 std::shared_ptr<Asset> cachedAsset(const std::string& uid) {
@@ -82,7 +79,7 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::getListAll() {
 }
 
 RepeatTransactionRepository::Rules RepeatTransactionRepository::takeOutDataRepeat() {
-    store::FetchRequest request(RepeatTransaction::kEntityName, live());
+    store::FetchRequest request(RepeatTransaction::kEntityName, mb::liveRows());
     request.sortDescriptors = {{"nextDate", true}};
     return fetch(request);
 }
@@ -104,7 +101,7 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::listInputWillRep
     std::int64_t limit) {
     store::FetchRequest request(
         RepeatTransaction::kEntityName,
-        live() && Predicate::compare("nextDate", Predicate::Op::Less, store::Value(limit)));
+        mb::liveRows() && Predicate::compare("nextDate", Predicate::Op::Less, store::Value(limit)));
     request.sortDescriptors = {{"nextDate", true}};
     return fetch(request);
 }
@@ -368,7 +365,8 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
     };
     for (const auto& rule : takeOutDataRepeat()) convert(*rule, false);
     if (store::Context* ctx = getContext()) {
-        if (auto favs = ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, live())))
+        if (auto favs =
+                ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, mb::liveRows())))
             for (const auto& fav : *favs) convert(*fav, true);
     }
     saveLogged("migrationRepeatCurrency");

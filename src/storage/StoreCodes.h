@@ -34,7 +34,8 @@ inline constexpr std::string_view CardUsageException = "system_card_usage_except
 inline constexpr std::string_view Prepayment = "system_prepayment";
 }  // namespace SystemTag
 
-// `isDel`: null or Live is live. Accounts and groups use further values.
+// `isDel`: null or Live is live (the rule is mb::isLiveRow and mb::liveRows,
+// LiveRows.h). Accounts and groups use further values.
 namespace IsDel {
 inline constexpr int Live = 0;
 inline constexpr int Deleted = 1;
@@ -58,8 +59,6 @@ inline constexpr int Synced = 2;   // written to the delta file or received
 inline constexpr std::string_view kCardInstalmentCode = "10001";
 // `objName` of a TxTag link.
 inline constexpr std::string_view kTxTagObjName = "tx";
-// The list filter of live rows; format argument IsDel::Deleted.
-inline constexpr std::string_view kLiveRowsPredicate = "(isDel != %d || isDel == null)";
 
 // Formats of composed uids (fnd::format placeholders).
 namespace UidFormat {

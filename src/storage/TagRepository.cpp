@@ -7,6 +7,7 @@
 #include "platform/store/Context.h"
 #include "platform/store/Predicate.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/Tag.h"
 #include "storage/TxTag.h"
@@ -42,8 +43,7 @@ std::vector<std::shared_ptr<Tag>> TagRepository::tagList() {
 
 std::shared_ptr<Tag> TagRepository::tagByUid(const std::string& uid) {
     store::FetchRequest request = Tag::fetchRequest();
-    request.predicate = Predicate::equal("uid", uid) &&
-                        (Predicate::equal("isDel", mb::IsDel::Live) || Predicate::isNull("isDel"));
+    request.predicate = Predicate::equal("uid", uid) && mb::liveRows();
     return mb::entity::as<Tag>(firstOf(getContext(), std::move(request)));
 }
 

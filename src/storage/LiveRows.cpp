@@ -1,0 +1,14 @@
+#include "storage/LiveRows.h"
+
+namespace mb {
+
+store::Predicate liveRows() {
+    return store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", IsDel::Deleted);
+}
+
+std::string liveRowsSql(std::string_view table) {
+    const std::string column = table.empty() ? "ZISDEL" : std::string(table) + ".ZISDEL";
+    return "(" + column + " != " + std::to_string(IsDel::Deleted) + " OR " + column + " IS NULL)";
+}
+
+}  // namespace mb
