@@ -547,13 +547,13 @@ void SmsParsing::takeOutTheObjectInOutcome() {
 bool SmsParsing::isValidCategory(const InOutCome& record) {
     auto category = mainCategoryOf(record);
     if (!category) return false;
-    const int doType = fnd::text::intValue(record.Do_Type());
-    if ((doType != 0 && doType != 1) || doType != category->doType() || !isLive(*category) ||
+    const mb::RecordKind kind = record.kind();
+    if (!kind.isIncomeOrExpense() || kind.code() != category->doType() || !isLive(*category) ||
         record.Do_Type() != doTypeStr_)
         return false;
     cateObject_ = category;
     auto sub = subCategoryOf(record);
-    if (sub && sub->doType() == doType) cateSubObject_ = sub;
+    if (sub && sub->doType() == kind.code()) cateSubObject_ = sub;
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -32,9 +33,7 @@ constexpr std::string_view kTag = "CategoryRepository";
 constexpr int kEmojiVariant = 8;
 constexpr int kPlainVariant = 9;
 
-// Transfer kinds of the transfer rows, and the sum type of category figures.
-constexpr int kMoveIn = 4;
-constexpr int kMoveOut = 3;
+// The sum type of category figures, and the marker of a group's transfer row.
 constexpr int kCategorySumType = 2;
 constexpr int kTransferRow = 3;
 
@@ -317,7 +316,10 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
             auto it = transferByGroup.find(group->uid());
             if (it == transferByGroup.end()) continue;
             nlohmann::json result = sums.sumTransAmount(
-                "amount", it->second, inOutType == mb::CategoryKind::Income ? kMoveIn : kMoveOut,
+                "amount", it->second,
+                (inOutType == mb::CategoryKind::Income ? mb::RecordKind::TransferIn
+                                                       : mb::RecordKind::TransferOut)
+                    .code(),
                 startDate, endDate, kCategorySumType);
             double money = result.is_object() && result.contains("sum") && result["sum"].is_number()
                                ? result["sum"].get<double>()

@@ -124,10 +124,6 @@ CommonData::Assets accountsWhere(Keep keep) {
     return out;
 }
 
-int kindOf(const InOutCome& record) {
-    return fnd::text::intValue(record.Do_Type());
-}
-
 std::string trimmed(std::string_view s) {
     return fnd::text::trimWhitespace(s);
 }
@@ -672,20 +668,20 @@ CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& i
 // ---- how a record counts ---------------------------------------------------------------------
 
 int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
-    const int kind = kindOf(record);
-    if (record.uid() == mb::PseudoUid::CarryOver) return kind;
-    if (sumType == kSumTypeList) return kind == 0 || kind == 4 || kind == 7 ? kIncome : kExpense;
-    if (kind == 0) return kIncome;
+    const mb::RecordKind kind = record.kind();
+    if (record.uid() == mb::PseudoUid::CarryOver) return kind.code();
+    if (sumType == kSumTypeList) return kind.addsToAccount() ? kIncome : kExpense;
+    if (kind.isIncome()) return kIncome;
 
     const bool k = cardAccountingOn();
     const bool category = sumType == kSumTypeCategory;
     const AssetPtr a = assetByUid(record.assetUid());
     const bool aCard = isCard(a);
-    if (kind == 1) {
+    if (kind.isExpense()) {
         if (aCard && k) return category ? kExpense : kTransfer;
         return kExpense;
     }
-    if (kind != 3 && kind != 4) return kNotCounted;
+    if (!kind.isTransfer()) return kNotCounted;
 
     const AssetPtr b = assetByUid(record.toAssetUid());
     const bool bCard = isCard(b);
@@ -694,7 +690,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
     // Exactly one side a transfer-expense account: leaving it is income,
     // entering it expense.
     const int plain = eA && !eB ? kIncome : eB && !eA ? kExpense : kTransfer;
-    if (kind == 3) {
+    if (kind.isTransferOut()) {
         if (aCard) {
             if (k) return category ? kExpense : kTransfer;
             return eB && !eA ? kExpense : kTransfer;
@@ -704,7 +700,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
         if (k) return eB || (bCard && !category) ? kExpense : kTransfer;
         return plain;
     }
-    // kind 4: A receives, B is the source.
+    // An incoming leg: A receives, B is the source.
     if (bCard) {
         if (k) return kTransfer;
         return eB && !eA ? kIncome : eA && !eB ? kExpense : kTransfer;
@@ -715,7 +711,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
 }
 
 bool CommonData::isTransInOutCome(const InOutCome& record) {
-    if (kindOf(record) != 3) return false;
+    if (!record.kind().isTransferOut()) return false;
     const bool k = cardAccountingOn();
     const AssetPtr a = assetByUid(record.assetUid());
     const AssetPtr b = assetByUid(record.toAssetUid());

@@ -8,6 +8,7 @@
 #include "platform/store/Context.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/FavTransaction.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace {
@@ -43,19 +44,20 @@ FavRepository::FavPtr FavRepository::favoriteObjAlready(const store::ManagedObje
 
 FavRepository::FavPtr FavRepository::favoriteObjAlready(
     const std::function<store::Value(std::string_view)>& valueOf) {
-    const std::int64_t doType = valueOf("doType").asInt64();
+    const mb::RecordKind kind =
+        mb::RecordKind::fromCode(static_cast<int>(valueOf("doType").asInt64()));
     const store::Value asset = valueOf("assetUid");
     const store::Value amount = valueOf("amountSub");
     const store::Value payee = valueOf("payee");
     const store::Value memo = valueOf("memo");
     const store::Value currency = valueOf("currencyUid");
     store::Predicate predicate;
-    if (doType == 2 || doType == 3 || doType == 4) {
+    if (kind.isTransferChoice() || kind.isTransfer()) {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && toAssetUid = %@ && payee = %@  && memo = %@ && "
             "currencyUid = %@",
             {asset, amount, valueOf("toAssetUid"), payee, memo, currency});
-    } else if (doType == 0 || doType == 1) {
+    } else if (kind.isIncomeOrExpense()) {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && categoryUid = %@ && payee = %@  && memo = %@ && "
             "currencyUid = %@",

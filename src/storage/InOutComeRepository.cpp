@@ -104,15 +104,13 @@ InOutComeRepository::Record InOutComeRepository::inOutComeWithTxUidTransDoType(
     const std::string& txUidTrans, int doType) {
     if (isNoUid(txUidTrans)) return nullptr;
     return first(mb::liveRows() && Predicate::equal("txUidTrans", txUidTrans) &&
-                 Predicate::equal("Do_Type", std::to_string(doType)));
+                 mb::kindIn({mb::RecordKind::fromCode(doType)}));
 }
 
 InOutComeRepository::Record InOutComeRepository::otherLeg(const InOutCome& record) {
-    const std::string kind = record.Do_Type();
-    if (kind == mb::DoType::TransferOut)
-        return inOutComeWithTxUidTransDoType(record.txUidTrans(), 4);
-    if (kind == mb::DoType::TransferIn)
-        return inOutComeWithTxUidTransDoType(record.txUidTrans(), 3);
+    const mb::RecordKind kind = record.kind();
+    if (kind.isTransfer())
+        return inOutComeWithTxUidTransDoType(record.txUidTrans(), kind.otherLeg().code());
     return nullptr;
 }
 
@@ -187,7 +185,10 @@ std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std:
 
 InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, OptDate end) {
     if (!start || !end) return {};
-    Predicate p = mb::liveRows() && !inTexts("Do_Type", {"4", "8", "7"}) && *dateRange(start, end);
+    Predicate p = mb::liveRows() &&
+                  !mb::kindIn({mb::RecordKind::TransferIn, mb::RecordKind::BalanceDecrease,
+                               mb::RecordKind::BalanceIncrease}) &&
+                  *dateRange(start, end);
     return fetch(byDate(p, false));
 }
 
@@ -203,7 +204,7 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
     Predicate p = mb::liveRows();
     if (!assetUids.empty())
         p = p && (inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids));
-    p = p && Predicate::notEqual("Do_Type", std::string(mb::DoType::TransferIn));
+    p = p && !mb::kindIn({mb::RecordKind::TransferIn});
     if (auto range = dateRange(start, end)) p = p && *range;
     if (!categoryUids.empty()) {
         Strings uids = categoryUids;
@@ -212,7 +213,8 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
             for (const auto& parent : categoryUids)
                 for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
                     if (!contains(uids, sub->uid())) uids.push_back(sub->uid());
-        p = p && inTexts("categoryUid", uids) && inTexts("Do_Type", {"0", "1"});
+        p = p && inTexts("categoryUid", uids) &&
+            mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense});
     }
     if (minMoney) p = p && Predicate::compare("amount", Predicate::Op::GreaterEqual, *minMoney);
     if (maxMoney) p = p && Predicate::compare("amount", Predicate::Op::LessEqual, *maxMoney);
@@ -267,21 +269,22 @@ bool InOutComeRepository::updateAssetArrayData(const Records& records,
 bool InOutComeRepository::updateCategoryArrayData(const Records& records,
                                                   const std::shared_ptr<CategoryMO>& category) {
     if (!category) return false;
-    const std::string kind = std::to_string(category->doType());
+    // A category's kind (0 income, 1 expense) is the kind its records take.
+    const mb::RecordKind kind = mb::RecordKind::fromCode(category->doType());
     for (const auto& r : records) {
         if (!r) continue;
-        const std::string doType = r->Do_Type();
-        if (doType == mb::DoType::TransferOut) {
+        const mb::RecordKind was = r->kind();
+        if (was.isTransferOut()) {
             if (Record in = otherLeg(*r)) {
                 in->setIsDel(mb::IsDel::Deleted);
                 if (!updateInOutCome(in, true)) return false;
             }
             r->setCategoryUid(category->uid());
-            r->setDo_Type(kind);
-        } else if (doType == mb::DoType::TransferIn) {
+            r->setKind(kind);
+        } else if (was.isTransferIn()) {
             if (Record out = otherLeg(*r)) {
                 out->setCategoryUid(category->uid());
-                out->setDo_Type(kind);
+                out->setKind(kind);
                 if (!updateInOutCome(out, true)) return false;
                 r->setIsDel(mb::IsDel::Deleted);
             } else {
@@ -289,11 +292,11 @@ bool InOutComeRepository::updateCategoryArrayData(const Records& records,
                 // category to: the leg becomes an income or expense of its
                 // own account rather than vanish.
                 r->setCategoryUid(category->uid());
-                r->setDo_Type(kind);
+                r->setKind(kind);
             }
         } else {
             r->setCategoryUid(category->uid());
-            r->setDo_Type(kind);
+            r->setKind(kind);
         }
     }
     return updateInOutComeList(records);
@@ -311,10 +314,13 @@ bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
         if (NSStringEasy::isEmpty(r->txUidTrans())) {
             r->setTxUidTrans(newUid());
         } else {
-            leg = inOutComeWithTxUidTransDoType(r->txUidTrans(),
-                                                r->Do_Type() == mb::DoType::TransferIn ? 3 : 4);
+            // The other leg of what the record is now: 3 for an incoming
+            // leg, else 4.
+            const mb::RecordKind other =
+                r->kind().isTransferIn() ? mb::RecordKind::TransferOut : mb::RecordKind::TransferIn;
+            leg = inOutComeWithTxUidTransDoType(r->txUidTrans(), other.code());
         }
-        r->setDo_Type(std::string(mb::DoType::TransferOut));
+        r->setKind(mb::RecordKind::TransferOut);
         r->setAmountAccount(getAmountAccount(*r, cachedAsset(r->assetUid()).get()));
         if (!leg) {
             leg = mb::entity::as<InOutCome>(newObjectForEntityForName(InOutCome::kEntityName));
@@ -334,7 +340,7 @@ bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
         leg->setAmountAccount(getAmountAccount(*leg, cachedAsset(leg->assetUid()).get()));
         leg->setCardTimeStampStr(r->cardTimeStampStr());
         leg->setMemo(NSStringEasy::trimWhitespace(r->memo()));
-        leg->setDo_Type(std::string(mb::DoType::TransferIn));
+        leg->setKind(mb::RecordKind::TransferIn);
         leg->setCardDivideMonth(r->cardDivideMonth());
         leg->setCardDivideUid(r->cardDivideUid());
         leg->setIsDel(mb::IsDel::Live);

@@ -12,6 +12,8 @@
 #include "storage/InOutComeRepositorySupport.h"
 
 using namespace mb::records;
+using mb::kindTexts;
+using mb::RecordKind;
 
 namespace {
 
@@ -92,8 +94,10 @@ nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, bo
     if (!col.empty()) {
         Sql sql;
         sql.add("SELECT ");
-        totalOf(sql, multiDoType ? inKinds() : Strings{"0"}, col).add(" AS inAmount, ");
-        totalOf(sql, multiDoType ? outKinds() : Strings{"1"}, col).add(" AS outAmount");
+        totalOf(sql, multiDoType ? inKinds() : kindTexts({RecordKind::Income}), col)
+            .add(" AS inAmount, ");
+        totalOf(sql, multiDoType ? outKinds() : kindTexts({RecordKind::Expense}), col)
+            .add(" AS outAmount");
         sql.add(" FROM ZINOUTCOME I WHERE ")
             .live()
             .accounts(distinctUids(assets))
@@ -119,10 +123,11 @@ nlohmann::json InOutComeRepository::sumAssetInOutForFilter(const std::string& co
     if (col.empty()) return rows;
     Sql sql;
     sql.add("SELECT I.ZASSETUID, COUNT(I.Z_PK), ");
-    totalOf(sql, {"0"}, col).add(", ");
-    totalOf(sql, {"1"}, col).add(", ");
+    totalOf(sql, kindTexts({RecordKind::Income}), col).add(", ");
+    totalOf(sql, kindTexts({RecordKind::Expense}), col).add(", ");
     if (cardAccounting() && !cardUids.empty()) {
-        sql.add("TOTAL(CASE WHEN I.ZDO_TYPE = '3' AND I.ZTOASSETUID IN ").list(cardUids);
+        sql.add("TOTAL(CASE WHEN I.ZDO_TYPE = ").value(RecordKind::TransferOut.text());
+        sql.add(" AND I.ZTOASSETUID IN ").list(cardUids);
         sql.add(" THEN " + col + " ELSE 0 END)");
     } else {
         sql.add("0");
@@ -182,10 +187,12 @@ double InOutComeRepository::getAmountSumByContent(const std::string& column,
     const bool expense = inOutType == 1;
     const Strings transfer = distinctUids(assetRepository_.getAssetTransferExpenseList(true));
     Sql sql;
-    sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ").value(expense ? "1" : "0");
+    sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ")
+        .value((expense ? RecordKind::Expense : RecordKind::Income).text());
     sql.add(" THEN " + col + " ELSE 0 END)");
     if (!transfer.empty()) {
-        sql.add(" + TOTAL(CASE WHEN I.ZDO_TYPE = ").value(expense ? "3" : "4");
+        sql.add(" + TOTAL(CASE WHEN I.ZDO_TYPE = ")
+            .value((expense ? RecordKind::TransferOut : RecordKind::TransferIn).text());
         sql.add(" AND I.ZTOASSETUID IN ").list(transfer).add(" THEN " + col + " ELSE 0 END)");
     }
     sql.add(" FROM ZINOUTCOME I WHERE ").live().add(" AND I.ZCONTENT = ").value(content);
@@ -205,8 +212,8 @@ nlohmann::json InOutComeRepository::sumTransFilter(const std::string& column, co
     if (!col.empty()) {
         Sql sql;
         sql.add("SELECT ");
-        totalOf(sql, {"4"}, col).add(", ");
-        totalOf(sql, {"3"}, col);
+        totalOf(sql, kindTexts({RecordKind::TransferIn}), col).add(", ");
+        totalOf(sql, kindTexts({RecordKind::TransferOut}), col);
         sql.add(" FROM ZINOUTCOME I WHERE ").live().add(" AND I.ZASSETUID = ").value(own);
         sql.window(start, end);
         if (!transferUids.empty()) sql.add(" AND I.ZTOASSETUID NOT IN ").list(transferUids);
@@ -319,7 +326,10 @@ std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
     Sql sql;
     sql.add("SELECT I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, I.ZUID, I.ZDATE, I.ZAMOUNT");
     sql.add(" FROM ZINOUTCOME I WHERE ").live();
-    sql.add(" AND I.ZDO_TYPE IN ('0', '1', '3') AND I.ZDATE >= ").value(low);
+    sql.add(" AND I.ZDO_TYPE IN ")
+        .list(kindTexts({RecordKind::Income, RecordKind::Expense, RecordKind::TransferOut}))
+        .add(" AND I.ZDATE >= ")
+        .value(low);
     sql.add(" AND I.ZDATE < ").value(high);
     struct Group {
         std::string uid, kind, asset, toAsset;

@@ -13,6 +13,8 @@
 #include "storage/TxTag.h"
 
 using namespace mb::records;
+using mb::kindIn;
+using mb::RecordKind;
 using store::Predicate;
 
 namespace {
@@ -118,8 +120,7 @@ nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
     }
     if (accounts.empty()) return nullptr;
     const Strings uids = distinctUids(accounts);
-    Predicate p =
-        mb::liveRows() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
     if (!content.empty()) p = p && Predicate::equal("Content", content);
     if (auto range = dateRange(start, end)) p = p && *range;
     p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
@@ -129,7 +130,8 @@ nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p))) {
         const int type = displayDoType(*r, sumType);
         if (type == -1) continue;
-        if ((moveType == 4 && type == 0) || (moveType == 3 && type == 1)) {
+        const RecordKind leg = RecordKind::fromCode(moveType);
+        if ((leg.isTransferIn() && type == 0) || (leg.isTransferOut() && type == 1)) {
             sum += attributeValue(*r, attribute);
             ++count;
         }
@@ -149,8 +151,7 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
         std::erase_if(cards, [&](const auto& a) { return !contains(keep, a->uid()); });
     }
     if (cards.empty()) return 0;
-    Predicate p =
-        mb::liveRows() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
     if (auto range = dateRange(start, end)) p = p && *range;
     Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
     if (!transfer.empty()) p = p && !inTexts("assetUid", distinctUids(transfer));
@@ -169,19 +170,18 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
 
 namespace {
 
-const Predicate kindIs(std::vector<std::string> kinds) {
-    return inTexts("Do_Type", kinds);
-}
+const Predicate kIncomeOrExpense = kindIn({RecordKind::Income, RecordKind::Expense});
+const Predicate kTransferOut = kindIn({RecordKind::TransferOut});
 
 std::optional<Predicate> categoryCondition(const std::vector<std::string>& categoryUids) {
     if (categoryUids.empty()) return std::nullopt;
-    return inTexts("categoryUid", categoryUids) && kindIs({"0", "1"});
+    return inTexts("categoryUid", categoryUids) && kIncomeOrExpense;
 }
 
 std::optional<Predicate> accountCondition(const std::vector<std::string>& assetUids) {
     if (assetUids.empty()) return std::nullopt;
-    return (inTexts("assetUid", assetUids) && kindIs({"0", "1"})) ||
-           ((inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids)) && kindIs({"3"}));
+    return (inTexts("assetUid", assetUids) && kIncomeOrExpense) ||
+           ((inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids)) && kTransferOut);
 }
 
 std::optional<Predicate> filterIdCondition(const FilterIds& f) {
@@ -191,18 +191,18 @@ std::optional<Predicate> filterIdCondition(const FilterIds& f) {
     if (!f.outTrans.empty()) {
         Predicate p = inTexts("toAssetUid", f.outTrans);
         if (card) p = p && !inTexts("assetUid", f.cards);
-        parts.push_back(p && kindIs({"3"}));
+        parts.push_back(p && kTransferOut);
     }
     if (!f.inTrans.empty()) {
         Predicate p = inTexts("assetUid", f.inTrans);
         if (card) p = p && !inTexts("toAssetUid", f.cards);
-        parts.push_back(p && kindIs({"3"}));
+        parts.push_back(p && kTransferOut);
     }
     if (!f.outCard.empty()) {
         Predicate p =
             card ? inTexts("toAssetUid", f.outCard) && !inTexts("assetUid", f.transferExpense)
                  : inTexts("assetUid", f.outCard);
-        parts.push_back(p && kindIs({"3"}));
+        parts.push_back(p && kTransferOut);
     }
     return Predicate::anyOf(std::move(parts));
 }
@@ -214,7 +214,8 @@ InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, 
                                                                  const Strings& categoryUids,
                                                                  const Strings& cateAssetIds) {
     FilterIds f = readFilterIds(cateAssetIds, assetRepository_);
-    Predicate p = mb::liveRows() && kindIs({"0", "1", "3"});
+    Predicate p = mb::liveRows() &&
+                  kindIn({RecordKind::Income, RecordKind::Expense, RecordKind::TransferOut});
     if (auto c = categoryCondition(categoryUids)) p = p && *c;
     if (auto c = accountCondition(assetUids)) p = p && *c;
     if (auto c = filterIdCondition(f)) p = p && *c;
@@ -250,14 +251,15 @@ std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
         nlohmann::json r = sumTransAmount("amount", filter, moveType, start, end, "", 2);
         return r.is_object() ? r.value("sum", 0.0) : 0.0;
     };
-    const double tin = transfers(4), tout = transfers(3);
+    const double tin = transfers(RecordKind::TransferIn.code());
+    const double tout = transfers(RecordKind::TransferOut.code());
     return {in + tin, out + tout, (in + tin) - (out + tout)};
 }
 
 std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeStartEndDate(
     int doType, OptDate start, OptDate end) {
     std::vector<SumCategoryAsset> rows;
-    const Strings kinds = {std::to_string(doType)};
+    const Strings kinds = {RecordKind::fromCode(doType).text()};
     Strings mainUids;
     for (const auto& r : listInOutCome({}, kinds, {}, start, end)) {
         std::string uid = r->categoryUid();
@@ -278,8 +280,8 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
             // Pseudo categories have no row: sum their uid directly.
             store::Context* ctx = getContext();
             if (ctx) {
-                Predicate p =
-                    mb::liveRows() && kindIs(kinds) && Predicate::equal("categoryUid", uid);
+                Predicate p = mb::liveRows() && kindIn({RecordKind::fromCode(doType)}) &&
+                              Predicate::equal("categoryUid", uid);
                 if (auto range = dateRange(start, end)) p = p && *range;
                 store::AggregateRequest request(InOutCome::kEntityName, p);
                 request.columns = {{store::AggregateRequest::Function::Sum, "amount", "s"}};
@@ -300,7 +302,10 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
         rows.push_back(std::move(row));
     }
 
-    const int moveType = doType == 0 ? 4 : 3;
+    // Transfers count as income by their incoming legs, as expense by their
+    // outgoing ones.
+    const int moveType = RecordKind::fromCode(doType).isIncome() ? RecordKind::TransferIn.code()
+                                                                 : RecordKind::TransferOut.code();
     Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
     for (const auto& group : assetRepository_.assetGroupList(false)) {
         Assets members;
@@ -326,11 +331,13 @@ double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) 
     const OptDate start = first, end = DateHelper::addDay(date, -1);
     double in, out, payments = 0;
     if (cardAccounting()) {
-        in = getAmountSum("amount", {}, {"0"}, start, end);
+        in = getAmountSum("amount", {}, {RecordKind::Income.text()}, start, end);
         auto& seam = CommonDataSeam::shared();
         Assets notCards = seam.getNotCardAssetList ? seam.getNotCardAssetList(true) : Assets{};
         // No account outside the card groups: no expense to count.
-        out = notCards.empty() ? 0 : getAmountSum("amount", notCards, {"1"}, start, end);
+        out = notCards.empty()
+                  ? 0
+                  : getAmountSum("amount", notCards, {RecordKind::Expense.text()}, start, end);
         payments = sumAmountMoveOutTransCardAsset("amount", {}, {}, start, end);
     } else {
         nlohmann::json r = sumInOutAmount("amount", false, {}, start, end);
@@ -341,7 +348,8 @@ double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) 
         nlohmann::json r = sumTransAmount("amount", std::nullopt, moveType, start, end);
         return r.is_object() ? r.value("sum", 0.0) : 0.0;
     };
-    return in + transfers(4) - (out + payments + transfers(3));
+    return in + transfers(RecordKind::TransferIn.code()) -
+           (out + payments + transfers(RecordKind::TransferOut.code()));
 }
 
 nlohmann::json InOutComeRepository::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
@@ -369,7 +377,7 @@ nlohmann::json InOutComeRepository::makeCarryoverDic(fnd::Date date, double sumT
             {"displayName",
              fnd::format("[%@]", NSStringLocalized::localizedXml("main_day_list_draw_text"))},
             {"Date", date.timeIntervalSinceReferenceDate()},
-            {"Do_Type", sumTotal > 0 ? "0" : "1"},
+            {"Do_Type", (sumTotal > 0 ? RecordKind::Income : RecordKind::Expense).text()},
             {"amountSub", amount},
             {"amount", amount}};
 }

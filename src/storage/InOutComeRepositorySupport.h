@@ -16,6 +16,7 @@
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace mb::records {
@@ -75,11 +76,12 @@ inline std::vector<std::shared_ptr<Asset>> linkedCards(const std::string& uid) {
                                      : std::vector<std::shared_ptr<Asset>>{};
 }
 
+// The kinds that add to an account's balance and those that take from it.
 inline std::vector<std::string> inKinds() {
-    return {"0", "4", "7"};
+    return kindTexts({RecordKind::Income, RecordKind::TransferIn, RecordKind::BalanceIncrease});
 }
 inline std::vector<std::string> outKinds() {
-    return {"1", "3", "8"};
+    return kindTexts({RecordKind::Expense, RecordKind::TransferOut, RecordKind::BalanceDecrease});
 }
 
 // Filter ids of the filter screen: an account uid with a marker appended.

@@ -166,8 +166,8 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         if (!rule) continue;
         const int r = rule->repeatType();
         std::int64_t n = rule->nextDate();
-        const int t = rule->doType();
-        const bool transfer = t == 3 || t == 4;
+        const mb::RecordKind kind = mb::RecordKind::fromCode(rule->doType());
+        const bool transfer = kind.isTransfer();
         std::shared_ptr<Asset> other;
         if (transfer) {
             other = cachedAsset(rule->toAssetUid());
@@ -185,7 +185,8 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
             const fnd::Date d = DateHelper::dateWithNumber(static_cast<double>(n));
             const std::string key = DateHelper::stringWithFormat(d, "yyyy-MM-dd");
             bool created = false;
-            auto record = recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, t), created);
+            auto record =
+                recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, kind.code()), created);
             if (!record) break;
             if (created) record->setAssetUid(asset->uid());
 
@@ -206,7 +207,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
             record->setMemo(NSStringEasy::trimWhitespace(rule->memo()));
             record->setMark(rule->mark());
             record->setUtime(rule->utime());
-            record->setDo_Type(std::to_string(t));
+            record->setKind(kind);
             record->setIsSynced(1);
             record->setIsDel(0);
             record->setCardDivideMonth(std::to_string(r));
@@ -226,10 +227,11 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                 if (!autoContent && payee.empty()) record->setContent(category->Name());
             } else {
                 const std::string pair = newUid();
-                const int p = t == 4 ? 3 : 4;
+                const mb::RecordKind partnerKind = kind.otherLeg();
                 bool partnerCreated = false;
-                auto partner = recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, p),
-                                         partnerCreated);
+                auto partner = recordFor(
+                    records, fnd::format("%@_%@_%d", rule->uid(), key, partnerKind.code()),
+                    partnerCreated);
                 if (!partner) break;
                 record->setTxUidTrans(pair);
                 record->setToAssetUid(other->uid());
@@ -244,7 +246,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                 partner->setToAssetUid(asset->uid());
                 partner->setAmountAccount(records.getAmountAccount(*partner, other.get()));
                 partner->setMemo(rule->memo());
-                partner->setDo_Type(std::to_string(p));
+                partner->setKind(partnerKind);
                 partner->setMark(rule->mark());
                 partner->setUtime(rule->utime());
                 partner->setIsSynced(1);
@@ -252,8 +254,8 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                 std::optional<std::string> content;
                 if (!rule->value("payee").isNull()) content = payee;
                 if (!autoContent && payee.empty()) {
-                    const auto& source = t == 3 ? asset : other;
-                    const auto& target = t == 3 ? other : asset;
+                    const auto& source = kind.isTransferOut() ? asset : other;
+                    const auto& target = kind.isTransferOut() ? other : asset;
                     content = fnd::format("%@ → %@", source->NicName(), target->NicName());
                 }
                 record->setContent(content);
