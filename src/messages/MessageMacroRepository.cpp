@@ -45,7 +45,8 @@ MessageMacroRepository::Macros MessageMacroRepository::listAll(bool unfiltered) 
 MessageMacroRepository::Macros MessageMacroRepository::listOfUpdate(bool withoutExcluded) {
     store::Predicate predicate;
     if (withoutExcluded)
-        predicate = !store::Predicate::in("macroAssetName", {store::Value(kExcludedMacroName)});
+        predicate = !store::Predicate::in(MessageMacro2::Key::macroAssetName,
+                                          {store::Value(kExcludedMacroName)});
     return longestNameFirst(fetch(predicate));
 }
 
@@ -67,20 +68,20 @@ std::vector<MessageMacroData> MessageMacroRepository::listOfUserCustom() {
 }
 
 MessageMacroRepository::Macro MessageMacroRepository::messageMacro2WithUid(const std::string& uid) {
-    auto rows = fetch(store::Predicate::equal("uid", uid));
+    auto rows = fetch(store::Predicate::equal(MessageMacro2::Key::uid, uid));
     return rows.empty() ? nullptr : rows.front();
 }
 
 MessageMacroRepository::Macro MessageMacroRepository::firstWithMacroAssetName(
     const std::string& name) {
-    auto rows = fetch(store::Predicate::equal("macroAssetName", name));
+    auto rows = fetch(store::Predicate::equal(MessageMacro2::Key::macroAssetName, name));
     return rows.empty() ? nullptr : rows.front();
 }
 
 MessageMacroRepository::Macro MessageMacroRepository::firstWithConAssetUid(
     const std::string& assetUid, const std::string& name) {
-    auto rows = fetch(store::Predicate::equal("conAssetUid", assetUid) &&
-                      store::Predicate::equal("macroAssetName", name));
+    auto rows = fetch(store::Predicate::equal(MessageMacro2::Key::conAssetUid, assetUid) &&
+                      store::Predicate::equal(MessageMacro2::Key::macroAssetName, name));
     return rows.empty() ? nullptr : rows.front();
 }
 
@@ -159,12 +160,13 @@ std::vector<std::shared_ptr<MessageMacro>> MessageMacroRepository::listAllMessag
 void MessageMacroRepository::migration2192() {
     for (const auto& old : listAllMessageMacro()) {
         if (isEmptyOrZero(old->uid()) && old->aId() != 0) old->setUid(std::to_string(old->aId()));
-        if (isEmptyOrZero(old->conAssetUid()) && !old->value("ConAssetID").isNull()) {
-            const std::string id = old->value("ConAssetID").asText();
+        if (isEmptyOrZero(old->conAssetUid()) &&
+            !old->value(MessageMacro::Key::ConAssetID).isNull()) {
+            const std::string id = old->value(MessageMacro::Key::ConAssetID).asText();
             if (!isEmptyOrZero(id)) old->setConAssetUid(id);
         }
-        if ((old->value("orderSeq").isNull() || old->orderSeq() == 0) &&
-            !old->value("Order").isNull())
+        if ((old->value(MessageMacro::Key::orderSeq).isNull() || old->orderSeq() == 0) &&
+            !old->value(MessageMacro::Key::Order).isNull())
             old->setOrderSeq(old->Order());
     }
     saveLogged("migration2192");
@@ -180,8 +182,8 @@ void MessageMacroRepository::migration2193() {
     };
     for (const auto& old : olds) {
         // A null orderSeq is neither 0 nor anything else, as in the store's SQL.
-        if (old->value("orderSeq").isNull() || old->orderSeq() == 0 ||
-            old->value("conAssetUid").isNull())
+        if (old->value(MessageMacro::Key::orderSeq).isNull() || old->orderSeq() == 0 ||
+            old->value(MessageMacro::Key::conAssetUid).isNull())
             continue;
         const std::string assetUid = old->conAssetUid();
         if (assetUid.empty()) continue;
@@ -192,8 +194,8 @@ void MessageMacroRepository::migration2193() {
                                              : keywords + ";" + old->MacroAssetName());
     }
     for (const auto& old : olds) {
-        if (old->value("orderSeq").isNull() || old->orderSeq() != 0 ||
-            old->value("conAssetUid").isNull())
+        if (old->value(MessageMacro::Key::orderSeq).isNull() || old->orderSeq() != 0 ||
+            old->value(MessageMacro::Key::conAssetUid).isNull())
             continue;
         if (auto row = firstWithMacroAssetName(findMacroMigration2193(old->MacroAssetName())))
             row->setConAssetUid(old->conAssetUid());

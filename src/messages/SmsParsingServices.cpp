@@ -20,7 +20,7 @@ std::vector<std::shared_ptr<InOutCome>> fetchRecords(const store::Predicate& pre
     store::Context* ctx = InOutCome::getContext();
     if (!ctx) return {};
     store::FetchRequest request(InOutCome::kEntityName, predicate);
-    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     request.fetchLimit = limit;
     auto result = ctx->fetch(request);
     return result ? mb::entity::as<InOutCome>(*result) : std::vector<std::shared_ptr<InOutCome>>{};
@@ -43,7 +43,8 @@ SmsParsingServices SmsParsingServices::fromStore() {
     };
     s.liveRecords = [] { return fetchRecords(mb::liveRows(), 0); };
     s.recordBySmsOrigine = [](const std::string& text) -> std::shared_ptr<InOutCome> {
-        auto rows = fetchRecords(mb::liveRows() && store::Predicate::equal("smsOrigine", text), 1);
+        auto rows = fetchRecords(
+            mb::liveRows() && store::Predicate::equal(InOutCome::Key::smsOrigine, text), 1);
         return rows.empty() ? nullptr : rows.front();
     };
     s.categories = [] { return CategoryRepository().getCategoryAll(); };

@@ -35,8 +35,8 @@ using store::Predicate;
 // isDel null, or none of the values.
 Predicate liveWithout(std::initializer_list<int> states) {
     std::vector<Predicate> parts;
-    for (int s : states) parts.push_back(Predicate::notEqual("isDel", s));
-    return Predicate::isNull("isDel") || Predicate::allOf(std::move(parts));
+    for (int s : states) parts.push_back(Predicate::notEqual(mb::entity::CommonKey::isDel, s));
+    return Predicate::isNull(mb::entity::CommonKey::isDel) || Predicate::allOf(std::move(parts));
 }
 
 Predicate liveAsset() {
@@ -75,15 +75,15 @@ std::string mergedMemo(const std::string& memoTitle, const std::string& memo) {
 
 AssetRepository::Assets AssetRepository::fetchAssets(const Predicate& predicate) {
     store::FetchRequest request(Asset::kEntityName, predicate);
-    request.sortDescriptors = {{"Order", true}};
+    request.sortDescriptors = {{Asset::Key::Order, true}};
     return fetchEntities<Asset>(request);
 }
 
 AssetRepository::Groups AssetRepository::fetchGroups(const Predicate& predicate,
                                                      bool uidDescending) {
     store::FetchRequest request(AssetGroup::kEntityName, predicate);
-    request.sortDescriptors = {{"Order", true}};
-    if (uidDescending) request.sortDescriptors.push_back({"uid", false});
+    request.sortDescriptors = {{AssetGroup::Key::Order, true}};
+    if (uidDescending) request.sortDescriptors.push_back({AssetGroup::Key::uid, false});
     return fetchEntities<AssetGroup>(request);
 }
 
@@ -94,12 +94,12 @@ std::shared_ptr<Asset> AssetRepository::assetByUid(const std::string& uid) {
 }
 
 std::shared_ptr<Asset> AssetRepository::assetByUidNotDelete(const std::string& uid) {
-    auto list = fetchAssets(Predicate::equal("uid", uid) && liveAsset());
+    auto list = fetchAssets(Predicate::equal(Asset::Key::uid, uid) && liveAsset());
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<Asset> AssetRepository::getAssetByAid(int aId) {
-    auto list = fetchAssets(Predicate::equal("aId", aId));
+    auto list = fetchAssets(Predicate::equal(Asset::Key::aId, aId));
     return list.empty() ? nullptr : list.front();
 }
 
@@ -108,7 +108,7 @@ std::shared_ptr<AssetGroup> AssetRepository::assetGroupByUid(const std::string& 
 }
 
 std::shared_ptr<AssetGroup> AssetRepository::getAsseGrouptByAid(int aId) {
-    auto list = fetchGroups(Predicate::equal("aId", aId));
+    auto list = fetchGroups(Predicate::equal(AssetGroup::Key::aId, aId));
     return list.empty() ? nullptr : list.front();
 }
 
@@ -133,7 +133,7 @@ AssetRepository::Assets AssetRepository::getAssetList(bool includeDeleted) {
 AssetRepository::Assets AssetRepository::assetListByGroupUid(const std::string& groupUid,
                                                              bool isAll) {
     if (isNoUid(groupUid)) return {};
-    Predicate byGroup = Predicate::equal("groupUid", groupUid);
+    Predicate byGroup = Predicate::equal(Asset::Key::groupUid, groupUid);
     return fetchAssets(isAll ? byGroup : byGroup && liveAsset());
 }
 
@@ -179,7 +179,7 @@ AssetRepository::Assets AssetRepository::cardAssetList() {
 }
 
 AssetRepository::Assets AssetRepository::getAssetTransferExpenseList(bool includeDeleted) {
-    Predicate flagged = Predicate::equal("transferExpense", 1);
+    Predicate flagged = Predicate::equal(Asset::Key::transferExpense, 1);
     return fetchAssets(includeDeleted ? flagged : flagged && liveAsset());
 }
 
@@ -216,8 +216,8 @@ void AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group,
 }
 
 void AssetRepository::reOrderAssetGroupWithTargetOrder(int targetOrder) {
-    for (const auto& g :
-         fetchGroups(Predicate::compare("Order", Predicate::Op::GreaterEqual, targetOrder)))
+    for (const auto& g : fetchGroups(
+             Predicate::compare(AssetGroup::Key::Order, Predicate::Op::GreaterEqual, targetOrder)))
         g->setOrder(g->Order() + 1);
     saveLogged("reOrderAssetGroup");
 }
@@ -286,7 +286,7 @@ void AssetRepository::migrationAssetCurrency() {
     auto main = mainCurrency();
     for (const auto& asset : getAssetList(true)) {
         if (asset->aId() == 0)
-            asset->setAId(static_cast<int>(nextAvailble("aId", Asset::kEntityName)));
+            asset->setAId(static_cast<int>(nextAvailble(Asset::Key::aId, Asset::kEntityName)));
         // Without a main currency there is nothing to point at; a catalogue
         // row is never added under an empty main ISO.
         if (!main) {
@@ -394,7 +394,8 @@ void AssetRepository::assetMemoFix() {
 void AssetRepository::checkCardNormalMigration2194() {
     // Debit cards paid from no account (or from themselves).
     Assets movers;
-    for (const auto& g : fetchGroups(Predicate::equal("Status", mb::AssetGroupStatus::DebitCard)))
+    for (const auto& g :
+         fetchGroups(Predicate::equal(AssetGroup::Key::Status, mb::AssetGroupStatus::DebitCard)))
         for (const auto& a : assetListByGroupUid(g->uid(), true))
             if (a->cardAssetUid().empty() || a->cardAssetUid() == a->uid()) movers.push_back(a);
     if (movers.empty()) return;

@@ -102,7 +102,8 @@ store::ObjectPtr BaseRepository::newObjectForEntityForName(std::string_view enti
     store::Context* ctx = getContext();
     if (!ctx) return nullptr;
     store::ObjectPtr object = ctx->insertObject(entityName, std::move(uid));
-    if (object && object->hasAttribute("isDel")) object->setValue("isDel", store::Value());
+    if (object && object->hasAttribute(mb::entity::CommonKey::isDel))
+        object->setValue(mb::entity::CommonKey::isDel, store::Value());
     return object;
 }
 
@@ -110,7 +111,8 @@ store::ObjectPtr BaseRepository::dataByUid(std::string_view entityName, const st
     if (uid.empty() || uid == mb::PseudoUid::None) return nullptr;
     store::Context* ctx = getContext();
     if (!ctx) return nullptr;
-    store::FetchRequest request(std::string(entityName), store::Predicate::equal("uid", uid));
+    store::FetchRequest request(std::string(entityName),
+                                store::Predicate::equal(mb::entity::CommonKey::uid, uid));
     request.fetchLimit = 1;
     auto result = ctx->fetch(request);
     return result ? getFirst(*result) : nullptr;
@@ -136,9 +138,10 @@ std::vector<store::ObjectPtr> BaseRepository::listSyncWithEntityName(std::string
                                                                      std::size_t countTop) {
     store::Context* ctx = getContext();
     if (!ctx) return {};
-    store::FetchRequest request(std::string(entityName),
-                                store::Predicate::equal("isSynced", mb::SyncState::Pending));
-    request.sortDescriptors = {{"syncTime", false}};
+    store::FetchRequest request(
+        std::string(entityName),
+        store::Predicate::equal(mb::entity::CommonKey::isSynced, mb::SyncState::Pending));
+    request.sortDescriptors = {{mb::entity::CommonKey::syncTime, false}};
     request.fetchLimit = countTop;
     auto result = ctx->fetch(request);
     return result ? std::move(result.value()) : std::vector<store::ObjectPtr>{};

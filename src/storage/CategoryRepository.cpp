@@ -41,7 +41,8 @@ using store::Predicate;
 
 // Every Status but Sub reads as main, null included.
 Predicate mainLevel() {
-    return Predicate::isNull("Status") || Predicate::notEqual("Status", mb::CategoryStatus::Sub);
+    return Predicate::isNull(CategoryMO::Key::Status) ||
+           Predicate::notEqual(CategoryMO::Key::Status, mb::CategoryStatus::Sub);
 }
 
 bool isNoUid(const std::string& uid) {
@@ -77,7 +78,7 @@ std::vector<std::string> arrayItems(const std::string& text, const std::string& 
 
 CategoryRepository::Categories CategoryRepository::fetch(const Predicate& predicate, bool sorted) {
     store::FetchRequest request(CategoryMO::kEntityName, predicate);
-    if (sorted) request.sortDescriptors = {{"Order", true}};
+    if (sorted) request.sortDescriptors = {{CategoryMO::Key::Order, true}};
     return fetchEntities<CategoryMO>(request);
 }
 
@@ -89,30 +90,32 @@ std::shared_ptr<CategoryMO> CategoryRepository::categoryByUId(const std::string&
 
 std::shared_ptr<CategoryMO> CategoryRepository::parentCategoryByUid(const std::string& uid) {
     if (isNoUid(uid)) return nullptr;
-    auto list = fetch(Predicate::equal("uid", uid) && mainLevel(), false);
+    auto list = fetch(Predicate::equal(CategoryMO::Key::uid, uid) && mainLevel(), false);
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<CategoryMO> CategoryRepository::subCategoryByUid(const std::string& uid) {
     if (isNoUid(uid)) return nullptr;
-    auto list = fetch(
-        Predicate::equal("uid", uid) && Predicate::equal("Status", mb::CategoryStatus::Sub), false);
+    auto list = fetch(Predicate::equal(CategoryMO::Key::uid, uid) &&
+                          Predicate::equal(CategoryMO::Key::Status, mb::CategoryStatus::Sub),
+                      false);
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<CategoryMO> CategoryRepository::getCategoryByAid(int aId) {
-    auto list = fetch(Predicate::equal("aId", aId), false);
+    auto list = fetch(Predicate::equal(CategoryMO::Key::aId, aId), false);
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<CategoryMO> CategoryRepository::etcCategoryForFee() {
     const std::string name = NSStringLocalized::localizedXml("config_assets_category_name1");
     if (name.empty()) return nullptr;
-    Predicate expense = Predicate::equal("doType", mb::CategoryKind::Expense) && mb::liveRows();
-    auto exact = fetch(expense && Predicate::equal("Name", name));
+    Predicate expense =
+        Predicate::equal(CategoryMO::Key::doType, mb::CategoryKind::Expense) && mb::liveRows();
+    auto exact = fetch(expense && Predicate::equal(CategoryMO::Key::Name, name));
     if (!exact.empty()) return exact.front();
     auto similar = fetch(
-        expense && Predicate::compare("Name", Predicate::Op::Contains, name,
+        expense && Predicate::compare(CategoryMO::Key::Name, Predicate::Op::Contains, name,
                                       {.caseInsensitive = true, .diacriticInsensitive = true}));
     return similar.empty() ? nullptr : similar.front();
 }
@@ -125,7 +128,7 @@ CategoryRepository::Categories CategoryRepository::getCategoryAll() {
 
 CategoryRepository::Categories CategoryRepository::getMainCategoryByInOutType(int kind,
                                                                               bool isAll) {
-    Predicate main = Predicate::equal("doType", kind) && mainLevel();
+    Predicate main = Predicate::equal(CategoryMO::Key::doType, kind) && mainLevel();
     return fetch(isAll ? main : main && mb::liveRows());
 }
 
@@ -139,7 +142,7 @@ std::vector<CategoryModel> CategoryRepository::mainCategoryByInOutType(int kind,
 
 CategoryRepository::Categories CategoryRepository::subCategoryByPuid(const std::string& parentUid) {
     if (!mb::DelegateSettings::shared().isUseSubCategory || isNoUid(parentUid)) return {};
-    return fetch(Predicate::equal("pUid", parentUid) && mb::liveRows());
+    return fetch(Predicate::equal(CategoryMO::Key::pUid, parentUid) && mb::liveRows());
 }
 
 CategoryRepository::Categories CategoryRepository::getArraySubCategoryByNotParent() {
@@ -149,8 +152,8 @@ CategoryRepository::Categories CategoryRepository::getArraySubCategoryByNotParen
 }
 
 CategoryRepository::Categories CategoryRepository::listCategoryStatusException() {
-    return fetch(Predicate::notEqual("Status", mb::CategoryStatus::Main) &&
-                 Predicate::notEqual("Status", mb::CategoryStatus::Sub));
+    return fetch(Predicate::notEqual(CategoryMO::Key::Status, mb::CategoryStatus::Main) &&
+                 Predicate::notEqual(CategoryMO::Key::Status, mb::CategoryStatus::Sub));
 }
 
 // ---- writes
@@ -181,9 +184,10 @@ void CategoryRepository::fixCategoryStatus(const Categories& categories) {
 void CategoryRepository::removeUnCategoryBalanceModificationCategory() {
     store::Context* ctx = getContext();
     if (!ctx) return;
-    auto rows = fetch(Predicate::in("uid", {std::string(mb::PseudoUid::Uncategorised),
-                                            std::string(mb::PseudoUid::BalanceDifference)}),
-                      false);
+    auto rows =
+        fetch(Predicate::in(CategoryMO::Key::uid, {std::string(mb::PseudoUid::Uncategorised),
+                                                   std::string(mb::PseudoUid::BalanceDifference)}),
+              false);
     if (rows.empty()) return;
     for (const auto& row : rows) ctx->deleteObject(row);
     saveLogged("removeUnCategoryBalanceModificationCategory");
@@ -222,7 +226,8 @@ void CategoryRepository::saveBasicCategory(int variant) {
             if (!row) return;
             int parent = fnd::text::intValue(fields[3]);
             row->setName(fields[2]);
-            row->setOrder(static_cast<int>(nextAvailble("Order", CategoryMO::kEntityName)));
+            row->setOrder(
+                static_cast<int>(nextAvailble(CategoryMO::Key::Order, CategoryMO::kEntityName)));
             row->setDoType(fnd::text::intValue(fields[1]));
             row->setPUid(fnd::format("%d", parent));
             row->setStatus(parent != 0 ? mb::CategoryStatus::Sub : mb::CategoryStatus::Main);

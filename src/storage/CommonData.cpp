@@ -205,8 +205,9 @@ void CommonData::ReloadAppDataEtc() {
                 d.smsPasteBtnShow = data;
                 // The widget shows its paste button by the same setting.
                 auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-                const fnd::DefaultsValue shown =
-                    row->value("Data").isNull() ? fnd::DefaultsValue() : fnd::DefaultsValue(data);
+                const fnd::DefaultsValue shown = row->value(Etc::Key::Data).isNull()
+                                                     ? fnd::DefaultsValue()
+                                                     : fnd::DefaultsValue(data);
                 // Every reload would otherwise rewrite the shared file.
                 if (group && group->objectForKey(kWidgetPasteButton) != shown) {
                     group->setObject(shown, kWidgetPasteButton);

@@ -142,7 +142,7 @@ CurrencyRepository::CurrencyList CurrencyRepository::getListCurrencyByMainIso(
     return fetch(store::Predicate::parse("mainIso = %@ && isShow = %d && "
                                          "(isMainCurrency == null || isMainCurrency == %d)",
                                          {mainIso, 1, 0}),
-                 {{"orderSeq", true}});
+                 {{Currency::Key::orderSeq, true}});
 }
 
 CurrencyRepository::CurrencyList CurrencyRepository::getListCurrencyByMainIso() {
@@ -154,7 +154,9 @@ CurrencyRepository::CurrencyList CurrencyRepository::getListCurrencyByMainIso() 
 
 CurrencyRepository::CurrencyPtr CurrencyRepository::insertRow(const std::string& uid) {
     auto row = mb::entity::as<Currency>(newObjectForEntityForName(Currency::kEntityName, uid));
-    if (row) row->setOrderSeq(static_cast<int>(nextAvailble("orderSeq", Currency::kEntityName)));
+    if (row)
+        row->setOrderSeq(
+            static_cast<int>(nextAvailble(Currency::Key::orderSeq, Currency::kEntityName)));
     return row;
 }
 
@@ -182,7 +184,8 @@ void CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::
     if (created) {
         row = insertRow(catalogueUid(mainIso, subIso));
         if (!row) return;
-        if (isOld) row->setAId(static_cast<int>(nextAvailble("aId", Currency::kEntityName)));
+        if (isOld)
+            row->setAId(static_cast<int>(nextAvailble(Currency::Key::aId, Currency::kEntityName)));
     }
     row->setIsShow(isShow ? 1 : 0);
     row->setMainIso(mainIso);
@@ -233,7 +236,8 @@ void CurrencyRepository::makeMainRow(const std::string& iso, bool isOld) {
     if (!row) {
         row = insertRow(catalogueUid(iso, iso));
         if (!row) return;
-        if (isOld) row->setAId(static_cast<int>(nextAvailble("aId", Currency::kEntityName)));
+        if (isOld)
+            row->setAId(static_cast<int>(nextAvailble(Currency::Key::aId, Currency::kEntityName)));
     }
     row->setIsShow(1);
     row->setModifyDate(fnd::Date::now());

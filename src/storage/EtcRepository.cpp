@@ -62,7 +62,7 @@ constexpr std::pair<std::string_view, std::string_view> kFirstRunWords[] = {
 };
 
 std::optional<std::string> optionalData(const Etc& row) {
-    return row.optionalString("Data");
+    return row.optionalString(Etc::Key::Data);
 }
 
 // A data version as a number ("2194"); texts without one read as 0.
@@ -86,7 +86,7 @@ std::vector<std::shared_ptr<Etc>> EtcRepository::fetch(const store::Predicate& p
 }
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::rowsOfType(int type) {
-    return fetch(store::Predicate::equal("DataType", type));
+    return fetch(store::Predicate::equal(Etc::Key::DataType, type));
 }
 
 std::shared_ptr<Etc> EtcRepository::getEtcUserSettingByType(int type) {
@@ -122,7 +122,7 @@ std::vector<std::shared_ptr<Etc>> EtcRepository::getListAll() {
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::getEtcCurrencyListAll() {
     std::vector<store::Value> types(T::kLegacyCurrencyRates.begin(), T::kLegacyCurrencyRates.end());
-    return fetch(store::Predicate::in("DataType", types));
+    return fetch(store::Predicate::in(Etc::Key::DataType, types));
 }
 
 std::shared_ptr<Etc> EtcRepository::getEtcMainCurrency() {
@@ -134,7 +134,7 @@ std::shared_ptr<Etc> EtcRepository::getEtcMainCurrency() {
 }
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::listSmsFilter() {
-    return fetch(store::Predicate::equal("DataType", T::sms_remove_text) && mb::liveRows());
+    return fetch(store::Predicate::equal(Etc::Key::DataType, T::sms_remove_text) && mb::liveRows());
 }
 
 std::string EtcRepository::datayTypeKeyByDataType(int type) {

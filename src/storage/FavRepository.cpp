@@ -45,23 +45,23 @@ FavRepository::FavPtr FavRepository::favoriteObjAlready(const store::ManagedObje
 FavRepository::FavPtr FavRepository::favoriteObjAlready(
     const std::function<store::Value(std::string_view)>& valueOf) {
     const mb::RecordKind kind =
-        mb::RecordKind::fromCode(static_cast<int>(valueOf("doType").asInt64()));
-    const store::Value asset = valueOf("assetUid");
-    const store::Value amount = valueOf("amountSub");
-    const store::Value payee = valueOf("payee");
-    const store::Value memo = valueOf("memo");
-    const store::Value currency = valueOf("currencyUid");
+        mb::RecordKind::fromCode(static_cast<int>(valueOf(FavTransaction::Key::doType).asInt64()));
+    const store::Value asset = valueOf(FavTransaction::Key::assetUid);
+    const store::Value amount = valueOf(FavTransaction::Key::amountSub);
+    const store::Value payee = valueOf(FavTransaction::Key::payee);
+    const store::Value memo = valueOf(FavTransaction::Key::memo);
+    const store::Value currency = valueOf(FavTransaction::Key::currencyUid);
     store::Predicate predicate;
     if (kind.isTransferChoice() || kind.isTransfer()) {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && toAssetUid = %@ && payee = %@  && memo = %@ && "
             "currencyUid = %@",
-            {asset, amount, valueOf("toAssetUid"), payee, memo, currency});
+            {asset, amount, valueOf(FavTransaction::Key::toAssetUid), payee, memo, currency});
     } else if (kind.isIncomeOrExpense()) {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && categoryUid = %@ && payee = %@  && memo = %@ && "
             "currencyUid = %@",
-            {asset, amount, valueOf("categoryUid"), payee, memo, currency});
+            {asset, amount, valueOf(FavTransaction::Key::categoryUid), payee, memo, currency});
     } else {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && (categoryUid == null && toAssetUid == null) && "
@@ -110,21 +110,22 @@ void FavRepository::migration2192(const FavList& favs) {
     CurrencyRepository currencies(*appDelegate());
     for (const FavPtr& fav : favs) {
         if (!fav) continue;
-        if (emptyUid(fav->value("uid"))) fav->setUid(fav->value("aId").asText());
-        if (emptyUid(fav->value("assetUid")) && fav->account_id() != 0)
+        if (emptyUid(fav->value(FavTransaction::Key::uid)))
+            fav->setUid(fav->value(FavTransaction::Key::aId).asText());
+        if (emptyUid(fav->value(FavTransaction::Key::assetUid)) && fav->account_id() != 0)
             fav->setAssetUid(std::to_string(fav->account_id()));
-        if (emptyUid(fav->value("categoryUid")) && fav->categoryId() != 0)
+        if (emptyUid(fav->value(FavTransaction::Key::categoryUid)) && fav->categoryId() != 0)
             fav->setCategoryUid(std::to_string(fav->categoryId()));
-        if (emptyUid(fav->value("toAssetUid")) && fav->to_account_id() != 0)
+        if (emptyUid(fav->value(FavTransaction::Key::toAssetUid)) && fav->to_account_id() != 0)
             fav->setToAssetUid(std::to_string(fav->to_account_id()));
-        if (emptyUid(fav->value("currencyUid"))) {
+        if (emptyUid(fav->value(FavTransaction::Key::currencyUid))) {
             auto currency = currencies.getCurrencyByAid(fav->currencyId());
             if (!currency) currency = currencies.getMainCurrency();
             if (currency) fav->setCurrencyUid(currency->uid());
         }
-        const store::Value amount = fav->value("amountSub");
+        const store::Value amount = fav->value(FavTransaction::Key::amountSub);
         if (amount.isNull() || std::trunc(amount.asDouble()) == 0.0) {
-            const store::Value legacy = fav->value("amount_sub");
+            const store::Value legacy = fav->value(FavTransaction::Key::amount_sub);
             fav->setAmountSub(legacy.isNull() ? std::nullopt : std::optional(legacy.asDouble()));
         }
     }

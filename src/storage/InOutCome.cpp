@@ -34,8 +34,9 @@ std::vector<std::shared_ptr<TxTag>> InOutCome::getTxTagList() const {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         auto ta = a->tag(), tb = b->tag();
         if (!ta || !tb) return !ta && tb;
-        if (ta->value("orderSeq").isNull() || tb->value("orderSeq").isNull())
-            return ta->value("orderSeq").isNull() && !tb->value("orderSeq").isNull();
+        if (ta->value(Tag::Key::orderSeq).isNull() || tb->value(Tag::Key::orderSeq).isNull())
+            return ta->value(Tag::Key::orderSeq).isNull() &&
+                   !tb->value(Tag::Key::orderSeq).isNull();
         return ta->orderSeq() < tb->orderSeq();
     });
     std::vector<std::shared_ptr<TxTag>> sorted = list;
@@ -76,9 +77,9 @@ std::shared_ptr<TxTag> InOutCome::prepaymentTxTag() const {
 std::vector<std::shared_ptr<Photo>> InOutCome::listPhoto() const {
     store::Context* ctx = getContext();
     if (!ctx) return {};
-    store::FetchRequest request(Photo::kEntityName,
-                                store::Predicate::equal("txUid", uid()) && mb::liveRows());
-    request.sortDescriptors = {{"utime", true}, {"fileName", true}};
+    store::FetchRequest request(
+        Photo::kEntityName, store::Predicate::equal(Photo::Key::txUid, uid()) && mb::liveRows());
+    request.sortDescriptors = {{Photo::Key::utime, true}, {Photo::Key::fileName, true}};
     auto result = ctx->fetch(request);
     return result ? mb::entity::as<Photo>(*result) : std::vector<std::shared_ptr<Photo>>{};
 }

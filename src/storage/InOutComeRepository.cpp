@@ -33,8 +33,8 @@ std::int64_t nextStamp() {
 }
 
 void stamp(store::ManagedObject& object) {
-    object.setValue("utime", store::Value(nextStamp()));
-    object.setValue("isSynced", store::Value(mb::SyncState::Pending));
+    object.setValue(mb::entity::CommonKey::utime, store::Value(nextStamp()));
+    object.setValue(mb::entity::CommonKey::isSynced, store::Value(mb::SyncState::Pending));
 }
 
 std::string dayText(fnd::Date date) {
@@ -93,17 +93,17 @@ bool InOutComeRepository::updateInOutComeList(const Records& records) {
 
 InOutComeRepository::Record InOutComeRepository::inOutComeByUid(const std::string& uid) {
     if (isNoUid(uid)) return nullptr;
-    return first(Predicate::equal("uid", uid));
+    return first(Predicate::equal(InOutCome::Key::uid, uid));
 }
 
 InOutComeRepository::Record InOutComeRepository::inOutComeByAId(int aId) {
-    return first(Predicate::equal("aId", aId));
+    return first(Predicate::equal(InOutCome::Key::aId, aId));
 }
 
 InOutComeRepository::Record InOutComeRepository::inOutComeWithTxUidTransDoType(
     const std::string& txUidTrans, int doType) {
     if (isNoUid(txUidTrans)) return nullptr;
-    return first(mb::liveRows() && Predicate::equal("txUidTrans", txUidTrans) &&
+    return first(mb::liveRows() && Predicate::equal(InOutCome::Key::txUidTrans, txUidTrans) &&
                  mb::kindIn({mb::RecordKind::fromCode(doType)}));
 }
 
@@ -116,14 +116,14 @@ InOutComeRepository::Record InOutComeRepository::otherLeg(const InOutCome& recor
 
 InOutComeRepository::Record InOutComeRepository::getInOutComeBySmsOringine(
     const std::string& text) {
-    return first(mb::liveRows() && Predicate::equal("smsOrigine", text));
+    return first(mb::liveRows() && Predicate::equal(InOutCome::Key::smsOrigine, text));
 }
 
 namespace {
 
 store::FetchRequest byDate(const Predicate& p, bool ascending) {
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", ascending}};
+    request.sortDescriptors = {{InOutCome::Key::Date, ascending}};
     return request;
 }
 
@@ -132,22 +132,24 @@ store::FetchRequest byDate(const Predicate& p, bool ascending) {
 InOutComeRepository::Records InOutComeRepository::getInOutComeByCardDivideUid(
     const std::string& planUid) {
     if (isNoUid(planUid)) return {};
-    return fetch(byDate(mb::liveRows() && Predicate::equal("cardDivideUid", planUid), true));
+    return fetch(
+        byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::cardDivideUid, planUid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeByAssetUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
-    return fetch(byDate(mb::liveRows() && Predicate::equal("assetUid", uid), true));
+    return fetch(byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, uid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
-    return fetch(byDate(mb::liveRows() && Predicate::equal("categoryUid", uid), true));
+    return fetch(
+        byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::categoryUid, uid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeAll() {
     store::FetchRequest request(InOutCome::kEntityName);
-    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     return fetch(request);
 }
 
@@ -160,23 +162,24 @@ InOutComeRepository::Records InOutComeRepository::listInOutCome(const Assets& as
                                                                 const Categories& categories,
                                                                 OptDate start, OptDate end) {
     Predicate p = mb::liveRows();
-    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
-    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    if (!assets.empty()) p = p && inTexts(InOutCome::Key::assetUid, distinctUids(assets));
+    if (!doTypes.empty()) p = p && inTexts(InOutCome::Key::Do_Type, doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
-    if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
+    if (!categories.empty())
+        p = p && inTexts(InOutCome::Key::categoryUid, distinctUids(categories));
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     return fetch(request);
 }
 
 std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std::string& assetUid,
                                                                       OptDate start, OptDate end) {
     if (isNoUid(assetUid)) return {};
-    Predicate p = mb::liveRows() && Predicate::equal("assetUid", assetUid);
+    Predicate p = mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, assetUid);
     if (auto range = dateRange(start, end)) p = p && *range;
     // Oldest first, so the history's month runs close at their last record.
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", true}, {"uid", true}};
+    request.sortDescriptors = {{InOutCome::Key::Date, true}, {InOutCome::Key::uid, true}};
     Records rows = fetch(request);
     auto asset = assetRepository_.assetByUid(assetUid);
     return ChangeDataAssetDetail(rows, AssetRepository::getStartDayByAsset(asset), false,
@@ -203,7 +206,8 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
     std::optional<double> minMoney, std::optional<double> maxMoney) {
     Predicate p = mb::liveRows();
     if (!assetUids.empty())
-        p = p && (inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids));
+        p = p && (inTexts(InOutCome::Key::assetUid, assetUids) ||
+                  inTexts(InOutCome::Key::toAssetUid, assetUids));
     p = p && !mb::kindIn({mb::RecordKind::TransferIn});
     if (auto range = dateRange(start, end)) p = p && *range;
     if (!categoryUids.empty()) {
@@ -213,13 +217,15 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
             for (const auto& parent : categoryUids)
                 for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
                     if (!contains(uids, sub->uid())) uids.push_back(sub->uid());
-        p = p && inTexts("categoryUid", uids) &&
+        p = p && inTexts(InOutCome::Key::categoryUid, uids) &&
             mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense});
     }
-    if (minMoney) p = p && Predicate::compare("amount", Predicate::Op::GreaterEqual, *minMoney);
-    if (maxMoney) p = p && Predicate::compare("amount", Predicate::Op::LessEqual, *maxMoney);
+    if (minMoney)
+        p = p && Predicate::compare(InOutCome::Key::amount, Predicate::Op::GreaterEqual, *minMoney);
+    if (maxMoney)
+        p = p && Predicate::compare(InOutCome::Key::amount, Predicate::Op::LessEqual, *maxMoney);
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", false}, {"utime", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::utime, false}};
     return fetch(request);
 }
 

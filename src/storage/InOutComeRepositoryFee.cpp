@@ -35,19 +35,20 @@ constexpr const char* kSourceFormat = "%@ →";
 InOutComeRepository::Record InOutComeRepository::feeWithInOutCome(const InOutCome& leg) {
     const std::string key = leg.txUidFee();
     if (isNoUid(key)) return nullptr;
-    return first(mb::liveRows() && Predicate::equal("txUidFee", key) &&
+    return first(mb::liveRows() && Predicate::equal(InOutCome::Key::txUidFee, key) &&
                  mb::kindIn({mb::RecordKind::Expense}));
 }
 
 InOutComeRepository::Record InOutComeRepository::feeLastMoveOutWithAssetUidToAssetUid(
     const InOutCome& leaveOut, const std::string& assetUid, const std::string& toAssetUid) {
     Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut}) &&
-                  Predicate::equal("assetUid", assetUid) &&
-                  Predicate::equal("toAssetUid", toAssetUid) &&
-                  Predicate::notEqual("uid", leaveOut.uid()) && Predicate::isNotNull("txUidFee") &&
-                  Predicate::notEqual("txUidFee", "");
+                  Predicate::equal(InOutCome::Key::assetUid, assetUid) &&
+                  Predicate::equal(InOutCome::Key::toAssetUid, toAssetUid) &&
+                  Predicate::notEqual(InOutCome::Key::uid, leaveOut.uid()) &&
+                  Predicate::isNotNull(InOutCome::Key::txUidFee) &&
+                  Predicate::notEqual(InOutCome::Key::txUidFee, "");
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}};
     for (const auto& leg : fetch(request))
         if (Record fee = feeWithInOutCome(*leg)) return fee;
     return nullptr;

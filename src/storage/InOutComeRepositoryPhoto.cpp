@@ -228,9 +228,10 @@ InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchR
 }  // namespace
 
 InOutComeRepository::Photos InOutComeRepository::getListByFileName(const std::string& fileName) {
-    return fetchPhotos(getContext(), store::FetchRequest(
-                                         Photo::kEntityName,
-                                         mb::liveRows() && Predicate::equal("fileName", fileName)));
+    return fetchPhotos(
+        getContext(),
+        store::FetchRequest(Photo::kEntityName,
+                            mb::liveRows() && Predicate::equal(Photo::Key::fileName, fileName)));
 }
 
 InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
@@ -245,7 +246,7 @@ InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
 InOutComeRepository::Photos InOutComeRepository::listPhoto(bool all) {
     store::FetchRequest request(Photo::kEntityName,
                                 all ? Predicate::parse("1 = 1", {}) : mb::liveRows());
-    request.sortDescriptors = {{"utime", true}};
+    request.sortDescriptors = {{Photo::Key::utime, true}};
     return fetchPhotos(getContext(), request);
 }
 
@@ -254,7 +255,7 @@ InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
         Photo::kEntityName,
         Predicate::parse("(isDel = %d || isDel = %d) && isSynced = %d",
                          {mb::IsDel::Deleted, mb::IsDel::AssetRemoved, mb::SyncState::Synced}));
-    request.sortDescriptors = {{"utime", true}};
+    request.sortDescriptors = {{Photo::Key::utime, true}};
     const Photos rows = fetchPhotos(getContext(), request);
     fnd::Log::info(kTag, fnd::format("============================= listDeleteSyncedPhoto count %d",
                                      static_cast<int>(rows.size())));

@@ -170,11 +170,12 @@ nlohmann::json InOutComeRepository::firstLastDateWithAssetUid(const std::string&
         if (!assetUid.empty()) {
             Strings uids = distinctUids(linkedCards(assetUid));
             uids.insert(uids.begin(), assetUid);
-            p = p && inTexts("assetUid", uids);
+            p = p && inTexts(InOutCome::Key::assetUid, uids);
         }
         store::AggregateRequest request(InOutCome::kEntityName, p);
-        request.columns = {{store::AggregateRequest::Function::Min, "Date", "minDate"},
-                           {store::AggregateRequest::Function::Max, "Date", "maxDate"}};
+        request.columns = {
+            {store::AggregateRequest::Function::Min, InOutCome::Key::Date, "minDate"},
+            {store::AggregateRequest::Function::Max, InOutCome::Key::Date, "maxDate"}};
         if (auto rows = ctx->aggregate(request); rows && !rows->empty()) {
             const auto& row = (*rows)[0];
             if (!row["minDate"].isNull()) minDate = row["minDate"].asDouble();

@@ -366,8 +366,8 @@ std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
     Strings uids;
     for (const auto& g : groups) uids.push_back(g.uid);
     if (groups.empty()) return sums;
-    for (const auto& r : fetch(
-             store::FetchRequest(InOutCome::kEntityName, mb::liveRows() && inTexts("uid", uids)))) {
+    for (const auto& r : fetch(store::FetchRequest(
+             InOutCome::kEntityName, mb::liveRows() && inTexts(InOutCome::Key::uid, uids)))) {
         // The group the record stands for (a uid may be shared by mistake).
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
             return !g.counted && g.uid == r->uid() && g.kind == r->Do_Type() &&

@@ -41,14 +41,16 @@ double InOutComeRepository::getAmountSum(const std::string& attribute, const Ass
     store::Context* ctx = getContext();
     if (!ctx || !isSummable(attribute)) return 0;
     Predicate p = mb::liveRows();
-    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    if (!doTypes.empty()) p = p && inTexts(InOutCome::Key::Do_Type, doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
-    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
-    if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
+    if (!assets.empty()) p = p && inTexts(InOutCome::Key::assetUid, distinctUids(assets));
+    if (!categories.empty())
+        p = p && inTexts(InOutCome::Key::categoryUid, distinctUids(categories));
     if (prepaymentType == 1 || prepaymentType == 2) {
         Predicate prepaid = Predicate::any(
             "txTags",
-            Predicate::equal("tagUid", std::string(mb::SystemTag::Prepayment)) && mb::liveRows());
+            Predicate::equal(TxTag::Key::tagUid, std::string(mb::SystemTag::Prepayment)) &&
+                mb::liveRows());
         p = p && (prepaymentType == 1 ? prepaid : !prepaid);
     }
     if (minusPlus == 1) p = p && Predicate::compare(attribute, Predicate::Op::Greater, 0);
@@ -67,10 +69,10 @@ double InOutComeRepository::sumAmountTransInOut(const std::string& attribute, co
     store::Context* ctx = getContext();
     if (!ctx || !isSummable(attribute)) return 0;
     Predicate p = mb::liveRows();
-    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
-    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    if (!assets.empty()) p = p && inTexts(InOutCome::Key::assetUid, distinctUids(assets));
+    if (!doTypes.empty()) p = p && inTexts(InOutCome::Key::Do_Type, doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
-    if (!toAssets.empty()) p = p && inTexts("toAssetUid", distinctUids(toAssets));
+    if (!toAssets.empty()) p = p && inTexts(InOutCome::Key::toAssetUid, distinctUids(toAssets));
     store::AggregateRequest request(InOutCome::kEntityName, p);
     request.columns = {{store::AggregateRequest::Function::Sum, attribute, "maskSum"}};
     auto rows = ctx->aggregate(request);
@@ -121,9 +123,9 @@ nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
     if (accounts.empty()) return nullptr;
     const Strings uids = distinctUids(accounts);
     Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
-    if (!content.empty()) p = p && Predicate::equal("Content", content);
+    if (!content.empty()) p = p && Predicate::equal(InOutCome::Key::Content, content);
     if (auto range = dateRange(start, end)) p = p && *range;
-    p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
+    p = p && (inTexts(InOutCome::Key::assetUid, uids) || inTexts(InOutCome::Key::toAssetUid, uids));
 
     double sum = 0;
     int count = 0;
@@ -154,11 +156,12 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
     Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
     if (auto range = dateRange(start, end)) p = p && *range;
     Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
-    if (!transfer.empty()) p = p && !inTexts("assetUid", distinctUids(transfer));
-    p = p && inTexts("toAssetUid", distinctUids(cards));
+    if (!transfer.empty()) p = p && !inTexts(InOutCome::Key::assetUid, distinctUids(transfer));
+    p = p && inTexts(InOutCome::Key::toAssetUid, distinctUids(cards));
     if (!assetFilter.empty()) {
         const Strings uids = distinctUids(assetFilter);
-        p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
+        p = p &&
+            (inTexts(InOutCome::Key::assetUid, uids) || inTexts(InOutCome::Key::toAssetUid, uids));
     }
     double total = 0;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p)))
@@ -175,13 +178,15 @@ const Predicate kTransferOut = kindIn({RecordKind::TransferOut});
 
 std::optional<Predicate> categoryCondition(const std::vector<std::string>& categoryUids) {
     if (categoryUids.empty()) return std::nullopt;
-    return inTexts("categoryUid", categoryUids) && kIncomeOrExpense;
+    return inTexts(InOutCome::Key::categoryUid, categoryUids) && kIncomeOrExpense;
 }
 
 std::optional<Predicate> accountCondition(const std::vector<std::string>& assetUids) {
     if (assetUids.empty()) return std::nullopt;
-    return (inTexts("assetUid", assetUids) && kIncomeOrExpense) ||
-           ((inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids)) && kTransferOut);
+    return (inTexts(InOutCome::Key::assetUid, assetUids) && kIncomeOrExpense) ||
+           ((inTexts(InOutCome::Key::assetUid, assetUids) ||
+             inTexts(InOutCome::Key::toAssetUid, assetUids)) &&
+            kTransferOut);
 }
 
 std::optional<Predicate> filterIdCondition(const FilterIds& f) {
@@ -189,19 +194,19 @@ std::optional<Predicate> filterIdCondition(const FilterIds& f) {
     std::vector<Predicate> parts;
     const bool card = cardAccounting();
     if (!f.outTrans.empty()) {
-        Predicate p = inTexts("toAssetUid", f.outTrans);
-        if (card) p = p && !inTexts("assetUid", f.cards);
+        Predicate p = inTexts(InOutCome::Key::toAssetUid, f.outTrans);
+        if (card) p = p && !inTexts(InOutCome::Key::assetUid, f.cards);
         parts.push_back(p && kTransferOut);
     }
     if (!f.inTrans.empty()) {
-        Predicate p = inTexts("assetUid", f.inTrans);
-        if (card) p = p && !inTexts("toAssetUid", f.cards);
+        Predicate p = inTexts(InOutCome::Key::assetUid, f.inTrans);
+        if (card) p = p && !inTexts(InOutCome::Key::toAssetUid, f.cards);
         parts.push_back(p && kTransferOut);
     }
     if (!f.outCard.empty()) {
-        Predicate p =
-            card ? inTexts("toAssetUid", f.outCard) && !inTexts("assetUid", f.transferExpense)
-                 : inTexts("assetUid", f.outCard);
+        Predicate p = card ? inTexts(InOutCome::Key::toAssetUid, f.outCard) &&
+                                 !inTexts(InOutCome::Key::assetUid, f.transferExpense)
+                           : inTexts(InOutCome::Key::assetUid, f.outCard);
         parts.push_back(p && kTransferOut);
     }
     return Predicate::anyOf(std::move(parts));
@@ -281,10 +286,11 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
             store::Context* ctx = getContext();
             if (ctx) {
                 Predicate p = mb::liveRows() && kindIn({RecordKind::fromCode(doType)}) &&
-                              Predicate::equal("categoryUid", uid);
+                              Predicate::equal(InOutCome::Key::categoryUid, uid);
                 if (auto range = dateRange(start, end)) p = p && *range;
                 store::AggregateRequest request(InOutCome::kEntityName, p);
-                request.columns = {{store::AggregateRequest::Function::Sum, "amount", "s"}};
+                request.columns = {
+                    {store::AggregateRequest::Function::Sum, InOutCome::Key::amount, "s"}};
                 if (auto agg = ctx->aggregate(request); agg && !agg->empty())
                     row.money = (*agg)[0]["s"].asDouble();
             }

@@ -29,8 +29,9 @@ inline bool isNoUid(const std::string& uid) {
 inline std::optional<store::Predicate> dateRange(std::optional<fnd::Date> start,
                                                  std::optional<fnd::Date> end) {
     if (!start || !end) return std::nullopt;
-    return store::Predicate::compare("Date", store::Predicate::Op::GreaterEqual, *start) &&
-           store::Predicate::compare("Date", store::Predicate::Op::Less,
+    return store::Predicate::compare(InOutCome::Key::Date, store::Predicate::Op::GreaterEqual,
+                                     *start) &&
+           store::Predicate::compare(InOutCome::Key::Date, store::Predicate::Op::Less,
                                      DateHelper::addDay(*end, 1));
 }
 

@@ -1,9 +1,12 @@
 #include "storage/LiveRows.h"
 
+#include "storage/EntitySupport.h"
+
 namespace mb {
 
 store::Predicate liveRows() {
-    return store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", IsDel::Deleted);
+    return store::Predicate::isNull(mb::entity::CommonKey::isDel) ||
+           store::Predicate::notEqual(mb::entity::CommonKey::isDel, IsDel::Deleted);
 }
 
 std::string liveRowsSql(std::string_view table) {

@@ -36,7 +36,7 @@ MemoRepository::MemoPtr MemoRepository::memoWithUid(const std::string& uid) {
 MemoRepository::MemoList MemoRepository::listAll(bool includeDeleted) {
     store::FetchRequest request(Memo::kEntityName,
                                 includeDeleted ? store::Predicate() : mb::liveRows());
-    request.sortDescriptors = {{"orderSeq", false}};
+    request.sortDescriptors = {{Memo::Key::orderSeq, false}};
     return fetch(request);
 }
 
@@ -60,7 +60,7 @@ MemoRepository::MemoList MemoRepository::listWithStartEndDate(std::optional<fnd:
     if (listType == kListPinned) parts.push_back(store::Predicate::parse("pinned == 1"));
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
     store::FetchRequest request(Memo::kEntityName, store::Predicate::allOf(std::move(parts)));
-    request.sortDescriptors = {{"memoTime", false}, {"orderSeq", false}};
+    request.sortDescriptors = {{Memo::Key::memoTime, false}, {Memo::Key::orderSeq, false}};
     return fetch(request);
 }
 
@@ -68,7 +68,7 @@ MemoRepository::MemoList MemoRepository::listPinned(const std::string& searchTex
     std::vector<store::Predicate> parts{mb::liveRows(), store::Predicate::parse("pinned == 1")};
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
     store::FetchRequest request(Memo::kEntityName, store::Predicate::allOf(std::move(parts)));
-    request.sortDescriptors = {{"pinnedTime", false}, {"orderSeq", false}};
+    request.sortDescriptors = {{Memo::Key::pinnedTime, false}, {Memo::Key::orderSeq, false}};
     return fetch(request);
 }
 
@@ -123,8 +123,9 @@ void MemoRepository::migrationPropertyToMemo() {
                 memo->setMemoDate(DateHelper::stringFromDate(*date, "yyyy-MM-dd"));
             }
             memo->setTitle(std::string());
-            memo->setContent(row->value("value").isNull() ? std::nullopt
-                                                          : std::optional(row->value()));
+            memo->setContent(row->value(Property::Key::value).isNull()
+                                 ? std::nullopt
+                                 : std::optional(row->value()));
         }
         if (!updateMemo(memo, true, false)) return;
     }

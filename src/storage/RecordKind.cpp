@@ -1,6 +1,7 @@
 #include "storage/RecordKind.h"
 
 #include "platform/foundation/Text.h"
+#include "storage/InOutCome.h"
 
 namespace mb {
 
@@ -19,7 +20,7 @@ store::Predicate kindIn(std::initializer_list<RecordKind> kinds) {
     std::vector<store::Value> values;
     values.reserve(kinds.size());
     for (RecordKind k : kinds) values.emplace_back(k.text());
-    return store::Predicate::in("Do_Type", std::move(values));
+    return store::Predicate::in(InOutCome::Key::Do_Type, std::move(values));
 }
 
 }  // namespace mb

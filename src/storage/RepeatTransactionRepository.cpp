@@ -80,7 +80,7 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::getListAll() {
 
 RepeatTransactionRepository::Rules RepeatTransactionRepository::takeOutDataRepeat() {
     store::FetchRequest request(RepeatTransaction::kEntityName, mb::liveRows());
-    request.sortDescriptors = {{"nextDate", true}};
+    request.sortDescriptors = {{RepeatTransaction::Key::nextDate, true}};
     return fetch(request);
 }
 
@@ -101,8 +101,9 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::listInputWillRep
     std::int64_t limit) {
     store::FetchRequest request(
         RepeatTransaction::kEntityName,
-        mb::liveRows() && Predicate::compare("nextDate", Predicate::Op::Less, store::Value(limit)));
-    request.sortDescriptors = {{"nextDate", true}};
+        mb::liveRows() && Predicate::compare(RepeatTransaction::Key::nextDate, Predicate::Op::Less,
+                                             store::Value(limit)));
+    request.sortDescriptors = {{RepeatTransaction::Key::nextDate, true}};
     return fetch(request);
 }
 
@@ -221,7 +222,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                     break;
                 }
                 record->setCategoryUid(category->uid());
-                record->setContent(rule->value("payee").isNull()
+                record->setContent(rule->value(RepeatTransaction::Key::payee).isNull()
                                        ? std::optional<std::string>()
                                        : std::optional<std::string>(payee));
                 if (!autoContent && payee.empty()) record->setContent(category->Name());
@@ -252,7 +253,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                 partner->setIsSynced(1);
                 partner->setIsDel(0);
                 std::optional<std::string> content;
-                if (!rule->value("payee").isNull()) content = payee;
+                if (!rule->value(RepeatTransaction::Key::payee).isNull()) content = payee;
                 if (!autoContent && payee.empty()) {
                     const auto& source = kind.isTransferOut() ? asset : other;
                     const auto& target = kind.isTransferOut() ? other : asset;
@@ -346,8 +347,14 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
     CurrencyRepository currencies(*appDelegate());
     auto main = mb::CurrencySettings::shared().mainCurrency;
     const std::string mainIso = main ? main->iso() : std::string();
+    // Rules and favourites have these attributes under the same names.
+    using Rule = RepeatTransaction::Key;
+    using Fav = FavTransaction::Key;
+    static_assert(std::string_view(Rule::currency_sub) == Fav::currency_sub &&
+                  std::string_view(Rule::currencyId) == Fav::currencyId &&
+                  std::string_view(Rule::amountSub) == Fav::amountSub);
     auto convert = [&](store::ManagedObject& row, bool logAmount) {
-        const std::string text = row.value("currency_sub").asText();
+        const std::string text = row.value(RepeatTransaction::Key::currency_sub).asText();
         // "symbol|name" in two parts names the symbol first.
         const auto bar = text.find('|');
         const bool twoParts =
@@ -357,12 +364,12 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
         auto currency = currencies.getCurrencyByMainIsoAndIso(mainIso, iso);
         if (!currency) currency = currencies.getMainCurrency();
         if (!currency) return;
-        row.setValue("currencyId", store::Value(currency->aId()));
+        row.setValue(RepeatTransaction::Key::currencyId, store::Value(currency->aId()));
         if (CalcCurrency::migrationCheckCurrencyType(currency->symbol())) {
-            const double amount = row.value("amountSub").asDouble();
+            const double amount = row.value(RepeatTransaction::Key::amountSub).asDouble();
             if (logAmount)
                 fnd::Log::info(kTag, fnd::format("fav amount %@", std::to_string(amount)));
-            row.setValue("amountSub", store::Value(amount / 100));
+            row.setValue(RepeatTransaction::Key::amountSub, store::Value(amount / 100));
         }
     };
     for (const auto& rule : takeOutDataRepeat()) convert(*rule, false);
@@ -381,7 +388,7 @@ void RepeatTransactionRepository::migration2192() {
 void RepeatTransactionRepository::migration2192Fix() {
     Rules rules;
     for (const auto& rule : getListAll())
-        if (isEmptyUid(*rule, "uid")) rules.push_back(rule);
+        if (isEmptyUid(*rule, RepeatTransaction::Key::uid)) rules.push_back(rule);
     if (rules.empty()) return;
     fnd::Log::info(kTag, "repeate migration fix");
     migration2192(rules);
@@ -391,18 +398,20 @@ void RepeatTransactionRepository::migration2192(const Rules& rules) {
     CurrencyRepository currencies(*appDelegate());
     for (const auto& rule : rules) {
         if (!rule) continue;
-        if (isEmptyUid(*rule, "uid")) rule->setUid(std::to_string(rule->aId()));
-        if (isEmptyUid(*rule, "assetUid")) rule->setAssetUid(std::to_string(rule->account_id()));
-        if (isEmptyUid(*rule, "categoryUid") && rule->categoryId() != 0)
+        if (isEmptyUid(*rule, RepeatTransaction::Key::uid))
+            rule->setUid(std::to_string(rule->aId()));
+        if (isEmptyUid(*rule, RepeatTransaction::Key::assetUid))
+            rule->setAssetUid(std::to_string(rule->account_id()));
+        if (isEmptyUid(*rule, RepeatTransaction::Key::categoryUid) && rule->categoryId() != 0)
             rule->setCategoryUid(std::to_string(rule->categoryId()));
-        if (isEmptyUid(*rule, "toAssetUid") && rule->to_account_id() != 0)
+        if (isEmptyUid(*rule, RepeatTransaction::Key::toAssetUid) && rule->to_account_id() != 0)
             rule->setToAssetUid(std::to_string(rule->to_account_id()));
-        if (isEmptyUid(*rule, "currencyUid")) {
+        if (isEmptyUid(*rule, RepeatTransaction::Key::currencyUid)) {
             auto currency = currencies.getCurrencyByAid(rule->currencyId());
             if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
             if (currency) rule->setCurrencyUid(currency->uid());
         }
-        store::Value amount = rule->value("amountSub");
+        store::Value amount = rule->value(RepeatTransaction::Key::amountSub);
         if (amount.isNull() || std::trunc(amount.asDouble()) == 0)
             rule->setAmountSub(std::atof(rule->amount_sub().c_str()));
     }

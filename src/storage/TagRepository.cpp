@@ -36,14 +36,14 @@ std::vector<std::shared_ptr<Tag>> TagRepository::tagList() {
     store::Context* ctx = getContext();
     if (!ctx) return {};
     store::FetchRequest request = Tag::fetchRequest();
-    request.sortDescriptors = {{"orderSeq", true}};
+    request.sortDescriptors = {{Tag::Key::orderSeq, true}};
     auto rows = ctx->fetch(request);
     return rows ? mb::entity::as<Tag>(*rows) : std::vector<std::shared_ptr<Tag>>{};
 }
 
 std::shared_ptr<Tag> TagRepository::tagByUid(const std::string& uid) {
     store::FetchRequest request = Tag::fetchRequest();
-    request.predicate = Predicate::equal("uid", uid) && mb::liveRows();
+    request.predicate = Predicate::equal(Tag::Key::uid, uid) && mb::liveRows();
     return mb::entity::as<Tag>(firstOf(getContext(), std::move(request)));
 }
 
@@ -87,7 +87,8 @@ std::vector<std::shared_ptr<TxTag>> TagRepository::txTagList() {
 
 std::shared_ptr<TxTag> TagRepository::txTag(const std::string& tagUid, const std::string& txUid) {
     store::FetchRequest request = TxTag::fetchRequest();
-    request.predicate = Predicate::equal("tagUid", tagUid) && Predicate::equal("txUid", txUid);
+    request.predicate =
+        Predicate::equal(TxTag::Key::tagUid, tagUid) && Predicate::equal(TxTag::Key::txUid, txUid);
     return mb::entity::as<TxTag>(firstOf(getContext(), std::move(request)));
 }
 
