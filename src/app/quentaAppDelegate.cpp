@@ -206,8 +206,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
         UserSettings::setDefaultUserProperty();
     });
     // 9
-    fnd::Log::debug(kTag, "language " + Config::LanguageName() + ", documents " +
-                              PathUtil::document().string());
+    fnd::Log::debug(kTag, "language " + Config::LanguageName());
     // 10
     isFirstLaunch_ = true;
     isPassWordPass_ = true;
@@ -285,7 +284,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     try {
         cloudBackupFileRename();
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, std::string("backup folder repair failed: ") + e.what());
+        fnd::Log::warning(kTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
     }
     // 32
     auto& notifications = un::UserNotificationCenter::currentNotificationCenter();

@@ -281,8 +281,8 @@ void CommonData::ReloadAppDataEtc() {
         }
     }
     if (timeOrderRows > 1)
-        fnd::Log::warning(
-            kTag, "count_IOS5_SETTING_TIME_SORT 여러개 오류 " + std::to_string(timeOrderRows));
+        fnd::Log::warning(kTag,
+                          "time display order settings rows: " + std::to_string(timeOrderRows));
 
     auto subCategory = repo.getUseSubCategory();
     d.isUseSubCategory = subCategory && subCategory->Data() == "1";

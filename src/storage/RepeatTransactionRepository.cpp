@@ -173,7 +173,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         if (transfer) {
             other = cachedAsset(rule->toAssetUid());
             if (!other) {
-                fnd::Log::error(kTag, "반복데이터 이체 오류");
+                fnd::Log::error(kTag, "recurring transfer without its target account");
                 continue;
             }
         }

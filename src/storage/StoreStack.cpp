@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 #include "storage/BaseRepository.h"
@@ -110,14 +111,16 @@ void StoreStack::openStore() {
         return;
     }
     if (hasDuplicateUids()) {
-        fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
+        fnd::Log::warning(kTag,
+                          "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
         if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
-        fnd::Log::error(kTag, "cannot open " + path.string() + ": " + opened.error().message);
+        fnd::Log::error(
+            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
         openError_ = opened.error();
         return;
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/StoreCore.h"
@@ -171,7 +172,8 @@ Result<void> prepareSchema(StoreCore& core) {
     // A file kept with a write-ahead log by another program cannot switch
     // while that program has it open; it still works, only not as one file.
     if (std::string journal = mode.columnText(0); journal != "delete")
-        fnd::Log::warning("store", "journal mode stays " + journal + " for " + core.path.string());
+        fnd::Log::warning(
+            "store", "journal mode stays " + journal + " for " + fnd::FileUtil::logName(core.path));
     mode = Statement();
     core.mappings.assign(core.model->entities().size(), EntityMapping());
 
