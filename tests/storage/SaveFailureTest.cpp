@@ -89,8 +89,8 @@ TEST_F(SaveFailureTest, ARefusedSaveIsRolledBackAndTheNextSaveOfAnyRepositoryWor
     EXPECT_EQ(kept->title(), "Shopping");
     EXPECT_FALSE(context().hasChanges());
 
-    auto fav = mb::entity::as<FavTransaction>(
-        context().insertObject(FavTransaction::kEntityName, "F1"));
+    auto fav =
+        mb::entity::as<FavTransaction>(context().insertObject(FavTransaction::kEntityName, "F1"));
     fav->setPayee(std::string("Bakery"));
     EXPECT_TRUE(favs.updateFav(fav, true));
     EXPECT_EQ(texts("SELECT ZUID || ':' || ZTITLE FROM ZMEMO"),

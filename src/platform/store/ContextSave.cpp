@@ -149,11 +149,9 @@ Result<void> ContextImpl::writeUpdates(const PendingChanges& changes) {
                 values.push_back(slotValue(o->slots_[r]));
             }
             if (values.empty()) continue;
-            CachedStatement st = core.statements.get(
-                core.db,
-                "UPDATE " + quoteIdentifier(e.tableName()) + " SET " + set +
-                    "Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE Z_PK = ?",
-                error);
+            const std::string sql = "UPDATE " + quoteIdentifier(e.tableName()) + " SET " + set +
+                                    "Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE Z_PK = ?";
+            CachedStatement st = core.statements.get(core.db, sql, error);
             if (!st) return error;
             int index = 1;
             for (const auto& v : values) st->bind(index++, v);
@@ -182,13 +180,11 @@ Result<void> ContextImpl::writeDeletes(const PendingChanges& changes) {
         for (const auto& source : m.entities()) {
             for (const auto& r : source->relations()) {
                 if (r.isToMany() || r.targetIndex() != static_cast<int>(i)) continue;
-                CachedStatement clear = core.statements.get(
-                    core.db,
-                    "UPDATE " + quoteIdentifier(source->tableName()) + " SET " +
-                        quoteIdentifier(r.columnName()) +
-                        " = NULL, Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE " +
-                        quoteIdentifier(r.columnName()) + " = ?",
-                    error);
+                const std::string column = quoteIdentifier(r.columnName());
+                const std::string sql = "UPDATE " + quoteIdentifier(source->tableName()) + " SET " +
+                                        column + " = NULL, Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE " +
+                                        column + " = ?";
+                CachedStatement clear = core.statements.get(core.db, sql, error);
                 if (!clear) return error;
                 for (const auto& o : changes.deleted[i]) {
                     clear->reset();
