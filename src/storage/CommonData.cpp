@@ -97,7 +97,7 @@ bool isSub(const CategoryMO& c) {
 }
 // Not deleted and not removed: what account lists show (hidden included).
 bool isListedAccount(const Asset& a) {
-    return a.isDel() != mb::IsDel::Deleted && a.isDel() != mb::IsDel::AssetRemoved;
+    return mb::isLiveAccount(a.isDel());
 }
 
 int groupStatusOf(const Asset& asset) {

@@ -202,7 +202,7 @@ std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
             start, end, "", 2);
         const double money = r.is_object() ? r.value("sum", 0.0) : 0.0;
         const int count = r.is_object() ? r.value("count", 0) : 0;
-        const bool deleted = a->isDel() == 1 || a->isDel() == 2;
+        const bool deleted = !mb::isLiveAccount(a->isDel());
         if (count == 0 && deleted) continue;
         rows.push_back(
             {a->uid(), a->NicName(), money,

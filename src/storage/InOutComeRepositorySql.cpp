@@ -284,7 +284,7 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
         if (group->isDel() != 0 || group->Status() == mb::AssetGroupStatus::DebitCard) continue;
         if (!seam.getAssetListByGroupId) break;
         for (const auto& a : seam.getAssetListByGroupId(group->uid(), false)) {
-            if (a->isReflect() != 0 || a->isDel() == 1 || a->isDel() == 2) continue;
+            if (a->isReflect() != 0 || !mb::isLiveAccount(a->isDel())) continue;
             for (auto& card : linkedCards(a->uid())) accounts.push_back(card);
             accounts.push_back(a);
         }

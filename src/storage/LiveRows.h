@@ -16,6 +16,11 @@ namespace mb {
 constexpr bool isLiveRow(int isDel) {
     return isDel != IsDel::Deleted;
 }
+// An account is also gone once removed from the deleted list; a hidden one
+// stays live.
+constexpr bool isLiveAccount(int isDel) {
+    return isLiveRow(isDel) && isDel != IsDel::AssetRemoved;
+}
 
 // The rule as a fetch predicate on the entity's isDel.
 store::Predicate liveRows();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "StorageFixture.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
 #include "storage/LiveRows.h"
 #include "storage/Memo.h"
 
@@ -48,6 +50,25 @@ TEST_F(StorageTest, TheLiveRowRuleAgreesInMemoryInFetchesAndInSql) {
     EXPECT_EQ(texts("SELECT M.ZUID FROM ZMEMO M WHERE " + mb::liveRowsSql("M") +
                     " AND M.ZUID LIKE 't%' ORDER BY 1"),
               (Uids{"three", "two"}));
+}
+
+// Accounts: removed ones (2) are gone as well; hidden ones (3) stay. The
+// repository's list and the in-memory check agree.
+TEST_F(StorageTest, LiveAccountsAreTheSameInListsAndInMemory) {
+    const std::vector<std::pair<std::string, std::optional<int>>> rows = {
+        {"null", std::nullopt}, {"shown", 0}, {"deleted", 1}, {"removed", 2}, {"hidden", 3}};
+    for (const auto& [uid, isDel] : rows)
+        mb::entity::as<Asset>(context().insertObject(Asset::kEntityName, uid))->setIsDel(isDel);
+    ASSERT_TRUE(context().save());
+
+    Uids listed, inMemory;
+    for (const auto& a : AssetRepository(stack).getAssetList(false)) listed.push_back(a->uid());
+    for (const auto& a : AssetRepository(stack).getAssetList(true))
+        if (mb::isLiveAccount(a->isDel())) inMemory.push_back(a->uid());
+    std::sort(listed.begin(), listed.end());
+    std::sort(inMemory.begin(), inMemory.end());
+    EXPECT_EQ(listed, (Uids{"hidden", "null", "shown"}));
+    EXPECT_EQ(inMemory, listed);
 }
 
 }  // namespace
