@@ -23,9 +23,20 @@
 #include "storage/TxTag.h"
 
 std::shared_ptr<store::Model> QuentaModel::make() {
+    using Key = InOutCome::Key;
     auto model = std::make_shared<store::Model>();
     store::Model& m = *model;
-    InOutCome::describeEntity(m).toMany("txTags", TxTag::kEntityName, "tx");
+    InOutCome::describeEntity(m)
+        .toMany("txTags", TxTag::kEntityName, "tx")
+        // The screens' totals read these indexes alone (docs/ARCHITECTURE.md,
+        // "Record indexes"): period totals by date; all-time totals by
+        // category and by account, whose indexes carry the row key first so
+        // that new records land at the end of each run.
+        .covering(Key::Date, {Key::Do_Type, Key::isDel, Key::amount})
+        .covering(Key::categoryUid,
+                  {std::string(store::kRowKey), Key::Date, Key::Do_Type, Key::isDel, Key::amount})
+        .covering(Key::assetUid, {std::string(store::kRowKey), Key::Date, Key::Do_Type, Key::isDel,
+                                  Key::amount, Key::amountAccount, Key::toAssetUid});
     Asset::describeEntity(m);
     AssetGroup::describeEntity(m);
     CategoryMO::describeEntity(m);
