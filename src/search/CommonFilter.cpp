@@ -5,7 +5,7 @@
 
 #include "storage/InOutCome.h"
 #include "storage/RecordFilterIds.h"
-#include "storage/StoreCodes.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ class RecordsFilter {
   private:
     bool passesCategory(const InOutCome& r) const {
         if (!hasOut_ && !hasIn_ && !hasPseudo_) return true;
-        const std::string kind = r.Do_Type();
-        if (hasOut_ && kind == mb::DoType::Expense && in(out_, r.categoryUid())) return true;
-        if (hasIn_ && kind == mb::DoType::Income && in(in_, r.categoryUid())) return true;
-        if (hasPseudo_ && kind == mb::DoType::TransferOut)
+        const mb::RecordKind kind = mb::RecordKind::of(r.Do_Type());
+        if (hasOut_ && kind.isExpense() && in(out_, r.categoryUid())) return true;
+        if (hasIn_ && kind.isIncome() && in(in_, r.categoryUid())) return true;
+        if (hasPseudo_ && kind.isTransferOut())
             return in(targets_, r.toAssetUid()) || in(sources_, r.assetUid()) ||
                    in(cards_, r.toAssetUid());
         return false;

@@ -23,12 +23,12 @@ constexpr std::string_view kTag = "BudgetRepository";
 Predicate selection(int transType, const std::string& targetUid, int inOutType, int periodType,
                     int totalType) {
     Predicate p = ofDirection(inOutType, periodType) &&
-                  Predicate::equal("transTypeInt", transType);
+                  Predicate::equal(BudgetKey::transTypeInt, transType);
     if (totalType == mb::BudgetTotal::Total) return p && isTotal();
-    p = p && Predicate::equal("targetUid", targetUid);
+    p = p && Predicate::equal(BudgetKey::targetUid, targetUid);
     if (totalType == mb::BudgetTotal::Any) return p;
     if (totalType == mb::BudgetTotal::Single) return p && isSingle();
-    return p && Predicate::equal("totalTypeInt", totalType);
+    return p && Predicate::equal(BudgetKey::totalTypeInt, totalType);
 }
 
 // The first day of next week, next month or next year from today, as the
@@ -81,7 +81,7 @@ BudgetRepository::Amounts BudgetRepository::amountsOf(const Budgets& budgets,
     if (budgets.empty()) return {};
     std::vector<store::Value> uids;
     for (const auto& b : budgets) uids.emplace_back(b->uid());
-    return liveAmounts(Predicate::in("budgetUid", std::move(uids)) && condition, std::move(sort));
+    return liveAmounts(Predicate::in(AmountKey::budgetUid, std::move(uids)) && condition, std::move(sort));
 }
 
 BudgetRepository::AmountPtr BudgetRepository::firstAmountOf(
@@ -97,7 +97,7 @@ BudgetRepository::BudgetPtr BudgetRepository::budgetWithUid(const std::string& u
 }
 
 BudgetRepository::BudgetPtr BudgetRepository::budgetNotDeleteWithUid(const std::string& uid) {
-    Budgets rows = liveBudgets(Predicate::equal("uid", uid));
+    Budgets rows = liveBudgets(Predicate::equal(BudgetKey::uid, uid));
     return rows.empty() ? nullptr : rows.front();
 }
 
@@ -106,7 +106,7 @@ BudgetRepository::AmountPtr BudgetRepository::budgetAmountWithUid(const std::str
 }
 
 BudgetRepository::BudgetPtr BudgetRepository::getBudgetByAid(int aId) {
-    store::FetchRequest request(Budget::kEntityName, Predicate::equal("aId", aId));
+    store::FetchRequest request(Budget::kEntityName, Predicate::equal(BudgetKey::aId, aId));
     request.fetchLimit = 1;
     Budgets rows = fetchEntities<Budget>(request);
     return rows.empty() ? nullptr : rows.front();
@@ -136,7 +136,7 @@ BudgetRepository::Amounts BudgetRepository::listBudgetAmountWithBudgetUids(
     const std::vector<std::string>& budgetUids) {
     if (budgetUids.empty()) return {};
     std::vector<store::Value> uids(budgetUids.begin(), budgetUids.end());
-    return liveAmounts(Predicate::in("budgetUid", std::move(uids)));
+    return liveAmounts(Predicate::in(AmountKey::budgetUid, std::move(uids)));
 }
 
 BudgetRepository::Budgets BudgetRepository::budgetListAll() {
@@ -174,7 +174,7 @@ BudgetRepository::AmountPtr BudgetRepository::budgetAmountWithData(int transType
                                                                    int inOutType, int dayInt,
                                                                    int periodType, int totalType) {
     return firstAmountOf(listBudget(transType, targetUid, inOutType, periodType, totalType),
-                         Predicate::equal("budgetPeriod", exactKey(dayInt, periodType)));
+                         Predicate::equal(AmountKey::budgetPeriod, exactKey(dayInt, periodType)));
 }
 
 BudgetRepository::AmountPtr BudgetRepository::budgetAmountDefault(int transType,
@@ -193,17 +193,6 @@ BudgetRepository::BudgetPtr BudgetRepository::insertBudget(const std::string& ui
 
 BudgetRepository::AmountPtr BudgetRepository::insertAmount(const std::string& uid) {
     return mb::entity::as<BudgetAmount>(newObjectForEntityForName(BudgetAmount::kEntityName, uid));
-}
-
-bool BudgetRepository::save(const char* failFormat) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (r) return true;
-    fnd::Log::error(kTag, fnd::format(failFormat, r.error().message));
-    // A failed save must not stay pending and fail every later save.
-    ctx->rollback();
-    return false;
 }
 
 bool BudgetRepository::updateBudget(int transType, const std::string& targetUid, int inOutType,
@@ -245,7 +234,7 @@ bool BudgetRepository::updateBudget(int transType, const std::string& targetUid,
             other->setAmount(money);
             stamp(*other);
         }
-    return save("updateBudget fail %@");
+    return saved("updateBudget");
 }
 
 bool BudgetRepository::updateBudgetDefault(int transType, const std::string& targetUid,
@@ -259,7 +248,7 @@ bool BudgetRepository::updateBudgetDefault(int transType, const std::string& tar
     const double current = hasCurrent ? budgetAmountDefault->amount() : 0;
     bool nextHasAmount = false;
     for (const auto& amount :
-         amountsOf(budgets, Predicate::compare("budgetPeriod", Predicate::Op::GreaterEqual,
+         amountsOf(budgets, Predicate::compare(AmountKey::budgetPeriod, Predicate::Op::GreaterEqual,
                                                nextKey))) {
         if (amount->budgetPeriod() == nextKey) nextHasAmount = true;
         if (hasCurrent && amount->amount() == current) {
@@ -268,7 +257,7 @@ bool BudgetRepository::updateBudgetDefault(int transType, const std::string& tar
         }
     }
     if (!nextHasAmount || nextKey == 0) setAmountAt(budgets.front()->uid(), nextKey, money);
-    return save("updateBudgetAmount fail %@");
+    return saved("updateBudgetAmount");
 }
 
 BudgetRepository::AmountPtr BudgetRepository::setAmountAt(const std::string& budgetUid, int period,
@@ -288,21 +277,21 @@ BudgetRepository::AmountPtr BudgetRepository::setAmountAt(const std::string& bud
 bool BudgetRepository::updateBudgetAmount(const std::string& budgetUid, int period,
                                           double amount) {
     if (!setAmountAt(budgetUid, period, amount)) return false;
-    return save("updateBudgetAmount fail %@");
+    return saved("updateBudgetAmount");
 }
 
 bool BudgetRepository::updateBudget(const BudgetPtr& budget, bool isAdd, bool /*isSync*/) {
     if (!budget) return false;
     if (isAdd) budget->setIsDel(mb::IsDel::Live);
     stamp(*budget);
-    return save("updateBudget fail %@");
+    return saved("updateBudget");
 }
 
 bool BudgetRepository::updateBudgetAmount(const AmountPtr& amount, bool isAdd, bool /*isSync*/) {
     if (!amount) return false;
     if (isAdd) amount->setIsDel(mb::IsDel::Live);
     stamp(*amount);
-    return save("updateBudgetAmount fail %@");
+    return saved("updateBudgetAmount");
 }
 
 bool BudgetRepository::deleteBudget(const BudgetPtr& budget) {
@@ -313,7 +302,7 @@ bool BudgetRepository::deleteBudget(const BudgetPtr& budget) {
     }
     budget->setIsDel(mb::IsDel::Deleted);
     stamp(*budget);
-    return save("updateBudget fail %@");
+    return saved("updateBudget");
 }
 
 bool BudgetRepository::deleteAll() {
@@ -323,5 +312,5 @@ bool BudgetRepository::deleteAll() {
         ctx->deleteObject(row);
     for (const auto& row : fetchObjects(store::FetchRequest(Budget::kEntityName)))
         ctx->deleteObject(row);
-    return save("deleteAll fail %@");
+    return saved("deleteAll");
 }

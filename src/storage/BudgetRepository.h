@@ -194,6 +194,7 @@ class BudgetRepository : public BaseRepository {
     // The migration's writes in the context, unsaved.
     bool putBudgetOld(int transType, const std::string& conId, int inOutType, int dayInt,
                       int periodType, double money);
-    // Saves; a failure is logged with the format, rolled back and false.
-    bool save(const char* failFormat);
+    // The one save; a failure is rolled back, logged under the operation's
+    // name and answered false.
+    bool saved(std::string_view operation) { return static_cast<bool>(save(operation)); }
 };

@@ -97,13 +97,13 @@ bool BudgetRepository::migrationBudget() {
         }
     }
     // One save: the old rows go only together with the new ones coming.
-    return save("migrationBudget fail %@");
+    return saved("migrationBudget");
 }
 
 bool BudgetRepository::updateBudgetOld(int transType, const std::string& conId, int inOutType,
                                        int dayInt, int periodType, double money) {
     if (!putBudgetOld(transType, conId, inOutType, dayInt, periodType, money)) return false;
-    return save("updateBudget fail %@");
+    return saved("updateBudget");
 }
 
 bool BudgetRepository::putBudgetOld(int transType, const std::string& conId, int inOutType,
@@ -172,12 +172,13 @@ bool BudgetRepository::migration2192(const Budgets& budgets, const Amounts& amou
             a->setUid(uid);
         }
     }
-    return save("migration2192 fail %@");
+    return saved("migration2192");
 }
 
 bool BudgetRepository::migration2192Fix() {
-    const Predicate noUid = Predicate::isNull("uid") || Predicate::equal("uid", "") ||
-                            Predicate::equal("uid", std::string(mb::PseudoUid::None));
+    const char* uid = mb::entity::CommonKey::uid;
+    const Predicate noUid = Predicate::isNull(uid) || Predicate::equal(uid, "") ||
+                            Predicate::equal(uid, std::string(mb::PseudoUid::None));
     Budgets budgets = fetchEntities<Budget>(store::FetchRequest(Budget::kEntityName, noUid));
     Amounts amounts =
         fetchEntities<BudgetAmount>(store::FetchRequest(BudgetAmount::kEntityName, noUid));

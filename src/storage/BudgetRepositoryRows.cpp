@@ -17,6 +17,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 
 using store::Predicate;
@@ -24,10 +25,11 @@ using namespace mb::budgets;
 
 namespace {
 
-// Transfers into the transfer-expense accounts count as expense (3), those
-// out of them as income (4).
+// Transfers count as income by their incoming legs, as expense by their
+// outgoing ones.
 int moveTypeOf(int inOutType) {
-    return inOutType == 0 ? 4 : 3;
+    return mb::RecordKind::fromCode(inOutType).isIncome() ? mb::RecordKind::TransferIn.code()
+                                                          : mb::RecordKind::TransferOut.code();
 }
 
 // The amounts in force at one day for every non-total budget of a direction
@@ -239,7 +241,8 @@ std::vector<BudgetModel> BudgetRepository::listCategoryBudgetWithData(int inOutT
     const auto [start, end] = periodOfDay(dayInt, periodType);
     std::map<std::string, double> used;
     for (const auto& sum :
-         InOutComeRepository(*stack).sumTxGroupByCategory({}, {"0", "1"}, start, end))
+         InOutComeRepository(*stack).sumTxGroupByCategory(
+             {}, mb::kindTexts({mb::RecordKind::Income, mb::RecordKind::Expense}), start, end))
         used[sum.value("categoryUid", std::string())] += sum.value("sum", 0.0);
     auto usedOf = [&](const std::string& uid) {
         auto it = used.find(uid);

@@ -10,14 +10,19 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/Predicate.h"
+#include "storage/Budget.h"
+#include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 
 namespace mb::budgets {
 
+using BudgetKey = Budget::Key;
+using AmountKey = BudgetAmount::Key;
+
 inline store::Predicate live() {
-    return store::Predicate::isNull("isDel") ||
-           store::Predicate::notEqual("isDel", mb::IsDel::Deleted);
+    return mb::liveRows();
 }
 
 // `doTypeStr` of a direction.
@@ -27,18 +32,18 @@ inline std::string direction(int inOutType) {
 
 // Budgets of the direction and period type, any target.
 inline store::Predicate ofDirection(int inOutType, int periodType) {
-    return store::Predicate::equal("doTypeStr", direction(inOutType)) &&
-           store::Predicate::equal("periodTypeInt", periodType);
+    return store::Predicate::equal(BudgetKey::doTypeStr, direction(inOutType)) &&
+           store::Predicate::equal(BudgetKey::periodTypeInt, periodType);
 }
 
 inline store::Predicate isTotal() {
-    return store::Predicate::equal("totalTypeInt", mb::BudgetTotal::Total);
+    return store::Predicate::equal(BudgetKey::totalTypeInt, mb::BudgetTotal::Total);
 }
 
 // Not a total budget; rows of the old format never set the total type.
 inline store::Predicate isSingle() {
-    return store::Predicate::isNull("totalTypeInt") ||
-           store::Predicate::equal("totalTypeInt", mb::BudgetTotal::Single);
+    return store::Predicate::isNull(BudgetKey::totalTypeInt) ||
+           store::Predicate::equal(BudgetKey::totalTypeInt, mb::BudgetTotal::Single);
 }
 
 // The key an amount in force is compared with: a week's is the day itself
@@ -64,18 +69,19 @@ inline int exactKey(int dayInt, int periodType) {
 }
 
 inline store::Predicate notAfter(int key) {
-    return store::Predicate::compare("budgetPeriod", store::Predicate::Op::LessEqual, key);
+    return store::Predicate::compare(AmountKey::budgetPeriod, store::Predicate::Op::LessEqual, key);
 }
 
 // Greatest key first; equal keys keep the store's row order.
 inline std::vector<store::SortDescriptor> latestFirst() {
-    return {{"budgetPeriod", false}};
+    return {{AmountKey::budgetPeriod, false}};
 }
 
 // utime now and the change mark.
 inline void stamp(store::ManagedObject& row) {
-    row.setValue("utime", store::Value(DateHelper::timeIntervalMillisecondNow()));
-    row.setValue("isSynced", store::Value(mb::SyncState::Pending));
+    row.setValue(mb::entity::CommonKey::utime,
+                 store::Value(DateHelper::timeIntervalMillisecondNow()));
+    row.setValue(mb::entity::CommonKey::isSynced, store::Value(mb::SyncState::Pending));
 }
 
 }  // namespace mb::budgets

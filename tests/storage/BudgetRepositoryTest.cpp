@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 
 #include "BudgetTest.h"
@@ -323,14 +322,11 @@ namespace {
 // The analytics user property counts live amounts through the cache's
 // provider.
 TEST_F(BudgetRepositoryTest, AmountRowsReachTheAnalyticsProvider) {
-    auto& provider = UserSettings::providers().budgetAmountIsDel;
+    auto& provider = UserSettings::providers().budgetAmountLiveCount;
     ASSERT_TRUE(provider);
-    auto isDel = provider();
-    ASSERT_TRUE(isDel);
-    EXPECT_EQ(isDel->size(), 10u);
+    EXPECT_EQ(provider(), 10);
     ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("C-FOOD_1_0_0_6")));
-    isDel = provider();
-    EXPECT_EQ(std::count(isDel->begin(), isDel->end(), 1), 2);
+    EXPECT_EQ(provider(), 8);
 }
 
 }  // namespace
