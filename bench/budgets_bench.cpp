@@ -15,6 +15,7 @@
 // once from the standard book and kept beside it.
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,6 @@
 #include <functional>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/BenchBooks.h"
@@ -98,7 +98,8 @@ bool addBudgets(sqlite3* db) {
 bool spreadExpenses(const fs::path& file) {
     Bare db(file, false);
     return db.exec(
-        "BEGIN; CREATE TEMP TABLE C AS SELECT ROW_NUMBER() OVER (ORDER BY ZUID) - 1 AS I, ZUID AS U "
+        "BEGIN; CREATE TEMP TABLE C AS SELECT ROW_NUMBER() OVER (ORDER BY ZUID) - 1 AS I, ZUID AS "
+        "U "
         "FROM ZCATEGORY WHERE ZDOTYPE = 1 AND IFNULL(ZISDEL, 0) != 1; "
         "UPDATE ZINOUTCOME SET ZCATEGORYUID = (SELECT U FROM C WHERE I = ZINOUTCOME.Z_PK % "
         "(SELECT COUNT(*) FROM C)) WHERE ZDO_TYPE = '1' AND ZCATEGORYUID IS NOT NULL AND "
@@ -118,8 +119,8 @@ std::optional<fs::path> budgetBook(std::int64_t records) {
     const fs::path part = file.string() + ".part-" + std::to_string(getpid());
     std::error_code ec;
     fs::copy_file(*base, part, fs::copy_options::overwrite_existing, ec);
-    bool ok = !ec && Program::open(part) &&
-              addCategories(*Program::stack()->managedObjectContext());
+    bool ok =
+        !ec && Program::open(part) && addCategories(*Program::stack()->managedObjectContext());
     if (ok) {
         Bare db(part);
         ok = addBudgets(db.handle());
@@ -148,7 +149,8 @@ void mainList(PairRunner& runner, const std::string& book, const fs::path& file)
         "I WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '1' AND " +
         live +
         " GROUP BY I.ZCATEGORYUID) S LEFT JOIN ZCATEGORY C ON C.ZUID = S.U GROUP BY M) WHERE M IN "
-        "(SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND IFNULL(ZISDEL, 0) != 1)";
+        "(SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND IFNULL(ZISDEL, 0) != "
+        "1)";
     const std::string byGroup =
         "SELECT A.ZGROUPUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = "
         "I.ZTOASSETUID WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '3' AND " +

@@ -14,7 +14,8 @@ std::shared_ptr<BudgetAmount> BudgetModel::budgetAmount() const {
 }
 
 std::string BudgetModel::leftMoneyStr() const {
-    std::string text = CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::NoSymbol, leftMoney, nullptr);
+    std::string text =
+        CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::NoSymbol, leftMoney, nullptr);
     const auto owner = budget();
     const bool income = owner ? fnd::text::intValue(owner->doTypeStr()) == 0 : screenDoType == 0;
     if (income && leftMoney < 0 && !text.empty() && text.front() == '-') text.front() = '+';

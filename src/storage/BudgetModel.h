@@ -20,8 +20,8 @@ class BudgetModel {
     // A row whose look-ups go through the repository's store stack.
     explicit BudgetModel(const BudgetRepository& repository) : repository_(repository) {}
 
-    std::string key;   // the target's uid; empty for a total row
-    std::string name;  // category name, account nickname, group name or the total's title
+    std::string key;       // the target's uid; empty for a total row
+    std::string name;      // category name, account nickname, group name or the total's title
     double cateMoney = 0;  // used in the period
     double percent = 0;    // -1 for a negative share, 10000 for use without a budget
     double leftMoney = 0;  // budget - used

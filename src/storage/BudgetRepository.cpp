@@ -22,8 +22,8 @@ constexpr std::string_view kTag = "BudgetRepository";
 // The budgets of a kind (see BudgetRepository::listBudget).
 Predicate selection(int transType, const std::string& targetUid, int inOutType, int periodType,
                     int totalType) {
-    Predicate p = ofDirection(inOutType, periodType) &&
-                  Predicate::equal(BudgetKey::transTypeInt, transType);
+    Predicate p =
+        ofDirection(inOutType, periodType) && Predicate::equal(BudgetKey::transTypeInt, transType);
     if (totalType == mb::BudgetTotal::Total) return p && isTotal();
     p = p && Predicate::equal(BudgetKey::targetUid, targetUid);
     if (totalType == mb::BudgetTotal::Any) return p;
@@ -81,7 +81,8 @@ BudgetRepository::Amounts BudgetRepository::amountsOf(const Budgets& budgets,
     if (budgets.empty()) return {};
     std::vector<store::Value> uids;
     for (const auto& b : budgets) uids.emplace_back(b->uid());
-    return liveAmounts(Predicate::in(AmountKey::budgetUid, std::move(uids)) && condition, std::move(sort));
+    return liveAmounts(Predicate::in(AmountKey::budgetUid, std::move(uids)) && condition,
+                       std::move(sort));
 }
 
 BudgetRepository::AmountPtr BudgetRepository::firstAmountOf(
@@ -247,9 +248,9 @@ bool BudgetRepository::updateBudgetDefault(int transType, const std::string& tar
     const bool hasCurrent = budgetAmountDefault != nullptr;
     const double current = hasCurrent ? budgetAmountDefault->amount() : 0;
     bool nextHasAmount = false;
-    for (const auto& amount :
-         amountsOf(budgets, Predicate::compare(AmountKey::budgetPeriod, Predicate::Op::GreaterEqual,
-                                               nextKey))) {
+    for (const auto& amount : amountsOf(
+             budgets,
+             Predicate::compare(AmountKey::budgetPeriod, Predicate::Op::GreaterEqual, nextKey))) {
         if (amount->budgetPeriod() == nextKey) nextHasAmount = true;
         if (hasCurrent && amount->amount() == current) {
             amount->setAmount(money);
@@ -274,8 +275,7 @@ BudgetRepository::AmountPtr BudgetRepository::setAmountAt(const std::string& bud
     return row;
 }
 
-bool BudgetRepository::updateBudgetAmount(const std::string& budgetUid, int period,
-                                          double amount) {
+bool BudgetRepository::updateBudgetAmount(const std::string& budgetUid, int period, double amount) {
     if (!setAmountAt(budgetUid, period, amount)) return false;
     return saved("updateBudgetAmount");
 }

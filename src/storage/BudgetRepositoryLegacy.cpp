@@ -159,7 +159,7 @@ bool BudgetRepository::migration2192(const Budgets& budgets, const Amounts& amou
     std::set<std::string> taken;
     for (const auto& a : amounts) {
         auto found = a->value(BudgetAmount::Attr::budgetId).isNull() ? byAid.end()
-                                                                      : byAid.find(a->budgetId());
+                                                                     : byAid.find(a->budgetId());
         const BudgetPtr budget = found == byAid.end() ? nullptr : found->second;
         if (isNoUid(a->budgetUid()) && budget) a->setBudgetUid(budget->uid());
         if (!isNoUid(a->uid())) continue;

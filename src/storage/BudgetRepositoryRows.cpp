@@ -207,8 +207,8 @@ std::vector<BudgetModel> BudgetRepository::listAssetTransferBudgetWithData(
         setAmountInForce(row, found);
         row.budgetMoney = amountOf(found);
         const nlohmann::json sum = records.sumTransAmount(
-            "amount", InOutComeRepository::Assets{account}, moveTypeOf(inOutType), startDate,
-            endDate, "", CommonData::kSumTypeCategory);
+            InOutCome::Key::amount, InOutComeRepository::Assets{account}, moveTypeOf(inOutType),
+            startDate, endDate, "", CommonData::kSumTypeCategory);
         row.cateMoney = sum.is_object() ? sum.value("sum", 0.0) : 0.0;
         head.subCateBudgetMoneyTotal += row.budgetMoney;
         head.cateMoney += row.cateMoney;
@@ -240,8 +240,7 @@ std::vector<BudgetModel> BudgetRepository::listCategoryBudgetWithData(int inOutT
     // Records of either direction count.
     const auto [start, end] = periodOfDay(dayInt, periodType);
     std::map<std::string, double> used;
-    for (const auto& sum :
-         InOutComeRepository(*stack).sumTxGroupByCategory(
+    for (const auto& sum : InOutComeRepository(*stack).sumTxGroupByCategory(
              {}, mb::kindTexts({mb::RecordKind::Income, mb::RecordKind::Expense}), start, end))
         used[sum.value("categoryUid", std::string())] += sum.value("sum", 0.0);
     auto usedOf = [&](const std::string& uid) {

@@ -15,7 +15,7 @@
 namespace mb::FilterId {
 
 // Markers of the pseudo ids.
-inline constexpr std::string_view IncomeTransfer = "#INCOMETRANS";   // transfers out of the account
+inline constexpr std::string_view IncomeTransfer = "#INCOMETRANS";  // transfers out of the account
 inline constexpr std::string_view ExpenseTransfer = "#OUTCOMETRANS";  // transfers into the account
 inline constexpr std::string_view ExpenseCard = "#OUTCOMECARD";       // payments into the card
 inline constexpr std::string_view IncomeCard = "#INCOMECARD";         // recognised; selects nothing
@@ -34,8 +34,8 @@ inline bool has(std::string_view id, std::string_view marker) {
 // The uid with every marker removed.
 inline std::string uidOf(std::string_view id) {
     std::string out(id);
-    for (std::string_view marker : {IncomeTransfer, ExpenseTransfer, ExpenseCard, IncomeCard,
-                                    OtherRow})
+    for (std::string_view marker :
+         {IncomeTransfer, ExpenseTransfer, ExpenseCard, IncomeCard, OtherRow})
         for (std::size_t pos; (pos = out.find(marker)) != std::string::npos;)
             out.erase(pos, marker.size());
     return out;

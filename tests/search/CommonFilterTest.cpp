@@ -1,10 +1,9 @@
-#include "search/CommonFilter.h"
-
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "search/CommonFilter.h"
 #include "storage/RecordBookTest.h"
 #include "storage/RecordFilterIds.h"
 
@@ -37,9 +36,9 @@ class CommonFilterTest : public RecordBookTest {
     // A day list of the book: every live record, incoming legs included.
     CommonFilter::Records dayList() {
         CommonFilter::Records out;
-        for (const char* uid : {"R1", "R2", "R3", "R4", "T1-out", "T1-in", "T3-out", "T3-in", "R11",
-                                "T2-out", "T2-in", "R14", "R12", "R13", "T4-out", "T4-in", "R18",
-                                "R19"})
+        for (const char* uid :
+             {"R1", "R2", "R3", "R4", "T1-out", "T1-in", "T3-out", "T3-in", "R11", "T2-out",
+              "T2-in", "R14", "R12", "R13", "T4-out", "T4-in", "R18", "R19"})
             out.push_back(rec(uid));
         return out;
     }
@@ -48,7 +47,9 @@ class CommonFilterTest : public RecordBookTest {
         for (const auto& r : records) out.push_back(r->uid());
         return out;
     }
-    std::vector<std::string> filtered() { return uids(CommonFilter::getArrayInOutFilter(dayList())); }
+    std::vector<std::string> filtered() {
+        return uids(CommonFilter::getArrayInOutFilter(dayList()));
+    }
     // The expense the filtered sums give for the first quarter with the
     // same lists.
     double filteredExpense(const Ids& accounts, const Ids& categories, const Ids& pseudoIds) {
@@ -73,7 +74,11 @@ TEST_F(CommonFilterTest, ListsNarrowADayList) {
         std::vector<std::string> expected;
     } cases[] = {
         // Either account, any kind: both legs, the balance difference.
-        {"accounts", {}, {}, {RecordBook::CASH}, {},
+        {"accounts",
+         {},
+         {},
+         {RecordBook::CASH},
+         {},
          {"R2", "T3-out", "T3-in", "R12", "R13", "R18", "R19"}},
         // Expenses of the category itself: not its sub-category's.
         {"expense category", {}, {RecordBook::FOOD}, {}, {}, {"R2", "R4", "R11", "R18"}},
@@ -82,11 +87,23 @@ TEST_F(CommonFilterTest, ListsNarrowADayList) {
         {"income side, expense category", {RecordBook::FOOD}, {}, {}, {}, {}},
         {"category and account", {}, {RecordBook::FOOD}, {RecordBook::CASH}, {}, {"R2", "R18"}},
         // Pseudo ids select outgoing legs only.
-        {"transfers into", {}, {}, {}, {pseudo(RecordBook::SAVE, mb::FilterId::ExpenseTransfer)},
+        {"transfers into",
+         {},
+         {},
+         {},
+         {pseudo(RecordBook::SAVE, mb::FilterId::ExpenseTransfer)},
          {"T1-out"}},
-        {"transfers out of", {}, {}, {}, {pseudo(RecordBook::SAVE, mb::FilterId::IncomeTransfer)},
+        {"transfers out of",
+         {},
+         {},
+         {},
+         {pseudo(RecordBook::SAVE, mb::FilterId::IncomeTransfer)},
          {"T4-out"}},
-        {"card payments", {}, {}, {}, {pseudo(RecordBook::CARD, mb::FilterId::ExpenseCard)},
+        {"card payments",
+         {},
+         {},
+         {},
+         {pseudo(RecordBook::CARD, mb::FilterId::ExpenseCard)},
          {"T2-out"}},
         {"reserved marker", {}, {}, {}, {pseudo(RecordBook::CARD, mb::FilterId::IncomeCard)}, {}},
         // Rules add up; a record matching several passes once.
@@ -97,7 +114,10 @@ TEST_F(CommonFilterTest, ListsNarrowADayList) {
          {pseudo(RecordBook::SAVE, mb::FilterId::ExpenseTransfer),
           pseudo(RecordBook::SAVE, mb::FilterId::ExpenseTransfer)},
          {"R2", "R4", "T1-out", "R11", "R18"}},
-        {"transfer and account", {}, {}, {RecordBook::BANK},
+        {"transfer and account",
+         {},
+         {},
+         {RecordBook::BANK},
          {pseudo(RecordBook::SAVE, mb::FilterId::ExpenseTransfer),
           pseudo(RecordBook::SAVE, mb::FilterId::IncomeTransfer)},
          {"T1-out", "T4-out"}},
@@ -141,9 +161,8 @@ TEST_F(CommonFilterTest, AnOtherRowChoiceSurvivesARebuild) {
 
     // The tree rebuilt from the list shows the other row alone, and the
     // lists it gives back select the same records.
-    auto ticks =
-        CommonFilter::categoryTicks(*CommonFilter::getArraySelectedOutCategory(), RecordBook::FOOD,
-                                    subs);
+    auto ticks = CommonFilter::categoryTicks(*CommonFilter::getArraySelectedOutCategory(),
+                                             RecordBook::FOOD, subs);
     EXPECT_FALSE(ticks.main);
     EXPECT_TRUE(ticks.other);
     EXPECT_TRUE(ticks.subs.empty());

@@ -93,8 +93,9 @@ TEST_F(BudgetMigrationTest, OldRowsOfOneBudgetBecomeOneBudget) {
     EXPECT_EQ(amounts("7"), (std::map<int, double>{{0, 3000}, {202401, 3000}}));
     // The old rows are gone; the new ones are found as single budgets.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZBUDGET WHERE ZMONEYSTR IS NOT NULL"), 0);
-    EXPECT_EQ(store.budgetAmountPastLatelyWithData(0, RecordBook::FOOD, 1, 20240415, 6, 0)->amount(),
-              12000);
+    EXPECT_EQ(
+        store.budgetAmountPastLatelyWithData(0, RecordBook::FOOD, 1, 20240415, 6, 0)->amount(),
+        12000);
 }
 
 TEST_F(BudgetMigrationTest, AFailedMigrationLeavesTheOldRowsAsTheyWere) {
@@ -102,8 +103,9 @@ TEST_F(BudgetMigrationTest, AFailedMigrationLeavesTheOldRowsAsTheyWere) {
     oldRow(RecordBook::FOOD, 6, "12000", "202403");
     oldRow(RecordBook::SALARY, 6, "500", "202402");
     save();
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON ZBUDGETAMOUNT BEGIN SELECT RAISE(ABORT, "
-         "'refused'); END");
+    exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON ZBUDGETAMOUNT BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
 
     EXPECT_FALSE(store.migrationBudget());
     EXPECT_FALSE(context().hasChanges());

@@ -60,8 +60,8 @@ TEST_F(BudgetRepositoryTest, AmountInForceIsTheGreatestKeyNotAfterTheDay) {
     EXPECT_EQ(store.budgetAmountTotalWithData(kIncome, 20240301, kMonth), nullptr);
 
     // The answer is the row itself.
-    auto feb = store.budgetAmountPastLatelyWithData(kCategory, RecordBook::FOOD, kExpense,
-                                                    20240315, kMonth, kSingle);
+    auto feb = store.budgetAmountPastLatelyWithData(kCategory, RecordBook::FOOD, kExpense, 20240315,
+                                                    kMonth, kSingle);
     ASSERT_NE(feb, nullptr);
     EXPECT_EQ(feb->uid(), "C-FOOD_1_0_0_6_202402");
 }
@@ -106,15 +106,15 @@ TEST_F(BudgetRepositoryTest, SelectionsByTotalType) {
 
     EXPECT_EQ(store.listBudget(kCategory, "", kExpense, kMonth, kTotal).size(), 2u);
     EXPECT_EQ(store.listBudget(kCategory, "", kExpense, kMonth, kSingle).size(), 0u);
-    EXPECT_EQ(store.listBudget(kCategory, "totalExpense", kExpense, kMonth, mb::BudgetTotal::Any)
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        store.listBudget(kCategory, "totalExpense", kExpense, kMonth, mb::BudgetTotal::Any).size(),
+        1u);
     auto found = store.getBudgetOld(kCategory, RecordBook::FOOD, kExpense, kMonth);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->uid(), "C-FOOD_1_0_0_6");
-    EXPECT_EQ(store.budgetWithData(kCategory, RecordBook::FOOD, kExpense, kMonth, kTotal)
-                  ->totalTypeInt(),
-              1);
+    EXPECT_EQ(
+        store.budgetWithData(kCategory, RecordBook::FOOD, kExpense, kMonth, kTotal)->totalTypeInt(),
+        1);
 
     EXPECT_EQ(store.budgetWithUid(""), nullptr);
     EXPECT_EQ(store.budgetWithUid("0"), nullptr);
@@ -124,8 +124,8 @@ TEST_F(BudgetRepositoryTest, SelectionsByTotalType) {
 }
 
 TEST_F(BudgetRepositoryTest, NewBudgetComposesItsUidsAndIsMarkedForSync) {
-    ASSERT_TRUE(store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240301, kMonth,
-                                   kSingle, 45));
+    ASSERT_TRUE(
+        store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240301, kMonth, kSingle, 45));
     auto budget = store.budgetWithUid("C-LUNCH_1_0_0_6");
     ASSERT_NE(budget, nullptr);
     auto amount = amountRow("C-LUNCH_1_0_0_6", 202403);
@@ -152,10 +152,10 @@ TEST_F(BudgetRepositoryTest, NewBudgetComposesItsUidsAndIsMarkedForSync) {
     EXPECT_EQ(amountOf(amountRow("_0_0_3_4", 2025)), 10);
 
     // The same period again changes its amount; another period adds one.
-    ASSERT_TRUE(store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240320, kMonth,
-                                   kSingle, 50));
-    ASSERT_TRUE(store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240501, kMonth,
-                                   kSingle, 60));
+    ASSERT_TRUE(
+        store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240320, kMonth, kSingle, 50));
+    ASSERT_TRUE(
+        store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240501, kMonth, kSingle, 60));
     EXPECT_EQ(amountOf(amountRow("C-LUNCH_1_0_0_6", 202403)), 50);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZBUDGETAMOUNT WHERE ZBUDGETUID = 'C-LUNCH_1_0_0_6'"), 3);
     EXPECT_EQ(amountOf(store.budgetAmountPastLatelyWithData(kCategory, RecordBook::LUNCH, kExpense,
@@ -197,8 +197,8 @@ TEST_F(BudgetRepositoryTest, DeletionIsSoftAndASetAmountRevivesOnlyItsPeriod) {
               2);
     EXPECT_EQ(store.budgetNotDeleteWithUid("C-FOOD_1_0_0_6"), nullptr);
     EXPECT_EQ(store.budgetWithUid("C-FOOD_1_0_0_6"), food);
-    EXPECT_EQ(store.budgetAmountPastLatelyWithData(kCategory, RecordBook::FOOD, kExpense,
-                                                   20240301, kMonth, kSingle),
+    EXPECT_EQ(store.budgetAmountPastLatelyWithData(kCategory, RecordBook::FOOD, kExpense, 20240301,
+                                                   kMonth, kSingle),
               nullptr);
     EXPECT_EQ(store.budgetAmountDefault(kCategory, RecordBook::FOOD, kExpense, 0, kMonth, kSingle),
               nullptr);
@@ -207,8 +207,8 @@ TEST_F(BudgetRepositoryTest, DeletionIsSoftAndASetAmountRevivesOnlyItsPeriod) {
     EXPECT_EQ(store.listBudgetAmountAll()->size(), 10u);
     EXPECT_EQ(store.listBudgetAmountWithBudgetUids({"C-FOOD_1_0_0_6"}).size(), 0u);
 
-    ASSERT_TRUE(store.updateBudget(kCategory, RecordBook::FOOD, kExpense, 20240301, kMonth,
-                                   kSingle, 90));
+    ASSERT_TRUE(
+        store.updateBudget(kCategory, RecordBook::FOOD, kExpense, 20240301, kMonth, kSingle, 90));
     EXPECT_EQ(food->isDel(), 0);
     EXPECT_EQ(amountOf(store.budgetAmountPastLatelyWithData(kCategory, RecordBook::FOOD, kExpense,
                                                             20240215, kMonth, kSingle)),
@@ -224,8 +224,8 @@ TEST_F(BudgetRepositoryTest, NewDefaultHoldsFromTheNextPeriodOn) {
     budgets.amount("C-FOOD_1_0_0_6", 202405, 150);
     budgets.amount("C-FOOD_1_0_0_6", 202406, 95);
     budgets.save();
-    auto current = store.budgetAmountDefault(kCategory, RecordBook::FOOD, kExpense, 0, kMonth,
-                                             kSingle);
+    auto current =
+        store.budgetAmountDefault(kCategory, RecordBook::FOOD, kExpense, 0, kMonth, kSingle);
     ASSERT_EQ(amountOf(current), 95);
     budgets.amount("C-FOOD_1_0_0_6", 202404, 95);
     budgets.save();
@@ -242,8 +242,8 @@ TEST_F(BudgetRepositoryTest, NewDefaultHoldsFromTheNextPeriodOn) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZBUDGETAMOUNT WHERE ZBUDGETUID = 'C-FOOD_1_0_0_6'"), 5);
 
     // Without an amount at the next key one is written there.
-    auto lunchDefault = store.budgetAmountDefault(kCategory, RecordBook::LUNCH, kExpense, 0, kMonth,
-                                                  kSingle);
+    auto lunchDefault =
+        store.budgetAmountDefault(kCategory, RecordBook::LUNCH, kExpense, 0, kMonth, kSingle);
     ASSERT_TRUE(store.updateBudgetDefault(kCategory, RecordBook::LUNCH, kExpense, kMonth, kSingle,
                                           35, lunchDefault));
     EXPECT_EQ(amountOf(amountRow("C-LUNCH_1_0_0_6", 202404)), 35);
@@ -251,8 +251,8 @@ TEST_F(BudgetRepositoryTest, NewDefaultHoldsFromTheNextPeriodOn) {
     EXPECT_EQ(amountRow("C-LUNCH_1_0_0_6", 202404)->isSynced(), mb::SyncState::Pending);
 
     // Weeks: the next week begins on the Sunday after today.
-    ASSERT_TRUE(store.updateBudgetDefault(kCategory, RecordBook::FOOD, kExpense, kWeek, kSingle,
-                                          25, nullptr));
+    ASSERT_TRUE(store.updateBudgetDefault(kCategory, RecordBook::FOOD, kExpense, kWeek, kSingle, 25,
+                                          nullptr));
     EXPECT_EQ(amountOf(amountRow("C-FOOD_1_0_0_8", 20240303)), 25);
 
     // Without a live budget nothing is written.
@@ -294,18 +294,19 @@ TEST_F(BudgetRepositoryTest, DeleteAllRemovesEveryRow) {
 }
 
 TEST_F(BudgetRepositoryTest, AFailedSaveIsRolledBackAndAnswered) {
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON ZBUDGETAMOUNT BEGIN SELECT RAISE(ABORT, "
-         "'refused'); END");
-    EXPECT_FALSE(store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240301, kMonth,
-                                    kSingle, 45));
+    exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON ZBUDGETAMOUNT BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    EXPECT_FALSE(
+        store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240301, kMonth, kSingle, 45));
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(store.budgetWithUid("C-LUNCH_1_0_0_6")->isSynced(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZBUDGET WHERE ZISSYNCED = 1"), 0);
 
     // Nothing is left pending to fail the next save.
     exec("DROP TRIGGER refuse");
-    ASSERT_TRUE(store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240301, kMonth,
-                                   kSingle, 45));
+    ASSERT_TRUE(
+        store.updateBudget(kCategory, RecordBook::LUNCH, kExpense, 20240301, kMonth, kSingle, 45));
     EXPECT_EQ(amountOf(amountRow("C-LUNCH_1_0_0_6", 202403)), 45);
 }
 

@@ -43,8 +43,8 @@ class BudgetRowsTest : public BudgetTest {
             spentSet += row.cateMoney;
             if (row.transfer == 0 && (row.status == 2 || row.status == 3)) continue;
             const auto amount = row.budgetAmount();
-            budgetSum += amount && amount->amount() != 0 ? amount->amount()
-                                                         : row.subCateBudgetMoneyTotal;
+            budgetSum +=
+                amount && amount->amount() != 0 ? amount->amount() : row.subCateBudgetMoneyTotal;
         }
         const auto total =
             store.budgetAmountTotalWithData(kExpense, m == 1 ? 20240101 : 20240201, kMonth);
@@ -189,15 +189,15 @@ TEST_F(BudgetRowsTest, SubCategoryAmountsAndUse) {
     EXPECT_EQ(uids(feb[1].subBudgetAmountList), std::vector<std::string>{"C-LUNCH_1_0_0_6_202402"});
     EXPECT_EQ(feb[1].subCateName, "Lunch Dinner ");
 
-    auto one = store.budgetModelWithData(kExpense, 20240201, kMonth, RecordBook::FOOD,
-                                         RecordBook::FOOD);
+    auto one =
+        store.budgetModelWithData(kExpense, 20240201, kMonth, RecordBook::FOOD, RecordBook::FOOD);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->name, "Food");
     EXPECT_EQ(one->budgetAmountUid, "C-FOOD_1_0_0_6_202402");
     EXPECT_DOUBLE_EQ(one->subCateBudgetMoneyTotal, 30);
     EXPECT_DOUBLE_EQ(one->cateMoney, 0);
-    EXPECT_FALSE(store.budgetModelWithData(kExpense, 20240201, kMonth, RecordBook::FOOD,
-                                           RecordBook::LUNCH));
+    EXPECT_FALSE(
+        store.budgetModelWithData(kExpense, 20240201, kMonth, RecordBook::FOOD, RecordBook::LUNCH));
 
     // Only main categories have a sub-category list.
     EXPECT_TRUE(
@@ -231,8 +231,9 @@ TEST_F(BudgetRowsTest, DeletedSubCategoryAndDeletedTransferAccount) {
     auto list = store.listCategoryBudgetWithData(kExpense, 20240201, kMonth, RecordBook::FOOD);
     ASSERT_EQ(keys(list), std::vector<std::string>{RecordBook::FOOD});
     EXPECT_DOUBLE_EQ(list[0].cateMoney, 15);
-    EXPECT_TRUE(store.listAssetTransferBudgetWithData(kExpense, kMonth, RecordBook::G_SAVINGS,
-                                                      day(1, 1), day(1, 31))
+    EXPECT_TRUE(store
+                    .listAssetTransferBudgetWithData(kExpense, kMonth, RecordBook::G_SAVINGS,
+                                                     day(1, 1), day(1, 31))
                     .size() == 1);
 }
 
@@ -259,13 +260,14 @@ TEST_F(BudgetRowsTest, AccountsOfAGroup) {
     EXPECT_EQ(march[1].budgetAmountUid, "");
 
     // A group without transfer-expense accounts has its row alone.
-    EXPECT_EQ(store.listAssetTransferBudgetWithData(kExpense, kMonth, RecordBook::G_BANK, day(1, 1),
-                                                    day(1, 31))
+    EXPECT_EQ(store
+                  .listAssetTransferBudgetWithData(kExpense, kMonth, RecordBook::G_BANK, day(1, 1),
+                                                   day(1, 31))
                   .size(),
               1u);
-    EXPECT_TRUE(store.listAssetTransferBudgetWithData(kExpense, kMonth, "nothing", day(1, 1),
-                                                      day(1, 31))
-                    .empty());
+    EXPECT_TRUE(
+        store.listAssetTransferBudgetWithData(kExpense, kMonth, "nothing", day(1, 1), day(1, 31))
+            .empty());
 }
 
 TEST_F(BudgetRowsTest, RestTextShowsEarningsAboveTheBudgetAsPlus) {

@@ -22,8 +22,8 @@ BudgetBook::BudgetBook(store::Context& context) : context_(context) {
     save();
 }
 
-std::shared_ptr<Budget> BudgetBook::budget(const std::string& target, int inOutType,
-                                           int totalType, int transType, int periodType) {
+std::shared_ptr<Budget> BudgetBook::budget(const std::string& target, int inOutType, int totalType,
+                                           int transType, int periodType) {
     const std::string uid =
         fnd::format("%@_%d_%d_%d_%d", target, inOutType, totalType, transType, periodType);
     auto b = std::dynamic_pointer_cast<Budget>(context_.insertObject(Budget::kEntityName, uid));
