@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,20 @@ TEST_F(BudgetRowsTest, MainListHasTransferGroupsThenMainCategoriesWithTheirUse) 
     EXPECT_DOUBLE_EQ(march[1].cateMoney, 0);
     EXPECT_EQ(march[1].budgetAmountUid, "C-SALARY_0_0_0_6_0");
     EXPECT_DOUBLE_EQ(month(kIncome, 1, 31)[1].cateMoney, 1000);
+}
+
+TEST_F(BudgetRowsTest, SumsOfPseudoCategoriesHaveNoBudgetRow) {
+    book.add("R22", "1", RecordBook::CASH, 6, RecordBook::at(3, 4, 12), "-2");
+    book.add("R23", "1", RecordBook::CASH, 2, RecordBook::at(3, 5, 12), "-2");
+    auto sums = repo.sumCategoryTransferByDoTypeStartEndDate(kExpense, day(3, 1), day(3, 31));
+    ASSERT_EQ(sums.size(), 3u);
+    const auto uncategorised = std::find_if(sums.begin(), sums.end(),
+                                            [](const auto& row) { return row.uid == "-2"; });
+    ASSERT_NE(uncategorised, sums.end());
+    EXPECT_DOUBLE_EQ(uncategorised->money, 8);
+    EXPECT_EQ(uncategorised->OBJECT, nullptr);
+    EXPECT_EQ(keys(month(kExpense, 3, 31)),
+              (std::vector<std::string>{RecordBook::G_SAVINGS, RecordBook::FOOD}));
 }
 
 TEST_F(BudgetRowsTest, TheRowsAddUpToTheTotalBudgetsUse) {
