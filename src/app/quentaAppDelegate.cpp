@@ -333,8 +333,7 @@ void quentaAppDelegate::settingDefaultData() {
 void quentaAppDelegate::refreshPassObject() {
     passObject_.reset();
     if (!stack_->managedObjectContext()) return;
-    auto row = EtcRepository(*stack_).getEtcUserSettingByType(mb::EtcDataType::app_passcode);
-    if (row && !row->Data().empty() && row->isDel() != 1) passObject_ = row;
+    passObject_ = EtcRepository(*stack_).passcodeRow();
 }
 
 void quentaAppDelegate::checkSystemUserInterfaceStyle() {

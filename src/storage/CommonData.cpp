@@ -264,7 +264,7 @@ void CommonData::ReloadAppDataEtc() {
                 break;
             }
             case T::app_passcode:
-                if (row->isDel() == 0 && !data.empty()) d.passObject = row;
+                d.passObject = repo.passcodeRow();
                 break;
             case T::money_color:
                 d.moneyColor = value;
