@@ -226,7 +226,8 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
         Util::setUserDefaultStandard(UserSettings::kAppTrackingShowType,
                                      fnd::Random::uniform(0, 4));
     // 14
-    if (countOfEtcData() == 0) {
+    // A store that was refused is no fresh store.
+    if (stack_->managedObjectContext() && countOfEtcData() == 0) {
         Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "YES");
         settingDefaultData();
     }
