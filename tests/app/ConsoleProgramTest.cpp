@@ -20,9 +20,9 @@ struct ProgramRun {
 };
 
 // Runs the real program with the arguments (shell-quoted by the caller).
-ProgramRun runMirabook(const std::string& args) {
+ProgramRun runMirabook(const std::string& args, const std::string& before = "") {
     ProgramRun r;
-    const std::string command = std::string("'") + MIRABOOK_BIN + "' " + args + " 2>&1";
+    const std::string command = before + "'" + MIRABOOK_BIN + "' " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
@@ -47,13 +47,17 @@ class ConsoleProgramTest : public ::testing::Test {
 
 TEST_F(ConsoleProgramTest, EmptyScriptReachesTheFirstScreenAndExitsCleanly) {
     writeScript("");
+    // Started with a mask that would let others read, it keeps its files private.
     const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script), "umask 022; ");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("== start"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TabBarButton"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("title=\"Stats\""), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(home.path() / "app/Documents/quenta.sqlite"));
+    // A clean end leaves no mark of an open store.
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "app/Documents/.quenta.sqlite.open"));
+    EXPECT_EQ(mbtest::openToOthers(home.path()), std::vector<std::string>{});
 }
 
 TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {

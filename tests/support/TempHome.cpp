@@ -20,7 +20,7 @@ std::vector<std::string> openToOthers(const fs::path& folder) {
         if (st.type() == fs::file_type::symlink) continue;
         const auto perms = static_cast<unsigned>(st.permissions());
         if (perms & 077) {
-            char mode[8];
+            char mode[16];
             std::snprintf(mode, sizeof mode, "%o", perms);
             open.push_back(fs::relative(it->path(), folder).string() + " " + mode);
         }
