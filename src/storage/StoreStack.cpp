@@ -116,7 +116,10 @@ bool StoreStack::checkTheFile(const fs::path& path) {
     const bool unclean = fs::exists(openMarkerPath(path), ec) ||
                          (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0);
     if (unclean) fnd::Log::warning(kTag, "the store was not closed cleanly; checking it");
-    auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean);
+    // The raw connection reads the schema once for the check and for what
+    // it runs later.
+    (void)openMyDB();
+    auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean, &myDB_);
     if (checked) return true;
     fnd::Log::error(kTag, "refused the store: " + checked.error().message);
     openError_ = checked.error();

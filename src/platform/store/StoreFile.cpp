@@ -89,6 +89,24 @@ Result<std::set<std::string>> tablesOf(const fs::path& path) {
     return tables;
 }
 
+// The same through a connection already open on the file.
+Result<std::set<std::string>> tablesThrough(const Connection& db) {
+    std::set<std::string> tables;
+    Statement st = db.prepare("SELECT upper(name) FROM sqlite_master WHERE type = 'table'");
+    while (st.next()) tables.insert(st.columnText(0));
+    if (!st.ok()) return st.error();
+    return tables;
+}
+
+bool journalBeside(const fs::path& path) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const fs::path journal = path.string() + suffix;
+        if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0) return true;
+    }
+    return false;
+}
+
 Error refusal(std::string message) {
     return Error::make(Error::Kind::Invalid, std::move(message) + "; the file was left as it is");
 }
@@ -97,10 +115,11 @@ Error refusal(std::string message) {
 
 Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
                                         const std::vector<std::string>& requiredTables,
-                                        bool quickCheck) {
+                                        bool quickCheck, const Connection* open) {
     std::error_code ec;
     if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return {};
-    auto tables = tablesOf(path);
+    const bool through = open && open->isOpen() && !journalBeside(path);
+    auto tables = through ? tablesThrough(*open) : tablesOf(path);
     if (!tables) return refusal("the file is not a database of this program (" +
                                 tables.error().message + ")");
     if (tables->empty()) return {};
