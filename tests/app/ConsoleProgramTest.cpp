@@ -148,7 +148,7 @@ TEST_F(ConsoleProgramTest, HandOverIsServedDuringAWait) {
     for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(std::filesystem::exists(socket));
-    std::fputs("wait 10\n", in);
+    std::fputs("wait 6\n", in);
     std::fflush(in);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -158,7 +158,7 @@ TEST_F(ConsoleProgramTest, HandOverIsServedDuringAWait) {
         runMirabook("--home " + quoted(home.path()) + " --open 'TheNewZentally://widgetsearch'");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(second.status, 0) << second.out;
-    EXPECT_LT(took, std::chrono::seconds(6));
+    EXPECT_LT(took, std::chrono::seconds(4));
 
     std::fputs("quit\n", in);
     EXPECT_EQ(WEXITSTATUS(::pclose(in)), 0);
