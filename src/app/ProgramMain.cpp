@@ -16,6 +16,9 @@
 #include "app/HandOffChannel.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/DataHome.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Window.h"
+#include "platform/window/DesktopWindow.h"
 #include "storage/StoreStack.h"
 
 namespace mirabook {
@@ -25,15 +28,17 @@ struct Arguments {
     std::optional<std::string> home;
     std::optional<std::string> script;
     std::optional<HandOffMessage> message;
+    bool console = false;
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: mirabook [--home DIR] [--script FILE|-] [--open URL]\n"
+                 "usage: mirabook [--home DIR] [--script FILE|-] [--console] [--open URL]\n"
                  "                [--activity TYPE [TEXT]] [--version] [--help]\n"
                  "--activity without TEXT reads the text from standard input.\n"
-                 "Without a script, commands are read from the terminal (or from standard\n"
-                 "input when it is not a terminal). Type 'help' for the commands.\n");
+                 "On a desktop mirabook opens its window. With --console, or without a\n"
+                 "display, commands are read from the terminal (or from standard input\n"
+                 "when it is not a terminal). Type 'help' for the commands.\n");
 }
 
 // The whole of standard input, one final line break dropped; false when it
@@ -70,6 +75,8 @@ int parse(int argc, char** argv, Arguments& a) {
             const char* v = next("a file (or -)");
             if (!v) return 2;
             a.script = v;
+        } else if (arg == "--console") {
+            a.console = true;
         } else if (arg == "--open") {
             const char* v = next("an address");
             if (!v) return 2;
@@ -168,6 +175,22 @@ bool runStream(AppConsole& console, bool interactive) {
     return !failed;
 }
 
+// The window on the desktop: the main run loop serves it (and with it the
+// hand-over channel) until the person closes it. False when no window could
+// be opened.
+bool runWindow(quentaAppDelegate& app) {
+    std::string error;
+    auto window = desktop::DesktopWindow::open(app.window(), {}, &error);
+    if (!window) {
+        std::fprintf(stderr, "mirabook: no window (%s); using the console\n", error.c_str());
+        return false;
+    }
+    auto& loop = fnd::RunLoop::main();
+    window->setCloseHandler([&loop] { loop.stop(); });
+    loop.run();
+    return true;
+}
+
 // Each line ends by settling the run loop, so hand-overs are served
 // between lines as well as during a wait.
 bool runScriptFile(AppConsole& console, std::istream& in) {
@@ -229,9 +252,13 @@ int run(int argc, char** argv) {
     AppConsole::settle();
 
     AppConsole console(*app, std::cout);
-    printScreen(console, "start");
-    bool ok;
-    if (args.script && *args.script != "-") {
+    bool ok = true;
+    const bool windowed = !args.script && !args.console &&
+                          desktop::DesktopWindow::displayAvailable() && runWindow(*app);
+    if (!windowed) printScreen(console, "start");
+    if (windowed) {
+        // Closed by the person: leaves as the console's quit does.
+    } else if (args.script && *args.script != "-") {
         std::ifstream in(*args.script);
         if (!in) {
             std::fprintf(stderr, "mirabook: cannot read the script '%s'\n", args.script->c_str());

@@ -234,6 +234,11 @@ std::shared_ptr<ui::View> CommonView::toastBubble() {
 std::shared_ptr<ui::Label> CommonView::toastLabel() {
     return shared().toastLabel;
 }
+
+std::shared_ptr<ui::Window> CommonView::keyWindow() {
+    return firstWindow();
+}
+
 bool CommonView::isSpinning() {
     return shared().spinning;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 // Transient feedback for every screen: one loading overlay and one toast
 // bubble for the whole process (made on first use, reused), a system action
@@ -60,6 +61,9 @@ class CommonView {
     static std::shared_ptr<ui::Label> toastLabel();
     // Whether the spinner's endless turn is on (the toolkit draws it still).
     static bool isSpinning();
+    // The window the shared views and window-wide pop-ups go into: the
+    // application's key window, else the last window made key.
+    static std::shared_ptr<ui::Window> keyWindow();
 
   private:
     CommonView() = delete;

@@ -431,15 +431,8 @@ double HActionSheet::layoutHelp(double W) {
     return y;
 }
 
-void HActionSheet::viewDidLayoutSubviews() {
-    if (!backdrop_) return;
-    auto root = view();
-    const double viewW = root->frame().width(), viewH = root->frame().height();
+void HActionSheet::applyColours() {
     const int type = hActionSheetType;
-    const double rowH = getHeightRow();
-    const double rows = static_cast<double>(arrayNames.size());
-
-    // Colours.
     viewTitle_->setBackgroundColor(ui::Color::clear());
     lblTitle_->setTextColor(AppTheme::reversal());
     if (type == 0 || type == 1) {
@@ -456,90 +449,118 @@ void HActionSheet::viewDidLayoutSubviews() {
         btnClose_->setTitleColor(AppTheme::blue());
     }
     lineTop_->setBackgroundColor(AppTheme::BorderMain());
+}
+
+void HActionSheet::placeTitle(double W, bool withButton) {
+    if (textTitle.empty()) {
+        viewTitle_->setFrame({});
+    } else {
+        viewTitle_->setFrame({0, 0, W, 48.5});
+    }
+    lblTitle_->setFrame({23, 13.5, W - 46, 20});
+    if (btnTitleRight) {
+        btnTitleRight->setHidden(!withButton);
+        const double bw = btnTitleRight->frame().width();
+        btnTitleRight->setFrame(
+            {viewTitle_->frame().width() - 22 - bw, lblTitle_->frame().y() - 2, bw, 24});
+    }
+}
+
+void HActionSheet::layoutSheetBody(double W, double tableLimit, double helpLimit, double contentH) {
+    const double tableH = std::min(tableLimit, getHeightRow() * arrayNames.size());
+    const double helpH = std::max(0.0, std::min(contentH, helpLimit));
+    const double helpTop = (helpH == 0 && textTitle.empty()) ? 0 : viewTitle_->frame().maxY();
+    helpScroll_->setFrame({0, helpTop, W, helpH});
+    helpScroll_->setContentSize({W, contentH});
+    table_->setFrame({0, helpScroll_->frame().maxY(), W, tableH});
+    lineTop_->setFrame({0, table_->frame().y(), W, 0.5});
+    table_->setScrollEnabled(tableLimit <= tableH);
+    viewBgTop_->setFrame({0, 0, W, table_->frame().maxY()});
+    btnClose_->setHidden(false);
+}
+
+void HActionSheet::layoutStandardSheet(double viewW, double viewH) {
+    const double W = std::min(windowWidth() - 30, 414.0);
+    const double rowH = getHeightRow();
+    tableWidth_ = W;
+    placeTitle(W, true);
+    const double contentH = layoutHelp(W);
+    const double A = windowHeight() - 10 - Config::BottomNotchHeight() - Config::StatusBarHeight() -
+                     Config::NaviBarHeight() / 2;
+    const double T = A - rowH - 10 - 56;
+    const double tableH = std::min(T, rowH * arrayNames.size());
+    layoutSheetBody(W, T, A - tableH - rowH - 10 - 56, contentH);
+
+    viewBgTop_->layer().cornerRadius = 6;
+    btnClose_->setBackgroundColor(AppTheme::base());
+    btnClose_->setCustomHighliteBgColor(AppTheme::highlightWhite());
+    btnClose_->setFrame({viewBgTop_->frame().x(), viewBgTop_->frame().maxY() + 10,
+                         viewBgTop_->frame().width(), rowH});
+    const double containerH = viewBgTop_->frame().height() + 10 + rowH;
+    const double top = isShowed_ ? viewH - containerH - Config::StatusBarHeight() + 10 : viewH;
+    viewBack_->setBackgroundColor(ui::Color::clear());
+    viewBack_->setFrame({(viewW - W) / 2, top, W, containerH});
+}
+
+void HActionSheet::layoutNoticeSheet(double viewW, double viewH) {
+    const double W = std::min(windowWidth(), 414.0);
+    const double notch = Config::BottomNotchHeight();
+    tableWidth_ = W;
+    placeTitle(W, false);
+    const double contentH = layoutHelp(W);
+    const double T = windowHeight() - 200 - notch - 50;
+    const double tableH = std::min(T, getHeightRow() * arrayNames.size());
+    layoutSheetBody(W, T, windowHeight() - 200 - tableH - notch - 50, contentH);
+
+    viewBgTop_->layer().cornerRadius = 0;
+    viewBack_->setBackgroundColor(AppTheme::base());
+    viewBack_->layer().cornerRadius = 6;
+    const double containerH = viewBgTop_->frame().height() + 50 + notch;
+    const double top = isShowed_ ? viewH - containerH : viewH;
+    viewBack_->setFrame({(viewW - W) / 2, top, W, containerH});
+    btnClose_->setFrame({W - 100, containerH - 50 - notch, 100, 50});
+}
+
+void HActionSheet::layoutCompactList(double viewW) {
+    const double width = 120 * ScreenRatio();
+    const double rows = static_cast<double>(arrayNames.size());
+    tableWidth_ = width;
+    viewTitle_->setFrame({});
+    helpScroll_->setFrame({});
+    lineTop_->setFrame({});
+    btnClose_->setHidden(true);
+    table_->setScrollEnabled(false);
+    table_->setFrame({0, 0, width, 40 * rows});
+    viewBgTop_->setFrame({0, 0, width, table_->frame().maxY()});
+    viewBack_->setFrame({viewW - width - 15, Config::StatusBarHeight() + Config::NaviBarHeight(),
+                         width, table_->frame().maxY()});
+    viewBack_->setAlpha(isShowed_ ? 1 : 0);
+}
+
+void HActionSheet::viewDidLayoutSubviews() {
+    if (!backdrop_) return;
+    auto root = view();
+    const double viewW = root->frame().width(), viewH = root->frame().height();
+    applyColours();
     backdrop_->setFrame({0, 0, viewW, viewH});
     lblTitle_->setText(textTitle);
     lblTitle_->setHidden(textTitle.empty());
     applyHelpTexts();
 
-    auto placeTitle = [&](double W, bool withButton) {
-        if (textTitle.empty()) {
-            viewTitle_->setFrame({});
-        } else {
-            viewTitle_->setFrame({0, 0, W, 48.5});
-        }
-        lblTitle_->setFrame({23, 13.5, W - 46, 20});
-        if (btnTitleRight) {
-            btnTitleRight->setHidden(!withButton);
-            const double bw = btnTitleRight->frame().width();
-            btnTitleRight->setFrame(
-                {viewTitle_->frame().width() - 22 - bw, lblTitle_->frame().y() - 2, bw, 24});
-        }
-    };
-
-    if (type == 3 || type == 4) {
-        const double W =
-            type == 3 ? std::min(windowWidth() - 30, 414.0) : std::min(windowWidth(), 414.0);
-        tableWidth_ = W;
-        placeTitle(W, type == 3);
-        const double contentH = layoutHelp(W);
-        const double notch = Config::BottomNotchHeight();
-        double T, helpLimit;
-        if (type == 3) {
-            const double A = windowHeight() - 10 - notch - Config::StatusBarHeight() -
-                             Config::NaviBarHeight() / 2;
-            T = A - rowH - 10 - 56;
-            const double tableH = std::min(T, rowH * rows);
-            helpLimit = A - tableH - rowH - 10 - 56;
-        } else {
-            T = windowHeight() - 200 - notch - 50;
-            const double tableH = std::min(T, rowH * rows);
-            helpLimit = windowHeight() - 200 - tableH - notch - 50;
-        }
-        const double tableH = std::min(T, rowH * rows);
-        const double helpH = std::max(0.0, std::min(contentH, helpLimit));
-        const double helpTop = (helpH == 0 && textTitle.empty()) ? 0 : viewTitle_->frame().maxY();
-        helpScroll_->setFrame({0, helpTop, W, helpH});
-        helpScroll_->setContentSize({W, contentH});
-        table_->setFrame({0, helpScroll_->frame().maxY(), W, tableH});
-        lineTop_->setFrame({0, table_->frame().y(), W, 0.5});
-        table_->setScrollEnabled(T <= tableH);
-        viewBgTop_->setFrame({0, 0, W, table_->frame().maxY()});
-        btnClose_->setHidden(false);
-        if (type == 3) {
-            viewBgTop_->layer().cornerRadius = 6;
-            btnClose_->setBackgroundColor(AppTheme::base());
-            btnClose_->setCustomHighliteBgColor(AppTheme::highlightWhite());
-            btnClose_->setFrame({viewBgTop_->frame().x(), viewBgTop_->frame().maxY() + 10,
-                                 viewBgTop_->frame().width(), rowH});
-            const double containerH = viewBgTop_->frame().height() + 10 + rowH;
-            const double top =
-                isShowed_ ? viewH - containerH - Config::StatusBarHeight() + 10 : viewH;
-            viewBack_->setBackgroundColor(ui::Color::clear());
-            viewBack_->setFrame({(viewW - W) / 2, top, W, containerH});
-        } else {
-            viewBgTop_->layer().cornerRadius = 0;
-            viewBack_->setBackgroundColor(AppTheme::base());
-            viewBack_->layer().cornerRadius = 6;
-            const double containerH = viewBgTop_->frame().height() + 50 + notch;
-            const double top = isShowed_ ? viewH - containerH : viewH;
-            viewBack_->setFrame({(viewW - W) / 2, top, W, containerH});
-            btnClose_->setFrame({W - 100, containerH - 50 - notch, 100, 50});
-        }
-    } else if (type == 0) {
-        const double width = 120 * ScreenRatio();
-        tableWidth_ = width;
-        viewTitle_->setFrame({});
-        helpScroll_->setFrame({});
-        lineTop_->setFrame({});
-        btnClose_->setHidden(true);
-        table_->setScrollEnabled(false);
-        table_->setFrame({0, 0, width, 40 * rows});
-        viewBgTop_->setFrame({0, 0, width, table_->frame().maxY()});
-        viewBack_->setFrame({viewW - width - 15,
-                             Config::StatusBarHeight() + Config::NaviBarHeight(), width,
-                             table_->frame().maxY()});
-        viewBack_->setAlpha(isShowed_ ? 1 : 0);
-    } else if (type == 1) {
-        tableWidth_ = 130 * ScreenRatio();
+    switch (hActionSheetType) {
+        case kTypeStandard:
+            layoutStandardSheet(viewW, viewH);
+            break;
+        case kTypeNotice:
+            layoutNoticeSheet(viewW, viewH);
+            break;
+        case kTypeCompact:
+            layoutCompactList(viewW);
+            break;
+        case 1:
+            tableWidth_ = 130 * ScreenRatio();
+            break;
+        default:
+            break;
     }
 }

@@ -137,6 +137,15 @@ class HActionSheet : public ui::ViewController,
     void addViews();
     // Lays out the help area from y 0 at width W; answers its content height.
     double layoutHelp(double W);
+    // The layout pass, one function per sheet type.
+    void applyColours();
+    void placeTitle(double W, bool withButton);
+    // Help area, table and top line of the bottom sheets: the table holds at
+    // most tableLimit points of rows, the help area at most helpLimit.
+    void layoutSheetBody(double W, double tableLimit, double helpLimit, double contentH);
+    void layoutStandardSheet(double viewW, double viewH);
+    void layoutNoticeSheet(double viewW, double viewH);
+    void layoutCompactList(double viewW);
     void applyHelpTexts();
     double windowWidth() const;
     double windowHeight() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "controls/CommonView.h"
 #include "foundation/Config.h"
@@ -35,6 +36,18 @@ class ControlsTest : public ::testing::Test {
         CommonView::HideLoadingWaiting();
         if (auto bubble = CommonView::toastBubble()) bubble->removeFromSuperview();
         fnd::UserDefaults::resetStandardUserDefaults();
+    }
+
+    // Another device for the rest of the test: idiom "phone" or "pad" and the
+    // window's size.
+    void useDevice(const std::string& idiom, double width, double height) {
+        auto device = home_.device();
+        device.idiom = idiom;
+        device.screenWidth = width;
+        device.screenHeight = height;
+        home_.setDevice(device);
+        Config::initSelf();
+        Config::SetWindowSize(width, height);
     }
 
     mbtest::TempHome home_;

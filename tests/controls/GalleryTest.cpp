@@ -14,17 +14,26 @@
 #include "controls/HActionSheet.h"
 #include "controls/HButton.h"
 #include "controls/HCircleCheck.h"
+#include "controls/HDatePicker.h"
+#include "controls/HDayPicker.h"
 #include "controls/HIconButton.h"
+#include "controls/HMonthView.h"
 #include "controls/HNumberPad.h"
 #include "controls/HSegment.h"
+#include "controls/HTagView.h"
 #include "controls/HTextField.h"
 #include "controls/HTextView.h"
 #include "controls/HTopAwseomIconButton.h"
 #include "controls/HelpTextImageView.h"
+#include "controls/MonthSelectView.h"
 #include "controls/NSStringAwesome.h"
+#include "controls/PeriodView.h"
 #include "controls/PlaceholderButton.h"
+#include "controls/SelectTabView.h"
 #include "controls/ViewGlobal.h"
 #include "foundation/AppTheme.h"
+#include "foundation/DateHelper.h"
+#include "foundation/PeriodType.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/SegmentedControl.h"
@@ -266,6 +275,142 @@ TEST_F(GalleryTest, EmptyStatesHelpAndPickers) {
     picker->setDate(fnd::Date::fromReferenceSeconds(725846400));
     view->addSubview(picker);
     write(*view, "empty-help-pickers");
+}
+
+TEST_F(GalleryTest, PeriodPagerAndHeader) {
+    auto view = board(300);
+    auto header = std::make_shared<PeriodView>(ui::Rect{0, 0, 390, 44});
+    header->lineBottom()->setHidden(false);
+    view->addSubview(header);
+    auto pager = BasicScrollView::initBasicScrollView2({0, 44, 390, 150}, 1);
+    pager->dpStartDay = 25;
+    pager->replaceBasicScrollViewData(20240313, mb::PeriodType::Month);
+    header->setMonthText(pager->getStringDateStartEnd());
+    // The host draws the period's content on the current page.
+    auto content =
+        std::make_shared<ui::Label>(ui::Rect{pager->scrollPoint * 390.0 + 15, 15, 360, 120});
+    content->setNumberOfLines(0);
+    content->setText("Page " + std::to_string(pager->scrollPoint) +
+                     " of the pager: " + pager->getStringDateStartEnd());
+    content->setBackgroundColor(AppTheme::base());
+    pager->scrollSubView()->addSubview(content);
+    view->addSubview(pager);
+
+    auto range = std::make_shared<PeriodView>(ui::Rect{0, 210, 390, 44});
+    range->showPeriod(*DateHelper::dateFromInt(20240225), *DateHelper::dateFromInt(20240324));
+    view->addSubview(range);
+    auto highlighted = std::make_shared<PeriodView>(ui::Rect{0, 256, 390, 44});
+    highlighted->periodViewType = PeriodView::kTypeHighlighted;
+    highlighted->setMonthText("2024");
+    view->addSubview(highlighted);
+    write(*view, "period-pager-and-header");
+}
+
+TEST_F(GalleryTest, CalendarPicker) {
+    clock_.setNow(*DateHelper::dateFromInt(20240313));
+    root_->view()->setBackgroundColor(AppTheme::background());
+    auto calendar = MonthSelectView::initWithMonthSelectView({0, 0, 390, 0}, 0);
+    calendar->drawCalByDate(*DateHelper::dateFromInt(20240313));
+    calendar->show(root_);
+    write(*window_, "calendar-picker");
+    calendar->hide();
+
+    auto bulk = MonthSelectView::initWithMonthSelectView({0, 0, 390, 0}, 1);
+    bulk->drawCalByDate(*DateHelper::dateFromInt(20240601));
+    bulk->show(root_);
+    write(*window_, "calendar-picker-bulk-edit");
+}
+
+TEST_F(GalleryTest, MonthAndDayPickers) {
+    auto view = board(300);
+    auto picker = HMonthView::initWithKMonthViewFrame({15, 40, 360, 200}, view, [](int) {});
+    picker->show(2024, 3);
+    mbtest::pump(HMonthView::kFadeSeconds);
+    write(*view, "month-picker");
+
+    root_->view()->setBackgroundColor(AppTheme::background());
+    auto days = std::make_shared<HDayPicker>();
+    days->lblYear()->setText("Payment day");
+    days->show(root_->view(), 31);
+    mbtest::pump(HDayPicker::kSlideDelay + HDayPicker::kSlideSeconds);
+    write(*window_, "day-picker");
+}
+
+TEST_F(GalleryTest, TabStrips) {
+    auto view = board(280);
+    auto add = [&](double y, double width, std::vector<std::string> names, int selected) {
+        auto strip = std::make_shared<SelectTabView>(ui::Rect{0, y, width, 44});
+        strip->draw(std::move(names));
+        strip->lineBottom()->setHidden(false);
+        view->addSubview(strip);
+        strip->layoutIfNeeded();
+        strip->selectTabByIndex(selected);
+        return strip;
+    };
+    auto text = add(10, 390, {"Expenses", "Income", "Transfer"}, 0);
+    text->showTabPoint(2);
+    text->setNeedsLayout();
+    add(64, 390, {"지출", "수입", "자산이체"}, 1)->changeTabBackgroundColorWhite();
+    add(118, 390, {"All", "Cards", "Bank accounts", "Cash"}, 2)->changeBackgroundColorFilter();
+    // Texts wider than a 320-point strip: every title shrinks.
+    add(172, 320, {"Bank accounts", "Credit cards", "Investments", "Loans"}, 3);
+    auto glyphs = std::make_shared<SelectTabView>(ui::Rect{0, 226, 390, 44});
+    glyphs->drawByData({awesomeIcon(0xF002), awesomeIcon(0xF1DE), awesomeIcon(0xF073)},
+                       SelectTabView::kTypeGlyph, 44);
+    view->addSubview(glyphs);
+    glyphs->layoutIfNeeded();
+    glyphs->selectTabByIndex(1);
+    write(*view, "tab-strips");
+}
+
+TEST_F(GalleryTest, TagChipsAndTimePicker) {
+    auto view = board(160);
+    auto chips = std::make_shared<HTagView>();
+    chips->setFrame({0, 10, 390, 0});
+    view->addSubview(chips);
+    for (const char* name : {"Travel", "Family dinner", "여행", "Work lunch", "Gifts", "Tax"}) {
+        chips->addTagButton(HTagView::ChipTag{name, name}, [] {});
+    }
+    write(*view, "tag-chips");
+
+    root_->view()->setBackgroundColor(AppTheme::background());
+    auto panel = std::make_shared<HDatePicker>(ui::DatePickerMode::Time, root_, [](fnd::Date) {});
+    panel->pickerTime()->setDate(DateHelper::makeDate(2024, 3, 13, 9, 41, 0));
+    panel->setFrame({0, 844 - 34 - panel->frame().height(), 390, panel->frame().height()});
+    root_->view()->addSubview(panel);
+    write(*window_, "time-picker");
+}
+
+// Every icon code point the program draws, light row then solid row, to
+// check at a glance that none falls back to the crossed box.
+TEST_F(GalleryTest, IconGlyphs) {
+    const uint32_t glyphs[] = {
+        0xF002, 0xF004, 0xF005, 0xF00C, 0xF00D, 0xF013, 0xF019, 0xF021, 0xF02D, 0xF039, 0xF03E,
+        0xF053, 0xF054, 0xF055, 0xF056, 0xF057, 0xF058, 0xF059, 0xF063, 0xF067, 0xF06E, 0xF070,
+        0xF073, 0xF077, 0xF078, 0xF080, 0xF08D, 0xF0A1, 0xF0AC, 0xF0C1, 0xF0C5, 0xF0D6, 0xF0EA,
+        0xF0F3, 0xF0F4, 0xF100, 0xF101, 0xF128, 0xF12D, 0xF142, 0xF163, 0xF175, 0xF176, 0xF185,
+        0xF186, 0xF1AB, 0xF1DE, 0xF1EC, 0xF1F8, 0xF247, 0xF248, 0xF2EA, 0xF304, 0xF30D, 0xF310,
+        0xF321, 0xF363, 0xF390, 0xF3F0, 0xF4AD, 0xF4FB, 0xF51E, 0xF53F, 0xF55A, 0xF641, 0xF658,
+        0xF6BE, 0xF6D5, 0xF715, 0xF732, 0xF81D, 0xF872, 0xF886, 0xF927, 0xF94B,
+    };
+    constexpr int kPerRow = 13;
+    const int count = static_cast<int>(std::size(glyphs));
+    const int rows = (count + kPerRow - 1) / kPerRow;
+    auto view = board(rows * 64.0 + 10);
+    for (int i = 0; i < count; ++i) {
+        for (int solid = 0; solid < 2; ++solid) {
+            auto label = std::make_shared<ui::Label>(
+                ui::Rect{5 + 30.0 * (i % kPerRow), 5 + 64.0 * (i / kPerRow) + 30 * solid, 28, 28});
+            label->setFont(ui::Font::fontWithName(
+                solid ? NSStringAwesome::kAwesomeFontSolid : NSStringAwesome::kAwesomeFontLight,
+                20));
+            label->setText(awesomeIcon(glyphs[i]));
+            label->setTextColor(solid ? AppTheme::active() : AppTheme::reversal());
+            label->setTextAlignment(ui::TextAlignment::Center);
+            view->addSubview(label);
+        }
+    }
+    write(*view, "icon-glyphs");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <deque>
 #include <limits>
 #include <map>
@@ -22,17 +26,28 @@ namespace detail {
 struct LoopState {
     using Key = std::pair<int64_t, uint64_t>;  // fire time, scheduling sequence
 
+    LoopState();
+    ~LoopState();
+
     mutable std::mutex mutex;
-    std::condition_variable wake;
     std::deque<std::function<void()>> tasks;
     std::map<Key, std::shared_ptr<Timer>> timers;
+    std::vector<std::shared_ptr<DescriptorWatch>> watches;
     uint64_t nextSequence = 1;
     bool stopRequested = false;
     bool woken = false;
+    // Set while the owner sleeps in poll(); only then does a post ring the bell.
+    bool sleeping = false;
+    // The door bell: an eventfd the owner polls beside the watched descriptors.
+    int bell = -1;
     std::atomic<std::thread::id> owner{};
 
     // Caller holds the mutex.
     void schedule(const std::shared_ptr<Timer>& timer, int64_t fireMillis);
+    // Caller holds the mutex: wakes a sleeping owner.
+    void ring();
+    // Empties the bell after a wake-up.
+    void silence();
 };
 
 }  // namespace detail
@@ -54,6 +69,27 @@ int64_t nowMillis() {
 }
 
 }  // namespace
+
+detail::LoopState::LoopState() {
+    bell = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (bell < 0) Log::error(kTag, "no eventfd; the loop looks for work every 10 ms");
+}
+
+detail::LoopState::~LoopState() {
+    if (bell >= 0) ::close(bell);
+}
+
+void detail::LoopState::ring() {
+    if (!sleeping || bell < 0) return;
+    const uint64_t one = 1;
+    // A full counter still wakes the poller, so a failed write loses nothing.
+    [[maybe_unused]] ssize_t n = ::write(bell, &one, sizeof one);
+}
+
+void detail::LoopState::silence() {
+    uint64_t count;
+    if (bell >= 0) [[maybe_unused]] ssize_t n = ::read(bell, &count, sizeof count);
+}
 
 void detail::LoopState::schedule(const std::shared_ptr<Timer>& timer, int64_t fireMillis) {
     timer->fireMillis_ = fireMillis;
@@ -121,11 +157,9 @@ RunLoop& RunLoop::main() {
 
 void RunLoop::async(std::function<void()> task) {
     if (!task) return;
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(task));
-    }
-    state_->wake.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->tasks.push_back(std::move(task));
+    state_->ring();
 }
 
 std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> task) {
@@ -136,8 +170,8 @@ std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> task
     {
         std::lock_guard lock(state_->mutex);
         state_->schedule(timer, nowMillis() + timer->intervalMillis_);
+        state_->ring();
     }
-    state_->wake.notify_all();
     return timer;
 }
 
@@ -149,8 +183,8 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Tim
     {
         std::lock_guard lock(state_->mutex);
         state_->schedule(timer, nowMillis() + ms);
+        state_->ring();
     }
-    state_->wake.notify_all();
     return timer;
 }
 
@@ -181,26 +215,116 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->stopRequested = true;
-        state_->woken = true;
-    }
-    state_->wake.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->stopRequested = true;
+    state_->woken = true;
+    state_->ring();
 }
 
 void RunLoop::wakeUp() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->woken = true;
-    }
-    state_->wake.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->woken = true;
+    state_->ring();
 }
+
+// --- Descriptor watches
+
+DescriptorWatch::DescriptorWatch(std::weak_ptr<detail::LoopState> loop, int fd, short events,
+                                 Handler handler)
+    : loop_(std::move(loop)), fd_(fd), events_(events), handler_(std::move(handler)) {}
+
+void DescriptorWatch::invalidate() {
+    if (!valid_.exchange(false, std::memory_order_acq_rel)) return;
+    auto state = loop_.lock();
+    if (!state) return;
+    // Released after the lock, as a timer's block is.
+    Handler released;
+    std::shared_ptr<DescriptorWatch> unwatched;
+    {
+        std::lock_guard lock(state->mutex);
+        auto& w = state->watches;
+        auto it = std::find_if(w.begin(), w.end(), [this](const auto& p) { return p.get() == this; });
+        if (it != w.end()) {
+            unwatched = std::move(*it);
+            w.erase(it);
+        }
+        released = std::move(handler_);
+        handler_ = nullptr;
+        state->ring();
+    }
+}
+
+std::shared_ptr<DescriptorWatch> RunLoop::watch(int fd, short events,
+                                                DescriptorWatch::Handler handler) {
+    auto watch = std::shared_ptr<DescriptorWatch>(
+        new DescriptorWatch(state_, fd, events, std::move(handler)));
+    if (fd < 0 || !watch->handler_) {
+        watch->valid_.store(false, std::memory_order_release);
+        return watch;
+    }
+    std::lock_guard lock(state_->mutex);
+    state_->watches.push_back(watch);
+    // A sleeping owner polls the new descriptor from its next sleep on.
+    state_->ring();
+    return watch;
+}
+
+size_t RunLoop::runWatches(
+    const std::vector<std::pair<std::shared_ptr<DescriptorWatch>, short>>& ready) {
+    size_t ran = 0;
+    for (const auto& [watch, revents] : ready) {
+        DescriptorWatch::Handler handler;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (!watch->isValid()) continue;  // invalidated by an earlier handler
+            handler = watch->handler_;
+        }
+        handler(revents);
+        if (revents & POLLNVAL) watch->invalidate();
+        ++ran;
+    }
+    return ran;
+}
+
+namespace {
+
+// Polls the bell and the watched descriptors for up to `timeoutMillis`
+// (-1: no limit); the ready watches are added to `ready`. The caller holds
+// `lock`, which is released while it polls.
+void pollDescriptors(detail::LoopState& s, std::unique_lock<std::mutex>& lock, int timeoutMillis,
+                     std::vector<std::pair<std::shared_ptr<DescriptorWatch>, short>>& ready) {
+    std::vector<std::shared_ptr<DescriptorWatch>> watched = s.watches;
+    std::vector<pollfd> fds;
+    fds.reserve(watched.size() + 1);
+    fds.push_back({s.bell, POLLIN, 0});
+    for (const auto& w : watched) fds.push_back({w->fd(), w->events(), 0});
+    // Without a bell a sleeper looks for new work every 10 ms.
+    if (s.bell < 0 && (timeoutMillis < 0 || timeoutMillis > 10)) timeoutMillis = 10;
+    s.sleeping = timeoutMillis != 0;
+    lock.unlock();
+    int n;
+    do n = ::poll(fds.data(), fds.size(), timeoutMillis);
+    while (n < 0 && errno == EINTR && timeoutMillis == 0);
+    if (n > 0 && (fds[0].revents & POLLIN)) s.silence();
+    lock.lock();
+    s.sleeping = false;
+    if (n <= 0) return;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        const short revents = fds[i + 1].revents;
+        if (revents == 0) continue;
+        auto known = std::find_if(ready.begin(), ready.end(),
+                                  [&](const auto& p) { return p.first == watched[i]; });
+        if (known == ready.end()) ready.emplace_back(watched[i], revents);
+    }
+}
+
+}  // namespace
 
 size_t RunLoop::runOnce(double maxWaitSeconds) {
     if (!enter()) return 0;
     auto& s = *state_;
     size_t pending = 0;
+    std::vector<std::pair<std::shared_ptr<DescriptorWatch>, short>> ready;
     {
         std::unique_lock lock(s.mutex);
         if (maxWaitSeconds > 0) {
@@ -210,7 +334,7 @@ size_t RunLoop::runOnce(double maxWaitSeconds) {
                 forever ? steady_clock::time_point::max()
                         : steady_clock::now() + std::chrono::milliseconds(toMillis(maxWaitSeconds));
             for (;;) {
-                if (!s.tasks.empty() || s.woken || s.stopRequested) break;
+                if (!s.tasks.empty() || s.woken || s.stopRequested || !ready.empty()) break;
                 Clock& clock = Clock::current();
                 auto until = giveUp;
                 if (!s.timers.empty()) {
@@ -222,14 +346,19 @@ size_t RunLoop::runOnce(double maxWaitSeconds) {
                             std::min(until, steady_clock::now() + std::chrono::milliseconds(due));
                     }
                 }
-                if (until == steady_clock::time_point::max()) {
-                    s.wake.wait(lock);
-                } else if (s.wake.wait_until(lock, until) == std::cv_status::timeout &&
-                           until == giveUp) {
-                    break;
+                int timeout = -1;
+                if (until != steady_clock::time_point::max()) {
+                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                        until - steady_clock::now());
+                    timeout = static_cast<int>(
+                        std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
                 }
+                pollDescriptors(s, lock, timeout, ready);
+                if (timeout == 0 && until == giveUp) break;
             }
         }
+        // Descriptors that became ready while the loop was busy.
+        if (ready.empty() && !s.watches.empty()) pollDescriptors(s, lock, 0, ready);
         s.woken = false;
         pending = s.tasks.size();
     }
@@ -246,7 +375,7 @@ size_t RunLoop::runOnce(double maxWaitSeconds) {
         }
         task();
     }
-    return ran + runTimers();
+    return ran + runWatches(ready) + runTimers();
 }
 
 size_t RunLoop::runTimers() {

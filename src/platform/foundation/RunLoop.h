@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace fnd {
 
@@ -53,6 +55,33 @@ class Timer {
     Block block_;
 };
 
+// A file descriptor a run loop watches (RunLoop::watch). The loop keeps the
+// watch (and its handler) until it is invalidated.
+class DescriptorWatch {
+  public:
+    using Handler = std::function<void(short readyEvents)>;
+
+    DescriptorWatch(const DescriptorWatch&) = delete;
+    DescriptorWatch& operator=(const DescriptorWatch&) = delete;
+
+    int fd() const { return fd_; }
+    short events() const { return events_; }
+    // Stops the watch for good and releases its handler. Safe from any thread
+    // and from inside the handler.
+    void invalidate();
+    bool isValid() const { return valid_.load(std::memory_order_acquire); }
+
+  private:
+    friend class RunLoop;
+    DescriptorWatch(std::weak_ptr<detail::LoopState> loop, int fd, short events, Handler handler);
+
+    std::weak_ptr<detail::LoopState> loop_;
+    const int fd_;
+    const short events_;
+    std::atomic<bool> valid_{true};
+    Handler handler_;  // guarded by the loop's mutex
+};
+
 // A queue of tasks and timers run by one thread. `main()` is the program's
 // loop; the first thread that drives a loop (run, runOnce, runUntilIdle) owns
 // it, and other threads only post to it. Tasks run in the order they were
@@ -79,16 +108,26 @@ class RunLoop {
     // then keeps to its original rhythm, as a late phone timer does.
     std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Block block);
 
-    // Runs tasks and timers until stop(). Between them it sleeps until new work
-    // arrives or, on a clock that advances by itself, until the next timer is due.
+    // Calls `handler` on the loop's thread, in a pass, whenever `fd` is ready
+    // for `events` (poll flags; POLLERR/POLLHUP also count; a descriptor
+    // found closed, POLLNVAL, is handed over once and unwatched). Readiness is
+    // level-triggered: a handler that leaves the data unread is called again
+    // at the next pass. The loop does not own the descriptor. Safe from any
+    // thread.
+    std::shared_ptr<DescriptorWatch> watch(int fd, short events, DescriptorWatch::Handler handler);
+
+    // Runs tasks, timers and watches until stop(). Between them it sleeps until
+    // new work arrives, a watched descriptor is ready or, on a clock that
+    // advances by itself, the next timer is due.
     void run();
     // Makes run() return after the work in hand. Safe from any thread. A stop
     // asked for while run() is not running makes the next run() return at once.
     void stop();
-    // One pass: the tasks queued when the pass starts, then the timers due on
-    // the clock. When nothing is there it first waits up to `maxWaitSeconds` of
+    // One pass: the tasks queued when the pass starts, then the handlers of
+    // the watched descriptors that are ready, then the timers due on the
+    // clock. When nothing is there it first waits up to `maxWaitSeconds` of
     // real time for new work (or a timer's deadline on a real clock). Returns
-    // the number of tasks and timer firings run.
+    // the number of tasks, handlers and timer firings run.
     size_t runOnce(double maxWaitSeconds = 0);
     // Passes until one finds nothing to run; never waits for real time.
     size_t runUntilIdle();
@@ -105,6 +144,7 @@ class RunLoop {
   private:
     bool enter();
     size_t runTimers();
+    size_t runWatches(const std::vector<std::pair<std::shared_ptr<DescriptorWatch>, short>>& ready);
 
     std::shared_ptr<detail::LoopState> state_;
 };

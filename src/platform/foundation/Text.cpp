@@ -502,6 +502,11 @@ std::string uppercase(std::string_view text) {
     return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+std::string capitalized(std::string_view text) {
+    // A null break iterator makes ICU title-case word by word.
+    return toUtf8(toUnicode(text).toTitle(nullptr, icu::Locale::getRoot()));
+}
+
 bool isWhitespace(char32_t c) {
     return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }

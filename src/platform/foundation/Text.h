@@ -64,6 +64,8 @@ int compare(std::string_view a, std::string_view b, Options options = Options::N
 // Case mapping independent of the device locale.
 std::string lowercase(std::string_view text);
 std::string uppercase(std::string_view text);
+// Each word's first letter in upper case and the rest in lower case.
+std::string capitalized(std::string_view text);
 
 // White space is tab and the Unicode space separators (Zs); with new lines it
 // adds U+000A-U+000D, U+0085 and the line and paragraph separators.

@@ -15,6 +15,7 @@ ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorStyle style) : sty
 
 void ActivityIndicatorView::setStyle(ActivityIndicatorStyle style) {
     style_ = style;
+    setNeedsDisplay();
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {

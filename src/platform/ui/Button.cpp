@@ -81,6 +81,7 @@ void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state
     } else {
         backgroundImages_.erase(key(state));
     }
+    setNeedsDisplay();
 }
 
 std::shared_ptr<Image> Button::backgroundImage(ControlState state) const {

@@ -63,16 +63,19 @@ fnd::Date DatePicker::rounded(fnd::Date date) const {
 
 void DatePicker::setDate(fnd::Date date, bool) {
     date_ = clamped(date);
+    setNeedsDisplay();
 }
 
 void DatePicker::setMinimumDate(std::optional<fnd::Date> date) {
     minimum_ = date;
     date_ = clamped(date_);
+    setNeedsDisplay();
 }
 
 void DatePicker::setMaximumDate(std::optional<fnd::Date> date) {
     maximum_ = date;
     date_ = clamped(date_);
+    setNeedsDisplay();
 }
 
 void DatePicker::setMinuteInterval(int minutes) {
@@ -83,6 +86,7 @@ void DatePicker::setMinuteInterval(int minutes) {
 void DatePicker::setCountDownDuration(double seconds) {
     if (!std::isfinite(seconds)) return;
     countDown_ = std::clamp(seconds, 0.0, 86399.0);
+    setNeedsDisplay();
 }
 
 bool DatePicker::pickDate(fnd::Date date) {

@@ -225,6 +225,8 @@ void PanGestureRecognizer::touchMoved(Touch& touch) {
 }
 
 void PanGestureRecognizer::touchEnded(Touch&) {
+    // A finger that stopped before it lifted throws nothing.
+    if (nowMillis() - lastMillis_ >= std::lround(kRestSeconds * 1000)) velocity_ = {};
     if (isActive(state())) {
         setState(GestureRecognizerState::Ended);
     } else {

@@ -150,11 +150,13 @@ class SwipeGestureRecognizer : public GestureRecognizer {
 // Begins when the finger has moved 10 points; reports every move.
 // Translation is the finger's movement since the touch began (or since
 // setTranslation), in a view's coordinates; velocity is points per second
-// of the clock over the last move (0 when no time passed).
+// of the clock over the last move (0 when no time passed, and 0 at a lift
+// after the finger rested kRestSeconds).
 class PanGestureRecognizer : public GestureRecognizer {
   public:
     using GestureRecognizer::GestureRecognizer;
     static constexpr double kHysteresis = 10;
+    static constexpr double kRestSeconds = 0.1;
 
     Point translationInView(const View* view) const;
     void setTranslation(Point translation, const View* view);

@@ -1,18 +1,25 @@
 #include "platform/ui/Graphics.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <string>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/GraphicsInternal.h"
+#include "platform/ui/IconFont.h"
 #include "platform/ui/ImageInternal.h"
 
 namespace ui {
 namespace {
 
 constexpr const char* kTextFamilies = "DejaVu Sans,Noto Sans CJK KR";
-constexpr const char* kIconFamily = "FontAwesome";
+constexpr IconFont::Face kFaces[] = {IconFont::Face::Regular, IconFont::Face::Solid};
 
 void setColor(cairo_t* cr, const Color& c) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
@@ -48,11 +55,58 @@ PangoWeight pangoWeight(FontWeight w) {
 
 PangoFontDescription* describe(const Font& font) {
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, font.isIconFont() ? kIconFamily : kTextFamilies);
-    pango_font_description_set_weight(
-        d, font.isIconFont() ? PANGO_WEIGHT_NORMAL : pangoWeight(font.weight()));
+    pango_font_description_set_family(d, kTextFamilies);
+    pango_font_description_set_weight(d, pangoWeight(font.weight()));
     pango_font_description_set_absolute_size(d, std::max(font.pointSize(), 0.1) * PANGO_SCALE);
     return d;
+}
+
+PangoFontDescription* describeIcon(IconFont::Face face, double size) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, std::string(IconFont::kFamily).c_str());
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(IconFont::weight(face)));
+    pango_font_description_set_absolute_size(d, std::max(size, 0.1) * PANGO_SCALE);
+    return d;
+}
+
+// Adds the shipped icon faces to the process's fontconfig set once. Pango
+// keeps one font map per thread, so each thread's map is told to read the
+// set again the first time that thread draws.
+void registerIconFaces() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcConfig* config = FcConfigGetCurrent();
+        for (IconFont::Face face : kFaces) {
+            const std::string file = (IconFont::fontsFolder() / IconFont::fileName(face)).string();
+            if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
+                fnd::Log::warning("ui", "icon font not found: " + file);
+            }
+        }
+    });
+    thread_local bool mapRefreshed = false;
+    if (mapRefreshed) return;
+    mapRefreshed = true;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+}
+
+// The face when pango found the shipped one, else null (pango answers a
+// fallback font for a family it lacks, which must not stand in for icons).
+PangoFont* loadIconFace(PangoContext* context, IconFont::Face face) {
+    PangoFontDescription* wanted = describeIcon(face, 12);
+    PangoFont* font = pango_context_load_font(context, wanted);
+    pango_font_description_free(wanted);
+    if (!font) return nullptr;
+    PangoFontDescription* got = pango_font_describe(font);
+    const char* family = pango_font_description_get_family(got);
+    const bool ok = family && IconFont::kFamily == family &&
+                    pango_font_description_get_weight(got) == IconFont::weight(face);
+    pango_font_description_free(got);
+    if (!ok) {
+        g_object_unref(font);
+        return nullptr;
+    }
+    return font;
 }
 
 bool isBlank(char32_t c) {
@@ -61,7 +115,8 @@ bool isBlank(char32_t c) {
 
 }  // namespace
 
-Graphics::Impl::Impl(cairo_t* c) : cr(c), pango(pango_cairo_create_context(c)) {
+Graphics::Impl::Impl(cairo_t* c)
+    : cr(c), pango((registerIconFaces(), pango_cairo_create_context(c))) {
     // Same pixels on every run: no hinting, grey antialiasing.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -76,7 +131,9 @@ Graphics::Impl::Impl(cairo_t* c) : cr(c), pango(pango_cairo_create_context(c)) {
 }
 
 Graphics::Impl::~Impl() {
-    if (iconFont) g_object_unref(iconFont);
+    for (PangoFont* face : iconFaces) {
+        if (face) g_object_unref(face);
+    }
     g_object_unref(pango);
 }
 
@@ -189,9 +246,10 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
     // Draws `text` from `at`; where pango's glyphs run wider than the
     // `room` the layout gave them, they are condensed to fit it, so drawn
     // text never spills past where layout ends it.
-    auto show = [&](std::string_view text, double at, double room) {
+    auto show = [&](std::string_view text, double at, double room,
+                    const PangoFontDescription* face) {
         PangoLayout* layout = pango_layout_new(impl_->pango);
-        pango_layout_set_font_description(layout, desc);
+        pango_layout_set_font_description(layout, face);
         pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
         if (kern != 0) {
             PangoAttrList* attrs = pango_attr_list_new();
@@ -226,32 +284,43 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
     };
 
     if (!font.isIconFont()) {
-        show(seg.text, x, seg.width);
+        show(seg.text, x, seg.width, desc);
     } else {
-        // Glyph by glyph, each at the advance the measurer gave it, and a
-        // crossed box where the icon font has no glyph (no other font stands
-        // in: icon code points overlap Han compatibility ideographs).
-        if (!impl_->iconFont) {
-            PangoFontDescription* icon = describe(Font::fontWithName("FontAwesome", 12));
-            impl_->iconFont = pango_context_load_font(impl_->pango, icon);
-            pango_font_description_free(icon);
+        // Glyph by glyph, each at the advance the measurer gave it, from the
+        // first face that has it, and a crossed box where none has it (no
+        // text font stands in: icon code points overlap Han compatibility
+        // ideographs).
+        if (!impl_->iconFacesLoaded) {
+            impl_->iconFacesLoaded = true;
+            for (size_t i = 0; i < 2; ++i)
+                impl_->iconFaces[i] = loadIconFace(impl_->pango, kFaces[i]);
         }
+        const auto faces = IconFont::facesFor(font);
         const auto* s = reinterpret_cast<const uint8_t*>(seg.text.data());
         const int32_t n = static_cast<int32_t>(seg.text.size());
         int32_t i = 0;
         double at = x;
         while (i < n) {
-            const int32_t start = i;
             UChar32 c;
             U8_NEXT(s, i, n, c);
             const char32_t cp = c < 0 ? 0xFFFD : static_cast<char32_t>(c);
             const double adv = TextMeasurer::advance(cp, font) + kern;
-            const bool has =
-                impl_->iconFont && pango_font_has_char(impl_->iconFont, static_cast<gunichar>(cp));
-            if (has || isBlank(cp)) {
-                show(std::string_view(seg.text).substr(static_cast<size_t>(start),
-                                                       static_cast<size_t>(i - start)),
-                     at, adv);
+            const char32_t drawn = IconFont::standIn(cp);
+            const IconFont::Face* chosen = nullptr;
+            for (const IconFont::Face& face : faces) {
+                PangoFont* loaded = impl_->iconFaces[face == IconFont::Face::Solid ? 1 : 0];
+                if (loaded && pango_font_has_char(loaded, static_cast<gunichar>(drawn))) {
+                    chosen = &face;
+                    break;
+                }
+            }
+            if (chosen || isBlank(cp)) {
+                std::string glyph;
+                fnd::appendUtf8(glyph, drawn);
+                PangoFontDescription* faceDesc =
+                    describeIcon(chosen ? *chosen : faces[0], font.pointSize());
+                show(glyph, at, adv, faceDesc);
+                pango_font_description_free(faceDesc);
             } else if (adv > 0) {
                 const double size = font.pointSize();
                 const Rect box{at + adv * 0.1, baseline - size * 0.8, adv * 0.8, size * 0.9};

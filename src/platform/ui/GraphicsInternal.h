@@ -21,8 +21,10 @@ struct Graphics::Impl {
 
     cairo_t* cr;
     PangoContext* pango;
-    // Icon font loaded once per surface, to ask which glyphs it has.
-    PangoFont* iconFont = nullptr;
+    // The icon faces (regular, solid), loaded at the first icon glyph, to
+    // ask which glyphs each has; null for a face that is not installed.
+    PangoFont* iconFaces[2] = {nullptr, nullptr};
+    bool iconFacesLoaded = false;
 };
 
 struct GraphicsAccess {

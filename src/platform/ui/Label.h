@@ -28,9 +28,16 @@ class Label : public View {
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color) { textColor_ = color; }
+    void setTextColor(const Color& color) {
+        if (color == textColor_) return;
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return textAlignment_; }
-    void setTextAlignment(TextAlignment alignment) { textAlignment_ = alignment; }
+    void setTextAlignment(TextAlignment alignment) {
+        textAlignment_ = alignment;
+        setNeedsDisplay();
+    }
     // 0: as many lines as needed. Default 1.
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);

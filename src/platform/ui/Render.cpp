@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/GraphicsInternal.h"
@@ -16,7 +17,7 @@ void renderView(View& view, Graphics& g, bool isRoot) {
     if (!view.isVisible()) return;
     const Rect frame = view.frame();
     const Rect local{0, 0, frame.width(), frame.height()};
-    const Layer& layer = view.layer();
+    const Layer& layer = std::as_const(view).layer();
     g.save();
     if (!isRoot) g.translate(frame.x(), frame.y());
     if (!view.transform().isIdentity()) {
@@ -77,6 +78,34 @@ bool renderToPng(View& view, const std::filesystem::path& path, double scale) {
         cairo_surface_flush(surface);
         ok = ok && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
         if (!ok) fnd::Log::warning("ui", "cannot write " + path.string());
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool renderToPixels(View& view, unsigned char* pixels, int width, int height, int stride,
+                    double scale) {
+    if (!pixels || width < 1 || height < 1 || width > kMaxPixels || height > kMaxPixels ||
+        stride < width * 4 || !(scale > 0) || !std::isfinite(scale)) {
+        return false;
+    }
+    view.layoutIfNeeded();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        {
+            auto g = GraphicsAccess::make(cr);
+            renderView(view, *g, true);
+        }
+        ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
     }
     cairo_surface_destroy(surface);
     return ok;

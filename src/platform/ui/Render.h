@@ -16,6 +16,14 @@ namespace ui {
 // written.
 bool renderToPng(View& view, const std::filesystem::path& path, double scale = 1);
 
+// The same drawing into a caller's pixels: `width` × `height` pixels of
+// 32-bit premultiplied ARGB in native byte order, `stride` bytes a row
+// (what a window's surface holds), at `scale` pixels per point. The pixels
+// are cleared to transparent first, as a PNG's are. False when the sizes
+// are not usable.
+bool renderToPixels(View& view, unsigned char* pixels, int width, int height, int stride,
+                    double scale);
+
 // The same drawing as an image of the view's size at scale 1 (rounded up to
 // whole points); outside the view's rounded corners it is transparent. Null
 // when the view has no area or exceeds 16384 points a side.

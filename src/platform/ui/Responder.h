@@ -105,6 +105,10 @@ class Responder {
     // A key the responder's commands did not take; text inputs type it.
     // Answers whether the key was used.
     virtual bool handleKey(std::string_view /*input*/, KeyModifierFlags /*flags*/) { return false; }
+    // Text an input method is composing: a text input shows it at its caret
+    // until typed text (handleKey) replaces it; empty takes it away. Answers
+    // whether the responder shows it.
+    virtual bool setMarkedText(std::string_view /*text*/) { return false; }
 
     // The responder as a shared pointer (it must be owned by one).
     virtual std::shared_ptr<Responder> sharedResponder() = 0;

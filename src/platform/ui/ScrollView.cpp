@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
 
 namespace ui {
@@ -13,10 +14,38 @@ double finite(double v) {
     return std::isfinite(v) ? v : 0;
 }
 
+// A scroll view's own pan: it gives up at once when the finger moves along
+// no axis its view scrolls.
+class ScrollPan : public PanGestureRecognizer {
+  public:
+    ScrollPan(std::function<bool(Point)> canDrag, Action action)
+        : PanGestureRecognizer(std::move(action)), canDrag_(std::move(canDrag)) {}
+
+    void touchMoved(Touch& touch) override {
+        if (state() == GestureRecognizerState::Possible && touch.maxDistance() >= kHysteresis) {
+            const Point moved{touch.location().x - touch.startLocation().x,
+                              touch.location().y - touch.startLocation().y};
+            if (!canDrag_(moved)) {
+                setState(GestureRecognizerState::Failed);
+                return;
+            }
+        }
+        PanGestureRecognizer::touchMoved(touch);
+    }
+
+  private:
+    std::function<bool(Point)> canDrag_;
+};
+
 }  // namespace
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) {
     setClipsToBounds(true);
+    // The recogniser outlives no scroll view: the view owns it.
+    pan_ = std::make_shared<ScrollPan>(
+        [this](Point moved) { return canDragAlong(moved); },
+        [this](GestureRecognizer& g) { panned(static_cast<PanGestureRecognizer&>(g)); });
+    addGestureRecognizer(pan_);
 }
 
 ScrollView::~ScrollView() = default;
@@ -155,20 +184,64 @@ void ScrollView::refreshEnded() {
 bool ScrollView::simulateDrag(Point offset, Point velocity) {
     if (!scrollEnabled_) return false;
     auto self = shared_from_this();
+    beginDragging();
+    dragTo(offset);
+    endDragging(velocity);
+    return true;
+}
+
+bool ScrollView::canDragAlong(Point moved) const {
+    if (!scrollEnabled_) return false;
+    const bool across = std::abs(moved.x) > std::abs(moved.y);
+    return across ? scrollsHorizontally() : scrollsVertically();
+}
+
+void ScrollView::panned(PanGestureRecognizer& pan) {
+    auto self = shared_from_this();
+    // The content moves against the finger.
+    const Point moved = pan.translationInView(nullptr);
+    switch (pan.state()) {
+        case GestureRecognizerState::Began:
+            beginDragging();
+            dragTo({dragStart_.x - moved.x, dragStart_.y - moved.y});
+            break;
+        case GestureRecognizerState::Changed:
+            dragTo({dragStart_.x - moved.x, dragStart_.y - moved.y});
+            break;
+        case GestureRecognizerState::Ended: {
+            const Point v = pan.velocityInView(nullptr);
+            endDragging({-v.x, -v.y});
+            break;
+        }
+        case GestureRecognizerState::Cancelled:
+            endDragging({});
+            break;
+        default:
+            break;
+    }
+}
+
+void ScrollView::beginDragging() {
     // A drag catches a gliding or animating view.
     ++animationId_;
     decelerating_ = false;
-    const Point start = contentOffset();
+    dragStart_ = contentOffset();
     dragging_ = true;
     if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
+}
 
+void ScrollView::dragTo(Point offset) {
     Point to{finite(offset.x), finite(offset.y)};
-    if (!scrollsHorizontally()) to.x = start.x;
-    if (!scrollsVertically()) to.y = start.y;
+    if (!scrollsHorizontally()) to.x = dragStart_.x;
+    if (!scrollsVertically()) to.y = dragStart_.y;
     if (!bounces_) to = clampToLimits(to);
     setContentOffset(to);
     if (refreshControl_ && scrollsVertically()) refreshControl_->pulled(-contentInset_.top - to.y);
+}
 
+void ScrollView::endDragging(Point velocity) {
+    const Point start = dragStart_;
+    const Point to = contentOffset();
     velocity = {finite(velocity.x), finite(velocity.y)};
     Point target = pagingEnabled_ ? pagedTarget(start, to, velocity)
                                   : clampToLimits({to.x + velocity.x * kDecelerationTime,
@@ -176,8 +249,10 @@ bool ScrollView::simulateDrag(Point offset, Point velocity) {
     if (auto d = delegate_.lock()) d->scrollViewWillEndDragging(*this, velocity, target);
     dragging_ = false;
     const bool glides = target != contentOffset();
+    const uint64_t beforeEnd = animationId_;
     if (auto d = delegate_.lock()) d->scrollViewDidEndDragging(*this, glides);
-    if (glides) {
+    // An animated move the delegate starts there replaces the glide.
+    if (glides && animationId_ == beforeEnd) {
         decelerating_ = true;
         setContentOffset(target);
         const uint64_t id = ++animationId_;
@@ -187,7 +262,30 @@ bool ScrollView::simulateDrag(Point offset, Point velocity) {
             if (sv && sv->animationId_ == id) sv->finishScrollAnimation(true);
         });
     }
+}
+
+bool ScrollView::wheel(Point delta) {
+    if (!scrollEnabled_) return false;
+    const Point now = contentOffset();
+    const Point min = minimumContentOffset();
+    const Point max = maximumContentOffset();
+    auto axis = [](bool scrolls, double at, double d, double lo, double hi) {
+        // An offset already past a limit (pulled or set by code) is not pushed further.
+        return scrolls && d != 0 ? std::clamp(at + d, std::min(lo, at), std::max(hi, at)) : at;
+    };
+    const Point to{axis(scrollsHorizontally(), now.x, finite(delta.x), min.x, max.x),
+                   axis(scrollsVertically(), now.y, finite(delta.y), min.y, max.y)};
+    if (to == now) return false;
+    setContentOffset(to);
     return true;
+}
+
+bool ScrollView::scrollWheel(View& top, Point location, Point delta) {
+    for (auto v = top.hitTest(location); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+        if (scroll && scroll->wheel(delta)) return true;
+    }
+    return false;
 }
 
 void ScrollView::layoutSubviews() {

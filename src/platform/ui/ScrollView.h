@@ -6,6 +6,7 @@
 
 namespace ui {
 
+class PanGestureRecognizer;
 class RefreshControl;
 class ScrollView;
 
@@ -103,9 +104,23 @@ class ScrollView : public View {
     // direction of a non-zero velocity; else the offset plus velocity ×
     // kDecelerationTime; both inside the limits), didEndDragging (whether
     // it glides on). A glide moves to the target at once and ends with
-    // didEndDecelerating through the main run loop after 0.3 s. Answers
-    // false, doing nothing, when scrolling is off.
+    // didEndDecelerating through the main run loop after 0.3 s; an animated
+    // setContentOffset in didEndDragging replaces the glide. Answers false,
+    // doing nothing, when scrolling is off.
     bool simulateDrag(Point offset, Point velocity = {});
+
+    // The recogniser of a person's drag: the content follows the finger
+    // (willBeginDragging, then didScroll at every move), and the lift ends
+    // the drag as simulateDrag does, with the finger's velocity. It begins
+    // only when the finger moves along an axis that scrolls, so a sideways
+    // swipe on a row of a vertical list stays the row's.
+    const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+
+    // A wheel turned by `delta` points (positive: towards the content's end)
+    // over `location`, in the coordinates of the top of `top`'s tree: the
+    // innermost scroll view under it that can move that way scrolls, kept
+    // inside its limits. Answers whether one moved.
+    static bool scrollWheel(View& top, Point location, Point delta);
 
     // Places the refresh control above the content.
     void layoutSubviews() override;
@@ -124,6 +139,13 @@ class ScrollView : public View {
     Point pagedTarget(Point start, Point released, Point velocity) const;
     void finishScrollAnimation(bool decelerating);
     void refreshEnded();
+    bool canDragAlong(Point movement) const;
+    void beginDragging();
+    void dragTo(Point offset);
+    void endDragging(Point velocity);
+    void panned(PanGestureRecognizer& pan);
+    // Moves by a wheel's delta inside the limits; false when it cannot move.
+    bool wheel(Point delta);
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -138,6 +160,8 @@ class ScrollView : public View {
     bool dragging_ = false;
     bool decelerating_ = false;
     uint64_t animationId_ = 0;
+    Point dragStart_;
+    std::shared_ptr<PanGestureRecognizer> pan_;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<RefreshControl> refreshControl_;
 };

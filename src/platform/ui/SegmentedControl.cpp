@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,7 @@ std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
 void SegmentedControl::setTitle(std::string title, int index) {
     if (index < 0 || index >= numberOfSegments()) return;
     titles_[static_cast<size_t>(index)] = std::move(title);
+    setNeedsDisplay();
 }
 
 void SegmentedControl::insertSegmentWithTitle(std::string title, int index, bool) {
@@ -60,6 +62,7 @@ void SegmentedControl::removeAllSegments() {
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
     selected_ = (index < 0 || index >= numberOfSegments()) ? kNoSegment : index;
+    setNeedsDisplay();
 }
 
 bool SegmentedControl::isEnabledForSegmentAtIndex(int index) const {
@@ -70,6 +73,7 @@ bool SegmentedControl::isEnabledForSegmentAtIndex(int index) const {
 void SegmentedControl::setEnabled(bool enabled, int index) {
     if (index < 0 || index >= numberOfSegments()) return;
     enabled_[static_cast<size_t>(index)] = enabled;
+    setNeedsDisplay();
 }
 
 Color SegmentedControl::selectedSegmentTintColor() const {
@@ -83,6 +87,7 @@ void SegmentedControl::setTitleTextAttributes(const TextAttributes& attributes,
     } else {
         normalAttributes_ = attributes;
     }
+    setNeedsDisplay();
 }
 
 TextAttributes SegmentedControl::titleTextAttributes(ControlState state) const {
@@ -146,8 +151,9 @@ Size SegmentedControl::sizeThatFits(Size) const {
 
 void SegmentedControl::draw(Graphics& g) {
     const Rect b = bounds();
-    const double radius =
-        std::min(layer().cornerRadius > 0 ? layer().cornerRadius : 8.0, b.height() / 2);
+    // Read through the const layer: drawing is no change of the look.
+    const double corner = std::as_const(*this).layer().cornerRadius;
+    const double radius = std::min(corner > 0 ? corner : 8.0, b.height() / 2);
     if (backgroundColor().isClear()) {
         g.fillRect(b, Color::rgba(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.12), radius);
     }

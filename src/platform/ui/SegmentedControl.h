@@ -47,7 +47,10 @@ class SegmentedControl : public Control {
     using Control::setEnabled;
 
     Color selectedSegmentTintColor() const;
-    void setSelectedSegmentTintColor(std::optional<Color> color) { selectedTint_ = color; }
+    void setSelectedSegmentTintColor(std::optional<Color> color) {
+        selectedTint_ = color;
+        setNeedsDisplay();
+    }
     // Font and colour of the titles in the Normal or Selected state.
     void setTitleTextAttributes(const TextAttributes& attributes,
                                 ControlState state = ControlState::Normal);

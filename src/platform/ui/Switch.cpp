@@ -7,7 +7,9 @@ namespace ui {
 Switch::Switch(const Rect& frame) : Control({frame.origin, kSize}) {}
 
 void Switch::setOn(bool on, bool /*animated*/) {
+    if (on_ == on) return;
     on_ = on;
+    setNeedsDisplay();
 }
 
 Color Switch::onTintColor() const {

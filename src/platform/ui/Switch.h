@@ -18,9 +18,15 @@ class Switch : public Control {
     void setOn(bool on, bool animated = false);
     // Track colour while on (green by default).
     Color onTintColor() const;
-    void setOnTintColor(std::optional<Color> color) { onTintColor_ = color; }
+    void setOnTintColor(std::optional<Color> color) {
+        onTintColor_ = color;
+        setNeedsDisplay();
+    }
     const Color& thumbTintColor() const { return thumbTintColor_; }
-    void setThumbTintColor(const Color& color) { thumbTintColor_ = color; }
+    void setThumbTintColor(const Color& color) {
+        thumbTintColor_ = color;
+        setNeedsDisplay();
+    }
 
     // Keeps the origin; the size stays fixed.
     void setFrame(const Rect& frame) override;

@@ -1,9 +1,11 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -24,6 +26,7 @@ TextField::TextField(const Rect& frame) : Control(frame) {
 
 void TextField::setText(std::string text) {
     text_ = std::move(text);
+    marked_.clear();
     selection_ = {fnd::text::length(text_), 0};
     refreshDisplay();
 }
@@ -101,16 +104,20 @@ void TextField::setRightViewMode(TextFieldViewMode mode) {
 
 void TextField::setSelectedRange(fnd::Range range) {
     selection_ = textinput::clamp(range, fnd::text::length(text_));
+    setNeedsDisplay();
 }
 
 void TextField::refreshDisplay() {
-    const bool empty = text_.empty();
-    if (empty && attributedPlaceholder_) {
+    const bool empty = text_.empty() && marked_.empty();
+    if (!marked_.empty() && !traits_.secureTextEntry) {
+        label_->setAttributedText(textinput::composed(text_, selection_.location, marked_));
+        label_->setTextColor(textColor_);
+    } else if (empty && attributedPlaceholder_) {
         label_->setAttributedText(*attributedPlaceholder_);
         label_->setTextColor(kPlaceholderGrey);
     } else {
         label_->setText(empty                     ? placeholder_
-                        : traits_.secureTextEntry ? textinput::dots(text_)
+                        : traits_.secureTextEntry ? textinput::dots(text_ + marked_)
                                                   : text_);
         label_->setTextColor(empty ? kPlaceholderGrey : textColor_);
     }
@@ -191,6 +198,39 @@ void TextField::draw(Graphics& g) {
         case TextBorderStyle::None:
             break;
     }
+    if (editing_) drawCaret(g);
+}
+
+double TextField::caretX(size_t position) const {
+    const Rect box = label_->frame();
+    const bool placeholder = text_.empty() && marked_.empty();
+    const std::string shown = placeholder ? std::string()
+                              : traits_.secureTextEntry
+                                  ? textinput::dots(text_ + marked_)
+                                  : textinput::composed(text_, selection_.location, marked_).string();
+    const double scale = label_->displayedFontScale();
+    const double lineWidth =
+        std::min(box.width(), TextMeasurer::sizeWithFont(shown, font_).width * scale);
+    double x = box.x();
+    if (alignment_ == TextAlignment::Center) x += (box.width() - lineWidth) / 2;
+    if (alignment_ == TextAlignment::Right) x += box.width() - lineWidth;
+    const std::string before = fnd::text::substringTo(shown, position);
+    return x + std::min(lineWidth, TextMeasurer::sizeWithFont(before, font_).width * scale);
+}
+
+void TextField::drawCaret(Graphics& g) {
+    const Rect box = label_->frame();
+    const double height = std::min(box.height(), TextMeasurer::lineHeight(font_));
+    const double y = box.y() + (box.height() - height) / 2;
+    const Color tint = tintColor();
+    if (selection_.length > 0 && marked_.empty()) {
+        const double from = caretX(selection_.location);
+        const double to = caretX(selection_.end());
+        g.fillRect({from, y, to - from, height}, tint.withAlpha(0.25));
+        return;
+    }
+    const size_t at = selection_.location + fnd::text::length(marked_);
+    g.fillRect({std::round(caretX(at)), y, 2, height}, tint);
 }
 
 void TextField::describe(std::vector<std::string>& fields) const {
@@ -201,6 +241,8 @@ void TextField::describe(std::vector<std::string>& fields) const {
                                       font_.isIconFont()));
     }
     if (!placeholder_.empty()) fields.push_back("placeholder=" + quoteForDump(placeholder_));
+    if (!marked_.empty() && !traits_.secureTextEntry)
+        fields.push_back("marked=" + quoteForDump(marked_));
     if (traits_.secureTextEntry) fields.push_back("secure");
     if (editing_) fields.push_back("editing");
     Control::describe(fields);
@@ -241,6 +283,10 @@ void TextField::didBecomeFirstResponder() {
 void TextField::didResignFirstResponder() {
     auto self = shared_from_this();
     editing_ = false;
+    if (!marked_.empty()) {
+        marked_.clear();
+        refreshDisplay();
+    }
     setNeedsLayout();
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvents::EditingDidEnd);
@@ -256,6 +302,8 @@ bool TextField::replace(fnd::Range range, std::string_view replacement) {
     }
     text_ = textinput::replace(text_, range, replacement);
     selection_ = {range.location + fnd::text::length(replacement), 0};
+    // Typed text takes the place of what was being composed.
+    marked_.clear();
     refreshDisplay();
     sendActionsForControlEvents(ControlEvents::EditingChanged);
     return true;
@@ -297,8 +345,54 @@ bool TextField::typeText(std::string_view text) {
     return all;
 }
 
+bool TextField::setMarkedText(std::string_view text) {
+    if (!editing_) return false;
+    if (text == marked_) return true;
+    marked_ = text;
+    refreshDisplay();
+    return true;
+}
+
+bool TextField::tap() {
+    if (isEnabled() && !editing_) becomeFirstResponder();
+    return Control::tap();
+}
+
+bool TextField::perform(textinput::EditCommand command) {
+    using textinput::EditCommand;
+    const bool copies = selection_.length > 0 && !traits_.secureTextEntry;
+    switch (command) {
+        case EditCommand::SelectAll:
+            setSelectedRange({0, fnd::text::length(text_)});
+            return true;
+        case EditCommand::Copy:
+            if (copies) TextClipboard::setText(fnd::text::substring(text_, selection_));
+            return copies;
+        case EditCommand::Cut:
+            if (!copies) return false;
+            TextClipboard::setText(fnd::text::substring(text_, selection_));
+            return replace(selection_, {});
+        case EditCommand::Paste: {
+            auto pasted = TextClipboard::text();
+            if (!pasted || pasted->empty()) return false;
+            // One line: line breaks become spaces.
+            std::replace_if(
+                pasted->begin(), pasted->end(), [](char c) { return c == '\n' || c == '\r'; },
+                ' ');
+            return replace(selection_, *pasted);
+        }
+        case EditCommand::None:
+            break;
+    }
+    return false;
+}
+
 bool TextField::handleKey(std::string_view input, KeyModifierFlags flags) {
     if (!editing_) return false;
+    if (auto command = textinput::editCommand(input, flags);
+        command != textinput::EditCommand::None) {
+        return perform(command);
+    }
     if (input == KeyCommand::kInputReturn) return pressReturn();
     if (input == KeyCommand::kInputBackspace) return deleteBackward();
     if (flags != KeyModifierFlags::None && flags != KeyModifierFlags::Shift) return false;

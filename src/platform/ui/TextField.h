@@ -46,6 +46,11 @@ class TextFieldDelegate {
 // shouldChangeCharactersInRange at the selection (the caret is at the end
 // unless set), then applied, then EditingChanged is sent.
 //
+// A tap begins editing. While editing the field shows a caret (or the
+// selection), and the text an input method composes underlined at the
+// caret. Command-A, -C, -X and -V select all, copy, cut and paste through
+// ui::TextClipboard (a secure field copies nothing).
+//
 // Layout: the text box is the bounds less the left view and the right view
 // (or the 22-point clear button) where their modes show them, less 7 points
 // on each side with a rounded-rect border.
@@ -69,7 +74,10 @@ class TextField : public Control {
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
+    void setBorderStyle(TextBorderStyle style) {
+        borderStyle_ = style;
+        setNeedsDisplay();
+    }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     double minimumFontSize() const { return minimumFontSize_; }
@@ -126,6 +134,11 @@ class TextField : public Control {
     // Becomes first responder (when it is not) and types the text one code
     // point at a time. Answers whether every keystroke was taken.
     bool typeText(std::string_view text);
+    // The input method's composing text (empty when none).
+    const std::string& markedText() const { return marked_; }
+    bool setMarkedText(std::string_view text) override;
+    // Begins editing, then taps as any control.
+    bool tap() override;
 
     // The text box and the places of the side views, in bounds coordinates.
     Rect textRectForBounds(const Rect& bounds) const;
@@ -154,6 +167,10 @@ class TextField : public Control {
     bool replace(fnd::Range range, std::string_view replacement);
     bool shows(TextFieldViewMode mode) const;
     void refreshDisplay();
+    bool perform(textinput::EditCommand command);
+    // Where the caret stands before the UTF-16 position of the shown text.
+    double caretX(size_t position) const;
+    void drawCaret(Graphics& g);
 
     std::string text_;
     std::string placeholder_;
@@ -174,6 +191,7 @@ class TextField : public Control {
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
     fnd::Range selection_{0, 0};
+    std::string marked_;
     std::shared_ptr<Label> label_;
 };
 

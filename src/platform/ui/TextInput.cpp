@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Text.h"
 
 namespace ui::textinput {
@@ -54,4 +55,49 @@ std::string dots(std::string_view text) {
     return out;
 }
 
+AttributedString composed(std::string_view text, size_t caret, std::string_view marked) {
+    const size_t at = std::min(caret, fnd::text::length(text));
+    AttributedString out(fnd::text::substringTo(text, at));
+    TextAttributes underlined;
+    underlined.underline = true;
+    out.append(AttributedString(std::string(marked), underlined));
+    out.append(AttributedString(fnd::text::substringFrom(text, at)));
+    return out;
+}
+
+EditCommand editCommand(std::string_view input, KeyModifierFlags flags) {
+    if (flags != KeyModifierFlags::Command) return EditCommand::None;
+    if (input == "a" || input == "A") return EditCommand::SelectAll;
+    if (input == "c" || input == "C") return EditCommand::Copy;
+    if (input == "x" || input == "X") return EditCommand::Cut;
+    if (input == "v" || input == "V") return EditCommand::Paste;
+    return EditCommand::None;
+}
+
 }  // namespace ui::textinput
+
+namespace ui {
+namespace {
+
+TextClipboard::Provider& provider() {
+    static TextClipboard::Provider current;
+    return current;
+}
+
+}  // namespace
+
+std::optional<std::string> TextClipboard::text() {
+    if (provider().read) return provider().read();
+    return fnd::Pasteboard::generalPasteboard().string();
+}
+
+void TextClipboard::setText(std::string_view text) {
+    if (provider().write) return provider().write(text);
+    fnd::Pasteboard::generalPasteboard().setString(text);
+}
+
+void TextClipboard::setProvider(Provider p) {
+    provider() = std::move(p);
+}
+
+}  // namespace ui

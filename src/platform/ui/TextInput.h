@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/Range.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Responder.h"
 
 namespace ui {
 
@@ -66,7 +70,29 @@ fnd::Range characterBefore(std::string_view text, size_t caret);
 std::vector<std::string> keystrokes(std::string_view text);
 // One dot per code point: how a secure input shows its text.
 std::string dots(std::string_view text);
+// What an input shows while an input method composes: the text with the
+// composing text underlined at UTF-16 position `caret`.
+AttributedString composed(std::string_view text, size_t caret, std::string_view marked);
+
+// The editing shortcuts of text inputs: Command (the desktop's Ctrl) with
+// A, C, X or V.
+enum class EditCommand { None, SelectAll, Copy, Cut, Paste };
+EditCommand editCommand(std::string_view input, KeyModifierFlags flags);
 
 }  // namespace textinput
+
+// Where text inputs copy to and paste from: the general pasteboard, unless a
+// window back end puts the desktop's clipboard in its place. Main thread.
+class TextClipboard {
+  public:
+    struct Provider {
+        std::function<std::optional<std::string>()> read;
+        std::function<void(std::string_view)> write;
+    };
+    static std::optional<std::string> text();
+    static void setText(std::string_view text);
+    // An empty provider goes back to the general pasteboard.
+    static void setProvider(Provider provider);
+};
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Text.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -15,10 +16,15 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) {
     label_->setLineBreakMode(LineBreakMode::WordWrapping);
     addSubview(label_);
     refreshDisplay();
+    // The view owns the recogniser, so the action cannot outlive it.
+    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) {
+        if (editable_ && !editing_) becomeFirstResponder();
+    }));
 }
 
 void TextView::setText(std::string text) {
     text_ = std::move(text);
+    marked_.clear();
     selection_ = {fnd::text::length(text_), 0};
     refreshDisplay();
 }
@@ -68,10 +74,14 @@ void TextView::setSelectedRange(fnd::Range range) {
 }
 
 void TextView::refreshDisplay() {
-    const bool empty = text_.empty();
-    label_->setText(empty                     ? placeholder_
-                    : traits_.secureTextEntry ? textinput::dots(text_)
-                                              : text_);
+    const bool empty = text_.empty() && marked_.empty();
+    if (!marked_.empty() && !traits_.secureTextEntry) {
+        label_->setAttributedText(textinput::composed(text_, selection_.location, marked_));
+    } else {
+        label_->setText(empty                     ? placeholder_
+                        : traits_.secureTextEntry ? textinput::dots(text_ + marked_)
+                                                  : text_);
+    }
     label_->setTextColor(empty ? Color::white(0.7) : textColor_);
     label_->setFont(font_);
     setNeedsLayout();
@@ -93,6 +103,8 @@ void TextView::describe(std::vector<std::string>& fields) const {
                          quoteForDump(traits_.secureTextEntry ? textinput::dots(text_) : text_));
     }
     if (!placeholder_.empty()) fields.push_back("placeholder=" + quoteForDump(placeholder_));
+    if (!marked_.empty() && !traits_.secureTextEntry)
+        fields.push_back("marked=" + quoteForDump(marked_));
     if (traits_.secureTextEntry) fields.push_back("secure");
     if (editing_) fields.push_back("editing");
     ScrollView::describe(fields);
@@ -127,6 +139,10 @@ void TextView::didBecomeFirstResponder() {
 void TextView::didResignFirstResponder() {
     auto self = shared_from_this();
     editing_ = false;
+    if (!marked_.empty()) {
+        marked_.clear();
+        refreshDisplay();
+    }
     if (auto d = textDelegate_.lock()) d->textViewDidEndEditing(*this);
 }
 
@@ -138,6 +154,7 @@ bool TextView::replace(fnd::Range range, std::string_view replacement) {
     if (d && !d->shouldChangeTextInRange(*this, range, std::string(replacement))) return false;
     text_ = textinput::replace(text_, range, replacement);
     selection_ = {range.location + fnd::text::length(replacement), 0};
+    marked_.clear();
     refreshDisplay();
     if (d) d->textViewDidChange(*this);
     return true;
@@ -162,8 +179,44 @@ bool TextView::typeText(std::string_view text) {
     return all;
 }
 
+bool TextView::setMarkedText(std::string_view text) {
+    if (!editing_) return false;
+    if (text == marked_) return true;
+    marked_ = text;
+    refreshDisplay();
+    return true;
+}
+
+bool TextView::perform(textinput::EditCommand command) {
+    using textinput::EditCommand;
+    const bool copies = selection_.length > 0 && !traits_.secureTextEntry;
+    switch (command) {
+        case EditCommand::SelectAll:
+            setSelectedRange({0, fnd::text::length(text_)});
+            return true;
+        case EditCommand::Copy:
+            if (copies) TextClipboard::setText(fnd::text::substring(text_, selection_));
+            return copies;
+        case EditCommand::Cut:
+            if (!copies) return false;
+            TextClipboard::setText(fnd::text::substring(text_, selection_));
+            return replace(selection_, {});
+        case EditCommand::Paste: {
+            auto pasted = TextClipboard::text();
+            return pasted && !pasted->empty() && replace(selection_, *pasted);
+        }
+        case EditCommand::None:
+            break;
+    }
+    return false;
+}
+
 bool TextView::handleKey(std::string_view input, KeyModifierFlags flags) {
     if (!editing_) return false;
+    if (auto command = textinput::editCommand(input, flags);
+        command != textinput::EditCommand::None) {
+        return perform(command);
+    }
     if (input == KeyCommand::kInputReturn) return insertText("\n");
     if (input == KeyCommand::kInputBackspace) return deleteBackward();
     if (flags != KeyModifierFlags::None && flags != KeyModifierFlags::Shift) return false;

@@ -31,7 +31,9 @@ class TextViewDelegate : public ScrollViewDelegate {
 // first responder rules, typing through shouldChangeTextInRange, then
 // textViewDidChange. The text is laid out with word wrap inside
 // textContainerInset (8, 5, 8, 5) and sets the content height. A
-// placeholder shows while the text is empty.
+// placeholder shows while the text is empty. A tap begins editing; the text
+// an input method composes shows underlined at the caret, and the editing
+// shortcuts work as a text field's.
 class TextView : public ScrollView {
   public:
     explicit TextView(const Rect& frame = {});
@@ -74,6 +76,8 @@ class TextView : public ScrollView {
     bool insertText(std::string_view text);
     bool deleteBackward();
     bool typeText(std::string_view text);
+    const std::string& markedText() const { return marked_; }
+    bool setMarkedText(std::string_view text) override;
 
     // Responder.
     bool canBecomeFirstResponder() const override;
@@ -93,6 +97,7 @@ class TextView : public ScrollView {
   private:
     bool replace(fnd::Range range, std::string_view replacement);
     void refreshDisplay();
+    bool perform(textinput::EditCommand command);
 
     std::string text_;
     std::string placeholder_;
@@ -106,6 +111,7 @@ class TextView : public ScrollView {
     std::weak_ptr<TextViewDelegate> textDelegate_;
     bool editing_ = false;
     fnd::Range selection_{0, 0};
+    std::string marked_;
     std::shared_ptr<Label> label_;
 };
 

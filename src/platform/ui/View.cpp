@@ -24,28 +24,77 @@ Rect finite(const Rect& r) {
     return {finite(r.origin.x), finite(r.origin.y), finite(r.size.width), finite(r.size.height)};
 }
 
+uint64_t gDisplayGeneration = 0;
+std::function<void()>& displayObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
 }  // namespace
 
 View::View(const Rect& frame) : frame_(finite(frame)) {}
+
+void View::setNeedsDisplay() {
+    ++gDisplayGeneration;
+    if (auto& observer = displayObserver()) observer();
+}
+
+uint64_t View::displayGeneration() {
+    return gDisplayGeneration;
+}
+
+void View::setDisplayObserver(std::function<void()> observer) {
+    displayObserver() = std::move(observer);
+}
+
+void View::setTransform(const AffineTransform& transform) {
+    if (transform == transform_) return;
+    transform_ = transform;
+    setNeedsDisplay();
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    setNeedsDisplay();
+}
+
+void View::setBackgroundColor(const Color& color) {
+    if (color == backgroundColor_) return;
+    backgroundColor_ = color;
+    setNeedsDisplay();
+}
+
+void View::setTintColor(std::optional<Color> color) {
+    if (color == tintColor_) return;
+    tintColor_ = color;
+    setNeedsDisplay();
+}
 
 View::~View() = default;
 
 void View::setFrame(const Rect& frame) {
     const Rect f = finite(frame);
+    if (f == frame_) return;
     const bool resized = f.size != frame_.size;
     frame_ = f;
+    setNeedsDisplay();
     if (resized) setNeedsLayout();
 }
 
 void View::setBounds(const Rect& bounds) {
     const Rect b = finite(bounds);
     const Point c = center();
-    boundsOrigin_ = b.origin;
+    if (b.origin != boundsOrigin_) {
+        boundsOrigin_ = b.origin;
+        setNeedsDisplay();
+    }
     setFrame({c.x - b.size.width / 2, c.y - b.size.height / 2, b.size.width, b.size.height});
 }
 
 void View::setCenter(Point c) {
-    frame_.origin = {finite(c.x) - frame_.size.width / 2, finite(c.y) - frame_.size.height / 2};
+    setFrame({{finite(c.x) - frame_.size.width / 2, finite(c.y) - frame_.size.height / 2},
+              frame_.size});
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -76,6 +125,7 @@ void View::insertNextTo(const std::shared_ptr<View>& view, const std::shared_ptr
         subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
         auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
         subviews_.insert(it + static_cast<long>(after), view);
+        setNeedsDisplay();
         return;
     }
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
@@ -86,12 +136,14 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
+    setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
+    setNeedsDisplay();
 }
 
 void View::insert(const std::shared_ptr<View>& view, size_t index) {
@@ -105,6 +157,7 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
         subviews_.erase(std::find(subviews_.begin(), subviews_.end(), view));
         subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())),
                          view);
+        setNeedsDisplay();
         return;
     }
     view->adoptOrphans();
@@ -128,6 +181,7 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
     }
     view->setNeedsLayout();
     setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::removeFromSuperview() {
@@ -148,6 +202,7 @@ void View::removeFromSuperview() {
         oldWindow->checkFirstResponder();
     }
     sup->setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::notifyWindowChanged() {
@@ -197,7 +252,10 @@ std::shared_ptr<Window> View::window() const {
 }
 
 void View::setAlpha(double alpha) {
-    alpha_ = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+    const double clamped = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+    if (clamped == alpha_) return;
+    alpha_ = clamped;
+    setNeedsDisplay();
 }
 
 Color View::tintColor() const {
@@ -208,6 +266,8 @@ Color View::tintColor() const {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    // What is laid out again may show differently.
+    setNeedsDisplay();
     if (auto w = window()) w->scheduleLayout();
 }
 
@@ -218,6 +278,9 @@ void View::adoptOrphans() const {
     hasOrphans_ = false;
     for (const auto& sub : subviews_) {
         if (sub->superview_.expired()) sub->superview_ = self;
+    }
+    for (const auto& recognizer : gestureRecognizers_) {
+        if (recognizer->view_.expired()) recognizer->view_ = self;
     }
 }
 
@@ -295,7 +358,13 @@ std::shared_ptr<View> View::hitTest(Point p) {
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer) return;
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
+    if (!self) {
+        recognizer->view_.reset();
+        gestureRecognizers_.push_back(recognizer);
+        hasOrphans_ = true;
+        return;
+    }
     if (auto old = recognizer->view_.lock()) {
         if (old == self) return;
         old->removeGestureRecognizer(recognizer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     Point center() const { return {frame_.midX(), frame_.midY()}; }
     void setCenter(Point center);
     const AffineTransform& transform() const { return transform_; }
-    void setTransform(const AffineTransform& transform) { transform_ = transform; }
+    void setTransform(const AffineTransform& transform);
 
     // Hierarchy.
     std::shared_ptr<View> superview() const { return superview_.lock(); }
@@ -127,19 +128,23 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden);
     double alpha() const { return alpha_; }
     // Clamped to [0, 1].
     void setAlpha(double alpha);
     const Color& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const Color& color) { backgroundColor_ = color; }
+    void setBackgroundColor(const Color& color);
     // The view's own tint, else its superview's, else the system blue.
     Color tintColor() const;
-    void setTintColor(std::optional<Color> color) { tintColor_ = color; }
-    Layer& layer() { return layer_; }
+    void setTintColor(std::optional<Color> color);
+    // The mutable layer counts as a change of the view's look.
+    Layer& layer() {
+        setNeedsDisplay();
+        return layer_;
+    }
     const Layer& layer() const { return layer_; }
     bool clipsToBounds() const { return layer_.masksToBounds; }
-    void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+    void setClipsToBounds(bool clips) { layer().masksToBounds = clips; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     // Whether the view would show at all: not hidden and alpha at least 0.01.
@@ -149,6 +154,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
     void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
+
+    // Display. Every change of what a view shows counts: the toolkit's
+    // setters of geometry, look, hierarchy and content call setNeedsDisplay;
+    // a subclass that draws state of its own calls it when that changes.
+    void setNeedsDisplay();
+    // Grows at every setNeedsDisplay of any view, so a window back end
+    // redraws only when it moved since its last frame. Main thread only.
+    static uint64_t displayGeneration();
+    // Runs at every setNeedsDisplay while set (a back end schedules one
+    // redraw from it); empty removes it.
+    static void setDisplayObserver(std::function<void()> observer);
 
     // Layout.
     void setNeedsLayout();
@@ -174,7 +190,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     virtual bool pointInside(Point point) const;
 
     // Gesture recognisers attached to the view, in the order added. A
-    // recogniser belongs to one view at a time.
+    // recogniser belongs to one view at a time; one added before the view
+    // is shared (in a constructor) gets its view link as orphaned subviews do.
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {

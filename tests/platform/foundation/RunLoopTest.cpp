@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -280,6 +282,112 @@ TEST(RunLoopSystemClock, RunWaitsForTheNextTimerOnARealClock) {
 
     ASSERT_NE(firedAt, 0) << "run() returned without the timer";
     EXPECT_GE(firedAt - scheduledAt, 20);  // never early
+}
+
+// A pipe whose ends close with the test.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+    ~Pipe() {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    }
+    int in() const { return fds[0]; }
+    void put(char c) const { ASSERT_EQ(::write(fds[1], &c, 1), 1); }
+    char take() const {
+        char c = 0;
+        EXPECT_EQ(::read(fds[0], &c, 1), 1);
+        return c;
+    }
+};
+
+TEST(RunLoopWatch, AReadyDescriptorWakesTheLoopAndItsHandlerRunsInAPass) {
+    mbtest::TempHome home;
+    RunLoop loop;
+    Pipe pipe;
+    std::string got;
+    auto watch = loop.watch(pipe.in(), POLLIN, [&](short ready) {
+        EXPECT_TRUE(ready & POLLIN);
+        got += pipe.take();
+        if (got == "ab") loop.stop();
+    });
+    EXPECT_EQ(loop.runOnce(0), 0u) << "nothing to read yet";
+    EXPECT_EQ(loop.runOnce(0.02), 0u) << "a quiet descriptor lets the wait run out";
+
+    std::thread writer([&] {
+        pipe.put('a');
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pipe.put('b');
+    });
+    std::promise<void> finished;
+    std::thread watchdog([&, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) loop.stop();
+    });
+    loop.run();
+    finished.set_value();
+    watchdog.join();
+    writer.join();
+    EXPECT_EQ(got, "ab");
+
+    watch->invalidate();
+    pipe.put('c');
+    EXPECT_EQ(loop.runOnce(0), 0u) << "an invalidated watch runs no more";
+    EXPECT_FALSE(watch->isValid());
+}
+
+TEST(RunLoopWatch, TasksTimersAndWatchesShareAPassAndAClosedDescriptorIsDropped) {
+    mbtest::TempHome home;
+    RunLoop loop;
+    mbtest::ManualClock clock;
+    std::vector<std::string> order;
+    Pipe pipe;
+    int calls = 0;
+    auto watch = loop.watch(pipe.in(), POLLIN, [&](short ready) {
+        ++calls;
+        order.push_back(ready & POLLNVAL ? "closed" : "read");
+        if (ready & POLLIN) pipe.take();
+    });
+    loop.after(1, [&] { order.push_back("timer"); });
+    loop.async([&] { order.push_back("task"); });
+    pipe.put('x');
+    clock.advanceMillis(1000);
+    EXPECT_EQ(loop.runOnce(0), 3u);
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "read", "timer"}));
+
+    ::close(pipe.fds[0]);
+    pipe.fds[0] = -1;
+    EXPECT_EQ(loop.runOnce(0), 1u);
+    EXPECT_EQ(order.back(), "closed");
+    EXPECT_FALSE(watch->isValid());
+    EXPECT_EQ(loop.runOnce(0), 0u);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(RunLoopWatch, AWatchAddedFromAnotherThreadWakesASleepingLoop) {
+    mbtest::TempHome home;
+    RunLoop loop;
+    Pipe pipe;
+    pipe.put('z');  // ready before anyone watches
+    std::shared_ptr<fnd::DescriptorWatch> watch;
+    std::thread adder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        watch = loop.watch(pipe.in(), POLLIN, [&](short) {
+            pipe.take();
+            loop.stop();
+        });
+    });
+    std::promise<void> finished;
+    std::thread watchdog([&, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) loop.stop();
+    });
+    loop.run();
+    finished.set_value();
+    watchdog.join();
+    adder.join();
+    ASSERT_TRUE(watch);
+    watch->invalidate();
+    pollfd left{pipe.in(), POLLIN, 0};
+    EXPECT_EQ(::poll(&left, 1, 0), 0) << "the handler read the byte";
 }
 
 }  // namespace

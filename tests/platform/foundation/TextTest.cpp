@@ -160,6 +160,9 @@ TEST_F(Text, CaseMappingAndTrims) {
     EXPECT_EQ(text::lowercase("ÉCOLE Ünï"), "école ünï");
     EXPECT_EQ(text::uppercase("straße"), "STRASSE");
     EXPECT_EQ(text::uppercase("istanbul"), "ISTANBUL");  // not the Turkish dotted İ
+    EXPECT_EQ(text::capitalized("dim. lun. MARDI"), "Dim. Lun. Mardi");
+    EXPECT_EQ(text::capitalized("일요일"), "일요일");
+    EXPECT_EQ(text::capitalized(""), "");
 
     EXPECT_EQ(text::trimWhitespace("\u3000\u00A0 ab c\t "), "ab c");
     EXPECT_EQ(text::trimWhitespace(" ab\n"), "ab\n");

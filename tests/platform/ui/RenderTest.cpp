@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/IconFont.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Render.h"
@@ -122,10 +126,10 @@ TEST_F(RenderTest, ButtonTitleAndMissingIconGlyphsShow) {
     button->setTitleColor(Color::black());
     root->addSubview(button);
 
-    // U+F94B is not in the installed icon font: a crossed box stands for it.
+    // U+E000 is in no icon face: a crossed box stands for it.
     auto icon = std::make_shared<ui::Label>(Rect{60, 0, 60, 40});
     icon->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 20));
-    icon->setText("\xEF\xA5\x8B");
+    icon->setText("\xEE\x80\x80");
     icon->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(icon);
 
@@ -137,6 +141,97 @@ TEST_F(RenderTest, ButtonTitleAndMissingIconGlyphsShow) {
     // its diagonals cross there.
     EXPECT_GT(pic.inked(88, 10, 93, 30, {255, 255, 255, 255}), 3) << "crossing of the box";
     EXPECT_GT(pic.inked(81, 5, 84, 30, {255, 255, 255, 255}), 10) << "left edge of the box";
+}
+
+// One glyph per 40-point cell, black on white.
+std::shared_ptr<ui::View> glyphRow(const std::vector<std::pair<std::string, std::string>>& cells) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 40.0 * cells.size(), 40});
+    root->setBackgroundColor(Color::white());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        auto label = std::make_shared<ui::Label>(Rect{40.0 * i, 0, 40, 40});
+        label->setFont(ui::Font::fontWithName(cells[i].first, 30));
+        label->setText(cells[i].second);
+        label->setTextColor(Color::black());
+        label->setTextAlignment(ui::TextAlignment::Center);
+        root->addSubview(label);
+    }
+    return root;
+}
+
+TEST_F(RenderTest, IconGlyphsDrawFromTheShippedFacesByStyle) {
+    const std::string square = "\xEF\x83\x88";  // U+F0C8, in both faces
+    const std::string times = "\xEF\x80\x8D";   // U+F00D, in the solid face only
+    auto root = glyphRow({{"FontAwesome5Pro-Light", square},
+                          {"FontAwesome5Pro-Solid", square},
+                          {"FontAwesome5Pro-Light", times}});
+    ASSERT_TRUE(ui::renderToPng(*root, file, 1));
+    Picture pic(file);
+    ASSERT_TRUE(pic.ok());
+    const Rgba white{255, 255, 255, 255};
+    // The light style draws the regular face's outline: an empty middle with
+    // inked sides; the solid style fills the middle.
+    EXPECT_EQ(pic.inked(16, 16, 24, 24, white), 0) << "regular square is hollow";
+    EXPECT_GT(pic.inked(0, 0, 40, 40, white), 100) << "regular square drawn";
+    EXPECT_EQ(pic.inked(56, 16, 64, 24, white), 64) << "solid square is filled";
+    // A light glyph that only the solid face has is drawn from it.
+    EXPECT_GT(pic.inked(80, 0, 120, 40, white), 100) << "solid fallback drawn";
+}
+
+char32_t firstCodePoint(const std::string& text) {
+    return static_cast<char32_t>(((text[0] & 0x0F) << 12) | ((text[1] & 0x3F) << 6) |
+                                 (text[2] & 0x3F));
+}
+
+TEST_F(RenderTest, EveryStandInIsAGlyphOfAShippedFace) {
+    // A glyph no face has would draw as the crossed box; each stand-in's
+    // picture must differ from that box.
+    auto missing = glyphRow({{"FontAwesome5Pro-Light", "\xEE\x80\x80"}});
+    ASSERT_TRUE(ui::renderToPng(*missing, file, 1));
+    const Picture box(file);
+    for (const auto& [proOnly, standIn] : ui::IconFont::standIns()) {
+        EXPECT_EQ(ui::IconFont::standIn(standIn), standIn) << "a stand-in stands for itself";
+        std::string text;
+        fnd::appendUtf8(text, proOnly);
+        auto root = glyphRow({{"FontAwesome5Pro-Light", text}});
+        const auto path = home.path() / "glyph.png";
+        ASSERT_TRUE(ui::renderToPng(*root, path, 1));
+        const Picture pic(path);
+        int differs = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) differs += pic.at(x, y).r != box.at(x, y).r;
+        }
+        EXPECT_GT(differs, 50) << std::hex << static_cast<uint32_t>(proOnly);
+    }
+}
+
+TEST_F(RenderTest, GlyphsOutsideTheFreeFacesDrawTheirStandIn) {
+    struct Case {
+        const char* proOnly;
+        const char* standIn;
+    } cases[] = {
+        {"\xEF\x8C\x8D", "\xEF\x80\xA3"},  // keyhole lock U+F30D -> lock U+F023
+        {"\xEF\x9C\xB2", "\xEF\x89\x89"},  // memo U+F732 -> sticky note U+F249
+        {"\xEF\xA5\x8B", "\xEF\x9B\x93"},  // empty-state U+F94B -> dog U+F6D3
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::IconFont::standIn(firstCodePoint(c.proOnly)), firstCodePoint(c.standIn));
+        auto root = glyphRow({{"FontAwesome5Pro-Light", c.proOnly},
+                              {"FontAwesome5Pro-Light", c.standIn},
+                              {"FontAwesome5Pro-Light", "\xEE\x80\x80"}});
+        ASSERT_TRUE(ui::renderToPng(*root, file, 1));
+        Picture pic(file);
+        ASSERT_TRUE(pic.ok());
+        int same = 0, fromBox = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const Rgba a = pic.at(x, y), b = pic.at(x + 40, y), box = pic.at(x + 80, y);
+                same += a.r == b.r && a.g == b.g && a.b == b.b;
+                fromBox += a.r != box.r;
+            }
+        }
+        EXPECT_EQ(same, 1600) << "drawn as its stand-in";
+        EXPECT_GT(fromBox, 50) << "not the crossed box";
+    }
 }
 
 TEST_F(RenderTest, NamedImagesLoadByScaleAndDrawInImageViews) {

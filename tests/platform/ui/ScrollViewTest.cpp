@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "support/ManualClock.h"
@@ -21,6 +23,8 @@ class Recorder : public ui::ScrollViewDelegate {
   public:
     std::vector<std::string> log;
     std::optional<Point> retarget;
+    // Where didEndDragging moves the content itself (animated), if anywhere.
+    std::optional<Point> moveOnEndDrag;
 
     static std::string at(ScrollView& s) {
         return "(" + ui::formatNumber(s.contentOffset().x) + "," +
@@ -32,8 +36,9 @@ class Recorder : public ui::ScrollViewDelegate {
         log.push_back("willEnd->" + ui::formatNumber(target.x) + "," + ui::formatNumber(target.y));
         if (retarget) target = *retarget;
     }
-    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+    void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override {
         log.push_back(decelerate ? "endDrag glide" : "endDrag stop");
+        if (moveOnEndDrag) s.setContentOffset(*moveOnEndDrag, true);
     }
     void scrollViewDidEndDecelerating(ScrollView& s) override { log.push_back("stopped" + at(s)); }
     void scrollViewDidEndScrollingAnimation(ScrollView& s) override {
@@ -91,6 +96,17 @@ TEST_F(ScrollViewTest, DragCallbacksComeInOrderAndAGlideEndsThroughTheRunLoop) {
     EXPECT_FALSE(scroll->simulateDrag({0, 10}));
 }
 
+TEST_F(ScrollViewTest, AnAnimatedMoveWhenTheDragEndsReplacesTheGlide) {
+    using Log = std::vector<std::string>;
+    recorder->moveOnEndDrag = Point{0, 50};
+    scroll->simulateDrag({0, 300}, {0, 1000});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 50}));
+    EXPECT_FALSE(scroll->isDecelerating());
+    recorder->log.clear();
+    mbtest::pump(ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(recorder->log, (Log{"animated(0,50)"}));
+}
+
 TEST_F(ScrollViewTest, PagingMovesAtMostOnePageFromWhereTheDragBegan) {
     scroll->setContentSize({320 * 5, 400});
     scroll->setPagingEnabled(true);
@@ -140,6 +156,88 @@ TEST_F(ScrollViewTest, PullingPastTheTriggerStartsTheRefreshBeforeTheFingerLifts
     EXPECT_EQ(scroll->contentOffset().y, 0);
     mbtest::pump(ScrollView::kScrollAnimationDuration);
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"scroll(0,0)", "animated(0,0)"}));
+}
+
+TEST_F(ScrollViewTest, AFingerDragMovesTheContentWithItAndAFlickGlides) {
+    using Log = std::vector<std::string>;
+    auto top = std::make_shared<ui::View>(Rect{0, 0, 320, 400});
+    top->addSubview(scroll);
+    // Thirty points up in three moves: the content follows the finger.
+    EXPECT_TRUE(ui::Touch::pan(*top, {100, 300}, {100, 270}, 3));
+    EXPECT_EQ(recorder->log, (Log{"begin(0,0)", "scroll(0,10)", "scroll(0,20)", "scroll(0,30)",
+                                  "willEnd->0,30", "endDrag stop"}));
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 30}));
+
+    // A finger still moving when it lifts throws the content on.
+    recorder->log.clear();
+    auto touch = ui::Touch::begin(*top, {100, 300});
+    clock.advanceMillis(20);
+    touch->moveTo({100, 280});
+    clock.advanceMillis(20);
+    touch->moveTo({100, 260});
+    touch->end();
+    EXPECT_EQ(recorder->log.back(), "scroll(0,570)") << "40 points, then 1000 pt/s for 0.5 s";
+    mbtest::pump(ScrollView::kScrollAnimationDuration);
+
+    // One that rested before lifting stops where it is.
+    touch = ui::Touch::begin(*top, {100, 300});
+    clock.advanceMillis(20);
+    touch->moveTo({100, 350});
+    clock.advanceMillis(200);
+    touch->end();
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 520}));
+    EXPECT_FALSE(scroll->isDecelerating());
+}
+
+TEST_F(ScrollViewTest, ASidewaysStrokeOnAVerticalListStaysWithTheRowsOwnRecogniser) {
+    auto top = std::make_shared<ui::View>(Rect{0, 0, 320, 400});
+    top->addSubview(scroll);
+    auto row = std::make_shared<ui::View>(Rect{0, 0, 320, 44});
+    scroll->addSubview(row);
+    int swiped = 0;
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([&](auto&) { ++swiped; });
+    swipe->setDirection(ui::SwipeDirection::Left);
+    row->addGestureRecognizer(swipe);
+
+    // In four steps: the list sees the finger move before the swipe is sure.
+    EXPECT_TRUE(ui::Touch::pan(*row, {200, 22}, {100, 22}, 4));
+    EXPECT_EQ(swiped, 1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    EXPECT_TRUE(recorder->log.empty());
+
+    // Scrolling off: the drag is nobody's, and the content stays.
+    scroll->setScrollEnabled(false);
+    EXPECT_FALSE(ui::Touch::pan(*top, {100, 300}, {100, 200}));
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollViewTest, TheWheelScrollsTheInnermostViewThatCanMoveThatWay) {
+    auto top = std::make_shared<ui::View>(Rect{0, 0, 320, 400});
+    top->addSubview(scroll);
+    // A sideways strip inside the vertical list.
+    auto strip = std::make_shared<ScrollView>(Rect{0, 100, 320, 100});
+    strip->setContentSize({640, 100});
+    scroll->addSubview(strip);
+    struct Case {
+        Point at, delta;
+        Point scroll, strip;
+    };
+    const Case cases[] = {
+        {{50, 50}, {0, 120}, {0, 120}, {0, 0}},     // over the list: it scrolls
+        {{50, 50}, {0, -500}, {0, 0}, {0, 0}},      // stops at the top
+        {{50, 150}, {100, 0}, {0, 0}, {100, 0}},    // over the strip, sideways: the strip
+        {{50, 150}, {0, 60}, {0, 60}, {100, 0}},    // over the strip, down: the list
+        {{50, 100}, {900, 0}, {0, 60}, {320, 0}},   // the strip (moved up) stops at its end
+        {{50, 50}, {0, 5000}, {0, 600}, {320, 0}},  // and the list at its own
+    };
+    for (const Case& c : cases) {
+        ScrollView::scrollWheel(*top, c.at, c.delta);
+        EXPECT_EQ(scroll->contentOffset(), c.scroll) << c.at.y << " " << c.delta.y;
+        EXPECT_EQ(strip->contentOffset(), c.strip) << c.at.y << " " << c.delta.x;
+    }
+    EXPECT_FALSE(ScrollView::scrollWheel(*top, {50, 50}, {0, 10})) << "nothing left to move";
+    EXPECT_TRUE(std::count(recorder->log.begin(), recorder->log.end(), "begin(0,0)") == 0)
+        << "a wheel is no drag";
 }
 
 }  // namespace

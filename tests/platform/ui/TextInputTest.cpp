@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Dump.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -225,6 +227,94 @@ TEST_F(TextInputTest, KeyCommandsRunUpTheResponderChain) {
     // Removal matches input, modifiers and action.
     screen->removeKeyCommand({"8", ui::KeyModifierFlags::Shift, "multiply", {}});
     EXPECT_EQ(screen->keyCommands().size(), 1u);
+}
+
+// The clipboard of a desktop, as a window back end would install it.
+class FakeClipboard {
+  public:
+    FakeClipboard() {
+        ui::TextClipboard::setProvider({[this] { return held; },
+                                        [this](std::string_view t) { held = std::string(t); }});
+    }
+    ~FakeClipboard() { ui::TextClipboard::setProvider({}); }
+    std::optional<std::string> held;
+};
+
+TEST_F(TextInputTest, ATapBeginsEditingAndComposingTextWaitsForTheInputMethodsChoice) {
+    auto d = std::make_shared<FieldDelegate>();
+    auto f = field(d);
+    f->setText("값 ");
+    EXPECT_FALSE(f->setMarkedText("ㅎ")) << "not editing";
+    EXPECT_TRUE(ui::Touch::tap(*window, {50, 115}));
+    ASSERT_TRUE(f->isEditing());
+
+    // Composing a syllable shows it, changes nothing and tells nobody.
+    d->log.clear();
+    EXPECT_TRUE(f->setMarkedText("ㅎ"));
+    EXPECT_TRUE(f->setMarkedText("하"));
+    EXPECT_TRUE(f->setMarkedText("한"));
+    EXPECT_EQ(f->text(), "값 ");
+    EXPECT_NE(ui::dumpTree(*f).find("marked=\"한\""), std::string::npos) << ui::dumpTree(*f);
+    EXPECT_TRUE(d->log.empty());
+
+    // The input method's choice arrives as typed text in its place.
+    EXPECT_TRUE(window->pressKey("한"));
+    EXPECT_EQ(f->text(), "값 한");
+    EXPECT_EQ(f->markedText(), "");
+    EXPECT_EQ(d->log, (Log{"change 2+0 \"한\""}));
+
+    // A composition left when editing ends is dropped.
+    f->setMarkedText("ㄱ");
+    f->resignFirstResponder();
+    EXPECT_EQ(f->text(), "값 한");
+    EXPECT_EQ(ui::dumpTree(*f).find("marked="), std::string::npos);
+}
+
+TEST_F(TextInputTest, CommandKeysSelectCopyCutAndPasteThroughTheClipboard) {
+    FakeClipboard clipboard;
+    using ui::KeyModifierFlags;
+    auto d = std::make_shared<FieldDelegate>();
+    auto f = field(d);
+    f->typeText("coffee 4500");
+    EXPECT_FALSE(window->pressKey("c", KeyModifierFlags::Command)) << "nothing selected";
+    EXPECT_FALSE(clipboard.held);
+
+    EXPECT_TRUE(window->pressKey("a", KeyModifierFlags::Command));
+    EXPECT_TRUE(window->pressKey("c", KeyModifierFlags::Command));
+    EXPECT_EQ(clipboard.held, "coffee 4500");
+    EXPECT_TRUE(window->pressKey("x", KeyModifierFlags::Command));
+    EXPECT_EQ(f->text(), "");
+
+    // A pasted line break would break the one line: it becomes a space.
+    clipboard.held = "tea\n3000";
+    d->log.clear();
+    EXPECT_TRUE(window->pressKey("v", KeyModifierFlags::Command));
+    EXPECT_EQ(f->text(), "tea 3000");
+    EXPECT_EQ(d->log, (Log{"change 0+0 \"tea 3000\""})) << "a paste is offered like typing";
+
+    // Control-V is not the shortcut; a secure field copies nothing out.
+    EXPECT_FALSE(window->pressKey("v", KeyModifierFlags::Control));
+    f->setSecureTextEntry(true);
+    clipboard.held.reset();
+    window->pressKey("a", KeyModifierFlags::Command);
+    EXPECT_FALSE(window->pressKey("c", KeyModifierFlags::Command));
+    EXPECT_FALSE(window->pressKey("x", KeyModifierFlags::Command));
+    EXPECT_FALSE(clipboard.held);
+    EXPECT_EQ(f->text(), "tea 3000");
+}
+
+TEST_F(TextInputTest, ATextViewTakesTapsCompositionAndPastesWithLineBreaks) {
+    FakeClipboard clipboard;
+    auto v = std::make_shared<ui::TextView>(Rect{10, 200, 200, 100});
+    window->addSubview(v);
+    EXPECT_TRUE(ui::Touch::tap(*window, {50, 250}));
+    ASSERT_TRUE(v->isEditing());
+    EXPECT_TRUE(v->setMarkedText("ㄴ"));
+    EXPECT_TRUE(window->pressKey("나"));
+    clipboard.held = "\n메모";
+    EXPECT_TRUE(window->pressKey("v", ui::KeyModifierFlags::Command));
+    EXPECT_EQ(v->text(), "나\n메모");
+    EXPECT_EQ(v->markedText(), "");
 }
 
 }  // namespace

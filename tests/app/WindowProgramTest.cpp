@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/TempHome.h"
+#include "support/xdisplay/XDisplay.h"
+
+extern char** environ;
+
+// The real mirabook with its window on a private X server, compared with
+// the toolkit's own pictures of the same screens from a script.
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+class WindowProgramTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { server = new mbtest::XvfbServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server->available()) GTEST_SKIP() << "no X display for the window tests: " << server->why();
+        ::unsetenv("GDK_SCALE");
+        fnd::DeviceSettings device = home.device();
+        device.screenScale = 1;
+        home.setDevice(device);
+        scriptHome = home.path() / "script-home";
+        fs::create_directories(scriptHome);
+        fs::copy_file(home.path() / "device.json", scriptHome / "device.json");
+    }
+    void TearDown() override { stop(); }
+
+    void start() {
+        const std::string bin = MIRABOOK_BIN;
+        const std::string homeArg = home.path().string();
+        char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--home"),
+                        const_cast<char*>(homeArg.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+        auto found = server->findWindow("mirabook");
+        ASSERT_TRUE(found) << "no window appeared";
+        id = *found;
+    }
+    // Ends the program as a person does: closing its window. The exit status.
+    int close() {
+        if (pid <= 0) return -1;
+        server->askToClose(id);
+        int status = 0;
+        for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (::kill(pid, 0) == 0) return stop(), -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void stop() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    // The toolkit's picture of the screen the script leads to.
+    mbtest::Picture scripted(const std::string& lines) {
+        const fs::path script = home.path() / "s.txt";
+        const fs::path png = home.path() / "scripted.png";
+        std::ofstream(script) << lines << "screenshot " << png.string() << "\n";
+        const std::string command = std::string("'") + MIRABOOK_BIN + "' --home " +
+                                    quoted(scriptHome) + " --script " + quoted(script) +
+                                    " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        auto picture = mbtest::readPng(png);
+        EXPECT_TRUE(picture);
+        return picture.value_or(mbtest::Picture{});
+    }
+
+    static mbtest::XvfbServer* server;
+    mbtest::TempHome home;
+    fs::path scriptHome;
+    pid_t pid = -1;
+    uint64_t id = 0;
+};
+
+mbtest::XvfbServer* WindowProgramTest::server = nullptr;
+
+TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTheTab) {
+    const mbtest::Picture start = scripted("");
+    const mbtest::Picture stats = scripted("tap Stats\n");
+    ASSERT_NE(start.differences(stats), 0u) << "the two tabs must look different";
+    this->start();
+
+    auto seen = server->captureWhenSettled(id, &start);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->differences(start), 0u) << "the window is the screenshot";
+
+    // The second of four tab buttons, in the tab bar above the 34-point inset.
+    ASSERT_TRUE(server->xdotool({"mousemove", "--window", std::to_string(id), "146", "785",
+                                 "click", "1"}));
+    seen = server->captureWhenSettled(id, &stats);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->differences(stats), 0u) << "the click chose the statistics tab";
+
+    EXPECT_EQ(close(), 0) << "closing the window ends the program as quit does";
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Render.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "platform/window/DesktopWindow.h"
+#include "support/TempHome.h"
+#include "support/xdisplay/XDisplay.h"
+
+namespace {
+
+using desktop::DesktopWindow;
+using ui::Point;
+using ui::Rect;
+using ui::Size;
+
+TEST(ChooseScaleTest, TheDesktopsScaleWithinWhatFits) {
+    const Size phone{390, 844};
+    const Size fullHd{1920, 1040};
+    struct Case {
+        const char* gdk;
+        std::optional<double> dpi;
+        std::optional<Size> usable;
+        double scale;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt, fullHd, 1},         // nothing said: 1
+        {"2", std::nullopt, Size{3840, 2100}, 2},   // GDK_SCALE
+        {"2", 96.0, Size{3840, 2100}, 2},           // GDK_SCALE before Xft.dpi
+        {nullptr, 144.0, Size{3840, 2100}, 1.5},    // Xft.dpi / 96
+        {"x", 192.0, Size{3840, 2100}, 2},          // a bad GDK_SCALE is passed over
+        {"9", std::nullopt, fullHd, 1},             // out of range
+        {"2", std::nullopt, fullHd, 1},             // 1688 pixels high would not fit
+        {nullptr, std::nullopt, Size{1366, 700}, 0.75},  // a small screen: smaller than 1
+        {nullptr, std::nullopt, Size{300, 200}, 0.5},    // never below a half
+        {nullptr, 120.0, std::nullopt, 1.25},       // no usable area known
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktop::chooseScale(c.gdk, c.dpi, phone, c.usable), c.scale)
+            << (c.gdk ? c.gdk : "-") << " " << c.dpi.value_or(0);
+    }
+}
+
+// Rows of alternating colours, so a scroll shows in the pixels.
+class Stripes : public ui::TableViewDataSource {
+  public:
+    int numberOfRowsInSection(ui::TableView&, int) override { return 60; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                             ui::IndexPath path) override {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->setBackgroundColor(ui::Color::white(path.row % 2 ? 0.6 : 0.95));
+        cell->textLabel()->setText("Row " + std::to_string(path.row));
+        return cell;
+    }
+};
+
+// A toolkit window with a list above and a text field below, shown on a
+// private X server and driven with xdotool as a person would.
+class DesktopWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { server = new mbtest::XvfbServer(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server->available()) GTEST_SKIP() << "no X display for the window tests: " << server->why();
+        ::unsetenv("GDK_SCALE");
+        // Typed text other than Latin-1 needs a UTF-8 character type, as desktops set.
+        ::setenv("LC_CTYPE", "C.UTF-8", 1);
+        window = std::make_shared<ui::Window>(Rect{0, 0, 320, 480});
+        window->setBackgroundColor(ui::Color::white());
+        table = std::make_shared<ui::TableView>(Rect{0, 0, 320, 400});
+        table->setRowHeight(40);
+        table->setDataSource(stripes);
+        window->addSubview(table);
+        field = std::make_shared<ui::TextField>(Rect{10, 420, 300, 40});
+        field->setBorderStyle(ui::TextBorderStyle::Line);
+        window->addSubview(field);
+        window->makeKeyAndVisible();
+        table->reloadData();
+        std::string error;
+        shown = DesktopWindow::open(window, {"window-test", 1.0}, &error);
+        ASSERT_TRUE(shown) << error;
+        id = server->findWindow("window-test");
+        ASSERT_TRUE(id);
+        settle();
+    }
+
+    void TearDown() override {
+        shown.reset();
+        fnd::RunLoop::main().discardPending();
+    }
+
+    // Lets the main loop serve the window until it has been quiet for a while.
+    void settle(double seconds = 0.3) {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+        while (Clock::now() < end) fnd::RunLoop::main().runOnce(0.02);
+    }
+    // Runs xdotool while the loop serves the window: a typed character
+    // outside the keymap is mapped for the moment it is pressed only.
+    void act(const std::vector<std::string>& args) {
+        std::atomic<bool> done{false};
+        bool ok = false;
+        std::thread tool([&] {
+            ok = server->xdotool(args);
+            done = true;
+        });
+        while (!done) fnd::RunLoop::main().runOnce(0.005);
+        tool.join();
+        EXPECT_TRUE(ok);
+        settle(0.1);
+    }
+    std::optional<mbtest::Picture> picture() { return server->capture(*id); }
+    std::string w() const { return std::to_string(*id); }
+
+    static mbtest::XvfbServer* server;
+    mbtest::TempHome home;
+    std::shared_ptr<Stripes> stripes = std::make_shared<Stripes>();
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<ui::TextField> field;
+    std::unique_ptr<DesktopWindow> shown;
+    std::optional<uint64_t> id;
+};
+
+mbtest::XvfbServer* DesktopWindowTest::server = nullptr;
+
+TEST_F(DesktopWindowTest, TheWindowShowsTheToolkitsPictureAndIdleCostsNoFrames) {
+    const auto png = home.path() / "window.png";
+    ASSERT_TRUE(ui::renderToPng(*window, png, 1));
+    const auto expected = mbtest::readPng(png);
+    ASSERT_TRUE(expected);
+    const auto seen = server->captureWhenSettled(*id, &*expected);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->differences(*expected), 0u);
+
+    const uint64_t frames = shown->frameCount();
+    settle(0.5);
+    EXPECT_EQ(shown->frameCount(), frames) << "nothing changed, nothing drawn";
+    window->setBackgroundColor(ui::Color::black());
+    settle(0.1);
+    EXPECT_EQ(shown->frameCount(), frames + 1);
+}
+
+TEST_F(DesktopWindowTest, APressDragScrollsTheListAndTheWheelScrollsIt) {
+    const auto before = picture();
+    ASSERT_TRUE(before);
+    // Press, move up 200 pixels in steps, rest, let go.
+    act({"mousemove", "--window", w(), "160", "300", "mousedown", "1"});
+    for (int y = 280; y >= 100; y -= 20) act({"mousemove", "--window", w(), "160", std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    act({"mouseup", "1"});
+    EXPECT_EQ(table->contentOffset(), (Point{0, 200}));
+    const auto after = server->captureWhenSettled(*id);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->rowsEqualShifted(*before, 0, 200, 200)) << "the rows moved up 200 pixels";
+
+    // The wheel: each notch down scrolls on, over the list only.
+    act({"mousemove", "--window", w(), "160", "200", "click", "5"});
+    EXPECT_GT(table->contentOffset().y, 200);
+    const double offset = table->contentOffset().y;
+    act({"mousemove", "--window", w(), "160", "440", "click", "5"});
+    EXPECT_EQ(table->contentOffset().y, offset);
+}
+
+TEST_F(DesktopWindowTest, TypedTextReachesTheFieldThroughTheClickThatFocusedIt) {
+    act({"mousemove", "--window", w(), "100", "440", "click", "1"});
+    ASSERT_TRUE(field->isEditing());
+    act({"type", "--delay", "20", "Tea 3000"});
+    act({"key", "BackSpace"});
+    EXPECT_EQ(field->text(), "Tea 300");
+    // xdotool maps a character outside the keymap only around its key press;
+    // a long delay keeps the mapping while a loaded machine reads the event.
+    act({"type", "--delay", "300", "커피"});
+    EXPECT_EQ(field->text(), "Tea 300커피");
+
+    // Copy and paste go through the desktop's clipboard.
+    act({"key", "ctrl+a", "ctrl+c"});
+    act({"key", "End"});
+    char* clip = SDL_GetClipboardText();
+    ASSERT_TRUE(clip);
+    EXPECT_STREQ(clip, "Tea 300커피");
+    SDL_free(clip);
+    SDL_SetClipboardText("4500");
+    act({"key", "ctrl+v"});
+    EXPECT_EQ(field->text(), "4500");
+}
+
+TEST_F(DesktopWindowTest, ComposingTextShowsUnderlinedUntilTheInputMethodCommits) {
+    field->becomeFirstResponder();
+    settle();
+    // What an input method hands over while a Hangul syllable is built.
+    SDL_Event editing{};
+    editing.type = SDL_TEXTEDITING;
+    std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "하");
+    SDL_PushEvent(&editing);
+    shown->processEvents();
+    EXPECT_EQ(field->markedText(), "하");
+    EXPECT_EQ(field->text(), "");
+    const uint64_t frames = shown->frameCount();
+    settle(0.1);
+    EXPECT_GT(shown->frameCount(), frames) << "the composition shows";
+
+    SDL_Event committed{};
+    committed.type = SDL_TEXTINPUT;
+    std::snprintf(committed.text.text, sizeof committed.text.text, "%s", "한");
+    SDL_PushEvent(&committed);
+    shown->processEvents();
+    EXPECT_EQ(field->text(), "한");
+    EXPECT_EQ(field->markedText(), "");
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowCallsTheCloseHandler) {
+    int closed = 0;
+    shown->setCloseHandler([&] { ++closed; });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    shown->processEvents();
+    EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
