@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Json.h"
@@ -136,8 +136,7 @@ struct HandOffChannel::Reader {
             for (const auto& c : open) fds.push_back({c.fd, POLLIN, 0});
             int timeout = -1;
             auto wakeAt = [&](Clock::time_point when) {
-                const auto ms =
-                    std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+                const auto ms = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
                 const int clamped = static_cast<int>(std::clamp<long long>(ms, 0, 60'000));
                 timeout = timeout < 0 ? clamped : std::min(timeout, clamped);
             };
@@ -150,7 +149,8 @@ struct HandOffChannel::Reader {
             if (fds[0].revents) return;
             serveOpen(fds);
             if (fds[1].revents & POLLIN) {
-                if (!acceptWaiting()) acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
+                if (!acceptWaiting())
+                    acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
             }
         }
     }
@@ -335,7 +335,8 @@ bool HandOffChannel::send(const std::filesystem::path& path, const HandOffMessag
     ::shutdown(fd, SHUT_WR);
     char reply = 0;
     pollfd p{fd, POLLIN, 0};
-    const bool answered = ::poll(&p, 1, kSendTimeoutSeconds * 1000) > 0 && ::read(fd, &reply, 1) == 1;
+    const bool answered =
+        ::poll(&p, 1, kSendTimeoutSeconds * 1000) > 0 && ::read(fd, &reply, 1) == 1;
     ::close(fd);
     return sent == bytes.size() && answered && reply == '1';
 }

@@ -327,8 +327,7 @@ bool EtcRepository::passcodeMatches(const fnd::Secret& typed) {
     if (row->Data() != T::kPasscodeInKeychain) {
         // Still in the row (the keychain refused the hash): compare through a
         // hash all the same, so the comparison takes the same time.
-        return fnd::PasswordHash::verify(typed,
-                                         fnd::PasswordHash::make(fnd::Secret(row->Data())));
+        return fnd::PasswordHash::verify(typed, fnd::PasswordHash::make(fnd::Secret(row->Data())));
     }
     auto hash = fnd::Keychain::get(kPasscodeService, kPasscodeAccount);
     return hash && fnd::PasswordHash::verify(typed, hash->reveal());

@@ -148,7 +148,8 @@ TEST(HandOffChannel, SilentAndSlowPeersHoldUpNeitherTheCallerNorOtherPeers) {
     ASSERT_GE(trickle, 0);
     std::atomic<bool> stop{false};
     std::thread dripping([&] {
-        while (!stop && ::send(trickle, "{", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(100ms);
+        while (!stop && ::send(trickle, "{", 1, MSG_NOSIGNAL) == 1)
+            std::this_thread::sleep_for(100ms);
     });
 
     // Meanwhile a well-behaved peer is served at once.

@@ -1,5 +1,4 @@
 #include <filesystem>
-
 #include <sstream>
 
 #include "AppTestKit.h"

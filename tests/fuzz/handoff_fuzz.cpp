@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto message = HandOffMessage::decode(std::string(mbfuzz::bytes(data, size)));
     if (!message) return 0;
     if (message->kind == HandOffMessage::Kind::OpenURL) {
-        mbfuzz::require(!message->url.empty() && message->url.size() <= HandOffChannel::kMaxURLBytes);
+        mbfuzz::require(!message->url.empty() &&
+                        message->url.size() <= HandOffChannel::kMaxURLBytes);
         mbfuzz::require(message->url.find_first_of(std::string("\0\r\n", 3)) == std::string::npos);
     }
     const auto again = HandOffMessage::decode(message->encode());

@@ -18,8 +18,8 @@ std::shared_ptr<Currency> won;
 SmsParsingServices services() {
     SmsParsingServices s;
     s.builtInMacroNames = [] {
-        return std::vector<std::string>{"KB국민카드", "신한카드", "하나카드", "우리카드",
-                                        "BC카드", "카카오뱅크", "신한", "하나"};
+        return std::vector<std::string>{"KB국민카드", "신한카드",   "하나카드", "우리카드",
+                                        "BC카드",     "카카오뱅크", "신한",     "하나"};
     };
     s.removalWords = [] { return std::vector<std::string>{"승인", "감사합니다"}; };
     s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fnd::Range found = text::rangeOf(hay, needle, options);
     if (found.found()) mbfuzz::require(found.end() <= units);
     const auto plain = static_cast<text::Options>(static_cast<unsigned>(options) & ~4u);
-    mbfuzz::require(text::contains(hay, needle, plain) == text::rangeOf(hay, needle, plain).found());
+    mbfuzz::require(text::contains(hay, needle, plain) ==
+                    text::rangeOf(hay, needle, plain).found());
     mbfuzz::require(text::compare(hay, needle, options) == -text::compare(needle, hay, options));
 
     mbfuzz::require(validUtf8(text::replaceOccurrences(hay, needle, replacement, options)));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -199,7 +198,10 @@ TEST_F(StoreStackTest, ForeignOrDamagedFilesAreRefusedAndLeftByteForByte) {
     };
     auto ourStoreLacking = [this](const char* table) {
         return [this, table](const fs::path& file) {
-            { StoreStack made([file] { return file; }); ASSERT_TRUE(made.managedObjectContext()); }
+            {
+                StoreStack made([file] { return file; });
+                ASSERT_TRUE(made.managedObjectContext());
+            }
             execOn(file, std::string("DROP TABLE ") + table);
         };
     };
@@ -207,7 +209,9 @@ TEST_F(StoreStackTest, ForeignOrDamagedFilesAreRefusedAndLeftByteForByte) {
         {"text", [](const fs::path& f) { writeBytes(f, "date,amount\n2024-01-02,12\n"); },
          "not a database"},
         {"another program's database",
-         [](const fs::path& f) { execOn(f, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"); },
+         [](const fs::path& f) {
+             execOn(f, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)");
+         },
          "not a book"},
         {"records dropped", ourStoreLacking("ZINOUTCOME"), "lacks ZINOUTCOME"},
         {"accounts dropped", ourStoreLacking("ZASSET"), "lacks ZASSET"},

@@ -120,8 +120,9 @@ Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
     if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return {};
     const bool through = open && open->isOpen() && !journalBeside(path);
     auto tables = through ? tablesThrough(*open) : tablesOf(path);
-    if (!tables) return refusal("the file is not a database of this program (" +
-                                tables.error().message + ")");
+    if (!tables)
+        return refusal("the file is not a database of this program (" + tables.error().message +
+                       ")");
     if (tables->empty()) return {};
     std::vector<std::string> missing;
     for (const auto& table : requiredTables)
@@ -139,8 +140,7 @@ Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
     auto db = Connection::open(path, Connection::OpenMode::ReadWrite);
     if (!db) return refusal("the book cannot be read (" + db.error().message + ")");
     Statement check = db->prepare("PRAGMA quick_check");
-    if (!check.next())
-        return refusal("the book is damaged (" + check.error().message + ")");
+    if (!check.next()) return refusal("the book is damaged (" + check.error().message + ")");
     const std::string verdict = check.columnText(0);
     if (verdict != "ok") return refusal("the book is damaged (" + verdict + ")");
     return {};

@@ -15,7 +15,8 @@ TEST(PasswordHash, VerifiesAKnownVectorAndRefusesMalformedHashes) {
     EXPECT_FALSE(PasswordHash::verify(Secret("Password"), known));
     EXPECT_FALSE(PasswordHash::verify(Secret(""), known));
     for (const char* bad : {
-             "", "password",
+             "",
+             "password",
              "pbkdf2-sha1$4096$c2FsdA==$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o=",
              "pbkdf2-sha256$40x96$c2FsdA==$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o=",
              "pbkdf2-sha256$10$c2FsdA==$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o=",  // too cheap
