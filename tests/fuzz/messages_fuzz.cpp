@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "messages/SmsParsing.h"
-#include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/DataHome.h"
 #include "storage/Currency.h"
 #include "storage/StoreStack.h"
@@ -32,15 +32,6 @@ SmsParsingServices services() {
     return s;
 }
 
-// The parser classes to run. When the list of every parser class lands in
-// src/messages/parsers, take it from there, so a new country's parser is
-// fuzzed without an edit here.
-std::vector<std::unique_ptr<SmsParsing>> allParsers() {
-    std::vector<std::unique_ptr<SmsParsing>> out;
-    out.push_back(std::make_unique<SmsParsingKor>(services()));
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -59,6 +50,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 2048) return 0;
     const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 3);
-    for (auto& parser : allParsers()) parser->parsing(p[0], p[1], p[2]);
+    // Every parser class in the list, so a new country's parser joins here
+    // without an edit.
+    for (const auto& entry : SmsParsers::all()) {
+        auto parser = entry.make(services());
+        entry.run(*parser, p[0], p[1], p[2]);
+    }
     return 0;
 }
