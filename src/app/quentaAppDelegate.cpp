@@ -37,6 +37,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -205,8 +206,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
         UserSettings::setDefaultUserProperty();
     });
     // 9
-    fnd::Log::debug(kTag, "language " + Config::LanguageName() + ", documents " +
-                              PathUtil::document().string());
+    fnd::Log::debug(kTag, "language " + Config::LanguageName());
     // 10
     isFirstLaunch_ = true;
     isPassWordPass_ = true;
@@ -285,7 +285,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     try {
         cloudBackupFileRename();
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, std::string("backup folder repair failed: ") + e.what());
+        fnd::Log::warning(kTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
     }
     // 32
     auto& notifications = un::UserNotificationCenter::currentNotificationCenter();

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 #include "storage/BaseRepository.h"
@@ -136,16 +137,21 @@ void StoreStack::openStore() {
         return;
     }
     if (!checkTheFile(path)) return;
-    openMyDB();
+    if (auto r = openMyDB(); !r) {
+        openError_ = r.error();
+        return;
+    }
     if (hasDuplicateUids()) {
-        fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
+        fnd::Log::warning(kTag,
+                          "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
         if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
-        fnd::Log::error(kTag, "cannot open " + path.string() + ": " + opened.error().message);
+        fnd::Log::error(
+            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
         openError_ = opened.error();
         return;
     }
@@ -192,8 +198,7 @@ void StoreStack::tearDown() {
 
 void StoreStack::cleanAllData() {
     tearDown();
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
 }
 
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
@@ -207,8 +212,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     tearDown();
     store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
     fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
     return result;
 }
 
