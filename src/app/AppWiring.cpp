@@ -7,12 +7,18 @@
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "storage/AssetRepository.h"
+#include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/FavRepository.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
+#include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
 #include "storage/TagRepository.h"
 
@@ -68,6 +74,16 @@ void installServices() {
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
+    };
+    s.deleteAllButCategories = [] {
+        InOutComeRepository records;
+        CurrencyRepository().deleteAll();
+        records.deleteAll();
+        records.deletePhotoAll();
+        AssetRepository().deleteAssetAll();
+        if (!BudgetRepository().deleteAll()) fnd::Log::error("AppWiring", "budgets not deleted");
+        RepeatTransactionRepository().deleteAll();
+        FavRepository().deleteAll();
     };
 }
 

@@ -48,10 +48,6 @@ std::pair<fnd::Date, fnd::Date> cardWindow(const Asset& asset, const EasyDate& p
     return {cycle.startDate.value_or(s), cycle.endDate.value_or(e)};
 }
 
-bool inList(const std::string& kind, const std::vector<std::string>& kinds) {
-    return contains(kinds, kind);
-}
-
 }  // namespace
 
 std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
@@ -127,13 +123,13 @@ std::vector<InOutMoney> InOutComeRepository::ChangeDataAssetDetail(const Records
         const int month = key / 100;
         const int nextKey = i + 1 < records.size() && records[i + 1] ? monthKey(records[i + 1]) : 0;
         const int nextMonth = nextKey / 100;
-        const std::string kind = r->Do_Type();
+        const mb::RecordKind kind = r->kind();
         const double v = r->amountAccount();
         bool isBreak = false;
-        if (inList(kind, inKinds())) {
+        if (kind.addsToAccount()) {
             in += v;
             isBreak = nextMonth != month;
-        } else if (inList(kind, outKinds())) {
+        } else if (kind.takesFromAccount()) {
             exp += v;
             isBreak = nextMonth != month;
         }
@@ -164,15 +160,20 @@ DateSpan InOutComeRepository::firstLastDateWithAssetUid(const std::string& asset
     const double now = fnd::Date::now().timeIntervalSinceReferenceDate();
     double minDate = now, maxDate = now;
     if (store::Context* ctx = getContext()) {
-        Predicate p = live() && inTexts("Do_Type", {"0", "1", "4", "3", "7", "8"});
+        Predicate p =
+            mb::liveRows() &&
+            mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense, mb::RecordKind::TransferIn,
+                        mb::RecordKind::TransferOut, mb::RecordKind::BalanceIncrease,
+                        mb::RecordKind::BalanceDecrease});
         if (!assetUid.empty()) {
             Strings uids = distinctUids(linkedCards(assetUid));
             uids.insert(uids.begin(), assetUid);
-            p = p && inTexts("assetUid", uids);
+            p = p && inTexts(InOutCome::Key::assetUid, uids);
         }
         store::AggregateRequest request(InOutCome::kEntityName, p);
-        request.columns = {{store::AggregateRequest::Function::Min, "Date", "minDate"},
-                           {store::AggregateRequest::Function::Max, "Date", "maxDate"}};
+        request.columns = {
+            {store::AggregateRequest::Function::Min, InOutCome::Key::Date, "minDate"},
+            {store::AggregateRequest::Function::Max, InOutCome::Key::Date, "maxDate"}};
         if (auto rows = ctx->aggregate(request); rows && !rows->empty()) {
             const auto& row = (*rows)[0];
             if (!row["minDate"].isNull()) minDate = row["minDate"].asDouble();
@@ -193,11 +194,13 @@ std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
     auto main = mb::CurrencySettings::shared().mainCurrency;
     for (const auto& a : assetRepository_.getAssetTransferExpenseList(true)) {
         if (a->groupUid() != groupUid) continue;
-        const auto r =
-            sumTransAmount("amount", Assets{a}, inOutType == 0 ? 4 : 3, start, end, "", 2);
+        const auto r = sumTransAmount(
+            "amount", Assets{a},
+            inOutType == 0 ? mb::RecordKind::TransferIn.code() : mb::RecordKind::TransferOut.code(),
+            start, end, "", 2);
         const double money = r ? r->sum : 0.0;
         const int count = r ? r->count : 0;
-        const bool deleted = a->isDel() == 1 || a->isDel() == 2;
+        const bool deleted = !mb::isLiveAccount(a->isDel());
         if (count == 0 && deleted) continue;
         rows.push_back(
             {a->uid(), a->NicName(), money,
@@ -219,17 +222,18 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
     const bool anyIds = ids.any();
     const bool card = cardAccounting();
 
-    auto accountOk = [&](const InOutCome& r, const std::string& kind) {
+    auto accountOk = [&](const InOutCome& r, mb::RecordKind kind) {
         if (assetIds.empty()) return true;
-        if ((kind == "0" || kind == "1") && contains(assetIds, r.assetUid())) return true;
-        return kind == "3" &&
+        if (kind.isIncomeOrExpense() && contains(assetIds, r.assetUid())) return true;
+        return kind.isTransferOut() &&
                (contains(assetIds, r.assetUid()) || contains(assetIds, r.toAssetUid()));
     };
-    auto categoryOk = [&](const InOutCome& r, const std::string& kind) {
-        return (kind == "0" || kind == "1") && contains(categoryIds, r.categoryUid());
+    const Strings categories = mb::FilterId::categoryUids(categoryIds);
+    auto categoryOk = [&](const InOutCome& r, mb::RecordKind kind) {
+        return kind.isIncomeOrExpense() && contains(categories, r.categoryUid());
     };
-    auto idOk = [&](const InOutCome& r, const std::string& kind) {
-        if (kind != "3") return false;
+    auto idOk = [&](const InOutCome& r, mb::RecordKind kind) {
+        if (!kind.isTransferOut()) return false;
         const std::string from = r.assetUid(), to = r.toAssetUid();
         if (card)
             return (contains(outTrans, to) && !contains(cc, from)) ||
@@ -241,7 +245,7 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
     InOutSimple result;
     for (const auto& r : records) {
         if (!r) continue;
-        const std::string kind = r->Do_Type();
+        const mb::RecordKind kind = r->kind();
         if (!accountOk(*r, kind)) continue;
         const bool hasCategory = !categoryIds.empty();
         if ((hasCategory || anyIds) &&
@@ -260,22 +264,23 @@ std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
     std::vector<InOutMoney> cells;
     std::unordered_map<int, std::size_t> byDay;
     for (const auto& item : items) {
-        int kind = 0, day = 0;
+        mb::RecordKind kind = mb::RecordKind::Income;
+        int day = 0;
         double in = 0, out = 0;
         if (const auto* record = std::get_if<Record>(&item)) {
             if (!*record) continue;
             const InOutCome& r = **record;
-            kind = std::atoi(r.Do_Type().c_str());
+            kind = r.kind();
             day = DateHelper::intDefault(r.Date().value_or(fnd::Date()));
             const int type = displayDoType(r, 1);
             if (type == 0) in = r.amount();
             if (type == 1) out = r.amount();
         } else {
             const CarryoverRow& row = std::get<CarryoverRow>(item);
-            kind = std::atoi(row.doType.c_str());
+            kind = mb::RecordKind::of(row.doType);
             day = DateHelper::intDefault(row.date);
             const double amount = std::atof(row.amount.c_str());
-            (row.doType == "1" ? out : in) = amount;
+            (kind.isExpense() ? out : in) = amount;
         }
         auto [it, added] = byDay.try_emplace(day, cells.size());
         if (added) {
@@ -286,7 +291,7 @@ std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
         InOutMoney& cell = cells[it->second];
         cell.inmoney += in;
         cell.outmoney += out;
-        if (kind == 3 || kind == 4) ++cell.countMove;
+        if (kind.isTransfer()) ++cell.countMove;
     }
     return cells;
 }

@@ -1,7 +1,12 @@
 #include "storage/StoreStack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <set>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 #include "storage/BaseRepository.h"
@@ -34,7 +39,7 @@ StoreStack::StoreStack(PathProvider dbFilePath)
 
 StoreStack::~StoreStack() {
     if (gShared == this) gShared = nullptr;
-    store_.reset();
+    closeStore();
 }
 
 StoreStack* StoreStack::shared() {
@@ -47,6 +52,10 @@ void StoreStack::setShared(StoreStack* stack) {
 
 fs::path StoreStack::dbFilePath() const {
     return path_ ? path_() : fs::path();
+}
+
+fs::path StoreStack::openMarkerPath(const fs::path& store) {
+    return store.parent_path() / ("." + store.filename().string() + ".open");
 }
 
 std::vector<std::string> StoreStack::requiredTables() {
@@ -97,6 +106,28 @@ bool StoreStack::hasDuplicateUids() {
     return false;
 }
 
+// A foreign or damaged file is refused before anything writes to it:
+// opening would add the missing tables and carry on with an empty book. After
+// an unclean end (the marker of the last session is still there, or a hot
+// journal) the file is checked through as well. The raw connection is closed
+// on a refusal, so no statement reaches the file.
+bool StoreStack::checkTheFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::path journal = path.string() + "-journal";
+    const bool unclean = fs::exists(openMarkerPath(path), ec) ||
+                         (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0);
+    if (unclean) fnd::Log::warning(kTag, "the store was not closed cleanly; checking it");
+    // The raw connection reads the schema once for the check and for what
+    // it runs later.
+    (void)openMyDB();
+    auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean, &myDB_);
+    if (checked) return true;
+    fnd::Log::error(kTag, "refused the store: " + checked.error().message);
+    openError_ = checked.error();
+    myDB_.close();
+    return false;
+}
+
 void StoreStack::openStore() {
     openAttempted_ = true;
     openError_.reset();
@@ -105,20 +136,45 @@ void StoreStack::openStore() {
         openError_ = store::Error::make(store::Error::Kind::Model, "no model");
         return;
     }
-    openMyDB();
+    if (!checkTheFile(path)) return;
+    if (auto r = openMyDB(); !r) {
+        openError_ = r.error();
+        return;
+    }
     if (hasDuplicateUids()) {
-        fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
+        fnd::Log::warning(kTag,
+                          "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
         if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
-        fnd::Log::error(kTag, "cannot open " + path.string() + ": " + opened.error().message);
+        fnd::Log::error(
+            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
         openError_ = opened.error();
         return;
     }
     store_ = std::move(opened.value());
+    // The book is for its owner only (SQLite makes its journals with the
+    // file's own mode).
+    ::chmod(path.c_str(), 0600);
+    // Not flushed: after a power cut the journal tells of a write that was
+    // under way, and without one SQLite left the file whole.
+    const int marker = ::open(openMarkerPath(path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (marker < 0)
+        fnd::Log::warning(kTag, "cannot mark the store as open; an unclean end will go unseen");
+    else
+        ::close(marker);
+}
+
+// Closes the store and says so: the marker goes once nothing holds the file.
+void StoreStack::closeStore() {
+    if (!store_) return;
+    const fs::path path = store_->path();
+    store_.reset();
+    std::error_code ec;
+    fs::remove(openMarkerPath(path), ec);
 }
 
 store::Store* StoreStack::persistentStoreCoordinator() {
@@ -134,7 +190,7 @@ store::Context* StoreStack::managedObjectContext() {
 void StoreStack::tearDown() {
     if (willTearDown_) willTearDown_();
     // Dropped without saving: the file may already be another one.
-    store_.reset();
+    closeStore();
     openAttempted_ = false;
     openError_.reset();
     myDB_.close();
@@ -142,8 +198,7 @@ void StoreStack::tearDown() {
 
 void StoreStack::cleanAllData() {
     tearDown();
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
 }
 
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
@@ -157,8 +212,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     tearDown();
     store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
     fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 
 namespace fnd {
@@ -80,18 +81,21 @@ fs::path DataHome::keychain() {
 }
 
 bool DataHome::ensureLayout() {
+    ::umask(077);
     bool ok = true;
     for (const fs::path& dir : {documents(), applicationSupport(), caches(), preferences(), tmp(),
                                 group(), icloud(), keychain()}) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) {
-            Log::error("DataHome", "cannot create " + dir.string() + ": " + ec.message());
+            Log::error("DataHome", "cannot create " + FileUtil::logName(dir) + ": " + ec.message());
             ok = false;
         }
     }
-    // Keychain items are secrets: only the owner may list the folder.
-    ::chmod(keychain().c_str(), 0700);
+    // Folders made by an earlier version were open to everyone to read.
+    for (const fs::path& dir : {root(), sandbox(), documents(), library(), applicationSupport(),
+                                caches(), preferences(), tmp(), group(), icloud(), keychain()})
+        ::chmod(dir.c_str(), 0700);
     return ok;
 }
 

@@ -104,6 +104,24 @@ bool putInPlace(const fs::path& ready, const fs::path& target, std::error_code* 
     return true;
 }
 
+// Takes the group's and others' rights from a copied item and all it holds
+// (copies keep the source's mode, which the process's umask does not touch).
+bool ownerOnly(const fs::path& item) {
+    std::error_code ec;
+    auto restrict = [&](const fs::path& p) {
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (!ec && st.type() != fs::file_type::symlink)
+            fs::permissions(p, st.permissions() & fs::perms::owner_all, ec);
+        return !ec;
+    };
+    if (!restrict(item)) return false;
+    if (!fs::is_directory(fs::symlink_status(item, ec))) return true;
+    for (auto it = fs::recursive_directory_iterator(item, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (!restrict(it->path())) return false;
+    return !ec;
+}
+
 bool syncFile(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -120,7 +138,7 @@ bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, uns
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        Log::error("FileUtil", "cannot create temporary file for " + path.string() + ": " +
+        Log::error("FileUtil", "cannot create temporary file for " + logName(path) + ": " +
                                    std::strerror(errno));
         return false;
     }
@@ -141,7 +159,7 @@ bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, uns
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-        Log::error("FileUtil", "cannot write " + path.string() + ": " + std::strerror(errno));
+        Log::error("FileUtil", "cannot write " + logName(path) + ": " + std::strerror(errno));
         ::unlink(tmpl.c_str());
     }
     return ok;
@@ -205,12 +223,11 @@ bool FileUtil::copyItem(const fs::path& from, const fs::path& to, std::error_cod
     bool ok = false;
     switch (st.type()) {
         case fs::file_type::regular:
-            ok = fs::copy_file(from, *tmp, ec) && syncFile(*tmp);
+            ok = fs::copy_file(from, *tmp, ec) && ownerOnly(*tmp) && syncFile(*tmp);
             break;
         case fs::file_type::directory:
             fs::copy(from, *tmp, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-            if (!ec) fs::permissions(*tmp, fs::status(from).permissions(), ec);
-            ok = !ec;
+            ok = !ec && ownerOnly(*tmp);
             break;
         case fs::file_type::symlink:
             fs::copy_symlink(from, *tmp, ec);
@@ -225,7 +242,7 @@ bool FileUtil::copyItem(const fs::path& from, const fs::path& to, std::error_cod
     else
         fail(error, ec ? ec : std::make_error_code(std::errc::io_error));
     if (!ok) {
-        Log::warning(kTag, "cannot copy " + from.string() + " to " + to.string());
+        Log::warning(kTag, "cannot copy " + logName(from) + " to " + logName(to));
         std::error_code ignored;
         fs::remove_all(*tmp, ignored);
     }
@@ -267,6 +284,20 @@ std::optional<std::vector<FileInfo>> FileUtil::contentsOfDirectory(const fs::pat
     std::sort(out.begin(), out.end(),
               [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
     return out;
+}
+
+std::string FileUtil::logName(const fs::path& path) {
+    const fs::path name = path.has_filename() ? path.filename() : path.parent_path().filename();
+    return name.string();
+}
+
+std::string FileUtil::logText(const std::exception& error) {
+    const auto* fileError = dynamic_cast<const fs::filesystem_error*>(&error);
+    if (!fileError) return error.what();
+    std::string text = fileError->code().message();
+    for (const fs::path* p : {&fileError->path1(), &fileError->path2()})
+        if (!p->empty()) text += " (" + logName(*p) + ")";
+    return text;
 }
 
 }  // namespace fnd

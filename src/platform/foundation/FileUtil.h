@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ class FileUtil {
     // Writes the bytes to a temporary file beside the target, flushes it to
     // disk and renames it over the target. `mode` is the new file's mode.
     static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                unsigned mode = 0644);
+                                unsigned mode = 0600);
     // The whole file, or nothing when it cannot be read.
     static std::optional<std::string> readAll(const std::filesystem::path& path);
 
@@ -55,6 +56,7 @@ class FileUtil {
     // Copies a file or folder to `to`, replacing what is there. The copy is
     // made beside the target first, so a failed copy leaves the old target.
     // Copying an item onto itself changes nothing; into itself is refused.
+    // Copies are for their owner only, whatever the source's mode.
     static bool copyItem(const std::filesystem::path& from, const std::filesystem::path& to,
                          std::error_code* error = nullptr);
     // Moves a file or folder to `to`, replacing what is there; across file
@@ -70,6 +72,13 @@ class FileUtil {
     // The folder's entries sorted by name, or nothing when it cannot be read.
     static std::optional<std::vector<FileInfo>> contentsOfDirectory(
         const std::filesystem::path& folder);
+
+    // What a log line may say about a path: its last component, never the
+    // folders above it (a path can hold the user's name).
+    static std::string logName(const std::filesystem::path& path);
+    // An exception as a log text; a file system error gives its reason and
+    // the names of the files involved, not their folders.
+    static std::string logText(const std::exception& error);
 };
 
 }  // namespace fnd

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <set>
 
 #include "platform/foundation/DataHome.h"
@@ -74,6 +75,21 @@ TEST_F(FileUtilTest, CopyReplacesWhatIsAtTheTarget) {
 
     // No scratch items are left beside the targets.
     EXPECT_EQ(names(docs_), (std::set<std::string>{"a.txt", "b.txt", "dst", "src"}));
+}
+
+TEST_F(FileUtilTest, CopiesAndWritesAreForTheOwnerOnly) {
+    const fs::path outside = home_.path() / "outside";
+    fs::create_directories(outside / "sub");
+    for (const fs::path& file : {outside / "shared.txt", outside / "sub" / "inner.txt"}) {
+        { std::ofstream(file) << "x"; }
+        fs::permissions(file, fs::perms(0644));
+    }
+    fs::permissions(outside / "sub", fs::perms(0755));
+    ASSERT_TRUE(FileUtil::copyItem(outside / "shared.txt", docs_ / "shared.txt"));
+    ASSERT_TRUE(FileUtil::copyItem(outside / "sub", docs_ / "sub"));
+    put(docs_ / "written.txt", "y");
+    EXPECT_EQ(mbtest::openToOthers(docs_), std::vector<std::string>{});
+    EXPECT_EQ(fs::status(docs_ / "sub" / "inner.txt").permissions(), fs::perms(0600));
 }
 
 TEST_F(FileUtilTest, AFailedCopyLeavesTheTargetAlone) {
@@ -178,3 +194,24 @@ TEST_F(FileUtilTest, CreateRemoveAndKindTests) {
 }
 
 }  // namespace
+
+// A log line names a file, never the folders above it: they can hold the
+// user's name.
+TEST(FileUtilLogText, NamesTheFileNotItsFolders) {
+    EXPECT_EQ(fnd::FileUtil::logName("/home/alice/.local/share/mirabook/app/quenta.sqlite"),
+              "quenta.sqlite");
+    EXPECT_EQ(fnd::FileUtil::logName("/home/alice/.local/share/mirabook/keychain/"), "keychain");
+    EXPECT_EQ(fnd::FileUtil::logName("quenta.sqlite"), "quenta.sqlite");
+
+    const fs::filesystem_error twoFiles("copy failed", "/home/alice/a/from.jpg",
+                                        "/home/alice/b/to.jpg",
+                                        std::make_error_code(std::errc::no_space_on_device));
+    const std::string text = fnd::FileUtil::logText(twoFiles);
+    EXPECT_NE(text.find("from.jpg"), std::string::npos) << text;
+    EXPECT_NE(text.find("to.jpg"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::make_error_code(std::errc::no_space_on_device).message()),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("alice"), std::string::npos) << text;
+    EXPECT_EQ(fnd::FileUtil::logText(std::runtime_error("bad reply")), "bad reply");
+}
