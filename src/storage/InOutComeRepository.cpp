@@ -67,7 +67,10 @@ bool InOutComeRepository::saveContext() {
     store::Context* ctx = getContext();
     if (!ctx) return false;
     auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, "save failed: " + r.error().message);
+    if (!r) {
+        ctx->rollback();
+        fnd::Log::error(kTag, "save failed: " + r.error().message);
+    }
     return static_cast<bool>(r);
 }
 
@@ -78,21 +81,23 @@ int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
 
 // ---- saving
 
-void InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
-    if (!record) return;
+bool InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
+    if (!record) return false;
     store::Context* ctx = getContext();
-    if (!ctx) return;
+    if (!ctx) return false;
     if (auto r = ctx->save(); !r) {
+        // Left pending, the refused changes would make every later save fail.
+        ctx->rollback();
         fnd::Log::error(kTag, fnd::format("updateInOutCome fail %@", r.error().message));
-        return;
+        return false;
     }
-    if (isSync) appSyncUpdate({record});
+    return !isSync || appSyncUpdate({record});
 }
 
-void InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
+bool InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
     for (const auto& o : objects)
         if (o) stamp(*o);
-    saveContext();
+    return saveContext();
 }
 
 void InOutComeRepository::updateInOutComeList(const Records& records) {

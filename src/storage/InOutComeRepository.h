@@ -57,10 +57,12 @@ class InOutComeRepository : public BaseRepository {
 
     // ---- saving
     // Saves; on success with isSync stamps the record (utime now, isSynced
-    // 1) and saves again. A failed save is logged and leaves it unstamped.
-    void updateInOutCome(const Record& record, bool isSync = true);
-    // Stamps every object and saves once.
-    void appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
+    // 1) and saves again. Answers whether everything was saved: a failed save
+    // is rolled back (every pending change is dropped) and logged. False for
+    // nullptr.
+    bool updateInOutCome(const Record& record, bool isSync = true);
+    // Stamps every object and saves once; false (rolled back) on failure.
+    bool appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
     // Stamps the records in order, each with its own strictly increasing
     // utime, and saves once.
     void updateInOutComeList(const Records& records);
@@ -149,7 +151,9 @@ class InOutComeRepository : public BaseRepository {
     Record feeLastMoveOutWithAssetUidToAssetUid(const InOutCome& leaveOut,
                                                 const std::string& assetUid,
                                                 const std::string& toAssetUid);
-    void updateFee(const Record& leg, double feeMoney, const Record& lastFee,
+    // Creates or refreshes the leg's fee record; false when it could not
+    // be saved (rolled back).
+    bool updateFee(const Record& leg, double feeMoney, const Record& lastFee,
                    const std::shared_ptr<Currency>& feeCurrency, const std::string& oldAssetUid,
                    const std::string& oldToAssetUid);
 
