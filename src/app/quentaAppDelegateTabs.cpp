@@ -4,6 +4,7 @@
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
+#include "app/RecordsTabStandIn.h"
 #include "app/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/AppTheme.h"
@@ -45,6 +46,7 @@ std::string tabTitle(int tab) {
 std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
+    if (tab == 0) return makeRecordsTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
 

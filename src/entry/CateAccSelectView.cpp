@@ -559,7 +559,6 @@ void CateAccSelectView::styleTitleButtons() {
     btnShowAssetGroup_->setFrame({btnEdit_->frame().x() - side - 5, 0, side, side});
     btnShowAssetGroup_->setTitle(NSStringAwesome::awesomeIcon(
         showType == Picker::ByGroup ? kGlyphGroupsOn : kGlyphGroupsOff));
-    btnShowAssetGroup_->setAccessibilityLabel(NSStringLocalized::localizedXml("assets_title"));
     if (!isAccountList()) btnShowAssetGroup_->setHidden(true);
     for (const auto& b : {cancelBtn_, btnEdit_, btnShowAssetGroup_}) b->setTitleColor(AppTheme::base());
 }
