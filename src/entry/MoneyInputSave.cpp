@@ -98,14 +98,18 @@ std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps
                                          bool amountFirst) {
     for (BlankStepKind step : steps) {
         switch (step) {
+            // A save never passes a blank account or category, also while its
+            // picker is the open editor.
             case BlankStepKind::Account:
-                if (isRowBlank(*accBtn) && moneyInputButtonType != Editor::AccountPicker) {
+                if (isRowBlank(*accBtn) &&
+                    (saveForm || moneyInputButtonType != Editor::AccountPicker)) {
                     inputAssetModalView(*accBtn);
                     return "blankAsset";
                 }
                 break;
             case BlankStepKind::Category:
-                if (isRowBlank(*cateBtn) && moneyInputButtonType != Editor::CategoryPicker) {
+                if (isRowBlank(*cateBtn) &&
+                    (saveForm || moneyInputButtonType != Editor::CategoryPicker)) {
                     inputAssetModalView(*cateBtn);
                     return "blankCate";
                 }
