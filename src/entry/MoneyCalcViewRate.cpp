@@ -83,7 +83,6 @@ void MoneyCalcView::showAmountCurrencyRate() {
     amoBtn_->setAccessibilityLabel(NSStringLocalized::localizedXml("inout_edit_lable4"));
     currencyRateBtn_->setPlaceholder(NSStringLocalized::localizedXml("currency_rate"), labelWidth);
     currencyRateBtn_->setAccessibilityLabel(NSStringLocalized::localizedXml("currency_rate"));
-    btnCurrencyRateUpdate_->setAccessibilityLabel(NSStringLocalized::localizedXml("currency_rate"));
     for (const auto& field : {amoBtn_, currencyRateBtn_}) {
         field->setTitleEdgeInsets({0, labelWidth + 7, 0, 100});
         field->setTitleColor(AppTheme::reversal());
