@@ -262,6 +262,7 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     bottomBlockView->setBackgroundColor(base);
     content->setTextColor(reversal);
     memoTextView->setTextColor(reversal);
+    memoTextView->setBackgroundColor(base);
     if (moneyInputButtonType != Editor::MemoKeyboard)
         memoTextView->setPlaceholderColor(AppTheme::textLight());
     lblOrgSms->setTextColor(AppTheme::textMedium());
@@ -277,7 +278,8 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     for (const auto& b : {btnDelete, btnCopy, favBringBtn})
         if (b) b->setTitleColor(reversal);
     importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
-    for (const auto& b : {btnCancelFee, btnDelContent, btnTransChange}) b->setTitleColor(AppTheme::icon());
+    for (const auto& b : {btnCancelFee, btnDelContent, btnTransChange, btnImagePicker})
+        b->setTitleColor(AppTheme::icon());
     btnSave->setBackgroundColor(selectedDoTypeColor());
     btnSave->setCustomHighliteBgColor(kindHighlight(doType));
     btnSave->setTitleColor(saveButtonTextColor());

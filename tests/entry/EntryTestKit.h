@@ -16,6 +16,7 @@
 #include "controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -47,7 +48,8 @@ constexpr int64_t kNowMillis = 1773568800000;
 // yen.
 class EntryTest : public ::testing::Test {
   public:
-    EntryTest() {
+    explicit EntryTest(const std::string& locale = "en_US") : home(locale) {
+        Config::initSelf();
         ui::Application::sharedApplication().reset();
         AppStartAction::sharedAppStartAction().reset();
         AppServices::shared() = AppServices{};
@@ -85,8 +87,11 @@ class EntryTest : public ::testing::Test {
         jpy = currencies.getCurrencyByMainIsoAndIso("USD", "JPY");
         usd = mb::CurrencySettings::shared().mainCurrency;
         ASSERT_TRUE(usd && eur && jpy);
-        auto bank = account("Bank Accounts");
-        ASSERT_TRUE(bank);
+        const auto accounts = CommonData::getUseAssetList("");
+        ASSERT_GE(accounts.size(), 2u);
+        cash = accounts[0];
+        auto bank = accounts[1];
+        bankAccount = bank;
         bank->setCurrencyUid(jpy->uid());
         AssetRepository().updateAsset(bank);
         CommonData::ReloadTheData();
@@ -113,7 +118,12 @@ class EntryTest : public ::testing::Test {
         return console_->screen().find(what) != std::string::npos;
     }
     std::string screenText() { return console_->screen(); }
-    void openNewExpense() { tap("Add"); }
+    void openNewExpense() { tap(NSStringLocalized::localizedXml("config_add_button")); }
+    // The console's back: closes what is presented, else leaves the screen.
+    void back() {
+        ASSERT_TRUE(console_->execute("back").ok);
+        mbtest::pump(0.5);
+    }
 
     // ---- what is on screen
     std::shared_ptr<ui::NavigationController> records() { return app->inputOutputNavi(); }
@@ -147,6 +157,9 @@ class EntryTest : public ::testing::Test {
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
     std::shared_ptr<Currency> usd, eur, jpy;
+    // The first two first-run accounts ("Cash" and "Bank Accounts" in
+    // English); the second keeps yen.
+    std::shared_ptr<Asset> cash, bankAccount;
 
   private:
     std::ostringstream out_;
