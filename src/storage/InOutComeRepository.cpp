@@ -85,13 +85,16 @@ bool InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
     if (!record) return false;
     store::Context* ctx = getContext();
     if (!ctx) return false;
+    // The stamp goes into the same transaction as the change: one commit
+    // instead of two, and a refused save takes the stamp back with it.
+    if (isSync) stamp(*record);
     if (auto r = ctx->save(); !r) {
         // Left pending, the refused changes would make every later save fail.
         ctx->rollback();
         fnd::Log::error(kTag, fnd::format("updateInOutCome fail %@", r.error().message));
         return false;
     }
-    return !isSync || appSyncUpdate({record});
+    return true;
 }
 
 bool InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
