@@ -1,11 +1,10 @@
 // The shared cache's full reload on a book of 50 accounts in 6 groups, 300
 // categories (60 main, 240 sub), 40 currencies and the first-run settings
-// rows, beside the bare operation: the same five tables read with plain
-// SQLite statements into maps by uid. Reported as ours / bare. Also the
-// classification of one record in period figures, which every sum runs per
-// record.
+// rows, beside the bare operation written here: the same five tables read
+// with plain SQLite statements into maps by uid, in alternating rounds
+// (mb::bench::PairRunner). Also the classification of one record in period
+// figures, timed alone.
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -127,69 +126,75 @@ Setup& setup() {
     return s;
 }
 
-void BM_Reload_ours(benchmark::State& state) {
-    setup();
-    for (auto _ : state) CommonData::ReloadTheData();
-}
-
-// The bare work: each table read whole into a map by uid.
-void BM_Reload_bare(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((setup().home / "quenta.sqlite").c_str(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK)
-        std::abort();
+// The bare work: each table read whole into a map by uid. Answers the
+// number of rows read.
+double bareReload(sqlite3* db) {
     const char* tables[] = {"ZETC", "ZCURRENCY", "ZCATEGORY", "ZASSETGROUP", "ZASSET"};
-    for (auto _ : state) {
-        for (const char* table : tables) {
-            std::unordered_map<std::string, std::vector<std::string>> rows;
-            sqlite3_stmt* st = nullptr;
-            const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY Z_PK";
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-            const int columns = sqlite3_column_count(st);
-            int uidColumn = 0;
-            for (int c = 0; c < columns; ++c)
-                if (std::string(sqlite3_column_name(st, c)) == "ZUID") uidColumn = c;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<std::string> values;
-                values.reserve(columns);
-                for (int c = 0; c < columns; ++c) {
-                    const unsigned char* t = sqlite3_column_text(st, c);
-                    values.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-                }
-                const unsigned char* uid = sqlite3_column_text(st, uidColumn);
-                rows[uid ? reinterpret_cast<const char*>(uid) : ""] = std::move(values);
+    double rowsRead = 0;
+    for (const char* table : tables) {
+        std::unordered_map<std::string, std::vector<std::string>> rows;
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY Z_PK";
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        const int columns = sqlite3_column_count(st);
+        int uidColumn = 0;
+        for (int c = 0; c < columns; ++c)
+            if (std::string(sqlite3_column_name(st, c)) == "ZUID") uidColumn = c;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> values;
+            values.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* t = sqlite3_column_text(st, c);
+                values.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
             }
-            sqlite3_finalize(st);
-            benchmark::DoNotOptimize(rows);
+            const unsigned char* uid = sqlite3_column_text(st, uidColumn);
+            rows[uid ? reinterpret_cast<const char*>(uid) : ""] = std::move(values);
+            ++rowsRead;
         }
+        sqlite3_finalize(st);
     }
-    sqlite3_close(db);
+    return rowsRead;
 }
-
-void BM_DisplayDoType(benchmark::State& state) {
-    const auto& records = setup().records;
-    std::size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CommonData::displayDoTypeByInOutCome(
-            *records[i++ % records.size()], CommonData::kSumTypePeriod));
-}
-
-BENCHMARK(BM_Reload_ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reload_bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DisplayDoType);
-
-class RatioReporter : public mb::bench::RatioReporter {
-  public:
-    RatioReporter() : mb::bench::RatioReporter(Time::Cpu) {}
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("BM_Reload_ours", "BM_Reload_bare", "reload ours/bare");
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter;
-    return mb::bench::runBenchmarks(argc, argv, reporter, [] { setup(); });
+    mb::bench::PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    Setup& s = setup();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((s.home / "quenta.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return 1;
+    // The answer of each side: how many groups, accounts, categories and
+    // currencies it holds afterwards (the bare side also reads the settings
+    // rows, which the cache keeps as settings, so both count those apart).
+    const double settingsRows = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ZETC", -1, &st, nullptr);
+        sqlite3_step(st);
+        const double n = sqlite3_column_double(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }();
+    runner.run(
+        "Reload", "",
+        [] {
+            CommonData::ReloadTheData();
+            return static_cast<double>(
+                CommonData::assetGroupList().size() + CommonData::assetList().size() +
+                CommonData::categoryList().size() + CommonData::listCurrencyAll().size());
+        },
+        [&] { return bareReload(db) - settingsRows; });
+    std::size_t i = 0;
+    runner.run(
+        "DisplayDoType", "",
+        [&] {
+            return static_cast<double>(CommonData::displayDoTypeByInOutCome(
+                *s.records[i++ % s.records.size()], CommonData::kSumTypePeriod));
+        },
+        nullptr);
+    sqlite3_close(db);
+    runner.printTable();
+    return 0;
 }

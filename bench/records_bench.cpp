@@ -1,28 +1,32 @@
-// The record figures on generated books (bench/BookGenerator.h): for each
-// figure the records screens show, the bare SQL statement run through sqlite3
-// directly (prepared, stepped and finalised per call, as the shell would),
-// beside which the repository's call is measured as <Figure>_ours. Each pair
-// is reported as ours / bare.
+// The record figures on generated books (bench/BookGenerator.h): each figure
+// the screens show, through the repository (ours) beside the statement a
+// person would write by hand in the sqlite3 shell for the same answer
+// (bare), written here and never taken from the program. Both run on the
+// same file with the same indexes, back to back in alternating rounds
+// (mb::bench::PairRunner); the table gives the median ratio with its range
+// and whether both gave the same answer.
 //
-// Figures: a month's income and expense totals; all-time totals by
-// category; the total asset sum over 60 month periods (as one GROUP BY over
-// period buckets, and as the 120-column statement the repository writes);
-// the widget's figures (today's, yesterday's and the month's expense).
+// Figures: a month's income and expense totals; totals by category and by
+// account, all-time and for a month; the total asset sum over 60 month
+// periods and the balance trend; the widget's figures; saving 10,000 new
+// records. Then what the index set costs: the same inserts with the index
+// set before covering indexes, and the first open of a store written by
+// another program (no indexes of ours), with its growth.
 //
-// Books: 100k and 1M records (QUICK=1: one of 10k), each written on first use
-// and kept in the cache folder (MIRABOOK_BENCH_BOOKS, else the build
-// folder's bench-books), so the 1M book is only made when a benchmark that
-// uses it runs (--benchmark_filter=/100000$ skips it).
+// Books: 100k and 1M records (QUICK=1: one of 10k), each written on first
+// use and kept in the cache folder (MIRABOOK_BENCH_BOOKS, else the build
+// folder's bench-books); --filter=/100k$ leaves out the 1M book.
 //
-// The repository reads the same book through the program's store stack,
-// in a throw-away data home with a UTC device and the clock at the book's
-// last day, 20:00. After the table come ours / bare per pair and, per
-// benchmark run on both books, the 1M / 100k ratio (10 is linear).
+// The repository reads the book through the program's store stack, in a
+// throw-away data home with a UTC device and the clock at the book's last
+// day, 20:00.
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +34,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,10 +44,13 @@
 #include "foundation/EasyDate.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Uuid.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
+#include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -58,16 +66,8 @@ fs::path cacheFolder() {
 #endif
 }
 
-void bookSizes(benchmark::internal::Benchmark* b) {
-    if (mb::bench::quick())
-        b->Arg(10000);
-    else
-        b->Arg(100000)->Arg(1000000);
-}
-
-constexpr int kLastDay = 20251231;
-constexpr int kYears = 5;
 constexpr int kPeriods = 60;
+constexpr int kInserts = 10000;
 
 // Seconds since 2001 of a UTC midnight (the books are written in UTC).
 double storeSeconds(sys_days day) {
@@ -81,12 +81,16 @@ struct Window {
 
 // A generated book and the windows the figures ask for.
 struct Book {
+    std::string label;  // "100k"
     fs::path file;
     Window month;                 // the book's last month
     Window today, yesterday;      // its last day and the one before
+    Window all;                   // every record
     std::vector<Window> periods;  // 60 months up to the last; the first from 100 years back
-    std::vector<std::string> countedAssets;     // accounts in the totals
+    std::vector<std::string> countedAssets;     // accounts in the balance trend
     std::vector<std::string> transferExpenses;  // transfers into these are expenses
+    std::vector<std::string> accounts;          // every account, for new records
+    std::vector<std::string> categories;
 };
 
 std::vector<std::string> uidsOf(sqlite3* db, const char* sql) {
@@ -99,39 +103,42 @@ std::vector<std::string> uidsOf(sqlite3* db, const char* sql) {
     return out;
 }
 
-const Book* load(std::int64_t records, std::string& error) {
-    static std::map<std::int64_t, Book> books;
-    if (auto it = books.find(records); it != books.end()) return &it->second;
+std::string label(std::int64_t records) {
+    return records >= 1000000 ? std::to_string(records / 1000000) + "M"
+                              : std::to_string(records / 1000) + "k";
+}
 
+std::optional<Book> load(std::int64_t records) {
     mb::bench::BookOptions options;
     options.records = records;
     options.seed = 1;
-    options.lastDay = kLastDay;
-    options.years = kYears;
+    options.lastDay = 20251231;
+    options.years = 5;
     options.timeZone = "UTC";
     const auto started = steady_clock::now();
     auto file = mb::bench::BookGenerator(options).cached(cacheFolder());
     if (!file) {
-        error = "book of " + std::to_string(records) + ": " + file.error().message;
-        return nullptr;
+        std::cerr << "book of " << records << ": " << file.error().message << "\n";
+        return std::nullopt;
     }
     std::cerr << "book " << records << ": " << file->string() << " ("
               << duration<double>(steady_clock::now() - started).count() << " s)\n";
 
     Book b;
+    b.label = label(records);
     b.file = *file;
     const sys_days last = 2025y / December / 31;
-    const sys_days monthStart = 2025y / December / 1;
-    b.month = {storeSeconds(monthStart), storeSeconds(last + days(1))};
+    b.month = {storeSeconds(2025y / December / 1), storeSeconds(last + days(1))};
     b.today = {storeSeconds(last), storeSeconds(last + days(1))};
     b.yesterday = {storeSeconds(last - days(1)), storeSeconds(last)};
-    year_month first = 2025y / December - months(kPeriods - 1);
+    const year_month first = 2025y / December - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         double start = storeSeconds(sys_days(ym / 1));
         if (i == 0) start = storeSeconds(sys_days((ym - years(100)) / 1));
         b.periods.push_back({start, storeSeconds(sys_days((ym + months(1)) / 1))});
     }
+    b.all = {b.periods.front().start, b.periods.back().end};
     sqlite3* db = nullptr;
     sqlite3_open_v2(b.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     // The accounts of the balance trend: counted (isReflect 0), not deleted,
@@ -145,8 +152,10 @@ const Book* load(std::int64_t records, std::string& error) {
         "ZUID IN (SELECT U FROM C) OR (ZCARDASSETUID IN (SELECT U FROM C) AND ZCARDASSETUID "
         "!= ZUID)");
     b.transferExpenses = uidsOf(db, "SELECT ZUID FROM ZASSET WHERE ZTRANSFEREXPENSE = 1");
+    b.accounts = uidsOf(db, "SELECT ZUID FROM ZASSET WHERE IFNULL(ZISDEL, 0) = 0");
+    b.categories = uidsOf(db, "SELECT ZUID FROM ZCATEGORY WHERE IFNULL(ZISDEL, 0) = 0");
     sqlite3_close(db);
-    return &books.emplace(records, std::move(b)).first->second;
+    return b;
 }
 
 std::string placeholders(size_t n) {
@@ -172,19 +181,15 @@ fnd::Date dateOf(double storeSeconds) {
 }
 
 // The program's store stack on one book at a time, in a throw-away data home
-// with a UTC device, and the shared cache filled from that book.
+// with a UTC device, and the shared cache filled from that book. Opening a
+// book also brings it to the program's index set.
 class Program {
   public:
     static bool open(const fs::path& file) {
         Program& p = instance();
         if (p.stack_ && p.file_ == file) return true;
         p.close();
-        if (p.home_.empty()) {
-            p.home_ = mb::bench::throwAwayHome("mirabook-records-");
-            if (p.home_.empty()) return false;
-            fnd::Clock::install(&p.clock_);
-            Config::initSelf();
-        }
+        if (!ensureHome()) return false;
         p.stack_ = std::make_unique<StoreStack>([file] { return file; });
         if (!p.stack_->managedObjectContext()) {
             p.stack_.reset();
@@ -193,12 +198,28 @@ class Program {
         p.file_ = file;
         StoreStack::setShared(p.stack_.get());
         CommonData::ReloadTheData();
-        fillSeam();
         return true;
+    }
+    static bool ensureHome() {
+        Program& p = instance();
+        if (!p.home_.empty()) return true;
+        p.home_ = mb::bench::throwAwayHome("mirabook-records-");
+        if (p.home_.empty()) return false;
+        fnd::Clock::install(&p.clock_);
+        Config::initSelf();
+        return true;
+    }
+    static void close() {
+        Program& p = instance();
+        if (!p.stack_) return;
+        CommonData::Clean();
+        StoreStack::setShared(nullptr);
+        p.stack_.reset();
+        p.file_.clear();
     }
     static void shutDown() {
         Program& p = instance();
-        p.close();
+        close();
         if (p.home_.empty()) return;
         fnd::Clock::install(nullptr);
         std::error_code ec;
@@ -211,78 +232,33 @@ class Program {
         static Program p;
         return p;
     }
-    void close() {
-        if (!stack_) return;
-        CommonData::Clean();
-        StoreStack::setShared(nullptr);
-        stack_.reset();
-        file_.clear();
-    }
-    // The cache's lookups the repository reads, where the cache has not
-    // installed them itself.
-    static void fillSeam() {
-        CommonDataSeam& s = CommonDataSeam::shared();
-        if (!s.currencyByUid)
-            s.currencyByUid = [](const std::string& uid) { return CommonData::currencyByUid(uid); };
-        if (!s.checkCardListByAsset)
-            s.checkCardListByAsset = [](const std::string& uid, bool isAll) {
-                return CommonData::checkCardListByAsset(uid, isAll);
-            };
-        if (!s.getNotCardAssetList)
-            s.getNotCardAssetList = [](bool isAll) {
-                return CommonData::getNotCardAssetList(isAll);
-            };
-        if (!s.getCardAssetNotInTransferList)
-            s.getCardAssetNotInTransferList = [] {
-                return CommonData::getCardAssetNotInTransferList();
-            };
-        if (!s.getAssetListByGroupId)
-            s.getAssetListByGroupId = [](const std::string& group, bool isAll) {
-                return CommonData::getAssetListByGroupId(group, isAll);
-            };
-        if (!s.displayDoTypeByInOutCome)
-            s.displayDoTypeByInOutCome = [](const InOutCome& record, int sumType) {
-                return CommonData::displayDoTypeByInOutCome(record, sumType);
-            };
-    }
-
     fs::path home_, file_;
     std::unique_ptr<StoreStack> stack_;
     FixedClock clock_;
 };
 
-class RecordsBook : public benchmark::Fixture {
+// A connection of our own, as the sqlite3 shell has: statements are
+// prepared, bound, stepped and finalised per call.
+class Bare {
   public:
-    void SetUp(benchmark::State& state) override {
-        std::string error;
-        book_ = load(state.range(0), error);
-        if (!book_) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        if (sqlite3_open_v2(book_->file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            state.SkipWithError("the book does not open");
+    explicit Bare(const fs::path& file, bool readOnly = true) {
+        sqlite3_open_v2(file.c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                        nullptr);
     }
-    // Opens the program's store stack on the same book (kept open for the
-    // benchmarks that follow on it); false after reporting the error.
-    bool openProgram(benchmark::State& state) {
-        if (!book_ || Program::open(book_->file)) return book_ != nullptr;
-        state.SkipWithError("the store stack does not open the book");
-        return false;
-    }
-    void TearDown(benchmark::State&) override {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    ~Bare() { sqlite3_close(db_); }
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
 
-  protected:
-    // Prepares, binds doubles then texts, steps every row through `row`,
-    // finalises. False when the statement fails.
+    // Binds doubles then texts, steps every row through `row`. False when
+    // the statement fails.
     template <typename Row>
     bool run(const std::string& sql, const std::vector<double>& numbers,
              const std::vector<std::string>& texts, Row&& row) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::cerr << "bare statement: " << sqlite3_errmsg(db_) << "\n";
+            return false;
+        }
         int i = 0;
         for (double n : numbers) sqlite3_bind_double(st, ++i, n);
         for (const std::string& t : texts)
@@ -292,8 +268,16 @@ class RecordsBook : public benchmark::Fixture {
         sqlite3_finalize(st);
         return rc == SQLITE_DONE;
     }
+    bool exec(const std::string& sql) {
+        char* error = nullptr;
+        const bool ok = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+        if (!ok) std::cerr << "bare statement: " << (error ? error : "?") << "\n";
+        sqlite3_free(error);
+        return ok;
+    }
+    sqlite3* handle() const { return db_; }
 
-    const Book* book_ = nullptr;
+  private:
     sqlite3* db_ = nullptr;
 };
 
@@ -301,212 +285,190 @@ constexpr const char* kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
 
 // ---- a month's income and expense totals
 
-BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_bare)(benchmark::State& state) {
-    const std::string sql = std::string(
-                                "SELECT TOTAL(CASE WHEN ZDO_TYPE IN ('0') THEN ZAMOUNT ELSE 0 "
-                                "END) AS inAmount, TOTAL(CASE WHEN ZDO_TYPE IN ('1') THEN ZAMOUNT "
-                                "ELSE 0 END) AS outAmount FROM ZINOUTCOME WHERE ") +
-                            kLive + " AND (ZDATE >= ? AND ZDATE < ?)";
-    double in = 0, out = 0;
-    for (auto _ : state) {
-        bool ok = run(sql, {book_->month.start, book_->month.end}, {}, [&](sqlite3_stmt* st) {
-            in = sqlite3_column_double(st, 0);
-            out = sqlite3_column_double(st, 1);
-        });
-        if (!ok) state.SkipWithError("statement failed");
-    }
-    state.counters["in"] = in;
-    state.counters["out"] = out;
-}
-BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_bare)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_DEFINE_F(RecordsBook, MonthTotals_ours)(benchmark::State& state) {
-    if (!openProgram(state)) return;
+void monthTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
     InOutComeRepository repository;
-    const fnd::Date first = dateOf(book_->month.start);
-    const fnd::Date last = dateOf(book_->month.end - 86400);
-    nlohmann::json r;
-    for (auto _ : state) r = repository.sumInOutAmount("amount", false, {}, first, last);
-    state.counters["in"] = r.value("inAmount", 0.0);
-    state.counters["out"] = r.value("outAmount", 0.0);
+    const std::string sql = std::string(
+                                "SELECT TOTAL(CASE WHEN ZDO_TYPE = '0' THEN ZAMOUNT END), "
+                                "TOTAL(CASE WHEN ZDO_TYPE = '1' THEN ZAMOUNT END) FROM ZINOUTCOME "
+                                "WHERE ZDATE >= ? AND ZDATE < ? AND ") +
+                            kLive;
+    runner.run(
+        "MonthTotals", b.label,
+        [&] {
+            auto r = repository.sumInOutAmount("amount", false, {}, dateOf(b.month.start),
+                                               dateOf(b.month.end - 86400));
+            return r.value("inAmount", 0.0) + 2 * r.value("outAmount", 0.0);
+        },
+        [&] {
+            double in = 0, out = 0;
+            bare.run(sql, {b.month.start, b.month.end}, {}, [&](sqlite3_stmt* st) {
+                in = sqlite3_column_double(st, 0);
+                out = sqlite3_column_double(st, 1);
+            });
+            return in + 2 * out;
+        });
 }
-BENCHMARK_REGISTER_F(RecordsBook, MonthTotals_ours)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMicrosecond);
 
-// ---- all-time totals by category
+// ---- totals by category
 
-BENCHMARK_DEFINE_F(RecordsBook, CategoryTotals_bare)(benchmark::State& state) {
+void categoryTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare, bool month) {
+    InOutComeRepository repository;
     const std::string sql =
-        std::string(
-            "SELECT ZCATEGORYUID, COUNT(Z_PK) AS count, SUM(ZAMOUNT) FROM ZINOUTCOME WHERE ") +
-        kLive + " AND ZDO_TYPE IN ('0','1') GROUP BY ZCATEGORYUID";
+        std::string("SELECT ZCATEGORYUID, COUNT(*), SUM(ZAMOUNT) FROM ZINOUTCOME WHERE ") + kLive +
+        " AND ZDO_TYPE IN ('0', '1')" + (month ? " AND ZDATE >= ? AND ZDATE < ?" : "") +
+        " GROUP BY ZCATEGORYUID";
     struct Row {
         std::string category;
         int count;
         double sum;
     };
-    size_t rows = 0;
-    for (auto _ : state) {
-        std::vector<Row> out;
-        bool ok = run(sql, {}, {}, [&](sqlite3_stmt* st) {
-            const unsigned char* uid = sqlite3_column_text(st, 0);
-            if (!uid || !*uid) return;  // rows without a category are left out
-            out.push_back({reinterpret_cast<const char*>(uid), sqlite3_column_int(st, 1),
-                           sqlite3_column_double(st, 2)});
+    runner.run(
+        month ? "CategoryTotals month" : "CategoryTotals all", b.label,
+        [&, month] {
+            auto rows =
+                month ? repository.sumTxGroupByCategory({}, {"0", "1"}, dateOf(b.month.start),
+                                                        dateOf(b.month.end - 86400))
+                      : repository.sumTxGroupByCategory({}, {"0", "1"}, std::nullopt, std::nullopt);
+            double check = 0;
+            for (const auto& r : rows) check += r.value("sum", 0.0) + r.value("count", 0);
+            return check;
+        },
+        [&, month] {
+            std::vector<Row> rows;
+            std::vector<double> window;
+            if (month) window = {b.month.start, b.month.end};
+            bare.run(sql, window, {}, [&](sqlite3_stmt* st) {
+                const unsigned char* uid = sqlite3_column_text(st, 0);
+                if (!uid || !*uid) return;  // rows without a category are left out
+                rows.push_back({reinterpret_cast<const char*>(uid), sqlite3_column_int(st, 1),
+                                sqlite3_column_double(st, 2)});
+            });
+            double check = 0;
+            for (const auto& r : rows) check += r.sum + r.count;
+            return check;
         });
-        if (!ok) state.SkipWithError("statement failed");
-        rows = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_REGISTER_F(RecordsBook, CategoryTotals_bare)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_DEFINE_F(RecordsBook, CategoryTotals_ours)(benchmark::State& state) {
-    if (!openProgram(state)) return;
+// ---- totals by account (the filter screen's lines; all-time: the balances)
+
+void accountTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare, bool month) {
     InOutComeRepository repository;
-    nlohmann::json rows;
-    for (auto _ : state)
-        rows = repository.sumTxGroupByCategory({}, {"0", "1"}, std::nullopt, std::nullopt);
-    state.counters["rows"] = static_cast<double>(rows.size());
+    const std::string sql =
+        std::string(
+            "SELECT ZASSETUID, COUNT(*), TOTAL(CASE WHEN ZDO_TYPE = '0' THEN ZAMOUNT END), "
+            "TOTAL(CASE WHEN ZDO_TYPE = '1' THEN ZAMOUNT END) FROM ZINOUTCOME WHERE ") +
+        kLive + " AND ZASSETUID IS NOT NULL" + (month ? " AND ZDATE >= ? AND ZDATE < ?" : "") +
+        " GROUP BY ZASSETUID";
+    struct Row {
+        std::string account;
+        int count;
+        double in, out;
+    };
+    runner.run(
+        month ? "AccountTotals month" : "AccountTotals all", b.label,
+        [&, month] {
+            auto rows =
+                month ? repository.sumAssetInOutForFilter("amount", dateOf(b.month.start),
+                                                          dateOf(b.month.end - 86400), {})
+                      : repository.sumAssetInOutForFilter("amount", std::nullopt, std::nullopt, {});
+            double check = 0;
+            for (const auto& r : rows)
+                check +=
+                    r.value("count", 0) + r.value("inAmount", 0.0) + 2 * r.value("outAmount", 0.0);
+            return check;
+        },
+        [&, month] {
+            std::vector<Row> rows;
+            std::vector<double> window;
+            if (month) window = {b.month.start, b.month.end};
+            bare.run(sql, window, {}, [&](sqlite3_stmt* st) {
+                rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                sqlite3_column_int(st, 1), sqlite3_column_double(st, 2),
+                                sqlite3_column_double(st, 3)});
+            });
+            double check = 0;
+            for (const auto& r : rows) check += r.count + r.in + 2 * r.out;
+            return check;
+        });
 }
-BENCHMARK_REGISTER_F(RecordsBook, CategoryTotals_ours)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMillisecond);
 
 // ---- total asset sum over 60 periods
 
-// The account-currency amount in the main currency, as the trend sums it.
-constexpr const char* kMainAmount =
-    "(CASE WHEN (C.ZISMAINCURRENCY IS NULL OR C.ZISMAINCURRENCY == 1) THEN I.ZAMOUNTACCOUNT "
-    "ELSE (I.ZAMOUNTACCOUNT * C.ZRATE) END)";
-
-// Running balances from per-period in and out totals.
-std::vector<double> runningBalance(const std::vector<double>& in, const std::vector<double>& out) {
-    std::vector<double> balance;
-    double b = 0;
-    for (size_t i = 0; i < in.size(); ++i) balance.push_back(b += in[i] - out[i]);
-    return balance;
+// Period totals folded into one number that changes with any of them.
+double seriesCheck(const std::vector<double>& in, const std::vector<double>& out) {
+    double check = 0;
+    for (size_t i = 0; i < in.size(); ++i) check += static_cast<double>(i + 1) * (in[i] - out[i]);
+    return check;
 }
 
-// Each period reads its rows through the date index; the "+" keeps SQLite
-// from walking the account index once per period instead (60 passes).
-BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_bare)(benchmark::State& state) {
-    std::string periods;
-    std::vector<double> bounds;
-    for (int i = 0; i < kPeriods; ++i) {
-        periods += std::string(i ? ", " : "") + "(" + std::to_string(i) + ", ?, ?)";
-        bounds.push_back(book_->periods[i].start);
-        bounds.push_back(book_->periods[i].end);
-    }
-    const std::string sql =
-        "WITH P(N, S, E) AS (VALUES " + periods +
-        ") SELECT P.N, TOTAL(CASE WHEN I.ZDO_TYPE IN ('0','4','7') THEN " + kMainAmount +
-        " ELSE 0 END), TOTAL(CASE WHEN I.ZDO_TYPE IN ('1','3','8') THEN " + kMainAmount +
-        " ELSE 0 END) FROM P JOIN ZINOUTCOME I ON I.ZDATE >= P.S AND I.ZDATE < P.E "
-        "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID LEFT JOIN ZCURRENCY C ON C.ZUID = "
-        "A.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL IS NULL) AND +I.ZASSETUID IN (" +
-        placeholders(book_->countedAssets.size()) + ") GROUP BY P.N ORDER BY P.N";
-    double last = 0;
-    for (auto _ : state) {
-        std::vector<double> in(kPeriods), out(kPeriods);
-        bool ok = run(sql, bounds, book_->countedAssets, [&](sqlite3_stmt* st) {
-            const int n = sqlite3_column_int(st, 0);
-            in[n] = sqlite3_column_double(st, 1);
-            out[n] = sqlite3_column_double(st, 2);
+// By hand: the rates of the accounts in another currency, read first, then
+// one SELECT per period joined by UNION ALL (each a range of the date
+// index; no sort), converting with those rates.
+double bareSeries(const Book& b, Bare& bare) {
+    const std::string list = placeholders(b.countedAssets.size());
+    std::vector<std::pair<std::string, double>> rates;
+    bare.run(
+        "SELECT A.ZUID, C.ZRATE FROM ZASSET A JOIN ZCURRENCY C ON C.ZUID = A.ZCURRENCYUID "
+        "WHERE C.ZISMAINCURRENCY = 0 AND A.ZUID IN (" +
+            list + ")",
+        {}, b.countedAssets, [&](sqlite3_stmt* st) {
+            rates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                               sqlite3_column_double(st, 1));
         });
-        if (!ok) state.SkipWithError("statement failed");
-        last = runningBalance(in, out).back();
+    std::string amount = "I.ZAMOUNTACCOUNT";
+    if (!rates.empty()) {
+        amount = "CASE I.ZASSETUID";
+        for (const auto& [uid, rate] : rates)
+            amount += " WHEN '" + uid + "' THEN I.ZAMOUNTACCOUNT * " + std::to_string(rate);
+        amount += " ELSE I.ZAMOUNTACCOUNT END";
     }
-    state.counters["balance"] = last;
-}
-BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60_bare)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMillisecond);
-
-// The same figure with the statement the repository writes: one pair of
-// conditional totals per period, one pass over every live row of the
-// accounts, but 120 conditional sums per row.
-BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60Columns_bare)(benchmark::State& state) {
-    std::string columns;
+    std::string sql;
     std::vector<double> bounds;
+    std::vector<std::string> texts;
     for (int i = 0; i < kPeriods; ++i) {
-        const std::string n = std::to_string(i);
-        columns += std::string(i ? ", " : "") +
-                   "TOTAL(CASE WHEN I.ZDO_TYPE IN ('0','4','7') AND (I.ZDATE >= ? AND I.ZDATE < ?) "
-                   "THEN " +
-                   kMainAmount + " ELSE 0 END) AS totalIn" + n +
-                   ", TOTAL(CASE WHEN I.ZDO_TYPE IN ('1','3','8') AND (I.ZDATE >= ? AND I.ZDATE < "
-                   "?) THEN " +
-                   kMainAmount + " ELSE 0 END) AS totalOut" + n;
-        for (int k = 0; k < 2; ++k) {
-            bounds.push_back(book_->periods[i].start);
-            bounds.push_back(book_->periods[i].end);
-        }
+        sql += std::string(i ? " UNION ALL " : "") + "SELECT " + std::to_string(i) +
+               ", TOTAL(CASE WHEN I.ZDO_TYPE IN ('0', '4', '7') THEN " + amount +
+               " END), TOTAL(CASE WHEN I.ZDO_TYPE IN ('1', '3', '8') THEN " + amount +
+               " END) FROM ZINOUTCOME I WHERE I.ZDATE >= ?" + std::to_string(2 * i + 1) +
+               " AND I.ZDATE < ?" + std::to_string(2 * i + 2) +
+               " AND (I.ZISDEL != 1 OR I.ZISDEL IS NULL) AND +I.ZASSETUID IN (";
+        for (size_t k = 0; k < b.countedAssets.size(); ++k)
+            sql += (k ? ", ?" : "?") + std::to_string(2 * kPeriods + 1 + k);
+        sql += ")";
+        bounds.push_back(b.periods[i].start);
+        bounds.push_back(b.periods[i].end);
     }
-    const std::string sql =
-        "SELECT " + columns +
-        " FROM ZINOUTCOME I LEFT OUTER JOIN (SELECT ZUID, ZCARDASSETUID, ZCURRENCYUID FROM ZASSET) "
-        "AS ASSET ON ASSET.ZUID = I.ZASSETUID LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE "
-        "FROM ZCURRENCY) AS C ON C.ZUID = ASSET.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL IS "
-        "NULL) AND I.ZASSETUID IN (" +
-        placeholders(book_->countedAssets.size()) + ")";
-    double last = 0;
-    for (auto _ : state) {
-        std::vector<double> in(kPeriods), out(kPeriods);
-        bool ok = run(sql, bounds, book_->countedAssets, [&](sqlite3_stmt* st) {
-            for (int i = 0; i < kPeriods; ++i) {
-                in[i] = sqlite3_column_double(st, 2 * i);
-                out[i] = sqlite3_column_double(st, 2 * i + 1);
-            }
-        });
-        if (!ok) state.SkipWithError("statement failed");
-        last = runningBalance(in, out).back();
-    }
-    state.counters["balance"] = last;
+    std::vector<double> in(kPeriods), out(kPeriods);
+    bare.run(sql, bounds, b.countedAssets, [&](sqlite3_stmt* st) {
+        const int n = sqlite3_column_int(st, 0);
+        in[n] = sqlite3_column_double(st, 1);
+        out[n] = sqlite3_column_double(st, 2);
+    });
+    return seriesCheck(in, out);
 }
-BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60Columns_bare)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMillisecond);
 
-// normalTotalAssetSumAmount over the same accounts and periods, its ratio
-// to the GROUP BY form.
-BENCHMARK_DEFINE_F(RecordsBook, AssetSeries60_ours)(benchmark::State& state) {
-    if (!openProgram(state)) return;
+void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
     InOutComeRepository repository;
     InOutComeRepository::Assets accounts;
-    for (const std::string& uid : book_->countedAssets)
+    for (const std::string& uid : b.countedAssets)
         if (auto a = CommonData::assetByUid(uid)) accounts.push_back(a);
     std::vector<InOutComeRepository::DateRange> dates;
-    for (const Window& w : book_->periods)
-        dates.push_back({dateOf(w.start), dateOf(w.end - 86400)});
-    double last = 0;
-    for (auto _ : state) {
-        nlohmann::json totals = repository.normalTotalAssetSumAmount(accounts, dates, "");
-        std::vector<double> in(kPeriods), out(kPeriods);
-        for (int i = 0; i < kPeriods; ++i) {
-            in[i] = totals.value("totalIn" + std::to_string(i), 0.0);
-            out[i] = totals.value("totalOut" + std::to_string(i), 0.0);
-        }
-        last = runningBalance(in, out).back();
-    }
-    state.counters["balance"] = last;
-}
-BENCHMARK_REGISTER_F(RecordsBook, AssetSeries60_ours)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMillisecond);
+    for (const Window& w : b.periods) dates.push_back({dateOf(w.start), dateOf(w.end - 86400)});
+    runner.run(
+        "AssetSeries60", b.label,
+        [&] {
+            nlohmann::json totals = repository.normalTotalAssetSumAmount(accounts, dates, "");
+            std::vector<double> in(kPeriods), out(kPeriods);
+            for (int i = 0; i < kPeriods; ++i) {
+                in[i] = totals.value("totalIn" + std::to_string(i), 0.0);
+                out[i] = totals.value("totalOut" + std::to_string(i), 0.0);
+            }
+            return seriesCheck(in, out);
+        },
+        [&] { return bareSeries(b, bare); });
 
-// The balance trend as the chart asks for it: sumTrend over 60 month
-// periods, which also picks the counted accounts and their linked cards
-// from the cache. Beside the GROUP BY form over the same accounts.
-BENCHMARK_DEFINE_F(RecordsBook, Trend60_ours)(benchmark::State& state) {
-    if (!openProgram(state)) return;
-    InOutComeRepository repository;
+    // The trend as the chart asks for it: sumTrend picks the counted
+    // accounts and their cards from the cache itself.
     std::vector<EasyDate> periods;
     const year_month first = 2025y / December - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
@@ -515,106 +477,371 @@ BENCHMARK_DEFINE_F(RecordsBook, Trend60_ours)(benchmark::State& state) {
                             static_cast<int>(static_cast<unsigned>(ym.month())) * 100 + 1;
         periods.emplace_back(intDate, 6, false, 1);
     }
-    double last = 0;
-    for (auto _ : state) last = repository.sumTrend(periods, 6).back();
-    state.counters["balance"] = last;
+    runner.run(
+        "Trend60", b.label,
+        [&] {
+            const std::vector<double> balance = repository.sumTrend(periods, 6);
+            // The running balance back into period totals.
+            std::vector<double> in(kPeriods), out(kPeriods);
+            for (int i = 0; i < kPeriods; ++i) in[i] = balance[i] - (i ? balance[i - 1] : 0.0);
+            return seriesCheck(in, out);
+        },
+        [&] { return bareSeries(b, bare); });
 }
-BENCHMARK_REGISTER_F(RecordsBook, Trend60_ours)->Apply(bookSizes)->Unit(benchmark::kMillisecond);
 
 // ---- the widget's figures
 
-BENCHMARK_DEFINE_F(RecordsBook, WidgetFigures_bare)(benchmark::State& state) {
-    // Expenses, and transfers into accounts whose transfers count as expense.
-    const std::string expense = "(ZDO_TYPE = '1' OR (ZDO_TYPE = '3' AND ZTOASSETUID IN (" +
-                                placeholders(book_->transferExpenses.size()) + ")))";
-    const std::string dayTotals =
-        "SELECT TOTAL(CASE WHEN ZDATE >= ? THEN ZAMOUNT ELSE 0 END), TOTAL(CASE WHEN ZDATE < ? "
-        "THEN ZAMOUNT ELSE 0 END) FROM ZINOUTCOME WHERE " +
-        std::string(kLive) + " AND ZDATE >= ? AND ZDATE < ? AND " + expense;
-    const std::string month = "SELECT TOTAL(ZAMOUNT) FROM ZINOUTCOME WHERE " + std::string(kLive) +
-                              " AND ZDATE >= ? AND ZDATE < ? AND " + expense;
-    double today = 0, yesterday = 0, period = 0;
-    for (auto _ : state) {
-        bool ok =
-            run(dayTotals,
-                {book_->today.start, book_->today.start, book_->yesterday.start, book_->today.end},
-                book_->transferExpenses, [&](sqlite3_stmt* st) {
-                    today = sqlite3_column_double(st, 0);
-                    yesterday = sqlite3_column_double(st, 1);
-                });
-        ok = ok && run(month, {book_->month.start, book_->month.end}, book_->transferExpenses,
-                       [&](sqlite3_stmt* st) { period = sqlite3_column_double(st, 0); });
-        if (!ok) state.SkipWithError("statement failed");
+void widget(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
+    InOutComeRepository repository;
+    // Spending: expenses, and transfers into a transfer-expense account from
+    // another account (the book keeps no card accounting), in one pass over
+    // yesterday, today and the month.
+    const std::string te = placeholders(b.transferExpenses.size());
+    const std::string sql =
+        "SELECT TOTAL(CASE WHEN ZDATE >= ? AND ZDATE < ? THEN ZAMOUNT END), TOTAL(CASE WHEN "
+        "ZDATE "
+        ">= ? AND ZDATE < ? THEN ZAMOUNT END), TOTAL(CASE WHEN ZDATE >= ? AND ZDATE < ? THEN "
+        "ZAMOUNT END) FROM ZINOUTCOME WHERE ZDATE >= ? AND ZDATE < ? AND " +
+        std::string(kLive) + " AND (ZDO_TYPE = '1' OR (ZDO_TYPE = '3' AND ZTOASSETUID IN (" + te +
+        ") AND ZASSETUID NOT IN (" + te + ")))";
+    std::vector<std::string> texts = b.transferExpenses;
+    texts.insert(texts.end(), b.transferExpenses.begin(), b.transferExpenses.end());
+    const std::vector<double> bounds = {b.yesterday.start,
+                                        b.yesterday.end,
+                                        b.today.start,
+                                        b.today.end,
+                                        b.month.start,
+                                        b.month.end,
+                                        std::min(b.yesterday.start, b.month.start),
+                                        std::max(b.today.end, b.month.end)};
+    runner.run(
+        "WidgetFigures", b.label,
+        [&] {
+            const auto f = repository.widgetFigures();
+            return f.yesterdayAmount + 2 * f.todayAmount + 3 * f.periodSpending;
+        },
+        [&] {
+            double yesterday = 0, today = 0, period = 0;
+            bare.run(sql, bounds, texts, [&](sqlite3_stmt* st) {
+                yesterday = sqlite3_column_double(st, 0);
+                today = sqlite3_column_double(st, 1);
+                period = sqlite3_column_double(st, 2);
+            });
+            return yesterday + 2 * today + 3 * period;
+        });
+}
+
+// ---- saving new records
+
+// What one new record holds; dates spread over the book's years, or its
+// last month.
+struct NewRecord {
+    std::string uid, doType, account, toAccount, category, content;
+    double date, amount;
+};
+
+std::vector<NewRecord> newRecords(const Book& b, bool recent) {
+    std::mt19937_64 rng(7);
+    std::vector<NewRecord> out;
+    const double from = recent ? b.month.start : b.periods[1].start;
+    const double span = b.month.end - from;
+    for (int i = 0; i < kInserts; ++i) {
+        NewRecord r;
+        r.uid = fnd::Uuid::make();
+        const bool transfer = i % 8 == 0;
+        r.doType = transfer ? "3" : (i % 9 == 0 ? "0" : "1");
+        r.account = b.accounts[rng() % b.accounts.size()];
+        if (transfer) r.toAccount = b.accounts[rng() % b.accounts.size()];
+        if (!transfer) r.category = b.categories[rng() % b.categories.size()];
+        r.content = "payee " + std::to_string(rng() % 500);
+        r.date = std::floor(from + static_cast<double>(rng() % static_cast<std::uint64_t>(span)));
+        r.amount = static_cast<double>(rng() % 30000) / 100.0;
+        out.push_back(std::move(r));
     }
-    state.counters["today"] = today;
-    state.counters["yesterday"] = yesterday;
-    state.counters["month"] = period;
+    return out;
 }
-BENCHMARK_REGISTER_F(RecordsBook, WidgetFigures_bare)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_DEFINE_F(RecordsBook, WidgetFigures_ours)(benchmark::State& state) {
-    if (!openProgram(state)) return;
-    InOutComeRepository repository;
-    InOutComeRepository::WidgetFigures f;
-    for (auto _ : state) f = repository.widgetFigures();
-    state.counters["today"] = f.todayAmount;
-    state.counters["yesterday"] = f.yesterdayAmount;
-    state.counters["month"] = f.periodSpending;
+// By hand: one transaction of prepared INSERTs, the key counter raised.
+double bareInsert(Bare& db, const std::vector<NewRecord>& records) {
+    db.exec("BEGIN IMMEDIATE");
+    std::int64_t entity = 0, pk = 0;
+    db.run("SELECT Z_ENT, Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'", {}, {},
+           [&](sqlite3_stmt* st) {
+               entity = sqlite3_column_int64(st, 0);
+               pk = sqlite3_column_int64(st, 1);
+           });
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db.handle(),
+        "INSERT INTO ZINOUTCOME (Z_PK, Z_ENT, Z_OPT, ZUID, ZDO_TYPE, ZDATE, "
+        "ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZASSETUID, ZTOASSETUID, ZCATEGORYUID, "
+        "ZCONTENT, ZISDEL, ZISSYNCED) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "0, 1)",
+        -1, &st, nullptr);
+    auto text = [&](int i, const std::string& s) {
+        if (s.empty())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    };
+    for (const auto& r : records) {
+        sqlite3_bind_int64(st, 1, ++pk);
+        sqlite3_bind_int64(st, 2, entity);
+        text(3, r.uid);
+        text(4, r.doType);
+        sqlite3_bind_double(st, 5, r.date);
+        for (int k = 6; k <= 8; ++k) sqlite3_bind_double(st, k, r.amount);
+        text(9, r.account);
+        text(10, r.toAccount);
+        text(11, r.category);
+        text(12, r.content);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    db.exec("UPDATE Z_PRIMARYKEY SET Z_MAX = " + std::to_string(pk) +
+            " WHERE Z_NAME = 'InOutCome'");
+    return db.exec("COMMIT") ? static_cast<double>(records.size()) : 0;
 }
-BENCHMARK_REGISTER_F(RecordsBook, WidgetFigures_ours)
-    ->Apply(bookSizes)
-    ->Unit(benchmark::kMicrosecond);
 
-// The whole widget update: the figures, their texts written into the app
-// group (each key a write of the suite's file) and the reload request.
-BENCHMARK_DEFINE_F(RecordsBook, WidgetUpdate)(benchmark::State& state) {
-    if (!openProgram(state)) return;
-    InOutComeRepository repository;
-    for (auto _ : state) repository.calcTodayAndYesterdayForWidget();
+// The program: the records made in the context and saved at once.
+double oursInsert(StoreStack& stack, const std::vector<NewRecord>& records) {
+    store::Context* ctx = stack.managedObjectContext();
+    if (!ctx) return 0;
+    for (const auto& r : records) {
+        auto o = mb::entity::as<InOutCome>(ctx->insertObject(InOutCome::kEntityName, r.uid));
+        o->setDo_Type(r.doType);
+        o->setDate(dateOf(r.date));
+        o->setAmount(r.amount);
+        o->setAmountSub(r.amount);
+        o->setAmountAccount(r.amount);
+        o->setAssetUid(r.account);
+        if (!r.toAccount.empty()) o->setToAssetUid(r.toAccount);
+        if (!r.category.empty()) o->setCategoryUid(r.category);
+        o->setContent(r.content);
+        o->setIsDel(0);
+        o->setIsSynced(mb::SyncState::Pending);
+    }
+    return ctx->save() ? static_cast<double>(records.size()) : 0;
 }
-BENCHMARK_REGISTER_F(RecordsBook, WidgetUpdate)->Apply(bookSizes)->Unit(benchmark::kMicrosecond);
 
-// Prints the usual table, then ours / bare for each pair.
-class RatioReporter : public mb::bench::RatioReporter {
-  public:
-    RatioReporter() : mb::bench::RatioReporter(Time::RealSeconds) {}
-    // Then, per benchmark measured on both books, the 1M / 100k ratio
-    // (linear growth is 10).
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        // Figures measured beside another figure's bare statement.
-        const std::map<std::string, std::string> bareOf = {{"Trend60", "AssetSeries60"}};
-        for (const auto& [name, time] : times()) {
-            auto cut = name.find("_ours");
-            if (cut == std::string::npos) continue;
-            std::string figure = name.substr(0, cut);
-            auto alias = bareOf.find(figure.substr(figure.find('/') + 1));
-            std::string bare =
-                (alias == bareOf.end() ? figure
-                                       : figure.substr(0, figure.find('/') + 1) + alias->second) +
-                "_bare" + name.substr(cut + 5);
-            ratio(name, bare, figure + name.substr(cut + 5) + " ours/bare");
-        }
-        const std::string small = "/100000", large = "/1000000";
-        for (const auto& [name, time] : times()) {
-            if (!name.ends_with(small)) continue;
-            std::string stem = name.substr(0, name.size() - small.size());
-            ratio(stem + large, name, stem + " 1M/100k", "scaling");
-        }
+// The record indexes before covering indexes: one column each.
+bool usePreviousIndexSet(const fs::path& file) {
+    Bare db(file, false);
+    return db.exec(
+        "BEGIN; DROP INDEX IF EXISTS MB_INOUTCOME_DATE; DROP INDEX IF EXISTS "
+        "MB_INOUTCOME_ASSETUID; DROP INDEX IF EXISTS MB_INOUTCOME_CATEGORYUID; "
+        "CREATE INDEX MB_INOUTCOME_DATE ON ZINOUTCOME (ZDATE); "
+        "CREATE INDEX MB_INOUTCOME_ASSETUID ON ZINOUTCOME (ZASSETUID); "
+        "CREATE INDEX MB_INOUTCOME_CATEGORYUID ON ZINOUTCOME (ZCATEGORYUID); COMMIT; VACUUM");
+}
+
+// A copy of the book as another program would leave it: none of our
+// indexes, the platform store's own on the relation columns.
+bool makeForeign(const fs::path& file) {
+    Bare db(file, false);
+    std::vector<std::string> ours =
+        uidsOf(db.handle(),
+               "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE "
+               "'MB\\_%' ESCAPE '\\'");
+    std::string sql = "BEGIN;";
+    for (const auto& name : ours) sql += " DROP INDEX \"" + name + "\";";
+    sql +=
+        " CREATE INDEX ZTXTAG_TAG_INDEX ON ZTXTAG (ZTAG); CREATE INDEX ZTXTAG_TX_INDEX ON "
+        "ZTXTAG (ZTX); COMMIT; VACUUM";
+    return db.exec(sql);
+}
+
+// The indexes of our layout that the store makes in the foreign copy (all
+// but the two that the platform store's indexes serve), as CREATE statements.
+std::string missingIndexes(const fs::path& complete) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(complete.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<std::string> creates = uidsOf(
+        db,
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE 'MB\\_%' ESCAPE '\\' "
+        "AND name NOT IN ('MB_TXTAG_TAG', 'MB_TXTAG_TX')");
+    sqlite3_close(db);
+    std::string sql = "BEGIN;";
+    for (const auto& c : creates) sql += " " + c + ";";
+    return sql + " COMMIT";
+}
+
+double fileMegabytes(const fs::path& file) {
+    std::error_code ec;
+    return static_cast<double>(fs::file_size(file, ec)) / 1e6;
+}
+
+// A work copy of `from` and what writes to it, made before each timed call.
+struct Work {
+    explicit Work(fs::path path) : file(std::move(path)) {}
+    fs::path file;
+    std::unique_ptr<StoreStack> stack;
+    std::unique_ptr<Bare> bare;
+
+    void copy(const fs::path& from) {
+        stack.reset();
+        bare.reset();
+        fs::copy_file(from, file, fs::copy_options::overwrite_existing);
+    }
+    ~Work() {
+        stack.reset();
+        bare.reset();
+        std::error_code ec;
+        fs::remove(file, ec);
     }
 };
+
+void inserts(mb::bench::PairRunner& runner, const Book& b) {
+    const int rounds = mb::bench::quick() ? 3 : 5;
+    const auto spread = newRecords(b, false), recent = newRecords(b, true);
+    Work ours(cacheFolder() / "work-ours.sqlite"), bare(cacheFolder() / "work-bare.sqlite");
+    auto openStack = [](Work& w, const fs::path& from) {
+        w.copy(from);
+        const fs::path file = w.file;
+        w.stack = std::make_unique<StoreStack>([file] { return file; });
+        w.stack->managedObjectContext();
+    };
+    auto openBare = [](Work& w, const fs::path& from) {
+        w.copy(from);
+        w.bare = std::make_unique<Bare>(w.file, false);
+    };
+    if (runner.selected("Insert10k", b.label)) {
+        mb::bench::Pair p{"Insert10k",
+                          b.label,
+                          [&] { return oursInsert(*ours.stack, spread); },
+                          [&] { return bareInsert(*bare.bare, spread); },
+                          [&] { openStack(ours, b.file); },
+                          [&] { openBare(bare, b.file); }};
+        p.rounds = rounds;
+        p.warmUp = false;
+        runner.run(p);
+    }
+    // The same bare inserts with the index set before covering indexes.
+    for (const bool isRecent : {false, true}) {
+        const std::string figure =
+            std::string("Insert10k index set") + (isRecent ? " recent" : " spread");
+        if (!runner.selected(figure, b.label)) continue;
+        const fs::path previous = cacheFolder() / ("previous-set-" + b.file.filename().string());
+        if (!fs::exists(previous)) {
+            const fs::path part = previous.string() + ".part";
+            fs::copy_file(b.file, part, fs::copy_options::overwrite_existing);
+            if (!usePreviousIndexSet(part)) continue;
+            fs::rename(part, previous);
+        }
+        const auto& records = isRecent ? recent : spread;
+        mb::bench::Pair p{figure,
+                          b.label,
+                          [&] { return bareInsert(*ours.bare, records); },
+                          [&] { return bareInsert(*bare.bare, records); },
+                          [&] { openBare(ours, b.file); },
+                          [&, previous] { openBare(bare, previous); }};
+        p.rounds = rounds;
+        p.warmUp = false;
+        p.oursName = "now";
+        p.bareName = "before";
+        runner.run(p);
+        if (!isRecent) {
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "book %s: %.0f MB with the index set, %.0f MB with the one before",
+                          b.label.c_str(), fileMegabytes(b.file), fileMegabytes(previous));
+            runner.note(line);
+        }
+    }
+}
+
+// ---- the first open of a store from another program
+
+void firstOpen(mb::bench::PairRunner& runner, const Book& b) {
+    if (!runner.selected("FirstOpen foreign", b.label)) return;
+    const fs::path foreign = cacheFolder() / ("foreign-" + b.file.filename().string());
+    if (!fs::exists(foreign)) {
+        const fs::path part = foreign.string() + ".part";
+        fs::copy_file(b.file, part, fs::copy_options::overwrite_existing);
+        if (!makeForeign(part)) return;
+        fs::rename(part, foreign);
+    }
+    Work ours(cacheFolder() / "work-ours.sqlite"), bare(cacheFolder() / "work-bare.sqlite");
+    const std::string creates = missingIndexes(b.file);
+    double grown = 0;
+    mb::bench::Pair p{"FirstOpen foreign",
+                      b.label,
+                      [&] {
+                          const fs::path file = ours.file;
+                          StoreStack stack([file] { return file; });
+                          const bool ok = stack.managedObjectContext() != nullptr;
+                          grown = fileMegabytes(file);
+                          return ok ? 1.0 : 0.0;
+                      },
+                      [&] { return bare.bare->exec(creates) ? 1.0 : 0.0; },
+                      [&] { ours.copy(foreign); },
+                      [&] {
+                          bare.copy(foreign);
+                          bare.bare = std::make_unique<Bare>(bare.file, false);
+                      }};
+    p.rounds = mb::bench::quick() ? 1 : 3;
+    p.warmUp = false;
+    runner.run(p);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "first open of a foreign store, %s: %.0f MB -> %.0f MB (a book written with the "
+                  "set: %.0f MB)",
+                  b.label.c_str(), fileMegabytes(foreign), grown, fileMegabytes(b.file));
+    runner.note(line);
+}
+
+// The figures' names, so that a filter can leave out a book unopened.
+const char* const kFigures[] = {"MonthTotals",
+                                "CategoryTotals all",
+                                "CategoryTotals month",
+                                "AccountTotals all",
+                                "AccountTotals month",
+                                "AssetSeries60",
+                                "Trend60",
+                                "WidgetFigures",
+                                "Insert10k",
+                                "Insert10k index set spread",
+                                "Insert10k index set recent",
+                                "FirstOpen foreign"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter;
-    return mb::bench::runBenchmarks(
-        argc, argv, reporter,
-        [] {
-            std::cout << "books: " << (mb::bench::quick() ? "10k" : "100k and 1M")
-                      << " records, kept in " << cacheFolder().string() << "\n";
-        },
-        [] { Program::shutDown(); });
+    mb::bench::PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    const std::vector<std::int64_t> sizes = mb::bench::quick()
+                                                ? std::vector<std::int64_t>{10000}
+                                                : std::vector<std::int64_t>{100000, 1000000};
+    std::cout << "books of " << (mb::bench::quick() ? "10k" : "100k and 1M") << " records, kept in "
+              << cacheFolder().string() << "\n";
+    if (!Program::ensureHome()) return 1;
+    for (std::int64_t records : sizes) {
+        if (std::none_of(std::begin(kFigures), std::end(kFigures),
+                         [&](const char* f) { return runner.selected(f, label(records)); }))
+            continue;
+        auto book = load(records);
+        if (!book) return 1;
+        // The program first: it brings the book to the current index set.
+        if (!Program::open(book->file)) {
+            std::cerr << "the store stack does not open " << book->file << "\n";
+            return 1;
+        }
+        {
+            Bare bare(book->file);
+            monthTotals(runner, *book, bare);
+            categoryTotals(runner, *book, bare, false);
+            categoryTotals(runner, *book, bare, true);
+            accountTotals(runner, *book, bare, false);
+            accountTotals(runner, *book, bare, true);
+            series(runner, *book, bare);
+            widget(runner, *book, bare);
+        }
+        Program::close();
+        inserts(runner, *book);
+        firstOpen(runner, *book);
+    }
+    Program::shutDown();
+    runner.printTable(mb::bench::quick() ? "" : "100k", "1M");
+    return 0;
 }

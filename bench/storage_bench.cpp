@@ -1,12 +1,11 @@
-// The book's model on the object store beside bare SQLite statements doing
-// the same work on the same file: one save of many records, a month of live
-// records by date, one record by uid. Each pair is reported with the ratio
-// store / bare (the goal is 2 or less). Also the open of the whole stack,
-// which checks the uids of every table.
+// The book's model on the object store (ours) beside bare SQLite statements
+// written here doing the same work on the same file (bare), in alternating
+// rounds (mb::bench::PairRunner): one save of many records, a month of live
+// records by date, one record by uid (the goal is 2 or less); and the open
+// of the whole stack, timed alone.
 //
 // Book size: 100k records (10k inserts per save); QUICK=1 makes it 10k (1k).
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -179,69 +178,50 @@ fs::path freshCopy() {
 
 // ---- one save of many inserts
 
-void BM_SaveInserts_store(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::path path = freshCopy();
-        auto stack = std::make_unique<StoreStack>([path] { return path; });
-        store::Context& ctx = *stack->managedObjectContext();
+// The records of one save, the same for every call.
+const std::vector<Fields>& insertFields() {
+    static const std::vector<Fields> fields = [] {
         std::mt19937 rng(7);
-        std::vector<Fields> fields;
-        for (int i = 0; i < insertCount(); ++i) fields.push_back(makeFields(rng, i));
-        state.ResumeTiming();
-        for (const auto& f : fields)
-            setFields(*mb::entity::as<InOutCome>(ctx.insertObject(InOutCome::kEntityName, f.uid)),
-                      f);
-        if (!ctx.save()) state.SkipWithError("save failed");
-        state.PauseTiming();
-        stack.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * insertCount());
+        std::vector<Fields> out;
+        for (int i = 0; i < insertCount(); ++i) out.push_back(makeFields(rng, i));
+        return out;
+    }();
+    return fields;
 }
 
-void BM_SaveInserts_bare(benchmark::State& state) {
+double saveInsertsStore(store::Context& ctx) {
+    for (const auto& f : insertFields())
+        setFields(*mb::entity::as<InOutCome>(ctx.insertObject(InOutCome::kEntityName, f.uid)), f);
+    return ctx.save() ? insertCount() : 0;
+}
+
+double saveInsertsBare(sqlite3* db) {
     const int entity = book().entity;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::path path = freshCopy();
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        std::mt19937 rng(7);
-        std::vector<Fields> fields;
-        for (int i = 0; i < insertCount(); ++i) fields.push_back(makeFields(rng, i));
-        state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* maxPk = nullptr;
-        std::string maxSql = "SELECT MAX(IFNULL((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENT = " +
-                             std::to_string(entity) +
-                             "), 0), IFNULL((SELECT MAX(Z_PK) FROM ZINOUTCOME), 0))";
-        sqlite3_prepare_v2(db, maxSql.c_str(), -1, &maxPk, nullptr);
-        sqlite3_step(maxPk);
-        std::int64_t pk = sqlite3_column_int64(maxPk, 0);
-        sqlite3_finalize(maxPk);
-        sqlite3_stmt* st = nullptr;
-        std::string sql =
-            std::string("INSERT INTO ZINOUTCOME (Z_PK, Z_ENT, Z_OPT, ") + kColumns +
-            ") VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        for (const auto& f : fields) {
-            sqlite3_bind_int64(st, 1, ++pk);
-            sqlite3_bind_int(st, 2, entity);
-            bindFields(st, f, 3);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        std::string counter = "UPDATE Z_PRIMARYKEY SET Z_MAX = " + std::to_string(pk) +
-                              " WHERE Z_ENT = " + std::to_string(entity);
-        sqlite3_exec(db, counter.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* maxPk = nullptr;
+    std::string maxSql = "SELECT MAX(IFNULL((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENT = " +
+                         std::to_string(entity) +
+                         "), 0), IFNULL((SELECT MAX(Z_PK) FROM ZINOUTCOME), 0))";
+    sqlite3_prepare_v2(db, maxSql.c_str(), -1, &maxPk, nullptr);
+    sqlite3_step(maxPk);
+    std::int64_t pk = sqlite3_column_int64(maxPk, 0);
+    sqlite3_finalize(maxPk);
+    sqlite3_stmt* st = nullptr;
+    std::string sql = std::string("INSERT INTO ZINOUTCOME (Z_PK, Z_ENT, Z_OPT, ") + kColumns +
+                      ") VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    for (const auto& f : insertFields()) {
+        sqlite3_bind_int64(st, 1, ++pk);
+        sqlite3_bind_int(st, 2, entity);
+        bindFields(st, f, 3);
+        sqlite3_step(st);
+        sqlite3_reset(st);
     }
-    state.SetItemsProcessed(state.iterations() * insertCount());
+    sqlite3_finalize(st);
+    std::string counter = "UPDATE Z_PRIMARYKEY SET Z_MAX = " + std::to_string(pk) +
+                          " WHERE Z_ENT = " + std::to_string(entity);
+    sqlite3_exec(db, counter.c_str(), nullptr, nullptr, nullptr);
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? insertCount() : 0;
 }
 
 // ---- bare reads hand over every column of a row, as the store does
@@ -278,128 +258,123 @@ std::string allColumns() {
     return out;
 }
 
-// ---- a month of live records by date, newest first
-
-void BM_FetchMonth_store(benchmark::State& state) {
-    fs::path path = book().pristine;
-    StoreStack stack([path] { return path; });
-    store::Context& ctx = *stack.managedObjectContext();
-    size_t rows = 0;
-    for (auto _ : state) {
-        store::FetchRequest r(
-            InOutCome::kEntityName,
-            store::Predicate::parse("Date >= %@ AND Date < %@ AND (isDel != %d || isDel == null)",
-                                    {fnd::Date::fromReferenceSeconds(kMonthStart),
-                                     fnd::Date::fromReferenceSeconds(kMonthEnd), 1}));
-        r.sortDescriptors = {{"Date", false}};
-        auto result = ctx.fetch(r);
-        rows = result->size();
-        benchmark::DoNotOptimize(result->data());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-}
-
-void BM_FetchMonth_bare(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open(book().pristine.c_str(), &db);
-    std::string sql = "SELECT " + allColumns() +
-                      " FROM ZINOUTCOME WHERE ZDATE >= ? AND ZDATE < ? AND (ZISDEL != ? OR "
-                      "ZISDEL IS NULL) ORDER BY ZDATE DESC, Z_PK";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    size_t rows = 0;
-    for (auto _ : state) {
-        std::vector<std::vector<Cell>> out;
-        sqlite3_bind_double(st, 1, kMonthStart);
-        sqlite3_bind_double(st, 2, kMonthEnd);
-        sqlite3_bind_int(st, 3, 1);
-        while (sqlite3_step(st) == SQLITE_ROW) out.push_back(readRow(st));
-        sqlite3_reset(st);
-        rows = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-}
-
-// ---- one record by uid
-
-void BM_FetchByUid_store(benchmark::State& state) {
-    fs::path path = book().pristine;
-    StoreStack stack([path] { return path; });
-    store::Context& ctx = *stack.managedObjectContext();
-    const auto& uids = book().uids;
-    size_t i = 0;
-    for (auto _ : state) {
-        auto result = ctx.fetch(store::FetchRequest(
-            InOutCome::kEntityName, store::Predicate::equal("uid", uids[i++ % uids.size()])));
-        if (!result || result->size() != 1) state.SkipWithError("uid not found");
-        benchmark::DoNotOptimize(result->data());
-    }
-}
-
-void BM_FetchByUid_bare(benchmark::State& state) {
-    sqlite3* db = nullptr;
-    sqlite3_open(book().pristine.c_str(), &db);
-    std::string sql = "SELECT " + allColumns() + " FROM ZINOUTCOME WHERE ZUID = ? ORDER BY Z_PK";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    const auto& uids = book().uids;
-    size_t i = 0;
-    for (auto _ : state) {
-        std::vector<std::vector<Cell>> out;
-        const std::string& uid = uids[i++ % uids.size()];
-        sqlite3_bind_text(st, 1, uid.data(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) out.push_back(readRow(st));
-        sqlite3_reset(st);
-        if (out.size() != 1) state.SkipWithError("uid not found");
-        benchmark::DoNotOptimize(out.data());
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-}
-
-// ---- opening the book: raw connection, uid check, layout check, context
-
-void BM_OpenStack(benchmark::State& state) {
-    fs::path path = book().pristine;
-    for (auto _ : state) {
-        StoreStack stack([path] { return path; });
-        if (!stack.managedObjectContext()) state.SkipWithError("open failed");
-    }
-}
-
-BENCHMARK(BM_SaveInserts_store)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveInserts_bare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FetchMonth_store)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FetchMonth_bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FetchByUid_store)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FetchByUid_bare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenStack)->Unit(benchmark::kMillisecond);
-
-// Prints the usual table, then store / bare for each pair.
-class RatioReporter : public mb::bench::RatioReporter {
+// Rows as a person would read them: one statement prepared once, each row
+// read whole into values.
+class BareReader {
   public:
-    RatioReporter() : mb::bench::RatioReporter(Time::Real) {}
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, time] : times()) {
-            auto cut = name.rfind("_store");
-            if (cut == std::string::npos) continue;
-            std::string bare = name.substr(0, cut) + "_bare" + name.substr(cut + 6);
-            ratio(name, bare, name.substr(0, cut) + " store/bare");
-        }
+    BareReader() { sqlite3_open_v2(book().pristine.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr); }
+    ~BareReader() {
+        sqlite3_finalize(month_);
+        sqlite3_finalize(byUid_);
+        sqlite3_close(db_);
     }
+    // A month of live records by date, newest first.
+    double month() {
+        if (!month_) {
+            const std::string sql = "SELECT " + allColumns() +
+                                    " FROM ZINOUTCOME WHERE ZDATE >= ? AND ZDATE < ? AND (ZISDEL "
+                                    "!= ? OR ZISDEL IS NULL) ORDER BY ZDATE DESC, Z_PK";
+            sqlite3_prepare_v2(db_, sql.c_str(), -1, &month_, nullptr);
+        }
+        sqlite3_bind_double(month_, 1, kMonthStart);
+        sqlite3_bind_double(month_, 2, kMonthEnd);
+        sqlite3_bind_int(month_, 3, 1);
+        return rows(month_);
+    }
+    // One record by uid.
+    double byUid(const std::string& uid) {
+        if (!byUid_) {
+            const std::string sql =
+                "SELECT " + allColumns() + " FROM ZINOUTCOME WHERE ZUID = ? ORDER BY Z_PK";
+            sqlite3_prepare_v2(db_, sql.c_str(), -1, &byUid_, nullptr);
+        }
+        sqlite3_bind_text(byUid_, 1, uid.data(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
+        return rows(byUid_);
+    }
+
+  private:
+    static double rows(sqlite3_stmt* st) {
+        std::vector<std::vector<Cell>> out;
+        while (sqlite3_step(st) == SQLITE_ROW) out.push_back(readRow(st));
+        sqlite3_reset(st);
+        return static_cast<double>(out.size());
+    }
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* month_ = nullptr;
+    sqlite3_stmt* byUid_ = nullptr;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter;
-    return mb::bench::runBenchmarks(argc, argv, reporter, [] {
-        std::cout << "book: " << bookSize() << " records of the book's model, " << insertCount()
-                  << " inserts per save\n";
-        book();
-    });
+    mb::bench::PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    std::cout << "book: " << bookSize() << " records of the book's model, " << insertCount()
+              << " inserts per save" << std::endl;
+    book();
+    const std::string size = std::to_string(bookSize() / 1000) + "k";
+
+    // Each save goes into a fresh copy of the book, opened before the call.
+    std::unique_ptr<StoreStack> stack;
+    sqlite3* db = nullptr;
+    mb::bench::Pair save{"SaveInserts",
+                         size,
+                         [&] { return saveInsertsStore(*stack->managedObjectContext()); },
+                         [&] { return saveInsertsBare(db); },
+                         [&] {
+                             stack.reset();
+                             const fs::path path = freshCopy();
+                             stack = std::make_unique<StoreStack>([path] { return path; });
+                             stack->managedObjectContext();
+                         },
+                         [&] {
+                             sqlite3_close(db);
+                             db = nullptr;
+                             sqlite3_open(freshCopy().c_str(), &db);
+                         }};
+    runner.run(save);
+    stack.reset();
+    sqlite3_close(db);
+
+    const fs::path path = book().pristine;
+    {
+        StoreStack reader([path] { return path; });
+        store::Context& ctx = *reader.managedObjectContext();
+        BareReader bare;
+        runner.run(
+            "FetchMonth", size,
+            [&] {
+                store::FetchRequest r(
+                    InOutCome::kEntityName,
+                    store::Predicate::parse(
+                        "Date >= %@ AND Date < %@ AND (isDel != %d || isDel == null)",
+                        {fnd::Date::fromReferenceSeconds(kMonthStart),
+                         fnd::Date::fromReferenceSeconds(kMonthEnd), 1}));
+                r.sortDescriptors = {{"Date", false}};
+                auto result = ctx.fetch(r);
+                return result ? static_cast<double>(result->size()) : -1.0;
+            },
+            [&] { return bare.month(); });
+        const auto& uids = book().uids;
+        std::size_t i = 0, k = 0;
+        runner.run(
+            "FetchByUid", size,
+            [&] {
+                auto result = ctx.fetch(
+                    store::FetchRequest(InOutCome::kEntityName,
+                                        store::Predicate::equal("uid", uids[i++ % uids.size()])));
+                return result ? static_cast<double>(result->size()) : -1.0;
+            },
+            [&] { return bare.byUid(uids[k++ % uids.size()]); });
+    }
+    // Opening the book: raw connection, uid check, layout check, context.
+    runner.run(
+        "OpenStack", size,
+        [&] {
+            StoreStack stack([path] { return path; });
+            return stack.managedObjectContext() ? 1.0 : 0.0;
+        },
+        nullptr);
+    runner.printTable();
+    return 0;
 }

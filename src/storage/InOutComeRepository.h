@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -280,12 +279,11 @@ class InOutComeRepository : public BaseRepository {
     bool saveContext();
     // The display type of the shared cache (−1 when it is not there).
     static int displayDoType(const InOutCome& record, int sumType);
-    // [income, expense] of the live records of kinds 0, 1 and 3 in each
-    // window [from, to) as the period figures count them: one statement sums
-    // every window per kind and account pair, and each pair is classified
-    // once through one of its records.
+    // The spending (display type 1, as the period figures count it) of the
+    // live records of kinds 0, 1 and 3 in each window [from, to): one
+    // statement over the span of the windows.
     using DateWindow = std::pair<fnd::Date, fnd::Date>;
-    std::vector<std::array<double, 2>> sumPeriodInOut(const std::vector<DateWindow>& windows);
+    std::vector<double> sumPeriodSpending(const std::vector<DateWindow>& windows);
 
     CategoryRepository categoryRepository_;
     AssetRepository assetRepository_;

@@ -1,15 +1,19 @@
 // Aggregates run as SQL on the raw connection. Every uid, text and date is
 // a bound parameter, summed columns come from a fixed list, and an IN list
-// has one placeholder per value.
+// has one placeholder per value. Rows are counted with COUNT(*): Z_PK is
+// never null, and reading it costs a tenth of a grouped total.
 
 #include <algorithm>
-#include <array>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
+#include <set>
 
 #include "platform/foundation/Format.h"
+#include "storage/AssetGroup.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/InOutComeRepositorySupport.h"
+#include "storage/QuentaModel.h"
 
 using namespace mb::records;
 
@@ -26,6 +30,7 @@ std::string amountColumn(const std::string& name) {
 struct Sql {
     std::string text;
     std::vector<store::Value> params;
+    bool windowed = false;
 
     Sql& add(std::string_view more) {
         text += more;
@@ -50,13 +55,16 @@ struct Sql {
     // [start, end + 1 day) when both are given.
     Sql& window(std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
         if (!start || !end) return *this;
+        windowed = true;
         add(" AND (I.ZDATE >= ").value(start->timeIntervalSinceReferenceDate());
         add(" AND I.ZDATE < ").value(DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate());
         return add(")");
     }
+    // After window(): inside a window the date index finds the rows, since
+    // the account index keeps each account's rows in insertion order.
     Sql& accounts(const std::vector<std::string>& uids) {
         if (uids.empty()) return *this;
-        return add(" AND I.ZASSETUID IN ").list(uids);
+        return windowed ? accountsNotIndexed(uids) : add(" AND I.ZASSETUID IN ").list(uids);
     }
     // The same test kept off the account index ("+"), for statements whose
     // rows the date index finds: else SQLite may walk the account index
@@ -82,6 +90,112 @@ Sql& totalOf(Sql& sql, const std::vector<std::string>& kinds, const std::string&
     return sql.add(" THEN " + column + " ELSE 0 END)");
 }
 
+// The accounts (of `uids`, else all) whose amounts the series converts,
+// with the rate the join to their currency gives (uid, rate as stored);
+// nothing when a uid has more than one row, as a join then counts a record
+// once per row.
+std::optional<std::vector<std::pair<std::string, store::Value>>> conversions(
+    store::Connection* db, const std::vector<std::string>& uids) {
+    Sql sql;
+    sql.add(
+        "SELECT A.ZUID, (C.ZISMAINCURRENCY IS NULL OR C.ZISMAINCURRENCY == 1), C.ZRATE FROM "
+        "ZASSET A LEFT OUTER JOIN ZCURRENCY C ON C.ZUID = A.ZCURRENCYUID WHERE A.ZUID IS NOT "
+        "NULL");
+    if (!uids.empty()) sql.add(" AND A.ZUID IN ").list(uids);
+    store::Statement st = sql.prepare(db);
+    if (!st.ok()) return std::nullopt;
+    std::vector<std::pair<std::string, store::Value>> out;
+    std::set<std::string> seen;
+    while (st.next()) {
+        std::string uid = st.columnText(0);
+        if (!seen.insert(uid).second) return std::nullopt;
+        if (st.columnInt(1) == 0) out.emplace_back(std::move(uid), st.columnValue(2));
+    }
+    if (!st.ok()) return std::nullopt;
+    return out;
+}
+
+// What the period figures read of a record's account: whether it is a
+// credit card and whether it is a transfer-expense account.
+struct AccountClass {
+    bool card = false, transferExpense = false;
+    auto operator<=>(const AccountClass&) const = default;
+};
+constexpr AccountClass kPlainAccount{};
+
+// The book's accounts by class as the shared cache sees them; plain ones
+// are left out, as they are all other uids too.
+std::map<AccountClass, std::vector<std::string>> accountClasses(store::Connection* db) {
+    std::map<AccountClass, std::vector<std::string>> out;
+    auto& seam = CommonDataSeam::shared();
+    if (!db || !db->isOpen() || !seam.assetByUid) return out;
+    store::Statement st = db->prepare("SELECT DISTINCT ZUID FROM ZASSET WHERE ZUID IS NOT NULL");
+    while (st.ok() && st.next()) {
+        std::string uid = st.columnText(0);
+        auto asset = seam.assetByUid(uid);
+        if (!asset) continue;
+        auto group = seam.getAssetGroupPk ? seam.getAssetGroupPk(asset->groupUid()) : nullptr;
+        const AccountClass c{group && group->Status() == mb::AssetGroupStatus::CreditCard,
+                             asset->transferExpense() != 0};
+        if (c != kPlainAccount) out[c].push_back(std::move(uid));
+    }
+    return out;
+}
+
+// Whether a record of the kind between accounts of these uids is spending.
+using IsSpending = std::function<bool(const std::string& kind, const std::string& asset,
+                                      const std::string& toAsset)>;
+
+// The condition that a row of kind 0, 1 or 3 is spending. How a record
+// counts depends on its kind and on the classes of its two accounts, so
+// `isSpending` is asked once per kind and pair of classes (with one account
+// of each class) and the answers become IN lists of the classes' accounts.
+void spendingCondition(Sql& sql, const std::map<AccountClass, std::vector<std::string>>& classes,
+                       const IsSpending& isSpending) {
+    std::vector<AccountClass> present = {kPlainAccount};
+    for (const auto& entry : classes) present.push_back(entry.first);
+    auto sample = [&](const AccountClass& c) {
+        return c == kPlainAccount ? std::string() : classes.at(c).front();
+    };
+    auto has = [](const std::vector<AccountClass>& list, const AccountClass& c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
+    // " AND <column> holds an account of one of `wanted`", nothing for all.
+    auto among = [&](const char* column, const std::vector<AccountClass>& wanted) {
+        if (wanted.size() == present.size()) return;
+        const bool plain = has(wanted, kPlainAccount);
+        std::vector<std::string> uids;
+        for (const auto& [c, list] : classes)
+            if (has(wanted, c) != plain) uids.insert(uids.end(), list.begin(), list.end());
+        const std::string col = column;
+        if (plain)
+            sql.add(" AND (" + col + " IS NULL OR " + col + " NOT IN ").list(uids).add(")");
+        else
+            sql.add(" AND " + col + " IN ").list(uids);
+    };
+    bool any = false;
+    sql.add("(");
+    for (const char* kind : {"0", "1", "3"}) {
+        // Accounts' classes grouped by the other accounts' classes that make
+        // the record spending.
+        std::map<std::vector<AccountClass>, std::vector<AccountClass>> byOther;
+        for (const auto& a : present) {
+            std::vector<AccountClass> others;
+            for (const auto& b : present)
+                if (isSpending(kind, sample(a), sample(b))) others.push_back(b);
+            if (!others.empty()) byOther[others].push_back(a);
+        }
+        for (const auto& [others, accounts] : byOther) {
+            sql.add(any ? " OR " : "").add("(I.ZDO_TYPE = ").value(std::string(kind));
+            among("I.ZASSETUID", accounts);
+            among("I.ZTOASSETUID", others);
+            sql.add(")");
+            any = true;
+        }
+    }
+    sql.add(any ? ")" : "0)");
+}
+
 }  // namespace
 
 nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, bool multiDoType,
@@ -96,8 +210,8 @@ nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, bo
         totalOf(sql, multiDoType ? outKinds() : Strings{"1"}, col).add(" AS outAmount");
         sql.add(" FROM ZINOUTCOME I WHERE ")
             .live()
-            .accounts(distinctUids(assets))
-            .window(start, end);
+            .window(start, end)
+            .accounts(distinctUids(assets));
         store::Statement st = sql.prepare(rawDB());
         while (st.ok() && st.next()) {
             in += st.columnDouble(0);
@@ -118,7 +232,7 @@ nlohmann::json InOutComeRepository::sumAssetInOutForFilter(const std::string& co
     const std::string col = amountColumn(column);
     if (col.empty()) return rows;
     Sql sql;
-    sql.add("SELECT I.ZASSETUID, COUNT(I.Z_PK), ");
+    sql.add("SELECT I.ZASSETUID, COUNT(*), ");
     totalOf(sql, {"0"}, col).add(", ");
     totalOf(sql, {"1"}, col).add(", ");
     if (cardAccounting() && !cardUids.empty()) {
@@ -145,8 +259,8 @@ nlohmann::json InOutComeRepository::countTxListGroupByAsset(const Assets& assets
                                                             OptDate end) {
     nlohmann::json rows = nlohmann::json::array();
     Sql sql;
-    sql.add("SELECT I.ZASSETUID, COUNT(I.Z_PK) FROM ZINOUTCOME I WHERE ").live();
-    sql.accounts(distinctUids(assets)).window(start, end);
+    sql.add("SELECT I.ZASSETUID, COUNT(*) FROM ZINOUTCOME I WHERE ").live();
+    sql.window(start, end).accounts(distinctUids(assets));
     if (!doTypes.empty()) sql.add(" AND I.ZDO_TYPE IN ").list(doTypes);
     sql.add(" AND I.ZASSETUID IS NOT NULL GROUP BY I.ZASSETUID");
     store::Statement st = sql.prepare(rawDB());
@@ -160,8 +274,8 @@ nlohmann::json InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
                                                          OptDate end) {
     nlohmann::json rows = nlohmann::json::array();
     Sql sql;
-    sql.add("SELECT I.ZCATEGORYUID, COUNT(I.Z_PK), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
-    sql.live().accounts(distinctUids(assets)).window(start, end);
+    sql.add("SELECT I.ZCATEGORYUID, COUNT(*), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
+    sql.live().window(start, end).accounts(distinctUids(assets));
     if (!doTypes.empty()) sql.add(" AND I.ZDO_TYPE IN ").list(doTypes);
     sql.add(" GROUP BY I.ZCATEGORYUID");
     store::Statement st = sql.prepare(rawDB());
@@ -224,46 +338,65 @@ nlohmann::json InOutComeRepository::sumTransFilter(const std::string& column, co
 nlohmann::json InOutComeRepository::normalTotalAssetSumAmount(
     const Assets& assets, const std::vector<DateRange>& dateList, const std::string& strAmount) {
     nlohmann::json totals = nlohmann::json::object();
-    std::string expr;
-    if (strAmount.empty())
-        expr =
-            "(CASE WHEN (CUR.ZISMAINCURRENCY IS NULL OR CUR.ZISMAINCURRENCY == 1) "
-            "THEN I.ZAMOUNTACCOUNT ELSE (I.ZAMOUNTACCOUNT * CUR.ZRATE) END)";
-    else
-        expr = amountColumn(strAmount);
-    if (dateList.empty() || expr.empty()) return totals;
+    const bool converted = strAmount.empty();
+    const std::string column = converted ? "I.ZAMOUNTACCOUNT" : amountColumn(strAmount);
+    if (dateList.empty() || column.empty()) return totals;
 
     for (std::size_t i = 0; i < dateList.size(); ++i) {
         totals[fnd::format("totalIn%d", static_cast<int>(i))] = 0.0;
         totals[fnd::format("totalOut%d", static_cast<int>(i))] = 0.0;
     }
-    // One pass: every period is a bucket of a joined list of windows, and
-    // each record adds to every window it lies in (the date index finds
-    // each window's rows).
+    const Strings uids = distinctUids(assets);
+    // The accounts' rates are read first and written into the statement,
+    // rather than joined to every record; only an account uid with more
+    // than one row (which the join counts once per row) keeps the join.
+    const auto rates = conversions(rawDB(), uids);
+    auto amount = [&](Sql& sql) {
+        if (!converted) {
+            sql.add(column);
+        } else if (!rates) {
+            sql.add(
+                "(CASE WHEN (CUR.ZISMAINCURRENCY IS NULL OR CUR.ZISMAINCURRENCY == 1) "
+                "THEN I.ZAMOUNTACCOUNT ELSE (I.ZAMOUNTACCOUNT * CUR.ZRATE) END)");
+        } else if (rates->empty()) {
+            sql.add("I.ZAMOUNTACCOUNT");
+        } else {
+            sql.add("(CASE I.ZASSETUID");
+            for (const auto& [uid, rate] : *rates) {
+                sql.add(" WHEN ").value(uid).add(" THEN (I.ZAMOUNTACCOUNT * ").value(rate);
+                sql.add(")");
+            }
+            sql.add(" ELSE I.ZAMOUNTACCOUNT END)");
+        }
+    };
+    // Each period is a run of one prepared statement over a range of the
+    // date index, so every row is read once per period holding it; a join
+    // of the periods grouped by period would also sort every row.
     Sql sql;
-    sql.add("WITH B(I, LO, HI) AS (VALUES ");
-    for (std::size_t i = 0; i < dateList.size(); ++i) {
-        if (i) sql.add(", ");
-        sql.add("(").value(static_cast<std::int64_t>(i)).add(", ");
-        sql.value(dateList[i].sDate.timeIntervalSinceReferenceDate()).add(", ");
-        sql.value(DateHelper::addDay(dateList[i].eDate, 1).timeIntervalSinceReferenceDate());
-        sql.add(")");
-    }
-    sql.add(") SELECT B.I, ");
-    totalOf(sql, inKinds(), expr).add(", ");
-    totalOf(sql, outKinds(), expr);
-    sql.add(
-        " FROM B JOIN ZINOUTCOME I ON I.ZDATE >= B.LO AND I.ZDATE < B.HI"
-        " LEFT OUTER JOIN (SELECT ZUID, ZCARDASSETUID, ZCURRENCYUID FROM ZASSET) AS ASSET"
-        " ON ASSET.ZUID = I.ZASSETUID"
-        " LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE FROM ZCURRENCY) AS CUR"
-        " ON CUR.ZUID = ASSET.ZCURRENCYUID WHERE ");
-    sql.live().accountsNotIndexed(distinctUids(assets)).add(" GROUP BY B.I");
+    sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE IN ").list(inKinds()).add(" THEN ");
+    amount(sql);
+    sql.add(" ELSE 0 END), TOTAL(CASE WHEN I.ZDO_TYPE IN ").list(outKinds()).add(" THEN ");
+    amount(sql);
+    sql.add(" ELSE 0 END) FROM ZINOUTCOME I");
+    if (!rates)
+        sql.add(
+            " LEFT OUTER JOIN (SELECT ZUID, ZCARDASSETUID, ZCURRENCYUID FROM ZASSET) AS ASSET"
+            " ON ASSET.ZUID = I.ZASSETUID"
+            " LEFT OUTER JOIN (SELECT ZUID, ZISMAINCURRENCY, ZRATE FROM ZCURRENCY) AS CUR"
+            " ON CUR.ZUID = ASSET.ZCURRENCYUID");
+    sql.add(" WHERE ").live().add(" AND I.ZDATE >= ");
+    const int low = static_cast<int>(sql.params.size()) + 1;
+    sql.value(0.0).add(" AND I.ZDATE < ").value(0.0);
+    sql.accountsNotIndexed(uids);
     store::Statement st = sql.prepare(rawDB());
-    while (st.ok() && st.next()) {
-        const int i = st.columnInt(0);
-        totals[fnd::format("totalIn%d", i)] = st.columnDouble(1);
-        totals[fnd::format("totalOut%d", i)] = st.columnDouble(2);
+    for (std::size_t i = 0; i < dateList.size() && st.ok(); ++i) {
+        st.reset();
+        st.bindDouble(low, dateList[i].sDate.timeIntervalSinceReferenceDate());
+        st.bindDouble(low + 1,
+                      DateHelper::addDay(dateList[i].eDate, 1).timeIntervalSinceReferenceDate());
+        if (!st.next()) break;
+        totals[fnd::format("totalIn%d", static_cast<int>(i))] = st.columnDouble(0);
+        totals[fnd::format("totalOut%d", static_cast<int>(i))] = st.columnDouble(1);
     }
     return totals;
 }
@@ -301,9 +434,8 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
     return out;
 }
 
-std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
-    const std::vector<DateWindow>& windows) {
-    std::vector<std::array<double, 2>> sums(windows.size(), {0, 0});
+std::vector<double> InOutComeRepository::sumPeriodSpending(const std::vector<DateWindow>& windows) {
+    std::vector<double> sums(windows.size(), 0.0);
     if (windows.empty()) return sums;
     double low = windows[0].first.timeIntervalSinceReferenceDate();
     double high = windows[0].second.timeIntervalSinceReferenceDate();
@@ -311,63 +443,33 @@ std::vector<std::array<double, 2>> InOutComeRepository::sumPeriodInOut(
         low = std::min(low, from.timeIntervalSinceReferenceDate());
         high = std::max(high, to.timeIntervalSinceReferenceDate());
     }
-    // How a record counts depends only on its kind and its two accounts, so
-    // one pass over the span of all windows sums each window per kind and
-    // account pair.
-    // Rows are summed here rather than by GROUP BY: the groups are few and
-    // SQLite would sort every row of the span to find them.
+    // One pass over the span of all windows; which rows are spending is
+    // decided in the statement, from their kind and accounts.
     Sql sql;
-    sql.add("SELECT I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, I.ZUID, I.ZDATE, I.ZAMOUNT");
+    sql.add("SELECT ");
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        sql.add(w ? ", " : "").add("TOTAL(CASE WHEN I.ZDATE >= ");
+        sql.value(windows[w].first.timeIntervalSinceReferenceDate()).add(" AND I.ZDATE < ");
+        sql.value(windows[w].second.timeIntervalSinceReferenceDate()).add(" THEN I.ZAMOUNT END)");
+    }
     sql.add(" FROM ZINOUTCOME I WHERE ").live();
-    sql.add(" AND I.ZDO_TYPE IN ('0', '1', '3') AND I.ZDATE >= ").value(low);
-    sql.add(" AND I.ZDATE < ").value(high);
-    struct Group {
-        std::string uid, kind, asset, toAsset;
-        std::vector<double> totals;
-        bool counted = false;
-    };
-    std::vector<Group> groups;
-    std::unordered_map<std::string, std::size_t> groupOf;
-    std::vector<std::pair<double, double>> bounds;
-    for (const auto& [from, to] : windows)
-        bounds.emplace_back(from.timeIntervalSinceReferenceDate(),
-                            to.timeIntervalSinceReferenceDate());
-    store::Statement st = sql.prepare(rawDB());
-    std::string key;
-    while (st.ok() && st.next()) {
-        key = st.columnText(0);
-        key += '\x1f';
-        key += st.columnText(1);
-        key += '\x1f';
-        key += st.columnText(2);
-        auto [at, added] = groupOf.try_emplace(key, groups.size());
-        if (added) {
-            groups.push_back({st.columnText(3), st.columnText(0), st.columnText(1),
-                              st.columnText(2), std::vector<double>(windows.size(), 0.0)});
-        }
-        Group& g = groups[at->second];
-        const std::string uid = st.columnText(3);
-        if (uid < g.uid) g.uid = uid;
-        const double date = st.columnDouble(4);
-        const double amount = st.columnDouble(5);
-        for (std::size_t w = 0; w < bounds.size(); ++w)
-            if (date >= bounds[w].first && date < bounds[w].second) g.totals[w] += amount;
-    }
-    Strings uids;
-    for (const auto& g : groups) uids.push_back(g.uid);
-    if (groups.empty()) return sums;
-    for (const auto& r :
-         fetch(store::FetchRequest(InOutCome::kEntityName, live() && inTexts("uid", uids)))) {
-        // The group the record stands for (a uid may be shared by mistake).
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-            return !g.counted && g.uid == r->uid() && g.kind == r->Do_Type() &&
-                   g.asset == r->assetUid() && g.toAsset == r->toAssetUid();
+    sql.add(" AND I.ZDATE >= ").value(low).add(" AND I.ZDATE < ").value(high).add(" AND ");
+    // A record that stands for each pair of account classes, never saved.
+    auto model = QuentaModel::shared();
+    InOutCome probe(store::ObjectInit{
+        std::shared_ptr<const store::Entity>(model, model->entityNamed(InOutCome::kEntityName)),
+        nullptr});
+    spendingCondition(
+        sql, accountClasses(rawDB()),
+        [&](const std::string& kind, const std::string& asset, const std::string& toAsset) {
+            probe.setDo_Type(kind);
+            probe.setAssetUid(asset);
+            probe.setToAssetUid(toAsset);
+            return displayDoType(probe, 1) == 1;
         });
-        if (g == groups.end()) continue;
-        g->counted = true;
-        const int type = displayDoType(*r, 1);
-        if (type != 0 && type != 1) continue;
-        for (std::size_t w = 0; w < windows.size(); ++w) sums[w][type] += g->totals[w];
-    }
+    store::Statement st = sql.prepare(rawDB());
+    if (st.ok() && st.next())
+        for (std::size_t w = 0; w < windows.size(); ++w)
+            sums[w] = st.columnDouble(static_cast<int>(w));
     return sums;
 }

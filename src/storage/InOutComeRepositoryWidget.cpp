@@ -46,12 +46,12 @@ InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
     f.periodEnd = current.endDate.value_or(d0);
 
     // Records of other kinds count in none of the figures.
-    const auto sums = sumPeriodInOut({{yesterdayStart, d0},
-                                      {d0, tomorrowStart},
-                                      {f.periodStart, DateHelper::addDay(f.periodEnd, 1)}});
-    f.yesterdayAmount = sums[0][1];
-    f.todayAmount = sums[1][1];
-    const double spending = sums[2][1];
+    const auto sums = sumPeriodSpending({{yesterdayStart, d0},
+                                         {d0, tomorrowStart},
+                                         {f.periodStart, DateHelper::addDay(f.periodEnd, 1)}});
+    f.yesterdayAmount = sums[0];
+    f.todayAmount = sums[1];
+    const double spending = sums[2];
     const double carried =
         getAmountCarryover(DateHelper::addYear(f.periodStart, -100), f.periodStart);
     // A deficit carried in counts as spending of the period; a surplus does

@@ -25,7 +25,17 @@
 std::shared_ptr<store::Model> QuentaModel::make() {
     auto model = std::make_shared<store::Model>();
     store::Model& m = *model;
-    InOutCome::describeEntity(m).toMany("txTags", TxTag::kEntityName, "tx");
+    InOutCome::describeEntity(m)
+        .toMany("txTags", TxTag::kEntityName, "tx")
+        // The screens' totals read these indexes alone (docs/ARCHITECTURE.md,
+        // "Record indexes"): period totals by date; all-time totals by
+        // category and by account, whose indexes carry the row key first so
+        // that new records land at the end of each run.
+        .covering("Date", {"Do_Type", "isDel", "amount"})
+        .covering("categoryUid",
+                  {std::string(store::kRowKey), "Date", "Do_Type", "isDel", "amount"})
+        .covering("assetUid", {std::string(store::kRowKey), "Date", "Do_Type", "isDel", "amount",
+                               "amountAccount", "toAssetUid"});
     Asset::describeEntity(m);
     AssetGroup::describeEntity(m);
     CategoryMO::describeEntity(m);

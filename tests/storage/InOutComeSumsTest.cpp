@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RecordBookTest.h"
+#include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
 #include "storage/StoreCodes.h"
 #include "storage/TxTag.h"
@@ -239,6 +240,57 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
         }
     }
     EXPECT_TRUE(repo.normalTotalAssetSumAmount({}, {}, "").empty());
+}
+
+// The series reads each account's rate once instead of joining accounts and
+// currencies to every record; its totals stay those of the joined statement,
+// also for an account stored twice (the join counts its records twice) and
+// a currency without a rate (its records add nothing).
+TEST_F(InOutComeSumsTest, PeriodSeriesEqualsTheStatementJoiningAccountsAndCurrencies) {
+    const std::vector<InOutComeRepository::DateRange> windows = {{day(1, 1), day(1, 31)},
+                                                                 {day(2, 1), day(3, 31)}};
+    auto joined = [&](int i, const char* kinds, const std::string& accounts) {
+        const double from = windows[i].sDate.timeIntervalSinceReferenceDate();
+        const double to = DateHelper::addDay(windows[i].eDate, 1).timeIntervalSinceReferenceDate();
+        store::Statement st = stack.myDB().prepare(
+            "SELECT TOTAL(CASE WHEN I.ZDO_TYPE IN (" + std::string(kinds) +
+            ") THEN (CASE WHEN (CUR.ZISMAINCURRENCY IS NULL OR CUR.ZISMAINCURRENCY == 1) THEN "
+            "I.ZAMOUNTACCOUNT ELSE (I.ZAMOUNTACCOUNT * CUR.ZRATE) END) ELSE 0 END) FROM "
+            "ZINOUTCOME I LEFT OUTER JOIN ZASSET ASSET ON ASSET.ZUID = I.ZASSETUID LEFT OUTER "
+            "JOIN ZCURRENCY CUR ON CUR.ZUID = ASSET.ZCURRENCYUID WHERE (I.ZISDEL != 1 OR I.ZISDEL "
+            "IS NULL) AND I.ZDATE >= ? AND I.ZDATE < ?" +
+            (accounts.empty() ? "" : " AND I.ZASSETUID IN (" + accounts + ")"));
+        st.bindDouble(1, from).bindDouble(2, to);
+        EXPECT_TRUE(st.next());
+        return st.columnDouble(0);
+    };
+    const struct {
+        const char* change;
+        const char* what;
+    } cases[] = {
+        {"", "as stored"},
+        {"INSERT INTO ZASSET (Z_ENT, Z_OPT, ZUID, ZCURRENCYUID) SELECT Z_ENT, 1, ZUID, "
+         "ZCURRENCYUID FROM ZASSET WHERE ZUID = 'A-EURO'",
+         "an account stored twice"},
+        {"UPDATE ZCURRENCY SET ZRATE = NULL WHERE ZUID = 'USD_EUR'", "a currency without a rate"},
+    };
+    for (const auto& c : cases) {
+        if (*c.change) exec(c.change);
+        for (const bool some : {false, true}) {
+            const Assets accounts =
+                some ? Assets{asset(RecordBook::EURO), asset(RecordBook::CASH)} : Assets{};
+            const std::string list = some ? "'A-EURO', 'A-CASH'" : "";
+            auto totals = repo.normalTotalAssetSumAmount(accounts, windows, "");
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_DOUBLE_EQ(totals[fnd::format("totalIn%d", i)].get<double>(),
+                                 joined(i, "'0', '4', '7'", list))
+                    << c.what << " " << some << " " << i;
+                EXPECT_DOUBLE_EQ(totals[fnd::format("totalOut%d", i)].get<double>(),
+                                 joined(i, "'1', '3', '8'", list))
+                    << c.what << " " << some << " " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -29,6 +29,35 @@ Error modelError(std::string message) {
 
 }  // namespace
 
+// The column lists of the entity's indexes; a carried name must be another
+// attribute of the entity or the row key, each at most once.
+Result<void> Model::resolveIndexColumns(Entity& e) {
+    for (Attribute& a : e.attributes_) {
+        a.indexColumns_.clear();
+        if (!a.indexed_) {
+            if (!a.carried_.empty())
+                return modelError(e.name_ + "." + a.name_ + " carries columns but has no index");
+            continue;
+        }
+        a.indexColumns_.push_back(a.column_);
+        for (const std::string& name : a.carried_) {
+            std::string column;
+            if (name == kRowKey) {
+                column = std::string(kRowKey);
+            } else {
+                const int i = e.attributeIndex(name);
+                if (i < 0) return modelError(e.name_ + "." + a.name_ + ": no attribute " + name);
+                column = e.attributes_[i].column_;
+            }
+            if (std::find(a.indexColumns_.begin(), a.indexColumns_.end(), column) !=
+                a.indexColumns_.end())
+                return modelError(e.name_ + "." + a.name_ + " carries " + name + " twice");
+            a.indexColumns_.push_back(std::move(column));
+        }
+    }
+    return {};
+}
+
 std::string_view declaredTypeOf(AttributeType type) {
     switch (type) {
         case AttributeType::String:
@@ -98,6 +127,13 @@ EntityBuilder& EntityBuilder::attribute(std::string name, AttributeType type, Va
 
 EntityBuilder& EntityBuilder::indexed() {
     if (!entity_.attributes_.empty()) entity_.attributes_.back().indexed_ = true;
+    return *this;
+}
+
+EntityBuilder& EntityBuilder::covering(const std::string& attribute,
+                                       std::vector<std::string> carried) {
+    for (auto& a : entity_.attributes_)
+        if (a.name_ == attribute) a.carried_ = std::move(carried);
     return *this;
 }
 
@@ -191,6 +227,7 @@ Result<void> Model::finalize() {
     for (auto& e : entities_) {
         e->attributeLookup_ = sortedNames(e->attributes_);
         e->relationLookup_ = sortedNames(e->relations_);
+        if (auto r = resolveIndexColumns(*e); !r) return r;
     }
     final_ = true;
     return {};

@@ -16,6 +16,9 @@ class ManagedObject;
 class Model;
 struct ObjectInit;
 
+// The row key column, which an index may carry like an attribute.
+inline constexpr std::string_view kRowKey = "Z_PK";
+
 // Attribute types and the column types the store file declares for them.
 enum class AttributeType { String, Int16, Int32, Int64, Double, Bool, Date, Binary };
 std::string_view declaredTypeOf(AttributeType type);
@@ -30,6 +33,9 @@ class Attribute {
     const std::string& columnName() const { return column_; }
     std::string_view declaredType() const { return declaredTypeOf(type_); }
     bool indexed() const { return indexed_; }
+    // The columns of the attribute's index: its own column, then the columns
+    // it carries (EntityBuilder::covering). Empty when it has no index.
+    const std::vector<std::string>& indexColumns() const { return indexColumns_; }
 
   private:
     friend class Model;
@@ -39,6 +45,8 @@ class Attribute {
     Value default_;
     std::string column_;
     bool indexed_ = false;
+    std::vector<std::string> carried_;       // attribute names or kRowKey, as described
+    std::vector<std::string> indexColumns_;  // resolved by Model::finalize
 };
 
 class Relation {
@@ -101,6 +109,12 @@ class EntityBuilder {
     EntityBuilder& attribute(std::string name, AttributeType type, Value defaultValue = Value());
     // Gives the attribute added last an index (named MB_<ENTITY>_<ATTRIBUTE>).
     EntityBuilder& indexed();
+    // Lets the index of `attribute` (declared indexed) carry more columns
+    // after its own, in this order: other attributes' names, or kRowKey.
+    // Queries that read only those columns then never touch the table.
+    // Carrying kRowKey first keeps new rows at the end of each value's run,
+    // so inserts stay local whatever the other columns hold.
+    EntityBuilder& covering(const std::string& attribute, std::vector<std::string> carried);
     EntityBuilder& toOne(std::string name, std::string target, std::string inverse);
     EntityBuilder& toMany(std::string name, std::string target, std::string inverse);
     // Objects of the entity are made as T, a subclass of ManagedObject with a
@@ -141,6 +155,8 @@ class Model {
     const Entity* entityNamed(std::string_view name) const;
 
   private:
+    static Result<void> resolveIndexColumns(Entity& e);
+
     std::vector<std::unique_ptr<Entity>> entities_;
     bool final_ = false;
 };

@@ -86,7 +86,99 @@ Result<void> assignEntityNumbers(StoreCore& core) {
     return {};
 }
 
-Result<void> bringTable(StoreCore& core, const Entity& e) {
+// An index the file has: its name, its columns (upper case; "" for an
+// expression) and whether it covers only some rows.
+struct IndexInfo {
+    std::string name;
+    std::vector<std::string> columns;
+    bool partial = false;
+};
+
+// Every index of every table, by upper-case table name, in one statement.
+Result<std::map<std::string, std::vector<IndexInfo>>> readIndexes(const Connection& db) {
+    std::map<std::string, std::vector<IndexInfo>> out;
+    Statement st = db.prepare(
+        "SELECT m.name, il.name, il.partial, ii.name FROM sqlite_master m "
+        "JOIN pragma_index_list(m.name) il JOIN pragma_index_info(il.name) ii "
+        "WHERE m.type = 'table' ORDER BY m.name, il.name, ii.seqno");
+    while (st.next()) {
+        auto& list = out[upper(st.columnText(0))];
+        const std::string name = st.columnText(1);
+        if (list.empty() || list.back().name != name)
+            list.push_back({name, {}, st.columnInt(2) != 0});
+        list.back().columns.push_back(upper(st.columnText(3)));
+    }
+    if (!st.ok()) return st.error();
+    return out;
+}
+
+bool startsWith(const std::vector<std::string>& columns, const std::vector<std::string>& prefix) {
+    return columns.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), columns.begin());
+}
+
+// Brings the table's indexes to the model's set: our own (MB_…) that the
+// model no longer has, or has with other columns, are dropped; a wanted one
+// is made unless it is there, or another index of the file starts with the
+// same columns (one the platform's store made, say), which serves the same
+// lookups. The uid index is always our own: the layer above takes its
+// presence to mean that this program has opened the table before.
+// A file whose indexes match costs one read of the schema and no writes.
+Result<void> bringIndexes(StoreCore& core, const Entity& e, std::vector<IndexInfo> existing) {
+    const Connection& db = core.db;
+    const std::string table = quoteIdentifier(e.tableName());
+    struct Wanted {
+        std::string name;
+        std::vector<std::string> columns;
+        bool ownAlways;
+    };
+    std::vector<Wanted> wanted;
+    for (const auto& a : e.attributes()) {
+        if (!a.indexed()) continue;
+        std::vector<std::string> columns;
+        for (const auto& c : a.indexColumns()) columns.push_back(upper(c));
+        wanted.push_back({indexName(e, a.name()), std::move(columns), a.name() == "uid"});
+    }
+    // To-many relations are read through these columns.
+    for (const auto& rel : e.relations())
+        if (!rel.isToMany())
+            wanted.push_back({indexName(e, rel.name()), {upper(rel.columnName())}, false});
+
+    auto isOurs = [](const std::string& name) { return upper(name).rfind("MB_", 0) == 0; };
+    auto drop = [&](const std::string& name) {
+        return run(db, "DROP INDEX " + quoteIdentifier(name));
+    };
+    std::vector<IndexInfo> kept;
+    for (auto& x : existing) {
+        auto w = std::find_if(wanted.begin(), wanted.end(),
+                              [&](const Wanted& w) { return upper(w.name) == upper(x.name); });
+        const bool current = w != wanted.end() && w->columns == x.columns && !x.partial;
+        if (isOurs(x.name) && !current) {
+            if (auto r = drop(x.name); !r) return r;
+            continue;
+        }
+        kept.push_back(std::move(x));
+    }
+    for (const auto& w : wanted) {
+        const bool present = std::any_of(kept.begin(), kept.end(), [&](const IndexInfo& x) {
+            if (x.partial) return false;
+            if (upper(x.name) == upper(w.name)) return true;
+            return !w.ownAlways && startsWith(x.columns, w.columns);
+        });
+        if (present) continue;
+        std::string columns;
+        for (const auto& c : w.columns)
+            columns += (columns.empty() ? "" : ", ") + quoteIdentifier(c);
+        if (auto r = run(db, "CREATE INDEX " + quoteIdentifier(w.name) + " ON " + table + " (" +
+                                 columns + ")");
+            !r)
+            return r;
+        kept.push_back({w.name, w.columns, false});
+    }
+    return {};
+}
+
+Result<void> bringTable(StoreCore& core, const Entity& e, const std::vector<IndexInfo>& existing) {
     const Connection& db = core.db;
     EntityMapping& map = core.mappings[e.index()];
     std::string table = quoteIdentifier(e.tableName());
@@ -124,19 +216,7 @@ Result<void> bringTable(StoreCore& core, const Entity& e) {
         if (!rel.isToMany())
             if (auto r = ensure(rel.columnName(), "INTEGER"); !r) return r;
 
-    for (const auto& a : e.attributes()) {
-        if (!a.indexed()) continue;
-        auto r = run(db, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName(e, a.name())) +
-                             " ON " + table + " (" + quoteIdentifier(a.columnName()) + ")");
-        if (!r) return r;
-    }
-    // To-many relations are read through these columns.
-    for (const auto& rel : e.relations()) {
-        if (rel.isToMany()) continue;
-        auto r = run(db, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName(e, rel.name())) +
-                             " ON " + table + " (" + quoteIdentifier(rel.columnName()) + ")");
-        if (!r) return r;
-    }
+    if (auto r = bringIndexes(core, e, existing); !r) return r;
 
     map.selectColumns = "t0.Z_PK, t0.Z_OPT";
     for (const auto& a : e.attributes())
@@ -179,8 +259,14 @@ Result<void> prepareSchema(StoreCore& core) {
     auto body = [&]() -> Result<void> {
         if (auto r = createMetaTables(db); !r) return r;
         if (auto r = assignEntityNumbers(core); !r) return r;
-        for (const auto& e : core.model->entities())
-            if (auto r = bringTable(core, *e); !r) return r;
+        auto indexes = readIndexes(db);
+        if (!indexes) return indexes.error();
+        for (const auto& e : core.model->entities()) {
+            auto found = indexes->find(upper(e->tableName()));
+            const std::vector<IndexInfo> none;
+            if (auto r = bringTable(core, *e, found != indexes->end() ? found->second : none); !r)
+                return r;
+        }
         return raiseKeyCounters(core);
     };
     Result<void> result = body();

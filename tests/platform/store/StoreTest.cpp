@@ -512,4 +512,17 @@ TEST(StoreModel, RejectsModelsTheStoreCannotHold) {
         m.entity("A").toMany("bs", "B", "a");
         m.entity("B").toOne("a", "A", "bs");
     }));
+    // An index carries other attributes of its entity or the row key, once each.
+    auto covering = [&](bool indexed, std::vector<std::string> carried) {
+        return check([&](store::Model& m) {
+            auto a = m.entity("A").attribute("day", AttributeType::Date);
+            if (indexed) a.indexed();
+            a.attribute("sum", AttributeType::Double).covering("day", carried);
+        });
+    };
+    EXPECT_TRUE(covering(true, {std::string(store::kRowKey), "sum"}));
+    EXPECT_FALSE(covering(false, {"sum"}));
+    EXPECT_FALSE(covering(true, {"total"}));
+    EXPECT_FALSE(covering(true, {"sum", "sum"}));
+    EXPECT_FALSE(covering(true, {"day"}));
 }
