@@ -29,11 +29,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchSupport.h"
-#include "bench/BookGenerator.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
+#include "bench/BenchSupport.h"
+#include "bench/BookGenerator.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
@@ -270,7 +270,8 @@ int main() {
         for (int i = 0; i < perRound; ++i) {
             auto screen = fillExpense(category, account);
             if (!screen) {
-                std::fprintf(stderr, "the entry screen did not open\n%s", gConsole->screen().c_str());
+                std::fprintf(stderr, "the entry screen did not open\n%s",
+                             gConsole->screen().c_str());
                 return 1;
             }
             const auto t0 = steady_clock::now();

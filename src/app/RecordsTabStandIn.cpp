@@ -100,8 +100,8 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
         auto tabs = tabBarController();
         const double tabBar = tabs ? tabs->tabBar()->frame().height() : Config::TabBarHeight();
         const double bottom = view()->bounds().size.height - tabBar;
-        buttonInput_->setFrame(
-            {w - kAddButtonSide - 20, bottom - kAddButtonSide - 20, kAddButtonSide, kAddButtonSide});
+        buttonInput_->setFrame({w - kAddButtonSide - 20, bottom - kAddButtonSide - 20,
+                                kAddButtonSide, kAddButtonSide});
         buttonInput_->setBackgroundColor(AppTheme::active());
         buttonInput_->setTitleColor(AppTheme::white());
     }
@@ -109,8 +109,8 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
     // The current period's figures, as the summary bar shows them.
     void reload() override {
         if (!isViewLoaded()) return;
-        const auto period = Util::getStartEndDate(
-            fnd::Date::now(), kMonthPeriod, mb::PeriodSettings::shared().appStartDay, true);
+        const auto period = Util::getStartEndDate(fnd::Date::now(), kMonthPeriod,
+                                                  mb::PeriodSettings::shared().appStartDay, true);
         if (period.size() < 2) return;
         const nlohmann::json sums =
             InOutComeRepository().sumInOutAmount("amount", false, {}, period[0], period[1]);
@@ -123,19 +123,16 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
 
     void addSmsCountOfButtonSmsPaste() override {}
 
-    void inputViewControl() {
-        push(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense);
-    }
+    void inputViewControl() { push(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense); }
 
-    void inputInControl() {
-        push(mb::entry::Mode::NewIncome, mb::entry::Kind::Income);
-    }
+    void inputInControl() { push(mb::entry::Mode::NewIncome, mb::entry::Kind::Income); }
 
   private:
     void push(int mode, int kind) {
         auto nav = navigationController();
         if (!nav) return;
-        moneyInputViewCon_ = MoneyInputViewCon::initInput(mode, kind, mb::entry::Back::Normal, nullptr);
+        moneyInputViewCon_ =
+            MoneyInputViewCon::initInput(mode, kind, mb::entry::Back::Normal, nullptr);
         nav->pushViewController(moneyInputViewCon_, true);
     }
 

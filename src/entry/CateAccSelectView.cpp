@@ -115,11 +115,13 @@ std::shared_ptr<CateAccSelectView> CateAccSelectView::initCateAccSeleViewType(
 void CateAccSelectView::cateAccRestart(int type, const std::shared_ptr<ui::View>& parentView) {
     inputType = type;
     titleLabel_->setText(fnd::format(
-        "    %@", NSStringLocalized::localizedXml(isCategoryList() ? "category" : "inout_edit_lable2")));
+        "    %@",
+        NSStringLocalized::localizedXml(isCategoryList() ? "category" : "inout_edit_lable2")));
     parentView_ = parentView;
     showType = isAccountList() ? storedShowType() : 0;
     layoutFrame();
-    if (parentView) setFrame({0, parentView->frame().height(), parentView->frame().width(), heightSelf});
+    if (parentView)
+        setFrame({0, parentView->frame().height(), parentView->frame().width(), heightSelf});
     drawFirstSet();
     tabView_->setHidden(true);
     setNeedsLayout();
@@ -235,7 +237,8 @@ void CateAccSelectView::drawFirstSet() {
         drawTransferFirst();
         return;
     }
-    if (!isHideAddBtn) items.push_back({NSStringLocalized::localizedXml("config_add_button"), kAddUid});
+    if (!isHideAddBtn)
+        items.push_back({NSStringLocalized::localizedXml("config_add_button"), kAddUid});
     dpArray_ = std::move(items);
     drawButton(kNoRowOpen, dpArray_, {});
 }
@@ -560,7 +563,8 @@ void CateAccSelectView::styleTitleButtons() {
     btnShowAssetGroup_->setTitle(NSStringAwesome::awesomeIcon(
         showType == Picker::ByGroup ? kGlyphGroupsOn : kGlyphGroupsOff));
     if (!isAccountList()) btnShowAssetGroup_->setHidden(true);
-    for (const auto& b : {cancelBtn_, btnEdit_, btnShowAssetGroup_}) b->setTitleColor(AppTheme::base());
+    for (const auto& b : {cancelBtn_, btnEdit_, btnShowAssetGroup_})
+        b->setTitleColor(AppTheme::base());
 }
 
 void CateAccSelectView::layoutSubviews() {

@@ -85,7 +85,8 @@ void MoneyCalcEngine::open(const std::string& startValue) {
     } else if (inputType_ == mb::entry::Calc::Rate) {
         presentStr = startValue;
     } else {
-        presentStr = Util::getStringDoubleByMaximumFractionDigits(valueOf(startValue), point.value_or(0));
+        presentStr =
+            Util::getStringDoubleByMaximumFractionDigits(valueOf(startValue), point.value_or(0));
     }
     calcArray.reset();
     numArray.clear();

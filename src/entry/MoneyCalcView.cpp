@@ -63,8 +63,8 @@ bool MoneyCalcView::isAmountAndRate() const {
 
 void MoneyCalcView::buildTitle() {
     titleLabel_ = std::make_shared<ui::Label>();
-    const char* key = engine_.inputType() == mb::entry::Calc::Rate ? "currency_rate"
-                                                                    : "inout_edit_lable4";
+    const char* key =
+        engine_.inputType() == mb::entry::Calc::Rate ? "currency_rate" : "inout_edit_lable4";
     titleLabel_->setText("    " + NSStringLocalized::localizedXml(key));
     titleLabel_->setFont(AppTheme::fontR(16));
     titleLabel_->setTextAlignment(ui::TextAlignment::Left);
@@ -72,7 +72,8 @@ void MoneyCalcView::buildTitle() {
 
     closeBtn_ = std::make_shared<CommonButton>();
     closeBtn_->setTitle(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphClose));
-    closeBtn_->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 25));
+    closeBtn_->titleLabel()->setFont(
+        ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 25));
     closeBtn_->setAccessibilityLabel(fnd::Bundle::mainBundle().localizedString("Close", "Close"));
     // The buttons are owned by this view, so `this` outlives their actions.
     closeBtn_->addAction(
@@ -87,7 +88,8 @@ void MoneyCalcView::buildTitle() {
 
     globeBtn_ = std::make_shared<CommonButton>();
     globeBtn_->setTitle(NSStringAwesome::awesomeIcon(kGlyphGlobe));
-    globeBtn_->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 20));
+    globeBtn_->titleLabel()->setFont(
+        ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 20));
     globeBtn_->setAccessibilityLabel(NSStringLocalized::localizedXml("config_setting_list4"));
     globeBtn_->addAction([this](ui::Control&) { goCurrency(); }, ui::ControlEvents::TouchUpInside);
     globeBtn_->setHidden(engine_.inputType() != mb::entry::Calc::Record);
@@ -178,7 +180,8 @@ void MoneyCalcView::okButtonSelected() {
     auto keep = shared_from_this();
     engine_.checkSum = MoneyCalcEngine::kFresh;
     if (isAmountAndRate()) {
-        amount = Util::getAmountByMaximumFractionDigits(amount, pointOf(mainCurrency()).value_or(0));
+        amount =
+            Util::getAmountByMaximumFractionDigits(amount, pointOf(mainCurrency()).value_or(0));
         if (auto d = owner()) d->doneMoneyCurrencyRate(*this, amount, currencyRate);
     } else {
         getResult();
@@ -281,7 +284,7 @@ void MoneyCalcView::currencyCheck() {
             button->setTitle(title);
             button->setTitleColor(AppTheme::white());
             button->titleLabel()->setFont(isMain || !Config::IS_IPAD() ? AppTheme::fontR(16)
-                                                                        : AppTheme::fontM(17));
+                                                                       : AppTheme::fontM(17));
             button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
             button->titleLabel()->setMinimumScaleFactor(0.5);
             button->setFrame({static_cast<double>(tag) * kCurrencyButtonWidth, 0,

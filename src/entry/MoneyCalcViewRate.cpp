@@ -55,10 +55,10 @@ bool MoneyCalcView::getIsHideDotButton() const {
 }
 
 void MoneyCalcView::showAmountCurrencyRate() {
-    labelWidth = Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() ||
-                         Config::IsChianaTW()
-                     ? 75
-                     : 83;
+    labelWidth =
+        Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() || Config::IsChianaTW()
+            ? 75
+            : 83;
     if (!viewSecond_) {
         viewSecond_ = std::make_shared<ui::View>(ui::Rect{0, 0, 0, kFieldHeight * 2});
         amoBtn_ = makeField(0);

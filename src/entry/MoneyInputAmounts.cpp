@@ -62,8 +62,7 @@ void MoneyInputViewCon::inputMoneyModalView() {
     closeOpenAction(Editor::AmountKeypad);
     _modifySubFunc();
     if (mainMoney == 0 && (!thisCurrency || !thisCurrency->isShow())) {
-        auto currency =
-            shownCurrencyOfAccount(doType == Kind::Transfer ? assetInId : assetId);
+        auto currency = shownCurrencyOfAccount(doType == Kind::Transfer ? assetInId : assetId);
         thisCurrency = currency;
         if (currency) mainCurrencyRate = currency->rate();
     }
@@ -126,7 +125,8 @@ void MoneyInputViewCon::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::st
 void MoneyInputViewCon::doneMoneyCalcResult(MoneyCalcView& panel, const std::string& result) {
     if (panel.tag() == Tag::AmountRow && &panel == moneyCalcView.get()) {
         mainMoney = fnd::text::doubleValue(result);
-        if (!std::isfinite(mainCurrencyRate) && thisCurrency) mainCurrencyRate = thisCurrency->rate();
+        if (!std::isfinite(mainCurrencyRate) && thisCurrency)
+            mainCurrencyRate = thisCurrency->rate();
         mainAmount = roundedMain(mainMoney * mainCurrencyRate);
         if (result.empty()) {
             viewWillLayoutSubviews();
@@ -214,7 +214,8 @@ void MoneyInputViewCon::didTabViewAmountCurrencyRate(int line) {
 }
 
 void MoneyInputViewCon::_didTabViewAmountCurrencyRate(int line) {
-    if (!moneyCurrencyView) moneyCurrencyView = MoneyCalcView::initMoneyCalcByType(Calc::AmountAndRate);
+    if (!moneyCurrencyView)
+        moneyCurrencyView = MoneyCalcView::initMoneyCalcByType(Calc::AmountAndRate);
     moneyCurrencyView->delegate = self();
     moneyCurrencyView->setTag(line);
     moneyCurrencyView->amountSub = mainMoney;

@@ -181,7 +181,8 @@ void MoneyInputViewCon::doneCateAccViewChangeAction(CateAccSelectView& panel) {
         if (shell.makeAccountSettingList) screen = shell.makeAccountSettingList();
         if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
     } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        if (shell.makeCategoryEdit) screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
+        if (shell.makeCategoryEdit)
+            screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
         if (screen) addStr = "addCategory";
     }
     if (nav && screen) nav->pushViewController(screen, true);
@@ -195,7 +196,8 @@ void MoneyInputViewCon::doneCateAccAddSelect(int type) {
         if (shell.makeAccountAdd) screen = shell.makeAccountAdd();
         if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
     } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        if (shell.makeCategoryAdd) screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
+        if (shell.makeCategoryAdd)
+            screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
         if (screen) addStr = "addCategory";
     }
     if (nav && screen) nav->pushViewController(screen, true);

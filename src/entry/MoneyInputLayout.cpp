@@ -76,8 +76,8 @@ void MoneyInputViewCon::layoutViewCurrencyRateAmount() {
     if (!isViewLoaded()) return;
     const auto current = thisCurrency ? thisCurrency : mainCurrency();
     const auto main = mainCurrency();
-    const bool keypadShowing = moneyCalcView && moneyCalcView->isShowed &&
-                               moneyCalcView->tag() == Tag::AmountRow;
+    const bool keypadShowing =
+        moneyCalcView && moneyCalcView->isShowed && moneyCalcView->tag() == Tag::AmountRow;
     const bool shown = current && main && current->uid() != main->uid() && repeatType == 0 &&
                        (mainMoney != 0 || keypadShowing);
     viewCurrencyRate->setHidden(!shown);
@@ -97,7 +97,8 @@ void MoneyInputViewCon::layoutBtnRepeat() {
     btnRepeat->titleLabel()->setFont(AppTheme::fontR(10));
     const double maxWidth = isSmallPhone() ? 60 : Config::IS_IPAD() ? 200 : 72;
     const double width = std::clamp(
-        fittedWidth(btnRepeat->title(ui::ControlState::Normal).value_or(""), AppTheme::fontR(10)) + 5,
+        fittedWidth(btnRepeat->title(ui::ControlState::Normal).value_or(""), AppTheme::fontR(10)) +
+            5,
         50.0, maxWidth);
     const double rowWidth = dayBtn->frame().width();
     btnRepeat->setFrame({rowWidth - 20 - width, 0, width, rowHeight});
@@ -117,6 +118,13 @@ void MoneyInputViewCon::drawSkipBtn(const std::string& title) {
         skipBtn->setTitle(NSStringLocalized::localizedXml("inout_add_continue"));
         skipBtn->layer().borderWidth = 1;
         skipBtn->layer().cornerRadius = 5;
+        std::weak_ptr<MoneyInputViewCon> weak = self();
+        skipBtn->addAction(
+            [weak](ui::Control&) {
+                auto s = weak.lock();
+                if (s && s->moneyInputBackType == Back::Paste) s->pasteNextAction();
+            },
+            ui::ControlEvents::TouchUpInside);
         scrollView->addSubview(skipBtn);
     }
     skipBtn->setTitle(title);
@@ -267,7 +275,8 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
         memoTextView->setPlaceholderColor(AppTheme::textLight());
     lblOrgSms->setTextColor(AppTheme::textMedium());
     lblOrgSms->setFont(AppTheme::fontR(13));
-    for (const auto& line : {lineSeparator1, lineSeparator2}) line->setBackgroundColor(AppTheme::BorderMain());
+    for (const auto& line : {lineSeparator1, lineSeparator2})
+        line->setBackgroundColor(AppTheme::BorderMain());
     for (const auto& b : {btnContinue, skipBtn}) {
         if (!b) continue;
         b->setTitleColor(reversal);
@@ -304,9 +313,9 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     const double h = small ? 32 : 39;
     double y = btnIn->frame().maxY() + (small ? 3 : 12);
     dayBtn->setFrame({0, y, width, h});
-    const bool noRepeat = isCardUsageException || isPrepayment ||
-                          (modiInOutCome && !modiInOutCome->cardDivideMonthStr().empty() &&
-                           modiType == Mode::Show);
+    const bool noRepeat =
+        isCardUsageException || isPrepayment ||
+        (modiInOutCome && !modiInOutCome->cardDivideMonthStr().empty() && modiType == Mode::Show);
     if (noRepeat) repeatType = 0;
     if (noRepeat) btnRepeat->setHidden(true);
     if (noRepeat || (repeatType == 0 && installment == 0))
@@ -322,9 +331,9 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     y = dayBtn->frame().maxY() + kRowGap;
 
     // The fee switch and the currency lines inside the amount row.
-    const double feeWidth =
-        fittedWidth(btnFeeEnable->title(ui::ControlState::Normal).value_or(""),
-                    btnFeeEnable->titleLabel()->font()) + 20;
+    const double feeWidth = fittedWidth(btnFeeEnable->title(ui::ControlState::Normal).value_or(""),
+                                        btnFeeEnable->titleLabel()->font()) +
+                            20;
     const double feeHeight = small ? 25 : 30;
     btnFeeEnable->setFrame({width - 20 - feeWidth, (h - feeHeight) / 2, feeWidth, feeHeight});
     const double switchRoom = btnFeeEnable->isHidden() ? 0 : feeWidth + 25;
@@ -347,35 +356,35 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     const double contentBottom = contentBtn->frame().maxY();
     topBlockView->setFrame({0, 0, width, contentBottom + 26});
     const bool hasTags = !tagView->arrayTag().empty();
-    tagView->setFrame({20, contentBottom + 46, width - 40, hasTags ? tagView->frame().height() : 0});
+    tagView->setFrame(
+        {20, contentBottom + 46, width - 40, hasTags ? tagView->frame().height() : 0});
     const double memoTop = tagView->frame().maxY() + kRowGap;
     const double memoLimit = small ? 150 : 220;
     const double memoHeight = std::min(
-        memoLimit, memoTextView->text().empty()
-                       ? 30.0
-                       : ui::TextMeasurer::boundingSize(memoTextView->text(),
-                                                        memoTextView->font(), width - 90)
-                                     .height +
-                                 18);
+        memoLimit,
+        memoTextView->text().empty()
+            ? 30.0
+            : ui::TextMeasurer::boundingSize(memoTextView->text(), memoTextView->font(), width - 90)
+                      .height +
+                  18);
     memoTextView->setFrame({20, memoTop, width - 80, memoHeight});
     memoTextView->setScrollEnabled(memoHeight >= memoLimit);
     memoLine->setFrame({20, memoTextView->frame().maxY(), width - 40, 0.5});
     btnImagePicker->setFrame({width - 20 - 36, memoTop, 36, 36});
     const bool hasSms = !lblOrgSms->text().empty();
     const double smsTop = memoLine->frame().maxY() + (hasSms ? 20 : 0);
-    const double smsHeight =
-        hasSms ? lblOrgSms->sizeThatFits({width - 40, 10000}).height : 0;
+    const double smsHeight = hasSms ? lblOrgSms->sizeThatFits({width - 40, 10000}).height : 0;
     lblOrgSms->setFrame({20, smsTop, width - 40, smsHeight});
     const double buttonsTop = lblOrgSms->frame().maxY() + 25;
-    bottomBlockView->setFrame({0, contentBottom + 35, width, buttonsTop + 44 + 20 - contentBottom - 35});
+    bottomBlockView->setFrame(
+        {0, contentBottom + 35, width, buttonsTop + 44 + 20 - contentBottom - 35});
     lineSeparator1->setFrame({0, contentBottom + 26, width, 0.5});
     lineSeparator2->setFrame({0, contentBottom + 35, width, 0.5});
 
     layoutButtons(buttonsTop);
     double lowest = btnSave->frame().maxY() + 10;
     if (!btnCopy->isHidden()) lowest = std::max(lowest, btnCopy->frame().maxY() + 20 + 10);
-    scrollView->setContentSize(
-        {width, std::max(scrollView->frame().height() + 80, lowest)});
+    scrollView->setContentSize({width, std::max(scrollView->frame().height() + 80, lowest)});
     viewFilterTextHidden(true);
 
     layoutSelection();

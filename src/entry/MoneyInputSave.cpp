@@ -184,17 +184,16 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
 
     std::weak_ptr<MoneyInputViewCon> weak = self();
     if (repeatType != 0) {
-        // Recurring rules are written by their own path.
-        savePendingEnded();
+        funcRepeatDataSave(saveDate.value_or(fnd::Date::now()));
         return;
     }
     const bool planned =
-        installment > 0 && (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
+        installment > 0 &&
+        (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
     if (!arrayAddPhoto.empty() || installment > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
-        // Instalment plans are written by their own path.
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {
-            if (auto s = weak.lock()) s->savePendingEnded();
+            if (auto s = weak.lock()) s->funcSaveCardInstallment();
         });
         return;
     }
@@ -220,7 +219,7 @@ bool MoneyInputViewCon::forAlertFuncSave() {
     if (isSaving) return false;
     isSaving = true;
     auto keep = self();
-    const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), {});
+    const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), updatePhoto());
     if (!saved) {
         isSaving = false;
         saveFailed();
@@ -273,8 +272,8 @@ double MoneyInputViewCon::getAmountAccount(const Asset* asset, double s, double 
     } else if (!k || (main && k->uid() == main->uid())) {
         value = m;
     } else {
-        const bool keepStoredRatio = modiType == Mode::Show && !isChangeCurrencyRate &&
-                                     usable(r) && usable(orgMainCurrencyRate);
+        const bool keepStoredRatio = modiType == Mode::Show && !isChangeCurrencyRate && usable(r) &&
+                                     usable(orgMainCurrencyRate);
         if (keepStoredRatio) {
             // An edit that changed no currency keeps the stored leg's own ratio.
             value = orgMainCurrencyRate * s / r;
@@ -358,7 +357,8 @@ bool MoneyInputViewCon::writeFee(const Record& record, const std::string& oldAss
 }
 
 MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
-    fnd::Date date, const std::vector<std::shared_ptr<Photo>>& /*photos*/) {
+    fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos) {
+    if (moneyInputBackType == Back::Paste) macroModiassetAuto();
     std::string oldAssetUid, oldToAssetUid;
     Record record = saveTarget(oldAssetUid, oldToAssetUid);
     if (!record) return nullptr;
@@ -406,6 +406,7 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
         modifyToggle = doType == Kind::Transfer ? 2 : 1;
         return nullptr;
     };
+    updatePhotoTxUid(photos, record->uid());
     if (!writeTags(record)) return keepWritten();
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(date, "yyyyMMdd"));

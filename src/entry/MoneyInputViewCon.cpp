@@ -4,9 +4,9 @@
 
 #include "entry/MoneyInputViewCon.h"
 
-#include "app/base/AppServices.h"
 #include <cmath>
 
+#include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
@@ -17,11 +17,11 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "platform/foundation/Text.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
@@ -121,10 +121,10 @@ void MoneyInputViewCon::initSelf() {
     tagRepository = std::make_shared<TagRepository>();
     photoIndex = 0;
     isSaveContinue = false;
-    labelWidth = Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() ||
-                         Config::IsChianaTW()
-                     ? 75
-                     : 83;
+    labelWidth =
+        Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() || Config::IsChianaTW()
+            ? 75
+            : 83;
 }
 
 void MoneyInputViewCon::replaceDataRecovery(std::shared_ptr<RecoveryData> line) {
@@ -249,8 +249,7 @@ void MoneyInputViewCon::buildRows() {
                        ui::ControlEvents::EditingDidEndOnExit);
     contentBtn->addSubview(content);
     importBtn = iconButton(kGlyphStar, 16);
-    importBtn->addTarget(me, &MoneyInputViewCon::importDataSele,
-                         ui::ControlEvents::TouchUpInside);
+    importBtn->addTarget(me, &MoneyInputViewCon::importDataSele, ui::ControlEvents::TouchUpInside);
     contentBtn->addSubview(importBtn);
     btnDelContent = iconButton(kGlyphClear, 18);
     btnDelContent->setHidden(true);
@@ -410,11 +409,22 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
         if (fastInputHiddenInt == 0 && modiType != Mode::Show && modiType != Mode::ImportedLine &&
             moneyInputBackType != Back::RecurringRule && moneyInputBackType != Back::Favourite) {
             ViewGlobal global;
-            navigationItem()->setRightBarButtonItem(
-                global.bookMarkButtonItem([](ui::Control&) {}, self()));
+            navigationItem()->setRightBarButtonItem(global.bookMarkButtonItem(
+                [weak = std::weak_ptr<MoneyInputViewCon>(self())](ui::Control&) {
+                    if (auto s = weak.lock()) s->favButtonSelected();
+                },
+                self()));
         }
         scrollView->setContentOffset({0, 0});
-        if (moneyInputBackType == Back::Paste) dpSelectedDate(fnd::Date::now());
+        if (moneyInputBackType == Back::Paste) {
+            dpSelectedDate(fnd::Date::now());
+            setCopyAndPasteData();
+        } else if (moneyInputBackType == Back::ImportLine) {
+            recoveryCashData();
+        } else if (moneyInputBackType == Back::Favourite) {
+            transferDataFromFav();
+        }
+        showImages();
     }
     if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
 
@@ -545,14 +555,16 @@ void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
     if (isSaveContinue) {
         isSaveContinue = false;
         std::weak_ptr<MoneyInputViewCon> weak = self();
-        ui::View::animate(kContinueCurlSeconds, [] {}, [weak](bool) {
-            if (auto s = weak.lock()) s->continueSave();
-        });
+        ui::View::animate(
+            kContinueCurlSeconds, [] {},
+            [weak](bool) {
+                if (auto s = weak.lock()) s->continueSave();
+            });
         return;
     }
     if (moneyInputBackType == Back::Paste) {
-        // The next waiting message takes this screen's place once the paste
-        // flow exists; until then the screen closes as after any save.
+        pasteNextAction();
+        return;
     }
     std::weak_ptr<MoneyInputViewCon> weak = self();
     fnd::RunLoop::main().async([weak] {
@@ -592,8 +604,8 @@ void MoneyInputViewCon::modifyCashData() {
 
     if (doType == Kind::Transfer) {
         const bool incoming = record->Do_Type() == mb::DoType::TransferIn;
-        auto partner = inOutComeRepository->inOutComeWithTxUidTransDoType(
-            record->txUidTrans(), incoming ? 3 : 4);
+        auto partner = inOutComeRepository->inOutComeWithTxUidTransDoType(record->txUidTrans(),
+                                                                          incoming ? 3 : 4);
         if (!partner) fnd::Log::warning(kTag, "transfer without its partner leg: " + record->uid());
         if (incoming && partner) {
             moveOppositeData = record;
@@ -627,7 +639,8 @@ void MoneyInputViewCon::modifyCashData() {
     // A record with no amount in its own currency (or none in its account's)
     // has no stored ratio: the current rate stands in, so nothing divides by 0.
     const double currentRate = thisCurrency ? thisCurrency->rate() : 1;
-    mainCurrencyRate = record->amountSub() != 0 ? record->amount() / record->amountSub() : currentRate;
+    mainCurrencyRate =
+        record->amountSub() != 0 ? record->amount() / record->amountSub() : currentRate;
     if (!std::isfinite(mainCurrencyRate)) mainCurrencyRate = currentRate;
     orgMainCurrencyRate = mainCurrencyRate;
     orgAssetCurrencyRate =

@@ -159,6 +159,27 @@ class MoneyInputViewCon : public BaseViewController,
     void modifySubFunc();
     void updateCancel();
 
+    // ---- photos, message paste, favourites, imported lines, instalment
+    // plans and recurring rules: the steps the screen calls, each doing the
+    // least the screen needs until its editor exists.
+    // Stores the waiting photos; the stored rows.
+    std::vector<std::shared_ptr<Photo>> updatePhoto();
+    void updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
+                          const std::string& txUid);
+    void showImages();
+    // Fills the form from the current pasted message.
+    void setCopyAndPasteData();
+    // Keeps the chosen account for the macro that matched the message.
+    void macroModiassetAuto();
+    // After a save from a pasted message: the next waiting message.
+    void pasteNextAction();
+    void recoveryCashData();
+    void transferDataFromFav();
+    // The favourites button of the navigation bar.
+    void favButtonSelected();
+    void funcSaveCardInstallment();
+    void funcRepeatDataSave(fnd::Date date);
+
     // ---- date, content and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
     void dpSelectedTime(std::optional<fnd::Date> date);
@@ -258,8 +279,7 @@ class MoneyInputViewCon : public BaseViewController,
     void layoutSelection();
     // Saving.
     enum class BlankStepKind { Account, Category, Amount, Fee, Content };
-    std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm,
-                          bool amountFirst);
+    std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
     void savePendingEnded();
     void saveFailed();
     Record saveTarget(std::string& oldAssetUid, std::string& oldToAssetUid);

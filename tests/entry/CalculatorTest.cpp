@@ -84,35 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, CalculatorTest,
     ::testing::Values(
         // Left to right, the grouping shown in parentheses.
-        Case{"1 2 + 3 x", 2, "(12 + 3) x ", "15"},
-        Case{"1 2 + 3 x 4", 2, "(12 + 3) x 4", "60"},
-        Case{"1 2 + 3 x 4 =", 2, "60", "60"},
-        Case{"2 + 3 x 4 =", 2, "20", "20"},
+        Case{"1 2 + 3 x", 2, "(12 + 3) x ", "15"}, Case{"1 2 + 3 x 4", 2, "(12 + 3) x 4", "60"},
+        Case{"1 2 + 3 x 4 =", 2, "60", "60"}, Case{"2 + 3 x 4 =", 2, "20", "20"},
         // Minus, and a leading minus on the first number.
-        Case{"5 - 8 =", 2, "-3", "-3"},
-        Case{"- 5 + 2 =", 2, "-3", "-3"},
-        Case{"-", 2, "-", "0"},
+        Case{"5 - 8 =", 2, "-3", "-3"}, Case{"- 5 + 2 =", 2, "-3", "-3"}, Case{"-", 2, "-", "0"},
         // A second operator replaces the first; a trailing one is dropped.
-        Case{"1 2 + -", 2, "12 - ", "12"},
-        Case{"1 2 + - 3 =", 2, "9", "9"},
+        Case{"1 2 + -", 2, "12 - ", "12"}, Case{"1 2 + - 3 =", 2, "9", "9"},
         Case{"7 + =", 2, "7", "7"},
         // Division by zero is 0, never infinite.
-        Case{"1 ÷ 0 =", 2, "0", "0"},
-        Case{"1 ÷ 0 + 5 =", 2, "5", "5"},
+        Case{"1 ÷ 0 =", 2, "0", "0"}, Case{"1 ÷ 0 + 5 =", 2, "5", "5"},
         // A fresh panel: the separator starts "0.", 00 gives 0, + does nothing.
-        Case{".", 2, "0.", "0"},
-        Case{"00", 2, "0", "0"},
-        Case{"+", 2, "", ""},
+        Case{".", 2, "0.", "0"}, Case{"00", 2, "0", "0"}, Case{"+", 2, "", ""},
         Case{"x", 2, "", ""},
         // One separator per number, trailing zeros as typed.
-        Case{"1 . . 5", 2, "1.5", "1.5"},
-        Case{"1 2 3 4 . 5 0", 2, "1,234.50", "1234.5"},
+        Case{"1 . . 5", 2, "1.5", "1.5"}, Case{"1 2 3 4 . 5 0", 2, "1,234.50", "1234.5"},
         Case{"1 000", 0, "1,000", "1000"},
         // Rounding of "=": half to even at the currency's decimals.
-        Case{"1 0 ÷ 3 =", 0, "3", "3"},
-        Case{"1 0 ÷ 3 =", 2, "3.33", "3.33"},
-        Case{"2 . 5 x 1 =", 0, "2", "2"},
-        Case{"3 . 5 x 1 =", 0, "4", "4"},
+        Case{"1 0 ÷ 3 =", 0, "3", "3"}, Case{"1 0 ÷ 3 =", 2, "3.33", "3.33"},
+        Case{"2 . 5 x 1 =", 0, "2", "2"}, Case{"3 . 5 x 1 =", 0, "4", "4"},
         // Without a currency "=" keeps 2 decimals, the final amount none.
         Case{"1 0 ÷ 4 =", std::nullopt, "2.5", "2", "", Plain},
         // Exchange rates keep 8 decimals.
@@ -120,26 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1 3 0 0 . 5", std::nullopt, "1,300.5", "1300.5", "", Rate},
         // The start value: rounded to the currency, replaced by a digit,
         // the first number of an operator.
-        Case{"", 2, "", "1234.57", "1234.567"},
-        Case{"9", 2, "9", "9", "1234.567"},
+        Case{"", 2, "", "1234.57", "1234.567"}, Case{"9", 2, "9", "9", "1234.567"},
         Case{"+ 1 =", 2, "1,235.57", "1235.57", "1234.567"},
         Case{"", 2, "", "1234.567", "1234.567", Rate},
         // Erasing an operator brings its number back for more digits.
-        Case{"1 2 + <", 2, "12", "12"},
-        Case{"1 2 + < 5", 2, "125", "125"},
+        Case{"1 2 + <", 2, "12", "12"}, Case{"1 2 + < 5", 2, "125", "125"},
         Case{"1 2 + 3 x <", 2, "12 + 3", "15"},
         // "=" on an empty entry changes nothing, so nothing is handed over.
-        Case{"1 2 + 3 <", 2, "12 + ", ""},
-        Case{"1 2 + 3 < <", 2, "12", "12"},
+        Case{"1 2 + 3 <", 2, "12 + ", ""}, Case{"1 2 + 3 < <", 2, "12", "12"},
         Case{"1 2 + 3 < < 4", 2, "4", "4"},
         // Erasing a lone operator or a whole number.
-        Case{"- <", 2, "", ""},
-        Case{"- 5 <", 2, "-", "0"},
-        Case{"5 <", 2, "", ""},
+        Case{"- <", 2, "", ""}, Case{"- 5 <", 2, "-", "0"}, Case{"5 <", 2, "", ""},
         Case{"5 < <", 2, "", ""},
         // A long chain keeps its parentheses.
-        Case{"2 x 3 x 4", 2, "((2) x 3) x 4", "24"},
-        Case{"2 + 3 x 4 - 1 =", 2, "19", "19"}));
+        Case{"2 x 3 x 4", 2, "((2) x 3) x 4", "24"}, Case{"2 + 3 x 4 - 1 =", 2, "19", "19"}));
 
 // The entry's own values, as the panel reports them beside the display.
 TEST(CalculatorValues, ResultMoneyIsZeroWhileACalculationIsPending) {

@@ -164,8 +164,9 @@ TEST_F(EntryFaultsTest, ARecordWithNoAmountInAThirdCurrencyGetsAFiniteAccountAmo
 
 TEST_F(EntryFaultsTest, AStoreThatRefusesTheSaveKeepsTheFormOpenWithAnError) {
     auto& db = StoreStack::shared()->myDB();
-    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_records BEFORE INSERT ON ZINOUTCOME "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(
+        db.exec("CREATE TRIGGER refuse_records BEFORE INSERT ON ZINOUTCOME "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     enterExpense("1 2");
     tap(text("save_short_text"));
     auto screen = entry();

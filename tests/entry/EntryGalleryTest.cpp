@@ -71,9 +71,9 @@ class EntryGalleryTest : public EntryTest, public ::testing::WithParamInterface<
         mbtest::pump(0.5);
         auto window = app->window();
         window->layoutIfNeeded();
-        const auto path = kGallery / (screen + "_" + GetParam().language + "_" +
-                                      (std::string(GetParam().mode) == "DARK" ? "dark" : "light") +
-                                      ".png");
+        const auto path =
+            kGallery / (screen + "_" + GetParam().language + "_" +
+                        (std::string(GetParam().mode) == "DARK" ? "dark" : "light") + ".png");
         ASSERT_TRUE(ui::renderToPng(*window, path, 1)) << path;
         const PictureFacts facts = readFacts(path);
         EXPECT_EQ(facts.width, 390) << path;
@@ -128,13 +128,10 @@ TEST_P(EntryGalleryTest, EntryScreens) {
     shoot("MoneyInputViewCon_TransferWithFee");
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, EntryGalleryTest,
-                         ::testing::Values(Look{"en", "en_US", "LIGHT"},
-                                           Look{"en", "en_US", "DARK"},
-                                           Look{"ko", "ko_KR", "LIGHT"},
-                                           Look{"ko", "ko_KR", "DARK"}),
-                         [](const auto& info) {
-                             return std::string(info.param.language) + "_" + info.param.mode;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Looks, EntryGalleryTest,
+    ::testing::Values(Look{"en", "en_US", "LIGHT"}, Look{"en", "en_US", "DARK"},
+                      Look{"ko", "ko_KR", "LIGHT"}, Look{"ko", "ko_KR", "DARK"}),
+    [](const auto& info) { return std::string(info.param.language) + "_" + info.param.mode; });
 
 }  // namespace

@@ -104,8 +104,7 @@ TEST_F(EntryPanelsTest, OkAndCloseHandOverTheResultInOrder) {
     keys("1 2 + 3");
     recorder->calls.clear();
     tap(text("ok_text"));
-    EXPECT_EQ(recorder->calls,
-              (std::vector<std::string>{"display 15", "result 15", "close ok"}));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"display 15", "result 15", "close ok"}));
     EXPECT_FALSE(panel->isShowed);
     EXPECT_FALSE(panel->superview());
 
@@ -346,7 +345,8 @@ TEST_F(EntryPanelsTest, PickerFillsThreeColumnsWithBlankCellsToTheRowEnd) {
     tap(panel->buttonViewArray().front()->title(ui::ControlState::Normal).value_or(""));
     ASSERT_EQ(recorder->codes.size(), 1u);
     EXPECT_EQ(recorder->codes.front(), Picker::IncomeCategories);
-    EXPECT_EQ(std::dynamic_pointer_cast<CategoryMO>(recorder->lastMain)->uid(), income.front()->uid());
+    EXPECT_EQ(std::dynamic_pointer_cast<CategoryMO>(recorder->lastMain)->uid(),
+              income.front()->uid());
     EXPECT_FALSE(recorder->lastSub);
 }
 

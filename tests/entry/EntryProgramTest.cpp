@@ -95,7 +95,9 @@ TEST(EntryProgram, AScriptEntersAnExpenseAndTheRecordsTabCountsIt) {
                              "wait 0.5\n"
                              "tap 1\ntap 2\ntap +\ntap 3\ntap OK\n"
                              "wait 0.3\n"
-                             "tap " << category << "\n"
+                             "tap "
+                          << category
+                          << "\n"
                              "wait 0.3\n"
                              "tap Cash\n"
                              "wait 0.3\n"

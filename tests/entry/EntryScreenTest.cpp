@@ -104,25 +104,24 @@ TEST_P(EntryOpenerTest, OpensABlankNewRecordOfItsKindOnToday) {
 
 INSTANTIATE_TEST_SUITE_P(
     Openers, EntryOpenerTest,
-    ::testing::Values(
-        Opener{"AddButton", [](EntryScreenTest& t) { t.openNewExpense(); }, Mode::NewExpense,
-               Kind::Expense, "Expense"},
-        Opener{"ExpenseLink",
-               [](EntryScreenTest& t) {
-                   t.app->openURL(quentaAppDelegate::deepLink("widgetentry"));
-               },
-               Mode::NewExpense, Kind::Expense, "Expense"},
-        Opener{"IncomeLink",
-               [](EntryScreenTest& t) {
-                   t.app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
-               },
-               Mode::NewIncome, Kind::Income, "Income"},
-        Opener{"QuickAction",
-               [](EntryScreenTest& t) {
-                   t.app->performActionForShortcutItem("Quenta.QuickAction.Input");
-                   t.app->startApp();
-               },
-               Mode::NewExpense, Kind::Expense, "Expense"}),
+    ::testing::Values(Opener{"AddButton", [](EntryScreenTest& t) { t.openNewExpense(); },
+                             Mode::NewExpense, Kind::Expense, "Expense"},
+                      Opener{"ExpenseLink",
+                             [](EntryScreenTest& t) {
+                                 t.app->openURL(quentaAppDelegate::deepLink("widgetentry"));
+                             },
+                             Mode::NewExpense, Kind::Expense, "Expense"},
+                      Opener{"IncomeLink",
+                             [](EntryScreenTest& t) {
+                                 t.app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
+                             },
+                             Mode::NewIncome, Kind::Income, "Income"},
+                      Opener{"QuickAction",
+                             [](EntryScreenTest& t) {
+                                 t.app->performActionForShortcutItem("Quenta.QuickAction.Input");
+                                 t.app->startApp();
+                             },
+                             Mode::NewExpense, Kind::Expense, "Expense"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
@@ -140,8 +139,8 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     // opens the amount, the first blank field.
     tap("Back");
     auto food = firstCategory(1);
-    auto preset = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail,
-                                               nullptr);
+    auto preset =
+        MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
     preset->selectedAsset = account("Cash");
     const fnd::Date day = *DateHelper::dateFromInt(20260301);
     preset->selectedDate = day;
@@ -296,7 +295,8 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
     // The converted amount and the rate follow the typing.
     EXPECT_FALSE(screen->viewCurrencyAmount->isHidden());
     EXPECT_EQ(screen->viewCurrencyAmount->lblAmount()->text(), money(15, usd));
-    EXPECT_EQ(screen->viewCurrencyRate->lblCurrencyRate()->text(), text("currency_rate") + " : 1.5");
+    EXPECT_EQ(screen->viewCurrencyRate->lblCurrencyRate()->text(),
+              text("currency_rate") + " : 1.5");
     tap(text("ok_text"));
     EXPECT_EQ(titleOf(*screen->amoBtn), money(10, eur));
     tap(firstCategory(1)->Name());
@@ -432,7 +432,7 @@ TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
     mbtest::pump(1);
     screen->view()->layoutIfNeeded();
     std::vector<std::shared_ptr<PlaceholderButton>> all = {screen->accBtn, screen->cateBtn,
-                                                            screen->amoBtn};
+                                                           screen->amoBtn};
     double previous = -1;
     for (const char* key : o.rows) {
         std::shared_ptr<PlaceholderButton> row;
@@ -451,10 +451,10 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, EntryRowOrderTest,
     ::testing::Values(
         RowOrder{2, Kind::Expense, {"inout_edit_lable2", "category", "inout_edit_lable4"}},
-        RowOrder{2, Kind::Transfer,
-                 {"inout_edit_lable6", "inout_edit_lable7", "inout_edit_lable4"}},
+        RowOrder{
+            2, Kind::Transfer, {"inout_edit_lable6", "inout_edit_lable7", "inout_edit_lable4"}},
         RowOrder{1, Kind::Expense, {"inout_edit_lable4", "category", "inout_edit_lable2"}},
-        RowOrder{1, Kind::Transfer,
-                 {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
+        RowOrder{
+            1, Kind::Transfer, {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
 
 }  // namespace

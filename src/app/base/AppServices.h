@@ -82,9 +82,9 @@ struct AppServices {
     // value of one unit in the main currency); `done` gets them, or an error
     // text. With isUpdateCheck a download less than 360 minutes old answers at
     // once with no rates and no error.
-    std::function<void(const std::string& mainIso, bool isUpdateCheck,
-                       std::function<void(std::map<std::string, double> rates,
-                                          std::string error)> done)>
+    std::function<void(
+        const std::string& mainIso, bool isUpdateCheck,
+        std::function<void(std::map<std::string, double> rates, std::string error)> done)>
         currencyRate;
 
     // ---- backups
