@@ -202,7 +202,16 @@ void MoneyInputViewCon::layoutButtons(double y) {
     if (favBringBtn) row.push_back(favBringBtn);
     for (std::size_t i = 0; i < row.size(); ++i)
         row[i]->setFrame({kSideMargin + static_cast<double>(i) * (third + 9), y, third, 44});
-    if (!shownRecord) btnCopy->setHidden(true);
+    if (shownRecord) {
+        // Delete and copy belong to the read-only view; editing hides the
+        // favourite button too.
+        const bool editing = modifyToggle != 0;
+        btnDelete->setHidden(editing);
+        btnCopy->setHidden(editing);
+        if (favBringBtn) favBringBtn->setHidden(editing);
+    } else {
+        btnCopy->setHidden(true);
+    }
 }
 
 void MoneyInputViewCon::layoutSelection() {

@@ -178,6 +178,10 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
     EXPECT_EQ(shown->doType, Kind::Expense);
     EXPECT_EQ(shown->modifyToggle, 0);
     EXPECT_TRUE(shown->btnSave->isHidden());
+    EXPECT_FALSE(shown->btnDelete->isHidden());
+    EXPECT_FALSE(shown->btnCopy->isHidden());
+    ASSERT_TRUE(shown->favBringBtn);
+    EXPECT_FALSE(shown->favBringBtn->isHidden());
     EXPECT_EQ(titleOf(*shown->accBtn), "Cash");
     EXPECT_EQ(shown->content->text(), "Books");
     EXPECT_EQ(titleOf(*shown->amoBtn), money(42, usd));
@@ -187,6 +191,8 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
     tap(text("inout_edit_lable4"));
     EXPECT_EQ(shown->modifyToggle, 1);
     EXPECT_FALSE(shown->btnSave->isHidden());
+    EXPECT_TRUE(shown->btnDelete->isHidden());
+    EXPECT_TRUE(shown->favBringBtn->isHidden());
     tap(text("delete_text"));
     keys("5 OK");
     tap(text("save_short_text"));
