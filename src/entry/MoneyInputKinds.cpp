@@ -272,10 +272,10 @@ void MoneyInputViewCon::showFeeInable() {
 }
 
 void MoneyInputViewCon::showFeeByAsset() {
-    Record newest;
-    for (const auto& r : inOutComeRepository->inOutComeByAssetUid(assetId))
-        if (r->Do_Type() == mb::DoType::TransferIn && r->toAssetUid() == assetInId) newest = r;
-    if (newest) showFee(newest);
+    // Only the latest such leg is needed, so only it is fetched (an
+    // account's whole history can be large).
+    if (auto newest = inOutComeRepository->newestTransferInFrom(assetId, assetInId))
+        showFee(newest);
 }
 
 void MoneyInputViewCon::showFee(const Record& record) {

@@ -262,8 +262,6 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<MoneyCalcView> moneyCurrencyView;
     std::shared_ptr<CateAccSelectView> cateAccSelectView;
 
-    std::string className() const { return "MoneyInputViewCon"; }
-
   private:
     // Loading.
     void buildKindTabs();

@@ -163,6 +163,20 @@ InOutComeRepository::Records InOutComeRepository::inOutComeByAssetUid(const std:
     return fetch(byDate(live() && Predicate::equal("assetUid", uid), true));
 }
 
+InOutComeRepository::Record InOutComeRepository::newestTransferInFrom(
+    const std::string& assetUid, const std::string& fromAssetUid) {
+    if (isNoUid(assetUid) || isNoUid(fromAssetUid)) return nullptr;
+    store::FetchRequest request(
+        InOutCome::kEntityName,
+        live() && Predicate::equal("assetUid", assetUid) &&
+            Predicate::equal("Do_Type", std::string(mb::DoType::TransferIn)) &&
+            Predicate::equal("toAssetUid", fromAssetUid));
+    request.sortDescriptors = {{"Date", false}};
+    request.fetchLimit = 1;
+    auto rows = fetch(request);
+    return rows.empty() ? nullptr : rows.front();
+}
+
 InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
     return fetch(byDate(live() && Predicate::equal("categoryUid", uid), true));

@@ -76,6 +76,8 @@ class InOutComeRepository : public BaseRepository {
     Record getInOutComeBySmsOringine(const std::string& text);
     Records getInOutComeByCardDivideUid(const std::string& planUid);   // by Date
     Records inOutComeByAssetUid(const std::string& assetUid);          // by Date
+    // The latest live incoming leg ("4") on the account from `fromAssetUid`.
+    Record newestTransferInFrom(const std::string& assetUid, const std::string& fromAssetUid);
     Records inOutComeWithCategoryUid(const std::string& categoryUid);  // by Date
     // Every record, deleted ones too; newest first, then uid descending.
     Records inOutComeAll();
