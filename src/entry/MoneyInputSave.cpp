@@ -24,6 +24,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
 #include "storage/TxTag.h"
@@ -45,8 +46,7 @@ bool isNoKey(const std::string& key) {
 }
 
 bool isTransferLeg(const InOutCome& record) {
-    const std::string t = record.Do_Type();
-    return t == mb::DoType::TransferOut || t == mb::DoType::TransferIn;
+    return mb::RecordKind::of(record.Do_Type()).isTransfer();
 }
 
 std::shared_ptr<Currency> mainCurrency() {
@@ -310,7 +310,7 @@ void MoneyInputViewCon::writeContent(InOutCome& record) {
 void MoneyInputViewCon::writeKind(InOutCome& record) {
     if (doType == Kind::Transfer) {
         record.setToAssetUid(assetInId);
-        record.setDo_Type(std::string(mb::DoType::TransferOut));
+        record.setDo_Type(mb::RecordKind::TransferOut.text());
         if (feeBtn->isHidden()) {
             record.setTxUidFee(std::nullopt);
         } else if (isNoKey(record.txUidFee())) {
@@ -320,12 +320,12 @@ void MoneyInputViewCon::writeKind(InOutCome& record) {
         return;
     }
     record.setCategoryUid(categoryId);
-    const bool wasFeeRecord = record.Do_Type() == mb::DoType::Expense;
+    const bool wasFeeRecord = mb::RecordKind::of(record.Do_Type()).isExpense();
     if (!isNoKey(record.txUidFee()) &&
         (isTransferLeg(record) || (wasFeeRecord && doType != Kind::Expense)))
         record.setTxUidFee(std::nullopt);
     if (doType == Kind::Income || doType == Kind::Expense) record.setToAssetUid(std::nullopt);
-    record.setDo_Type(std::to_string(doType));
+    record.setDo_Type(mb::RecordKind::fromCode(doType).text());
 }
 
 bool MoneyInputViewCon::writeTags(const Record& record) {
@@ -439,7 +439,7 @@ bool MoneyInputViewCon::saveMoveInOutComeByInOutCome(const Record& out) {
     leg->setMark(out->mark());
     leg->setCardTimeStampStr(out->cardTimeStampStr());
     leg->setIsDel(0);
-    leg->setDo_Type(std::string(mb::DoType::TransferIn));
+    leg->setDo_Type(mb::RecordKind::TransferIn.text());
     if (!isNoKey(out->txUidFee())) leg->setTxUidFee(out->txUidFee());
     leg->setCardDivideMonth(out->cardDivideMonth());
     leg->setCardDivideMonthStr(out->cardDivideMonthStr());

@@ -34,6 +34,7 @@
 #include "storage/FavRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
@@ -74,9 +75,8 @@ std::shared_ptr<CommonButton> iconButton(uint32_t glyph, double size) {
 
 // A shown record's kind on the tabs: the two legs of a transfer are one kind.
 int kindOfRecord(const InOutCome& record) {
-    const std::string t = record.Do_Type();
-    if (t == mb::DoType::TransferOut || t == mb::DoType::TransferIn) return Kind::Transfer;
-    return fnd::text::intValue(t);
+    const mb::RecordKind kind = mb::RecordKind::of(record.Do_Type());
+    return kind.isTransfer() ? Kind::Transfer : kind.code();
 }
 
 }  // namespace
@@ -603,7 +603,7 @@ void MoneyInputViewCon::modifyCashData() {
     emptyDivide();
 
     if (doType == Kind::Transfer) {
-        const bool incoming = record->Do_Type() == mb::DoType::TransferIn;
+        const bool incoming = mb::RecordKind::of(record->Do_Type()).isTransferIn();
         auto partner = inOutComeRepository->inOutComeWithTxUidTransDoType(record->txUidTrans(),
                                                                           incoming ? 3 : 4);
         if (!partner) fnd::Log::warning(kTag, "transfer without its partner leg: " + record->uid());
@@ -651,7 +651,7 @@ void MoneyInputViewCon::modifyCashData() {
     dpSelectedDate(record->Date());
     dpSelectedTime(record->Date());
     showFee(record);
-    if (record->Do_Type() == mb::DoType::Expense && !record->txUidFee().empty() &&
+    if (mb::RecordKind::of(record->Do_Type()).isExpense() && !record->txUidFee().empty() &&
         record->txUidFee() != "0") {
         btnFeeEnable->setHidden(true);
         btnRepeat->setHidden(true);

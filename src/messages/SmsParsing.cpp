@@ -11,6 +11,7 @@
 #include "storage/CategoryMO.h"
 #include "storage/Currency.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kSubCategoryStatus = 2;
 constexpr int kSpecialCategoryStatus = 3;
-constexpr int kDeleted = 1;
 // Days around today within which a stored copy of today's message counts
 // as the same message.
 constexpr int kOverlapDays = 20;
@@ -32,7 +32,7 @@ const smstext::WordList& closingPhrases() {
 }
 
 bool isLive(const CategoryMO& c) {
-    return c.isDel() != kDeleted;
+    return mb::isLiveRow(c.isDel());
 }
 
 // Whether a text may hold a time of the time patterns: each of them needs a
@@ -318,13 +318,13 @@ void SmsParsing::takeOutTheObjectInOutcome() {
 bool SmsParsing::isValidCategory(const InOutCome& record) {
     auto category = mainCategoryOf(record);
     if (!category) return false;
-    const int doType = fnd::text::intValue(record.Do_Type());
-    if ((doType != 0 && doType != 1) || doType != category->doType() || !isLive(*category) ||
+    const mb::RecordKind kind = record.kind();
+    if (!kind.isIncomeOrExpense() || kind.code() != category->doType() || !isLive(*category) ||
         record.Do_Type() != doTypeStr_)
         return false;
     cateObject_ = category;
     auto sub = subCategoryOf(record);
-    if (sub && sub->doType() == doType) cateSubObject_ = sub;
+    if (sub && sub->doType() == kind.code()) cateSubObject_ = sub;
     return true;
 }
 
@@ -366,7 +366,7 @@ void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                 }
         }
         auto parent = cateSubObject_ ? categoryByUid(cateSubObject_->pUid()) : nullptr;
-        if (parent && parent->isDel() == 0) {
+        if (parent && isLive(*parent)) {
             cateObject_ = parent;
         } else {
             cateSubObject_ = nullptr;

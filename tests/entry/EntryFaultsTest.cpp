@@ -60,7 +60,8 @@ class EntryFaultsTest : public EntryTest {
     std::vector<std::shared_ptr<InOutCome>> fees() {
         std::vector<std::shared_ptr<InOutCome>> out;
         for (const auto& r : liveRecords())
-            if (r->Do_Type() == mb::DoType::Expense && !r->txUidFee().empty()) out.push_back(r);
+            if (r->Do_Type() == mb::RecordKind::Expense.text() && !r->txUidFee().empty())
+                out.push_back(r);
         return out;
     }
 };
@@ -114,7 +115,7 @@ TEST_F(EntryFaultsTest, HidingTheFeeOfTheTransferBeingEditedRemovesIt) {
     ASSERT_EQ(fees().size(), 1u);
     std::shared_ptr<InOutCome> out;
     for (const auto& r : liveRecords())
-        if (r->Do_Type() == mb::DoType::TransferOut) out = r;
+        if (r->Do_Type() == mb::RecordKind::TransferOut.text()) out = r;
     ASSERT_TRUE(out);
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
     records()->pushViewController(shown, false);
@@ -134,7 +135,7 @@ TEST_F(EntryFaultsTest, ARecordWithNoAmountInAThirdCurrencyGetsAFiniteAccountAmo
     // account, so neither stored ratio exists.
     InOutComeRepository repository;
     auto record = mb::entity::as<InOutCome>(repository.newObjectForEntityForName("InOutCome"));
-    record->setDo_Type(std::string(mb::DoType::Expense));
+    record->setDo_Type(mb::RecordKind::Expense.text());
     record->setDate(fnd::Date::now());
     record->setTxDateStr("2026-03-15");
     record->setAssetUid(account("Bank Accounts")->uid());

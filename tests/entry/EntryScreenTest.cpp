@@ -212,7 +212,7 @@ TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
 
     auto r = onlyRecord();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Do_Type(), mb::DoType::Expense);
+    EXPECT_EQ(r->Do_Type(), mb::RecordKind::Expense.text());
     EXPECT_DOUBLE_EQ(r->amount(), 15);
     EXPECT_DOUBLE_EQ(r->amountSub(), 15);
     EXPECT_DOUBLE_EQ(r->amountAccount(), 15);
@@ -241,7 +241,7 @@ TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
     tap(text("save_short_text"));
     auto r = onlyRecord();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Do_Type(), mb::DoType::Income);
+    EXPECT_EQ(r->Do_Type(), mb::RecordKind::Income.text());
     EXPECT_DOUBLE_EQ(r->amount(), 2500);
     EXPECT_EQ(r->Content(), salary->Name());
     EXPECT_EQ(rootFigure("main_title_btn5"), money(2500, usd));
@@ -264,9 +264,9 @@ TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
     tap(text("save_short_text"));
     ASSERT_FALSE(entry());
 
-    auto out = recordOfKind(std::string(mb::DoType::TransferOut));
-    auto in = recordOfKind(std::string(mb::DoType::TransferIn));
-    auto fee = recordOfKind(std::string(mb::DoType::Expense));
+    auto out = recordOfKind(mb::RecordKind::TransferOut.text());
+    auto in = recordOfKind(mb::RecordKind::TransferIn.text());
+    auto fee = recordOfKind(mb::RecordKind::Expense.text());
     ASSERT_TRUE(out && in && fee);
     EXPECT_EQ(liveRecords().size(), 3u);
     const auto cash = account("Cash"), bank = account("Bank Accounts");

@@ -30,6 +30,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
