@@ -268,7 +268,7 @@ void CommonData::ReloadAppDataEtc() {
                 break;
             }
             case T::app_passcode:
-                if (mb::isLiveRow(row->isDel()) && !data.empty()) d.passObject = row;
+                d.passObject = repo.passcodeRow();
                 break;
             case T::money_color:
                 d.moneyColor = value;
