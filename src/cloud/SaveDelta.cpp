@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kTag = "SaveDelta";
-// How many pieces a record split at "},{" boundaries may span (a boundary
+// How many pieces a record split at ",{" boundaries may span (a boundary
 // inside a text value splits a record that is whole).
 constexpr int kMaxPiecesPerRecord = 8;
 
@@ -71,18 +71,34 @@ std::string_view trimmedBody(std::string_view text, SaveDelta::Report& report) {
     return text;
 }
 
-// The body split after every "}" that is followed by ",{\"": where records
-// meet, and otherwise only inside a text value.
-std::vector<std::string_view> pieces(std::string_view body) {
-    std::vector<std::string_view> out;
+// The body split before every ",{\"": where records meet, and otherwise
+// only inside a text value. Each piece ends at its last "}", so that text
+// between records is left out.
+struct Piece {
+    std::string_view text;
+    bool strayTail = false;  // something other than blanks followed its last "}"
+};
+
+std::vector<Piece> pieces(std::string_view body) {
+    std::vector<Piece> out;
+    auto add = [&out](std::string_view piece) {
+        const auto close = piece.rfind('}');
+        if (close == std::string_view::npos) {
+            out.push_back({piece, false});
+            return;
+        }
+        const bool stray =
+            piece.find_first_not_of(" \t\r\n", close + 1) != std::string_view::npos;
+        out.push_back({piece.substr(0, close + 1), stray});
+    };
     std::size_t from = 0;
     for (;;) {
-        const auto at = body.find("},{\"", from);
+        const auto at = body.find(",{\"", from);
         if (at == std::string_view::npos) break;
-        out.push_back(body.substr(from, at + 1 - from));
-        from = at + 2;
+        add(body.substr(from, at - from));
+        from = at + 1;
     }
-    out.push_back(body.substr(from));
+    add(body.substr(from));
     return out;
 }
 
@@ -97,8 +113,8 @@ std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
         std::size_t used = 1;
         for (; used <= static_cast<std::size_t>(kMaxPiecesPerRecord) && i + used <= parts.size();
              ++used) {
-            const char* begin = parts[i].data();
-            const char* end = parts[i + used - 1].data() + parts[i + used - 1].size();
+            const char* begin = parts[i].text.data();
+            const char* end = parts[i + used - 1].text.data() + parts[i + used - 1].text.size();
             parsed = fnd::Json::parse(std::string_view(begin, static_cast<std::size_t>(end - begin)));
             if (parsed && parsed->is_object()) break;
             parsed.reset();
@@ -110,6 +126,8 @@ std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
             continue;
         }
         out.push_back(std::move(*parsed));
+        if (parts[i + used - 1].strayTail)
+            report.problems.push_back({position, "text between records"});
         i += used;
     }
     return out;
