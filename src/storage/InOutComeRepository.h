@@ -283,8 +283,7 @@ class InOutComeRepository : public BaseRepository {
     void oneCategoryInOutCome();
     void oneCategoryRepeat();
     void oneCategoryFavTransaction();
-    // Gives each sub-category without a parent the main category of the
-    // same kind and name, if there is one, else leaves it.
+    // Makes each sub-category whose parent is gone a main category.
     void updateSubCategoryByNotParent();
     static std::string getNewSymbol(const std::string& symbol);
     void migrationInOutComeCurrency(const std::vector<std::shared_ptr<Currency>>& currencies);
