@@ -27,6 +27,7 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/QuentaModel.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -472,7 +473,7 @@ struct Day {
 // One transaction record as bound.
 struct Record {
     std::string uid;
-    std::string_view doType;
+    RecordKind doType = RecordKind::Income;
     int day = 0;
     int seconds = 0;  // after local midnight
     Cur currency = USD;
@@ -827,7 +828,7 @@ class Writer {
         const Day& day = days_[r.day];
         const std::int64_t pk =
             in.text(r.uid)
-                .text(r.doType)
+                .text(r.doType.text())
                 .real(day.midnight + r.seconds)
                 .text(day.text)
                 .real(r.amount)
@@ -852,9 +853,9 @@ class Writer {
                 .insert();
         ++written_;
         if (r.isDel == IsDel::Deleted) ++summary_.deletedRecords;
-        if (r.doType == DoType::Income) ++summary_.incomes;
-        if (r.doType == DoType::Expense) ++summary_.expenses;
-        if (r.doType == DoType::BalanceIncrease || r.doType == DoType::BalanceDecrease)
+        if (r.doType == RecordKind::Income) ++summary_.incomes;
+        if (r.doType == RecordKind::Expense) ++summary_.expenses;
+        if (r.doType == RecordKind::BalanceIncrease || r.doType == RecordKind::BalanceDecrease)
             ++summary_.balanceRecords;
         return pk;
     }
@@ -863,7 +864,7 @@ class Writer {
     void maybeTag(std::int64_t pk, const Record& r) {
         if (r.isDel == IsDel::Deleted || pk == 0) return;
         const bool card = kAccounts[r.account].dayFin != nullptr;
-        if (card && r.doType == DoType::Expense && rng_.chance(0.01))
+        if (card && r.doType == RecordKind::Expense && rng_.chance(0.01))
             pending_.push_back({pk, r.uid, 0, r.utime});
         if (!rng_.chance(kTaggedShare)) return;
         const int userTags = static_cast<int>(std::size(kTagNames));
@@ -907,7 +908,7 @@ class Writer {
                 case Expense:
                 case Income: {
                     const int kind = event == Income ? CategoryKind::Income : CategoryKind::Expense;
-                    r.doType = event == Income ? DoType::Income : DoType::Expense;
+                    r.doType = event == Income ? RecordKind::Income : RecordKind::Expense;
                     r.account = static_cast<Acct>(
                         rng_.pick(event == Income ? kIncomeAccounts : kExpenseAccounts));
                     Leaf l = leaf(kind);
@@ -947,12 +948,12 @@ class Writer {
                     const bool fee = remaining >= 3 && rng_.chance(kFeeShare);
                     if (fee) r.txUidFee = uuid(rng_);
                     Record in4 = r;
-                    r.doType = DoType::TransferOut;
+                    r.doType = RecordKind::TransferOut;
                     r.account = t.from;
                     r.toAccount = t.to;
                     setAccountAmount(r);
                     in4.uid = uuid(rng_);
-                    in4.doType = DoType::TransferIn;
+                    in4.doType = RecordKind::TransferIn;
                     in4.account = t.to;
                     in4.toAccount = t.from;
                     setAccountAmount(in4);
@@ -962,7 +963,7 @@ class Writer {
                     if (fee) {
                         Record f;
                         f.uid = uuid(rng_);
-                        f.doType = DoType::Expense;
+                        f.doType = RecordKind::Expense;
                         f.day = r.day;
                         f.seconds = r.seconds;
                         f.account = t.from;
@@ -988,7 +989,7 @@ class Writer {
                     static constexpr std::array<int, kAccountCount> kCards = {0, 0, 0, 0, 0, 0, 0,
                                                                               0, 0, 6, 3, 1, 0, 0};
                     r.account = static_cast<Acct>(rng_.pick(kCards));
-                    r.doType = DoType::Expense;
+                    r.doType = RecordKind::Expense;
                     Leaf l = leaf(CategoryKind::Expense);
                     r.categoryUid = l.uid;
                     r.content = payee(l.main);
@@ -1009,7 +1010,8 @@ class Writer {
                     break;
                 }
                 case Balance: {
-                    r.doType = rng_.chance(0.5) ? DoType::BalanceIncrease : DoType::BalanceDecrease;
+                    r.doType = rng_.chance(0.5) ? RecordKind::BalanceIncrease
+                                                : RecordKind::BalanceDecrease;
                     r.account = rng_.chance(0.5) ? Wallet : Checking;
                     r.categoryUid = PseudoUid::BalanceDifference;
                     r.content = "";

@@ -9,6 +9,7 @@
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/WidgetTimelineCenter.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -56,7 +57,7 @@ void AppStartAction::action(const std::string& text) {
     try {
         run(lowered(text));
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, std::string("action ended: ") + e.what());
+        fnd::Log::warning(kTag, "action ended: " + fnd::FileUtil::logText(e));
     }
 }
 

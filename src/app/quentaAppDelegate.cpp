@@ -37,6 +37,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -205,8 +206,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
         UserSettings::setDefaultUserProperty();
     });
     // 9
-    fnd::Log::debug(kTag, "language " + Config::LanguageName() + ", documents " +
-                              PathUtil::document().string());
+    fnd::Log::debug(kTag, "language " + Config::LanguageName());
     // 10
     isFirstLaunch_ = true;
     isPassWordPass_ = true;
@@ -284,7 +284,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     try {
         cloudBackupFileRename();
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, std::string("backup folder repair failed: ") + e.what());
+        fnd::Log::warning(kTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
     }
     // 32
     auto& notifications = un::UserNotificationCenter::currentNotificationCenter();
@@ -334,7 +334,7 @@ void quentaAppDelegate::refreshPassObject() {
     passObject_.reset();
     if (!stack_->managedObjectContext()) return;
     auto row = EtcRepository(*stack_).getEtcUserSettingByType(mb::EtcDataType::app_passcode);
-    if (row && !row->Data().empty() && row->isDel() != 1) passObject_ = row;
+    if (row && !row->Data().empty() && mb::isLiveRow(row->isDel())) passObject_ = row;
 }
 
 void quentaAppDelegate::checkSystemUserInterfaceStyle() {

@@ -19,6 +19,7 @@
 #include "foundation/Util.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
@@ -62,7 +63,7 @@ void quentaAppDelegate::applicationDidBecomeActive() {
         try {
             if (services.oldCloudLogRemove) services.oldCloudLogRemove();
         } catch (const std::exception& e) {
-            fnd::Log::warning(kTag, std::string("old cloud logs: ") + e.what());
+            fnd::Log::warning(kTag, "old cloud logs: " + fnd::FileUtil::logText(e));
         }
         appLaunchType_ = Util::appLaunchType();
         showPassword();
@@ -271,8 +272,7 @@ void quentaAppDelegate::startApp() {
         CurrentUser::setSyncType("reStart");
         later(weak, 0.3, [](quentaAppDelegate& self) {
             if (Config::NeedAppUpdate()) {
-                fnd::Log::info(
-                    kTag, "이앱을 사용하려면 최신 버전을 다운로드하세요. 동기화 시작하지않습니다.");
+                fnd::Log::info(kTag, "this version must be updated; sync does not start");
                 return;
             }
             self.cloudStart();

@@ -129,9 +129,9 @@ void quentaAppDelegate::addNotiUpdateNews_2_11_X() {
     request.trigger.repeats = false;
     center.addNotificationRequest(request, [](std::optional<std::string> error) {
         if (error) {
-            fnd::Log::warning(kTag, "업데이트 뉴스 알림 등록 실패! : " + *error);
+            fnd::Log::warning(kTag, "update news notification not scheduled: " + *error);
         } else {
-            fnd::Log::info(kTag, "업데이트 뉴스 알림 등록 성공!");
+            fnd::Log::info(kTag, "update news notification scheduled");
         }
         Util::setUserDefaultStandard(kUpdateNewsMarker, "YES");
     });

@@ -89,8 +89,8 @@ void quentaAppDelegate::cloudSyncTabSelect(bool respectGap) {
     if (respectGap) {
         if (auto last = CurrentUser::lastDateSyncAll()) {
             const double gap = fnd::Date::now().timeIntervalSinceDate(*last);
-            fnd::Log::debug(kTag, "마지막 동기화 시간 차이 " +
-                                      std::to_string(static_cast<long>(std::floor(gap))) + "초");
+            fnd::Log::debug(kTag, "seconds since the last full sync: " +
+                                      std::to_string(static_cast<long>(std::floor(gap))));
             // A clock set back makes the gap negative: that is no reason to wait.
             if (gap >= 0 && gap < kTabSyncGapSeconds) return;
         }
@@ -102,7 +102,7 @@ void quentaAppDelegate::cloudStart() {
     auto& services = AppServices::shared();
     layoutTabBarBadge();
     if (!CurrentUser::isLogin()) {
-        fnd::Log::debug(kTag, "로그인 안됨");
+        fnd::Log::debug(kTag, "not signed in; no sync");
         if (services.hideLoadingWaiting) services.hideLoadingWaiting();
         return;
     }

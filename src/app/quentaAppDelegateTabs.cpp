@@ -11,6 +11,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Image.h"
@@ -201,7 +202,7 @@ void quentaAppDelegate::reloadViewControllerAll() {
             if (services.setIsFirstTabReload) services.setIsFirstTabReload(false);
         }
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, std::string("reload of the tabs ended: ") + e.what());
+        fnd::Log::warning(kTag, "reload of the tabs ended: " + fnd::FileUtil::logText(e));
     }
 }
 

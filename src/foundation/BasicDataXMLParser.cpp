@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/XmlReader.h"
 
@@ -58,8 +59,9 @@ void BasicDataXMLParser::startPasing() {
     if (xmlFilePath_.empty() || !std::filesystem::is_regular_file(xmlFilePath_, ec)) return;
     Handler handler(*this);
     if (auto error = fnd::XmlReader::parseFile(xmlFilePath_, handler))
-        fnd::Log::warning("BasicDataXMLParser",
-                          xmlFilePath_ + ":" + std::to_string(error->line) + ": " + error->message);
+        fnd::Log::warning("BasicDataXMLParser", fnd::FileUtil::logName(xmlFilePath_) + ":" +
+                                                    std::to_string(error->line) + ": " +
+                                                    error->message);
 }
 
 bool BasicDataXMLParser::isStringEmpty(const nlohmann::json& object) {

@@ -407,13 +407,9 @@ void UserSettings::setDefaultUserProperty() {
         setProperty(startDay->empty() ? "1" : *startDay, "StartDay");
     }
 
-    std::optional<std::vector<int>> budgetAmounts =
-        p.budgetAmountIsDel ? p.budgetAmountIsDel() : std::nullopt;
-    const auto liveBudgetAmounts = budgetAmounts
-                                       ? std::count_if(budgetAmounts->begin(), budgetAmounts->end(),
-                                                       [](int isDel) { return isDel != 1; })
-                                       : 0;
-    setProperty(std::to_string(liveBudgetAmounts), "BudgetAmountCount");
+    const std::optional<int> liveBudgetAmounts =
+        p.budgetAmountLiveCount ? p.budgetAmountLiveCount() : std::nullopt;
+    setProperty(std::to_string(liveBudgetAmounts.value_or(0)), "BudgetAmountCount");
 
     setProperty(CurrentUser::isLastLoginUser() ? "yes" : "no", "lastLoginUser");
 }

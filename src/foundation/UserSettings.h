@@ -53,9 +53,9 @@ class UserSettings {
         std::function<std::optional<std::string>(int dataType)> settingsRowData;
         // The entry form's input order (the shared cache's `inputOrder`).
         std::function<int()> inputOrder;
-        // `isDel` of every budget amount row, deleted ones included, or
-        // nothing when the rows cannot be read (the budget repository).
-        std::function<std::optional<std::vector<int>>()> budgetAmountIsDel;
+        // The number of live budget amount rows, or nothing when the rows
+        // cannot be read (the budget repository).
+        std::function<std::optional<int>()> budgetAmountLiveCount;
         // The tracking-authorisation status text: "NotDetermined",
         // "Restricted", "Denied" or "Authorized" (the ads layer).
         std::function<std::string()> appTrackingStatusString;

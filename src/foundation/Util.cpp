@@ -101,9 +101,12 @@ int Util::calendarWeekCount(Date startDate, Date endDate, int appWeekDay, int la
 
 int Util::getStartDay(int year, int month, int startDay) {
     if (startDay <= 28 || startDay > 31) return startDay;
-    auto days =
-        currentCalendar().range(CalendarUnit::Day, CalendarUnit::Month, dayOf(year, month, 1));
-    return std::min(startDay, days ? days->length : 28);
+    // Month lengths by the Gregorian rule, whatever calendar the device uses.
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int length = month == 2                                              ? (leap ? 29 : 28)
+                       : month == 4 || month == 6 || month == 9 || month == 11 ? 30
+                                                                               : 31;
+    return std::min(startDay, length);
 }
 
 Date Util::getStartDateByType(Date date) {

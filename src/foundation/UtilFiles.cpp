@@ -41,7 +41,7 @@ bool Util::createDirectoryAtPath(const Path& path) {
 bool Util::removeItemAtPath(const Path& path) {
     std::error_code error;
     if (FileUtil::removeItem(path, &error)) {
-        Log::info(kTag, fnd::format("delete file %@", path.string()));
+        Log::info(kTag, fnd::format("delete file %@", FileUtil::logName(path)));
         return true;
     }
     Log::info(kTag, fnd::format("Could not delete file -:%@ ", reason(error)));

@@ -35,18 +35,6 @@ MessageMacroRepository::Macros MessageMacroRepository::fetch(const store::Predic
     return fetchEntities<MessageMacro2>(store::FetchRequest(MessageMacro2::kEntityName, predicate));
 }
 
-bool MessageMacroRepository::save(const char* success, const char* failure) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto result = ctx->save();
-    if (!result) {
-        fnd::Log::error(kTag, std::string(failure) + " " + result.error().message);
-        return false;
-    }
-    fnd::Log::debug(kTag, success);
-    return true;
-}
-
 MessageMacroRepository::Macros MessageMacroRepository::listAll(bool unfiltered) {
     if (unfiltered) return fetch(store::Predicate());
     Macros rows = fetch(store::Predicate());
@@ -57,7 +45,8 @@ MessageMacroRepository::Macros MessageMacroRepository::listAll(bool unfiltered) 
 MessageMacroRepository::Macros MessageMacroRepository::listOfUpdate(bool withoutExcluded) {
     store::Predicate predicate;
     if (withoutExcluded)
-        predicate = !store::Predicate::in("macroAssetName", {store::Value(kExcludedMacroName)});
+        predicate = !store::Predicate::in(MessageMacro2::Key::macroAssetName,
+                                          {store::Value(kExcludedMacroName)});
     return longestNameFirst(fetch(predicate));
 }
 
@@ -79,20 +68,20 @@ std::vector<MessageMacroData> MessageMacroRepository::listOfUserCustom() {
 }
 
 MessageMacroRepository::Macro MessageMacroRepository::messageMacro2WithUid(const std::string& uid) {
-    auto rows = fetch(store::Predicate::equal("uid", uid));
+    auto rows = fetch(store::Predicate::equal(MessageMacro2::Key::uid, uid));
     return rows.empty() ? nullptr : rows.front();
 }
 
 MessageMacroRepository::Macro MessageMacroRepository::firstWithMacroAssetName(
     const std::string& name) {
-    auto rows = fetch(store::Predicate::equal("macroAssetName", name));
+    auto rows = fetch(store::Predicate::equal(MessageMacro2::Key::macroAssetName, name));
     return rows.empty() ? nullptr : rows.front();
 }
 
 MessageMacroRepository::Macro MessageMacroRepository::firstWithConAssetUid(
     const std::string& assetUid, const std::string& name) {
-    auto rows = fetch(store::Predicate::equal("conAssetUid", assetUid) &&
-                      store::Predicate::equal("macroAssetName", name));
+    auto rows = fetch(store::Predicate::equal(MessageMacro2::Key::conAssetUid, assetUid) &&
+                      store::Predicate::equal(MessageMacro2::Key::macroAssetName, name));
     return rows.empty() ? nullptr : rows.front();
 }
 
@@ -100,7 +89,7 @@ bool MessageMacroRepository::update(const Macro& row, bool isSync) {
     if (!row) return false;
     if (isSync) row->setIsSynced(1);
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
-    return save("update messageMacro2 update", "update messageMacro2 update fail");
+    return save("update").ok();
 }
 
 bool MessageMacroRepository::updateByMacroDataList(const std::vector<MessageMacroData>& list) {
@@ -121,7 +110,7 @@ bool MessageMacroRepository::updateByMacroDataList(const std::vector<MessageMacr
         if (!NSStringEasy::isEmpty(data.appPackage)) row->setAppPackage(data.appPackage);
         row->setUtime(DateHelper::timeIntervalMillisecondNow());
     }
-    return save("updateList messageMacro update", "updateList messageMacro update fail");
+    return save("updateByMacroDataList").ok();
 }
 
 std::optional<MessageMacroData> MessageMacroRepository::macroDataFromRow(std::string_view row) {
@@ -171,15 +160,16 @@ std::vector<std::shared_ptr<MessageMacro>> MessageMacroRepository::listAllMessag
 void MessageMacroRepository::migration2192() {
     for (const auto& old : listAllMessageMacro()) {
         if (isEmptyOrZero(old->uid()) && old->aId() != 0) old->setUid(std::to_string(old->aId()));
-        if (isEmptyOrZero(old->conAssetUid()) && !old->value("ConAssetID").isNull()) {
-            const std::string id = old->value("ConAssetID").asText();
+        if (isEmptyOrZero(old->conAssetUid()) &&
+            !old->value(MessageMacro::Key::ConAssetID).isNull()) {
+            const std::string id = old->value(MessageMacro::Key::ConAssetID).asText();
             if (!isEmptyOrZero(id)) old->setConAssetUid(id);
         }
-        if ((old->value("orderSeq").isNull() || old->orderSeq() == 0) &&
-            !old->value("Order").isNull())
+        if ((old->value(MessageMacro::Key::orderSeq).isNull() || old->orderSeq() == 0) &&
+            !old->value(MessageMacro::Key::Order).isNull())
             old->setOrderSeq(old->Order());
     }
-    if (store::Context* ctx = getContext()) (void)ctx->save();
+    saveLogged("migration2192");
 }
 
 void MessageMacroRepository::migration2193() {
@@ -192,8 +182,8 @@ void MessageMacroRepository::migration2193() {
     };
     for (const auto& old : olds) {
         // A null orderSeq is neither 0 nor anything else, as in the store's SQL.
-        if (old->value("orderSeq").isNull() || old->orderSeq() == 0 ||
-            old->value("conAssetUid").isNull())
+        if (old->value(MessageMacro::Key::orderSeq).isNull() || old->orderSeq() == 0 ||
+            old->value(MessageMacro::Key::conAssetUid).isNull())
             continue;
         const std::string assetUid = old->conAssetUid();
         if (assetUid.empty()) continue;
@@ -204,13 +194,13 @@ void MessageMacroRepository::migration2193() {
                                              : keywords + ";" + old->MacroAssetName());
     }
     for (const auto& old : olds) {
-        if (old->value("orderSeq").isNull() || old->orderSeq() != 0 ||
-            old->value("conAssetUid").isNull())
+        if (old->value(MessageMacro::Key::orderSeq).isNull() || old->orderSeq() != 0 ||
+            old->value(MessageMacro::Key::conAssetUid).isNull())
             continue;
         if (auto row = firstWithMacroAssetName(findMacroMigration2193(old->MacroAssetName())))
             row->setConAssetUid(old->conAssetUid());
     }
-    if (store::Context* ctx = getContext()) (void)ctx->save();
+    saveLogged("migration2193");
 }
 
 std::string MessageMacroRepository::findMacroMigration2193(const std::string& oldName) {

@@ -39,7 +39,7 @@ class MessageMacroRepository : public BaseRepository {
     Macro firstWithConAssetUid(const std::string& assetUid, const std::string& name);
 
     // Stamps utime (and isSynced 1 with isSync) and saves; false when the
-    // save failed (the change stays in the context).
+    // save failed (the change is rolled back).
     bool update(const Macro& row, bool isSync);
     // Inserts or updates one row per entry by uid and saves once. The learnt
     // account link, orderSeq and isSynced are never touched; empty appName
@@ -63,5 +63,4 @@ class MessageMacroRepository : public BaseRepository {
 
   private:
     Macros fetch(const store::Predicate& predicate);
-    bool save(const char* success, const char* failure);
 };

@@ -6,10 +6,12 @@
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
 #include "messages/SmsText.h"
+#include "messages/SmsWords.h"
 #include "platform/foundation/Text.h"
 #include "storage/CategoryMO.h"
 #include "storage/Currency.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -21,265 +23,31 @@ namespace {
 
 constexpr int kSubCategoryStatus = 2;
 constexpr int kSpecialCategoryStatus = 3;
-constexpr int kDeleted = 1;
 // Days around today within which a stored copy of today's message counts
 // as the same message.
 constexpr int kOverlapDays = 20;
 
 const smstext::WordList& closingPhrases() {
-    static const smstext::WordList words(smstext::longestFirst(
-        {"기존에 승인된 예상 요금은 자동 취소되며, 실제 택시 요금만 결제됩니다.",
-         "현금영수증 발행 요청 잊지마세요",
-         "본 매장은 가맹점 정책으로 매장에서 직접 발행해드립니다",
-         "아래 링크를 눌러 바로 확인하세요",
-         "[FW]",
-         "FW",
-         "[EB발신]",
-         "Web발신",
-         "WEB발신",
-         "Web",
-         "CARD]Auth. of KRW",
-         "CARD]Auth. of ",
-         "Auth. of KRW",
-         "상대기관",
-         "자동출금처리",
-         "자동납부",
-         "사용가능액",
-         "신용카드",
-         "상대계좌명",
-         "체크카드출금",
-         "지급가능액",
-         "계좌잔액",
-         "통장잔액",
-         "했습니다",
-         "잔액",
-         "누적금액",
-         "누적",
-         "누계",
-         "-승인",
-         "기일출금",
-         "입출금안내",
-         "입출금내역 안내",
-         "입출금내역",
-         "출금완료",
-         "입출금",
-         "출금",
-         "[체크.승인]",
-         "[해외정상승인",
-         "해외정상승인",
-         "_일반(인증)",
-         "[해외승인]",
-         "해외승인",
-         "해외거래",
-         "해외",
-         "체크결제",
-         "결제예정",
-         "[]",
-         "[.승인]",
-         "[승인]",
-         "승인",
-         "정상",
-         "지급 ",
-         " 지급",
-         "적요",
-         "일시불",
-         "자동입금",
-         "입금",
-         "본인",
-         "월요일",
-         "화요일",
-         "수요일",
-         "목요일",
-         "금요일",
-         "토요일",
-         "일요일",
-         "잔여한도",
-         "체크",
-         "체크카드",
-         "입잔",
-         "출잔",
-         "정상처리",
-         "공동CMS출",
-         "전자금융입금",
-         "캐시백",
-         "교통카드안내",
-         "계좌에서***로 이체",
-         "입출금통지수",
-         "가맹입금",
-         "신용카드결제",
-         "매출접수",
-         "기준",
-         "계좌에",
-         "내계좌",
-         "내 계좌",
-         "이용금액은 총",
-         "이용금액",
-         "총한도",
-         "되었습니다",
-         "카드승인",
-         "이용 요금합계",
-         "입니다.",
-         " 후불 ",
-         "입금액",
-         "출금가능금액",
-         "출금가능액",
-         "계좌별금액을확인하세요",
-         "이체하셨습니다",
-         " 법인",
-         "계좌",
-         "신용",
-         "원화결제",
-         "미사용시",
-         "연락요망",
-         "계좌에서",
-         "자동출금",
-         "승인금액",
-         "일시",
-         "가맹점명",
-         "카드출금",
-         "구매처:",
-         "출금액:",
-         "금액:",
-         "결제 후",
-         "상품명",
-         "결제일시",
-         "결제금액",
-         "결제수단",
-         "거래처",
-         "날짜:",
-         "오후",
-         "메모",
-         "제목없음",
-         "없음",
-         "인출 예정입니다",
-         "FBS",
-         "SMS알림",
-         "기아레드 ",
-         "적립 예정",
-         "적립 예정일",
-         "스마일캐시",
-         "이번 달",
-         "자동결제",
-         "(1건)",
-         "승인일자",
-         "원터치 알림",
-         "보낸금액",
-         "스마트폰뱅킹",
-         "IBK ONE 알림",
-         "참! 좋은 친구카드",
-         "결제가 완료되었습니다.",
-         "상점 :",
-         "미래에셋",
-         "결제가 정상적으로 완료되었습니다.",
-         "[스마일페이] 거래 관련 정보 알림",
-         "옥션에서",
-         "정상적으로 결제되었습니다.",
-         "예약송금이 완료되었습니다.",
-         "송금이 완료되었습니다.",
-         "TOP1",
-         "코드",
-         "페이머니",
-         "Transaction",
-         "제목",
-         "받는 사람",
-         "결제완료",
-         "결제 완료",
-         "(주*",
-         "i-ONE 알림",
-         "나의 알파 에듀 카드",
-         "결제 수단",
-         "결제 금액",
-         "(금액)",
-         "입출금알림",
-         "알림톡",
-         "전자상거래이용",
-         "카드 승인 안내",
-         "카드 해외승인 안내",
-         "카드 사용 안내",
-         "(주)네이버",
-         "카드명",
-         "거래일자",
-         "(RF)",
-         "휴대폰결제 성공 안내",
-         "다날/SKT",
-         "휴대폰결제가 완료되었습니다",
-         "요청 일시",
-         "요청 사이트",
-         "요청 금액",
-         "결제 대행사",
-         "[이번 달] 이용 내역 안내",
-         "(광고) 결제 할 때 마다 100% 당첨",
-         "잔여",
-         "입니다",
-         "이용가맹점",
-         "이용일자",
-         "이용카드",
-         "(자동)",
-         "자동결제완료",
-         "충전금액",
-         "처리 완료",
-         "충전계좌",
-         "사용처 :",
-         "사용금액",
-         "사용일 :",
-         "SOL알리미",
-         "구입 항목",
-         "잔여금액",
-         "결제",
-         "(SE)",
-         "거래일시",
-         "합계",
-         "사용일자",
-         "카드승인금액",
-         "문 의",
-         "사 용 처",
-         "구매하신 곳",
-         "구매하신 곳:카드",
-         "결제상품",
-         "접수",
-         "납부금액",
-         "사용액",
-         "반영",
-         "배당금 입금 안내",
-         "입금이 완료되었습니다",
-         "배당금액",
-         "종목명",
-         "세후금액",
-         "매입상태",
-         "전표매입",
-         "이용구분",
-         "카드종류",
-         "거래유형",
-         "봉사료",
-         "부가세",
-         "공급가액",
-         "개인/신용카드",
-         "이용내역 상세",
-         "이번달 내실금액 원금",
-         "내 입출금통장",
-         "체크일시불 금액",
-         "거래정보 승인번호 결제방법",
-         "카드 이용내역 확인",
-         "결제구분",
-         "예상 적립(율)",
-         "결제카드",
-         "카드 소지자",
-         "완료 안내",
-         "was charged to your Debit Card on",
-         "Pls call the no. at the back of your card for any enquiry",
-         " at ",
-         "A purchase of",
-         "was made on",
-         "Reply HELP for help",
-         "에대해",
-         "납입할금액은",
-         "서비스번호",
-         "주문금액"}));
-    return words;
+    return SmsWords::list("closing", SmsWords::Order::LongestFirst);
 }
 
 bool isLive(const CategoryMO& c) {
-    return c.isDel() != kDeleted;
+    return mb::isLiveRow(c.isDel());
+}
+
+// Whether a text may hold a time of the time patterns: each of them needs a
+// digit, then ":" or "h" and a digit, or "시" or "时". For a text of ASCII
+// characters only this is read on bytes (a digit there is 0-9); any other
+// text may.
+bool mayHoldClockTime(std::string_view text) {
+    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == ':' || c == 'h' || c == 'H') && digit(i - 1) && digit(i + 1)) return true;
+    }
+    return false;
 }
 
 // The hour of a time text, or nothing when it is not a time of day.
@@ -334,10 +102,13 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     static const Pattern kTimes(
         R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\s(PM|AM))?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d((\s)?(PM|AM)\s)?|[0-9][0-9]시(\s)?[0-9][0-9]분|([0-1]{1})?\d:[0-5]\d(\s)?(PM|AM)|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?(PM|AM)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re");
     static const Pattern kLooseTimes(R"re((\s[0-9]|[0-2][0-9]):[0-5]\d((\s)?(PM|AM)\s)?)re");
-    std::vector<std::string> found = smstext::allMatches(work, kTimes);
-    if (found.empty())
-        for (const std::string& m : smstext::allMatches(work, kLooseTimes))
-            found.push_back(fnd::text::trimWhitespace(m));
+    std::vector<std::string> found;
+    if (mayHoldClockTime(work)) {
+        found = smstext::allMatches(work, kTimes);
+        if (found.empty())
+            for (const std::string& m : smstext::allMatches(work, kLooseTimes))
+                found.push_back(fnd::text::trimWhitespace(m));
+    }
     found = smstext::longestFirst(std::move(found));
 
     // Writes hours and minutes when the hour is a time of day; a 12 o'clock
@@ -547,13 +318,13 @@ void SmsParsing::takeOutTheObjectInOutcome() {
 bool SmsParsing::isValidCategory(const InOutCome& record) {
     auto category = mainCategoryOf(record);
     if (!category) return false;
-    const int doType = fnd::text::intValue(record.Do_Type());
-    if ((doType != 0 && doType != 1) || doType != category->doType() || !isLive(*category) ||
+    const mb::RecordKind kind = record.kind();
+    if (!kind.isIncomeOrExpense() || kind.code() != category->doType() || !isLive(*category) ||
         record.Do_Type() != doTypeStr_)
         return false;
     cateObject_ = category;
     auto sub = subCategoryOf(record);
-    if (sub && sub->doType() == doType) cateSubObject_ = sub;
+    if (sub && sub->doType() == kind.code()) cateSubObject_ = sub;
     return true;
 }
 
@@ -595,7 +366,7 @@ void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                 }
         }
         auto parent = cateSubObject_ ? categoryByUid(cateSubObject_->pUid()) : nullptr;
-        if (parent && parent->isDel() == 0) {
+        if (parent && isLive(*parent)) {
             cateObject_ = parent;
         } else {
             cateSubObject_ = nullptr;

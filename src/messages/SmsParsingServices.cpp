@@ -10,6 +10,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
 
 namespace {
@@ -19,14 +20,10 @@ std::vector<std::shared_ptr<InOutCome>> fetchRecords(const store::Predicate& pre
     store::Context* ctx = InOutCome::getContext();
     if (!ctx) return {};
     store::FetchRequest request(InOutCome::kEntityName, predicate);
-    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     request.fetchLimit = limit;
     auto result = ctx->fetch(request);
     return result ? mb::entity::as<InOutCome>(*result) : std::vector<std::shared_ptr<InOutCome>>{};
-}
-
-store::Predicate live() {
-    return store::Predicate::notEqual("isDel", 1) || store::Predicate::isNull("isDel");
 }
 
 }  // namespace
@@ -44,9 +41,10 @@ SmsParsingServices SmsParsingServices::fromStore() {
         for (const auto& row : EtcRepository().listSmsFilter()) words.push_back(row->Data());
         return words;
     };
-    s.liveRecords = [] { return fetchRecords(live(), 0); };
+    s.liveRecords = [] { return fetchRecords(mb::liveRows(), 0); };
     s.recordBySmsOrigine = [](const std::string& text) -> std::shared_ptr<InOutCome> {
-        auto rows = fetchRecords(live() && store::Predicate::equal("smsOrigine", text), 1);
+        auto rows = fetchRecords(
+            mb::liveRows() && store::Predicate::equal(InOutCome::Key::smsOrigine, text), 1);
         return rows.empty() ? nullptr : rows.front();
     };
     s.categories = [] { return CategoryRepository().getCategoryAll(); };

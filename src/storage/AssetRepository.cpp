@@ -35,8 +35,8 @@ using store::Predicate;
 // isDel null, or none of the values.
 Predicate liveWithout(std::initializer_list<int> states) {
     std::vector<Predicate> parts;
-    for (int s : states) parts.push_back(Predicate::notEqual("isDel", s));
-    return Predicate::isNull("isDel") || Predicate::allOf(std::move(parts));
+    for (int s : states) parts.push_back(Predicate::notEqual(mb::entity::CommonKey::isDel, s));
+    return Predicate::isNull(mb::entity::CommonKey::isDel) || Predicate::allOf(std::move(parts));
 }
 
 Predicate liveAsset() {
@@ -75,24 +75,16 @@ std::string mergedMemo(const std::string& memoTitle, const std::string& memo) {
 
 AssetRepository::Assets AssetRepository::fetchAssets(const Predicate& predicate) {
     store::FetchRequest request(Asset::kEntityName, predicate);
-    request.sortDescriptors = {{"Order", true}};
+    request.sortDescriptors = {{Asset::Key::Order, true}};
     return fetchEntities<Asset>(request);
 }
 
 AssetRepository::Groups AssetRepository::fetchGroups(const Predicate& predicate,
                                                      bool uidDescending) {
     store::FetchRequest request(AssetGroup::kEntityName, predicate);
-    request.sortDescriptors = {{"Order", true}};
-    if (uidDescending) request.sortDescriptors.push_back({"uid", false});
+    request.sortDescriptors = {{AssetGroup::Key::Order, true}};
+    if (uidDescending) request.sortDescriptors.push_back({AssetGroup::Key::uid, false});
     return fetchEntities<AssetGroup>(request);
-}
-
-bool AssetRepository::save(const char* failFormat) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, fnd::format(failFormat, r.error().message));
-    return static_cast<bool>(r);
 }
 
 // ---- lookups
@@ -102,12 +94,12 @@ std::shared_ptr<Asset> AssetRepository::assetByUid(const std::string& uid) {
 }
 
 std::shared_ptr<Asset> AssetRepository::assetByUidNotDelete(const std::string& uid) {
-    auto list = fetchAssets(Predicate::equal("uid", uid) && liveAsset());
+    auto list = fetchAssets(Predicate::equal(Asset::Key::uid, uid) && liveAsset());
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<Asset> AssetRepository::getAssetByAid(int aId) {
-    auto list = fetchAssets(Predicate::equal("aId", aId));
+    auto list = fetchAssets(Predicate::equal(Asset::Key::aId, aId));
     return list.empty() ? nullptr : list.front();
 }
 
@@ -116,7 +108,7 @@ std::shared_ptr<AssetGroup> AssetRepository::assetGroupByUid(const std::string& 
 }
 
 std::shared_ptr<AssetGroup> AssetRepository::getAsseGrouptByAid(int aId) {
-    auto list = fetchGroups(Predicate::equal("aId", aId));
+    auto list = fetchGroups(Predicate::equal(AssetGroup::Key::aId, aId));
     return list.empty() ? nullptr : list.front();
 }
 
@@ -141,7 +133,7 @@ AssetRepository::Assets AssetRepository::getAssetList(bool includeDeleted) {
 AssetRepository::Assets AssetRepository::assetListByGroupUid(const std::string& groupUid,
                                                              bool isAll) {
     if (isNoUid(groupUid)) return {};
-    Predicate byGroup = Predicate::equal("groupUid", groupUid);
+    Predicate byGroup = Predicate::equal(Asset::Key::groupUid, groupUid);
     return fetchAssets(isAll ? byGroup : byGroup && liveAsset());
 }
 
@@ -187,7 +179,7 @@ AssetRepository::Assets AssetRepository::cardAssetList() {
 }
 
 AssetRepository::Assets AssetRepository::getAssetTransferExpenseList(bool includeDeleted) {
-    Predicate flagged = Predicate::equal("transferExpense", 1);
+    Predicate flagged = Predicate::equal(Asset::Key::transferExpense, 1);
     return fetchAssets(includeDeleted ? flagged : flagged && liveAsset());
 }
 
@@ -195,13 +187,13 @@ AssetRepository::Assets AssetRepository::getAssetTransferExpenseList(bool includ
 
 void AssetRepository::updateAsset(const std::shared_ptr<Asset>& asset, bool isSync) {
     if (!asset) return;
-    if (!save("updateAsset fail %@")) return;
+    if (!save("updateAsset")) return;
     if (isSync) appSyncUpdate({asset});
 }
 
 void AssetRepository::updateAssetList(const Assets& assets, bool isSync) {
     if (assets.empty()) return;
-    if (!save("updateAsset fail %@")) return;
+    if (!save("updateAssetList")) return;
     if (isSync) appSyncUpdate(assets);
 }
 
@@ -212,7 +204,7 @@ void AssetRepository::appSyncUpdate(const Assets& assets) {
         a->setUtime(now);
         a->setIsSynced(mb::SyncState::Pending);
     }
-    save("appSyncUpdate fail %@");
+    saveLogged("appSyncUpdate");
 }
 
 void AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd) {
@@ -220,21 +212,21 @@ void AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group,
     if (isAdd) group->setIsDel(mb::IsDel::Live);
     group->setUtime(DateHelper::timeIntervalMillisecondNow());
     group->setIsSynced(mb::SyncState::Pending);
-    save("updateAssetGroup fail %@");
+    saveLogged("updateAssetGroup");
 }
 
 void AssetRepository::reOrderAssetGroupWithTargetOrder(int targetOrder) {
-    for (const auto& g :
-         fetchGroups(Predicate::compare("Order", Predicate::Op::GreaterEqual, targetOrder)))
+    for (const auto& g : fetchGroups(
+             Predicate::compare(AssetGroup::Key::Order, Predicate::Op::GreaterEqual, targetOrder)))
         g->setOrder(g->Order() + 1);
-    save("reOrderAssetGroup fail %@");
+    saveLogged("reOrderAssetGroup");
 }
 
 void AssetRepository::deleteAssetAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& a : getAssetList(true)) ctx->deleteObject(a);
-    save("deleteAssetAll fail %@");
+    saveLogged("deleteAssetAll");
 }
 
 // ---- first run
@@ -259,7 +251,7 @@ void AssetRepository::saveBasicAssetGroup() {
         group->setAssetGroupName(fields.size() > 1 ? fields[1] : "");
         group->setUtime(now);
     }
-    save("saveBasicAssetGroup fail %@");
+    saveLogged("saveBasicAssetGroup");
 }
 
 void AssetRepository::saveBasicAsset() {
@@ -277,13 +269,13 @@ void AssetRepository::saveBasicAsset() {
     const fnd::Bundle& bundle = fnd::Bundle::mainBundle();
     add("1", bundle.localizedString("Cash", ""), "11", 1);
     add("2", bundle.localizedString("Bank Accounts", ""), "1", 2);
-    save("saveBasicAsset fail %@");
+    saveLogged("saveBasicAsset");
     if (auto card = add("3", NSStringLocalized::localizedXml("card"), "2", 3)) {
         card->setCard_DayFin(std::string("1"));
         card->setCard_DayPay(std::string("1"));
         if (Config::IsKorean()) card->setCard_usage_hurdle_amount(kKoreanCardUsageHurdle);
     }
-    save("saveBasicAsset fail %@");
+    saveLogged("saveBasicAsset");
 }
 
 // ---- migrations and repairs
@@ -294,7 +286,7 @@ void AssetRepository::migrationAssetCurrency() {
     auto main = mainCurrency();
     for (const auto& asset : getAssetList(true)) {
         if (asset->aId() == 0)
-            asset->setAId(static_cast<int>(nextAvailble("aId", Asset::kEntityName)));
+            asset->setAId(static_cast<int>(nextAvailble(Asset::Key::aId, Asset::kEntityName)));
         // Without a main currency there is nothing to point at; a catalogue
         // row is never added under an empty main ISO.
         if (!main) {
@@ -315,7 +307,7 @@ void AssetRepository::migrationAssetCurrency() {
         }
         asset->setCurrencyId(row ? row->aId() : main->aId());
     }
-    save("migrationAssetCurrency error %@");
+    saveLogged("migrationAssetCurrency");
 }
 
 void AssetRepository::migration2192() {
@@ -349,7 +341,7 @@ void AssetRepository::migration2192(const Groups& groups, const Assets& assets) 
         if (!title.empty() && !fnd::text::contains(a->memo(), title))
             a->setMemo(title + "\n\n" + a->memo());
     }
-    save("migration2192 error %@");
+    saveLogged("migration2192");
 }
 
 void AssetRepository::migration2192Fix() {
@@ -371,7 +363,7 @@ void AssetRepository::assetIsDelIsReflectFix() {
         int reflect = fnd::text::intValue(a->zData2());
         if (reflect != 0 && a->isReflect() == 0) a->setIsReflect(reflect);
     }
-    save("assetIsDelIsReflectFix error %@");
+    saveLogged("assetIsDelIsReflectFix");
 }
 
 void AssetRepository::assetUidGroupUidFix() {
@@ -384,7 +376,7 @@ void AssetRepository::assetUidGroupUidFix() {
         const bool oldRow = a->utime() > 0 && a->utime() <= cutoff;
         if (isNoUid(a->uid()) && a->aId() == 0 && !oldRow) a->setUid(newUid());
     }
-    save("assetUidGroupUidFix error %@");
+    saveLogged("assetUidGroupUidFix");
 }
 
 void AssetRepository::assetMemoFix() {
@@ -395,14 +387,15 @@ void AssetRepository::assetMemoFix() {
         if (title.empty() || fnd::text::contains(a->memo(), title)) continue;
         a->setMemo(mergedMemo(title, a->memo()));
     }
-    save("assetMemoFix error %@");
+    saveLogged("assetMemoFix");
     defaults.setObject(std::string("YES"), kAssetMemoFixKey);
 }
 
 void AssetRepository::checkCardNormalMigration2194() {
     // Debit cards paid from no account (or from themselves).
     Assets movers;
-    for (const auto& g : fetchGroups(Predicate::equal("Status", mb::AssetGroupStatus::DebitCard)))
+    for (const auto& g :
+         fetchGroups(Predicate::equal(AssetGroup::Key::Status, mb::AssetGroupStatus::DebitCard)))
         for (const auto& a : assetListByGroupUid(g->uid(), true))
             if (a->cardAssetUid().empty() || a->cardAssetUid() == a->uid()) movers.push_back(a);
     if (movers.empty()) return;
@@ -441,7 +434,7 @@ void AssetRepository::checkCardNormalMigration2194() {
         mover->setCardAssetUid(std::nullopt);
         ++moved;
     }
-    save("checkCardNormalMigration2194 error %@");
+    saveLogged("checkCardNormalMigration2194");
 
     int groupsKept = 0;
     int accountsKept = 0;
@@ -458,7 +451,7 @@ void AssetRepository::checkCardNormalMigration2194() {
         UserSettings::removeUserDefaultOrgCheckCardAssetGroup(r.added->uid());
         moved -= r.originalAccountCount;
     }
-    save("checkCardNormalMigration2194 error %@");
+    saveLogged("checkCardNormalMigration2194");
 
     if (groupsKept > 0)
         if (auto& sendLog = CloudSyncSeam::shared().sendLog)

@@ -73,7 +73,7 @@ class AssetRepository : public BaseRepository {
     // ---- writes
     // Saves the context (nothing for nullptr); after a good save with isSync
     // the account is stamped for upload. A failed save is logged and the
-    // change stays in the context.
+    // change rolled back.
     void updateAsset(const std::shared_ptr<Asset>& asset, bool isSync);
     void updateAsset(const std::shared_ptr<Asset>& asset) { updateAsset(asset, true); }
     void updateAssetList(const Assets& assets, bool isSync);
@@ -120,5 +120,4 @@ class AssetRepository : public BaseRepository {
   private:
     Assets fetchAssets(const store::Predicate& predicate);
     Groups fetchGroups(const store::Predicate& predicate, bool uidDescending = false);
-    bool save(const char* failFormat);
 };

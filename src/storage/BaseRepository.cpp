@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/DateHelper.h"
+#include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
@@ -66,6 +67,17 @@ store::Connection* BaseRepository::myDB() const {
     return stack ? &stack->myDB() : nullptr;
 }
 
+store::Result<void> BaseRepository::save(std::string_view operation) {
+    store::Context* ctx = getContext();
+    if (!ctx) return store::Error::make(store::Error::Kind::Invalid, "no store");
+    store::Result<void> saved = ctx->save();
+    if (!saved) {
+        ctx->rollback();
+        fnd::Log::error(kTag, fnd::format("%@ failed: %@", operation, saved.error().message));
+    }
+    return saved;
+}
+
 store::ObjectPtr BaseRepository::getFirst(const std::vector<store::ObjectPtr>& objects) {
     return objects.empty() ? nullptr : objects.front();
 }
@@ -90,7 +102,8 @@ store::ObjectPtr BaseRepository::newObjectForEntityForName(std::string_view enti
     store::Context* ctx = getContext();
     if (!ctx) return nullptr;
     store::ObjectPtr object = ctx->insertObject(entityName, std::move(uid));
-    if (object && object->hasAttribute("isDel")) object->setValue("isDel", store::Value());
+    if (object && object->hasAttribute(mb::entity::CommonKey::isDel))
+        object->setValue(mb::entity::CommonKey::isDel, store::Value());
     return object;
 }
 
@@ -98,7 +111,8 @@ store::ObjectPtr BaseRepository::dataByUid(std::string_view entityName, const st
     if (uid.empty() || uid == mb::PseudoUid::None) return nullptr;
     store::Context* ctx = getContext();
     if (!ctx) return nullptr;
-    store::FetchRequest request(std::string(entityName), store::Predicate::equal("uid", uid));
+    store::FetchRequest request(std::string(entityName),
+                                store::Predicate::equal(mb::entity::CommonKey::uid, uid));
     request.fetchLimit = 1;
     auto result = ctx->fetch(request);
     return result ? getFirst(*result) : nullptr;
@@ -124,24 +138,13 @@ std::vector<store::ObjectPtr> BaseRepository::listSyncWithEntityName(std::string
                                                                      std::size_t countTop) {
     store::Context* ctx = getContext();
     if (!ctx) return {};
-    store::FetchRequest request(std::string(entityName),
-                                store::Predicate::equal("isSynced", mb::SyncState::Pending));
-    request.sortDescriptors = {{"syncTime", false}};
+    store::FetchRequest request(
+        std::string(entityName),
+        store::Predicate::equal(mb::entity::CommonKey::isSynced, mb::SyncState::Pending));
+    request.sortDescriptors = {{mb::entity::CommonKey::syncTime, false}};
     request.fetchLimit = countTop;
     auto result = ctx->fetch(request);
     return result ? std::move(result.value()) : std::vector<store::ObjectPtr>{};
-}
-
-int BaseRepository::getStartDay(int year, int month, int startDay) {
-    if (startDay <= 28) return startDay;
-    int length = 31;
-    if (month == 2) {
-        bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        length = leap ? 29 : 28;
-    } else if (month == 4 || month == 6 || month == 9 || month == 11) {
-        length = 30;
-    }
-    return std::min(startDay, length);
 }
 
 std::string BaseRepository::getAddDay(const std::string& yearMonth, int startDay) {
@@ -150,7 +153,7 @@ std::string BaseRepository::getAddDay(const std::string& yearMonth, int startDay
         if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
     }
-    int day = getStartDay(value / 100, value % 100, startDay);
+    int day = Util::getStartDay(value / 100, value % 100, startDay);
     return yearMonth + (day < 10 ? fnd::format("0%d", day) : fnd::format("%d", day));
 }
 
@@ -158,7 +161,7 @@ std::vector<std::string> BaseRepository::getIntDateWeekMonthYear(fnd::Date date,
     int week = DateHelper::intDefault(DateHelper::beginningOfAppWeek(date));
     int year = DateHelper::year(date);
     int month = DateHelper::month(date);
-    if (DateHelper::day(date) < getStartDay(year, month, startDay)) {
+    if (DateHelper::day(date) < Util::getStartDay(year, month, startDay)) {
         if (--month == 0) {
             month = 12;
             --year;

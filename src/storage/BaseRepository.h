@@ -50,10 +50,8 @@ class BaseRepository {
     std::vector<store::ObjectPtr> listSyncWithEntityName(std::string_view entityName,
                                                          std::size_t countTop);
 
-    // The day on which the month's period begins: startDay clamped to the
-    // length of the month.
-    static int getStartDay(int year, int month, int startDay);
-    // "yyyyMM" → "yyyyMMdd" with the period's first day of that month.
+    // "yyyyMM" → "yyyyMMdd" with the period's first day of that month
+    // (Util::getStartDay).
     static std::string getAddDay(const std::string& yearMonth, int startDay);
     // The keys of the week (yyyyMMdd of its first day), month period
     // (yyyyMM) and year (yyyy) containing the date.
@@ -79,6 +77,16 @@ class BaseRepository {
     static std::string getSqliteText(const store::Statement& statement, int index);
 
   protected:
+    // The one save of every repository. When the context's save fails, the
+    // context is rolled back (every pending change is dropped, so the
+    // failure cannot make the saves that follow fail too), the failure is
+    // logged as "<operation> failed: <reason>" and returned. Without a
+    // store it fails without a log line.
+    store::Result<void> save(std::string_view operation);
+    // save() for operations that answer nothing: the failure is rolled back
+    // and logged there, which is all such a caller can do with it.
+    void saveLogged(std::string_view operation) { static_cast<void>(save(operation)); }
+
     // The objects the request finds, as the entity's class; empty (with a
     // log line) without a context or when the fetch fails.
     template <class Entity>

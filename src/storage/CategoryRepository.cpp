@@ -19,6 +19,8 @@
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -31,21 +33,16 @@ constexpr std::string_view kTag = "CategoryRepository";
 constexpr int kEmojiVariant = 8;
 constexpr int kPlainVariant = 9;
 
-// Transfer kinds of the transfer rows, and the sum type of category figures.
-constexpr int kMoveIn = 4;
-constexpr int kMoveOut = 3;
+// The sum type of category figures, and the marker of a group's transfer row.
 constexpr int kCategorySumType = 2;
 constexpr int kTransferRow = 3;
 
 using store::Predicate;
 
-Predicate live() {
-    return Predicate::isNull("isDel") || Predicate::notEqual("isDel", mb::IsDel::Deleted);
-}
-
 // Every Status but Sub reads as main, null included.
 Predicate mainLevel() {
-    return Predicate::isNull("Status") || Predicate::notEqual("Status", mb::CategoryStatus::Sub);
+    return Predicate::isNull(CategoryMO::Key::Status) ||
+           Predicate::notEqual(CategoryMO::Key::Status, mb::CategoryStatus::Sub);
 }
 
 bool isNoUid(const std::string& uid) {
@@ -81,16 +78,8 @@ std::vector<std::string> arrayItems(const std::string& text, const std::string& 
 
 CategoryRepository::Categories CategoryRepository::fetch(const Predicate& predicate, bool sorted) {
     store::FetchRequest request(CategoryMO::kEntityName, predicate);
-    if (sorted) request.sortDescriptors = {{"Order", true}};
+    if (sorted) request.sortDescriptors = {{CategoryMO::Key::Order, true}};
     return fetchEntities<CategoryMO>(request);
-}
-
-bool CategoryRepository::save(const char* failFormat) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, fnd::format(failFormat, r.error().message));
-    return static_cast<bool>(r);
 }
 
 // ---- lookups
@@ -101,30 +90,32 @@ std::shared_ptr<CategoryMO> CategoryRepository::categoryByUId(const std::string&
 
 std::shared_ptr<CategoryMO> CategoryRepository::parentCategoryByUid(const std::string& uid) {
     if (isNoUid(uid)) return nullptr;
-    auto list = fetch(Predicate::equal("uid", uid) && mainLevel(), false);
+    auto list = fetch(Predicate::equal(CategoryMO::Key::uid, uid) && mainLevel(), false);
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<CategoryMO> CategoryRepository::subCategoryByUid(const std::string& uid) {
     if (isNoUid(uid)) return nullptr;
-    auto list = fetch(
-        Predicate::equal("uid", uid) && Predicate::equal("Status", mb::CategoryStatus::Sub), false);
+    auto list = fetch(Predicate::equal(CategoryMO::Key::uid, uid) &&
+                          Predicate::equal(CategoryMO::Key::Status, mb::CategoryStatus::Sub),
+                      false);
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<CategoryMO> CategoryRepository::getCategoryByAid(int aId) {
-    auto list = fetch(Predicate::equal("aId", aId), false);
+    auto list = fetch(Predicate::equal(CategoryMO::Key::aId, aId), false);
     return list.empty() ? nullptr : list.front();
 }
 
 std::shared_ptr<CategoryMO> CategoryRepository::etcCategoryForFee() {
     const std::string name = NSStringLocalized::localizedXml("config_assets_category_name1");
     if (name.empty()) return nullptr;
-    Predicate expense = Predicate::equal("doType", mb::CategoryKind::Expense) && live();
-    auto exact = fetch(expense && Predicate::equal("Name", name));
+    Predicate expense =
+        Predicate::equal(CategoryMO::Key::doType, mb::CategoryKind::Expense) && mb::liveRows();
+    auto exact = fetch(expense && Predicate::equal(CategoryMO::Key::Name, name));
     if (!exact.empty()) return exact.front();
     auto similar = fetch(
-        expense && Predicate::compare("Name", Predicate::Op::Contains, name,
+        expense && Predicate::compare(CategoryMO::Key::Name, Predicate::Op::Contains, name,
                                       {.caseInsensitive = true, .diacriticInsensitive = true}));
     return similar.empty() ? nullptr : similar.front();
 }
@@ -137,8 +128,8 @@ CategoryRepository::Categories CategoryRepository::getCategoryAll() {
 
 CategoryRepository::Categories CategoryRepository::getMainCategoryByInOutType(int kind,
                                                                               bool isAll) {
-    Predicate main = Predicate::equal("doType", kind) && mainLevel();
-    return fetch(isAll ? main : main && live());
+    Predicate main = Predicate::equal(CategoryMO::Key::doType, kind) && mainLevel();
+    return fetch(isAll ? main : main && mb::liveRows());
 }
 
 std::vector<CategoryModel> CategoryRepository::mainCategoryByInOutType(int kind, bool isAll,
@@ -151,7 +142,7 @@ std::vector<CategoryModel> CategoryRepository::mainCategoryByInOutType(int kind,
 
 CategoryRepository::Categories CategoryRepository::subCategoryByPuid(const std::string& parentUid) {
     if (!mb::DelegateSettings::shared().isUseSubCategory || isNoUid(parentUid)) return {};
-    return fetch(Predicate::equal("pUid", parentUid) && live());
+    return fetch(Predicate::equal(CategoryMO::Key::pUid, parentUid) && mb::liveRows());
 }
 
 CategoryRepository::Categories CategoryRepository::getArraySubCategoryByNotParent() {
@@ -161,8 +152,8 @@ CategoryRepository::Categories CategoryRepository::getArraySubCategoryByNotParen
 }
 
 CategoryRepository::Categories CategoryRepository::listCategoryStatusException() {
-    return fetch(Predicate::notEqual("Status", mb::CategoryStatus::Main) &&
-                 Predicate::notEqual("Status", mb::CategoryStatus::Sub));
+    return fetch(Predicate::notEqual(CategoryMO::Key::Status, mb::CategoryStatus::Main) &&
+                 Predicate::notEqual(CategoryMO::Key::Status, mb::CategoryStatus::Sub));
 }
 
 // ---- writes
@@ -172,7 +163,7 @@ void CategoryRepository::updateCategory(const std::shared_ptr<CategoryMO>& categ
     if (isAdd) category->setIsDel(mb::IsDel::Live);
     category->setUtime(DateHelper::timeIntervalMillisecondNow());
     category->setIsSynced(mb::SyncState::Pending);
-    save("updateCategory fail %@");
+    saveLogged("updateCategory");
 }
 
 void CategoryRepository::updateSubCategoryByNotParent(const std::shared_ptr<CategoryMO>& category,
@@ -187,18 +178,19 @@ void CategoryRepository::fixCategoryStatus(const Categories& categories) {
     for (const auto& c : categories)
         c->setStatus(c->Status() == mb::CategoryStatus::LegacySub ? mb::CategoryStatus::Sub
                                                                   : mb::CategoryStatus::Main);
-    save("fixCategoryStatus fail %@");
+    saveLogged("fixCategoryStatus");
 }
 
 void CategoryRepository::removeUnCategoryBalanceModificationCategory() {
     store::Context* ctx = getContext();
     if (!ctx) return;
-    auto rows = fetch(Predicate::in("uid", {std::string(mb::PseudoUid::Uncategorised),
-                                            std::string(mb::PseudoUid::BalanceDifference)}),
-                      false);
+    auto rows =
+        fetch(Predicate::in(CategoryMO::Key::uid, {std::string(mb::PseudoUid::Uncategorised),
+                                                   std::string(mb::PseudoUid::BalanceDifference)}),
+              false);
     if (rows.empty()) return;
     for (const auto& row : rows) ctx->deleteObject(row);
-    save("removeUnCategoryBalanceModificationCategory fail %@");
+    saveLogged("removeUnCategoryBalanceModificationCategory");
 }
 
 // ---- first run
@@ -234,13 +226,14 @@ void CategoryRepository::saveBasicCategory(int variant) {
             if (!row) return;
             int parent = fnd::text::intValue(fields[3]);
             row->setName(fields[2]);
-            row->setOrder(static_cast<int>(nextAvailble("Order", CategoryMO::kEntityName)));
+            row->setOrder(
+                static_cast<int>(nextAvailble(CategoryMO::Key::Order, CategoryMO::kEntityName)));
             row->setDoType(fnd::text::intValue(fields[1]));
             row->setPUid(fnd::format("%d", parent));
             row->setStatus(parent != 0 ? mb::CategoryStatus::Sub : mb::CategoryStatus::Main);
         }
     }
-    save("saveBasicCategory fail %@");
+    saveLogged("saveBasicCategory");
 }
 
 // ---- migrations
@@ -254,7 +247,7 @@ void CategoryRepository::migration2192(const Categories& categories) {
         if (isNoUid(c->uid()) && c->aId() != 0) c->setUid(fnd::format("%d", c->aId()));
         if (isNoUid(c->pUid()) && fnd::text::doubleValue(c->zData()) != 0) c->setPUid(c->zData());
     }
-    save("Category migration2192 error %@");
+    saveLogged("migration2192");
 }
 
 void CategoryRepository::migration2192Fix() {
@@ -328,7 +321,10 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
             auto it = transferByGroup.find(group->uid());
             if (it == transferByGroup.end()) continue;
             nlohmann::json result = sums.sumTransAmount(
-                "amount", it->second, inOutType == mb::CategoryKind::Income ? kMoveIn : kMoveOut,
+                "amount", it->second,
+                (inOutType == mb::CategoryKind::Income ? mb::RecordKind::TransferIn
+                                                       : mb::RecordKind::TransferOut)
+                    .code(),
                 startDate, endDate, kCategorySumType);
             double money = result.is_object() && result.contains("sum") && result["sum"].is_number()
                                ? result["sum"].get<double>()

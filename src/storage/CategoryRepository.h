@@ -69,7 +69,7 @@ class CategoryRepository : public BaseRepository {
 
     // ---- writes
     // Stamps the row (utime now, isSynced 1) and saves; isAdd also makes it
-    // live. A failed save is logged and the change stays in the context.
+    // live. A failed save is logged and the change rolled back.
     void updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd);
     // The flag changes nothing: every save marks the row for upload.
     void updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd, bool isSync) {
@@ -114,5 +114,4 @@ class CategoryRepository : public BaseRepository {
 
   private:
     Categories fetch(const store::Predicate& predicate, bool sorted = true);
-    bool save(const char* failFormat);
 };

@@ -24,6 +24,7 @@
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/StoreCodes.h"
@@ -94,12 +95,9 @@ void sortByOrder(std::vector<P>& rows) {
 bool isSub(const CategoryMO& c) {
     return c.Status() == mb::CategoryStatus::Sub;
 }
-bool isLive(int isDel) {
-    return isDel != mb::IsDel::Deleted;
-}
 // Not deleted and not removed: what account lists show (hidden included).
 bool isListedAccount(const Asset& a) {
-    return a.isDel() != mb::IsDel::Deleted && a.isDel() != mb::IsDel::AssetRemoved;
+    return mb::isLiveAccount(a.isDel());
 }
 
 int groupStatusOf(const Asset& asset) {
@@ -124,10 +122,6 @@ CommonData::Assets accountsWhere(Keep keep) {
     for (const auto& a : cache().assets)
         if (keep(*a)) out.push_back(a);
     return out;
-}
-
-int kindOf(const InOutCome& record) {
-    return fnd::text::intValue(record.Do_Type());
 }
 
 std::string trimmed(std::string_view s) {
@@ -202,7 +196,7 @@ void CommonData::ReloadAppDataEtc() {
         const int value = fnd::text::intValue(data);
         switch (row->DataType()) {
             case T::sms_remove_text:
-                if (row->isDel() == 0) words.push_back(row);
+                if (mb::isLiveRow(row->isDel())) words.push_back(row);
                 break;
             case T::use_installment:
                 d.installmentStr = "1";
@@ -211,8 +205,9 @@ void CommonData::ReloadAppDataEtc() {
                 d.smsPasteBtnShow = data;
                 // The widget shows its paste button by the same setting.
                 auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-                const fnd::DefaultsValue shown =
-                    row->value("Data").isNull() ? fnd::DefaultsValue() : fnd::DefaultsValue(data);
+                const fnd::DefaultsValue shown = row->value(Etc::Key::Data).isNull()
+                                                     ? fnd::DefaultsValue()
+                                                     : fnd::DefaultsValue(data);
                 // Every reload would otherwise rewrite the shared file.
                 if (group && group->objectForKey(kWidgetPasteButton) != shown) {
                     group->setObject(shown, kWidgetPasteButton);
@@ -264,7 +259,7 @@ void CommonData::ReloadAppDataEtc() {
                 break;
             }
             case T::app_passcode:
-                if (row->isDel() == 0 && !data.empty()) d.passObject = row;
+                if (mb::isLiveRow(row->isDel()) && !data.empty()) d.passObject = row;
                 break;
             case T::money_color:
                 d.moneyColor = value;
@@ -286,8 +281,8 @@ void CommonData::ReloadAppDataEtc() {
         }
     }
     if (timeOrderRows > 1)
-        fnd::Log::warning(
-            kTag, "count_IOS5_SETTING_TIME_SORT 여러개 오류 " + std::to_string(timeOrderRows));
+        fnd::Log::warning(kTag,
+                          "time display order settings rows: " + std::to_string(timeOrderRows));
 
     auto subCategory = repo.getUseSubCategory();
     d.isUseSubCategory = subCategory && subCategory->Data() == "1";
@@ -346,7 +341,7 @@ void CommonData::SetCategoryArrayAndDic(const Categories& categories) {
     // Sub-categories grouped by parent once, so the tree costs one pass.
     std::unordered_map<std::string, Categories> byParent;
     for (const auto& sub : subs)
-        if (isLive(sub->isDel())) byParent[sub->pUid()].push_back(sub);
+        if (mb::isLiveRow(sub->isDel())) byParent[sub->pUid()].push_back(sub);
     c.subCategoryTree.clear();
     for (const auto& main : mains) {
         const std::string uid = main->uid();
@@ -549,7 +544,8 @@ CommonData::Categories CommonData::getSubCategoryByParentId(const std::string& p
         return {};
     Categories out;
     for (const auto& c : cache().categories)
-        if (c->pUid() == parentUid && isSub(*c) && (isAll || isLive(c->isDel()))) out.push_back(c);
+        if (c->pUid() == parentUid && isSub(*c) && (isAll || mb::isLiveRow(c->isDel())))
+            out.push_back(c);
     return out;  // the cached list is in Order
 }
 
@@ -628,13 +624,14 @@ std::string CommonData::getCategoryFullName(const InOutCome& record) {
 CommonData::CategoryPtr CommonData::getCategoryByName(const std::string& name, int doType) {
     const std::string wanted = trimmed(name);
     for (const auto& c : cache().mainCategories)
-        if (isLive(c->isDel()) && c->doType() == doType && trimmed(c->Name()) == wanted) return c;
+        if (mb::isLiveRow(c->isDel()) && c->doType() == doType && trimmed(c->Name()) == wanted)
+            return c;
     return nullptr;
 }
 
 CommonData::CategoryPtr CommonData::getCategoryByContainName(const std::string& text) {
     for (const auto& c : cache().mainCategories)
-        if (isLive(c->isDel()) && fnd::text::contains(c->Name(), text)) return c;
+        if (mb::isLiveRow(c->isDel()) && fnd::text::contains(c->Name(), text)) return c;
     return nullptr;
 }
 
@@ -645,7 +642,7 @@ CommonData::CategoryPtr CommonData::getSubCategoryByName(const std::string& name
     if (it == c.subCategoryTree.end()) return nullptr;
     const std::string wanted = trimmed(name);
     for (const auto& sub : it->second)
-        if (isLive(sub->isDel()) && sub->doType() == type && trimmed(sub->Name()) == wanted)
+        if (mb::isLiveRow(sub->isDel()) && sub->doType() == type && trimmed(sub->Name()) == wanted)
             return sub;
     return nullptr;
 }
@@ -657,7 +654,7 @@ CommonData::CategoryPtr CommonData::getSubCategoryByContainName(const std::strin
         auto it = c.subCategoryTree.find(main->uid());
         if (it == c.subCategoryTree.end()) continue;
         for (const auto& sub : it->second)
-            if (isLive(sub->isDel()) && fnd::text::contains(sub->Name(), text)) return sub;
+            if (mb::isLiveRow(sub->isDel()) && fnd::text::contains(sub->Name(), text)) return sub;
     }
     return nullptr;
 }
@@ -676,20 +673,20 @@ CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& i
 // ---- how a record counts ---------------------------------------------------------------------
 
 int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
-    const int kind = kindOf(record);
-    if (record.uid() == mb::PseudoUid::CarryOver) return kind;
-    if (sumType == kSumTypeList) return kind == 0 || kind == 4 || kind == 7 ? kIncome : kExpense;
-    if (kind == 0) return kIncome;
+    const mb::RecordKind kind = record.kind();
+    if (record.uid() == mb::PseudoUid::CarryOver) return kind.code();
+    if (sumType == kSumTypeList) return kind.addsToAccount() ? kIncome : kExpense;
+    if (kind.isIncome()) return kIncome;
 
     const bool k = cardAccountingOn();
     const bool category = sumType == kSumTypeCategory;
     const AssetPtr a = assetByUid(record.assetUid());
     const bool aCard = isCard(a);
-    if (kind == 1) {
+    if (kind.isExpense()) {
         if (aCard && k) return category ? kExpense : kTransfer;
         return kExpense;
     }
-    if (kind != 3 && kind != 4) return kNotCounted;
+    if (!kind.isTransfer()) return kNotCounted;
 
     const AssetPtr b = assetByUid(record.toAssetUid());
     const bool bCard = isCard(b);
@@ -698,7 +695,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
     // Exactly one side a transfer-expense account: leaving it is income,
     // entering it expense.
     const int plain = eA && !eB ? kIncome : eB && !eA ? kExpense : kTransfer;
-    if (kind == 3) {
+    if (kind.isTransferOut()) {
         if (aCard) {
             if (k) return category ? kExpense : kTransfer;
             return eB && !eA ? kExpense : kTransfer;
@@ -708,7 +705,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
         if (k) return eB || (bCard && !category) ? kExpense : kTransfer;
         return plain;
     }
-    // kind 4: A receives, B is the source.
+    // An incoming leg: A receives, B is the source.
     if (bCard) {
         if (k) return kTransfer;
         return eB && !eA ? kIncome : eA && !eB ? kExpense : kTransfer;
@@ -719,7 +716,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
 }
 
 bool CommonData::isTransInOutCome(const InOutCome& record) {
-    if (kindOf(record) != 3) return false;
+    if (!record.kind().isTransferOut()) return false;
     const bool k = cardAccountingOn();
     const AssetPtr a = assetByUid(record.assetUid());
     const AssetPtr b = assetByUid(record.toAssetUid());

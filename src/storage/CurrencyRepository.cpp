@@ -19,6 +19,7 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/FavTransaction.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -115,9 +116,9 @@ CurrencyRepository::CurrencyPtr CurrencyRepository::getCurrencyByMainIsoAndIso(
 CurrencyRepository::CurrencyPtr CurrencyRepository::getCurrencyBySubIso(const std::string& iso) {
     const std::string mainIso = mainIsoOfDelegate();
     if (mainIso.empty()) return nullptr;
-    return first(store::Predicate::parse(
-        "isShow == 1 && mainIso = %@ && iso = %@ && (isDel != %d || isDel == null)",
-        {mainIso, iso, mb::IsDel::Deleted}));
+    return first(
+        store::Predicate::parse("isShow == 1 && mainIso = %@ && iso = %@", {mainIso, iso}) &&
+        mb::liveRows());
 }
 
 CurrencyRepository::CurrencyPtr CurrencyRepository::getCurrencyByAsset(const Asset& asset) {
@@ -141,7 +142,7 @@ CurrencyRepository::CurrencyList CurrencyRepository::getListCurrencyByMainIso(
     return fetch(store::Predicate::parse("mainIso = %@ && isShow = %d && "
                                          "(isMainCurrency == null || isMainCurrency == %d)",
                                          {mainIso, 1, 0}),
-                 {{"orderSeq", true}});
+                 {{Currency::Key::orderSeq, true}});
 }
 
 CurrencyRepository::CurrencyList CurrencyRepository::getListCurrencyByMainIso() {
@@ -153,16 +154,10 @@ CurrencyRepository::CurrencyList CurrencyRepository::getListCurrencyByMainIso() 
 
 CurrencyRepository::CurrencyPtr CurrencyRepository::insertRow(const std::string& uid) {
     auto row = mb::entity::as<Currency>(newObjectForEntityForName(Currency::kEntityName, uid));
-    if (row) row->setOrderSeq(static_cast<int>(nextAvailble("orderSeq", Currency::kEntityName)));
+    if (row)
+        row->setOrderSeq(
+            static_cast<int>(nextAvailble(Currency::Key::orderSeq, Currency::kEntityName)));
     return row;
-}
-
-bool CurrencyRepository::saveContext(const char* failure) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, fnd::format(failure, r.error().message));
-    return static_cast<bool>(r);
 }
 
 void CurrencyRepository::addCurrencyRate(const std::string& mainIso, const std::string& subIso,
@@ -189,7 +184,8 @@ void CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::
     if (created) {
         row = insertRow(catalogueUid(mainIso, subIso));
         if (!row) return;
-        if (isOld) row->setAId(static_cast<int>(nextAvailble("aId", Currency::kEntityName)));
+        if (isOld)
+            row->setAId(static_cast<int>(nextAvailble(Currency::Key::aId, Currency::kEntityName)));
     }
     row->setIsShow(isShow ? 1 : 0);
     row->setMainIso(mainIso);
@@ -212,7 +208,7 @@ void CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::
     }
     row->setModifyDate(fnd::Date::now());
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
-    saveContext("addCurrencyRateOld fail %@");
+    saveLogged("addCurrencyRateOld");
 }
 
 void CurrencyRepository::addMainCurrency(const std::string& iso) {
@@ -240,7 +236,8 @@ void CurrencyRepository::makeMainRow(const std::string& iso, bool isOld) {
     if (!row) {
         row = insertRow(catalogueUid(iso, iso));
         if (!row) return;
-        if (isOld) row->setAId(static_cast<int>(nextAvailble("aId", Currency::kEntityName)));
+        if (isOld)
+            row->setAId(static_cast<int>(nextAvailble(Currency::Key::aId, Currency::kEntityName)));
     }
     row->setIsShow(1);
     row->setModifyDate(fnd::Date::now());
@@ -261,7 +258,7 @@ void CurrencyRepository::makeMainRow(const std::string& iso, bool isOld) {
     }
     row->setIsMainCurrency(1);
     row->setUtime(now);
-    saveContext("addMainCurrency fail %@");
+    saveLogged("addMainCurrency");
 }
 
 void CurrencyRepository::addCurrencyCustom(const CurrencyPtr& existing, const std::string& mainIso,
@@ -292,7 +289,7 @@ void CurrencyRepository::updateCurrency(const CurrencyPtr& row, bool isAdd, bool
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
     row->setModifyDate(fnd::Date::now());
     row->setIsSynced(mb::SyncState::Pending);
-    saveContext("updateCurrency fail %@");
+    saveLogged("updateCurrency");
 }
 
 void CurrencyRepository::updateCurrencyRate(const CurrencyPtr& row) {
@@ -300,22 +297,21 @@ void CurrencyRepository::updateCurrencyRate(const CurrencyPtr& row) {
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
     row->setModifyDate(fnd::Date::now());
     row->setIsSynced(mb::SyncState::Pending);
-    saveContext("updateCurrencyRate fail %@");
+    saveLogged("updateCurrencyRate");
 }
 
 void CurrencyRepository::deleteCurrency(const CurrencyPtr& row) {
     store::Context* ctx = getContext();
     if (!row || !ctx) return;
     ctx->deleteObject(row);
-    if (saveContext("deleteCurrency fail error : %@"))
-        fnd::Log::info(kTag, "deleteCurrency success");
+    if (save("deleteCurrency")) fnd::Log::info(kTag, "deleteCurrency success");
 }
 
 void CurrencyRepository::deleteAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const CurrencyPtr& row : getListCurrencyAll()) ctx->deleteObject(row);
-    saveContext("deleteAll fail %@");
+    saveLogged("deleteAll");
 }
 
 void CurrencyRepository::updateCurrencyRateMySubCurrency(const std::string& mainIso,
@@ -406,7 +402,7 @@ void CurrencyRepository::migrationCurrencyRate() {
             for (auto& part : legacyParts(row->zData1())) order.push_back(std::move(part));
         }
     }
-    saveContext("migrationCurrencyRate fail %@");
+    saveLogged("migrationCurrencyRate");
 
     // Positions count every non-empty part, also those without a row.
     int position = 0;
@@ -427,7 +423,7 @@ void CurrencyRepository::migrationCurrencyRate() {
         if (from.empty() || to.empty()) continue;
         addCurrencyRateOld(from, to, legacyRate(*row), false);
     }
-    saveContext("migrationCurrencyRate fail %@");
+    saveLogged("migrationCurrencyRate");
 }
 
 void CurrencyRepository::migration2192() {
@@ -459,5 +455,5 @@ void CurrencyRepository::migration2192(const CurrencyList& list) {
             row->setUid(std::to_string(row->aId()));
         }
     }
-    saveContext("migration2192 fail %@");
+    saveLogged("migration2192");
 }

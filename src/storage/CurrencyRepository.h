@@ -118,6 +118,5 @@ class CurrencyRepository : public BaseRepository {
     void addCatalogueRow(const std::string& mainIso, const std::string& subIso, double rate,
                          bool isShow, bool isOld);
     void makeMainRow(const std::string& iso, bool isOld);
-    bool saveContext(const char* failure);
     std::string mainIsoOfDelegate() const;
 };

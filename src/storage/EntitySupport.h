@@ -86,10 +86,22 @@ std::vector<std::shared_ptr<T>> as(const std::vector<store::ObjectPtr>& objects)
     return out;
 }
 
+// Attributes that (nearly) every entity has, for code that works on any
+// entity: lookups by uid, the live-row rule, the sync stamps.
+namespace CommonKey {
+inline constexpr const char* uid = "uid";
+inline constexpr const char* isDel = "isDel";
+inline constexpr const char* utime = "utime";
+inline constexpr const char* isSynced = "isSynced";
+inline constexpr const char* syncTime = "syncTime";
+}  // namespace CommonKey
+
 }  // namespace mb::entity
 
 // Position of each attribute in the entity (the model keeps the listed order).
 #define MB_ENTITY_INDEX(type, name, setter, flag) name,
+// The attribute's name, for predicates, sort descriptors and value lookups.
+#define MB_ENTITY_KEY(type, name, setter, flag) static constexpr const char* name = #name;
 
 #define MB_ENTITY_ACCESSORS(type, name, setter, flag)                                      \
     ::mb::entity::Traits<::store::AttributeType::type>::Get name() const {                 \
@@ -108,12 +120,15 @@ std::vector<std::shared_ptr<T>> as(const std::vector<store::ObjectPtr>& objects)
     .attribute(#name, ::store::AttributeType::type) MB_ENTITY_FLAG_##flag
 
 // The body every entity class starts with: its name, the attribute indexes
-// and the typed accessors.
+// and names (Attr::uid, Key::uid) and the typed accessors.
 #define MB_ENTITY_CLASS_BODY(Class, EntityName, LIST)                        \
   public:                                                                    \
     static constexpr const char* kEntityName = EntityName;                   \
     struct Attr {                                                            \
         enum : int { LIST(MB_ENTITY_INDEX) kCount };                         \
+    };                                                                       \
+    struct Key {                                                             \
+        LIST(MB_ENTITY_KEY)                                                  \
     };                                                                       \
     explicit Class(const ::store::ObjectInit& init) : ManagedObject(init) {} \
     /* Adds the entity and its attributes to a model being described. */     \

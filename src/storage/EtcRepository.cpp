@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CloudSyncSeam.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -61,7 +62,7 @@ constexpr std::pair<std::string_view, std::string_view> kFirstRunWords[] = {
 };
 
 std::optional<std::string> optionalData(const Etc& row) {
-    return row.optionalString("Data");
+    return row.optionalString(Etc::Key::Data);
 }
 
 // A data version as a number ("2194"); texts without one read as 0.
@@ -85,7 +86,7 @@ std::vector<std::shared_ptr<Etc>> EtcRepository::fetch(const store::Predicate& p
 }
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::rowsOfType(int type) {
-    return fetch(store::Predicate::equal("DataType", type));
+    return fetch(store::Predicate::equal(Etc::Key::DataType, type));
 }
 
 std::shared_ptr<Etc> EtcRepository::getEtcUserSettingByType(int type) {
@@ -121,7 +122,7 @@ std::vector<std::shared_ptr<Etc>> EtcRepository::getListAll() {
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::getEtcCurrencyListAll() {
     std::vector<store::Value> types(T::kLegacyCurrencyRates.begin(), T::kLegacyCurrencyRates.end());
-    return fetch(store::Predicate::in("DataType", types));
+    return fetch(store::Predicate::in(Etc::Key::DataType, types));
 }
 
 std::shared_ptr<Etc> EtcRepository::getEtcMainCurrency() {
@@ -133,8 +134,7 @@ std::shared_ptr<Etc> EtcRepository::getEtcMainCurrency() {
 }
 
 std::vector<std::shared_ptr<Etc>> EtcRepository::listSmsFilter() {
-    return fetch(store::Predicate::parse("DataType == %d && (isDel != %d || isDel == null)",
-                                         {T::sms_remove_text, mb::IsDel::Deleted}));
+    return fetch(store::Predicate::equal(Etc::Key::DataType, T::sms_remove_text) && mb::liveRows());
 }
 
 std::string EtcRepository::datayTypeKeyByDataType(int type) {
@@ -150,51 +150,32 @@ std::shared_ptr<Etc> EtcRepository::insertRow(int type) {
     return row;
 }
 
-bool EtcRepository::saveContext() {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, "save failed: " + r.error().message);
-    return static_cast<bool>(r);
-}
-
-namespace {
-
-// Stamps and saves the row; the value itself is never logged.
-bool stampAndSave(EtcRepository& repo, const std::shared_ptr<Etc>& row) {
+bool EtcRepository::stampAndSave(const std::shared_ptr<Etc>& row) {
     row->setIsSynced(mb::SyncState::Pending);
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
-    store::Context* ctx = repo.getContext();
-    auto r = ctx ? ctx->save()
-                 : store::Result<void>(store::Error::make(store::Error::Kind::Invalid, "no store"));
-    if (r) {
-        fnd::Log::info(kTag, "updateEtc success");
-        return true;
-    }
-    fnd::Log::error(kTag, "updateEtc fail " + r.error().message);
-    return false;
+    if (!save("updateEtc")) return false;
+    fnd::Log::info(kTag, "updateEtc success");
+    return true;
 }
-
-}  // namespace
 
 void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool isRequestSync,
                               Completion completion) {
     const bool undoable = isRequestSync && !isAdd && row;
     std::vector<store::Value> previous;
     if (undoable) previous = savedValues(appDelegate(), *row);
-    if (row) stampAndSave(*this, row);
-    if (!undoable) {
-        if (completion) completion(true);
+    const bool saved = row && stampAndSave(row);
+    // A change that was not saved is gone (rolled back); there is nothing
+    // to offer for upload.
+    if (!undoable || !saved) {
+        if (completion) completion(saved);
         return;
     }
     StoreStack* stack = appDelegate();
     // The refused change leaves the file as well, or it would come back (and
     // travel, marked as changed) with the next save.
-    auto takeBack = [row, previous, completion] {
+    auto takeBack = [row, previous, completion, stack] {
         restoreValues(*row, previous);
-        if (store::Context* ctx = row->context())
-            if (auto r = ctx->save(); !r)
-                fnd::Log::error(kTag, "updateEtc fail " + r.error().message);
+        if (stack) EtcRepository(*stack).saveLogged("updateEtc take-back");
         if (completion) completion(false);
     };
     CloudSyncSeam& seam = CloudSyncSeam::shared();
@@ -217,8 +198,7 @@ void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool 
             // The restored row is queued for the next upload.
             fnd::RunLoop::main().after(0.3, [row, stack] {
                 if (!stack || StoreStack::shared() != stack) return;
-                EtcRepository repo(*stack);
-                if (!stampAndSave(repo, row)) return;
+                if (!EtcRepository(*stack).stampAndSave(row)) return;
                 if (auto& upload = CloudSyncSeam::shared().syncDetal) upload([](bool) {});
             });
         });
@@ -266,7 +246,7 @@ void EtcRepository::updateOnlyOneEtc(int type, const std::optional<std::string>&
     if (!row) return;
     row->setData(data);
     row->setDatayTypeKey(datayTypeKeyByDataType(type));
-    saveContext();
+    saveLogged("updateOnlyOneEtc");
 }
 
 void EtcRepository::updatePassword(const fnd::Secret& passcode) {
@@ -357,7 +337,7 @@ void EtcRepository::saveBasicEtc(int variant) {
         defaults.setObject(std::string("none"), "main_tab_add_memo_btn");
     else
         defaults.removeObjectForKey("main_tab_add_memo_btn");
-    saveContext();
+    saveLogged("saveBasicEtc");
 }
 
 void EtcRepository::checkDBVersion() {
@@ -371,7 +351,7 @@ void EtcRepository::checkDBVersion() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (size_t i = 1; i < rows.size(); ++i) ctx->deleteObject(rows[i]);
-    saveContext();
+    saveLogged("checkDBVersion");
 }
 
 void EtcRepository::migration2192(const DelegateSettings& s) {
@@ -415,7 +395,7 @@ void EtcRepository::migration2192(const DelegateSettings& s) {
         if (row->uid().empty()) row->setUid(newUid());
         row->setDatayTypeKey(datayTypeKeyByDataType(row->DataType()));
     }
-    saveContext();
+    saveLogged("migration2192");
 }
 
 void EtcRepository::startScreenTypeFix() {
@@ -424,7 +404,7 @@ void EtcRepository::startScreenTypeFix() {
     rows.front()->setDataType(T::main_tab_first_view);
     if (store::Context* ctx = getContext())
         for (size_t i = 1; i < rows.size(); ++i) ctx->deleteObject(rows[i]);
-    saveContext();
+    saveLogged("startScreenTypeFix");
 }
 
 void EtcRepository::autoCompleteMigration() {

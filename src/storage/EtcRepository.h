@@ -97,5 +97,6 @@ class EtcRepository : public BaseRepository {
                                             std::vector<store::SortDescriptor> sort = {});
     std::vector<std::shared_ptr<Etc>> rowsOfType(int type);
     std::shared_ptr<Etc> insertRow(int type);
-    bool saveContext();
+    // Stamps the row for upload and saves; the value itself is never logged.
+    bool stampAndSave(const std::shared_ptr<Etc>& row);
 };

@@ -8,6 +8,7 @@
 #include "platform/store/Context.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/FavTransaction.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace {
@@ -43,23 +44,24 @@ FavRepository::FavPtr FavRepository::favoriteObjAlready(const store::ManagedObje
 
 FavRepository::FavPtr FavRepository::favoriteObjAlready(
     const std::function<store::Value(std::string_view)>& valueOf) {
-    const std::int64_t doType = valueOf("doType").asInt64();
-    const store::Value asset = valueOf("assetUid");
-    const store::Value amount = valueOf("amountSub");
-    const store::Value payee = valueOf("payee");
-    const store::Value memo = valueOf("memo");
-    const store::Value currency = valueOf("currencyUid");
+    const mb::RecordKind kind =
+        mb::RecordKind::fromCode(static_cast<int>(valueOf(FavTransaction::Key::doType).asInt64()));
+    const store::Value asset = valueOf(FavTransaction::Key::assetUid);
+    const store::Value amount = valueOf(FavTransaction::Key::amountSub);
+    const store::Value payee = valueOf(FavTransaction::Key::payee);
+    const store::Value memo = valueOf(FavTransaction::Key::memo);
+    const store::Value currency = valueOf(FavTransaction::Key::currencyUid);
     store::Predicate predicate;
-    if (doType == 2 || doType == 3 || doType == 4) {
+    if (kind.isTransferChoice() || kind.isTransfer()) {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && toAssetUid = %@ && payee = %@  && memo = %@ && "
             "currencyUid = %@",
-            {asset, amount, valueOf("toAssetUid"), payee, memo, currency});
-    } else if (doType == 0 || doType == 1) {
+            {asset, amount, valueOf(FavTransaction::Key::toAssetUid), payee, memo, currency});
+    } else if (kind.isIncomeOrExpense()) {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && categoryUid = %@ && payee = %@  && memo = %@ && "
             "currencyUid = %@",
-            {asset, amount, valueOf("categoryUid"), payee, memo, currency});
+            {asset, amount, valueOf(FavTransaction::Key::categoryUid), payee, memo, currency});
     } else {
         predicate = store::Predicate::parse(
             "assetUid = %@ && amountSub = %@ && (categoryUid == null && toAssetUid == null) && "
@@ -80,19 +82,14 @@ bool FavRepository::updateFav(const FavPtr& fav, bool isAdd, bool /*isSync*/) {
     if (isAdd) fav->setIsDel(mb::IsDel::Live);
     fav->setUtime(DateHelper::timeIntervalMillisecondNow());
     fav->setIsSynced(mb::SyncState::Pending);
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("updateFav fail %@", r.error().message));
-        return false;
-    }
-    return true;
+    return save("updateFav").ok();
 }
 
 void FavRepository::deleteAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const FavPtr& fav : fetch(store::Predicate::parse("1=1"))) ctx->deleteObject(fav);
-    if (auto r = ctx->save(); !r)
-        fnd::Log::error(kTag, fnd::format("deleteAll fail %@", r.error().message));
+    saveLogged("deleteAll");
 }
 
 void FavRepository::migration2192() {
@@ -113,24 +110,24 @@ void FavRepository::migration2192(const FavList& favs) {
     CurrencyRepository currencies(*appDelegate());
     for (const FavPtr& fav : favs) {
         if (!fav) continue;
-        if (emptyUid(fav->value("uid"))) fav->setUid(fav->value("aId").asText());
-        if (emptyUid(fav->value("assetUid")) && fav->account_id() != 0)
+        if (emptyUid(fav->value(FavTransaction::Key::uid)))
+            fav->setUid(fav->value(FavTransaction::Key::aId).asText());
+        if (emptyUid(fav->value(FavTransaction::Key::assetUid)) && fav->account_id() != 0)
             fav->setAssetUid(std::to_string(fav->account_id()));
-        if (emptyUid(fav->value("categoryUid")) && fav->categoryId() != 0)
+        if (emptyUid(fav->value(FavTransaction::Key::categoryUid)) && fav->categoryId() != 0)
             fav->setCategoryUid(std::to_string(fav->categoryId()));
-        if (emptyUid(fav->value("toAssetUid")) && fav->to_account_id() != 0)
+        if (emptyUid(fav->value(FavTransaction::Key::toAssetUid)) && fav->to_account_id() != 0)
             fav->setToAssetUid(std::to_string(fav->to_account_id()));
-        if (emptyUid(fav->value("currencyUid"))) {
+        if (emptyUid(fav->value(FavTransaction::Key::currencyUid))) {
             auto currency = currencies.getCurrencyByAid(fav->currencyId());
             if (!currency) currency = currencies.getMainCurrency();
             if (currency) fav->setCurrencyUid(currency->uid());
         }
-        const store::Value amount = fav->value("amountSub");
+        const store::Value amount = fav->value(FavTransaction::Key::amountSub);
         if (amount.isNull() || std::trunc(amount.asDouble()) == 0.0) {
-            const store::Value legacy = fav->value("amount_sub");
+            const store::Value legacy = fav->value(FavTransaction::Key::amount_sub);
             fav->setAmountSub(legacy.isNull() ? std::nullopt : std::optional(legacy.asDouble()));
         }
     }
-    if (auto r = ctx->save(); !r)
-        fnd::Log::error(kTag, fnd::format("migration2192 fail %@", r.error().message));
+    saveLogged("migration2192");
 }

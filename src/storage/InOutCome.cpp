@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/store/Predicate.h"
+#include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -12,7 +13,7 @@
 namespace {
 
 bool isLive(const TxTag& link) {
-    return link.isDel() == 0;  // null reads as 0
+    return mb::isLiveRow(link.isDel());
 }
 
 bool isSystemTag(const std::string& uid) {
@@ -33,8 +34,9 @@ std::vector<std::shared_ptr<TxTag>> InOutCome::getTxTagList() const {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         auto ta = a->tag(), tb = b->tag();
         if (!ta || !tb) return !ta && tb;
-        if (ta->value("orderSeq").isNull() || tb->value("orderSeq").isNull())
-            return ta->value("orderSeq").isNull() && !tb->value("orderSeq").isNull();
+        if (ta->value(Tag::Key::orderSeq).isNull() || tb->value(Tag::Key::orderSeq).isNull())
+            return ta->value(Tag::Key::orderSeq).isNull() &&
+                   !tb->value(Tag::Key::orderSeq).isNull();
         return ta->orderSeq() < tb->orderSeq();
     });
     std::vector<std::shared_ptr<TxTag>> sorted = list;
@@ -76,9 +78,8 @@ std::vector<std::shared_ptr<Photo>> InOutCome::listPhoto() const {
     store::Context* ctx = getContext();
     if (!ctx) return {};
     store::FetchRequest request(
-        Photo::kEntityName, store::Predicate::parse("txUid == %@ && (isDel != %d || isDel == null)",
-                                                    {uid(), mb::IsDel::Deleted}));
-    request.sortDescriptors = {{"utime", true}, {"fileName", true}};
+        Photo::kEntityName, store::Predicate::equal(Photo::Key::txUid, uid()) && mb::liveRows());
+    request.sortDescriptors = {{Photo::Key::utime, true}, {Photo::Key::fileName, true}};
     auto result = ctx->fetch(request);
     return result ? mb::entity::as<Photo>(*result) : std::vector<std::shared_ptr<Photo>>{};
 }
@@ -88,7 +89,7 @@ int InOutCome::countPhoto() const {
     StoreStack* stack = StoreStack::shared();
     if (key.empty() || !stack) return 0;
     store::Statement st = stack->myDB().prepare(
-        "SELECT COUNT(*) FROM ZPHOTO WHERE ZTXUID = ? AND (ZISDEL != 1 OR ZISDEL IS NULL)");
+        "SELECT COUNT(*) FROM ZPHOTO WHERE ZTXUID = ? AND " + mb::liveRowsSql());
     st.bindText(1, key);
     return st.next() ? st.columnInt(0) : 0;
 }

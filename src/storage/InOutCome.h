@@ -7,12 +7,13 @@
 #include "platform/store/Context.h"
 #include "platform/store/FetchRequest.h"
 #include "storage/EntitySupport.h"
+#include "storage/RecordKind.h"
 
 class TxTag;
 class Photo;
 
-// A transaction record (table ZINOUTCOME). Kinds, pseudo uids and row states
-// are the codes of StoreCodes.h.
+// A transaction record (table ZINOUTCOME). Kinds are RecordKind; pseudo uids
+// and row states are the codes of StoreCodes.h.
 #define MB_INOUTCOME_ATTRIBUTES(A)                              \
     A(String, uid, setUid, Indexed)                             \
     A(String, Do_Type, setDo_Type, Plain)                       \
@@ -70,6 +71,10 @@ class InOutCome : public store::ManagedObject {
     MB_ENTITY_CLASS_BODY(InOutCome, "InOutCome", MB_INOUTCOME_ATTRIBUTES)
 
     static store::FetchRequest fetchRequest() { return store::FetchRequest(kEntityName); }
+
+    // The record's kind (`Do_Type`) and its setter.
+    mb::RecordKind kind() const { return mb::RecordKind::of(Do_Type()); }
+    void setKind(mb::RecordKind kind) { setDo_Type(kind.text()); }
 
     // The record's TxTag links (inverse `tx`), deleted ones included.
     std::vector<std::shared_ptr<TxTag>> txTags() const;

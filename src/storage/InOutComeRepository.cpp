@@ -33,8 +33,8 @@ std::int64_t nextStamp() {
 }
 
 void stamp(store::ManagedObject& object) {
-    object.setValue("utime", store::Value(nextStamp()));
-    object.setValue("isSynced", store::Value(mb::SyncState::Pending));
+    object.setValue(mb::entity::CommonKey::utime, store::Value(nextStamp()));
+    object.setValue(mb::entity::CommonKey::isSynced, store::Value(mb::SyncState::Pending));
 }
 
 std::string dayText(fnd::Date date) {
@@ -63,14 +63,6 @@ InOutComeRepository::Record InOutComeRepository::first(const Predicate& predicat
     return rows.empty() ? nullptr : rows.front();
 }
 
-bool InOutComeRepository::saveContext() {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) fnd::Log::error(kTag, "save failed: " + r.error().message);
-    return static_cast<bool>(r);
-}
-
 int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
     auto& seam = CommonDataSeam::shared();
     return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : -1;
@@ -78,67 +70,60 @@ int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
 
 // ---- saving
 
-void InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
-    if (!record) return;
-    store::Context* ctx = getContext();
-    if (!ctx) return;
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("updateInOutCome fail %@", r.error().message));
-        return;
-    }
-    if (isSync) appSyncUpdate({record});
+bool InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
+    if (!record) return false;
+    if (!save("updateInOutCome")) return false;
+    return !isSync || appSyncUpdate({record});
 }
 
-void InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
+bool InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
     for (const auto& o : objects)
         if (o) stamp(*o);
-    saveContext();
+    return save("appSyncUpdate").ok();
 }
 
-void InOutComeRepository::updateInOutComeList(const Records& records) {
-    if (records.empty()) return;
+bool InOutComeRepository::updateInOutComeList(const Records& records) {
+    if (records.empty()) return true;
     for (const auto& r : records)
         if (r) stamp(*r);
-    saveContext();
+    return save("updateInOutComeList").ok();
 }
 
 // ---- lookups and lists
 
 InOutComeRepository::Record InOutComeRepository::inOutComeByUid(const std::string& uid) {
     if (isNoUid(uid)) return nullptr;
-    return first(Predicate::equal("uid", uid));
+    return first(Predicate::equal(InOutCome::Key::uid, uid));
 }
 
 InOutComeRepository::Record InOutComeRepository::inOutComeByAId(int aId) {
-    return first(Predicate::equal("aId", aId));
+    return first(Predicate::equal(InOutCome::Key::aId, aId));
 }
 
 InOutComeRepository::Record InOutComeRepository::inOutComeWithTxUidTransDoType(
     const std::string& txUidTrans, int doType) {
     if (isNoUid(txUidTrans)) return nullptr;
-    return first(live() && Predicate::equal("txUidTrans", txUidTrans) &&
-                 Predicate::equal("Do_Type", std::to_string(doType)));
+    return first(mb::liveRows() && Predicate::equal(InOutCome::Key::txUidTrans, txUidTrans) &&
+                 mb::kindIn({mb::RecordKind::fromCode(doType)}));
 }
 
 InOutComeRepository::Record InOutComeRepository::otherLeg(const InOutCome& record) {
-    const std::string kind = record.Do_Type();
-    if (kind == mb::DoType::TransferOut)
-        return inOutComeWithTxUidTransDoType(record.txUidTrans(), 4);
-    if (kind == mb::DoType::TransferIn)
-        return inOutComeWithTxUidTransDoType(record.txUidTrans(), 3);
+    const mb::RecordKind kind = record.kind();
+    if (kind.isTransfer())
+        return inOutComeWithTxUidTransDoType(record.txUidTrans(), kind.otherLeg().code());
     return nullptr;
 }
 
 InOutComeRepository::Record InOutComeRepository::getInOutComeBySmsOringine(
     const std::string& text) {
-    return first(live() && Predicate::equal("smsOrigine", text));
+    return first(mb::liveRows() && Predicate::equal(InOutCome::Key::smsOrigine, text));
 }
 
 namespace {
 
 store::FetchRequest byDate(const Predicate& p, bool ascending) {
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", ascending}};
+    request.sortDescriptors = {{InOutCome::Key::Date, ascending}};
     return request;
 }
 
@@ -147,22 +132,24 @@ store::FetchRequest byDate(const Predicate& p, bool ascending) {
 InOutComeRepository::Records InOutComeRepository::getInOutComeByCardDivideUid(
     const std::string& planUid) {
     if (isNoUid(planUid)) return {};
-    return fetch(byDate(live() && Predicate::equal("cardDivideUid", planUid), true));
+    return fetch(
+        byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::cardDivideUid, planUid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeByAssetUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
-    return fetch(byDate(live() && Predicate::equal("assetUid", uid), true));
+    return fetch(byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, uid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
-    return fetch(byDate(live() && Predicate::equal("categoryUid", uid), true));
+    return fetch(
+        byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::categoryUid, uid), true));
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeAll() {
     store::FetchRequest request(InOutCome::kEntityName);
-    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     return fetch(request);
 }
 
@@ -174,24 +161,25 @@ InOutComeRepository::Records InOutComeRepository::listInOutCome(const Assets& as
                                                                 const Strings& doTypes,
                                                                 const Categories& categories,
                                                                 OptDate start, OptDate end) {
-    Predicate p = live();
-    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
-    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    Predicate p = mb::liveRows();
+    if (!assets.empty()) p = p && inTexts(InOutCome::Key::assetUid, distinctUids(assets));
+    if (!doTypes.empty()) p = p && inTexts(InOutCome::Key::Do_Type, doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
-    if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
+    if (!categories.empty())
+        p = p && inTexts(InOutCome::Key::categoryUid, distinctUids(categories));
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", false}, {"uid", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     return fetch(request);
 }
 
 std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std::string& assetUid,
                                                                       OptDate start, OptDate end) {
     if (isNoUid(assetUid)) return {};
-    Predicate p = live() && Predicate::equal("assetUid", assetUid);
+    Predicate p = mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, assetUid);
     if (auto range = dateRange(start, end)) p = p && *range;
     // Oldest first, so the history's month runs close at their last record.
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", true}, {"uid", true}};
+    request.sortDescriptors = {{InOutCome::Key::Date, true}, {InOutCome::Key::uid, true}};
     Records rows = fetch(request);
     auto asset = assetRepository_.assetByUid(assetUid);
     return ChangeDataAssetDetail(rows, AssetRepository::getStartDayByAsset(asset), false,
@@ -200,22 +188,27 @@ std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std:
 
 InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, OptDate end) {
     if (!start || !end) return {};
-    Predicate p = live() && !inTexts("Do_Type", {"4", "8", "7"}) && *dateRange(start, end);
+    Predicate p = mb::liveRows() &&
+                  !mb::kindIn({mb::RecordKind::TransferIn, mb::RecordKind::BalanceDecrease,
+                               mb::RecordKind::BalanceIncrease}) &&
+                  *dateRange(start, end);
     return fetch(byDate(p, false));
 }
 
 InOutComeRepository::Records InOutComeRepository::filterForListByDate(OptDate start, OptDate end) {
     if (!start || !end) return {};
-    return fetch(store::FetchRequest(InOutCome::kEntityName, live() && *dateRange(start, end)));
+    return fetch(
+        store::FetchRequest(InOutCome::kEntityName, mb::liveRows() && *dateRange(start, end)));
 }
 
 InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
     OptDate start, OptDate end, const Strings& assetUids, const Strings& categoryUids,
     std::optional<double> minMoney, std::optional<double> maxMoney) {
-    Predicate p = live();
+    Predicate p = mb::liveRows();
     if (!assetUids.empty())
-        p = p && (inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids));
-    p = p && Predicate::notEqual("Do_Type", std::string(mb::DoType::TransferIn));
+        p = p && (inTexts(InOutCome::Key::assetUid, assetUids) ||
+                  inTexts(InOutCome::Key::toAssetUid, assetUids));
+    p = p && !mb::kindIn({mb::RecordKind::TransferIn});
     if (auto range = dateRange(start, end)) p = p && *range;
     if (!categoryUids.empty()) {
         Strings uids = categoryUids;
@@ -224,12 +217,15 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
             for (const auto& parent : categoryUids)
                 for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
                     if (!contains(uids, sub->uid())) uids.push_back(sub->uid());
-        p = p && inTexts("categoryUid", uids) && inTexts("Do_Type", {"0", "1"});
+        p = p && inTexts(InOutCome::Key::categoryUid, uids) &&
+            mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense});
     }
-    if (minMoney) p = p && Predicate::compare("amount", Predicate::Op::GreaterEqual, *minMoney);
-    if (maxMoney) p = p && Predicate::compare("amount", Predicate::Op::LessEqual, *maxMoney);
+    if (minMoney)
+        p = p && Predicate::compare(InOutCome::Key::amount, Predicate::Op::GreaterEqual, *minMoney);
+    if (maxMoney)
+        p = p && Predicate::compare(InOutCome::Key::amount, Predicate::Op::LessEqual, *maxMoney);
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", false}, {"utime", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::utime, false}};
     return fetch(request);
 }
 
@@ -258,9 +254,9 @@ double InOutComeRepository::getAmountAccount(const InOutCome& record, const Asse
 
 // ---- bulk edits
 
-void InOutComeRepository::updateAssetArrayData(const Records& records,
+bool InOutComeRepository::updateAssetArrayData(const Records& records,
                                                const std::shared_ptr<Asset>& asset) {
-    if (!asset) return;
+    if (!asset) return false;
     for (const auto& r : records) {
         if (!r) continue;
         r->setAssetUid(asset->uid());
@@ -270,51 +266,52 @@ void InOutComeRepository::updateAssetArrayData(const Records& records,
         if (other) {
             auto own = cachedAsset(other->assetUid());
             other->setAmountAccount(getAmountAccount(*other, own.get()));
-            updateInOutCome(other, true);
+            if (!updateInOutCome(other, true)) return false;
         }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateCategoryArrayData(const Records& records,
+bool InOutComeRepository::updateCategoryArrayData(const Records& records,
                                                   const std::shared_ptr<CategoryMO>& category) {
-    if (!category) return;
-    const std::string kind = std::to_string(category->doType());
+    if (!category) return false;
+    // A category's kind (0 income, 1 expense) is the kind its records take.
+    const mb::RecordKind kind = mb::RecordKind::fromCode(category->doType());
     for (const auto& r : records) {
         if (!r) continue;
-        const std::string doType = r->Do_Type();
-        if (doType == mb::DoType::TransferOut) {
+        const mb::RecordKind was = r->kind();
+        if (was.isTransferOut()) {
             if (Record in = otherLeg(*r)) {
                 in->setIsDel(mb::IsDel::Deleted);
-                updateInOutCome(in, true);
+                if (!updateInOutCome(in, true)) return false;
             }
             r->setCategoryUid(category->uid());
-            r->setDo_Type(kind);
-        } else if (doType == mb::DoType::TransferIn) {
+            r->setKind(kind);
+        } else if (was.isTransferIn()) {
             if (Record out = otherLeg(*r)) {
                 out->setCategoryUid(category->uid());
-                out->setDo_Type(kind);
-                updateInOutCome(out, true);
+                out->setKind(kind);
+                if (!updateInOutCome(out, true)) return false;
                 r->setIsDel(mb::IsDel::Deleted);
             } else {
                 // Without its outgoing leg there is nothing to move the
                 // category to: the leg becomes an income or expense of its
                 // own account rather than vanish.
                 r->setCategoryUid(category->uid());
-                r->setDo_Type(kind);
+                r->setKind(kind);
             }
         } else {
             r->setCategoryUid(category->uid());
-            r->setDo_Type(kind);
+            r->setKind(kind);
         }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateTransferInOutComeArray(const Records& records,
+bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
                                                        const std::shared_ptr<Asset>& source,
                                                        const std::shared_ptr<Asset>& target) {
-    if (!source || !target) return;
+    if (!source || !target) return false;
     for (const auto& r : records) {
         if (!r) continue;
         r->setAssetUid(source->uid());
@@ -323,10 +320,13 @@ void InOutComeRepository::updateTransferInOutComeArray(const Records& records,
         if (NSStringEasy::isEmpty(r->txUidTrans())) {
             r->setTxUidTrans(newUid());
         } else {
-            leg = inOutComeWithTxUidTransDoType(r->txUidTrans(),
-                                                r->Do_Type() == mb::DoType::TransferIn ? 3 : 4);
+            // The other leg of what the record is now: 3 for an incoming
+            // leg, else 4.
+            const mb::RecordKind other =
+                r->kind().isTransferIn() ? mb::RecordKind::TransferOut : mb::RecordKind::TransferIn;
+            leg = inOutComeWithTxUidTransDoType(r->txUidTrans(), other.code());
         }
-        r->setDo_Type(std::string(mb::DoType::TransferOut));
+        r->setKind(mb::RecordKind::TransferOut);
         r->setAmountAccount(getAmountAccount(*r, cachedAsset(r->assetUid()).get()));
         if (!leg) {
             leg = mb::entity::as<InOutCome>(newObjectForEntityForName(InOutCome::kEntityName));
@@ -346,19 +346,19 @@ void InOutComeRepository::updateTransferInOutComeArray(const Records& records,
         leg->setAmountAccount(getAmountAccount(*leg, cachedAsset(leg->assetUid()).get()));
         leg->setCardTimeStampStr(r->cardTimeStampStr());
         leg->setMemo(NSStringEasy::trimWhitespace(r->memo()));
-        leg->setDo_Type(std::string(mb::DoType::TransferIn));
+        leg->setKind(mb::RecordKind::TransferIn);
         leg->setCardDivideMonth(r->cardDivideMonth());
         leg->setCardDivideUid(r->cardDivideUid());
         leg->setIsDel(mb::IsDel::Live);
         if (!isNoUid(r->txUidFee())) leg->setTxUidFee(r->txUidFee());
         leg->setUtime(nextStamp());
-        updateInOutCome(leg, true);
+        if (!updateInOutCome(leg, true)) return false;
         copyUpdatePhoto(*leg, *r);
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date newDate) {
+bool InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date newDate) {
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
         double da = a && a->Date() ? a->Date()->timeIntervalSinceReferenceDate() : 0;
         double db = b && b->Date() ? b->Date()->timeIntervalSinceReferenceDate() : 0;
@@ -374,54 +374,54 @@ void InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date n
             if (Record other = otherLeg(*r)) {
                 other->setDate(date);
                 other->setTxDateStr(dayText(date));
-                updateInOutCome(other, true);
+                if (!updateInOutCome(other, true)) return false;
             }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
-void InOutComeRepository::updateContentInOutComeArray(const Records& records,
+bool InOutComeRepository::updateContentInOutComeArray(const Records& records,
                                                       const std::string& content) {
     for (const auto& r : records) {
         if (!r) continue;
         r->setContent(content);
         if (Record other = otherLeg(*r)) {
             other->setContent(content);
-            updateInOutCome(other, true);
+            if (!updateInOutCome(other, true)) return false;
         }
     }
-    updateInOutComeList(records);
+    return updateInOutComeList(records);
 }
 
 // ---- deletion
 
-void InOutComeRepository::deleteWithInOutCome(const Record& record) {
-    if (record) deleteWithArray({record});
+bool InOutComeRepository::deleteWithInOutCome(const Record& record) {
+    return record && deleteWithArray({record});
 }
 
-void InOutComeRepository::deleteWithArray(const Records& records) {
+bool InOutComeRepository::deleteWithArray(const Records& records) {
     for (const auto& r : records) {
         if (!r) continue;
         Record other = otherLeg(*r);  // looked up while r is still live
         r->setIsDel(mb::IsDel::Deleted);
-        updateInOutCome(r, true);
+        if (!updateInOutCome(r, true)) return false;
         deletePhotoByInOutCome(*r);
         if (other) {
             other->setIsDel(mb::IsDel::Deleted);
-            updateInOutCome(other, true);
+            if (!updateInOutCome(other, true)) return false;
             deletePhotoByInOutCome(*other);
         }
     }
+    return true;
 }
 
-void InOutComeRepository::deleteAll() {
+bool InOutComeRepository::deleteAll() {
     store::Context* ctx = getContext();
-    if (!ctx) return;
+    if (!ctx) return false;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName))) ctx->deleteObject(r);
-    if (auto result = ctx->save(); result)
-        fnd::Log::info(kTag, "deleteAll success");
-    else
-        fnd::Log::error(kTag, fnd::format("deleteAll fail error : %@", result.error().message));
+    if (!save("deleteAll")) return false;
+    fnd::Log::info(kTag, "deleteAll success");
+    return true;
 }
 
 // ---- the category sums' seam

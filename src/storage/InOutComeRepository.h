@@ -55,14 +55,16 @@ class InOutComeRepository : public BaseRepository {
     static void installRecordSums();
 
     // ---- saving
+    // Each answers whether everything was saved; a failed save is rolled
+    // back and logged (BaseRepository::save).
     // Saves; on success with isSync stamps the record (utime now, isSynced
-    // 1) and saves again. A failed save is logged and leaves it unstamped.
-    void updateInOutCome(const Record& record, bool isSync = true);
+    // 1) and saves again. False for nullptr.
+    bool updateInOutCome(const Record& record, bool isSync = true);
     // Stamps every object and saves once.
-    void appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
+    bool appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
     // Stamps the records in order, each with its own strictly increasing
     // utime, and saves once.
-    void updateInOutComeList(const Records& records);
+    bool updateInOutComeList(const Records& records);
 
     // ---- lookups and lists
     Record inOutComeByUid(const std::string& uid);  // deleted ones too
@@ -95,19 +97,21 @@ class InOutComeRepository : public BaseRepository {
     // ---- amounts, bulk edits, deletion
     // The record's amount in the account's currency, rounded to its digits.
     double getAmountAccount(const InOutCome& record, const Asset* asset);
-    void updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
-    void updateCategoryArrayData(const Records& records,
+    // The bulk edits and deletions stop at the first failed save (whose
+    // changes are rolled back) and answer false; records already saved stay.
+    bool updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
+    bool updateCategoryArrayData(const Records& records,
                                  const std::shared_ptr<CategoryMO>& category);
-    void updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
+    bool updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
                                       const std::shared_ptr<Asset>& target);
     // Sorts `records` in place by Date, then utime.
-    void updateDateInOutComeArray(Records& records, fnd::Date newDate);
-    void updateContentInOutComeArray(const Records& records, const std::string& content);
-    void deleteWithInOutCome(const Record& record);
+    bool updateDateInOutComeArray(Records& records, fnd::Date newDate);
+    bool updateContentInOutComeArray(const Records& records, const std::string& content);
+    bool deleteWithInOutCome(const Record& record);
     // Soft-deletes each record and the other leg of a transfer, with photos.
-    void deleteWithArray(const Records& records);
+    bool deleteWithArray(const Records& records);
     // Removes every record row (the data reset).
-    void deleteAll();
+    bool deleteAll();
 
     // ---- photos of records
     // File names from rows are used only when they are one safe name; the
@@ -121,7 +125,8 @@ class InOutComeRepository : public BaseRepository {
     // Replaces the target's photos by copies naming the source's files.
     void copyUpdatePhoto(const InOutCome& target, const InOutCome& source);
     // Stamps and saves; a deleted row's file goes when no live row names it.
-    void updatePhoto(const PhotoPtr& photo);
+    // False when nothing was saved.
+    bool updatePhoto(const PhotoPtr& photo);
     void deletePhotoByInOutCome(const InOutCome& record);
     void deletePhotoByDeviceId(const std::string& uid);
     // Removes the rows from the store (files stay).
@@ -313,7 +318,6 @@ class InOutComeRepository : public BaseRepository {
     store::Connection* rawDB() const;
     Records fetch(const store::FetchRequest& request);
     Record first(const store::Predicate& predicate);
-    bool saveContext();
     // The display type of the shared cache (−1 when it is not there).
     static int displayDoType(const InOutCome& record, int sumType);
     // The spending (display type 1, as the period figures count it) of the

@@ -35,19 +35,20 @@ constexpr const char* kSourceFormat = "%@ →";
 InOutComeRepository::Record InOutComeRepository::feeWithInOutCome(const InOutCome& leg) {
     const std::string key = leg.txUidFee();
     if (isNoUid(key)) return nullptr;
-    return first(live() && Predicate::equal("txUidFee", key) &&
-                 Predicate::equal("Do_Type", std::string(mb::DoType::Expense)));
+    return first(mb::liveRows() && Predicate::equal(InOutCome::Key::txUidFee, key) &&
+                 mb::kindIn({mb::RecordKind::Expense}));
 }
 
 InOutComeRepository::Record InOutComeRepository::feeLastMoveOutWithAssetUidToAssetUid(
     const InOutCome& leaveOut, const std::string& assetUid, const std::string& toAssetUid) {
-    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut)) &&
-                  Predicate::equal("assetUid", assetUid) &&
-                  Predicate::equal("toAssetUid", toAssetUid) &&
-                  Predicate::notEqual("uid", leaveOut.uid()) && Predicate::isNotNull("txUidFee") &&
-                  Predicate::notEqual("txUidFee", "");
+    Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut}) &&
+                  Predicate::equal(InOutCome::Key::assetUid, assetUid) &&
+                  Predicate::equal(InOutCome::Key::toAssetUid, toAssetUid) &&
+                  Predicate::notEqual(InOutCome::Key::uid, leaveOut.uid()) &&
+                  Predicate::isNotNull(InOutCome::Key::txUidFee) &&
+                  Predicate::notEqual(InOutCome::Key::txUidFee, "");
     store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{"Date", false}};
+    request.sortDescriptors = {{InOutCome::Key::Date, false}};
     for (const auto& leg : fetch(request))
         if (Record fee = feeWithInOutCome(*leg)) return fee;
     return nullptr;
@@ -64,7 +65,7 @@ void InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Re
         if (!fee) return;
         fee->setDate(leg->Date());
         if (auto d = leg->Date()) fee->setTxDateStr(DateHelper::stringWithFormat(*d, "yyyy-MM-dd"));
-        fee->setDo_Type(std::string(mb::DoType::Expense));
+        fee->setKind(mb::RecordKind::Expense);
         fee->setTxUidFee(leg->txUidFee());
 
         // The previous fee's category when it still names one (its
@@ -94,7 +95,7 @@ void InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Re
     fee->setCurrencyUid(feeCurrency ? std::optional<std::string>(feeCurrency->uid())
                                     : std::nullopt);
 
-    const bool isOut = leg->Do_Type() == mb::DoType::TransferOut;
+    const bool isOut = leg->kind().isTransferOut();
     auto source = cachedAsset(isOut ? leg->assetUid() : leg->toAssetUid());
     auto target = cachedAsset(isOut ? leg->toAssetUid() : leg->assetUid());
 
@@ -112,8 +113,7 @@ void InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Re
     }
     fee->setMemo(NSStringEasy::trimWhitespace(memo));
 
-    fee->setAssetUid(leg->Do_Type() == mb::DoType::TransferIn ? leg->toAssetUid()
-                                                              : leg->assetUid());
+    fee->setAssetUid(leg->kind().isTransferIn() ? leg->toAssetUid() : leg->assetUid());
 
     auto mainCurrency = mb::CurrencySettings::shared().mainCurrency;
     const double mainValue = feeCurrency ? feeMoney * feeCurrency->rate() : feeMoney;

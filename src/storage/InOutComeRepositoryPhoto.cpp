@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "storage/AddPhoto.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/StoreCodes.h"
 
@@ -139,8 +140,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
     row->setIsDel(p.isDel);
     row->setFileSize(fileSize);
     row->setFileName(fileName);
-    updatePhoto(row);
-    return row;
+    return updatePhoto(row) ? row : nullptr;
 }
 
 void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
@@ -159,29 +159,26 @@ void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCo
 
 // ---- saving and deleting
 
-void InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
-    if (!photo) return;
+bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
+    if (!photo) return false;
     photo->setUtime(DateHelper::timeIntervalMillisecondNow());
     photo->setIsSynced(mb::SyncState::Pending);
-    store::Context* ctx = getContext();
-    if (!ctx) return;
-    if (auto r = ctx->save(); r)
-        fnd::Log::info(
-            kTag, fnd::format("Success %@ %@ %d", photo->uid(), photo->txUid(), photo->isDel()));
-    else
-        fnd::Log::error(kTag, fnd::format("Error: %@ %@", r.error().message, r.error().message));
+    if (!save("updatePhoto")) return false;
+    fnd::Log::info(kTag,
+                   fnd::format("Success %@ %@ %d", photo->uid(), photo->txUid(), photo->isDel()));
 
     const std::string name = photo->fileName();
-    if (name.empty() || !isDeletedState(photo->isDel())) return;
-    if (!getListByFileName(name).empty()) return;
+    if (name.empty() || !isDeletedState(photo->isDel())) return true;
+    if (!getListByFileName(name).empty()) return true;
     auto path = photoFile(name);
     if (path && path->has_extension()) Util::removeItemAtPath(*path);
+    return true;
 }
 
 void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
     for (const auto& photo : record.listPhoto()) {
         photo->setIsDel(mb::IsDel::Deleted);
-        updatePhoto(photo);
+        if (!updatePhoto(photo)) return;
     }
 }
 
@@ -198,8 +195,7 @@ void InOutComeRepository::deletePhotoByList(const Photos& photos) {
     if (!ctx) return;
     for (const auto& photo : photos)
         if (photo) ctx->deleteObject(photo);
-    if (auto r = ctx->save(); !r)
-        fnd::Log::error(kTag, fnd::format("deletePhoto error! %@", r.error().message));
+    saveLogged("deletePhotoByList");
 }
 
 void InOutComeRepository::deletePhotoAll() {
@@ -235,8 +231,7 @@ InOutComeRepository::Photos InOutComeRepository::getListByFileName(const std::st
     return fetchPhotos(
         getContext(),
         store::FetchRequest(Photo::kEntityName,
-                            Predicate::parse("(isDel != %d || isDel == null) && fileName = %@",
-                                             {mb::IsDel::Deleted, fileName})));
+                            mb::liveRows() && Predicate::equal(Photo::Key::fileName, fileName)));
 }
 
 InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
@@ -245,16 +240,13 @@ InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
         getContext(),
         store::FetchRequest(
             Photo::kEntityName,
-            Predicate::parse("(isDel = null || isDel = %d) && orgFileName CONTAINS[cd] %@",
-                             {mb::IsDel::Live, checkSum})));
+            mb::liveRows() && Predicate::parse("orgFileName CONTAINS[cd] %@", {checkSum})));
 }
 
 InOutComeRepository::Photos InOutComeRepository::listPhoto(bool all) {
-    store::FetchRequest request(
-        Photo::kEntityName,
-        all ? Predicate::parse("1 = 1", {})
-            : Predicate::parse("(isDel != %d || isDel == null)", {mb::IsDel::Deleted}));
-    request.sortDescriptors = {{"utime", true}};
+    store::FetchRequest request(Photo::kEntityName,
+                                all ? Predicate::parse("1 = 1", {}) : mb::liveRows());
+    request.sortDescriptors = {{Photo::Key::utime, true}};
     return fetchPhotos(getContext(), request);
 }
 
@@ -263,7 +255,7 @@ InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
         Photo::kEntityName,
         Predicate::parse("(isDel = %d || isDel = %d) && isSynced = %d",
                          {mb::IsDel::Deleted, mb::IsDel::AssetRemoved, mb::SyncState::Synced}));
-    request.sortDescriptors = {{"utime", true}};
+    request.sortDescriptors = {{Photo::Key::utime, true}};
     const Photos rows = fetchPhotos(getContext(), request);
     fnd::Log::info(kTag, fnd::format("============================= listDeleteSyncedPhoto count %d",
                                      static_cast<int>(rows.size())));
@@ -321,15 +313,18 @@ void InOutComeRepository::photoFileNameFix280() {
         const std::string newName = newPhotoFileName();
         if (!Util::copyItemAtPath(*source, PathUtil::photoFolder() / newName)) continue;
         photo->setFileName(newName);
-        updatePhoto(photo);
+        if (!updatePhoto(photo)) {
+            // Left for the next start: the row still names the old file.
+            Util::removeItemAtPath(PathUtil::photoFolder() / newName);
+            return;
+        }
     }
     Util::setUserDefaultStandard(kFix280Key, fnd::DefaultsValue(fnd::Date::now()));
 }
 
 void InOutComeRepository::photoInOutComeAidFix() {
-    store::FetchRequest request(Photo::kEntityName,
-                                Predicate::parse("(isDel != %d || isDel == null) && txUid < %@",
-                                                 {mb::IsDel::Deleted, std::string("0")}));
+    store::FetchRequest request(
+        Photo::kEntityName, mb::liveRows() && Predicate::parse("txUid < %@", {std::string("0")}));
     const Photos photos = fetchPhotos(getContext(), request);
     if (photos.empty()) return;
     fnd::Log::info(kTag,
@@ -347,5 +342,5 @@ void InOutComeRepository::photoInOutComeAidFix() {
             break;
         }
     }
-    saveContext();
+    saveLogged("photoInOutComeAidFix");
 }

@@ -49,10 +49,6 @@ std::pair<fnd::Date, fnd::Date> cardWindow(const Asset& asset, const EasyDate& p
     return {cycle.startDate.value_or(s), cycle.endDate.value_or(e)};
 }
 
-bool inList(const std::string& kind, const std::vector<std::string>& kinds) {
-    return contains(kinds, kind);
-}
-
 }  // namespace
 
 std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
@@ -129,13 +125,13 @@ std::vector<InOutMoney> InOutComeRepository::ChangeDataAssetDetail(const Records
         const int month = key / 100;
         const int nextKey = i + 1 < records.size() && records[i + 1] ? monthKey(records[i + 1]) : 0;
         const int nextMonth = nextKey / 100;
-        const std::string kind = r->Do_Type();
+        const mb::RecordKind kind = r->kind();
         const double v = r->amountAccount();
         bool isBreak = false;
-        if (inList(kind, inKinds())) {
+        if (kind.addsToAccount()) {
             in += v;
             isBreak = nextMonth != month;
-        } else if (inList(kind, outKinds())) {
+        } else if (kind.takesFromAccount()) {
             exp += v;
             isBreak = nextMonth != month;
         }
@@ -166,15 +162,20 @@ nlohmann::json InOutComeRepository::firstLastDateWithAssetUid(const std::string&
     const double now = fnd::Date::now().timeIntervalSinceReferenceDate();
     double minDate = now, maxDate = now;
     if (store::Context* ctx = getContext()) {
-        Predicate p = live() && inTexts("Do_Type", {"0", "1", "4", "3", "7", "8"});
+        Predicate p =
+            mb::liveRows() &&
+            mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense, mb::RecordKind::TransferIn,
+                        mb::RecordKind::TransferOut, mb::RecordKind::BalanceIncrease,
+                        mb::RecordKind::BalanceDecrease});
         if (!assetUid.empty()) {
             Strings uids = distinctUids(linkedCards(assetUid));
             uids.insert(uids.begin(), assetUid);
-            p = p && inTexts("assetUid", uids);
+            p = p && inTexts(InOutCome::Key::assetUid, uids);
         }
         store::AggregateRequest request(InOutCome::kEntityName, p);
-        request.columns = {{store::AggregateRequest::Function::Min, "Date", "minDate"},
-                           {store::AggregateRequest::Function::Max, "Date", "maxDate"}};
+        request.columns = {
+            {store::AggregateRequest::Function::Min, InOutCome::Key::Date, "minDate"},
+            {store::AggregateRequest::Function::Max, InOutCome::Key::Date, "maxDate"}};
         if (auto rows = ctx->aggregate(request); rows && !rows->empty()) {
             const auto& row = (*rows)[0];
             if (!row["minDate"].isNull()) minDate = row["minDate"].asDouble();
@@ -195,11 +196,13 @@ std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
     auto main = mb::CurrencySettings::shared().mainCurrency;
     for (const auto& a : assetRepository_.getAssetTransferExpenseList(true)) {
         if (a->groupUid() != groupUid) continue;
-        nlohmann::json r =
-            sumTransAmount("amount", Assets{a}, inOutType == 0 ? 4 : 3, start, end, "", 2);
+        nlohmann::json r = sumTransAmount(
+            "amount", Assets{a},
+            inOutType == 0 ? mb::RecordKind::TransferIn.code() : mb::RecordKind::TransferOut.code(),
+            start, end, "", 2);
         const double money = r.is_object() ? r.value("sum", 0.0) : 0.0;
         const int count = r.is_object() ? r.value("count", 0) : 0;
-        const bool deleted = a->isDel() == 1 || a->isDel() == 2;
+        const bool deleted = !mb::isLiveAccount(a->isDel());
         if (count == 0 && deleted) continue;
         rows.push_back(
             {a->uid(), a->NicName(), money,
@@ -221,17 +224,17 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
     const bool anyIds = ids.any();
     const bool card = cardAccounting();
 
-    auto accountOk = [&](const InOutCome& r, const std::string& kind) {
+    auto accountOk = [&](const InOutCome& r, mb::RecordKind kind) {
         if (assetIds.empty()) return true;
-        if ((kind == "0" || kind == "1") && contains(assetIds, r.assetUid())) return true;
-        return kind == "3" &&
+        if (kind.isIncomeOrExpense() && contains(assetIds, r.assetUid())) return true;
+        return kind.isTransferOut() &&
                (contains(assetIds, r.assetUid()) || contains(assetIds, r.toAssetUid()));
     };
-    auto categoryOk = [&](const InOutCome& r, const std::string& kind) {
-        return (kind == "0" || kind == "1") && contains(categoryIds, r.categoryUid());
+    auto categoryOk = [&](const InOutCome& r, mb::RecordKind kind) {
+        return kind.isIncomeOrExpense() && contains(categoryIds, r.categoryUid());
     };
-    auto idOk = [&](const InOutCome& r, const std::string& kind) {
-        if (kind != "3") return false;
+    auto idOk = [&](const InOutCome& r, mb::RecordKind kind) {
+        if (!kind.isTransferOut()) return false;
         const std::string from = r.assetUid(), to = r.toAssetUid();
         if (card)
             return (contains(outTrans, to) && !contains(cc, from)) ||
@@ -243,7 +246,7 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
     InOutSimple result;
     for (const auto& r : records) {
         if (!r) continue;
-        const std::string kind = r->Do_Type();
+        const mb::RecordKind kind = r->kind();
         if (!accountOk(*r, kind)) continue;
         const bool hasCategory = !categoryIds.empty();
         if ((hasCategory || anyIds) &&
@@ -262,12 +265,13 @@ std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
     std::vector<InOutMoney> cells;
     std::unordered_map<int, std::size_t> byDay;
     for (const auto& item : items) {
-        int kind = 0, day = 0;
+        mb::RecordKind kind = mb::RecordKind::Income;
+        int day = 0;
         double in = 0, out = 0;
         if (const auto* record = std::get_if<Record>(&item)) {
             if (!*record) continue;
             const InOutCome& r = **record;
-            kind = std::atoi(r.Do_Type().c_str());
+            kind = r.kind();
             day = DateHelper::intDefault(r.Date().value_or(fnd::Date()));
             const int type = displayDoType(r, 1);
             if (type == 0) in = r.amount();
@@ -275,11 +279,10 @@ std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
         } else {
             const nlohmann::json& row = std::get<nlohmann::json>(item);
             if (!row.is_object()) continue;
-            const std::string doType = row.value("Do_Type", "");
-            kind = std::atoi(doType.c_str());
+            kind = mb::RecordKind::of(row.value("Do_Type", ""));
             day = DateHelper::intDefault(fnd::Date::fromReferenceSeconds(row.value("Date", 0.0)));
             const double amount = std::atof(row.value("amount", "0").c_str());
-            (doType == "1" ? out : in) = amount;
+            (kind.isExpense() ? out : in) = amount;
         }
         auto [it, added] = byDay.try_emplace(day, cells.size());
         if (added) {
@@ -290,7 +293,7 @@ std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
         InOutMoney& cell = cells[it->second];
         cell.inmoney += in;
         cell.outmoney += out;
-        if (kind == 3 || kind == 4) ++cell.countMove;
+        if (kind.isTransfer()) ++cell.countMove;
     }
     return cells;
 }

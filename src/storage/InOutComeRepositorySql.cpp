@@ -16,6 +16,8 @@
 #include "storage/QuentaModel.h"
 
 using namespace mb::records;
+using mb::kindTexts;
+using mb::RecordKind;
 
 namespace {
 
@@ -51,7 +53,7 @@ struct Sql {
         text += ")";
         return *this;
     }
-    Sql& live() { return add("(I.ZISDEL != 1 OR I.ZISDEL IS NULL)"); }
+    Sql& live() { return add(mb::liveRowsSql("I")); }
     // [start, end + 1 day) when both are given.
     Sql& window(std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
         if (!start || !end) return *this;
@@ -143,10 +145,10 @@ std::map<AccountClass, std::vector<std::string>> accountClasses(store::Connectio
 }
 
 // Whether a record of the kind between accounts of these uids is spending.
-using IsSpending = std::function<bool(const std::string& kind, const std::string& asset,
-                                      const std::string& toAsset)>;
+using IsSpending =
+    std::function<bool(RecordKind kind, const std::string& asset, const std::string& toAsset)>;
 
-// The condition that a row of kind 0, 1 or 3 is spending. How a record
+// The condition that an income, expense or outgoing leg is spending. How a record
 // counts depends on its kind and on the classes of its two accounts, so
 // `isSpending` is asked once per kind and pair of classes (with one account
 // of each class) and the answers become IN lists of the classes' accounts.
@@ -175,7 +177,7 @@ void spendingCondition(Sql& sql, const std::map<AccountClass, std::vector<std::s
     };
     bool any = false;
     sql.add("(");
-    for (const char* kind : {"0", "1", "3"}) {
+    for (RecordKind kind : {RecordKind::Income, RecordKind::Expense, RecordKind::TransferOut}) {
         // Accounts' classes grouped by the other accounts' classes that make
         // the record spending.
         std::map<std::vector<AccountClass>, std::vector<AccountClass>> byOther;
@@ -186,7 +188,7 @@ void spendingCondition(Sql& sql, const std::map<AccountClass, std::vector<std::s
             if (!others.empty()) byOther[others].push_back(a);
         }
         for (const auto& [others, accounts] : byOther) {
-            sql.add(any ? " OR " : "").add("(I.ZDO_TYPE = ").value(std::string(kind));
+            sql.add(any ? " OR " : "").add("(I.ZDO_TYPE = ").value(kind.text());
             among("I.ZASSETUID", accounts);
             among("I.ZTOASSETUID", others);
             sql.add(")");
@@ -206,8 +208,10 @@ nlohmann::json InOutComeRepository::sumInOutAmount(const std::string& column, bo
     if (!col.empty()) {
         Sql sql;
         sql.add("SELECT ");
-        totalOf(sql, multiDoType ? inKinds() : Strings{"0"}, col).add(" AS inAmount, ");
-        totalOf(sql, multiDoType ? outKinds() : Strings{"1"}, col).add(" AS outAmount");
+        totalOf(sql, multiDoType ? inKinds() : kindTexts({RecordKind::Income}), col)
+            .add(" AS inAmount, ");
+        totalOf(sql, multiDoType ? outKinds() : kindTexts({RecordKind::Expense}), col)
+            .add(" AS outAmount");
         sql.add(" FROM ZINOUTCOME I WHERE ")
             .live()
             .window(start, end)
@@ -233,10 +237,11 @@ nlohmann::json InOutComeRepository::sumAssetInOutForFilter(const std::string& co
     if (col.empty()) return rows;
     Sql sql;
     sql.add("SELECT I.ZASSETUID, COUNT(*), ");
-    totalOf(sql, {"0"}, col).add(", ");
-    totalOf(sql, {"1"}, col).add(", ");
+    totalOf(sql, kindTexts({RecordKind::Income}), col).add(", ");
+    totalOf(sql, kindTexts({RecordKind::Expense}), col).add(", ");
     if (cardAccounting() && !cardUids.empty()) {
-        sql.add("TOTAL(CASE WHEN I.ZDO_TYPE = '3' AND I.ZTOASSETUID IN ").list(cardUids);
+        sql.add("TOTAL(CASE WHEN I.ZDO_TYPE = ").value(RecordKind::TransferOut.text());
+        sql.add(" AND I.ZTOASSETUID IN ").list(cardUids);
         sql.add(" THEN " + col + " ELSE 0 END)");
     } else {
         sql.add("0");
@@ -296,10 +301,12 @@ double InOutComeRepository::getAmountSumByContent(const std::string& column,
     const bool expense = inOutType == 1;
     const Strings transfer = distinctUids(assetRepository_.getAssetTransferExpenseList(true));
     Sql sql;
-    sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ").value(expense ? "1" : "0");
+    sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ")
+        .value((expense ? RecordKind::Expense : RecordKind::Income).text());
     sql.add(" THEN " + col + " ELSE 0 END)");
     if (!transfer.empty()) {
-        sql.add(" + TOTAL(CASE WHEN I.ZDO_TYPE = ").value(expense ? "3" : "4");
+        sql.add(" + TOTAL(CASE WHEN I.ZDO_TYPE = ")
+            .value((expense ? RecordKind::TransferOut : RecordKind::TransferIn).text());
         sql.add(" AND I.ZTOASSETUID IN ").list(transfer).add(" THEN " + col + " ELSE 0 END)");
     }
     sql.add(" FROM ZINOUTCOME I WHERE ").live().add(" AND I.ZCONTENT = ").value(content);
@@ -319,8 +326,8 @@ nlohmann::json InOutComeRepository::sumTransFilter(const std::string& column, co
     if (!col.empty()) {
         Sql sql;
         sql.add("SELECT ");
-        totalOf(sql, {"4"}, col).add(", ");
-        totalOf(sql, {"3"}, col);
+        totalOf(sql, kindTexts({RecordKind::TransferIn}), col).add(", ");
+        totalOf(sql, kindTexts({RecordKind::TransferOut}), col);
         sql.add(" FROM ZINOUTCOME I WHERE ").live().add(" AND I.ZASSETUID = ").value(own);
         sql.window(start, end);
         if (!transferUids.empty()) sql.add(" AND I.ZTOASSETUID NOT IN ").list(transferUids);
@@ -410,7 +417,7 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
         if (group->isDel() != 0 || group->Status() == mb::AssetGroupStatus::DebitCard) continue;
         if (!seam.getAssetListByGroupId) break;
         for (const auto& a : seam.getAssetListByGroupId(group->uid(), false)) {
-            if (a->isReflect() != 0 || a->isDel() == 1 || a->isDel() == 2) continue;
+            if (a->isReflect() != 0 || !mb::isLiveAccount(a->isDel())) continue;
             for (auto& card : linkedCards(a->uid())) accounts.push_back(card);
             accounts.push_back(a);
         }
@@ -459,14 +466,13 @@ std::vector<double> InOutComeRepository::sumPeriodSpending(const std::vector<Dat
     InOutCome probe(store::ObjectInit{
         std::shared_ptr<const store::Entity>(model, model->entityNamed(InOutCome::kEntityName)),
         nullptr});
-    spendingCondition(
-        sql, accountClasses(rawDB()),
-        [&](const std::string& kind, const std::string& asset, const std::string& toAsset) {
-            probe.setDo_Type(kind);
-            probe.setAssetUid(asset);
-            probe.setToAssetUid(toAsset);
-            return displayDoType(probe, 1) == 1;
-        });
+    spendingCondition(sql, accountClasses(rawDB()),
+                      [&](RecordKind kind, const std::string& asset, const std::string& toAsset) {
+                          probe.setKind(kind);
+                          probe.setAssetUid(asset);
+                          probe.setToAssetUid(toAsset);
+                          return displayDoType(probe, 1) == 1;
+                      });
     store::Statement st = sql.prepare(rawDB());
     if (st.ok() && st.next())
         for (std::size_t w = 0; w < windows.size(); ++w)

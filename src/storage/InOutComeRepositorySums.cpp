@@ -13,6 +13,8 @@
 #include "storage/TxTag.h"
 
 using namespace mb::records;
+using mb::kindIn;
+using mb::RecordKind;
 using store::Predicate;
 
 namespace {
@@ -38,14 +40,17 @@ double InOutComeRepository::getAmountSum(const std::string& attribute, const Ass
                                          int minusPlus) {
     store::Context* ctx = getContext();
     if (!ctx || !isSummable(attribute)) return 0;
-    Predicate p = live();
-    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    Predicate p = mb::liveRows();
+    if (!doTypes.empty()) p = p && inTexts(InOutCome::Key::Do_Type, doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
-    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
-    if (!categories.empty()) p = p && inTexts("categoryUid", distinctUids(categories));
+    if (!assets.empty()) p = p && inTexts(InOutCome::Key::assetUid, distinctUids(assets));
+    if (!categories.empty())
+        p = p && inTexts(InOutCome::Key::categoryUid, distinctUids(categories));
     if (prepaymentType == 1 || prepaymentType == 2) {
         Predicate prepaid = Predicate::any(
-            "txTags", Predicate::equal("tagUid", std::string(mb::SystemTag::Prepayment)) && live());
+            "txTags",
+            Predicate::equal(TxTag::Key::tagUid, std::string(mb::SystemTag::Prepayment)) &&
+                mb::liveRows());
         p = p && (prepaymentType == 1 ? prepaid : !prepaid);
     }
     if (minusPlus == 1) p = p && Predicate::compare(attribute, Predicate::Op::Greater, 0);
@@ -63,11 +68,11 @@ double InOutComeRepository::sumAmountTransInOut(const std::string& attribute, co
                                                 OptDate start, OptDate end) {
     store::Context* ctx = getContext();
     if (!ctx || !isSummable(attribute)) return 0;
-    Predicate p = live();
-    if (!assets.empty()) p = p && inTexts("assetUid", distinctUids(assets));
-    if (!doTypes.empty()) p = p && inTexts("Do_Type", doTypes);
+    Predicate p = mb::liveRows();
+    if (!assets.empty()) p = p && inTexts(InOutCome::Key::assetUid, distinctUids(assets));
+    if (!doTypes.empty()) p = p && inTexts(InOutCome::Key::Do_Type, doTypes);
     if (auto range = dateRange(start, end)) p = p && *range;
-    if (!toAssets.empty()) p = p && inTexts("toAssetUid", distinctUids(toAssets));
+    if (!toAssets.empty()) p = p && inTexts(InOutCome::Key::toAssetUid, distinctUids(toAssets));
     store::AggregateRequest request(InOutCome::kEntityName, p);
     request.columns = {{store::AggregateRequest::Function::Sum, attribute, "maskSum"}};
     auto rows = ctx->aggregate(request);
@@ -117,17 +122,18 @@ nlohmann::json InOutComeRepository::sumTransAmount(const std::string& attribute,
     }
     if (accounts.empty()) return nullptr;
     const Strings uids = distinctUids(accounts);
-    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
-    if (!content.empty()) p = p && Predicate::equal("Content", content);
+    Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
+    if (!content.empty()) p = p && Predicate::equal(InOutCome::Key::Content, content);
     if (auto range = dateRange(start, end)) p = p && *range;
-    p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
+    p = p && (inTexts(InOutCome::Key::assetUid, uids) || inTexts(InOutCome::Key::toAssetUid, uids));
 
     double sum = 0;
     int count = 0;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p))) {
         const int type = displayDoType(*r, sumType);
         if (type == -1) continue;
-        if ((moveType == 4 && type == 0) || (moveType == 3 && type == 1)) {
+        const RecordKind leg = RecordKind::fromCode(moveType);
+        if ((leg.isTransferIn() && type == 0) || (leg.isTransferOut() && type == 1)) {
             sum += attributeValue(*r, attribute);
             ++count;
         }
@@ -147,14 +153,15 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
         std::erase_if(cards, [&](const auto& a) { return !contains(keep, a->uid()); });
     }
     if (cards.empty()) return 0;
-    Predicate p = live() && Predicate::equal("Do_Type", std::string(mb::DoType::TransferOut));
+    Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut});
     if (auto range = dateRange(start, end)) p = p && *range;
     Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
-    if (!transfer.empty()) p = p && !inTexts("assetUid", distinctUids(transfer));
-    p = p && inTexts("toAssetUid", distinctUids(cards));
+    if (!transfer.empty()) p = p && !inTexts(InOutCome::Key::assetUid, distinctUids(transfer));
+    p = p && inTexts(InOutCome::Key::toAssetUid, distinctUids(cards));
     if (!assetFilter.empty()) {
         const Strings uids = distinctUids(assetFilter);
-        p = p && (inTexts("assetUid", uids) || inTexts("toAssetUid", uids));
+        p = p &&
+            (inTexts(InOutCome::Key::assetUid, uids) || inTexts(InOutCome::Key::toAssetUid, uids));
     }
     double total = 0;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p)))
@@ -166,19 +173,20 @@ double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& at
 
 namespace {
 
-const Predicate kindIs(std::vector<std::string> kinds) {
-    return inTexts("Do_Type", kinds);
-}
+const Predicate kIncomeOrExpense = kindIn({RecordKind::Income, RecordKind::Expense});
+const Predicate kTransferOut = kindIn({RecordKind::TransferOut});
 
 std::optional<Predicate> categoryCondition(const std::vector<std::string>& categoryUids) {
     if (categoryUids.empty()) return std::nullopt;
-    return inTexts("categoryUid", categoryUids) && kindIs({"0", "1"});
+    return inTexts(InOutCome::Key::categoryUid, categoryUids) && kIncomeOrExpense;
 }
 
 std::optional<Predicate> accountCondition(const std::vector<std::string>& assetUids) {
     if (assetUids.empty()) return std::nullopt;
-    return (inTexts("assetUid", assetUids) && kindIs({"0", "1"})) ||
-           ((inTexts("assetUid", assetUids) || inTexts("toAssetUid", assetUids)) && kindIs({"3"}));
+    return (inTexts(InOutCome::Key::assetUid, assetUids) && kIncomeOrExpense) ||
+           ((inTexts(InOutCome::Key::assetUid, assetUids) ||
+             inTexts(InOutCome::Key::toAssetUid, assetUids)) &&
+            kTransferOut);
 }
 
 std::optional<Predicate> filterIdCondition(const FilterIds& f) {
@@ -186,20 +194,20 @@ std::optional<Predicate> filterIdCondition(const FilterIds& f) {
     std::vector<Predicate> parts;
     const bool card = cardAccounting();
     if (!f.outTrans.empty()) {
-        Predicate p = inTexts("toAssetUid", f.outTrans);
-        if (card) p = p && !inTexts("assetUid", f.cards);
-        parts.push_back(p && kindIs({"3"}));
+        Predicate p = inTexts(InOutCome::Key::toAssetUid, f.outTrans);
+        if (card) p = p && !inTexts(InOutCome::Key::assetUid, f.cards);
+        parts.push_back(p && kTransferOut);
     }
     if (!f.inTrans.empty()) {
-        Predicate p = inTexts("assetUid", f.inTrans);
-        if (card) p = p && !inTexts("toAssetUid", f.cards);
-        parts.push_back(p && kindIs({"3"}));
+        Predicate p = inTexts(InOutCome::Key::assetUid, f.inTrans);
+        if (card) p = p && !inTexts(InOutCome::Key::toAssetUid, f.cards);
+        parts.push_back(p && kTransferOut);
     }
     if (!f.outCard.empty()) {
-        Predicate p =
-            card ? inTexts("toAssetUid", f.outCard) && !inTexts("assetUid", f.transferExpense)
-                 : inTexts("assetUid", f.outCard);
-        parts.push_back(p && kindIs({"3"}));
+        Predicate p = card ? inTexts(InOutCome::Key::toAssetUid, f.outCard) &&
+                                 !inTexts(InOutCome::Key::assetUid, f.transferExpense)
+                           : inTexts(InOutCome::Key::assetUid, f.outCard);
+        parts.push_back(p && kTransferOut);
     }
     return Predicate::anyOf(std::move(parts));
 }
@@ -211,7 +219,8 @@ InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, 
                                                                  const Strings& categoryUids,
                                                                  const Strings& cateAssetIds) {
     FilterIds f = readFilterIds(cateAssetIds, assetRepository_);
-    Predicate p = live() && kindIs({"0", "1", "3"});
+    Predicate p = mb::liveRows() &&
+                  kindIn({RecordKind::Income, RecordKind::Expense, RecordKind::TransferOut});
     if (auto c = categoryCondition(categoryUids)) p = p && *c;
     if (auto c = accountCondition(assetUids)) p = p && *c;
     if (auto c = filterIdCondition(f)) p = p && *c;
@@ -247,14 +256,15 @@ std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
         nlohmann::json r = sumTransAmount("amount", filter, moveType, start, end, "", 2);
         return r.is_object() ? r.value("sum", 0.0) : 0.0;
     };
-    const double tin = transfers(4), tout = transfers(3);
+    const double tin = transfers(RecordKind::TransferIn.code());
+    const double tout = transfers(RecordKind::TransferOut.code());
     return {in + tin, out + tout, (in + tin) - (out + tout)};
 }
 
 std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeStartEndDate(
     int doType, OptDate start, OptDate end) {
     std::vector<SumCategoryAsset> rows;
-    const Strings kinds = {std::to_string(doType)};
+    const Strings kinds = {RecordKind::fromCode(doType).text()};
     Strings mainUids;
     for (const auto& r : listInOutCome({}, kinds, {}, start, end)) {
         std::string uid = r->categoryUid();
@@ -275,10 +285,12 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
             // Pseudo categories have no row: sum their uid directly.
             store::Context* ctx = getContext();
             if (ctx) {
-                Predicate p = live() && kindIs(kinds) && Predicate::equal("categoryUid", uid);
+                Predicate p = mb::liveRows() && kindIn({RecordKind::fromCode(doType)}) &&
+                              Predicate::equal(InOutCome::Key::categoryUid, uid);
                 if (auto range = dateRange(start, end)) p = p && *range;
                 store::AggregateRequest request(InOutCome::kEntityName, p);
-                request.columns = {{store::AggregateRequest::Function::Sum, "amount", "s"}};
+                request.columns = {
+                    {store::AggregateRequest::Function::Sum, InOutCome::Key::amount, "s"}};
                 if (auto agg = ctx->aggregate(request); agg && !agg->empty())
                     row.money = (*agg)[0]["s"].asDouble();
             }
@@ -296,7 +308,10 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
         rows.push_back(std::move(row));
     }
 
-    const int moveType = doType == 0 ? 4 : 3;
+    // Transfers count as income by their incoming legs, as expense by their
+    // outgoing ones.
+    const int moveType = RecordKind::fromCode(doType).isIncome() ? RecordKind::TransferIn.code()
+                                                                 : RecordKind::TransferOut.code();
     Assets transfer = seam.getAssetTransferList ? seam.getAssetTransferList() : Assets{};
     for (const auto& group : assetRepository_.assetGroupList(false)) {
         Assets members;
@@ -322,11 +337,13 @@ double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) 
     const OptDate start = first, end = DateHelper::addDay(date, -1);
     double in, out, payments = 0;
     if (cardAccounting()) {
-        in = getAmountSum("amount", {}, {"0"}, start, end);
+        in = getAmountSum("amount", {}, {RecordKind::Income.text()}, start, end);
         auto& seam = CommonDataSeam::shared();
         Assets notCards = seam.getNotCardAssetList ? seam.getNotCardAssetList(true) : Assets{};
         // No account outside the card groups: no expense to count.
-        out = notCards.empty() ? 0 : getAmountSum("amount", notCards, {"1"}, start, end);
+        out = notCards.empty()
+                  ? 0
+                  : getAmountSum("amount", notCards, {RecordKind::Expense.text()}, start, end);
         payments = sumAmountMoveOutTransCardAsset("amount", {}, {}, start, end);
     } else {
         nlohmann::json r = sumInOutAmount("amount", false, {}, start, end);
@@ -337,7 +354,8 @@ double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) 
         nlohmann::json r = sumTransAmount("amount", std::nullopt, moveType, start, end);
         return r.is_object() ? r.value("sum", 0.0) : 0.0;
     };
-    return in + transfers(4) - (out + payments + transfers(3));
+    return in + transfers(RecordKind::TransferIn.code()) -
+           (out + payments + transfers(RecordKind::TransferOut.code()));
 }
 
 nlohmann::json InOutComeRepository::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
@@ -365,7 +383,7 @@ nlohmann::json InOutComeRepository::makeCarryoverDic(fnd::Date date, double sumT
             {"displayName",
              fnd::format("[%@]", NSStringLocalized::localizedXml("main_day_list_draw_text"))},
             {"Date", date.timeIntervalSinceReferenceDate()},
-            {"Do_Type", sumTotal > 0 ? "0" : "1"},
+            {"Do_Type", (sumTotal > 0 ? RecordKind::Income : RecordKind::Expense).text()},
             {"amountSub", amount},
             {"amount", amount}};
 }

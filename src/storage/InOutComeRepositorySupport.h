@@ -15,6 +15,8 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace mb::records {
@@ -23,16 +25,13 @@ inline bool isNoUid(const std::string& uid) {
     return uid.empty() || uid == PseudoUid::None;
 }
 
-inline store::Predicate live() {
-    return store::Predicate::isNull("isDel") || store::Predicate::notEqual("isDel", IsDel::Deleted);
-}
-
 // [start, end + 1 day) when both days are given, else no condition.
 inline std::optional<store::Predicate> dateRange(std::optional<fnd::Date> start,
                                                  std::optional<fnd::Date> end) {
     if (!start || !end) return std::nullopt;
-    return store::Predicate::compare("Date", store::Predicate::Op::GreaterEqual, *start) &&
-           store::Predicate::compare("Date", store::Predicate::Op::Less,
+    return store::Predicate::compare(InOutCome::Key::Date, store::Predicate::Op::GreaterEqual,
+                                     *start) &&
+           store::Predicate::compare(InOutCome::Key::Date, store::Predicate::Op::Less,
                                      DateHelper::addDay(*end, 1));
 }
 
@@ -78,11 +77,12 @@ inline std::vector<std::shared_ptr<Asset>> linkedCards(const std::string& uid) {
                                      : std::vector<std::shared_ptr<Asset>>{};
 }
 
+// The kinds that add to an account's balance and those that take from it.
 inline std::vector<std::string> inKinds() {
-    return {"0", "4", "7"};
+    return kindTexts({RecordKind::Income, RecordKind::TransferIn, RecordKind::BalanceIncrease});
 }
 inline std::vector<std::string> outKinds() {
-    return {"1", "3", "8"};
+    return kindTexts({RecordKind::Expense, RecordKind::TransferOut, RecordKind::BalanceDecrease});
 }
 
 // Filter ids of the filter screen: an account uid with a marker appended.

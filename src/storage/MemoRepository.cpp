@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/store/Context.h"
 #include "storage/CommonData.h"
+#include "storage/LiveRows.h"
 #include "storage/Memo.h"
 #include "storage/Property.h"
 #include "storage/StoreCodes.h"
@@ -13,10 +14,6 @@
 namespace {
 
 constexpr std::string_view kTag = "MemoRepository";
-
-store::Predicate liveRows() {
-    return store::Predicate::parse(mb::kLiveRowsPredicate, {mb::IsDel::Deleted});
-}
 
 // The text is bound as an argument, never spliced into the format.
 store::Predicate searchCondition(const std::string& searchText) {
@@ -38,8 +35,8 @@ MemoRepository::MemoPtr MemoRepository::memoWithUid(const std::string& uid) {
 
 MemoRepository::MemoList MemoRepository::listAll(bool includeDeleted) {
     store::FetchRequest request(Memo::kEntityName,
-                                includeDeleted ? store::Predicate() : liveRows());
-    request.sortDescriptors = {{"orderSeq", false}};
+                                includeDeleted ? store::Predicate() : mb::liveRows());
+    request.sortDescriptors = {{Memo::Key::orderSeq, false}};
     return fetch(request);
 }
 
@@ -54,24 +51,24 @@ MemoRepository::MemoList MemoRepository::listWithStartEndDate(std::optional<fnd:
                                                               const std::string& searchText) {
     if (!startDate || !endDate) return {};
     const fnd::Date endExclusive = DateHelper::addDay(*endDate, 1);
-    std::vector<store::Predicate> parts{store::Predicate::parse(
-        "(isDel != %d || isDel == null) && memoTime >= %@ && memoTime < %@",
-        {mb::IsDel::Deleted, DateHelper::timeIntervalMillisecond(*startDate),
-         DateHelper::timeIntervalMillisecond(endExclusive)})};
+    std::vector<store::Predicate> parts{
+        mb::liveRows(),
+        store::Predicate::parse("memoTime >= %@ && memoTime < %@",
+                                {DateHelper::timeIntervalMillisecond(*startDate),
+                                 DateHelper::timeIntervalMillisecond(endExclusive)})};
     if (listType == kListUnpinned) parts.push_back(store::Predicate::parse("pinned == 0"));
     if (listType == kListPinned) parts.push_back(store::Predicate::parse("pinned == 1"));
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
     store::FetchRequest request(Memo::kEntityName, store::Predicate::allOf(std::move(parts)));
-    request.sortDescriptors = {{"memoTime", false}, {"orderSeq", false}};
+    request.sortDescriptors = {{Memo::Key::memoTime, false}, {Memo::Key::orderSeq, false}};
     return fetch(request);
 }
 
 MemoRepository::MemoList MemoRepository::listPinned(const std::string& searchText) {
-    std::vector<store::Predicate> parts{store::Predicate::parse(
-        "(isDel != %d || isDel == null) && pinned == %d", {mb::IsDel::Deleted, 1})};
+    std::vector<store::Predicate> parts{mb::liveRows(), store::Predicate::parse("pinned == 1")};
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
     store::FetchRequest request(Memo::kEntityName, store::Predicate::allOf(std::move(parts)));
-    request.sortDescriptors = {{"pinnedTime", false}, {"orderSeq", false}};
+    request.sortDescriptors = {{Memo::Key::pinnedTime, false}, {Memo::Key::orderSeq, false}};
     return fetch(request);
 }
 
@@ -83,19 +80,13 @@ bool MemoRepository::updateMemo(const MemoPtr& memo, bool /*isAdd*/, bool isSync
     store::Context* ctx = getContext();
     if (!memo || !ctx) return false;
     memo->setUtime(DateHelper::timeIntervalMillisecondNow());
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("updateMemo fail %@", r.error().message));
-        return false;
-    }
+    if (!save("updateMemo")) return false;
     if (isSync) {
         // Marked only once the change is stored, and saved at once so the
         // mark cannot be lost before some later save.
         memo->setUtime(DateHelper::timeIntervalMillisecondNow());
         memo->setIsSynced(mb::SyncState::Pending);
-        if (auto r = ctx->save(); !r) {
-            fnd::Log::error(kTag, fnd::format("updateMemo fail %@", r.error().message));
-            return false;
-        }
+        if (!save("updateMemo")) return false;
     }
     CommonData::setAllScreenReload();
     return true;
@@ -132,9 +123,10 @@ void MemoRepository::migrationPropertyToMemo() {
                 memo->setMemoDate(DateHelper::stringFromDate(*date, "yyyy-MM-dd"));
             }
             memo->setTitle(std::string());
-            memo->setContent(row->value("value").isNull() ? std::nullopt
-                                                          : std::optional(row->value()));
+            memo->setContent(row->value(Property::Key::value).isNull()
+                                 ? std::nullopt
+                                 : std::optional(row->value()));
         }
-        updateMemo(memo, true, false);
+        if (!updateMemo(memo, true, false)) return;
     }
 }

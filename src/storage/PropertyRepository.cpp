@@ -1,12 +1,7 @@
 #include "storage/PropertyRepository.h"
 
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Log.h"
 #include "storage/StoreCodes.h"
-
-namespace {
-constexpr std::string_view kTag = "PropertyRepository";
-}
 
 std::vector<std::shared_ptr<Property>> PropertyRepository::getListAll() {
     return fetchEntities<Property>(store::FetchRequest(Property::kEntityName));
@@ -19,5 +14,5 @@ void PropertyRepository::migration2192() {
         const std::string uid = row->uid();
         if (uid.empty() || uid == mb::PseudoUid::None) row->setUid(fnd::format("%d", row->aId()));
     }
-    if (auto r = ctx->save(); !r) fnd::Log::error(kTag, "migration2192 error " + r.error().message);
+    saveLogged("migration2192");
 }

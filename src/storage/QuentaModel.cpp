@@ -23,6 +23,7 @@
 #include "storage/TxTag.h"
 
 std::shared_ptr<store::Model> QuentaModel::make() {
+    using Key = InOutCome::Key;
     auto model = std::make_shared<store::Model>();
     store::Model& m = *model;
     InOutCome::describeEntity(m)
@@ -31,11 +32,11 @@ std::shared_ptr<store::Model> QuentaModel::make() {
         // "Record indexes"): period totals by date; all-time totals by
         // category and by account, whose indexes carry the row key first so
         // that new records land at the end of each run.
-        .covering("Date", {"Do_Type", "isDel", "amount"})
-        .covering("categoryUid",
-                  {std::string(store::kRowKey), "Date", "Do_Type", "isDel", "amount"})
-        .covering("assetUid", {std::string(store::kRowKey), "Date", "Do_Type", "isDel", "amount",
-                               "amountAccount", "toAssetUid"});
+        .covering(Key::Date, {Key::Do_Type, Key::isDel, Key::amount})
+        .covering(Key::categoryUid,
+                  {std::string(store::kRowKey), Key::Date, Key::Do_Type, Key::isDel, Key::amount})
+        .covering(Key::assetUid, {std::string(store::kRowKey), Key::Date, Key::Do_Type, Key::isDel,
+                                  Key::amount, Key::amountAccount, Key::toAssetUid});
     Asset::describeEntity(m);
     AssetGroup::describeEntity(m);
     CategoryMO::describeEntity(m);

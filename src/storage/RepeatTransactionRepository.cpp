@@ -22,6 +22,7 @@
 #include "storage/EtcRepository.h"
 #include "storage/FavTransaction.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreStack.h"
 
 using store::Predicate;
@@ -34,10 +35,6 @@ constexpr int kMonthPeriod = 6;
 
 bool isNoUid(const std::string& uid) {
     return uid.empty() || uid == "0";
-}
-
-Predicate live() {
-    return Predicate::isNull("isDel") || Predicate::notEqual("isDel", 1);
 }
 
 std::shared_ptr<Asset> cachedAsset(const std::string& uid) {
@@ -77,25 +74,13 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::fetch(
     return fetchEntities<RepeatTransaction>(request);
 }
 
-bool RepeatTransactionRepository::saveContext(const char* okLog, const char* failLog) {
-    store::Context* ctx = getContext();
-    if (!ctx) return false;
-    auto r = ctx->save();
-    if (!r) {
-        fnd::Log::error(kTag, fnd::format(failLog, r.error().message));
-        return false;
-    }
-    if (okLog) fnd::Log::info(kTag, okLog);
-    return true;
-}
-
 RepeatTransactionRepository::Rules RepeatTransactionRepository::getListAll() {
     return fetch(store::FetchRequest(RepeatTransaction::kEntityName));
 }
 
 RepeatTransactionRepository::Rules RepeatTransactionRepository::takeOutDataRepeat() {
-    store::FetchRequest request(RepeatTransaction::kEntityName, live());
-    request.sortDescriptors = {{"nextDate", true}};
+    store::FetchRequest request(RepeatTransaction::kEntityName, mb::liveRows());
+    request.sortDescriptors = {{RepeatTransaction::Key::nextDate, true}};
     return fetch(request);
 }
 
@@ -116,8 +101,9 @@ RepeatTransactionRepository::Rules RepeatTransactionRepository::listInputWillRep
     std::int64_t limit) {
     store::FetchRequest request(
         RepeatTransaction::kEntityName,
-        live() && Predicate::compare("nextDate", Predicate::Op::Less, store::Value(limit)));
-    request.sortDescriptors = {{"nextDate", true}};
+        mb::liveRows() && Predicate::compare(RepeatTransaction::Key::nextDate, Predicate::Op::Less,
+                                             store::Value(limit)));
+    request.sortDescriptors = {{RepeatTransaction::Key::nextDate, true}};
     return fetch(request);
 }
 
@@ -140,7 +126,7 @@ std::optional<fnd::Date> RepeatTransactionRepository::nextOccurrence(fnd::Date d
                 nm -= 12;
                 ny += 1;
             }
-            return makeDate(ny, nm, getStartDay(ny, nm, dd), hour(d), minute(d), second(d));
+            return makeDate(ny, nm, Util::getStartDay(ny, nm, dd), hour(d), minute(d), second(d));
         }
         case 5:
             return addDay(d, 1);
@@ -162,10 +148,10 @@ std::optional<fnd::Date> RepeatTransactionRepository::nextOccurrence(fnd::Date d
             return addDay(d, 28);
         case 16: {
             const int nm = m <= 6 ? m + 6 : m - 6, ny = m <= 6 ? y : y + 1;
-            return makeDateByInt(ny, nm, getStartDay(ny, nm, dd));
+            return makeDateByInt(ny, nm, Util::getStartDay(ny, nm, dd));
         }
         case 17:
-            return makeDateByInt(y + 1, m, getStartDay(y + 1, m, dd));
+            return makeDateByInt(y + 1, m, Util::getStartDay(y + 1, m, dd));
         default:
             return std::nullopt;
     }
@@ -181,13 +167,13 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         if (!rule) continue;
         const int r = rule->repeatType();
         std::int64_t n = rule->nextDate();
-        const int t = rule->doType();
-        const bool transfer = t == 3 || t == 4;
+        const mb::RecordKind kind = mb::RecordKind::fromCode(rule->doType());
+        const bool transfer = kind.isTransfer();
         std::shared_ptr<Asset> other;
         if (transfer) {
             other = cachedAsset(rule->toAssetUid());
             if (!other) {
-                fnd::Log::error(kTag, "반복데이터 이체 오류");
+                fnd::Log::error(kTag, "recurring transfer without its target account");
                 continue;
             }
         }
@@ -200,7 +186,8 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
             const fnd::Date d = DateHelper::dateWithNumber(static_cast<double>(n));
             const std::string key = DateHelper::stringWithFormat(d, "yyyy-MM-dd");
             bool created = false;
-            auto record = recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, t), created);
+            auto record =
+                recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, kind.code()), created);
             if (!record) break;
             if (created) record->setAssetUid(asset->uid());
 
@@ -221,7 +208,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
             record->setMemo(NSStringEasy::trimWhitespace(rule->memo()));
             record->setMark(rule->mark());
             record->setUtime(rule->utime());
-            record->setDo_Type(std::to_string(t));
+            record->setKind(kind);
             record->setIsSynced(1);
             record->setIsDel(0);
             record->setCardDivideMonth(std::to_string(r));
@@ -235,16 +222,17 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                     break;
                 }
                 record->setCategoryUid(category->uid());
-                record->setContent(rule->value("payee").isNull()
+                record->setContent(rule->value(RepeatTransaction::Key::payee).isNull()
                                        ? std::optional<std::string>()
                                        : std::optional<std::string>(payee));
                 if (!autoContent && payee.empty()) record->setContent(category->Name());
             } else {
                 const std::string pair = newUid();
-                const int p = t == 4 ? 3 : 4;
+                const mb::RecordKind partnerKind = kind.otherLeg();
                 bool partnerCreated = false;
-                auto partner = recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, p),
-                                         partnerCreated);
+                auto partner = recordFor(
+                    records, fnd::format("%@_%@_%d", rule->uid(), key, partnerKind.code()),
+                    partnerCreated);
                 if (!partner) break;
                 record->setTxUidTrans(pair);
                 record->setToAssetUid(other->uid());
@@ -259,16 +247,16 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                 partner->setToAssetUid(asset->uid());
                 partner->setAmountAccount(records.getAmountAccount(*partner, other.get()));
                 partner->setMemo(rule->memo());
-                partner->setDo_Type(std::to_string(p));
+                partner->setKind(partnerKind);
                 partner->setMark(rule->mark());
                 partner->setUtime(rule->utime());
                 partner->setIsSynced(1);
                 partner->setIsDel(0);
                 std::optional<std::string> content;
-                if (!rule->value("payee").isNull()) content = payee;
+                if (!rule->value(RepeatTransaction::Key::payee).isNull()) content = payee;
                 if (!autoContent && payee.empty()) {
-                    const auto& source = t == 3 ? asset : other;
-                    const auto& target = t == 3 ? other : asset;
+                    const auto& source = kind.isTransferOut() ? asset : other;
+                    const auto& target = kind.isTransferOut() ? other : asset;
                     content = fnd::format("%@ → %@", source->NicName(), target->NicName());
                 }
                 record->setContent(content);
@@ -286,8 +274,8 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
             n = nextMs;
         }
     }
-    fnd::Log::info(kTag, fnd::format("repeate countSave %d", count));
-    saveContext("repeate save", "repeate save fail %@");
+    if (!save("repeatDataInput")) return 0;
+    fnd::Log::info(kTag, fnd::format("repeat records saved: %d", count));
     return count;
 }
 
@@ -298,23 +286,24 @@ void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, boo
     // means returning to the values the file still holds.
     std::vector<store::Value> previous;
     if (undoable) previous = savedValues(appDelegate(), *rule);
+    bool saved = false;
     if (rule) {
         rule->setUtime(DateHelper::timeIntervalMillisecondNow());
         rule->setIsSynced(1);
-        saveContext("updateRepeat success", "updateRepeat fail %@");
+        saved = save("updateRepeat").ok();
     }
-    if (!undoable) {
-        if (completion) completion(true);
+    // A change that was not saved is gone (rolled back); there is nothing
+    // to offer for upload.
+    if (!undoable || !saved) {
+        if (completion) completion(saved);
         return;
     }
     StoreStack* stack = appDelegate();
     // The refused change leaves the file as well, or the next save would
     // write it back marked for upload.
-    auto takeBack = [rule, previous, completion] {
+    auto takeBack = [rule, previous, completion, stack] {
         restoreValues(*rule, previous);
-        if (store::Context* c = rule->context())
-            if (auto r = c->save(); !r)
-                fnd::Log::error(kTag, fnd::format("updateRepeat fail %@", r.error().message));
+        if (stack) RepeatTransactionRepository(*stack).saveLogged("updateRepeat take-back");
         if (completion) completion(false);
     };
     CloudSyncSeam& seam = CloudSyncSeam::shared();
@@ -351,15 +340,21 @@ void RepeatTransactionRepository::deleteAll() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& rule : getListAll()) ctx->deleteObject(rule);
-    saveContext(nullptr, "deleteAll fail %@");
+    saveLogged("deleteAll");
 }
 
 void RepeatTransactionRepository::migrationRepeatCurrency() {
     CurrencyRepository currencies(*appDelegate());
     auto main = mb::CurrencySettings::shared().mainCurrency;
     const std::string mainIso = main ? main->iso() : std::string();
+    // Rules and favourites have these attributes under the same names.
+    using Rule = RepeatTransaction::Key;
+    using Fav = FavTransaction::Key;
+    static_assert(std::string_view(Rule::currency_sub) == Fav::currency_sub &&
+                  std::string_view(Rule::currencyId) == Fav::currencyId &&
+                  std::string_view(Rule::amountSub) == Fav::amountSub);
     auto convert = [&](store::ManagedObject& row, bool logAmount) {
-        const std::string text = row.value("currency_sub").asText();
+        const std::string text = row.value(RepeatTransaction::Key::currency_sub).asText();
         // "symbol|name" in two parts names the symbol first.
         const auto bar = text.find('|');
         const bool twoParts =
@@ -369,20 +364,21 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
         auto currency = currencies.getCurrencyByMainIsoAndIso(mainIso, iso);
         if (!currency) currency = currencies.getMainCurrency();
         if (!currency) return;
-        row.setValue("currencyId", store::Value(currency->aId()));
+        row.setValue(RepeatTransaction::Key::currencyId, store::Value(currency->aId()));
         if (CalcCurrency::migrationCheckCurrencyType(currency->symbol())) {
-            const double amount = row.value("amountSub").asDouble();
+            const double amount = row.value(RepeatTransaction::Key::amountSub).asDouble();
             if (logAmount)
                 fnd::Log::info(kTag, fnd::format("fav amount %@", std::to_string(amount)));
-            row.setValue("amountSub", store::Value(amount / 100));
+            row.setValue(RepeatTransaction::Key::amountSub, store::Value(amount / 100));
         }
     };
     for (const auto& rule : takeOutDataRepeat()) convert(*rule, false);
     if (store::Context* ctx = getContext()) {
-        if (auto favs = ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, live())))
+        if (auto favs =
+                ctx->fetch(store::FetchRequest(FavTransaction::kEntityName, mb::liveRows())))
             for (const auto& fav : *favs) convert(*fav, true);
     }
-    saveContext(nullptr, "migrationRepeatCurrency fail %@");
+    saveLogged("migrationRepeatCurrency");
 }
 
 void RepeatTransactionRepository::migration2192() {
@@ -392,7 +388,7 @@ void RepeatTransactionRepository::migration2192() {
 void RepeatTransactionRepository::migration2192Fix() {
     Rules rules;
     for (const auto& rule : getListAll())
-        if (isEmptyUid(*rule, "uid")) rules.push_back(rule);
+        if (isEmptyUid(*rule, RepeatTransaction::Key::uid)) rules.push_back(rule);
     if (rules.empty()) return;
     fnd::Log::info(kTag, "repeate migration fix");
     migration2192(rules);
@@ -402,26 +398,28 @@ void RepeatTransactionRepository::migration2192(const Rules& rules) {
     CurrencyRepository currencies(*appDelegate());
     for (const auto& rule : rules) {
         if (!rule) continue;
-        if (isEmptyUid(*rule, "uid")) rule->setUid(std::to_string(rule->aId()));
-        if (isEmptyUid(*rule, "assetUid")) rule->setAssetUid(std::to_string(rule->account_id()));
-        if (isEmptyUid(*rule, "categoryUid") && rule->categoryId() != 0)
+        if (isEmptyUid(*rule, RepeatTransaction::Key::uid))
+            rule->setUid(std::to_string(rule->aId()));
+        if (isEmptyUid(*rule, RepeatTransaction::Key::assetUid))
+            rule->setAssetUid(std::to_string(rule->account_id()));
+        if (isEmptyUid(*rule, RepeatTransaction::Key::categoryUid) && rule->categoryId() != 0)
             rule->setCategoryUid(std::to_string(rule->categoryId()));
-        if (isEmptyUid(*rule, "toAssetUid") && rule->to_account_id() != 0)
+        if (isEmptyUid(*rule, RepeatTransaction::Key::toAssetUid) && rule->to_account_id() != 0)
             rule->setToAssetUid(std::to_string(rule->to_account_id()));
-        if (isEmptyUid(*rule, "currencyUid")) {
+        if (isEmptyUid(*rule, RepeatTransaction::Key::currencyUid)) {
             auto currency = currencies.getCurrencyByAid(rule->currencyId());
             if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
             if (currency) rule->setCurrencyUid(currency->uid());
         }
-        store::Value amount = rule->value("amountSub");
+        store::Value amount = rule->value(RepeatTransaction::Key::amountSub);
         if (amount.isNull() || std::trunc(amount.asDouble()) == 0)
             rule->setAmountSub(std::atof(rule->amount_sub().c_str()));
     }
-    saveContext(nullptr, "migration2192 fail %@");
+    saveLogged("migration2192");
 }
 
 void RepeatTransactionRepository::migration2194() {
     for (const auto& rule : getListAll())
         if (rule->nextDate() < 9999999999LL) rule->setNextDate(rule->nextDate() * 1000);
-    saveContext(nullptr, "migration2194 fail %@");
+    saveLogged("migration2194");
 }

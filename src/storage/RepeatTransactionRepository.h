@@ -34,10 +34,12 @@ class RepeatTransactionRepository : public BaseRepository {
     // Writes every due occurrence of every live rule; the number written.
     int repeatDataInputAll();
     // Writes the due occurrences of the rules (in the given order) and
-    // advances them; saves once; the number of occurrences written.
+    // advances them; saves once; the number of occurrences written (0 when
+    // the save fails).
     int repeatDataInput(const Rules& rules, std::int64_t todayInt);
     // Stamps and saves the rule; with isSync and not isAdd asks the cloud at
-    // once and takes the change back when refused.
+    // once and takes the change back when refused. The completion gets
+    // false when the change was not saved or was taken back.
     void updateRepeat(const Rule& rule, bool isAdd, bool isSync, Completion completion);
     // Removes every rule from the store (book reset).
     void deleteAll();
@@ -55,5 +57,4 @@ class RepeatTransactionRepository : public BaseRepository {
 
   private:
     Rules fetch(const store::FetchRequest& request);
-    bool saveContext(const char* okLog, const char* failLog);
 };

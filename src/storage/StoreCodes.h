@@ -1,24 +1,13 @@
 #pragma once
 
-// Codes that every part of the program shares about stored rows: record
-// kinds, pseudo uids, row states, uid formats and the table names that raw
-// SQL uses.
+// Codes that every part of the program shares about stored rows: pseudo
+// uids, row states, uid formats and the table names that raw SQL uses.
+// Record kinds are RecordKind (RecordKind.h).
 
 #include <array>
 #include <string_view>
 
 namespace mb {
-
-// `Do_Type` of a record (text). There is no stored "2": a transfer is the
-// pair of legs "3" and "4" sharing `txUidTrans`.
-namespace DoType {
-inline constexpr std::string_view Income = "0";
-inline constexpr std::string_view Expense = "1";
-inline constexpr std::string_view TransferOut = "3";
-inline constexpr std::string_view TransferIn = "4";
-inline constexpr std::string_view BalanceIncrease = "7";  // category "-4"
-inline constexpr std::string_view BalanceDecrease = "8";  // category "-4"
-}  // namespace DoType
 
 // Uids that never name a row of their own entity.
 namespace PseudoUid {
@@ -34,7 +23,8 @@ inline constexpr std::string_view CardUsageException = "system_card_usage_except
 inline constexpr std::string_view Prepayment = "system_prepayment";
 }  // namespace SystemTag
 
-// `isDel`: null or Live is live. Accounts and groups use further values.
+// `isDel`: null or Live is live (the rule is mb::isLiveRow and mb::liveRows,
+// LiveRows.h). Accounts and groups use further values.
 namespace IsDel {
 inline constexpr int Live = 0;
 inline constexpr int Deleted = 1;
@@ -58,8 +48,6 @@ inline constexpr int Synced = 2;   // written to the delta file or received
 inline constexpr std::string_view kCardInstalmentCode = "10001";
 // `objName` of a TxTag link.
 inline constexpr std::string_view kTxTagObjName = "tx";
-// The list filter of live rows; format argument IsDel::Deleted.
-inline constexpr std::string_view kLiveRowsPredicate = "(isDel != %d || isDel == null)";
 
 // Formats of composed uids (fnd::format placeholders).
 namespace UidFormat {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 #include "storage/BaseRepository.h"
@@ -105,16 +106,21 @@ void StoreStack::openStore() {
         openError_ = store::Error::make(store::Error::Kind::Model, "no model");
         return;
     }
-    openMyDB();
+    if (auto r = openMyDB(); !r) {
+        openError_ = r.error();
+        return;
+    }
     if (hasDuplicateUids()) {
-        fnd::Log::warning(kTag, "duplicate uids in " + path.string() + "; repairing");
+        fnd::Log::warning(kTag,
+                          "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
         if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
-        fnd::Log::error(kTag, "cannot open " + path.string() + ": " + opened.error().message);
+        fnd::Log::error(
+            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
         openError_ = opened.error();
         return;
     }
@@ -142,8 +148,7 @@ void StoreStack::tearDown() {
 
 void StoreStack::cleanAllData() {
     tearDown();
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
 }
 
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
@@ -157,8 +162,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     tearDown();
     store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
     fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
-    openMyDB();
-    managedObjectContext();
+    managedObjectContext();  // opens the raw connection first
     return result;
 }
 

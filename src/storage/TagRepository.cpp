@@ -7,6 +7,7 @@
 #include "platform/store/Context.h"
 #include "platform/store/Predicate.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/Tag.h"
 #include "storage/TxTag.h"
@@ -35,15 +36,14 @@ std::vector<std::shared_ptr<Tag>> TagRepository::tagList() {
     store::Context* ctx = getContext();
     if (!ctx) return {};
     store::FetchRequest request = Tag::fetchRequest();
-    request.sortDescriptors = {{"orderSeq", true}};
+    request.sortDescriptors = {{Tag::Key::orderSeq, true}};
     auto rows = ctx->fetch(request);
     return rows ? mb::entity::as<Tag>(*rows) : std::vector<std::shared_ptr<Tag>>{};
 }
 
 std::shared_ptr<Tag> TagRepository::tagByUid(const std::string& uid) {
     store::FetchRequest request = Tag::fetchRequest();
-    request.predicate = Predicate::equal("uid", uid) &&
-                        (Predicate::equal("isDel", mb::IsDel::Live) || Predicate::isNull("isDel"));
+    request.predicate = Predicate::equal(Tag::Key::uid, uid) && mb::liveRows();
     return mb::entity::as<Tag>(firstOf(getContext(), std::move(request)));
 }
 
@@ -68,10 +68,7 @@ void TagRepository::saveBasicTag() {
         tag->setName(name.empty() ? std::string(b.fallback) : name);
         tag->setIsDel(mb::IsDel::Live);
     }
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, r.error().message);
-        return;
-    }
+    if (!save("saveBasicTag")) return;
     fnd::Log::info(kTag, "saveBasicTag isSuccess");
 }
 
@@ -90,7 +87,8 @@ std::vector<std::shared_ptr<TxTag>> TagRepository::txTagList() {
 
 std::shared_ptr<TxTag> TagRepository::txTag(const std::string& tagUid, const std::string& txUid) {
     store::FetchRequest request = TxTag::fetchRequest();
-    request.predicate = Predicate::equal("tagUid", tagUid) && Predicate::equal("txUid", txUid);
+    request.predicate =
+        Predicate::equal(TxTag::Key::tagUid, tagUid) && Predicate::equal(TxTag::Key::txUid, txUid);
     return mb::entity::as<TxTag>(firstOf(getContext(), std::move(request)));
 }
 
@@ -112,11 +110,8 @@ std::shared_ptr<TxTag> TagRepository::addTxTag(const std::string& tagUid,
     link->setTx(tx);
     link->setUtime(DateHelper::timeIntervalMillisecondNow());
     link->setIsSynced(mb::SyncState::Pending);
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("addTxTag fail %@", r.error().message));
-        return nullptr;
-    }
-    fnd::Log::info(kTag, "addTxTag seccess");
+    if (!save("addTxTag")) return nullptr;
+    fnd::Log::info(kTag, "addTxTag success");
     return link;
 }
 
@@ -128,16 +123,13 @@ void TagRepository::removeTxTag(const std::string& tagUid, const std::shared_ptr
     link->setIsDel(mb::IsDel::Deleted);
     link->setUtime(DateHelper::timeIntervalMillisecondNow());
     link->setIsSynced(mb::SyncState::Pending);
-    if (auto r = ctx->save(); !r) fnd::Log::error(kTag, "removeTxTag fail " + r.error().message);
+    saveLogged("removeTxTag");
 }
 
 void TagRepository::deleteAllTxTagList() {
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& link : txTagList()) ctx->deleteObject(link);
-    if (auto r = ctx->save(); !r) {
-        fnd::Log::error(kTag, fnd::format("deleteAllTxTagList fail error : %@", r.error().message));
-        return;
-    }
+    if (!save("deleteAllTxTagList")) return;
     fnd::Log::info(kTag, "deleteAllTxTagList success");
 }

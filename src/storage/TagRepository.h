@@ -36,8 +36,7 @@ class TagRepository : public BaseRepository {
     // Links the tag to the record (reviving an unlinked row of the pair),
     // stamps it for the change journal and saves. A missing or deleted tag
     // is still linked by its uid, without the `tag` relation. nullptr when
-    // the save failed (the changes stay in the context) or there is no
-    // record.
+    // the save failed (the changes are rolled back) or there is no record.
     std::shared_ptr<TxTag> addTxTag(const std::string& tagUid,
                                     const std::shared_ptr<InOutCome>& tx);
     // Marks the pair's link deleted, stamps it and saves; nothing when the

@@ -62,7 +62,7 @@ TEST_F(AnalyticsEventsTest, UserPropertiesOfAnEstablishedAdSupportedInstall) {
         return std::nullopt;
     };
     p.inputOrder = [] { return 1; };
-    p.budgetAmountIsDel = [] { return std::vector<int>{0, 1, 0, 2, 1}; };
+    p.budgetAmountLiveCount = [] { return std::optional<int>(3); };
 
     UserSettings::setDefaultUserProperty();
     EXPECT_EQ(properties(), (Properties{

@@ -90,22 +90,15 @@ TEST_F(BaseRepositoryTest, PendingSyncRowsNewestFirstWithinTheLimit) {
               (std::vector<std::string>{"new", "mid"}));
 }
 
-TEST_F(BaseRepositoryTest, MonthPeriodStartIsClampedToTheMonth) {
-    struct Case {
-        int year, month, startDay, expected;
-    };
-    for (const auto& c : std::vector<Case>{{2024, 2, 31, 29},
-                                           {2023, 2, 30, 28},
-                                           {2100, 2, 29, 28},
-                                           {2000, 2, 30, 29},
-                                           {2024, 4, 31, 30},
-                                           {2024, 5, 31, 31},
-                                           {2024, 7, 15, 15},
-                                           {2024, 2, 1, 1}})
-        EXPECT_EQ(BaseRepository::getStartDay(c.year, c.month, c.startDay), c.expected)
-            << c.year << "-" << c.month << " start " << c.startDay;
+// The period key text takes the day from the one start-day rule of the
+// periods, so a key and the period it names always agree.
+TEST_F(BaseRepositoryTest, PeriodKeyTextTakesTheClampedStartDay) {
     EXPECT_EQ(BaseRepository::getAddDay("202402", 31), "20240229");
     EXPECT_EQ(BaseRepository::getAddDay("202405", 5), "20240505");
+    EXPECT_EQ(BaseRepository::getAddDay("202404", 31), "20240430");
+    // Start days past 31 are no month day; they pass through unchanged, as
+    // in every period operation.
+    EXPECT_EQ(BaseRepository::getAddDay("202402", 40), "20240240");
 }
 
 TEST_F(BaseRepositoryTest, PeriodKeysOfADate) {

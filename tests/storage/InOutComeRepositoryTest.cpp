@@ -57,7 +57,7 @@ TEST_F(InOutComeRecordsTest, KeyLookupsTellLiveFromDeletedAndSkipNoKeys) {
     rec("R15")->setSmsOrigine(std::string("Card 1234 paid 999.00"));
     for (const char* uid : {"R18", "R2", "R15"}) rec(uid)->setCardDivideUid(std::string("PLAN"));
     rec("R19")->setCardDivideUid(std::string("0"));
-    context().save();
+    ASSERT_TRUE(context().save());
 
     using Lookup = std::function<std::vector<std::string>()>;
     const std::vector<std::tuple<const char*, Lookup, std::vector<std::string>>> cases = {
@@ -97,7 +97,7 @@ TEST_F(InOutComeRecordsTest, DeleteAllRemovesEveryRowFromTheFile) {
 TEST_F(InOutComeRecordsTest, SearchListFindsSubCategoriesButNeverTransfersOrIncomingLegs) {
     settings().isUseSubCategory = false;
     rec("T1-out")->setCategoryUid(std::string(RecordBook::FOOD));
-    context().save();
+    ASSERT_TRUE(context().save());
     auto found = repo.getListByDateNotMoveIn(day(1, 1), day(3, 31), {}, {RecordBook::FOOD},
                                              std::nullopt, std::nullopt);
     EXPECT_EQ(uids(found), (std::vector<std::string>{"R11", "R14", "R18", "R2", "R3", "R4"}));
@@ -138,7 +138,7 @@ TEST_F(InOutComeRecordsTest, CategoryChangeOfATransferLeavesAnExpenseOfTheSource
 
 TEST_F(InOutComeRecordsTest, CategoryChangeOfALoneIncomingLegKeepsItAsItsAccountsRecord) {
     rec("T2-out")->setIsDel(1);
-    context().save();
+    ASSERT_TRUE(context().save());
     repo.updateCategoryArrayData({rec("T2-in")},
                                  CommonDataSeam::shared().categoryByUid(RecordBook::FOOD));
     auto leg = rec("T2-in");
@@ -177,7 +177,7 @@ TEST_F(InOutComeRecordsTest, ExpenseTurnedIntoTransferGetsANewIncomingLegWithPho
     auto r2 = rec("R2");
     r2->setCardTimeStampStr(std::string("stamp"));
     r2->setContent(std::string("  Shop \n"));
-    context().save();
+    ASSERT_TRUE(context().save());
 
     repo.updateTransferInOutComeArray({r2}, asset(RecordBook::CASH), asset(RecordBook::BANK));
     EXPECT_EQ(r2->Do_Type(), "3");
@@ -197,7 +197,7 @@ TEST_F(InOutComeRecordsTest, ExpenseTurnedIntoTransferGetsANewIncomingLegWithPho
 
     // A leg whose partner is gone gets a new partner under the old key.
     rec("T2-in")->setIsDel(1);
-    context().save();
+    ASSERT_TRUE(context().save());
     repo.updateTransferInOutComeArray({rec("T2-out")}, asset(RecordBook::BANK),
                                       asset(RecordBook::CARD));
     auto partner = repo.inOutComeWithTxUidTransDoType("T2", 4);
@@ -217,7 +217,7 @@ class InOutComeFeeTest : public RecordBookTest {
                                       const std::string& oldToAsset = "") {
         auto leg = rec(legUid);
         leg->setTxUidFee(key);
-        context().save();
+        EXPECT_TRUE(context().save());
         repo.updateFee(leg, money, lastFee, CommonDataSeam::shared().currencyByUid(currency),
                        oldAsset, oldToAsset);
         return repo.feeWithInOutCome(*leg);
@@ -263,7 +263,7 @@ TEST_F(InOutComeFeeTest, PreviousFeeGivesItsCategoryNotAnAccountUid) {
     previous->setCategoryUid(std::string(RecordBook::FOOD));
     previous->setToAssetUid(std::string(RecordBook::SAVE));
     previous->setContent(std::string("Bank fee"));
-    context().save();
+    ASSERT_TRUE(context().save());
     auto fee = charge("T3-out", "F2", 2, RecordBook::USD, previous);
     EXPECT_EQ(fee->categoryUid(), RecordBook::FOOD);
     EXPECT_EQ(fee->Content(), "Bank fee");
@@ -273,7 +273,7 @@ TEST_F(InOutComeFeeTest, MovingTheTransferRewritesTheAccountNamesInTheMemo) {
     auto fee = charge("T1-out", "F1", 1, RecordBook::USD);
     fee->setMemo(std::string("Paid from Bank → Savings, ouch"));
     rec("T1-out")->setAssetUid(std::string(RecordBook::CASH));
-    context().save();
+    ASSERT_TRUE(context().save());
     fee = charge("T1-out", "F1", 2, RecordBook::USD, fee, RecordBook::BANK, RecordBook::SAVE);
     EXPECT_EQ(fee->memo(), "Paid from Wallet → Savings, ouch");
     EXPECT_EQ(fee->assetUid(), RecordBook::CASH);

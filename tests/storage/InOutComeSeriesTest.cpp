@@ -116,7 +116,7 @@ TEST_F(InOutComeSeriesTest, DateBoundsGroupRowsAndFilteredTotals) {
     EXPECT_EQ(group[0].money, 100);
     // A deleted transfer-expense account through which nothing moved is left out.
     asset(RecordBook::SAVE)->setIsDel(1);
-    context().save();
+    ASSERT_TRUE(context().save());
     EXPECT_TRUE(
         repo.getAssetTransferByDayAndGroup(day(4, 1), day(4, 30), RecordBook::G_SAVINGS, 1, 6)
             .empty());

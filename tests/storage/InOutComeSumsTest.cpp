@@ -177,14 +177,14 @@ TEST_F(InOutComeSumsTest, PrepaymentCountsOnlyWhileItsTagLinkIsLive) {
     link->setTagUid(std::string(mb::SystemTag::Prepayment));
     link->setIsDel(0);
     link->setTx(rec("R2"));
-    context().save();
+    ASSERT_TRUE(context().save());
     auto prepaid = [&](int type) {
         return repo.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(1, 31), type);
     };
     EXPECT_DOUBLE_EQ(prepaid(1), 40);
     EXPECT_DOUBLE_EQ(prepaid(2), 50);
     link->setIsDel(1);
-    context().save();
+    ASSERT_TRUE(context().save());
     EXPECT_DOUBLE_EQ(prepaid(1), 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
 
     rec("R2")->setContent(std::string("O'Brien's"));
     rec("T1-out")->setContent(std::string("O'Brien's"));
-    context().save();
+    ASSERT_TRUE(context().save());
     EXPECT_DOUBLE_EQ(repo.getAmountSumByContent("amount", "O'Brien's", 1, day(1, 1), day(3, 31)),
                      140);
 

@@ -141,7 +141,7 @@ TEST_F(ModelTest, TypedAccessorsWriteTheColumnsRawSqlReads) {
     auto& ctx = context();
     auto r = mb::entity::as<InOutCome>(ctx.insertObject(InOutCome::kEntityName, "R1"));
     ASSERT_TRUE(r);
-    r->setDo_Type(std::string(mb::DoType::TransferOut));
+    r->setKind(mb::RecordKind::TransferOut);
     r->setDate(fnd::Date::fromReferenceSeconds(0));
     r->setAmount(12.5);
     r->setMark(3);

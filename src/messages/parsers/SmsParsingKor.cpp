@@ -1,6 +1,7 @@
 #include "messages/parsers/SmsParsingKor.h"
 
 #include "messages/SmsText.h"
+#include "messages/SmsWords.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -17,62 +18,7 @@ namespace {
 constexpr const char* kUsRegion = "US";
 
 const smstext::WordList& usClosingWords() {
-    static const smstext::WordList words(smstext::longestFirst({"Go online for recent activity",
-                                                                "in your Alerts settings",
-                                                                "For history : text LAST",
-                                                                "For history: text LAST",
-                                                                "Go online for details",
-                                                                "Go online or call",
-                                                                "Deposit posted on",
-                                                                "was more than the",
-                                                                "is greater than",
-                                                                "STOP to quit",
-                                                                "POS Purchase",
-                                                                "Transaction",
-                                                                "was used at",
-                                                                "deduction",
-                                                                "From BB&T",
-                                                                "Help-txt",
-                                                                "Stop-txt",
-                                                                "received",
-                                                                "credited",
-                                                                "Purchase",
-                                                                "deducted",
-                                                                "deposit",
-                                                                "account",
-                                                                "payment",
-                                                                "Amount:",
-                                                                "Direct",
-                                                                "Credit",
-                                                                "credit",
-                                                                "Online",
-                                                                "charge",
-                                                                "posted",
-                                                                "recent",
-                                                                "Visit",
-                                                                "Debit",
-                                                                "HELP",
-                                                                "STOP",
-                                                                "Text",
-                                                                "info",
-                                                                "from",
-                                                                "card",
-                                                                "made",
-                                                                "bill",
-                                                                "your",
-                                                                "Your",
-                                                                " in ",
-                                                                "ATM",
-                                                                "was",
-                                                                " on",
-                                                                "for",
-                                                                "At:",
-                                                                "On:",
-                                                                "By:",
-                                                                "of",
-                                                                "at",
-                                                                "to"}));
-    return words;
+    return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
 }
 
 }  // namespace
@@ -83,17 +29,32 @@ bool SmsParsingKor::isUsRegion() const {
 
 void SmsParsingKor::parsing(const std::string& text, const std::string& findMacroName,
                             const std::string& findUserMacroName) {
-    // 1-3: the MG rule, the base entry, the cleaned working text.
     const std::string message = MGCheckCardException(text);
     SmsParsing::parsing(message, findMacroName, findUserMacroName);
     std::string w = removeWordNotNecessary(removeLineChange(message));
     oriStr_ = w;
 
-    // 4-5: issuer rules and the time of day.
     w = applyExceptionRules(std::move(w));
     w = timerFilter(w);
+    w = removeFiguresThatAreNotTheAmount(w);
+    w = moneyMainStrFilter(w);
+    w = removeFiguresBesideTheAmount(w);
+    w = dateFilter(w);
+    w = removeLumpSumMarks(w);
+    w = installmentFilter(w);
+    w = removeIssuerWords(w, findMacroName, findUserMacroName);
+    w = removeApprovalNumbers(w);
+    w = removeNamesAndNumbers(w);
+    w = removeBoilerPlate(w);
+    mainContentStr_ = payeeText(w);
+    guessCategory(findMacroName, findUserMacroName);
+    checkDpDate();
+}
 
-    // 6: numbers that are not the transaction amount.
+// Balances, running totals, limits, points and loans: figures that would
+// otherwise be taken for the amount.
+std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view text) const {
+    std::string w(text);
     static const Pattern kNotAmount[] = {
         Pattern(R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re"),
         Pattern(
@@ -115,9 +76,14 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     for (const Pattern& p : kNotAmount) w = removeMatches(w, p);
     if (isUsRegion()) w = removeMatches(w, kUsLimits);
     for (const Pattern& p : kNotAmountTail) w = removeMatches(w, p);
+    return w;
+}
 
-    // 7-11: the amount, then figures that must not reach the payee or date.
-    w = moneyMainStrFilter(w);
+// Figures that stay once the amount is known (paid lines, tax, service
+// charge, totals, fuel and accrual dates) and must reach neither the payee
+// nor the date.
+std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) const {
+    std::string w(text);
     static const Pattern kPaidLine(
         R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?|출금금액\s\:)re");
     if (moneyMainStr_ != "0") w = removeMatches(w, kPaidLine);
@@ -133,23 +99,30 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
     static const Pattern kAccrualDate(R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re");
     w = removeMatches(w, kAccrualDate);
+    return w;
+}
 
-    // 12-14: date, lump-sum marks, instalment.
-    w = dateFilter(w);
+std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
     static const Pattern kLumpSum(
         R"re(일시불\s[0-1][0-9]\/[0-3][0-9]\s|\s[0-1][0-9]\/[0-3][0-9]\s\s\s\s)re");
-    w = removeMatches(w, kLumpSum);
-    w = installmentFilter(w);
+    return removeMatches(text, kLumpSum);
+}
 
-    // 15-16: the words that named the issuer or account. The macro name is
-    // matched as plain text, never as pattern syntax.
+// The words that named the issuer or account. The macro name is matched as
+// plain text, never as pattern syntax.
+std::string SmsParsingKor::removeIssuerWords(std::string_view text,
+                                             const std::string& findMacroName,
+                                             const std::string& findUserMacroName) const {
+    std::string w(text);
     if (findUserMacroName.empty() && contains(findMacroName, "롯데")) {
         if (auto re = smstext::compile(fnd::Regex::escapedPattern(findMacroName) + R"(\*\d\*)"))
             w = re->replaceAll(w, "");
     }
-    w = accountFilter(w, findMacroName, findUserMacroName);
+    return accountFilter(w, findMacroName, findUserMacroName);
+}
 
-    // 17: approval numbers.
+std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
+    std::string w(text);
     static const Pattern kApprovalName(
         R"re((\(\d{3,4}\)||((\d)?\*\d\*)||\d{3,4})(\s)?((해외|체크)?승인)(\])?\s[^\d\s(\*]{1,3}\*{1,2}([^\d\s(\*]{1})?\s)re");
     static const Pattern kMaskedApproval(R"re((\d)?\*\d\*승인\s)re");
@@ -160,8 +133,12 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
         w = remove(w, *m);
     else
         w = removeMatches(w, kApprovalNumbers);
+    return w;
+}
 
-    // 18-22: masked names, addresses, telephone, account and card numbers.
+// Masked names, addresses, telephone, account and card numbers.
+std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
+    std::string w(text);
     static const Pattern kMaskedNames(
         R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님|(\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님|(\(주\)|해외승인|승인)?[^*\)\d\s]{1,4}\s?님|\[\]\D{2}\*\s님|\D\*(\D)?\(\d{4}\)|체크카드[^*\d\s]\*\D님|\s?\D{1,2}\*\D{1,2}\s*님\s|(\s)?[^*\d\s]\*{1,2}[^*\d\s]{1,2}\s(님)?|\s안내\s\D\*\D{1,2}\(\d{1,4}\)|\s\D\*님계좌|받는사람:\s\D{1}\*\D{1}|받는사람\:\s\S{1,3}\(\S{1}\*\S{1}\)|메시지\:\s\D{3}|\(\s\D\*\D님\)|입금액\s\D\*\D|\D\*\D님\,\s|(납부자명\s\:\s)?(\()?\D(\*|\＊)\D(\))?님|\d{4}님\s|^님\s|\S{2}\s님\,|.{2,5}\s고객님|(\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?|\s[^\d\s][^\d\s]\s\s님|\(\*{4}\)\*{3}님)re");
     w = removeMatches(w, kMaskedNames);
@@ -180,8 +157,12 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     static const Pattern kAccounts(
         R"re(\[?\d{6,14}\]|받는\s사람:\s\D{2,3}\/\/\*{3}\d{4}|내\s계좌\:\s\s\/\s\*{3}\d{4}\s\/(\s\D\*(\D)?)?|내\s계좌\s\d{4}\-\d{3}\-\d{3}\*{3}|\]\d{4,14}로|(\d{6}\*\*\d{2,3})|\d{3}\*{1}\_\*{4}\_\*{1}\d{3}|(\[[0-9]{12}\])|(\d{3}\-\d{2,3}\-\d{4,6})|([0-9]{3}-[0-9]{3}-XXX[0-9]{3})|\d{3}-\D{3}-\D\d{5}|\([0-1][0-9]/[0-3][0-9]기준\)|-\d{4}-\d{2}|-\d+\/\d+-\*+-\d+|\s\d+xxx\d+|\-\d{3}\[\d{2}\]계좌|충전계좌(\s)?:\s\D{2}(\s)?[*]*\d{4}|충전계좌(\s)?\:\S{4,20}|\s\*{3}\d{4}|\(\d{3}\-\d{6}\-\d{5}\)\s계좌로|xxxx\d{4}|\#\d{12}|\d{5}\s+지급|\[\]\d{4}\s|카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4}|((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+)|(\d|\*)+(카드)|\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?|\((\d\*)+(\))?|\d{1,15}\*{3,15})re");
     w = removeMatches(w, kAccounts);
+    return w;
+}
 
-    // 23-26: web addresses, boiler-plate, closing words.
+// Web addresses, boiler-plate and closing words.
+std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
+    std::string w(text);
     w = filterUrl(w);
     static const Pattern kBoilerPlate(
         R"re(\([0-1][0-9]/[0-3][0-9]기준\)|[0-9]{3}CD[0-9]{7}|(\d{3}-\d{3}-\d{1}\s)|(\s\D\*\D$)|\d{6}\*\*\d{2,3},\d{3}|\d{9}\*{3}로\s이체|<[0-1][0-9]/[0-3][0-9]\s기준>|연회비\D+포함|결제:\D+은행|[0-9]{1,2}\.[0-9]{1}% 할인|출금예정\(기준\)|\-\s(구매처)\s:\s(\d)?|메시지\:\s\S{3}|로\s이체|수수료\:\s무료|자세한\s내역은\s\[이용내역\]에서\s확인하세요|[0-1][0-9]\.[0-3][0-9]\s구입\s항목|PG사명\:\s\D{2,10}|Purchase\son\s[0-1][0-9]\.[0-3][0-9]|기프트\d{4}|수수료\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|외국납부세액\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|with\syour\scard\sending\sin\s\d{4}|.{1,10}(?=,)\,\syou\sspent\s{1,3}at|\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re");
@@ -192,9 +173,13 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     if (isUsRegion()) w = lastWordsFilterUS(w);
     if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
+    return w;
+}
 
-    // 27-33: the payee text.
-    w = emptyStringFilter(w);
+// What is left made the payee: no white space, long digit runs, marks or
+// the user's removal words.
+std::string SmsParsingKor::payeeText(std::string_view text) const {
+    std::string w = emptyStringFilter(text);
     static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
     if (!contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
     w = ectSpeciallCharFilter(w);
@@ -202,16 +187,19 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     if (contains(oriStr_, "토스뱅크") && contains(w, "카드")) w = remove(w, "카드");
     if (services_.removalWords)
         for (const std::string& word : services_.removalWords()) w = remove(w, word);
-    mainContentStr_ = fnd::text::trimWhitespace(w);
+    return fnd::text::trimWhitespace(w);
+}
 
-    // 34-35: category guess and the fallback date.
+// The category guess runs on the payee, and on the message without the
+// macro's name and keyword.
+void SmsParsingKor::guessCategory(const std::string& findMacroName,
+                                  const std::string& findUserMacroName) {
     std::string second;
     if (!findMacroName.empty()) {
         second = remove(oriStr_, findMacroName);
         if (!findUserMacroName.empty()) second = remove(second, findUserMacroName);
     }
     findCategoryFromSMSKo(mainContentStr_, second);
-    checkDpDate();
 }
 
 std::string SmsParsingKor::accountFilter(std::string_view text, const std::string& findMacroName,

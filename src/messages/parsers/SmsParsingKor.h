@@ -66,7 +66,7 @@ class SmsParsingKor : public SmsParsing {
     static std::string mireaAssetException(std::string_view text);
     static std::string KBPayException(std::string_view text);
     static std::string EtcException(std::string_view text);
-    // Rules 1 to 25 in their order (the MG rule runs before the base entry).
+    // The issuer rules in their order (the MG rule runs before the base entry).
     static std::string applyExceptionRules(std::string text);
 
     // The statement link one issuer appends to its messages.
@@ -75,4 +75,17 @@ class SmsParsingKor : public SmsParsing {
   private:
     bool isUsRegion() const;
     bool amountIsZero() const;
+
+    // The steps of parsing, in their order, each taking the working text
+    // and returning what is left of it.
+    std::string removeFiguresThatAreNotTheAmount(std::string_view text) const;
+    std::string removeFiguresBesideTheAmount(std::string_view text) const;
+    std::string removeLumpSumMarks(std::string_view text) const;
+    std::string removeIssuerWords(std::string_view text, const std::string& findMacroName,
+                                  const std::string& findUserMacroName) const;
+    std::string removeApprovalNumbers(std::string_view text) const;
+    std::string removeNamesAndNumbers(std::string_view text) const;
+    std::string removeBoilerPlate(std::string_view text) const;
+    std::string payeeText(std::string_view text) const;
+    void guessCategory(const std::string& findMacroName, const std::string& findUserMacroName);
 };

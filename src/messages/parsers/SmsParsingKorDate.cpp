@@ -3,6 +3,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsDates.h"
 #include "messages/parsers/SmsParsingKor.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
@@ -14,6 +15,8 @@ using smstext::Pattern;
 using smstext::remove;
 
 namespace {
+
+using smsdate::Ymd;
 
 enum class Order { yyyyMMdd, ddMMyyyy, MMddyyyy, ddMMyy, yyMMdd, Md, MMdd };
 
@@ -29,12 +32,9 @@ int fullYear(int year) {
 // How many years past the current one a message may be dated.
 constexpr int kYearsAhead = 5;
 
-}  // namespace
-
-std::string SmsParsingKor::dateFilter(std::string_view text) {
-    const std::string original(text);
-    std::string w(text);
-
+// A month and day written "3/5일" is written " 03/05 ", as the patterns
+// expect it.
+std::string normaliseDayForm(std::string w) {
     static const Pattern kDayForm(R"re((0|1)?[1-9]\/([1-3])?[0-9]일)re");
     if (auto s = smstext::firstMatch(w, kDayForm)) {
         std::string day = remove(*s, "일");
@@ -46,15 +46,17 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
         }
         w = smstext::replace(w, *s, " " + day + " ");
     }
+    return w;
+}
 
-    const fnd::Date now = fnd::Date::now();
-    const int todayY = DateHelper::year(now), todayM = DateHelper::month(now),
-              todayD = DateHelper::day(now);
-    int y = todayY, m = todayM, d = todayD;
-    // A date without a year: last year's when it is early in the year and
-    // the month read is from May on.
-    auto yearOf = [&](int month) { return todayM < 3 && month > 4 ? todayY - 1 : todayY; };
+// The date texts of the first pattern that matches, and the order of their
+// fields; a loose month-day form when none does.
+struct DateTexts {
+    Order order = Order::Md;
+    std::vector<std::string> texts;
+};
 
+DateTexts findDateTexts(const std::string& w, bool us) {
     static const Pattern kFullDate(
         R"re([2][0-9][0-9][0-9](\-|\/|\.)(\s)?[0-1]?[0-9](\-|\/|\.)(\s)?[0-3]?[0-9](\-|\/|\.)?|[2][0-9][0-9][0-9]년(\s)?[0-1]?[0-9]월(\s)?[0-3]?[0-9]일)re");
     static const Pattern kDayFirst(
@@ -69,7 +71,6 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
     static const Pattern kMonthDay(
         R"re([0-1][0-9]\/[0-3][0-9](일)?|[0-1][0-9]월[0-3][0-9]일|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\)[0-3][0-9]일|\s[1-9]\/[0-3][0-9]\s)re");
     static const Pattern kLooseMonthDay(R"re(\s?(1)?[0-9]\/([1-3])?[0-9]\s)re");
-    const bool us = isUsRegion();
     const std::pair<const Pattern*, Order> cascade[] = {
         {&kFullDate, Order::yyyyMMdd},
         {&kDayFirst, Order::ddMMyyyy},
@@ -78,123 +79,130 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
         {&kMonthDayWithDay, Order::Md},
         {&kMonthDay, Order::MMdd},
     };
-    Order order = Order::Md;
-    std::vector<std::string> found;
+    DateTexts found;
     for (const auto& [pattern, tag] : cascade) {
-        found = smstext::allMatches(w, *pattern);
-        if (!found.empty()) {
-            order = tag;
+        found.texts = smstext::allMatches(w, *pattern);
+        if (!found.texts.empty()) {
+            found.order = tag;
             break;
         }
     }
-    if (found.empty()) found = smstext::allMatches(w, kLooseMonthDay);
-    if (found.size() == 2 && contains(found[1], "일")) std::swap(found[0], found[1]);
+    if (found.texts.empty()) found.texts = smstext::allMatches(w, kLooseMonthDay);
+    // A day written after its month-day text ("일") belongs before it.
+    if (found.texts.size() == 2 && contains(found.texts[1], "일"))
+        std::swap(found.texts[0], found.texts[1]);
+    return found;
+}
 
-    for (const std::string& x : found) {
+// Each date text leaves the message, with the weekday written after it.
+std::string removeDateTexts(std::string w, const std::vector<std::string>& texts) {
+    for (const std::string& x : texts) {
         for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
             w = remove(w, x + weekday);
         w = remove(w, x);
     }
+    return w;
+}
 
-    if (!found.empty()) {
-        const std::string z = remove(found.front(), " ");
-        std::vector<int> parts;
-        auto readParts = [&](const std::string& s, std::string_view sep) {
-            for (const auto& p : fnd::text::componentsSeparatedBy(s, sep))
-                parts.push_back(readInt(p));
-        };
-        if (contains(z, "/")) {
-            const std::string trimmed = NSStringEasy::checkLastStringRemove(z, "/");
-            auto pieces = fnd::text::componentsSeparatedBy(trimmed, "/");
-            m = readInt(pieces[0]);
-            if (pieces.size() > 1) d = readInt(remove(pieces[1], "일"));
-            y = yearOf(m);
-            readParts(trimmed, "/");
-        } else if (contains(z, "-")) {
-            // A closing separator would read as a fourth part and shift the
-            // fields (year taken for month), as it would after "/" or ".".
-            readParts(NSStringEasy::checkLastStringRemove(z, "-"), "-");
-        } else if (containsAll(z, {"년", "월", "일"})) {
-            // A text that reads as no date keeps today's values.
-            if (auto date = DateHelper::dateFromString(z, "yyyy년MM월dd일")) {
-                y = DateHelper::year(*date);
-                m = DateHelper::month(*date);
-                d = DateHelper::day(*date);
-            }
-        } else if (containsAll(z, {"월", "일"})) {
-            auto pieces = fnd::text::componentsSeparatedBy(z, "월");
-            m = readInt(pieces[0]);
-            d = readInt(remove(pieces[1], "일"));
-        } else if (contains(z, "일")) {
-            d = readInt(smstext::removeWords(z, {")", "일"}));
-        } else {
-            readParts(NSStringEasy::checkLastStringRemove(z, "."), ".");
+// Reads the first date text into the fields, by its separators and then by
+// the order of its fields.
+void readDateText(const std::string& found, Order order, Ymd& v, const Ymd& today) {
+    const std::string z = remove(found, " ");
+    std::vector<int> parts;
+    auto readParts = [&](const std::string& s, std::string_view sep) {
+        for (const auto& p : fnd::text::componentsSeparatedBy(s, sep)) parts.push_back(readInt(p));
+    };
+    if (contains(z, "/")) {
+        const std::string trimmed = NSStringEasy::checkLastStringRemove(z, "/");
+        auto pieces = fnd::text::componentsSeparatedBy(trimmed, "/");
+        v.month = readInt(pieces[0]);
+        if (pieces.size() > 1) v.day = readInt(remove(pieces[1], "일"));
+        v.year = smsdate::yearOf(v.month, today);
+        readParts(trimmed, "/");
+    } else if (contains(z, "-")) {
+        // A closing separator would read as a fourth part and shift the
+        // fields (year taken for month), as it would after "/" or ".".
+        readParts(NSStringEasy::checkLastStringRemove(z, "-"), "-");
+    } else if (containsAll(z, {"년", "월", "일"})) {
+        // A text that reads as no date keeps today's values.
+        if (auto date = DateHelper::dateFromString(z, "yyyy년MM월dd일")) {
+            v.year = DateHelper::year(*date);
+            v.month = DateHelper::month(*date);
+            v.day = DateHelper::day(*date);
         }
-
-        const bool longText = fnd::text::length(z) > 4;
-        switch (order) {
-            case Order::yyyyMMdd:
-            case Order::MMdd:
-            case Order::yyMMdd:
-                if (parts.size() == 3 && longText) {
-                    y = fullYear(parts[0]);
-                    m = parts[1];
-                    d = parts[2];
-                } else if (parts.size() >= 2 && longText) {
-                    m = parts[0];
-                    d = parts[1];
-                    y = yearOf(m);
-                }
-                break;
-            case Order::ddMMyyyy:
-            case Order::ddMMyy:
-                if (parts.size() >= 3) {
-                    d = parts[0];
-                    m = parts[1];
-                    y = fullYear(parts[2]);
-                }
-                break;
-            case Order::MMddyyyy:
-                if (parts.size() >= 3) {
-                    m = parts[0];
-                    d = parts[1];
-                    y = parts[2];
-                }
-                break;
-            case Order::Md:
-                if (parts.size() >= 2) {
-                    m = parts[0];
-                    d = parts[1];
-                }
-                break;
-        }
+    } else if (containsAll(z, {"월", "일"})) {
+        auto pieces = fnd::text::componentsSeparatedBy(z, "월");
+        v.month = readInt(pieces[0]);
+        v.day = readInt(remove(pieces[1], "일"));
+    } else if (contains(z, "일")) {
+        v.day = readInt(smstext::removeWords(z, {")", "일"}));
+    } else {
+        readParts(NSStringEasy::checkLastStringRemove(z, "."), ".");
     }
 
-    static const Pattern kCompactDay(
-        R"re((\s[0-1][0-9][0-3][0-9]\s)|\](1)?[0-9]/[0-3][0-9]|\](1)?[0-9]/[1-9]|\s[1-9]/[1-3][0-9]\s|\s[1-9]/[1-9]\s)re");
-    if (y * 10000 + m * 100 + d == todayY * 10000 + todayM * 100 + todayD &&
-        containsAny(w, {"SC은행", "갤러리아카드"})) {
-        if (auto f = smstext::firstMatch(original, kCompactDay)) {
-            w = remove(original, *f);
-            const std::string digits = smstext::removeWords(*f, {"]", " ", "\n"});
-            auto pieces = fnd::text::componentsSeparatedBy(digits, "/");
-            if (pieces.size() == 2) {
-                m = readInt(pieces[0]);
-                d = readInt(pieces[1]);
-            } else {
-                const int n = readInt(digits);
-                m = n / 100;
-                d = n % 100;
+    const bool longText = fnd::text::length(z) > 4;
+    switch (order) {
+        case Order::yyyyMMdd:
+        case Order::MMdd:
+        case Order::yyMMdd:
+            if (parts.size() == 3 && longText) {
+                v.year = fullYear(parts[0]);
+                v.month = parts[1];
+                v.day = parts[2];
+            } else if (parts.size() >= 2 && longText) {
+                v.month = parts[0];
+                v.day = parts[1];
+                v.year = smsdate::yearOf(v.month, today);
             }
-            y = yearOf(m);
+            break;
+        case Order::ddMMyyyy:
+        case Order::ddMMyy:
+            if (parts.size() >= 3) {
+                v.day = parts[0];
+                v.month = parts[1];
+                v.year = fullYear(parts[2]);
+            }
+            break;
+        case Order::MMddyyyy:
+            if (parts.size() >= 3) {
+                v.month = parts[0];
+                v.day = parts[1];
+                v.year = parts[2];
+            }
+            break;
+        case Order::Md:
+            if (parts.size() >= 2) {
+                v.month = parts[0];
+                v.day = parts[1];
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+std::string SmsParsingKor::dateFilter(std::string_view text) {
+    const std::string original(text);
+    std::string w = normaliseDayForm(original);
+    const Ymd today = smsdate::today();
+    Ymd v = today;
+
+    const DateTexts found = findDateTexts(w, isUsRegion());
+    w = removeDateTexts(std::move(w), found.texts);
+    if (!found.texts.empty()) readDateText(found.texts.front(), found.order, v, today);
+
+    if (v == today && smsdate::namesCompactDayIssuer(w)) {
+        if (auto compact = smsdate::compactIssuerDay(original, today)) {
+            w = compact->rest;
+            v = compact->date;
         }
     }
 
     fnd::DateComponents parts;
-    parts.year = std::min(y, todayY + kYearsAhead);
-    parts.month = m;
-    parts.day = d;
+    parts.year = std::min(v.year, today.year + kYearsAhead);
+    parts.month = v.month;
+    parts.day = v.day;
     auto date = DateHelper::sharedCalendar().dateFromComponents(parts);
-    dpDate_ = date ? *date : DateHelper::sharedCalendar().startOfDay(now);
+    dpDate_ = date ? *date : DateHelper::sharedCalendar().startOfDay(fnd::Date::now());
     return w;
 }

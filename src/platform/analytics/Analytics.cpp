@@ -48,12 +48,13 @@ void append(nlohmann::ordered_json entry) {
     const std::filesystem::path path = Analytics::logPath();
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        fnd::Log::warning(kTag, "cannot open " + path.string() + ": " + std::strerror(errno));
+        fnd::Log::warning(
+            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + std::strerror(errno));
         return;
     }
     ssize_t written = ::write(fd, line->data(), line->size());
     if (written != static_cast<ssize_t>(line->size())) {
-        fnd::Log::warning(kTag, "cannot append to " + path.string());
+        fnd::Log::warning(kTag, "cannot append to " + fnd::FileUtil::logName(path));
     }
     ::close(fd);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringsFile.h"
 
@@ -166,8 +167,8 @@ struct Bundle::State {
             if (auto t = StringsFile::read(file, &error))
                 *loaded = std::move(*t);
             else
-                Log::warning("Bundle",
-                             file + ":" + std::to_string(error.line) + ": " + error.message);
+                Log::warning("Bundle", FileUtil::logName(file) + ":" + std::to_string(error.line) +
+                                           ": " + error.message);
         }
         tables.emplace(name, loaded);
         return loaded;

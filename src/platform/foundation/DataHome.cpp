@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 
 namespace fnd {
@@ -86,7 +87,7 @@ bool DataHome::ensureLayout() {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) {
-            Log::error("DataHome", "cannot create " + dir.string() + ": " + ec.message());
+            Log::error("DataHome", "cannot create " + FileUtil::logName(dir) + ": " + ec.message());
             ok = false;
         }
     }

@@ -120,7 +120,7 @@ bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, uns
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        Log::error("FileUtil", "cannot create temporary file for " + path.string() + ": " +
+        Log::error("FileUtil", "cannot create temporary file for " + logName(path) + ": " +
                                    std::strerror(errno));
         return false;
     }
@@ -141,7 +141,7 @@ bool FileUtil::writeAtomically(const fs::path& path, std::string_view bytes, uns
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
-        Log::error("FileUtil", "cannot write " + path.string() + ": " + std::strerror(errno));
+        Log::error("FileUtil", "cannot write " + logName(path) + ": " + std::strerror(errno));
         ::unlink(tmpl.c_str());
     }
     return ok;
@@ -225,7 +225,7 @@ bool FileUtil::copyItem(const fs::path& from, const fs::path& to, std::error_cod
     else
         fail(error, ec ? ec : std::make_error_code(std::errc::io_error));
     if (!ok) {
-        Log::warning(kTag, "cannot copy " + from.string() + " to " + to.string());
+        Log::warning(kTag, "cannot copy " + logName(from) + " to " + logName(to));
         std::error_code ignored;
         fs::remove_all(*tmp, ignored);
     }
@@ -267,6 +267,20 @@ std::optional<std::vector<FileInfo>> FileUtil::contentsOfDirectory(const fs::pat
     std::sort(out.begin(), out.end(),
               [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
     return out;
+}
+
+std::string FileUtil::logName(const fs::path& path) {
+    const fs::path name = path.has_filename() ? path.filename() : path.parent_path().filename();
+    return name.string();
+}
+
+std::string FileUtil::logText(const std::exception& error) {
+    const auto* fileError = dynamic_cast<const fs::filesystem_error*>(&error);
+    if (!fileError) return error.what();
+    std::string text = fileError->code().message();
+    for (const fs::path* p : {&fileError->path1(), &fileError->path2()})
+        if (!p->empty()) text += " (" + logName(*p) + ")";
+    return text;
 }
 
 }  // namespace fnd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -70,6 +71,13 @@ class FileUtil {
     // The folder's entries sorted by name, or nothing when it cannot be read.
     static std::optional<std::vector<FileInfo>> contentsOfDirectory(
         const std::filesystem::path& folder);
+
+    // What a log line may say about a path: its last component, never the
+    // folders above it (a path can hold the user's name).
+    static std::string logName(const std::filesystem::path& path);
+    // An exception as a log text; a file system error gives its reason and
+    // the names of the files involved, not their folders.
+    static std::string logText(const std::exception& error);
 };
 
 }  // namespace fnd

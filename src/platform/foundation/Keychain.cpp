@@ -41,12 +41,12 @@ bool ensureFolder() {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Log::error(kTag, "cannot create " + dir.string() + ": " + ec.message());
+        Log::error(kTag, "cannot create " + FileUtil::logName(dir) + ": " + ec.message());
         return false;
     }
     // Only the owner may list or enter the folder, whoever made it.
     if (::chmod(dir.c_str(), 0700) != 0) {
-        Log::error(kTag, "cannot protect " + dir.string() + ": " + std::strerror(errno));
+        Log::error(kTag, "cannot protect " + FileUtil::logName(dir) + ": " + std::strerror(errno));
         return false;
     }
     return true;

@@ -243,7 +243,7 @@ std::optional<DefaultsValue> PropertyList::read(const std::filesystem::path& pat
                                                 std::string* error) {
     std::optional<std::string> bytes = FileUtil::readAll(path);
     if (!bytes) {
-        if (error) *error = "cannot read " + path.string();
+        if (error) *error = "cannot read " + FileUtil::logName(path);
         return std::nullopt;
     }
     return parse(*bytes, error);

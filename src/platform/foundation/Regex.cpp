@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/foundation/RegexLiterals.h"
@@ -17,15 +18,10 @@ struct Regex::Compiled {
     std::string pattern;
     Options options = 0;
     std::unique_ptr<icu::RegexPattern> icu;  // matcher() is safe from many threads
-    // A text holding none of these cannot match (empty: no such promise).
+    // A text holding none of these cannot match (empty: no such promise);
+    // with folding, the same for ASCII texts with letters, lower-cased.
     std::vector<std::string> required;
-
-    bool mayMatch(std::string_view text) const {
-        if (required.empty()) return true;
-        for (const std::string& r : required)
-            if (text.find(r) != std::string_view::npos) return true;
-        return false;
-    }
+    std::vector<std::string> requiredInAscii;
 
     // Top-level branches and the literals each requires. The matcher tries
     // every branch at every position; for a text that lacks a branch's
@@ -35,7 +31,21 @@ struct Regex::Compiled {
     mutable std::mutex variantsMutex;
     mutable std::map<std::vector<bool>, std::unique_ptr<icu::RegexPattern>> variants;
 
-    const icu::RegexPattern& patternFor(std::string_view text) const;
+    // The pattern to match the text with, or nullptr when it cannot match.
+    const icu::RegexPattern* patternFor(std::string_view text) const;
+
+    // Calls `each` with the matcher at every match until it returns false.
+    // The matcher reads `input` in place, so the caller keeps it alive.
+    template <typename Each>
+    void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& input,
+                      Each each) const;
+
+    // Matchers of the pattern and its variants, lent to one search at a
+    // time: making a matcher costs about as much as a short search. Declared
+    // last, so they go before the patterns they read.
+    mutable std::mutex matchersMutex;
+    mutable std::map<const icu::RegexPattern*, std::vector<std::unique_ptr<icu::RegexMatcher>>>
+        matchers;
 };
 
 namespace {
@@ -63,33 +73,74 @@ constexpr std::size_t kVariantLimit = 16;
 
 }  // namespace
 
-const icu::RegexPattern& Regex::Compiled::patternFor(std::string_view text) const {
-    if (branches.size() < 2) return *icu;
+namespace {
+
+bool holdsAny(std::string_view text, const std::vector<std::string>& literals) {
+    return std::any_of(literals.begin(), literals.end(), [&](const std::string& r) {
+        return text.find(r) != std::string_view::npos;
+    });
+}
+
+// The text lower-cased when it is all ASCII (nullptr otherwise), folded
+// once per text into a buffer of the thread.
+class AsciiFolded {
+  public:
+    explicit AsciiFolded(std::string_view text) : text_(text) {}
+    const std::string* get() {
+        if (!read_) {
+            read_ = true;
+            thread_local std::string buffer;
+            buffer.resize(text_.size());
+            for (std::size_t i = 0; i < text_.size(); ++i) {
+                const char c = text_[i];
+                if (static_cast<unsigned char>(c) >= 0x80) return nullptr;
+                buffer[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+            }
+            folded_ = &buffer;
+        }
+        return folded_;
+    }
+
+  private:
+    std::string_view text_;
+    bool read_ = false;
+    const std::string* folded_ = nullptr;
+};
+
+}  // namespace
+
+const icu::RegexPattern* Regex::Compiled::patternFor(std::string_view text) const {
+    if (!required.empty() && !holdsAny(text, required)) return nullptr;
+    AsciiFolded folded(text);
+    if (!requiredInAscii.empty())
+        if (const std::string* f = folded.get(); f && !holdsAny(*f, requiredInAscii))
+            return nullptr;
+    if (branches.size() < 2) return icu.get();
     std::vector<bool> drop(branches.size(), false);
     bool any = false;
     for (std::size_t i = 0; i < branches.size(); ++i) {
-        const auto& required = branches[i].required;
-        if (required.empty()) continue;
-        drop[i] = std::none_of(required.begin(), required.end(), [&](const std::string& r) {
-            return text.find(r) != std::string_view::npos;
-        });
+        const auto& b = branches[i];
+        drop[i] = !b.required.empty() && !holdsAny(text, b.required);
+        if (!drop[i] && !b.requiredInAscii.empty())
+            if (const std::string* f = folded.get(); f && !holdsAny(*f, b.requiredInAscii))
+                drop[i] = true;
         any = any || drop[i];
     }
-    if (!any) return *icu;
+    if (!any) return icu.get();
     {
         std::lock_guard lock(variantsMutex);
-        if (auto it = variants.find(drop); it != variants.end()) return *it->second;
-        if (variants.size() >= kVariantLimit) return *icu;
+        if (auto it = variants.find(drop); it != variants.end()) return it->second.get();
+        if (variants.size() >= kVariantLimit) return icu.get();
     }
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     std::unique_ptr<icu::RegexPattern> variant(icu::RegexPattern::compile(
         toUnicode(detail::withoutBranches(pattern, branches, drop)), icu->flags(), where, status));
-    if (U_FAILURE(status) || !variant) return *icu;
+    if (U_FAILURE(status) || !variant) return icu.get();
     std::lock_guard lock(variantsMutex);
     auto [it, inserted] = variants.emplace(std::move(drop), std::move(variant));
     (void)inserted;  // another thread may have made the same one
-    return *it->second;
+    return it->second.get();
 }
 
 namespace {
@@ -110,17 +161,41 @@ Regex::Match currentMatch(const icu::RegexMatcher& m) {
     return match;
 }
 
-// Calls `each` with the matcher at every match until it returns false. The
-// matcher reads `input` in place, so the caller keeps it alive.
+// Matchers kept per pattern for later searches.
+constexpr std::size_t kMatchersKept = 4;
+
+}  // namespace
+
 template <typename Each>
-void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& input, Each each) {
+void Regex::Compiled::forEachMatch(const icu::RegexPattern& pattern,
+                                   const icu::UnicodeString& input, Each each) const {
+    std::unique_ptr<icu::RegexMatcher> m;
+    {
+        std::lock_guard lock(matchersMutex);
+        auto it = matchers.find(&pattern);
+        if (it != matchers.end() && !it->second.empty()) {
+            m = std::move(it->second.back());
+            it->second.pop_back();
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(input, status));
+    if (m)
+        m->reset(input);
+    else
+        m.reset(pattern.matcher(input, status));
     if (U_FAILURE(status) || !m) return;
     while (m->find(status) && U_SUCCESS(status)) {
         if (!each(*m)) break;
     }
+    // A kept matcher reads no text of a finished search.
+    static const icu::UnicodeString kNothing;
+    m->reset(kNothing);
+    std::lock_guard lock(matchersMutex);
+    auto& kept = matchers[&pattern];
+    if (kept.size() < kMatchersKept) kept.push_back(std::move(m));
 }
+
+namespace {
 
 // Expands a replacement template for the current match: "$n" takes the
 // longest run of digits that names an existing group, "\" quotes.
@@ -177,8 +252,11 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
     }
     // Literal texts are read from plain patterns only; the line options do
     // not change which characters a match must hold.
-    if (!(options & IgnoreMetacharacters))
+    if (!(options & IgnoreMetacharacters)) {
         compiled->required = detail::requiredLiterals(pattern, options & CaseInsensitive);
+        if (options & CaseInsensitive)
+            compiled->requiredInAscii = detail::requiredAsciiLiterals(pattern);
+    }
     compiled->branches = detail::topLevelBranches(pattern, options & CaseInsensitive);
 
     std::lock_guard lock(mutex);
@@ -214,9 +292,10 @@ std::size_t Regex::numberOfCaptureGroups() const {
 }
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
-    if (!compiled_->mayMatch(text)) return std::nullopt;
+    const icu::RegexPattern* pattern = compiled_->patternFor(text);
+    if (!pattern) return std::nullopt;
     std::optional<Match> first;
-    forEachMatch(compiled_->patternFor(text), toUnicode(text), [&](const icu::RegexMatcher& m) {
+    compiled_->forEachMatch(*pattern, toUnicode(text), [&](const icu::RegexMatcher& m) {
         first = currentMatch(m);
         return false;
     });
@@ -224,9 +303,10 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 }
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const {
-    if (!compiled_->mayMatch(text)) return {};
+    const icu::RegexPattern* pattern = compiled_->patternFor(text);
+    if (!pattern) return {};
     std::vector<Match> all;
-    forEachMatch(compiled_->patternFor(text), toUnicode(text), [&](const icu::RegexMatcher& m) {
+    compiled_->forEachMatch(*pattern, toUnicode(text), [&](const icu::RegexMatcher& m) {
         all.push_back(currentMatch(m));
         return true;
     });
@@ -234,9 +314,10 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
 }
 
 std::size_t Regex::numberOfMatches(std::string_view text) const {
-    if (!compiled_->mayMatch(text)) return 0;
+    const icu::RegexPattern* pattern = compiled_->patternFor(text);
+    if (!pattern) return 0;
     std::size_t count = 0;
-    forEachMatch(compiled_->patternFor(text), toUnicode(text), [&](const icu::RegexMatcher&) {
+    compiled_->forEachMatch(*pattern, toUnicode(text), [&](const icu::RegexMatcher&) {
         ++count;
         return true;
     });
@@ -244,10 +325,11 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
 }
 
 std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
-    if (!compiled_->mayMatch(text)) return std::nullopt;
+    const icu::RegexPattern* pattern = compiled_->patternFor(text);
+    if (!pattern) return std::nullopt;
     std::optional<std::string> first;
     const icu::UnicodeString input = toUnicode(text);
-    forEachMatch(compiled_->patternFor(text), input, [&](const icu::RegexMatcher& m) {
+    compiled_->forEachMatch(*pattern, input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         first.emplace();
         m.group(status).toUTF8String(*first);
@@ -257,10 +339,11 @@ std::optional<std::string> Regex::firstMatchString(std::string_view text) const 
 }
 
 std::vector<std::string> Regex::matchStrings(std::string_view text) const {
-    if (!compiled_->mayMatch(text)) return {};
+    const icu::RegexPattern* pattern = compiled_->patternFor(text);
+    if (!pattern) return {};
     std::vector<std::string> all;
     const icu::UnicodeString input = toUnicode(text);
-    forEachMatch(compiled_->patternFor(text), input, [&](const icu::RegexMatcher& m) {
+    compiled_->forEachMatch(*pattern, input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         m.group(status).toUTF8String(all.emplace_back());
         return true;
@@ -269,12 +352,13 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
-    if (!compiled_->mayMatch(text)) return std::string(text);
+    const icu::RegexPattern* pattern = compiled_->patternFor(text);
+    if (!pattern) return std::string(text);
     const icu::UnicodeString input = toUnicode(text);
     const icu::UnicodeString replacement = toUnicode(templ);
     icu::UnicodeString out;
     int32_t copied = 0;
-    forEachMatch(compiled_->patternFor(text), input, [&](const icu::RegexMatcher& m) {
+    compiled_->forEachMatch(*pattern, input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t start = m.start(status);
         out.append(input, copied, start - copied);

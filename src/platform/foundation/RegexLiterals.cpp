@@ -37,8 +37,10 @@ bool isAsciiLetter(char32_t c) {
 // references, \p, \x, \Q and the like) makes it give up on the whole pattern.
 class Reader {
   public:
-    Reader(std::u32string pattern, bool caseInsensitive)
-        : p_(std::move(pattern)), caseInsensitive_(caseInsensitive) {}
+    // asciiLetters: read for ASCII texts under folding (letters count,
+    // lower-cased).
+    Reader(std::u32string pattern, bool caseInsensitive, bool asciiLetters = false)
+        : p_(std::move(pattern)), caseInsensitive_(caseInsensitive), asciiLetters_(asciiLetters) {}
 
     std::optional<Need> read() {
         Need need = alternation();
@@ -72,7 +74,7 @@ class Reader {
     bool plain(char32_t c) const {
         if (c == 0xFFFD) return false;  // stands for bad input bytes
         if (!caseInsensitive_) return true;
-        if (c >= 0x20 && c < 0x7F) return !isAsciiLetter(c);
+        if (c >= 0x20 && c < 0x7F) return asciiLetters_ || !isAsciiLetter(c);
         return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF);
     }
 
@@ -153,7 +155,7 @@ class Reader {
                 ++at_;
                 if (plain(c)) {
                     a.kind = Kind::Literal;
-                    a.ch = c;
+                    a.ch = asciiLetters_ && c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
                 }
                 return a;
         }
@@ -276,6 +278,7 @@ class Reader {
 
     std::u32string p_;
     bool caseInsensitive_;
+    bool asciiLetters_;
     std::size_t at_ = 0;
     bool failed_ = false;
     int depth_ = 0;
@@ -327,15 +330,29 @@ std::vector<std::string> requiredLiterals(std::string_view pattern, bool caseIns
     return need ? texts(*need) : std::vector<std::string>{};
 }
 
+std::vector<std::string> requiredAsciiLiterals(std::string_view pattern) {
+    auto points = decode(pattern);
+    if (!points) return {};
+    const auto need = Reader(std::move(*points), true, true).read();
+    return need ? texts(*need) : std::vector<std::string>{};
+}
+
 std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensitive) {
     auto points = decode(pattern);
     if (!points) return {};
-    Reader reader(std::move(*points), caseInsensitive);
+    Reader reader(*points, caseInsensitive);
     if (!reader.read()) return {};
+    // The same syntax read again with letters, branch for branch.
+    Reader ascii(std::move(*points), true, true);
+    const bool withAscii =
+        caseInsensitive && ascii.read() && ascii.branches().size() == reader.branches().size();
     std::vector<Branch> out;
-    for (const auto& b : reader.branches())
+    for (std::size_t i = 0; i < reader.branches().size(); ++i) {
+        const auto& b = reader.branches()[i];
         out.push_back({toUtf8(reader.points().substr(0, b.begin)).size(),
-                       toUtf8(reader.points().substr(0, b.end)).size(), b.groups, texts(b.need)});
+                       toUtf8(reader.points().substr(0, b.end)).size(), b.groups, texts(b.need),
+                       withAscii ? texts(ascii.branches()[i].need) : std::vector<std::string>{}});
+    }
     return out;
 }
 

@@ -13,6 +13,11 @@ namespace fnd::detail {
 // follow). With caseInsensitive only characters that no case folding can
 // reach are taken (ASCII non-letters, Hangul syllables, CJK ideographs).
 std::vector<std::string> requiredLiterals(std::string_view pattern, bool caseInsensitive);
+// The same under case folding for texts of ASCII characters only: there an
+// ASCII letter of the pattern matches nothing but its two cases, so letters
+// count as well, written lower-case (to be looked for in the text
+// lower-cased).
+std::vector<std::string> requiredAsciiLiterals(std::string_view pattern);
 
 // A top-level alternative of a pattern: its bytes [begin, end), how many
 // capture groups it opens, and the texts it requires as above (empty: none
@@ -21,6 +26,8 @@ struct Branch {
     std::size_t begin = 0, end = 0;
     int groups = 0;
     std::vector<std::string> required;
+    // With caseInsensitive: the branch's texts for ASCII texts, as above.
+    std::vector<std::string> requiredInAscii;
 };
 std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensitive);
 

@@ -239,7 +239,7 @@ std::optional<StringsFile::Table> StringsFile::read(const std::filesystem::path&
                                                     StringsFileError* error) {
     auto bytes = FileUtil::readAll(path);
     if (!bytes) {
-        if (error) *error = {"cannot read " + path.string(), 0};
+        if (error) *error = {"cannot read " + FileUtil::logName(path), 0};
         return std::nullopt;
     }
     return parse(*bytes, error);

@@ -56,14 +56,16 @@ class FileLock {
         fs::create_directories(path.parent_path(), ec);
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) {
-            Log::error(kTag, "cannot open lock " + path.string() + ": " + std::strerror(errno));
+            Log::error(kTag,
+                       "cannot open lock " + FileUtil::logName(path) + ": " + std::strerror(errno));
             return;
         }
         int rc;
         do rc = ::flock(fd_, LOCK_EX);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            Log::error(kTag, "cannot lock " + path.string() + ": " + std::strerror(errno));
+            Log::error(kTag,
+                       "cannot lock " + FileUtil::logName(path) + ": " + std::strerror(errno));
             ::close(fd_);
             fd_ = -1;
         }
@@ -127,7 +129,8 @@ struct DefaultsStore {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
-                Log::warning(kTag, "cannot read " + path.string() + ": " + std::strerror(errno));
+                Log::warning(
+                    kTag, "cannot read " + FileUtil::logName(path) + ": " + std::strerror(errno));
             if (!loaded || stamp.exists) {
                 values.clear();
                 stamp = Stamp{};
@@ -163,7 +166,7 @@ struct DefaultsStore {
             values = std::move(*defaults_json::fromStored(j).asDictionary());
         } else if (!readOk || !text.empty()) {
             // The platform treats an unreadable preferences file as empty.
-            Log::warning(kTag, "unreadable " + path.string() + ", starting empty");
+            Log::warning(kTag, "unreadable " + FileUtil::logName(path) + ", starting empty");
         }
         stamp = now;
         loaded = true;

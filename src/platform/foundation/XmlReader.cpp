@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/foundation/FileUtil.h"
+
 namespace fnd {
 namespace {
 
@@ -152,13 +154,13 @@ std::optional<XmlError> XmlReader::parse(std::string_view document, XmlHandler& 
 std::optional<XmlError> XmlReader::parseFile(const std::filesystem::path& path,
                                              XmlHandler& handler) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return XmlError{"cannot open " + path.string(), 0, 0};
+    if (!in) return XmlError{"cannot open " + FileUtil::logName(path), 0, 0};
     Session session(handler);
     std::string buffer(64 * 1024, '\0');
     while (true) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         std::size_t n = static_cast<std::size_t>(in.gcount());
-        if (in.bad()) return XmlError{"cannot read " + path.string(), 0, 0};
+        if (in.bad()) return XmlError{"cannot read " + FileUtil::logName(path), 0, 0};
         bool last = in.eof();
         if (auto error = session.feed(buffer.data(), n, last)) return error;
         if (last) return std::nullopt;

@@ -275,6 +275,15 @@ std::vector<ColumnInfo> Connection::tableInfo(std::string_view table) const {
     return out;
 }
 
+bool Connection::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+Result<void> Connection::rollback() const {
+    if (!inTransaction()) return {};
+    return exec("ROLLBACK");
+}
+
 std::int64_t Connection::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }

@@ -113,6 +113,12 @@ class Connection {
     // PRAGMA table_info of a table; empty when it does not exist.
     std::vector<ColumnInfo> tableInfo(std::string_view table) const;
 
+    // Whether a transaction is open (SQLite ends one itself after some
+    // failures, such as a full disk).
+    bool inTransaction() const;
+    // Undoes the open transaction; nothing to do when none is open. A
+    // failure leaves the transaction open, so every later BEGIN fails too.
+    Result<void> rollback() const;
     std::int64_t changes() const;
     std::int64_t lastInsertRowId() const;
     std::string errorMessage() const;

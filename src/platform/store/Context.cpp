@@ -13,11 +13,6 @@ namespace {
 
 using query::Resolved;
 
-Value slotValue(const ContextImpl::Slot& s) {
-    std::int64_t pk = ContextImpl::slotPk(s);
-    return pk ? Value(pk) : Value();
-}
-
 Result<std::vector<query::KeyPath>> resolvePaths(const Model& model, const Entity& entity,
                                                  const std::vector<std::string>& paths) {
     std::vector<query::KeyPath> out;
@@ -282,208 +277,16 @@ bool Context::hasChanges() const {
 
 Result<void> Context::save() {
     if (!hasChanges()) return {};
-    StoreCore& core = impl_->core;
-    const Model& m = *core.model;
-    auto& states = impl_->states;
-
-    // Gather the work by entity; inserts in the order they were made.
-    std::vector<std::vector<ObjectPtr>> inserted(states.size()), updated(states.size()),
-        deleted(states.size());
-    for (size_t i = 0; i < states.size(); ++i) {
-        for (const auto& [raw, o] : states[i].pending) {
-            if (o->inserted_)
-                inserted[i].push_back(o);
-            else if (o->deleted_)
-                deleted[i].push_back(o);
-            else
-                updated[i].push_back(o);
-        }
-        std::sort(
-            inserted[i].begin(), inserted[i].end(),
-            [](const ObjectPtr& a, const ObjectPtr& b) { return a->sequence_ < b->sequence_; });
-        std::sort(deleted[i].begin(), deleted[i].end(),
-                  [](const ObjectPtr& a, const ObjectPtr& b) { return a->pk_ < b->pk_; });
+    const ContextImpl::PendingChanges changes = impl_->gatherChanges();
+    Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
+    if (written) written = impl_->writeChanges(changes);
+    if (written) written = impl_->core.db.exec("COMMIT");
+    if (!written) {
+        Error error = impl_->abandonTransaction(changes, written.error());
+        fnd::Log::error("store", "save failed: " + error.message);
+        return error;
     }
-
-    if (auto r = core.db.exec("BEGIN IMMEDIATE"); !r) return r;
-    Error error;
-    auto prepared = [&](const std::string& sql) {
-        return core.statements.get(core.db, sql, error);
-    };
-    auto body = [&]() -> Result<void> {
-        // Keys: above both the counter and every row, including rows that
-        // raw SQL inserted without raising the counter.
-        for (size_t i = 0; i < states.size(); ++i) {
-            if (inserted[i].empty()) continue;
-            const Entity& e = *m.entities()[i];
-            int entityNumber = core.mappings[i].entityNumber;
-            std::int64_t base = 0;
-            {
-                CachedStatement st = prepared(
-                    "SELECT MAX(IFNULL((SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_ENT = ?), 0), "
-                    "IFNULL((SELECT MAX(Z_PK) FROM " +
-                    quoteIdentifier(e.tableName()) + "), 0))");
-                if (!st) return error;
-                st->bindInt64(1, entityNumber);
-                if (!st->next()) return st->error();
-                base = st->columnInt64(0);
-            }
-            for (auto& o : inserted[i]) o->pk_ = ++base;
-            {
-                CachedStatement st = prepared("UPDATE Z_PRIMARYKEY SET Z_MAX = ? WHERE Z_ENT = ?");
-                if (!st) return error;
-                st->bindInt64(1, base).bindInt64(2, entityNumber);
-                if (auto r = st->run(); !r) return r;
-            }
-            if (core.db.changes() == 0) {
-                CachedStatement st = prepared(
-                    "INSERT INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_SUPER, Z_MAX) VALUES (?, ?, 0, ?)");
-                if (!st) return error;
-                st->bindInt64(1, entityNumber).bindText(2, e.name()).bindInt64(3, base);
-                if (auto r = st->run(); !r) return r;
-            }
-        }
-        for (size_t i = 0; i < states.size(); ++i) {
-            if (inserted[i].empty()) continue;
-            const Entity& e = *m.entities()[i];
-            std::string columns = "Z_PK, Z_ENT, Z_OPT", marks = "?, ?, 1";
-            for (const auto& a : e.attributes()) {
-                columns += ", " + quoteIdentifier(a.columnName());
-                marks += ", ?";
-            }
-            for (const auto& r : e.relations()) {
-                if (r.isToMany()) continue;
-                columns += ", " + quoteIdentifier(r.columnName());
-                marks += ", ?";
-            }
-            CachedStatement st = prepared("INSERT INTO " + quoteIdentifier(e.tableName()) + " (" +
-                                          columns + ") VALUES (" + marks + ")");
-            if (!st) return error;
-            for (const auto& o : inserted[i]) {
-                st->reset();
-                int index = 1;
-                st->bindInt64(index++, o->pk_);
-                st->bindInt64(index++, core.mappings[i].entityNumber);
-                for (const auto& v : o->values_) st->bind(index++, v);
-                for (size_t r = 0; r < e.relations().size(); ++r)
-                    if (!e.relations()[r].isToMany()) st->bind(index++, slotValue(o->slots_[r]));
-                if (auto res = st->run(); !res) return res;
-            }
-        }
-        for (size_t i = 0; i < states.size(); ++i) {
-            const Entity& e = *m.entities()[i];
-            for (const auto& o : updated[i]) {
-                // Only the values that changed are written, so a column that
-                // raw SQL changed meanwhile keeps its value unless this
-                // object changed it too.
-                std::string set;
-                std::vector<Value> values;
-                for (size_t a = 0; a < o->values_.size(); ++a) {
-                    if (o->snapshot_ && o->snapshot_->values[a] == o->values_[a]) continue;
-                    set += quoteIdentifier(e.attributes()[a].columnName()) + " = ?, ";
-                    values.push_back(o->values_[a]);
-                }
-                for (size_t r = 0; r < e.relations().size(); ++r) {
-                    if (e.relations()[r].isToMany()) continue;
-                    if (o->snapshot_ &&
-                        ContextImpl::sameTarget(o->snapshot_->slots[r], o->slots_[r]))
-                        continue;
-                    set += quoteIdentifier(e.relations()[r].columnName()) + " = ?, ";
-                    values.push_back(slotValue(o->slots_[r]));
-                }
-                if (values.empty()) continue;
-                CachedStatement st = prepared("UPDATE " + quoteIdentifier(e.tableName()) + " SET " +
-                                              set + "Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE Z_PK = ?");
-                if (!st) return error;
-                int index = 1;
-                for (const auto& v : values) st->bind(index++, v);
-                st->bindInt64(index, o->pk_);
-                if (auto r = st->run(); !r) return r;
-            }
-        }
-        for (size_t i = 0; i < states.size(); ++i) {
-            if (deleted[i].empty()) continue;
-            const Entity& e = *m.entities()[i];
-            CachedStatement st =
-                prepared("DELETE FROM " + quoteIdentifier(e.tableName()) + " WHERE Z_PK = ?");
-            if (!st) return error;
-            for (const auto& o : deleted[i]) {
-                st->reset();
-                st->bindInt64(1, o->pk_);
-                if (auto r = st->run(); !r) return r;
-            }
-            // Relations pointing at the removed rows are cleared.
-            for (const auto& source : m.entities()) {
-                for (const auto& r : source->relations()) {
-                    if (r.isToMany() || r.targetIndex() != static_cast<int>(i)) continue;
-                    CachedStatement clear =
-                        prepared("UPDATE " + quoteIdentifier(source->tableName()) + " SET " +
-                                 quoteIdentifier(r.columnName()) +
-                                 " = NULL, Z_OPT = IFNULL(Z_OPT, 0) + 1 WHERE " +
-                                 quoteIdentifier(r.columnName()) + " = ?");
-                    if (!clear) return error;
-                    for (const auto& o : deleted[i]) {
-                        clear->reset();
-                        clear->bindInt64(1, o->pk_);
-                        if (auto res = clear->run(); !res) return res;
-                    }
-                }
-            }
-        }
-        return {};
-    };
-    Result<void> result = body();
-    if (result) result = core.db.exec("COMMIT");
-    if (!result) {
-        core.db.exec("ROLLBACK");
-        for (auto& list : inserted)
-            for (auto& o : list) o->pk_ = 0;
-        fnd::Log::error("store", "save failed: " + result.error().message);
-        return result;
-    }
-
-    // Written: the objects are clean now.
-    std::unordered_set<const ManagedObject*> gone;
-    std::vector<std::unordered_set<std::int64_t>> goneKeys(states.size());
-    for (size_t i = 0; i < states.size(); ++i) {
-        for (auto& o : inserted[i]) {
-            o->inserted_ = false;
-            o->opt_ = 1;
-            states[i].registry[o->pk_] = o;
-        }
-        for (auto& o : updated[i]) {
-            o->snapshot_.reset();
-            ++o->opt_;
-        }
-        for (auto& o : deleted[i]) {
-            gone.insert(o.get());
-            goneKeys[i].insert(o->pk_);
-            o->snapshot_.reset();
-            impl_->detach(*o);
-        }
-        states[i].pending.clear();
-    }
-    if (!gone.empty()) {
-        for (const auto& source : m.entities()) {
-            std::vector<size_t> relations;
-            for (size_t r = 0; r < source->relations().size(); ++r) {
-                const Relation& rel = source->relations()[r];
-                if (!rel.isToMany() && !goneKeys[rel.targetIndex()].empty()) relations.push_back(r);
-            }
-            if (relations.empty()) continue;
-            for (auto& [pk, weak] : states[source->index()].registry) {
-                ObjectPtr o = weak.lock();
-                if (!o) continue;
-                for (size_t r : relations) {
-                    auto& slot = o->slots_[r];
-                    int target = source->relations()[r].targetIndex();
-                    if ((slot.object && gone.count(slot.object.get())) ||
-                        (!slot.object && goneKeys[target].count(slot.pk)))
-                        slot = ContextImpl::Slot();
-                }
-            }
-        }
-    }
+    impl_->markSaved(changes);
     return {};
 }
 

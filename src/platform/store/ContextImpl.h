@@ -83,6 +83,28 @@ struct ContextImpl {
 
     void detach(ManagedObject& o);
     void reinsert(const ObjectPtr& o);
+
+    // The steps of a save (ContextSave.cpp). The pending objects by entity
+    // index; inserts in the order they were made, deletes by key.
+    struct PendingChanges {
+        std::vector<std::vector<ObjectPtr>> inserted, updated, deleted;
+    };
+    PendingChanges gatherChanges() const;
+    // Inside an open transaction: assignKeys, writeInserts, writeUpdates and
+    // writeDeletes, stopping at the first failure.
+    Result<void> writeChanges(const PendingChanges& changes);
+    Result<void> assignKeys(const PendingChanges& changes);
+    Result<void> writeInserts(const PendingChanges& changes);
+    Result<void> writeUpdates(const PendingChanges& changes);
+    Result<void> writeDeletes(const PendingChanges& changes);
+    // After a failure: takes back the keys handed out and rolls the
+    // transaction back; answers the save's error, extended when the
+    // rollback failed too. The objects stay pending.
+    Error abandonTransaction(const PendingChanges& changes, Error error);
+    // After the commit: the objects are clean, deleted ones leave, and
+    // relations that pointed at them are cleared in memory.
+    void markSaved(const PendingChanges& changes);
+    void forgetRelationsToDeleted(const PendingChanges& changes);
 };
 
 }  // namespace store

@@ -25,34 +25,51 @@ struct Error {
     static Error make(Kind kind, std::string message) { return {kind, 0, std::move(message)}; }
 };
 
-// A value or the error that prevented it.
+namespace detail {
+// Reading the value of a failed result is a programming error: it is logged
+// with the error and ends the program rather than reading nothing.
+[[noreturn]] void valueOfFailedResult(const Error& error);
+}  // namespace detail
+
+// A value or the error that prevented it. Callers must look at it: an
+// ignored result does not compile quietly.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
   public:
     Result(T value) : value_(std::move(value)) {}
     Result(Error error) : error_(std::move(error)) {}
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
-    T& value() & { return *value_; }
-    const T& value() const& { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
-    T& operator*() { return *value_; }
-    const T& operator*() const { return *value_; }
+    // The value; on a failed result a checked failure (see above).
+    T& value() & { return checked(); }
+    const T& value() const& { return checked(); }
+    T&& value() && { return std::move(checked()); }
+    T* operator->() { return &checked(); }
+    const T* operator->() const { return &checked(); }
+    T& operator*() { return checked(); }
+    const T& operator*() const { return checked(); }
     // The value, or `fallback` when there is none.
     T valueOr(T fallback) const& { return ok() ? *value_ : std::move(fallback); }
     // Meaningful only when !ok().
     const Error& error() const { return error_; }
 
   private:
+    T& checked() {
+        if (!value_) detail::valueOfFailedResult(error_);
+        return *value_;
+    }
+    const T& checked() const {
+        if (!value_) detail::valueOfFailedResult(error_);
+        return *value_;
+    }
+
     std::optional<T> value_;
     Error error_;
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
   public:
     Result() = default;
     Result(Error error) : failed_(true), error_(std::move(error)) {}

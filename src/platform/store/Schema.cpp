@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/StoreCore.h"
@@ -251,7 +252,8 @@ Result<void> prepareSchema(StoreCore& core) {
     // A file kept with a write-ahead log by another program cannot switch
     // while that program has it open; it still works, only not as one file.
     if (std::string journal = mode.columnText(0); journal != "delete")
-        fnd::Log::warning("store", "journal mode stays " + journal + " for " + core.path.string());
+        fnd::Log::warning(
+            "store", "journal mode stays " + journal + " for " + fnd::FileUtil::logName(core.path));
     mode = Statement();
     core.mappings.assign(core.model->entities().size(), EntityMapping());
 
@@ -271,7 +273,8 @@ Result<void> prepareSchema(StoreCore& core) {
     };
     Result<void> result = body();
     if (!result) {
-        db.exec("ROLLBACK");
+        if (auto r = db.rollback(); !r)
+            fnd::Log::error("store", "rollback of the layout update failed: " + r.error().message);
         return result;
     }
     return db.exec("COMMIT");

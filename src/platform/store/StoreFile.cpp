@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/Connection.h"
 
@@ -54,7 +55,8 @@ Result<void> copyWithBackup(const fs::path& from, const fs::path& to) {
 Result<void> StoreFile::validate(const fs::path& candidate,
                                  const std::vector<std::string>& requiredTables) {
     std::error_code ec;
-    if (!fs::is_regular_file(candidate, ec)) return fileError("no file at " + candidate.string());
+    if (!fs::is_regular_file(candidate, ec))
+        return fileError("no file at " + fnd::FileUtil::logName(candidate));
     auto db = Connection::open(candidate, Connection::OpenMode::ReadOnly);
     if (!db) return db.error();
     Statement check = db->prepare("PRAGMA integrity_check");
@@ -72,7 +74,8 @@ Result<void> StoreFile::validate(const fs::path& candidate,
 Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidate,
                                 const std::vector<std::string>& requiredTables) {
     if (auto r = validate(candidate, requiredTables); !r) {
-        fnd::Log::error("store", "refused " + candidate.string() + ": " + r.error().message);
+        fnd::Log::error("store",
+                        "refused " + fnd::FileUtil::logName(candidate) + ": " + r.error().message);
         return r;
     }
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -80,7 +83,7 @@ Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidat
         (folder / ("." + target.filename().string() + ".incoming-XXXXXX")).string();
     int fd = ::mkstemp(pattern.data());
     if (fd < 0)
-        return fileError("cannot create a file beside " + target.string() + ": " +
+        return fileError("cannot create a file beside " + fnd::FileUtil::logName(target) + ": " +
                          std::strerror(errno));
     ::close(fd);
     fs::path incoming = pattern;
@@ -92,10 +95,12 @@ Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidat
 
     Result<void> r = copyWithBackup(candidate, incoming);
     if (r) r = validate(incoming, requiredTables);
-    if (r && !syncPath(incoming, false)) r = fileError("cannot flush " + incoming.string());
+    if (r && !syncPath(incoming, false))
+        r = fileError("cannot flush " + fnd::FileUtil::logName(incoming));
     if (!r) {
         discard();
-        fnd::Log::error("store", "cannot copy " + candidate.string() + ": " + r.error().message);
+        fnd::Log::error(
+            "store", "cannot copy " + fnd::FileUtil::logName(candidate) + ": " + r.error().message);
         return r;
     }
     removeJournals(incoming);

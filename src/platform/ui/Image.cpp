@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/GraphicsInternal.h"
 #include "platform/ui/ImageInternal.h"
@@ -62,7 +63,7 @@ Image::Impl::~Impl() {
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path) {
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        fnd::Log::warning("ui", "cannot read image " + path.string() + ": " +
+        fnd::Log::warning("ui", "cannot read image " + fnd::FileUtil::logName(path) + ": " +
                                     cairo_status_to_string(cairo_surface_status(surface)));
         cairo_surface_destroy(surface);
         return nullptr;

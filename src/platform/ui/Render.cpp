@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/GraphicsInternal.h"
 
@@ -77,7 +78,7 @@ bool renderToPng(View& view, const std::filesystem::path& path, double scale) {
         cairo_destroy(cr);
         cairo_surface_flush(surface);
         ok = ok && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        if (!ok) fnd::Log::warning("ui", "cannot write " + path.string());
+        if (!ok) fnd::Log::warning("ui", "cannot write " + fnd::FileUtil::logName(path));
     }
     cairo_surface_destroy(surface);
     return ok;

@@ -178,3 +178,24 @@ TEST_F(FileUtilTest, CreateRemoveAndKindTests) {
 }
 
 }  // namespace
+
+// A log line names a file, never the folders above it: they can hold the
+// user's name.
+TEST(FileUtilLogText, NamesTheFileNotItsFolders) {
+    EXPECT_EQ(fnd::FileUtil::logName("/home/alice/.local/share/mirabook/app/quenta.sqlite"),
+              "quenta.sqlite");
+    EXPECT_EQ(fnd::FileUtil::logName("/home/alice/.local/share/mirabook/keychain/"), "keychain");
+    EXPECT_EQ(fnd::FileUtil::logName("quenta.sqlite"), "quenta.sqlite");
+
+    const fs::filesystem_error twoFiles("copy failed", "/home/alice/a/from.jpg",
+                                        "/home/alice/b/to.jpg",
+                                        std::make_error_code(std::errc::no_space_on_device));
+    const std::string text = fnd::FileUtil::logText(twoFiles);
+    EXPECT_NE(text.find("from.jpg"), std::string::npos) << text;
+    EXPECT_NE(text.find("to.jpg"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::make_error_code(std::errc::no_space_on_device).message()),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("alice"), std::string::npos) << text;
+    EXPECT_EQ(fnd::FileUtil::logText(std::runtime_error("bad reply")), "bad reply");
+}

@@ -146,6 +146,15 @@ TEST(Regex, LiteralsThatAreNotRequiredNeverHideAMatch) {
         {"잔액|누계", Regex::CaseInsensitive, "누계 3", "누계"},
         {"잔액|누계", Regex::CaseInsensitive, "잔 액", std::nullopt},
         {"a.b(", Regex::IgnoreMetacharacters, "xa.b(", "a.b("},
+        // Letters count for ASCII texts only, in either case.
+        {"USD\\s\\d", Regex::CaseInsensitive, "usd 5", "usd 5"},
+        {"Balance|limit", Regex::CaseInsensitive, "LIMIT 5", "LIMIT"},
+        {"(amount|\\$)\\d", Regex::CaseInsensitive, "x $5", "$5"},
+        {"k원", Regex::CaseInsensitive, "K원", "K원"},
+        {"kelvin", Regex::CaseInsensitive, "\u212Aelvin", "\u212Aelvin"},
+        {"strasse", Regex::CaseInsensitive, "stra\u00DFe", "stra\u00DFe"},
+        {"fil", Regex::CaseInsensitive, "\uFB01l", "\uFB01l"},
+        {"USD\\s\\d", Regex::CaseInsensitive, "EUR 5", std::nullopt},
     };
     for (const auto& c : cases) {
         const Regex re = compiled(c.pattern, c.options);
@@ -183,6 +192,18 @@ TEST(Regex, RequiredLiteralsAreReadFromEveryBranch) {
     EXPECT_EQ(requiredLiterals("USD\\s\\d", true), V{});
     EXPECT_EQ(requiredLiterals("(?i)잔액", false), V{});
     EXPECT_EQ(requiredLiterals("(잔)\\1", false), V{});
+    // For ASCII texts under folding, letters count, lower-cased.
+    using fnd::detail::requiredAsciiLiterals;
+    EXPECT_EQ(requiredAsciiLiterals("USD\\s\\d"), V{"usd"});
+    EXPECT_EQ(requiredAsciiLiterals("(A charge of\\s)?\\$\\d|Amount:"), (V{"$", "amount:"}));
+    EXPECT_EQ(requiredAsciiLiterals("[a-z]+\\d"), V{});
+    EXPECT_EQ(requiredAsciiLiterals("\u00DF"), V{});
+    const auto branches = fnd::detail::topLevelBranches("USD\\d|잔액|\\d+원", true);
+    ASSERT_EQ(branches.size(), 3u);
+    EXPECT_EQ(branches[0].requiredInAscii, V{"usd"});
+    EXPECT_EQ(branches[1].requiredInAscii, V{"잔액"});
+    EXPECT_EQ(branches[2].requiredInAscii, V{"원"});
+    EXPECT_TRUE(fnd::detail::topLevelBranches("USD\\d|잔액", false)[0].requiredInAscii.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "TestModel.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 
 using namespace storetest;
@@ -80,12 +81,24 @@ TEST_F(StoreFileTest, BadCandidatesAreRefusedAndTheStoreStaysIntact) {
         exec(*c, "CREATE TABLE INOUTCOME (AID INTEGER PRIMARY KEY AUTOINCREMENT, UID TEXT)");
     }
 
+    std::vector<std::string> logged;
+    fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view line) {
+        logged.emplace_back(line);
+    });
     for (const fs::path& bad :
          {corrupt, text, truncated, foreign, home.path() / "missing.sqlite"}) {
         auto r = store::StoreFile::replace(target, bad, {"Z_PRIMARYKEY", "ZRECORD"});
         EXPECT_FALSE(r) << bad;
         EXPECT_EQ(bytesOf(target), before) << bad;
+        // The reason names the file, not the folders of the data home.
+        if (!r) {
+            EXPECT_EQ(r.error().message.find(home.path().string()), std::string::npos);
+        }
     }
+    fnd::Log::setSink({});
+    ASSERT_FALSE(logged.empty());
+    for (const std::string& line : logged)
+        EXPECT_EQ(line.find(home.path().string()), std::string::npos) << line;
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"quenta.sqlite"});
     EXPECT_EQ(recordUids(target), (std::vector<std::string>{"old0", "old1", "old2"}));
 }

@@ -186,7 +186,9 @@ TEST_F(DesktopWindowTest, TypedTextReachesTheFieldThroughTheClickThatFocusedIt) 
     act({"type", "--delay", "20", "Tea 3000"});
     act({"key", "BackSpace"});
     EXPECT_EQ(field->text(), "Tea 300");
-    act({"type", "--delay", "40", "커피"});
+    // xdotool maps a character outside the keymap only around its key press;
+    // a long delay keeps the mapping while a loaded machine reads the event.
+    act({"type", "--delay", "300", "커피"});
     EXPECT_EQ(field->text(), "Tea 300커피");
 
     // Copy and paste go through the desktop's clipboard.

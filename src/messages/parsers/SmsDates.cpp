@@ -1,0 +1,218 @@
+#include "messages/parsers/SmsDates.h"
+
+#include <map>
+#include <memory>
+
+#include "foundation/DateHelper.h"
+#include "messages/SmsText.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Text.h"
+
+namespace smsdate {
+
+namespace {
+
+constexpr int kReadLimit = 1000000;
+
+fnd::DateComponents componentsOf(const Ymd& date) {
+    fnd::DateComponents c;
+    c.year = date.year;
+    c.month = date.month;
+    c.day = date.day;
+    return c;
+}
+
+}  // namespace
+
+Ymd today() {
+    return fieldsOf(fnd::Date::now());
+}
+
+int yearOf(int month, const Ymd& today) {
+    return today.month < 3 && month > 4 ? today.year - 1 : today.year;
+}
+
+int readInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value < kReadLimit) value = value * 10 + (text[i] - '0');
+    if (value > kReadLimit) value = kReadLimit;
+    return negative ? -value : value;
+}
+
+std::vector<int> readParts(std::string_view text, std::string_view separator) {
+    std::vector<int> parts;
+    for (const std::string& p : fnd::text::componentsSeparatedBy(text, separator))
+        parts.push_back(readInt(p));
+    return parts;
+}
+
+std::optional<fnd::Date> startOfDay(const Ymd& date) {
+    return DateHelper::sharedCalendar().dateFromComponents(componentsOf(date));
+}
+
+std::optional<fnd::Date> exactDay(const Ymd& date) {
+    auto built = startOfDay(date);
+    if (!built || fieldsOf(*built) != date) return std::nullopt;
+    return built;
+}
+
+fnd::Date startOfDayOrToday(const Ymd& date) {
+    if (auto built = startOfDay(date)) return *built;
+    return DateHelper::sharedCalendar().startOfDay(fnd::Date::now());
+}
+
+Ymd fieldsOf(fnd::Date date) {
+    return {DateHelper::year(date), DateHelper::month(date), DateHelper::day(date)};
+}
+
+namespace {
+
+bool isFieldLetter(char c) {
+    return c == 'y' || c == 'M' || c == 'd';
+}
+
+// A format of digit fields only (yyyy, yy, MM, dd) and signs between them;
+// three letters M or more name the month.
+bool isNumericFormat(std::string_view format) {
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+        if (!isFieldLetter(c)) return false;
+        if (c == 'M' && i + 2 < format.size() && format[i + 1] == 'M' && format[i + 2] == 'M')
+            return false;
+    }
+    return true;
+}
+
+// Reads the text by such a format: a year has exactly as many digits as
+// letters (a two-digit year falls within the 80 years before and the 20
+// after this one); a day or month has one or two digits, exactly two when
+// another field follows without a sign; the signs must match and the day
+// must be real.
+std::optional<Ymd> parseDigits(std::string_view text, std::string_view format) {
+    Ymd read{0, 0, 0};
+    std::size_t t = 0;
+    for (std::size_t f = 0; f < format.size();) {
+        const char c = format[f];
+        if (!isFieldLetter(c)) {
+            if (t >= text.size() || text[t] != c) return std::nullopt;
+            ++t;
+            ++f;
+            continue;
+        }
+        std::size_t width = 0;
+        while (f + width < format.size() && format[f + width] == c) ++width;
+        f += width;
+        const bool abutting = f < format.size() && isFieldLetter(format[f]);
+        const std::size_t least = c == 'y' || abutting ? width : 1;
+        const std::size_t most = c == 'y' || abutting ? width : 2;
+        int value = 0;
+        std::size_t digits = 0;
+        while (digits < most && t < text.size() && text[t] >= '0' && text[t] <= '9') {
+            value = value * 10 + (text[t++] - '0');
+            ++digits;
+        }
+        if (digits < least) return std::nullopt;
+        if (c == 'y') {
+            if (width == 2) {
+                const int first = today().year - 79;
+                value += first - first % 100;
+                if (value < first) value += 100;
+            }
+            read.year = value;
+        } else if (c == 'M') {
+            read.month = value;
+        } else {
+            read.day = value;
+        }
+    }
+    if (t != text.size() || !exactDay(read)) return std::nullopt;
+    return read;
+}
+
+// Formatters are costly to make: one per locale and format, per thread,
+// made again when the device settings change.
+fnd::DateFormatter& formatterFor(const std::string& format, const std::string& locale) {
+    struct Cache {
+        uint64_t generation = 0;
+        std::map<std::pair<std::string, std::string>, std::unique_ptr<fnd::DateFormatter>> made;
+    };
+    thread_local Cache cache;
+    const uint64_t generation = fnd::Device::generation();
+    if (cache.generation != generation) {
+        cache.made.clear();
+        cache.generation = generation;
+    }
+    auto& slot = cache.made[{locale, format}];
+    if (!slot) {
+        slot = std::make_unique<fnd::DateFormatter>();
+        slot->setLocale(fnd::Locale(locale));
+        slot->setDateFormat(format);
+    }
+    return *slot;
+}
+
+}  // namespace
+
+std::optional<Ymd> parse(const std::string& text, const std::string& format,
+                         const std::string& locale) {
+    if (isNumericFormat(format)) return parseDigits(text, format);
+    auto date = formatterFor(format, locale).dateFromString(text);
+    if (!date) return std::nullopt;
+    return fieldsOf(*date);
+}
+
+std::optional<Ymd> readWithDateWords(std::string_view text, std::string_view yearWord,
+                                     std::string_view monthWord, std::string_view dayWord) {
+    const std::size_t y = text.find(yearWord);
+    if (y == std::string_view::npos) return std::nullopt;
+    const std::size_t m = text.find(monthWord, y + yearWord.size());
+    if (m == std::string_view::npos) return std::nullopt;
+    const std::size_t d = text.find(dayWord, m + monthWord.size());
+    if (d == std::string_view::npos) return std::nullopt;
+    // The number just before each word.
+    auto numberBefore = [&](std::size_t from, std::size_t to) {
+        std::size_t start = to;
+        while (start > from && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+        return start == to ? -1 : readInt(text.substr(start, to - start));
+    };
+    const int year = numberBefore(0, y);
+    const int month = numberBefore(y + yearWord.size(), m);
+    const int day = numberBefore(m + monthWord.size(), d);
+    if (year < 0 || month < 0 || day < 0) return std::nullopt;
+    return Ymd{year, month, day};
+}
+
+bool namesCompactDayIssuer(std::string_view text) {
+    return smstext::containsAny(text, {"SC은행", "갤러리아카드"});
+}
+
+std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& today) {
+    static const smstext::Pattern kCompactDay(
+        R"re((\s[0-1][0-9][0-3][0-9]\s)|\](1)?[0-9]/[0-3][0-9]|\](1)?[0-9]/[1-9]|\s[1-9]/[1-3][0-9]\s|\s[1-9]/[1-9]\s)re");
+    auto found = smstext::firstMatch(text, kCompactDay);
+    if (!found) return std::nullopt;
+    CompactDay out;
+    out.rest = smstext::remove(text, *found);
+    const std::string digits = smstext::removeWords(*found, {"]", " ", "\n"});
+    auto pieces = fnd::text::componentsSeparatedBy(digits, "/");
+    if (pieces.size() == 2) {
+        out.date.month = readInt(pieces[0]);
+        out.date.day = readInt(pieces[1]);
+    } else {
+        const int n = readInt(digits);
+        out.date.month = n / 100;
+        out.date.day = n % 100;
+    }
+    out.date.year = yearOf(out.date.month, today);
+    return out;
+}
+
+}  // namespace smsdate

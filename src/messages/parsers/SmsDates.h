@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+
+// The date arithmetic the message parsers share: today's fields, the rule
+// for a date written without a year, building the record's day, reading a
+// date text through a formatter, and the compact day two issuers write.
+// Gregorian calendar in the device's time zone.
+namespace smsdate {
+
+struct Ymd {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool operator==(const Ymd&) const = default;
+};
+
+// Year, month and day of the current date.
+Ymd today();
+
+// The year of a message date written without one: this year, or last year
+// when it is January or February now and the month read is May or later.
+int yearOf(int month, const Ymd& today);
+
+// The whole number a text starts with, as the parsers read parts of dates
+// (leading blanks skipped, reading stops at the first other character, 0
+// when there is none), kept within +-1,000,000 so no later sum overflows.
+int readInt(std::string_view text);
+// The parts of a text split at the separator, each read as above.
+std::vector<int> readParts(std::string_view text, std::string_view separator);
+
+// 00:00 of the day; fields outside their range carry into the neighbouring
+// month or year (month 0 is December of the year before). Nothing when the
+// calendar cannot build it.
+std::optional<fnd::Date> startOfDay(const Ymd& date);
+// 00:00 of the day, only when it is a real day of the calendar.
+std::optional<fnd::Date> exactDay(const Ymd& date);
+// startOfDay, or today at 00:00 when the fields build no date.
+fnd::Date startOfDayOrToday(const Ymd& date);
+
+Ymd fieldsOf(fnd::Date date);
+
+// A date text read as a whole with the format and locale (month names of
+// that locale); nothing when it does not parse.
+std::optional<Ymd> parse(const std::string& text, const std::string& format,
+                         const std::string& locale);
+
+// A year-month-day text written with date words ("2024년 3월 5일",
+// "2024年3月5日"): the numbers before the three words; nothing unless all
+// three are there in that order.
+std::optional<Ymd> readWithDateWords(std::string_view text, std::string_view yearWord,
+                                     std::string_view monthWord, std::string_view dayWord);
+
+// The compact day two issuers write (" 0315 ", "]3/15"): when the text holds
+// one, the text without it and the day it names (year by yearOf).
+struct CompactDay {
+    std::string rest;
+    Ymd date;
+};
+std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& today);
+// Whether the text names one of those two issuers.
+bool namesCompactDayIssuer(std::string_view text);
+
+}  // namespace smsdate

@@ -1,0 +1,456 @@
+#include "messages/parsers/SmsParsingCountry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "messages/SmsText.h"
+#include "messages/SmsWords.h"
+#include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/Text.h"
+#include "storage/Currency.h"
+
+using smsdate::Ymd;
+using smstext::contains;
+using smstext::containsAll;
+using smstext::remove;
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t digitsEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && isDigit(text[from])) ++from;
+    return from;
+}
+
+// Bytes of a sign that may stand between digit groups at `at`; 0 for none.
+std::size_t signLength(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if (c == '.' || c == ',' || c == '\'' || c == ' ') return 1;
+    for (std::string_view wide : {"\u00A0", "\u202F", "\u2009", "\u2019"})
+        if (text.substr(at, wide.size()) == wide) return wide.size();
+    return 0;
+}
+
+bool decidesAsDecimal(const std::vector<std::string_view>& signs,
+                      const std::vector<std::string_view>& groups, SmsNumberConvention convention) {
+    if (signs.empty()) return false;
+    const std::string_view last = signs.back();
+    if (last != "." && last != ",") return false;
+    if (groups.back().size() != 3) return true;
+    for (std::size_t i = 0; i + 1 < signs.size(); ++i)
+        if (signs[i] != last) return true;
+    if (signs.size() > 1) return false;
+    // One sign before three digits: the country's convention, then the
+    // device's, says what it is.
+    if (last[0] == convention.decimal) return true;
+    if (last[0] == convention.grouping) return false;
+    return fnd::NumberFormatter::decimalSeparatorOf() == last;
+}
+
+int placesOf(int point, SmsDecimals rule) {
+    if (rule == SmsDecimals::Family) return point >= 0 && point <= 3 ? point : 2;
+    return point >= 1 && point <= 3 ? point : 0;
+}
+
+}  // namespace
+
+double SmsParsingCountry::readNumber(std::string_view text, SmsNumberConvention convention) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    std::size_t end = digitsEnd(text, i);
+    if (end == i) return 0;
+    std::vector<std::string_view> groups{text.substr(i, end - i)};
+    std::vector<std::string_view> signs;
+    for (i = end; i < text.size();) {
+        const std::size_t sign = signLength(text, i);
+        if (sign == 0) break;
+        end = digitsEnd(text, i + sign);
+        if (end == i + sign) break;
+        signs.push_back(text.substr(i, sign));
+        groups.push_back(text.substr(i + sign, end - i - sign));
+        i = end;
+    }
+    std::string plain;
+    for (std::size_t g = 0; g + 1 < groups.size(); ++g) plain.append(groups[g]);
+    if (decidesAsDecimal(signs, groups, convention)) plain += '.';
+    plain.append(groups.back());
+    double value = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    return negative ? -value : value;
+}
+
+std::string SmsParsingCountry::beginParse(const std::string& text, const std::string& findMacroName,
+                                          const std::string& findUserMacroName) {
+    SmsParsing::parsing(text, findMacroName, findUserMacroName);
+    return removeLineChange(text);
+}
+
+void SmsParsingCountry::setDirection(const char* code) {
+    doTypeStr_.assign(code);
+}
+
+void SmsParsingCountry::decideDirection(std::string_view text,
+                                        std::initializer_list<std::string_view> incomeWords) {
+    setDirection(contains(text, "(+)") || smstext::containsAny(text, incomeWords) ? kIncome
+                                                                                  : kExpense);
+}
+
+std::string SmsParsingCountry::removeUserWords(std::string text) const {
+    if (services_.removalWords)
+        for (const std::string& word : services_.removalWords())
+            if (!word.empty()) text = remove(text, word);
+    return text;
+}
+
+std::string SmsParsingCountry::removeListedWords(std::string_view text, std::string_view list,
+                                                 bool longestFirst) const {
+    return smstext::removeWords(std::string(text),
+                                SmsWords::list(list, longestFirst ? SmsWords::Order::LongestFirst
+                                                                  : SmsWords::Order::AsListed));
+}
+
+std::string SmsParsingCountry::payeeOf(std::string_view text) const {
+    std::string w = ectSpeciallCharFilter(emptyStringFilter(text));
+    return fnd::text::trimWhitespace(removeUserWords(std::move(w)));
+}
+
+void SmsParsingCountry::finishPayee(std::string_view text) {
+    mainContentStr_ = payeeOf(text);
+    checkDpDate();
+}
+
+// ---- amount
+
+void SmsParsingCountry::clearAmount() {
+    moneyMainStr_.assign(1, '0');
+}
+
+SmsParsingCountry::Resolved SmsParsingCountry::resolveCurrency(std::string_view iso, double rate,
+                                                               std::string_view rateBase) {
+    // The currency of an amount read before (a parser that tries a second
+    // currency) never stays on this one.
+    currency_ = nullptr;
+    Resolved out;
+    out.record = services_.mainCurrency ? services_.mainCurrency() : nullptr;
+    if (iso.empty()) return out;
+    const std::string mainIso = out.record ? out.record->iso() : std::string();
+    if (!mainIso.empty() && mainIso == iso) return out;
+    if (auto sub =
+            services_.subCurrencyByIso ? services_.subCurrencyByIso(std::string(iso)) : nullptr) {
+        currency_ = sub;
+        out.record = sub;
+        return out;
+    }
+    if (!rateBase.empty() && mainIso == rateBase) out.rate = rate;
+    return out;
+}
+
+std::string SmsParsingCountry::formatAmount(double value, const Currency* record,
+                                            SmsDecimals decimals) const {
+    int places = 0;
+    if (decimals == SmsDecimals::Family) {
+        if (appCurrency_)
+            places = placesOf(appCurrency_->point, decimals);
+        else if (record)
+            places = placesOf(record->point(), decimals);
+    } else {
+        if (record)
+            places = placesOf(record->point(), decimals);
+        else if (appCurrency_)
+            places = placesOf(appCurrency_->point, decimals);
+    }
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", places, value);
+    return buf;
+}
+
+std::string SmsParsingCountry::readAmount(std::string_view text, const SmsAmountRule& rule) {
+    return readAmount(text, rule, smstext::firstMatch(text, rule.amount));
+}
+
+std::string SmsParsingCountry::readAmount(std::string_view text, const SmsAmountRule& rule,
+                                          const std::optional<std::string>& found) {
+    if (!found) return std::string(text);
+    std::string rest = remove(text, *found);
+    auto number = smstext::firstMatch(*found, rule.number);
+    if (!number) return rest;
+    double value = readNumber(*number, rule.convention);
+    const Resolved resolved = resolveCurrency(rule.iso, rule.rate, rule.rateBase);
+    if (rule.cancelWord && value > 0 && contains(rest, "취소")) {
+        rest = remove(rest, "취소");
+        value = -value;
+    }
+    moneyMainStr_ = formatAmount(value * resolved.rate, resolved.record.get(), rule.decimals);
+    return rest;
+}
+
+// ---- date
+
+void SmsParsingCountry::setDate(const Ymd& date) {
+    dpDate_ = smsdate::startOfDayOrToday(date);
+}
+
+std::string SmsParsingCountry::cascadeDate(std::string_view text, const SmsDateCascade& cascade) {
+    std::string w(text);
+    const Ymd today = smsdate::today();
+    Ymd v = today;
+    const SmsDatePair* decided = nullptr;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < cascade.pairs.size(); ++i) {
+        texts = smstext::allMatches(w, cascade.pairs[i].pattern);
+        if (!texts.empty() || i + 1 == cascade.pairs.size()) {
+            decided = &cascade.pairs[i];
+            break;
+        }
+    }
+    // A day written after its month-day text ("일") belongs before it.
+    if (texts.size() == 2 && contains(texts[1], "일")) std::swap(texts[0], texts[1]);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (cascade.weekdayForms)
+            for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
+                w = remove(w, texts[k] + weekday);
+        w = remove(w, texts[k]);
+        if (decided && (!cascade.firstOnly || k == 0))
+            readCascadeText(texts[k], *decided, cascade, v, today);
+    }
+    setDate(v);
+    return w;
+}
+
+std::string SmsParsingCountry::cascadeDateWithIssuerDay(std::string_view text,
+                                                        const SmsDateCascade& cascade) {
+    std::string w = cascadeDate(text, cascade);
+    const Ymd today = smsdate::today();
+    if (dpDate_ && smsdate::fieldsOf(*dpDate_) == today && smsdate::namesCompactDayIssuer(w)) {
+        if (auto compact = smsdate::compactIssuerDay(text, today)) {
+            w = std::move(compact->rest);
+            setDate(compact->date);
+        }
+    }
+    return w;
+}
+
+namespace {
+
+// A date text whose fields are split by two different signs ("2024.05-12")
+// is not read as a date.
+bool mixesSeparators(std::string_view text) {
+    int kinds = 0;
+    for (std::string_view sign : {"/", "-", "."}) kinds += contains(text, sign) ? 1 : 0;
+    return kinds > 1;
+}
+
+int centuryYear(int year) {
+    return year < 999 ? year + 2000 : year;
+}
+
+}  // namespace
+
+void SmsParsingCountry::readCascadeText(std::string text, const SmsDatePair& pair,
+                                        const SmsDateCascade& cascade, Ymd& v,
+                                        const Ymd& today) const {
+    using smsdate::readInt;
+    using smsdate::readParts;
+    if (cascade.withoutDayHalf) text = smstext::removeWords(text, {"AM", "PM"});
+    if (cascade.withoutBlanks) text = remove(text, " ");
+    switch (pair.tag) {
+        case SmsDateTag::Removed:
+            return;
+        case SmsDateTag::MonthName: {
+            std::string t = fnd::text::trimWhitespace(text);
+            if (cascade.formatWithoutSlashes) t = remove(t, "/");
+            v = smsdate::parse(t, pair.format ? pair.format : "", cascade.locale).value_or(today);
+            return;
+        }
+        case SmsDateTag::MMMdd: {
+            if (!cascade.readMMMdd) return;
+            const std::string t =
+                std::to_string(today.year) + " " + fnd::text::trimWhitespace(text);
+            if (auto read = smsdate::parse(t, cascade.mmmddFormat, cascade.locale)) {
+                v.month = read->month;
+                v.day = read->day;
+                v.year = smsdate::yearOf(read->month, today);
+            }
+            return;
+        }
+        case SmsDateTag::ddMMMyy: {
+            const auto pieces =
+                fnd::text::componentsSeparatedBy(text, contains(text, "-") ? "-" : ".");
+            const std::string joined =
+                pieces.size() >= 3 ? pieces[0] + pieces[1] + pieces[2] : pieces[0];
+            if (auto read = smsdate::parse(joined, "ddMMMyy", cascade.locale)) v = *read;
+            return;
+        }
+        default:
+            break;
+    }
+    if (mixesSeparators(text)) return;
+
+    std::vector<int> parts;
+    if (contains(text, "/")) {
+        auto pieces = fnd::text::componentsSeparatedBy(text, "/");
+        v.month = readInt(pieces[0]);
+        if (pieces.size() > 1) v.day = readInt(remove(pieces[1], "일"));
+        v.year = smsdate::yearOf(v.month, today);
+        parts = readParts(text, "/");
+    } else if (contains(text, "-")) {
+        parts = readParts(text, "-");
+    } else if (containsAll(text, {"년", "월", "일"})) {
+        if (auto read = smsdate::readWithDateWords(text, "년", "월", "일")) v = *read;
+    } else if (cascade.monthDayWords && containsAll(text, {"월", "일"})) {
+        auto pieces = fnd::text::componentsSeparatedBy(text, "월");
+        v.month = readInt(pieces[0]);
+        v.day = readInt(remove(pieces.size() > 1 ? pieces[1] : std::string(), "일"));
+    } else if (cascade.monthDayWords && contains(text, "일")) {
+        v.day = readInt(smstext::removeWords(text, {")", "일"}));
+    } else {
+        parts = readParts(text, ".");
+    }
+
+    const bool longText = fnd::text::length(text) > 4;
+    switch (pair.tag) {
+        case SmsDateTag::yyyyMMdd:
+        case SmsDateTag::yyMMdd:
+        case SmsDateTag::MMdd:
+            if (parts.size() == 3 && longText) {
+                v = {centuryYear(parts[0]), parts[1], parts[2]};
+            } else if (parts.size() >= 2 && longText) {
+                v.month = parts[0];
+                v.day = parts[1];
+                v.year = smsdate::yearOf(v.month, today);
+            }
+            break;
+        case SmsDateTag::ddMMyyyy:
+            if (parts.size() >= 3) v = {parts[2], parts[1], parts[0]};
+            break;
+        case SmsDateTag::MMddyyyy:
+            if (parts.size() >= 3) v = {parts[2], parts[0], parts[1]};
+            break;
+        case SmsDateTag::ddMMyy:
+            if (parts.size() >= 3) v = {parts[2] + 2000, parts[1], parts[0]};
+            break;
+        case SmsDateTag::MMddyy:
+            if (parts.size() >= 3)
+                v = {parts[2] < 100 ? parts[2] + 2000 : parts[2], parts[0], parts[1]};
+            break;
+        case SmsDateTag::dM:
+            if (parts.size() >= 2) {
+                v.day = parts[0];
+                v.month = parts[1];
+                v.year = smsdate::yearOf(v.month, today);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- names
+
+std::string SmsParsingCountry::removeEarliestName(std::string_view text,
+                                                  const std::vector<std::string_view>& names) {
+    if (text.empty()) return {};
+    std::string_view chosen;
+    std::size_t nearest = fnd::NotFound;
+    for (std::string_view name : names) {
+        if (name.empty()) continue;
+        const fnd::Range at = fnd::text::rangeOf(text, name);
+        if (at.found() && at.location < nearest) {
+            nearest = at.location;
+            chosen = name;
+        }
+    }
+    return chosen.empty() ? std::string(text) : remove(text, chosen);
+}
+
+std::string SmsParsingCountry::removeEarliestName(std::string_view text,
+                                                  std::initializer_list<std::string_view> names) {
+    return removeEarliestName(text, std::vector<std::string_view>(names));
+}
+
+std::string SmsParsingCountry::removeEarliestMacroName(
+    std::string_view text, std::initializer_list<std::string_view> extra) const {
+    std::vector<std::string_view> names(arrayMacro_.begin(), arrayMacro_.end());
+    names.insert(names.end(), extra.begin(), extra.end());
+    return removeEarliestName(text, names);
+}
+
+// ---- shared patterns
+
+namespace smspatterns {
+
+using smstext::Pattern;
+
+const char* const kCardNumbers =
+    R"re(\[\d{6,14}\]|(\d{6}\*\*\d{2,3})|(\s.+\([\d\-\*]*\*[\d\-\*]*\))|(\d{3}\-\d{2,3}\-\d{4,6})|([0-9]{3}-[0-9]{3}-XXX[0-9]{3})|-\d{4}-\d{2}|-\d+\/\d+-\*+-\d+|\s\d+xxx\d+|\s(account|on card)(\s)+\d{4}|\s(TARGET)\s\D{1}\-\d{4}|(Chase)\s(account)\s\d{4}\:|(Chase\s)?acct\s\d{4})re";
+const char* const kReferences =
+    R"re(\([0-1][0-9]/[0-3][0-9]기준\)|[0-9]{3}CD[0-9]{7}|(\d{3}-\d{3}-\d{1}\s)|\s+\d{5,10}|(\s.\*.))re";
+const char* const kPointNotes =
+    R"re(([0-9]{1,3}(,[0-9]{3})+)TOP적립예정|\d+TOP적립예정|\(POINT[0-9]*점\s사용\)|잔여TOP[0-9]{1,5}|\(POINT([0-9]{1,3}(,[0-9]{3})+)?점\s사용\)|채움P\s[0-9]{1,3}(,[0-9]{3})*\s?적립예정|(잔여)?TOP\d{1,3}\(기준\))re";
+const char* const kMaskedNames =
+    R"re(\(\d{4}\).{2,4}님|\[\].\*.님|(\).{2,4}님)|((\s)?.{2,4}님\.)|(해외)?(-?승인.{2,4}님\s)|(\].{2,4}님\s)|((해외)?(승인)?.{2,3}\*\()|(.{1}\*.{1}님\()|.\*.님|\].{2,4}\(.{8,13}\)님|승인\d{4}.\*.|(.{2,4}님승인내역)|\s\(\*{4}\)\*{3}님|(\s.\*.님)|\[\].\*.|((해외)?(승인)\s.\*.\s님?)|.\*(.)?\(\d{4}\)|체크카드.\*.님|\s?.\*\s{3}님\s|\s?.{2,4}님\s|\s안내\s.\*.{1,2}\(\d{1,4}\)|승인\s.\*.{2,2}\s)re";
+
+const Pattern& telephoneNumbers() {
+    static const Pattern p(R"re(((1544|1522|1599)-?\d{4})|\d.\d\d\d.\d\d\d.\d\d\d\d)re");
+    return p;
+}
+
+const Pattern& yearMonthDay() {
+    static const Pattern p(
+        R"re([2-9][0-9][0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9]|[1-9][0-9][0-9][0-9]년\s[0-1]?[0-9]월\s[0-3]?[0-9]일)re");
+    return p;
+}
+
+const Pattern& dayMonthYear() {
+    static const Pattern p(R"re(\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
+    return p;
+}
+
+const Pattern& monthDayYear() {
+    static const Pattern p(R"re(\s[0-1][0-9](\-|\/|\.)[0-3][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
+    return p;
+}
+
+// March is written short as well as long, like every other month.
+const Pattern& monthNameDayYear() {
+    static const Pattern p(
+        R"re(\s(Jan|Feb|Mar|March|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\s[0-3][0-9]\,\s[1-9][0-9]{3})re");
+    return p;
+}
+
+const Pattern& shortYearMonthDay() {
+    static const Pattern p(
+        R"re((\s|^\d\*)[0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9]|[0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9](\s|^\d\*))re");
+    return p;
+}
+
+const Pattern& monthDay() {
+    static const Pattern p(
+        R"re([0-1][0-9]\/[0-3][0-9](일)?|[0-1][0-9]월[0-3][0-9]일|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\)[0-3][0-9]일|(1)?[1-9]\/([1-3])?[0-9]일|\s[1-9]\/[0-3][0-9]\s)re");
+    return p;
+}
+
+const Pattern& monthNameDay() {
+    static const Pattern p(R"re((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[0-3][0-9])re");
+    return p;
+}
+
+const Pattern& monthNameOneDayYear() {
+    static const Pattern p(
+        R"re((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\s[0-9]\,\s[2-9][0-9][0-9][0-9])re");
+    return p;
+}
+
+const Pattern& fullMonthNameDayYear() {
+    static const Pattern p(
+        R"re((January|February|March|April|May|June|July|August|September|October|November|December)\s[0-9]?[0-9]\,\s[2-9][0-9][0-9][0-9])re");
+    return p;
+}
+
+}  // namespace smspatterns

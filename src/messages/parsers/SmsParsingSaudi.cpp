@@ -1,0 +1,76 @@
+#include "messages/parsers/SmsParsingSaudi.h"
+
+#include "messages/SmsText.h"
+#include "platform/foundation/Text.h"
+
+using smsdate::Ymd;
+using smstext::Pattern;
+
+// Grouped balances (Balance: SAR 1,234.56) are removed too, so a balance
+// written before the spent amount is never taken for it.
+void SmsParsingSaudi::parsing(const std::string& text, const std::string& findMacroName,
+                              const std::string& findUserMacroName) {
+    static const Pattern kBalance(
+        R"re(\$([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2})\slimit|Balance:\sSAR\s([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2}))re");
+    static const Pattern kCards(std::string(smspatterns::kCardNumbers) +
+                                R"re(|PoS\sPurchase\sBy\:\s\*{3}\d{4}(\;)?)re");
+    static const Pattern kReferences(std::string(smspatterns::kReferences) +
+                                     R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re");
+
+    std::string w = beginParse(text, findMacroName, findUserMacroName);
+    w = timerFilter(w);
+    w = smstext::removeMatches(w, kBalance);
+    w = moneyMainStrFilter(w);
+    w = dateFilter(w);
+    w = installmentFilter(w);
+    w = accountFilter(w);
+    w = smstext::removeMatches(w, smspatterns::telephoneNumbers());
+    w = smstext::cutFirstMatch(w, kCards);
+    w = smstext::cutFirstMatch(w, kReferences);
+    decideDirection(w, {"Deposit"});
+    w = filterUrl(w);
+    w = lastWordsFilter(w);
+    finishPayee(w);
+}
+
+std::string SmsParsingSaudi::moneyMainStrFilter(std::string_view text) {
+    clearAmount();
+    static const Pattern kAmount(
+        R"re((A charge of\s)?(SAR\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[SAR\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?SAR\)?)re");
+    static const Pattern kNumber(R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re");
+    return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "SAR"});
+}
+
+// One date, month first or year first, else a month name; a date text that
+// names no day leaves the date to the entry's fallback. Without a date the
+// record takes today.
+std::string SmsParsingSaudi::dateFilter(std::string_view text) {
+    static const Pattern kNumeric(
+        R"re([0-1][0-9]/[0-3][0-9]/20[0-3][0-9]|((20)?1[4-9]-[0-1][0-9]-[0-3][0-9])|((20)?1[4-9]/[0-1][0-9]/[0-3][0-9])|((20)?1[4-9]\.[0-3][0-9]\.[0-3][0-9])|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\s[1-9]/[0-3][0-9]\s|(20[0-3][0-9](/|-)[0-1][0-9](/|-)[0-3][0-9]))re");
+    static const Pattern kMonthName(R"re([a-z]{3,9}\s[0-1][0-9],\s20[0-3][0-9])re");
+    std::string w(text);
+    setDate(smsdate::today());
+    std::optional<Ymd> read;
+    if (auto found = smstext::firstMatch(w, kNumeric)) {
+        w = smstext::remove(w, *found);
+        const std::string date = smstext::replace(*found, "-", "/");
+        const auto parts = fnd::text::componentsSeparatedBy(date, "/");
+        const char* format = fnd::text::length(parts[0]) == 4 ? "yyyy/MM/dd" : "MM/dd/yyyy";
+        read = smsdate::parse(date, format, "en");
+    } else if (auto named = smstext::firstMatch(w, kMonthName)) {
+        w = smstext::remove(w, *named);
+        read = smsdate::parse(*named, "MMM dd, yyyy", "en");
+    } else {
+        return w;
+    }
+    dpDate_ = read ? smsdate::startOfDay(*read) : std::nullopt;
+    return w;
+}
+
+std::string SmsParsingSaudi::accountFilter(std::string_view text) const {
+    return removeEarliestName(text, {"Bank of America", "Discover Card", "VISA"});
+}
+
+std::string SmsParsingSaudi::lastWordsFilter(std::string_view text) const {
+    return removeListedWords(text, "saudi", true);
+}

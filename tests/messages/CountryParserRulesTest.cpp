@@ -1,0 +1,336 @@
+// The rules the country parsers share: reading numbers, currencies and
+// built-in rates, decimals, dates, names and removal words, the word lists,
+// the registry and the intake's country rules.
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "ParserFixture.h"
+#include "foundation/DateHelper.h"
+#include "messages/SmsWords.h"
+#include "messages/parsers/SmsDates.h"
+#include "messages/parsers/SmsParsers.h"
+#include "messages/parsers/SmsParsingCountry.h"
+#include "storage/Currency.h"
+
+namespace {
+
+using parsertest::dateOf;
+using parsertest::kJanuary;
+
+class CountryParserRules : public parsertest::ParserTest {
+  protected:
+    std::string amount(const std::string& entry, const std::string& text) {
+        return parse(entry, text)->moneyMainStr();
+    }
+    std::string currencyOf(const std::string& entry, const std::string& text) {
+        auto p = parse(entry, text);
+        return p->currency() ? p->currency()->iso() : std::string();
+    }
+};
+
+TEST_F(CountryParserRules, NumbersReadByTheirShapeThenTheCountrysConvention) {
+    const auto dot = SmsNumberConvention::dotDecimal();
+    const auto comma = SmsNumberConvention::commaDecimal();
+    struct Case {
+        const char* text;
+        SmsNumberConvention convention;
+        double value;
+    } cases[] = {
+        {"1,234.56", comma, 1234.56},  // two signs: the last is the decimal point
+        {"1.234,56", dot, 1234.56},
+        {"1 234,56", dot, 1234.56},
+        {"1'234.50", comma, 1234.5},
+        {"1,23,456.78", dot, 123456.78},  // lakh grouping
+        {"12,5", dot, 12.5},              // one or two digits after: decimals
+        {"12.50", comma, 12.5},
+        {"1.234.567", dot, 1234567},  // one sign used twice groups
+        {"1,234,567", comma, 1234567},
+        {"1,234", dot, 1234},  // the tie: the country decides
+        {"1,234", comma, 1.234},
+        {"1.234", dot, 1.234},
+        {"1.234", comma, 1234},
+        {"-45.10", dot, -45.1},
+        {"2500", dot, 2500},
+        {"12.", dot, 12},
+        {"", dot, 0},
+        {"abc", dot, 0},
+    };
+    for (const char* locale : {"en_US", "de_DE"}) {
+        setDeviceLocale(locale);
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ(SmsParsingCountry::readNumber(c.text, c.convention), c.value)
+                << c.text << " " << locale;
+    }
+    // Only a tie in a sign the convention leaves open falls to the device.
+    const SmsNumberConvention blankGrouping{' ', ','};
+    setDeviceLocale("en_US");
+    EXPECT_DOUBLE_EQ(SmsParsingCountry::readNumber("1.234", blankGrouping), 1.234);
+    setDeviceLocale("de_DE");
+    EXPECT_DOUBLE_EQ(SmsParsingCountry::readNumber("1.234", blankGrouping), 1234);
+}
+
+TEST_F(CountryParserRules, BuiltInRatesOnlyIntoTheirBaseCurrency) {
+    struct Case {
+        const char* entry;
+        const char* text;
+        const char* mainIso;
+        int mainPoint;
+        const char* keptIso;  // "" none
+        const char* amount;
+        const char* currency;
+    } cases[] = {
+        // Belarusian roubles in a rouble book: converted; kept: as they are.
+        {"SmsParsingRussia", "Oplata 12.50 BYN SHOP", "RUB", 2, "", "396.54", ""},
+        {"SmsParsingRussia", "Oplata 12.50 BYN SHOP", "RUB", 2, "BYN", "12.50", "BYN"},
+        // The book's own currency, or another one, is never converted.
+        {"SmsParsingRussia", "Oplata 12.50 BYN SHOP", "BYN", 2, "", "12.50", ""},
+        {"SmsParsingRussia", "Oplata 12.50 BYN SHOP", "USD", 2, "", "12.50", ""},
+        {"SmsParsingBelarus", "Oplata 10.00 USD SHOP", "BYN", 2, "", "24.63", ""},
+        {"SmsParsingBelarus", "Oplata 10.00 USD SHOP", "RUB", 2, "", "10.00", ""},
+        {"SmsParsingBelarus", "Oplata 10.00 USD SHOP", "USD", 2, "", "10.00", ""},
+        {"SmsParsingLebanon", "USD 10.00 at SHOP", "SAR", 2, "", "37.52", ""},
+        {"SmsParsingLebanon", "USD 10.00 at SHOP", "SAR", 0, "", "38", ""},
+        {"SmsParsingLebanon", "USD 10.00 at SHOP", "SAR", 2, "USD", "10.00", "USD"},
+        {"SmsParsingLebanon", "USD 10.00 at SHOP", "EUR", 2, "", "10.00", ""},
+        // The Armenian dollar rate is worth won.
+        {"SmsParsingArmenia", "USD 20.00 NETFLIX", "KRW", 0, "", "24092", ""},
+        {"SmsParsingArmenia", "USD 20.00 NETFLIX", "AMD", 2, "", "20.00", ""},
+        {"SmsParsingArmenia", "USD 20.00 NETFLIX", "USD", 2, "", "20.00", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.mainIso + " " + c.keptIso);
+        if (*c.keptIso)
+            book(c.mainIso, c.mainPoint, {{c.keptIso, 2}});
+        else
+            book(c.mainIso, c.mainPoint);
+        auto p = parse(c.entry, c.text);
+        EXPECT_EQ(p->moneyMainStr(), c.amount);
+        EXPECT_EQ(p->currency() ? p->currency()->iso() : std::string(), c.currency);
+    }
+}
+
+TEST_F(CountryParserRules, KeptSubCurrenciesAndDecimals) {
+    // A pound amount in a won book without pounds: the won's decimals.
+    book("KRW", 0);
+    EXPECT_EQ(amount("SmsParsingEng", "Monzo: £12.34 at Boots"), "12");
+    EXPECT_EQ(currencyOf("SmsParsingEng", "Monzo: £12.34 at Boots"), "");
+    book("KRW", 0, {{"GBP", 2}});
+    EXPECT_EQ(amount("SmsParsingEng", "Monzo: £12.34 at Boots"), "12.34");
+    EXPECT_EQ(currencyOf("SmsParsingEng", "Monzo: £12.34 at Boots"), "GBP");
+    // A point outside 0-3: two places in the family rule, none in the
+    // conversion rule.
+    book("SAR", 5);
+    EXPECT_EQ(amount("SmsParsingSaudi", "SAR 250.00 at JARIR"), "250.00");
+    book("COP", 5);
+    EXPECT_EQ(amount("SmsParsingColombia", "Compra por $1.500,75 en D1"), "1501");
+    // The display currency's point comes first in the family rule.
+    book("USD", 2);
+    auto p = SmsParsers::named("SmsParsingUSA")->make(services());
+    AppCurrency display;
+    display.point = 3;
+    p->setAppCurrency(display);
+    p->parsing("USD 4.5 at STORE", "", "");
+    EXPECT_EQ(p->moneyMainStr(), "4.500");
+    // The chosen amount's currency only: a dollar amount below one counts as
+    // none, and the riyal amount then read is in the book's own currency.
+    book("SAR", 2, {{"USD", 2}});
+    p = parse("SmsParsingLebanon", "USD 0.20 fee, SAR 15.00 at SHOP");
+    EXPECT_EQ(p->moneyMainStr(), "15.00");
+    EXPECT_EQ(p->currency(), nullptr);
+    // A riyal amount needs its decimals.
+    book("SAR", 2);
+    EXPECT_EQ(amount("SmsParsingLebanon", "SAR 500 at SHOP"), "0");
+}
+
+TEST_F(CountryParserRules, TheYearRuleAndUnreadableDates) {
+    book("GBP", 2);
+    struct Case {
+        int64_t now;
+        const char* entry;
+        const char* text;
+        const char* date;
+    } cases[] = {
+        // A May date read in January is last year's; a February one this year's.
+        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 05/12", "20230512"},
+        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 02/12", "20240212"},
+        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 05/12", "20240512"},
+        {kJanuary, "SmsParsingAUS", "$1.00 at X 05/12", "20230512"},
+        {kJanuary, "SmsParsingVi", "50.000 VND 15/12 X", "20231215"},
+        // No year rule for the Brazilian day and month, nor the Chinese.
+        {kJanuary, "SmsParsingBrazil", "R$ 1,00 X 15/12", "20241215"},
+        {kJanuary, "SmsParsingChina", "消费 1元 12月15日", "20241215"},
+        // Two different separators: not a date.
+        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 2024.05-12", "20240310"},
+        // Year, month and day written with date words.
+        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 2023년 3월 15일", "20230315"},
+        // A day-first date glued to a time of day.
+        {parsertest::kMarch, "SmsParsingIndia", "INR 5.00 at X 05-Jan-2024 10:15", "20240105"},
+    };
+    for (const auto& c : cases) {
+        clock.setWallMillis(c.now);
+        auto p = parse(c.entry, c.text);
+        EXPECT_EQ(dateOf(*p), c.date) << c.entry << ": " << c.text;
+    }
+}
+
+// Numeric formats are read without a formatter, by a rule of their own.
+TEST_F(CountryParserRules, NumericDateFormats) {
+    struct Case {
+        const char* format;
+        const char* text;
+        std::optional<smsdate::Ymd> date;
+    } cases[] = {
+        {"dd/MM/yyyy", "15/06/2023", smsdate::Ymd{2023, 6, 15}},
+        {"dd/MM/yyyy", "7/3/2024", smsdate::Ymd{2024, 3, 7}},
+        {"yyyy/MM/dd", "2024/3/15", smsdate::Ymd{2024, 3, 15}},
+        {"MM/dd/yyyy", "02/29/2024", smsdate::Ymd{2024, 2, 29}},
+        // Not a real day; a two-digit year where four are due; extra text.
+        {"dd/MM/yyyy", "31/02/2024", std::nullopt},
+        {"MM/dd/yyyy", "03/15/24", std::nullopt},
+        {"MM/dd/yyyy", "12/31/2024x", std::nullopt},
+        {"MM/dd/yyyy", " 03/15/2024", std::nullopt},
+        {"dd/MM/yyyy", "123/03/2024", std::nullopt},
+        {"dd/MM/yyyy", "", std::nullopt},
+        // Fields without signs between them take exactly their width; two
+        // -digit years fall within 80 years back and 20 ahead.
+        {"ddMMyy", "050324", smsdate::Ymd{2024, 3, 5}},
+        {"ddMMyy", "311299", smsdate::Ymd{1999, 12, 31}},
+        {"ddMMyy", "010144", smsdate::Ymd{2044, 1, 1}},
+        {"ddMMyy", "010145", smsdate::Ymd{1945, 1, 1}},
+        {"ddMMyy", "05-03-24", std::nullopt},
+        {"ddMMyy", "53024", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(smsdate::parse(c.text, c.format, "en_US"), c.date) << c.format << " " << c.text;
+}
+
+TEST_F(CountryParserRules, DatesAreDaysAtMidnight) {
+    book("SAR", 2);
+    for (const char* entry : {"SmsParsingSaudi", "SmsParsingEng", "SmsParsingVi"}) {
+        auto p = parse(entry, "SAR 1.00 at X");
+        ASSERT_TRUE(p->dpDate()) << entry;
+        EXPECT_EQ(DateHelper::hour(*p->dpDate()), 0) << entry;
+        EXPECT_EQ(DateHelper::minute(*p->dpDate()), 0) << entry;
+        EXPECT_EQ(dateOf(*p), "20240310") << entry;
+    }
+}
+
+TEST_F(CountryParserRules, IssuerAndMacroNames) {
+    book("RUB", 2);
+    // The macro name nearest the start leaves, wherever it occurs.
+    macros = {"Prior", "BelVEB"};
+    EXPECT_EQ(
+        parse("SmsParsingRussia", "Oplata 5.00 RUB BelVEB Prior SHOP BelVEB")->mainContentStr(),
+        "PriorSHOP");
+    // A name holding pattern signs is only ever text.
+    macros = {"Bank(.*)"};
+    EXPECT_EQ(parse("SmsParsingLebanon", "USD 5.00 Bank(.*) SHOP")->mainContentStr(), "SHOP");
+    // The Chinese keyword and the macro name that holds it both leave.
+    macros = {};
+    auto p = parse("SmsParsingChina", "工资卡 工资 入账 5元 超市", "工资卡", "工资");
+    EXPECT_EQ(p->mainContentStr(), "入账超市");
+    // Without a macro name in the text, the earlier bank name leaves.
+    p = parse("SmsParsingChina", "交通银行转账 5元 建设银行");
+    EXPECT_EQ(p->mainContentStr(), "转账建设银行");
+    // Vietnamese: the account marker as well as macro names.
+    book("VND", 0);
+    EXPECT_EQ(parse("SmsParsingVi", "TK: 50.000 VND GRAB")->mainContentStr(), "GRAB");
+}
+
+TEST_F(CountryParserRules, UserRemovalWordsLeaveEveryPayee) {
+    book("USD", 2);
+    removal = {"ZQXV"};
+    for (const SmsParsers::Entry& e : SmsParsers::all()) {
+        auto p = parse(std::string(e.name), "SHOP ZQXV 10.00 $");
+        EXPECT_EQ(p->mainContentStr().find("ZQXV"), std::string::npos) << e.name;
+    }
+}
+
+TEST_F(CountryParserRules, WordListsKeepBlanksAndMarks) {
+    const auto& eng = SmsWords::list("eng", SmsWords::Order::AsListed).words();
+    EXPECT_NE(std::find(eng.begin(), eng.end(), " in "), eng.end());
+    EXPECT_NE(std::find(eng.begin(), eng.end(), "From BB&T"), eng.end());
+    const auto& vi = SmsWords::list("vi", SmsWords::Order::AsListed).words();
+    EXPECT_NE(std::find(vi.begin(), vi.end(), "\u00A0"), vi.end());
+    const auto& sorted = SmsWords::list("eng", SmsWords::Order::LongestFirst).words();
+    ASSERT_FALSE(sorted.empty());
+    EXPECT_EQ(sorted.front(), "Go online for recent activity");
+    EXPECT_TRUE(SmsWords::list("no such list", SmsWords::Order::AsListed).words().empty());
+
+    const auto file = home.path() / "words.xml";
+    std::ofstream(file) << "<resources><item list=\"a\"> x </item><item list=\"a\">yy</item>"
+                           "<item>loose</item></resources>";
+    const auto& a = SmsWords::list(file.string(), "a", SmsWords::Order::LongestFirst).words();
+    EXPECT_EQ(a, (std::vector<std::string>{" x ", "yy"}));
+    EXPECT_TRUE(SmsWords::list((home.path() / "none.xml").string(), "a", SmsWords::Order::AsListed)
+                    .words()
+                    .empty());
+}
+
+TEST_F(CountryParserRules, RegistryListsEveryParserOnce) {
+    std::set<std::string_view> names;
+    int chosen = 0;
+    book("USD", 2);
+    for (const SmsParsers::Entry& e : SmsParsers::all()) {
+        EXPECT_TRUE(names.insert(e.name).second) << e.name;
+        EXPECT_EQ(SmsParsers::named(e.name), &e);
+        auto p = e.make(services());
+        ASSERT_TRUE(p) << e.name;
+        e.run(*p, "", "", "");
+        chosen += e.chosenByIntake ? 1 : 0;
+    }
+    EXPECT_EQ(chosen, 23);
+    EXPECT_EQ(SmsParsers::all().size(), 27u);
+    EXPECT_EQ(SmsParsers::named("SmsParsingNowhere"), nullptr);
+}
+
+TEST_F(CountryParserRules, TheIntakesCountryRules) {
+    struct Case {
+        const char* text;
+        const char* region;
+        bool turkish;
+        const char* parser;
+    } cases[] = {
+        {"MONZO: You spent £3.00", "GB", false, "SmsParsingEng"},
+        {"Monzo: You spent $3.00", "GB", false, "SmsParsingKor"},
+        {"Capital One: $5.00 at X", "CA", false, "SmsParsingCanada"},
+        {"Capital One: $5.00 at X", "US", false, "SmsParsingKor"},
+        {"Capital One alert: $5.00 at X", "US", false, "SmsParsingUSA"},
+        {"Bank of America: $5.00", "KR", false, "SmsParsingUSA"},
+        {"Bank of America 키움 $5.00", "KR", false, "SmsParsingKor"},
+        {"COMPRA APROVADA R$ 5,00", "BR", false, "SmsParsingBrazil"},
+        {"compra crédito R$ 5,00", "PT", false, "SmsParsingPortugal"},
+        {"Oplata 5.00 BYN", "BY", false, "SmsParsingBelarus"},
+        {"Oplata 5.00 BYN", "RU", false, "SmsParsingRussia"},
+        {"ПОКУПКА 500 руб", "RU", false, "SmsParsingRussia"},
+        {"Paid Rs. 500 at X", "IN", false, "SmsParsingIndia"},
+        {"Paid Rs. 500 at X", "KR", false, "SmsParsingKor"},
+        {"Any text", "IN", false, "SmsParsingIndia"},
+        {"Estimad@ Cliente RD 500", "DO", false, "SmsParsingDominican"},
+        {"$5.00 at X. commbank.com.au", "AU", false, "SmsParsingAUS"},
+        {"SAR 5.00 at X", "SA", false, "SmsParsingSaudi"},
+        {"SAR 5.00 at X", "LB", false, "SmsParsingLebanon"},
+        {"CHF 5.00 wurden der Karte *1* belastet", "CH", false, "SmsParsingSwiss"},
+        {"AED 5.00 at X", "AE", false, "SmsParsingUAE"},
+        {"AED 5.00 at noon.com", "US", false, "SmsParsingUAE"},
+        {"AED 5.00 at X", "US", false, "SmsParsingKor"},
+        {"工商银行 5元", "CN", false, "SmsParsingChina"},
+        {"Bancomat 5,00 Euro", "IT", false, "SmsParsingItaly"},
+        {"5,000 AMD E-POS GNUM", "AM", false, "SmsParsingArmenia"},
+        {"Bancolombia $5.000", "CO", false, "SmsParsingColombia"},
+        {"A charge of $5.00", "SG", false, "SmsParsingSG"},
+        {"$5.00 M.N.", "MX", false, "SmsParsingMexico"},
+        // The app's language decides before the region does.
+        {"신한카드 5,000원 승인", "VN", true, "SmsParsingTR"},
+        {"50.000 VND X", "VN", false, "SmsParsingVi"},
+        {"신한카드 5,000원 승인", "KR", false, "SmsParsingKor"},
+        // A locale without a region matches no region rule.
+        {"SAR 5.00 at X", "en", false, "SmsParsingKor"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SmsParsers::choose(c.text, c.region, c.turkish).name, c.parser)
+            << c.text << " / " << c.region;
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "ParserFixture.h"
+
+#include "foundation/DateHelper.h"
+#include "messages/parsers/SmsParsers.h"
+#include "storage/Currency.h"
+#include "support/TempHome.h"
+
+namespace parsertest {
+
+std::shared_ptr<Currency> ParserTest::currency(const std::string& iso, int point) {
+    auto c = mb::entity::as<Currency>(context().insertObject("Currency"));
+    c->setIso(iso);
+    c->setPoint(point);
+    return c;
+}
+
+void ParserTest::book(const std::string& mainIso, int mainPoint,
+                      const std::vector<std::pair<std::string, int>>& kept) {
+    main = currency(mainIso, mainPoint);
+    subs.clear();
+    for (const auto& [iso, point] : kept) subs.push_back(currency(iso, point));
+}
+
+SmsParsingServices ParserTest::services() {
+    SmsParsingServices s;
+    s.builtInMacroNames = [this] { return macros; };
+    s.removalWords = [this] { return removal; };
+    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
+    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
+    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
+    s.subCurrencyByIso = [this](const std::string& iso) -> std::shared_ptr<Currency> {
+        for (const auto& c : subs)
+            if (c->iso() == iso) return c;
+        return nullptr;
+    };
+    s.mainCurrency = [this] { return main; };
+    s.isUseSubCategory = [] { return false; };
+    s.regionCode = [] { return std::string("US"); };
+    return s;
+}
+
+std::unique_ptr<SmsParsing> ParserTest::parse(const std::string& entry, const std::string& text,
+                                              const std::string& macro,
+                                              const std::string& keyword) {
+    const SmsParsers::Entry* e = SmsParsers::named(entry);
+    EXPECT_NE(e, nullptr) << entry;
+    if (!e) return nullptr;
+    auto parser = e->make(services());
+    parser->setPastDate(DateHelper::dateWithTimeInterval(kPastDate));
+    e->run(*parser, text, macro, keyword);
+    return parser;
+}
+
+std::string dateOf(const SmsParsing& parser) {
+    return parser.dpDate() ? std::to_string(DateHelper::intDefault(*parser.dpDate())) : "none";
+}
+
+void ParserTest::check(const std::string& entry, const Expect& e) {
+    SCOPED_TRACE(e.text);
+    auto p = parse(entry, e.text);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->moneyMainStr(), e.amount);
+    EXPECT_EQ(dateOf(*p), e.date);
+    EXPECT_EQ(p->timeStampStr(), e.time);
+    EXPECT_EQ(p->doTypeStr(), e.doType);
+    EXPECT_EQ(p->installment(), e.installment);
+    EXPECT_EQ(p->mainContentStr(), e.payee);
+    EXPECT_EQ(p->currency() ? p->currency()->iso() : std::string(), e.currency);
+}
+
+void ParserTest::setDeviceLocale(const std::string& locale) {
+    home.setDevice(mbtest::pinnedDevice(locale, "UTC"));
+}
+
+void ParserTest::checkTable(const Table& table) {
+    book(table.mainIso, table.mainPoint);
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        setDeviceLocale(locale);
+        for (const Expect& e : table.rows) check(table.entry, e);
+    }
+}
+
+const Table& tableOf(std::string_view entry) {
+    for (auto tables : {englishTables(), latinTables(), easternTables()})
+        for (const Table& t : tables)
+            if (entry == t.entry) return t;
+    ADD_FAILURE() << "no table of " << entry;
+    static const Table none{"", "", 0, {}};
+    return none;
+}
+
+}  // namespace parsertest
