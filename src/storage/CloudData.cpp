@@ -7,9 +7,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/store/FetchRequest.h"
+#include "storage/EntitySupport.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 
 namespace {
+
+namespace Key = mb::entity::CommonKey;
 
 constexpr const char* kTag = "CloudData";
 // Uids per fetch when a batch fills its index: one placeholder each.
@@ -112,14 +116,14 @@ void SyncContext::prefetch(const std::string& entityName, const std::vector<std:
     std::vector<store::Value> wanted;
     auto flush = [&] {
         if (wanted.empty()) return;
-        store::FetchRequest request(entityName, store::Predicate::in("uid", wanted));
+        store::FetchRequest request(entityName, store::Predicate::in(Key::uid, wanted));
         auto found = context_.fetch(request);
         if (!found) {
             fnd::Log::error(kTag, "prefetch failed: " + found.error().message);
             for (const auto& w : wanted) idx.rows.erase(*w.text());
         } else {
             for (const auto& row : *found) {
-                auto& slot = idx.rows[row->stringValue("uid")];
+                auto& slot = idx.rows[row->stringValue(Key::uid)];
                 if (!slot) slot = row;  // the first row of a duplicated uid
             }
         }
@@ -140,7 +144,7 @@ void SyncContext::loadAll(const std::string& entityName) {
     auto found = context_.fetch(store::FetchRequest(entityName));
     if (!found) return;
     for (const auto& row : *found) {
-        auto& slot = idx.rows[row->stringValue("uid")];
+        auto& slot = idx.rows[row->stringValue(Key::uid)];
         if (!slot) slot = row;
     }
     idx.complete = true;
@@ -159,7 +163,7 @@ store::ObjectPtr SyncContext::newObjectForEntityForName(const std::string& entit
                                                        const std::string& uid) {
     store::ObjectPtr row = context_.insertObject(entityName, uid);
     if (!row) return nullptr;
-    if (row->hasAttribute("isDel")) row->setValue("isDel", store::Value());
+    if (row->hasAttribute(Key::isDel)) row->setValue(Key::isDel, store::Value());
     auto& slot = index(entityName).rows[uid];
     if (!slot) slot = row;
     return row;
@@ -220,7 +224,7 @@ bool CloudData::initWithDictionary(const nlohmann::json& dictionary, SyncContext
 
 void CloudData::initWithData(const store::ManagedObject& row) {
     cloudContext_ = nullptr;
-    mDate_ = row.value("utime").asInt64();
+    mDate_ = row.value(Key::utime).asInt64();
     const auto& fs = fields();
     values_.assign(fs.size(), store::Value());
     for (std::size_t i = 0; i < fs.size(); ++i) {
@@ -279,15 +283,15 @@ store::ObjectPtr CloudData::newRow() {
 }
 
 bool CloudData::isDeletion() const {
-    return value("isDel").asInt64() == mb::IsDel::Deleted;
+    return !mb::isLiveRow(static_cast<int>(value("isDel").asInt64()));
 }
 
 bool CloudData::isNewerThan(const store::ManagedObject& row) const {
-    return row.value("utime").asInt64() < mDate_;
+    return row.value(Key::utime).asInt64() < mDate_;
 }
 
 void CloudData::writeUtime(store::ManagedObject& row) const {
-    row.setValue("utime", store::Value(mDate_));
+    row.setValue(Key::utime, store::Value(mDate_));
 }
 
 void CloudData::writeField(store::ManagedObject& row, const Field& field,
@@ -328,6 +332,6 @@ store::ObjectPtr CloudData::getSaveData(int syncFlag) {
         if (fs[i].attribute) writeField(*row, fs[i], values_[i]);
     afterWrite(*row);
     if (mDate_ != 0) writeUtime(*row);
-    row->setValue("isSynced", store::Value(syncFlag));
+    row->setValue(Key::isSynced, store::Value(syncFlag));
     return row;
 }

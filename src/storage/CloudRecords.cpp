@@ -6,6 +6,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 
 namespace {
@@ -346,8 +347,7 @@ bool AssetGroupData::isDeletion() const {
 }
 
 bool AssetData::isDeletion() const {
-    const auto d = value("isDel").asInt64();
-    return d == mb::IsDel::Deleted || d == mb::IsDel::AssetRemoved;
+    return !mb::isLiveAccount(static_cast<int>(value("isDel").asInt64()));
 }
 
 void CurrencyData::initWithData(const store::ManagedObject& row) {

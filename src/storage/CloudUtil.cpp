@@ -18,10 +18,13 @@
 #include "platform/foundation/Text.h"
 #include "storage/BaseRepository.h"
 #include "storage/CloudRecords.h"
+#include "storage/EntitySupport.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
 namespace {
+
+namespace Key = mb::entity::CommonKey;
 
 constexpr const char* kTag = "CloudUtil";
 // The listings have no real limit (the counts are far below it).
@@ -188,7 +191,7 @@ std::string CloudUtil::syncWillDataToJson(std::vector<WrittenRow>* written) {
             delta["sv"] = kSchemaVersion;
             delta["tp"] = table.name;
             records.push_back(std::move(delta));
-            rows.push_back({row, row->value("utime").asInt64()});
+            rows.push_back({row, row->value(Key::utime).asInt64()});
         }
     }
     std::optional<std::string> text = fnd::Json::write(records, fnd::Json::KeyOrder::Sorted);
@@ -245,9 +248,9 @@ void CloudUtil::markWritten(const std::vector<WrittenRow>& written) {
         store::ManagedObject& row = *w.row;
         // A row changed since it was written goes into the next journal.
         if (row.context() != ctx || row.isDeleted()) continue;
-        if (row.value("isSynced").asInt64() != mb::SyncState::Pending) continue;
-        if (row.value("utime").asInt64() != w.utime) continue;
-        row.setValue("isSynced", store::Value(mb::SyncState::Synced));
+        if (row.value(Key::isSynced).asInt64() != mb::SyncState::Pending) continue;
+        if (row.value(Key::utime).asInt64() != w.utime) continue;
+        row.setValue(Key::isSynced, store::Value(mb::SyncState::Synced));
         changed = true;
     }
     if (changed) saveMarking(*ctx);
@@ -260,7 +263,7 @@ void CloudUtil::updateAllSynced(int syncFlag) {
     BaseRepository repository(*stack);
     for (const auto& table : syncTables())
         for (const auto& row : repository.listSyncWithEntityName(table.entity, kPendingLimit))
-            row->setValue("isSynced", store::Value(syncFlag));
+            row->setValue(Key::isSynced, store::Value(syncFlag));
     saveMarking(*ctx);
 }
 

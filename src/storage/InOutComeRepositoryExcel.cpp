@@ -19,6 +19,8 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace {
@@ -31,16 +33,19 @@ std::string withoutLineFeeds(std::string text) {
     return text;
 }
 
+// The code of the older balance-difference records.
+constexpr int kOldBalanceKind = 6;
+
 // The kind's label in column 6; "" for a kind without one.
-std::string kindLabel(std::string_view kind) {
-    using namespace mb::DoType;
-    if (kind == Income) return Config::appTextIncome();
-    if (kind == Expense) return Config::appTextExpenses();
-    if (kind == TransferOut) return NSStringLocalized::localizedXml("dotype_3");
-    if (kind == TransferIn) return NSStringLocalized::localizedXml("dotype_4");
-    if (kind == "6") return NSStringLocalized::localizedXml("config_assets_category_name2");
-    if (kind == BalanceIncrease) return NSStringLocalized::localizedXml("dotype_7");
-    if (kind == BalanceDecrease) return NSStringLocalized::localizedXml("dotype_8");
+std::string kindLabel(mb::RecordKind kind) {
+    if (kind.isIncome()) return Config::appTextIncome();
+    if (kind.isExpense()) return Config::appTextExpenses();
+    if (kind.isTransferOut()) return NSStringLocalized::localizedXml("dotype_3");
+    if (kind.isTransferIn()) return NSStringLocalized::localizedXml("dotype_4");
+    if (kind.code() == kOldBalanceKind)
+        return NSStringLocalized::localizedXml("config_assets_category_name2");
+    if (kind.isBalanceIncrease()) return NSStringLocalized::localizedXml("dotype_7");
+    if (kind.isBalanceDecrease()) return NSStringLocalized::localizedXml("dotype_8");
     return {};
 }
 
@@ -116,7 +121,8 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
     std::string sql =
         "SELECT ZDATE, ZASSETUID, ZTOASSETUID, ZCATEGORYUID, ZDO_TYPE, ZCONTENT, "
         "ZCARDDIVIDEMONTHSTR, ZAMOUNT, ZMEMO, ZAMOUNTSUB, ZCURRENCYUID, ZAMOUNTACCOUNT "
-        "FROM ZINOUTCOME WHERE (ZISDEL != 1 OR ZISDEL IS NULL)";
+        "FROM ZINOUTCOME WHERE " +
+        mb::liveRowsSql();
     const bool period = startDate && endDate;
     if (period) sql += " AND ZDATE >= ? AND ZDATE < ?";
     sql += " ORDER BY ";
@@ -181,14 +187,14 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
                               static_cast<double>(c.second.value_or(0))};
             worksheet_write_datetime(sheet, r, 0, &when, dateFormat);
         }
-        const std::string kind = rows.columnText(4);
+        const std::string kindText = rows.columnText(4);
+        const mb::RecordKind kind = mb::RecordKind::of(kindText);
         writeText(sheet, r, 1, names.accountName(rows.columnText(1)));
-        const bool incomeOrExpense = kind == mb::DoType::Income || kind == mb::DoType::Expense;
-        if (incomeOrExpense) {
+        if (kind.isIncomeOrExpense()) {
             const auto& category = names.categoryNames(rows.columnText(3));
             writeText(sheet, r, 2, category.first);
             writeText(sheet, r, 3, category.second);
-        } else if (kind == mb::DoType::BalanceIncrease || kind == mb::DoType::BalanceDecrease) {
+        } else if (kind.isBalanceDifference()) {
             writeText(sheet, r, 2, balanceCategory);
         } else {
             writeText(sheet, r, 2, names.accountName(rows.columnText(2)));
@@ -198,7 +204,7 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
             content += " " + position;
         writeText(sheet, r, 4, content);
         worksheet_write_number(sheet, r, 5, rows.columnDouble(7), nullptr);
-        auto [label, added] = labels.try_emplace(kind);
+        auto [label, added] = labels.try_emplace(kindText);
         if (added) label->second = kindLabel(kind);
         writeText(sheet, r, 6, label->second);
         writeText(sheet, r, 7, withoutLineFeeds(rows.columnText(8)));

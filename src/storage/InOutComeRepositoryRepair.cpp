@@ -18,6 +18,8 @@
 #include "storage/EtcRepository.h"
 #include "storage/FavTransaction.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/Photo.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/StoreCodes.h"
@@ -29,12 +31,12 @@
 namespace {
 
 constexpr const char* kTag = "InOutComeRepository";
+// The code of the older balance-difference records.
+constexpr int kOldBalanceKind = 6;
 using Predicate = store::Predicate;
 using Records = InOutComeRepository::Records;
 
-Predicate liveRows() {
-    return Predicate::parse(mb::kLiveRowsPredicate, {mb::IsDel::Deleted});
-}
+using mb::liveRows;
 
 bool isEmptyOrZero(const std::string& text) { return text.empty() || text == mb::PseudoUid::None; }
 
@@ -61,26 +63,15 @@ const CategoryMO* categoryWithAid(const std::vector<std::shared_ptr<CategoryMO>>
     return nullptr;
 }
 
-bool saveRepair(store::Context* ctx, const char* what) {
-    if (!ctx || !ctx->hasChanges()) return true;
-    auto saved = ctx->save();
-    if (saved) return true;
-    // A failed save must not stay pending to fail the next one.
-    fnd::Log::error(kTag, std::string(what) + " not saved: " + saved.error().message);
-    ctx->rollback();
-    return false;
-}
-
 }  // namespace
 
 void InOutComeRepository::oneCategoryInOutCome() {
     const auto categories = categoryRepository_.getCategoryAll();
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()))) {
-        const std::string kind = r->Do_Type();
-        const bool balance = kind == "6" || kind == mb::DoType::BalanceIncrease ||
-                             kind == mb::DoType::BalanceDecrease;
-        const bool incomeOrExpense = kind == mb::DoType::Income || kind == mb::DoType::Expense;
-        if (!balance && !incomeOrExpense) continue;
+        const mb::RecordKind kind = r->kind();
+        const bool oldBalance = kind.code() == kOldBalanceKind;
+        const bool balance = oldBalance || kind.isBalanceDifference();
+        if (!balance && !kind.isIncomeOrExpense()) continue;
         if (balance) {
             r->setCategoryId(std::atoi(std::string(mb::PseudoUid::BalanceDifference).c_str()));
         } else if (r->Category_ID() != 0) {
@@ -92,9 +83,8 @@ void InOutComeRepository::oneCategoryInOutCome() {
             const int subId = fnd::text::intValue(sub);
             if (subId != 0 && categoryWithAid(categories, subId)) r->setCategoryId(subId);
         }
-        if (kind == "6") continue;
-        const int wanted = (kind == mb::DoType::Income || kind == mb::DoType::BalanceIncrease) ? 0
-                                                                                             : 1;
+        if (oldBalance) continue;
+        const int wanted = kind.isIncome() || kind.isBalanceIncrease() ? 0 : 1;
         const CategoryMO* current = categoryWithAid(categories, r->categoryId());
         if (current && current->doType() == wanted) continue;
         const std::string name =
@@ -106,7 +96,7 @@ void InOutComeRepository::oneCategoryInOutCome() {
                 break;
             }
     }
-    saveRepair(getContext(), "oneCategoryInOutCome");
+    saveLogged("oneCategoryInOutCome");
 }
 
 namespace {
@@ -128,13 +118,13 @@ void unifyCategory(store::Context* ctx, const std::vector<std::shared_ptr<Catego
 void InOutComeRepository::oneCategoryRepeat() {
     unifyCategory<RepeatTransaction>(getContext(), categoryRepository_.getCategoryAll(),
                                      RepeatTransaction::kEntityName);
-    saveRepair(getContext(), "oneCategoryRepeat");
+    saveLogged("oneCategoryRepeat");
 }
 
 void InOutComeRepository::oneCategoryFavTransaction() {
     unifyCategory<FavTransaction>(getContext(), categoryRepository_.getCategoryAll(),
                                   FavTransaction::kEntityName);
-    saveRepair(getContext(), "oneCategoryFavTransaction");
+    saveLogged("oneCategoryFavTransaction");
 }
 
 void InOutComeRepository::updateSubCategoryByNotParent() {
@@ -145,7 +135,7 @@ void InOutComeRepository::updateSubCategoryByNotParent() {
         orphan->setStatus(mb::CategoryStatus::Main);
         orphan->setPUid(std::string());
     }
-    saveRepair(getContext(), "updateSubCategoryByNotParent");
+    saveLogged("updateSubCategoryByNotParent");
 }
 
 std::string InOutComeRepository::getNewSymbol(const std::string& symbol) {
@@ -219,7 +209,7 @@ void InOutComeRepository::migrationInOutComeCurrency(
             }
         }
     }
-    saveRepair(getContext(), "migrationInOutComeCurrency");
+    saveLogged("migrationInOutComeCurrency");
 }
 
 void InOutComeRepository::migration2192(bool thisEdition) {
@@ -244,8 +234,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
                                               : std::string(mb::PseudoUid::Uncategorised));
         if (isEmptyOrZero(r->categoryUid()) && r->categoryId() != 0)
             r->setCategoryUid(std::to_string(r->categoryId()));
-        const bool leg =
-            r->Do_Type() == mb::DoType::TransferOut || r->Do_Type() == mb::DoType::TransferIn;
+        const bool leg = r->kind().isTransfer();
         if (leg && isEmptyOrZero(r->toAssetUid()))
             r->setToAssetUid(r->Category_ID() != 0 ? std::to_string(r->Category_ID())
                                                    : std::string(mb::PseudoUid::Uncategorised));
@@ -276,7 +265,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
             }
         }
     }
-    saveRepair(getContext(), "migration2192");
+    saveLogged("migration2192");
     fixMoveInOutComeData2192();
     fnd::Log::info(kTag, fnd::format("migration2192 executionTime = %f",
                                      std::chrono::duration<double>(
@@ -293,7 +282,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
         if (const auto at = path.find("Documents"); !path.empty() && at != std::string::npos)
             photo->setFilePath(path.substr(at));
     }
-    saveRepair(getContext(), "migration2192 photos");
+    saveLogged("migration2192 photos");
 }
 
 void InOutComeRepository::assetUidFix() {
@@ -315,11 +304,10 @@ void InOutComeRepository::assetUidFix() {
     };
     for (const auto& r : records) {
         r->setAssetUid(uidNamed(r->Asset_Nic()));
-        const bool leg =
-            r->Do_Type() == mb::DoType::TransferOut || r->Do_Type() == mb::DoType::TransferIn;
+        const bool leg = r->kind().isTransfer();
         if (leg && !r->Category_Name().empty()) r->setToAssetUid(uidNamed(r->Category_Name()));
     }
-    saveRepair(getContext(), "assetUidFix");
+    saveLogged("assetUidFix");
 }
 
 void InOutComeRepository::inOutComeUidFix() {
@@ -327,7 +315,7 @@ void InOutComeRepository::inOutComeUidFix() {
         fetch(store::FetchRequest(InOutCome::kEntityName, Predicate::parse("uid == '0'")));
     if (records.empty()) return;
     for (const auto& r : records) r->setUid(newUid());
-    saveRepair(getContext(), "inOutComeUidFix");
+    saveLogged("inOutComeUidFix");
 }
 
 namespace {
@@ -342,7 +330,7 @@ std::vector<std::pair<InOutComeRepository::Record, InOutComeRepository::Record>>
         InOutCome::kEntityName,
         Predicate::parse("(Do_Type == %@ || Do_Type == %@) && (isDel == null || isDel == 0) && "
                          "Date >= %@",
-                         {std::string(mb::DoType::TransferIn), std::string(mb::DoType::TransferOut),
+                         {mb::RecordKind::TransferIn.text(), mb::RecordKind::TransferOut.text(),
                           *from})));
     std::unordered_map<std::string, Records> byKey;
     std::vector<std::string> order;
@@ -357,7 +345,7 @@ std::vector<std::pair<InOutComeRepository::Record, InOutComeRepository::Record>>
         if (group.size() != 2) continue;
         InOutComeRepository::Record in, out2;
         for (const auto& leg : group)
-            (leg->Do_Type() == mb::DoType::TransferIn ? in : out2) = leg;
+            (leg->kind().isTransferIn() ? in : out2) = leg;
         out.emplace_back(in, out2);
     }
     return out;
@@ -386,7 +374,7 @@ void InOutComeRepository::inOutComeTransToAssetUidFix() {
             out->setToAssetUid(in->assetUid());
         }
     }
-    saveRepair(getContext(), "inOutComeTransToAssetUidFix");
+    saveLogged("inOutComeTransToAssetUidFix");
 }
 
 void InOutComeRepository::inOutComeTransDoTypeFix() {
@@ -394,13 +382,13 @@ void InOutComeRepository::inOutComeTransDoTypeFix() {
     for (auto& [in, out] : legPairs(fetcher, 20200526)) {
         for (const auto& leg : {in, out}) {
             if (!leg) continue;
-            if (endsWith(leg->uid(), "_3") && leg->Do_Type() != mb::DoType::TransferOut)
-                leg->setDo_Type(std::string(mb::DoType::TransferOut));
-            if (endsWith(leg->uid(), "_4") && leg->Do_Type() != mb::DoType::TransferIn)
-                leg->setDo_Type(std::string(mb::DoType::TransferIn));
+            if (endsWith(leg->uid(), "_3") && !leg->kind().isTransferOut())
+                leg->setKind(mb::RecordKind::TransferOut);
+            if (endsWith(leg->uid(), "_4") && !leg->kind().isTransferIn())
+                leg->setKind(mb::RecordKind::TransferIn);
         }
     }
-    saveRepair(getContext(), "inOutComeTransDoTypeFix");
+    saveLogged("inOutComeTransDoTypeFix");
 }
 
 void InOutComeRepository::installMentFix() {
@@ -409,7 +397,7 @@ void InOutComeRepository::installMentFix() {
         Predicate::parse("CardDividId != null && CardDividId != '' && (cardDivideUid == null || "
                          "cardDivideUid == '')")));
     for (const auto& r : records) r->setCardDivideUid(std::to_string(r->CardDividId()));
-    saveRepair(getContext(), "installMentFix");
+    saveLogged("installMentFix");
 }
 
 void InOutComeRepository::fixAmountMainCurrencyEqual() {
@@ -437,5 +425,5 @@ void InOutComeRepository::fixAmountMainCurrencyEqual() {
             r->setUtime(nowMillis());
         }
     }
-    saveRepair(getContext(), "fixAmountMainCurrencyEqual");
+    saveLogged("fixAmountMainCurrencyEqual");
 }

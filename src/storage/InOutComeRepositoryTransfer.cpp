@@ -17,13 +17,12 @@ constexpr const char* kTag = "InOutComeRepository";
 using Predicate = store::Predicate;
 using Record = InOutComeRepository::Record;
 
+// The repairs work on legs whose isDel is 0 or null only.
 bool isLive(const InOutCome& r) { return r.value("isDel").isNull() || r.isDel() == 0; }
 
-bool isLeg(const InOutCome& r) {
-    return r.Do_Type() == mb::DoType::TransferOut || r.Do_Type() == mb::DoType::TransferIn;
-}
+bool isLeg(const InOutCome& r) { return r.kind().isTransfer(); }
 
-int otherKind(const InOutCome& r) { return r.Do_Type() == mb::DoType::TransferOut ? 4 : 3; }
+int otherKind(const InOutCome& r) { return r.kind().otherLeg().code(); }
 
 bool sameWhole(double a, double b) { return std::trunc(a) == std::trunc(b); }
 
@@ -133,7 +132,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
         if (Record leg = first(Predicate::parse(
                 "txUidTrans = %@ && (isDel == null || isDel == 0) && (Do_Type == %@ || Do_Type "
                 "== %@)",
-                {key, std::string(mb::DoType::TransferOut), std::string(mb::DoType::TransferIn)})))
+                {key, mb::RecordKind::TransferOut.text(), mb::RecordKind::TransferIn.text()})))
             lone.push_back(leg);
     }
     fnd::Log::info(kTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
@@ -155,7 +154,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
         }
     }
     fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 count %d", tied));
-    saveContext();
+    saveLogged("fixMoveInOutComeData2192");
 }
 
 namespace {
@@ -182,10 +181,7 @@ double InOutComeRepository::getInOutComeAmountAccountByCurrnecy(const Asset& ass
         }
     double total = 0;
     for (const auto& r : records) {
-        const std::string kind = r->Do_Type();
-        const bool adds = kind == mb::DoType::Income || kind == mb::DoType::TransferIn ||
-                          kind == mb::DoType::BalanceIncrease;
-        total += adds ? valueIn(*r, newCurrency) : -valueIn(*r, newCurrency);
+        total += r->kind().addsToAccount() ? valueIn(*r, newCurrency) : -valueIn(*r, newCurrency);
     }
     return total;
 }
@@ -194,10 +190,7 @@ bool InOutComeRepository::updateInOutComeAmountAccountByCurrnecy(const Asset& as
                                                                  const Currency& currency) {
     const Records records = inOutComeByAssetUid(asset.uid());
     for (const auto& r : records) r->setAmountAccount(valueIn(*r, currency));
-    if (!saveContext()) {
-        if (store::Context* ctx = getContext()) ctx->rollback();
-        return false;
-    }
+    if (!save("updateInOutComeAmountAccountByCurrnecy")) return false;
     appSyncUpdate(std::vector<store::ObjectPtr>(records.begin(), records.end()));
     return true;
 }

@@ -122,7 +122,9 @@ TEST_F(RoundTripTest, EveryTableComesBackEqualInAnEmptyStore) {
             if (table == "tx" && std::string(f.key) == "txDateStr") continue;
             EXPECT_EQ(got.value(f.attribute), sentRow->value(f.attribute)) << f.attribute;
         }
-        if (table == "tx") EXPECT_EQ(got.stringValue("txDateStr"), "2023-11-14");
+        if (table == "tx") {
+            EXPECT_EQ(got.stringValue("txDateStr"), "2023-11-14");
+        }
         EXPECT_EQ(got.value("utime").asInt64(), sentRow->value("utime").asInt64());
         EXPECT_EQ(got.value("isSynced").asInt64(), 2);
         if (table == "txTag") {

@@ -57,7 +57,9 @@ class SpreadsheetExportTest : public RecordBookTest {
         Sheet sheet;
         auto xml = mbtest::zipEntry(file, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(xml);
-        if (xml) EXPECT_FALSE(fnd::XmlReader::parse(*xml, sheet));
+        if (xml) {
+            EXPECT_FALSE(fnd::XmlReader::parse(*xml, sheet));
+        }
         return sheet;
     }
     static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
