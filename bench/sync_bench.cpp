@@ -134,8 +134,6 @@ double bareApply(const fs::path& file, const std::string& body) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     auto records = nlohmann::json::parse("[" + body.substr(0, body.size() - 1) + "]");
-    // The same page cache the store gives a large save.
-    sqlite3_exec(db, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *find, *update, *insert, *maxKey, *ent;
     sqlite3_prepare_v2(db, "SELECT Z_PK, ZUTIME FROM ZINOUTCOME WHERE ZUID = ?", -1, &find, nullptr);

@@ -275,39 +275,12 @@ bool Context::hasChanges() const {
     return false;
 }
 
-namespace {
-
-// Rows of one save above which the page cache is widened for the save: the
-// index pages such a save dirties would otherwise spill to the journal in
-// the middle of the transaction, writing pages several times.
-constexpr std::size_t kLargeSave = 5000;
-constexpr const char* kLargeSaveCache = "PRAGMA cache_size = -131072";  // 128 MiB
-
-std::size_t countOf(const std::vector<std::vector<ObjectPtr>>& lists) {
-    std::size_t n = 0;
-    for (const auto& l : lists) n += l.size();
-    return n;
-}
-
-}  // namespace
-
 Result<void> Context::save() {
     if (!hasChanges()) return {};
     const ContextImpl::PendingChanges changes = impl_->gatherChanges();
-    const Connection& db = impl_->core.db;
-    std::int64_t cacheBefore = 0;
-    bool large =
-        countOf(changes.inserted) + countOf(changes.updated) + countOf(changes.deleted) >
-        kLargeSave;
-    if (large) {
-        Statement current = db.prepare("PRAGMA cache_size");
-        if (current.next()) cacheBefore = current.columnInt64(0);
-        large = static_cast<bool>(db.exec(kLargeSaveCache));
-    }
-    Result<void> written = db.exec("BEGIN IMMEDIATE");
+    Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
     if (written) written = impl_->writeChanges(changes);
-    if (written) written = db.exec("COMMIT");
-    if (large) static_cast<void>(db.exec("PRAGMA cache_size = " + std::to_string(cacheBefore)));
+    if (written) written = impl_->core.db.exec("COMMIT");
     if (!written) {
         Error error = impl_->abandonTransaction(changes, written.error());
         fnd::Log::error("store", "save failed: " + error.message);
