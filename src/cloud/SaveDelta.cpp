@@ -102,6 +102,43 @@ std::vector<Piece> pieces(std::string_view body) {
     return out;
 }
 
+// Whether no container in the text (strings skipped) nests deeper than the
+// JSON reader allows: then the body can be parsed without the reader's
+// per-event depth check, which costs more than the parse itself.
+bool nestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > fnd::Json::kMaxDepth) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The body as one JSON array, or nothing.
+std::optional<nlohmann::json> wholeArray(std::string_view body) {
+    std::string wrapped;
+    wrapped.reserve(body.size() + 2);
+    wrapped += '[';
+    wrapped += body;
+    wrapped += ']';
+    if (!nestingWithinLimit(wrapped)) return std::nullopt;
+    nlohmann::json parsed = nlohmann::json::parse(wrapped, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+    return parsed;
+}
+
 // Reads the records one by one, so that a broken record costs only itself.
 std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
                                                SaveDelta::Report& report) {
@@ -148,8 +185,7 @@ std::vector<nlohmann::json> SaveDelta::listWithDeltaData(std::string_view bytes,
     if (body.empty()) return {};
 
     std::vector<nlohmann::json> parsed;
-    const std::string wrapped = "[" + std::string(body) + "]";
-    if (auto whole = fnd::Json::parse(wrapped); whole && whole->is_array()) {
+    if (auto whole = wholeArray(body)) {
         parsed = std::move(whole->get_ref<nlohmann::json::array_t&>());
     } else {
         parsed = readRecordByRecord(body, r);
@@ -292,7 +328,6 @@ bool SaveDelta::saveCloudDataToMyDB(std::vector<nlohmann::json>& records, int sy
             ++report_.unchanged;
     }
     records.clear();
-
     for (const auto& p : report_.problems)
         fnd::Log::error(kTag, fnd::format("delta record %d skipped: %@", p.record, p.reason));
     if (!ctx->hasChanges()) return true;
