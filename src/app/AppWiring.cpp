@@ -43,6 +43,9 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
+    // The recurring rules write their due records at start-up, on return to
+    // the foreground and after a sync.
+    s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
     s.deleteAllButCategories = [] {
         InOutComeRepository records;
         CurrencyRepository().deleteAll();
