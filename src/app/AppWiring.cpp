@@ -1,6 +1,6 @@
 #include "app/AppWiring.h"
 
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
@@ -75,6 +75,9 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
+    // The recurring rules write their due records at start-up, on return to
+    // the foreground and after a sync.
+    s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
     s.deleteAllButCategories = [] {
         InOutComeRepository records;
         CurrencyRepository().deleteAll();

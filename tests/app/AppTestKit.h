@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppServices.h"
 #include "app/AppStartAction.h"
+#include "app/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"

@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "AppTestKit.h"
-#include "app/BaseViewController.h"
 #include "app/MyTabBarController.h"
+#include "app/base/BaseViewController.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"

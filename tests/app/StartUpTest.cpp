@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTestKit.h"
-#include "app/BaseViewController.h"
 #include "app/MyTabBarController.h"
+#include "app/base/BaseViewController.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"

@@ -2,6 +2,7 @@
 #include "app/AppWiring.h"
 #include "controls/CommonView.h"
 #include "foundation/Config.h"
+#include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
@@ -16,9 +17,12 @@
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/RepeatTransaction.h"
 #include "storage/StoreChange.h"
+#include "storage/StoreStack.h"
 #include "storage/Tag.h"
 #include "storage/TagRepository.h"
 
@@ -77,6 +81,27 @@ TEST_F(WiringTest, StoreChangesAgeThePagedViewsStamps) {
          {"LastDateLoad_ThreePageTxTableView", "LastDateLoad_ThreePageCalendarTxView",
           "LastDateLoad_ThreePageWeekMonthSumView"})
         EXPECT_EQ(Util::getUserDefaultStandard(key).asDate(), std::optional(hourAgo)) << key;
+}
+
+TEST_F(WiringTest, StartAppWritesTheDueRecordsOfRecurringRules) {
+    launchAndActivate();
+    mbtest::pump(3);
+    auto rule = std::dynamic_pointer_cast<RepeatTransaction>(
+        StoreStack::shared()->managedObjectContext()->insertObject("RepeatTransaction", "RULE"));
+    rule->setRepeatType(5);  // every day
+    rule->setDoType(1);
+    rule->setAmountSub(4.5);
+    rule->setAssetUid(CommonData::assetList().front()->uid());
+    rule->setCategoryUid(CommonData::mainCategoryList().front()->uid());
+    rule->setNextDate(DateHelper::timeIntervalMillisecond(DateHelper::addDay(fnd::Date::now(), -2)));
+    ASSERT_TRUE(StoreStack::shared()->managedObjectContext()->save());
+    app->startApp();
+    InOutComeRepository records;
+    std::size_t made = 0;
+    for (const auto& r : records.listInOutCome())
+        if (r->uid().rfind("RULE_", 0) == 0) ++made;
+    EXPECT_EQ(made, 3u);  // two days ago, yesterday and today
+    EXPECT_GT(rule->nextDate(), DateHelper::timeIntervalMillisecond(fnd::Date::now()));
 }
 
 TEST_F(WiringTest, LoadingOverlayFromTheShellAndFromFoundation) {
