@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "storage/AccountFigures.h"
+
 namespace ui {
 class View;
 class ViewController;
 }  // namespace ui
+class Asset;
 class BaseViewController;
 class PasscodeScreen;
 
@@ -23,8 +26,8 @@ struct AppServices {
     std::function<void()> cleanCache;        // Clean: drop the cached rows
     std::function<bool()> isFirstTabReload;  // records tab asked to reload
     std::function<void(bool)> setIsFirstTabReload;
-    // Balances by account uid; an empty uid asks for all accounts.
-    std::function<std::map<std::string, double>(const std::string& assetUid)> sumAssetAll;
+    // The figures of every account (null) or of one account, by uid.
+    std::function<AccountFiguresTable(const std::shared_ptr<Asset>& asset)> sumAssetAll;
 
     // ---- first-run data and migrations (EasyInitDataMake)
     // The default first-run data (settings rows, categories, groups,

@@ -1,5 +1,6 @@
 #include "app/AppWiring.h"
 
+#include "accounts/AccountsServices.h"
 #include "app/AppServices.h"
 #include "controls/CommonView.h"
 #include "foundation/LoadingWaitingSeam.h"
@@ -37,6 +38,7 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
+    AccountsServices::install(s);
 }
 
 }  // namespace AppWiring
