@@ -21,6 +21,17 @@ class PasscodeScreen;
 // nothing and answers as a fresh install with nothing pending would. Main
 // thread only.
 struct AppServices {
+    // ---- the shell, for the screens (installed by the application delegate)
+    // After a screen wrote to the store: reload the cache, sync, reload the
+    // screen (cloudSync: of the delegate).
+    std::function<void(ui::ViewController* screen)> cloudSync;
+    // A sync asked for by a tab (respecting the minimum gap, or not).
+    std::function<void(bool respectGap)> cloudSyncTabSelect;
+    // The day's automatic card payment; `done` learns whether it booked.
+    std::function<void(std::function<void(bool booked)> done)> funcAutoPaymentCompletion;
+    // A data restore is waiting or running.
+    std::function<bool()> isDataRestore;
+
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;     // ReloadTheData
     std::function<void()> cleanCache;        // Clean: drop the cached rows

@@ -93,9 +93,32 @@ std::string defaultString(std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+// The shell's services the screens below it call.
+void installScreenHooks() {
+    auto& s = AppServices::shared();
+    s.cloudSync = [](ui::ViewController* screen) {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudSync(screen);
+    };
+    s.cloudSyncTabSelect = [](bool respectGap) {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudSyncTabSelect(respectGap);
+    };
+    s.funcAutoPaymentCompletion = [](std::function<void(bool)> done) {
+        if (auto* app = quentaAppDelegate::shared()) app->funcAutoPaymentCompletion(std::move(done));
+    };
+    s.isDataRestore = [] {
+        auto* app = quentaAppDelegate::shared();
+        return app && app->isDataRestore();
+    };
+}
+
+}  // namespace
+
 quentaAppDelegate::quentaAppDelegate()
     : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })) {
     gShared = this;
+    installScreenHooks();
     StoreStack::setShared(stack_.get());
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
 }
