@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
 #include "foundation/Config.h"
@@ -56,24 +57,10 @@
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
-
-fs::path cacheFolder() {
-    if (const char* env = std::getenv("MIRABOOK_BENCH_BOOKS"); env && *env) return env;
-#ifdef MB_BENCH_BOOK_CACHE
-    return MB_BENCH_BOOK_CACHE;
-#else
-    return fs::temp_directory_path() / "mirabook-bench-books";
-#endif
-}
+using namespace mb::bench;
 
 constexpr int kPeriods = 60;
 constexpr int kInserts = 10000;
-
-// Seconds since 2001 of a UTC midnight (the books are written in UTC).
-double storeSeconds(sys_days day) {
-    constexpr sys_days kOrigin = 2001y / January / 1;
-    return static_cast<double>(duration_cast<seconds>(day - kOrigin).count());
-}
 
 struct Window {
     double start, end;  // [start, end)
@@ -93,28 +80,8 @@ struct Book {
     std::vector<std::string> categories;
 };
 
-std::vector<std::string> uidsOf(sqlite3* db, const char* sql) {
-    std::vector<std::string> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return out;
-}
-
-std::string label(std::int64_t records) {
-    return records >= 1000000 ? std::to_string(records / 1000000) + "M"
-                              : std::to_string(records / 1000) + "k";
-}
-
 std::optional<Book> load(std::int64_t records) {
-    mb::bench::BookOptions options;
-    options.records = records;
-    options.seed = 1;
-    options.lastDay = 20251231;
-    options.years = 5;
-    options.timeZone = "UTC";
+    const mb::bench::BookOptions options = mb::bench::standardBook(records);
     const auto started = steady_clock::now();
     auto file = mb::bench::BookGenerator(options).cached(cacheFolder());
     if (!file) {
@@ -157,129 +124,6 @@ std::optional<Book> load(std::int64_t records) {
     sqlite3_close(db);
     return b;
 }
-
-std::string placeholders(size_t n) {
-    std::string out;
-    for (size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
-    return out;
-}
-
-// The book's last day at 20:00 UTC: "now" for the widget's figures.
-class FixedClock : public fnd::Clock {
-  public:
-    int64_t wallMillis() const override {
-        return duration_cast<milliseconds>(
-                   (sys_days(2025y / December / 31) + 20h).time_since_epoch())
-            .count();
-    }
-    int64_t monotonicMillis() const override { return 0; }
-    bool advancesByItself() const override { return false; }
-};
-
-fnd::Date dateOf(double storeSeconds) {
-    return fnd::Date::fromReferenceSeconds(storeSeconds);
-}
-
-// The program's store stack on one book at a time, in a throw-away data home
-// with a UTC device, and the shared cache filled from that book. Opening a
-// book also brings it to the program's index set.
-class Program {
-  public:
-    static bool open(const fs::path& file) {
-        Program& p = instance();
-        if (p.stack_ && p.file_ == file) return true;
-        p.close();
-        if (!ensureHome()) return false;
-        p.stack_ = std::make_unique<StoreStack>([file] { return file; });
-        if (!p.stack_->managedObjectContext()) {
-            p.stack_.reset();
-            return false;
-        }
-        p.file_ = file;
-        StoreStack::setShared(p.stack_.get());
-        CommonData::ReloadTheData();
-        return true;
-    }
-    static bool ensureHome() {
-        Program& p = instance();
-        if (!p.home_.empty()) return true;
-        p.home_ = mb::bench::throwAwayHome("mirabook-records-");
-        if (p.home_.empty()) return false;
-        fnd::Clock::install(&p.clock_);
-        Config::initSelf();
-        return true;
-    }
-    static void close() {
-        Program& p = instance();
-        if (!p.stack_) return;
-        CommonData::Clean();
-        StoreStack::setShared(nullptr);
-        p.stack_.reset();
-        p.file_.clear();
-    }
-    static void shutDown() {
-        Program& p = instance();
-        close();
-        if (p.home_.empty()) return;
-        fnd::Clock::install(nullptr);
-        std::error_code ec;
-        fs::remove_all(p.home_, ec);
-        p.home_.clear();
-    }
-
-  private:
-    static Program& instance() {
-        static Program p;
-        return p;
-    }
-    fs::path home_, file_;
-    std::unique_ptr<StoreStack> stack_;
-    FixedClock clock_;
-};
-
-// A connection of our own, as the sqlite3 shell has: statements are
-// prepared, bound, stepped and finalised per call.
-class Bare {
-  public:
-    explicit Bare(const fs::path& file, bool readOnly = true) {
-        sqlite3_open_v2(file.c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-                        nullptr);
-    }
-    ~Bare() { sqlite3_close(db_); }
-    Bare(const Bare&) = delete;
-    Bare& operator=(const Bare&) = delete;
-
-    // Binds doubles then texts, steps every row through `row`. False when
-    // the statement fails.
-    template <typename Row>
-    bool run(const std::string& sql, const std::vector<double>& numbers,
-             const std::vector<std::string>& texts, Row&& row) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-            std::cerr << "bare statement: " << sqlite3_errmsg(db_) << "\n";
-            return false;
-        }
-        int i = 0;
-        for (double n : numbers) sqlite3_bind_double(st, ++i, n);
-        for (const std::string& t : texts)
-            sqlite3_bind_text(st, ++i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
-    }
-    bool exec(const std::string& sql) {
-        char* error = nullptr;
-        const bool ok = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
-        if (!ok) std::cerr << "bare statement: " << (error ? error : "?") << "\n";
-        sqlite3_free(error);
-        return ok;
-    }
-    sqlite3* handle() const { return db_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
 
 constexpr const char* kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
 

@@ -135,6 +135,7 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         const std::string text = sp == std::string::npos ? std::string() : trim(arg.substr(sp));
         app_.continueUserActivity(type, {{"text", text}});
         outcome = shown();
+        outcome.echo = command + " " + type + (text.empty() ? "" : std::string(" ") + kMask);
     } else if (command == "background") {
         outcome = lifecycle(true);
     } else if (command == "foreground") {
@@ -150,6 +151,7 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
     } else {
         return failure("unknown command '" + command + "' (try help)");
     }
+    if (outcome.echo.empty()) outcome.echo = line;
     settle();
     return outcome;
 }
@@ -204,8 +206,11 @@ AppConsole::Outcome AppConsole::type(const std::string& text) {
             if (auto f = std::dynamic_pointer_cast<ui::TextField>(v)) field = f;
     }
     if (!field) return failure("no text field to type into");
+    const bool secure = field->isSecureTextEntry();
     if (!field->typeText(text)) return failure("the text field refused the text");
-    return shown();
+    Outcome outcome = shown();
+    if (secure) outcome.echo = std::string("type ") + kMask;
+    return outcome;
 }
 
 AppConsole::Outcome AppConsole::back() {

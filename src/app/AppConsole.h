@@ -21,7 +21,12 @@ class AppConsole {
         std::string error;   // what went wrong, when not ok
         bool quit = false;   // the command asks to end
         bool shows = false;  // the screen changed or was asked for
+        // The command as the transcript may show it: what went into a
+        // secure field and a handed-over text are masked.
+        std::string echo;
     };
+    // What the transcript prints in place of a hidden text.
+    static constexpr const char* kMask = "••••••";
 
     AppConsole(quentaAppDelegate& app, std::ostream& out);
 

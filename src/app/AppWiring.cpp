@@ -5,10 +5,16 @@
 #include "controls/CommonView.h"
 #include "foundation/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
+#include "platform/foundation/Log.h"
+#include "storage/AssetRepository.h"
+#include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/FavRepository.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
+#include "storage/RepeatTransactionRepository.h"
 #include "storage/TagRepository.h"
 
 namespace AppWiring {
@@ -37,6 +43,16 @@ void installServices() {
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
+    };
+    s.deleteAllButCategories = [] {
+        InOutComeRepository records;
+        CurrencyRepository().deleteAll();
+        records.deleteAll();
+        records.deletePhotoAll();
+        AssetRepository().deleteAssetAll();
+        if (!BudgetRepository().deleteAll()) fnd::Log::error("AppWiring", "budgets not deleted");
+        RepeatTransactionRepository().deleteAll();
+        FavRepository().deleteAll();
     };
     AccountsServices::install(s);
 }

@@ -2,23 +2,32 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/DataHome.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
 constexpr const char* kTag = "handoff";
-// How long a peer may take to send its message.
-constexpr int kReadTimeoutMillis = 2000;
+// How long a second start waits for the running one to take its message.
+constexpr int kSendTimeoutSeconds = 5;
+
+using Clock = std::chrono::steady_clock;
 
 bool fillAddress(const std::filesystem::path& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -43,9 +52,10 @@ std::string HandOffMessage::encode() const {
 
 std::optional<HandOffMessage> HandOffMessage::decode(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > HandOffChannel::kMaxMessageBytes) return std::nullopt;
-    // The parser refuses invalid UTF-8 inside texts.
-    const nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-    if (!j.is_object()) return std::nullopt;
+    // The reader refuses invalid UTF-8 inside texts and bytes after a NUL.
+    const auto parsed = fnd::Json::parse(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     auto text = [&](const char* key) -> std::optional<std::string> {
         auto it = j.find(key);
         if (it == j.end() || !it->is_string()) return std::nullopt;
@@ -77,11 +87,172 @@ std::filesystem::path HandOffChannel::socketPath() {
     return fnd::DataHome::root() / "run" / "mirabook.sock";
 }
 
+// The serving thread: polls the listening socket and every open connection,
+// reads what has come, answers and closes a connection once its peer has
+// finished (or its deadline has passed), and posts each valid message to the
+// main run loop.
+struct HandOffChannel::Reader {
+    struct Connection {
+        int fd;
+        std::string bytes;
+        Clock::time_point deadline;
+    };
+    enum class Progress { More, Complete, Refused };
+
+    Reader(int listenFd, Handler h, int deadlineMillis)
+        : listenFd(listenFd),
+          wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+          deadline(std::chrono::milliseconds(deadlineMillis)),
+          handler(std::make_shared<Handler>(std::move(h))) {}
+
+    ~Reader() {
+        if (thread.joinable()) {
+            const uint64_t one = 1;
+            (void)!::write(wakeFd, &one, sizeof one);
+            thread.join();
+        }
+        for (auto& c : open) ::close(c.fd);
+        if (wakeFd >= 0) ::close(wakeFd);
+        // Messages still queued on the main loop find no handler.
+        handler.reset();
+    }
+
+    void start() {
+        if (wakeFd < 0) {
+            fnd::Log::error(kTag, "no wake-up descriptor; the hand-over channel is not served");
+            return;
+        }
+        thread = std::thread([this] { run(); });
+    }
+
+    void run() {
+        Clock::time_point acceptPausedUntil{};
+        while (true) {
+            const auto now = Clock::now();
+            const bool accepting = open.size() < kMaxOpenConnections && now >= acceptPausedUntil;
+            std::vector<pollfd> fds;
+            fds.push_back({wakeFd, POLLIN, 0});
+            fds.push_back({accepting ? listenFd : -1, POLLIN, 0});
+            for (const auto& c : open) fds.push_back({c.fd, POLLIN, 0});
+            int timeout = -1;
+            auto wakeAt = [&](Clock::time_point when) {
+                const auto ms = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+                const int clamped = static_cast<int>(std::clamp<long long>(ms, 0, 60'000));
+                timeout = timeout < 0 ? clamped : std::min(timeout, clamped);
+            };
+            for (const auto& c : open) wakeAt(c.deadline);
+            if (!accepting && now < acceptPausedUntil) wakeAt(acceptPausedUntil);
+            if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+                fnd::Log::error(kTag, std::string("poll failed: ") + std::strerror(errno));
+                return;
+            }
+            if (fds[0].revents) return;
+            serveOpen(fds);
+            if (fds[1].revents & POLLIN) {
+                if (!acceptWaiting())
+                    acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
+            }
+        }
+    }
+
+    // Reads what the open connections sent; ends those that are done or late.
+    void serveOpen(const std::vector<pollfd>& fds) {
+        const auto now = Clock::now();
+        std::vector<Connection> still;
+        still.reserve(open.size());
+        for (size_t i = 0; i < open.size(); ++i) {
+            Connection& c = open[i];
+            Progress p = Progress::More;
+            if (fds[i + 2].revents) p = readFrom(c);
+            if (p == Progress::More && now >= c.deadline) {
+                fnd::Log::warning(kTag, "a peer took too long with its message; dropped");
+                p = Progress::Refused;
+            }
+            if (p == Progress::More) {
+                still.push_back(std::move(c));
+                continue;
+            }
+            finish(c, p == Progress::Complete);
+        }
+        open = std::move(still);
+    }
+
+    // Takes waiting connections while there is room. False when accepting
+    // failed for another reason than an empty queue (out of descriptors):
+    // the caller pauses rather than spin on a socket that stays readable.
+    bool acceptWaiting() {
+        while (open.size() < kMaxOpenConnections) {
+            const int conn = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (conn < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+                fnd::Log::warning(kTag, std::string("accept failed: ") + std::strerror(errno));
+                return false;
+            }
+            ucred cred{};
+            socklen_t len = sizeof cred;
+            if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
+                cred.uid != ::geteuid()) {
+                fnd::Log::warning(kTag, "a peer of another user was turned away");
+                ::close(conn);
+                continue;
+            }
+            open.push_back({conn, {}, Clock::now() + deadline});
+        }
+        return true;
+    }
+
+    static Progress readFrom(Connection& c) {
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
+            if (n > 0) {
+                c.bytes.append(buffer, static_cast<size_t>(n));
+                if (c.bytes.size() > kMaxMessageBytes) return Progress::Refused;
+                continue;
+            }
+            if (n == 0) return Progress::Complete;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return Progress::More;
+            return Progress::Refused;
+        }
+    }
+
+    // Answers the peer ('1' taken, '0' refused), closes the connection and
+    // posts a valid message to the main loop.
+    void finish(Connection& c, bool complete) {
+        auto message = complete ? HandOffMessage::decode(c.bytes) : std::nullopt;
+        const char reply = message ? '1' : '0';
+        (void)::send(c.fd, &reply, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(c.fd);
+        if (!message) {
+            // An empty connection is another start asking whether we run.
+            if (complete && !c.bytes.empty())
+                fnd::Log::warning(kTag, "a malformed hand-over message was dropped");
+            return;
+        }
+        std::weak_ptr<Handler> weak = handler;
+        fnd::RunLoop::main().async([weak, m = std::move(*message)] {
+            if (auto h = weak.lock()) (*h)(m);
+        });
+    }
+
+    const int listenFd;
+    const int wakeFd;
+    const Clock::duration deadline;
+    std::shared_ptr<Handler> handler;
+    std::vector<Connection> open;
+    std::thread thread;
+};
+
+HandOffChannel::HandOffChannel() = default;
+
 HandOffChannel::~HandOffChannel() {
     close();
 }
 
 void HandOffChannel::close() {
+    reader_.reset();
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
@@ -126,7 +297,7 @@ HandOffChannel::ListenResult HandOffChannel::listen(const std::filesystem::path&
             return ListenResult::Failed;
         }
     }
-    if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
+    if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, kBacklog) != 0) {
         ::close(fd);
         ::unlink(path.c_str());
         return ListenResult::Failed;
@@ -136,46 +307,10 @@ HandOffChannel::ListenResult HandOffChannel::listen(const std::filesystem::path&
     return ListenResult::Listening;
 }
 
-int HandOffChannel::acceptPending(const std::function<void(const HandOffMessage&)>& handler) {
-    if (fd_ < 0) return 0;
-    int taken = 0;
-    while (true) {
-        const int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (conn < 0) break;
-        ucred cred{};
-        socklen_t len = sizeof cred;
-        if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
-            cred.uid != ::geteuid()) {
-            fnd::Log::warning(kTag, "a peer of another user was turned away");
-            ::close(conn);
-            continue;
-        }
-        std::string bytes;
-        bool tooLong = false;
-        char buffer[4096];
-        while (true) {
-            pollfd p{conn, POLLIN, 0};
-            if (::poll(&p, 1, kReadTimeoutMillis) <= 0) break;
-            const ssize_t n = ::read(conn, buffer, sizeof buffer);
-            if (n <= 0) break;
-            bytes.append(buffer, static_cast<size_t>(n));
-            if (bytes.size() > kMaxMessageBytes) {
-                tooLong = true;
-                break;
-            }
-        }
-        auto message = tooLong ? std::nullopt : HandOffMessage::decode(bytes);
-        const char reply = message ? '1' : '0';
-        (void)::send(conn, &reply, 1, MSG_NOSIGNAL);
-        ::close(conn);
-        if (!message) {
-            fnd::Log::warning(kTag, "a malformed hand-over message was dropped");
-            continue;
-        }
-        ++taken;
-        handler(*message);
-    }
-    return taken;
+void HandOffChannel::serve(Handler handler, int deadlineMillis) {
+    if (fd_ < 0 || reader_) return;
+    reader_ = std::make_unique<Reader>(fd_, std::move(handler), deadlineMillis);
+    reader_->start();
 }
 
 bool HandOffChannel::send(const std::filesystem::path& path, const HandOffMessage& message) {
@@ -183,6 +318,9 @@ bool HandOffChannel::send(const std::filesystem::path& path, const HandOffMessag
     if (!fillAddress(path, addr)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
+    // A connect to a full backlog waits at most this long, too.
+    const timeval limit{kSendTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
         return false;
@@ -197,7 +335,8 @@ bool HandOffChannel::send(const std::filesystem::path& path, const HandOffMessag
     ::shutdown(fd, SHUT_WR);
     char reply = 0;
     pollfd p{fd, POLLIN, 0};
-    const bool answered = ::poll(&p, 1, 5000) > 0 && ::read(fd, &reply, 1) == 1;
+    const bool answered =
+        ::poll(&p, 1, kSendTimeoutSeconds * 1000) > 0 && ::read(fd, &reply, 1) == 1;
     ::close(fd);
     return sent == bytes.size() && answered && reply == '1';
 }

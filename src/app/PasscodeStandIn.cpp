@@ -1,5 +1,3 @@
-#include <openssl/crypto.h>
-
 #include "app/PasscodeScreen.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/AppTheme.h"
@@ -8,6 +6,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "storage/Etc.h"
+#include "storage/EtcRepository.h"
 
 namespace {
 
@@ -39,13 +38,12 @@ class PasscodeStandInController : public ui::ViewController {
     }
 
   private:
+    // Passcodes are four digits: the fourth one is checked.
     static void check(ui::TextField& field) {
         auto* app = quentaAppDelegate::shared();
-        if (!app || !app->passObject()) return;
-        const std::string stored = app->passObject()->Data();
-        const std::string& typed = field.text();
-        if (stored.empty() || typed.size() != stored.size()) return;
-        if (CRYPTO_memcmp(typed.data(), stored.data(), typed.size()) != 0) return;
+        if (!app || !app->passObject() || !app->storeStack()) return;
+        if (field.text().size() != 4) return;
+        if (!EtcRepository(*app->storeStack()).passcodeMatches(fnd::Secret(field.text()))) return;
         field.setText("");
         app->passwordPassed();
     }

@@ -134,26 +134,24 @@ bool executeLine(AppConsole& console, const std::string& line, int lineNumber, b
         failed = true;
         std::cerr << "line " << lineNumber << ": " << outcome.error << "\n";
     }
-    if (outcome.shows) printScreen(console, line);
+    if (outcome.shows) printScreen(console, outcome.echo);
     return outcome.quit;
 }
 
 // Commands from a stream that may not have everything yet (a terminal or a
-// pipe): waits for input while the run loop and the channel keep going.
-bool runStream(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& app,
-               bool interactive) {
+// pipe): waits for input while the run loop (and with it the hand-over
+// channel) keeps going.
+bool runStream(AppConsole& console, bool interactive) {
     bool failed = false;
     int lineNumber = 0;
     std::string pending;
-    auto poll = [&] { channel.acceptPending([&](const HandOffMessage& m) { deliver(app, m); }); };
     auto execute = [&](const std::string& line) {
         return executeLine(console, line, ++lineNumber, failed);
     };
     if (interactive) std::cout << "mirabook> " << std::flush;
     while (true) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {channel.fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, channel.fd() >= 0 ? 2 : 1, 50);
-        if (ready > 0 && (fds[1].revents & POLLIN)) poll();
+        pollfd fds[1] = {{STDIN_FILENO, POLLIN, 0}};
+        const int ready = ::poll(fds, 1, 50);
         AppConsole::settle();
         if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP))) continue;
         char buffer[4096];
@@ -177,9 +175,10 @@ bool runStream(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& 
     return !failed;
 }
 
-// The window on the desktop: the main run loop serves it and the hand-over
-// channel until the person closes it. False when no window could be opened.
-bool runWindow(HandOffChannel& channel, quentaAppDelegate& app) {
+// The window on the desktop: the main run loop serves it (and with it the
+// hand-over channel) until the person closes it. False when no window could
+// be opened.
+bool runWindow(quentaAppDelegate& app) {
     std::string error;
     auto window = desktop::DesktopWindow::open(app.window(), {}, &error);
     if (!window) {
@@ -188,21 +187,17 @@ bool runWindow(HandOffChannel& channel, quentaAppDelegate& app) {
     }
     auto& loop = fnd::RunLoop::main();
     window->setCloseHandler([&loop] { loop.stop(); });
-    auto handOffs = loop.watch(channel.fd(), POLLIN, [&](short) {
-        channel.acceptPending([&](const HandOffMessage& m) { deliver(app, m); });
-    });
     loop.run();
-    handOffs->invalidate();
     return true;
 }
 
-bool runScriptFile(AppConsole& console, HandOffChannel& channel, quentaAppDelegate& app,
-                   std::istream& in) {
+// Each line ends by settling the run loop, so hand-overs are served
+// between lines as well as during a wait.
+bool runScriptFile(AppConsole& console, std::istream& in) {
     bool failed = false;
     int lineNumber = 0;
     std::string line;
     while (std::getline(in, line)) {
-        channel.acceptPending([&](const HandOffMessage& m) { deliver(app, m); });
         if (executeLine(console, line, ++lineNumber, failed)) break;
     }
     return !failed;
@@ -243,17 +238,23 @@ int run(int argc, char** argv) {
     auto app = std::make_shared<quentaAppDelegate>();
     app->didFinishLaunchingWithOptions();
     if (!app->storeStack()->managedObjectContext()) {
-        std::fprintf(stderr, "mirabook: the store could not be opened\n");
+        const auto& why = app->storeStack()->openError();
+        std::fprintf(stderr, "mirabook: the book in %s could not be opened: %s\n",
+                     app->storeStack()->dbFilePath().c_str(),
+                     why ? why->message.c_str() : "no reason given");
         return 1;
     }
     if (args.message) deliver(*app, *args.message);
+    channel.serve([weak = std::weak_ptr<quentaAppDelegate>(app)](const HandOffMessage& m) {
+        if (auto live = weak.lock()) deliver(*live, m);
+    });
     app->applicationDidBecomeActive();
     AppConsole::settle();
 
     AppConsole console(*app, std::cout);
     bool ok = true;
     const bool windowed = !args.script && !args.console &&
-                          desktop::DesktopWindow::displayAvailable() && runWindow(channel, *app);
+                          desktop::DesktopWindow::displayAvailable() && runWindow(*app);
     if (!windowed) printScreen(console, "start");
     if (windowed) {
         // Closed by the person: leaves as the console's quit does.
@@ -263,11 +264,11 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "mirabook: cannot read the script '%s'\n", args.script->c_str());
             return 1;
         }
-        ok = runScriptFile(console, channel, *app, in);
+        ok = runScriptFile(console, in);
     } else {
         const bool interactive = !args.script && ::isatty(STDIN_FILENO);
         if (interactive) std::cout << "Type 'help' for the commands.\n";
-        ok = runStream(console, channel, *app, interactive);
+        ok = runStream(console, interactive);
     }
     AppConsole::settle();
     app->applicationWillTerminate();

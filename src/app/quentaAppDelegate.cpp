@@ -250,7 +250,8 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
         Util::setUserDefaultStandard(UserSettings::kAppTrackingShowType,
                                      fnd::Random::uniform(0, 4));
     // 14
-    if (countOfEtcData() == 0) {
+    // A store that was refused is no fresh store.
+    if (stack_->managedObjectContext() && countOfEtcData() == 0) {
         Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "YES");
         settingDefaultData();
     }
@@ -357,8 +358,7 @@ void quentaAppDelegate::settingDefaultData() {
 void quentaAppDelegate::refreshPassObject() {
     passObject_.reset();
     if (!stack_->managedObjectContext()) return;
-    auto row = EtcRepository(*stack_).getEtcUserSettingByType(mb::EtcDataType::app_passcode);
-    if (row && !row->Data().empty() && mb::isLiveRow(row->isDel())) passObject_ = row;
+    passObject_ = EtcRepository(*stack_).passcodeRow();
 }
 
 void quentaAppDelegate::checkSystemUserInterfaceStyle() {

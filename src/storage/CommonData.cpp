@@ -16,6 +16,8 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/AssetRepository.h"
+#include "storage/BudgetAmount.h"
+#include "storage/BudgetRepository.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonDataSeam.h"
@@ -165,6 +167,13 @@ void CommonData::install() {
         if (!row) return std::nullopt;
         return row->Data();
     };
+    providers.budgetAmountLiveCount = []() -> std::optional<int> {
+        auto rows = BudgetRepository().listBudgetAmountAll();
+        if (!rows) return std::nullopt;
+        return static_cast<int>(std::count_if(rows->begin(), rows->end(), [](const auto& row) {
+            return mb::isLiveRow(row->isDel());
+        }));
+    };
 }
 
 void CommonData::ReloadTheData() {
@@ -259,7 +268,7 @@ void CommonData::ReloadAppDataEtc() {
                 break;
             }
             case T::app_passcode:
-                if (mb::isLiveRow(row->isDel()) && !data.empty()) d.passObject = row;
+                d.passObject = repo.passcodeRow();
                 break;
             case T::money_color:
                 d.moneyColor = value;

@@ -31,7 +31,7 @@ inline constexpr int android_data_2192 = 2192000;
 inline constexpr int migration_2192_version = 2192001;
 inline constexpr int carry_over = -5457;
 inline constexpr int money_color = -6179;
-inline constexpr int app_passcode = -8457;  // Data = passcode, never logged; zData = lock delay
+inline constexpr int app_passcode = -8457;  // Data = kPasscodeInKeychain or ""; zData = lock delay
 inline constexpr int show_sms_original = -12649;
 inline constexpr int start_day = -23459;  // 1 … 31; 0 or missing = 1
 inline constexpr int transfer_accounting_type = -29898;
@@ -45,6 +45,10 @@ inline constexpr int legacy_budget = 41;
 inline constexpr int legacy_memo = 9811;
 inline constexpr int legacy_repeat = -18540;
 inline constexpr int legacy_very_old = 11111111;
+
+// The Data of the passcode row while a passcode is set: the passcode itself
+// is never stored, only its hash in the keychain.
+inline constexpr std::string_view kPasscodeInKeychain = "keychain";
 
 // The data version this program writes.
 inline constexpr std::string_view kCurrentDBVersion = "2194";

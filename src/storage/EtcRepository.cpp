@@ -6,6 +6,8 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/PasswordHash.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CloudSyncSeam.h"
@@ -249,13 +251,66 @@ void EtcRepository::updateOnlyOneEtc(int type, const std::optional<std::string>&
     saveLogged("updateOnlyOneEtc");
 }
 
-void EtcRepository::updatePassword(const fnd::Secret& passcode) {
-    updateEtcUserSettingByType(T::app_passcode, passcode.reveal());
-    if (!passcode.empty()) return;
-    if (auto row = getEtcUserSettingByType(T::app_passcode)) {
-        row->setZData("0");
-        updateEtc(row, false);
+namespace {
+
+// One hash per data home: the lock belongs to the person at this machine,
+// whichever book is open. A row that says "set" without a hash here (a store
+// from elsewhere) sets no passcode.
+constexpr std::string_view kPasscodeService = "appPasscode";
+constexpr std::string_view kPasscodeAccount = "hash";
+
+bool keepPasscodeHash(const fnd::Secret& passcode) {
+    return fnd::Keychain::set(kPasscodeService, kPasscodeAccount,
+                              fnd::Secret(fnd::PasswordHash::make(passcode)));
+}
+
+}  // namespace
+
+bool EtcRepository::updatePassword(const fnd::Secret& passcode) {
+    if (passcode.empty()) {
+        fnd::Keychain::remove(kPasscodeService, kPasscodeAccount);
+        updateEtcUserSettingByType(T::app_passcode, std::string());
+        if (auto row = getEtcUserSettingByType(T::app_passcode)) {
+            row->setZData("0");
+            updateEtc(row, false);
+        }
+        return true;
     }
+    if (!keepPasscodeHash(passcode)) {
+        fnd::Log::error(kTag, "the passcode could not be kept in the keychain");
+        return false;
+    }
+    updateEtcUserSettingByType(T::app_passcode, std::string(T::kPasscodeInKeychain));
+    return true;
+}
+
+std::shared_ptr<Etc> EtcRepository::passcodeRow() {
+    auto row = getEtcUserSettingByType(T::app_passcode);
+    if (!row || !mb::isLiveRow(row->isDel()) || row->Data().empty()) return nullptr;
+    if (row->Data() != T::kPasscodeInKeychain) {
+        // Kept in the clear by an older version: hash it, then forget it.
+        if (!keepPasscodeHash(fnd::Secret(row->Data()))) {
+            fnd::Log::error(kTag, "the passcode could not be moved to the keychain");
+            return row;
+        }
+        row->setData(std::string(T::kPasscodeInKeychain));
+        updateEtc(row, false);
+        fnd::Log::info(kTag, "the passcode row no longer holds the passcode");
+        return row;
+    }
+    return fnd::Keychain::get(kPasscodeService, kPasscodeAccount) ? row : nullptr;
+}
+
+bool EtcRepository::passcodeMatches(const fnd::Secret& typed) {
+    auto row = passcodeRow();
+    if (!row || typed.empty()) return false;
+    if (row->Data() != T::kPasscodeInKeychain) {
+        // Still in the row (the keychain refused the hash): compare through a
+        // hash all the same, so the comparison takes the same time.
+        return fnd::PasswordHash::verify(typed, fnd::PasswordHash::make(fnd::Secret(row->Data())));
+    }
+    auto hash = fnd::Keychain::get(kPasscodeService, kPasscodeAccount);
+    return hash && fnd::PasswordHash::verify(typed, hash->reveal());
 }
 
 void EtcRepository::updateUseSubCategory(bool on) {

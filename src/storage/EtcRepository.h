@@ -14,7 +14,7 @@
 // The settings rows of the book (Etc, one live row per data type except the
 // message words of type 100): reads, upserts, the first-run rows, the data
 // and install versions, the passcode row and the settings part of the
-// numbered migrations. The value of the passcode row is never logged.
+// numbered migrations. No passcode is ever stored, shown or logged.
 class EtcRepository : public BaseRepository {
   public:
     using BaseRepository::BaseRepository;
@@ -61,8 +61,17 @@ class EtcRepository : public BaseRepository {
     // The upsert without upload marking: keeps the first row in fetch order
     // and saves without touching utime and isSynced.
     void updateOnlyOneEtc(int type, const std::optional<std::string>& data);
-    // The passcode row (-8457); an empty passcode also sets the lock delay "0".
-    void updatePassword(const fnd::Secret& passcode);
+    // Sets the passcode: its salted slow hash goes into the keychain (never
+    // synced, exported or backed up) and the row (-8457) only says that one
+    // is set. An empty passcode removes both and sets the lock delay "0".
+    // False when the hash could not be kept (nothing changed then).
+    bool updatePassword(const fnd::Secret& passcode);
+    // The passcode row while a passcode is set (a live row that says so,
+    // with the hash in the keychain), else nullptr. A row of an older store
+    // that still holds the passcode itself is converted first.
+    std::shared_ptr<Etc> passcodeRow();
+    // True when `typed` is the passcode (hashes compared in constant time).
+    bool passcodeMatches(const fnd::Secret& typed);
     void updateUseSubCategory(bool on);
     void updateDBVersion();
     void updateFistInstallVersion();

@@ -230,8 +230,9 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
         return kind.isTransferOut() &&
                (contains(assetIds, r.assetUid()) || contains(assetIds, r.toAssetUid()));
     };
+    const Strings categories = mb::FilterId::categoryUids(categoryIds);
     auto categoryOk = [&](const InOutCome& r, mb::RecordKind kind) {
-        return kind.isIncomeOrExpense() && contains(categoryIds, r.categoryUid());
+        return kind.isIncomeOrExpense() && contains(categories, r.categoryUid());
     };
     auto idOk = [&](const InOutCome& r, mb::RecordKind kind) {
         if (!kind.isTransferOut()) return false;

@@ -1,6 +1,7 @@
 // Period sums, the filter list, transfer and card sums and the carry-over.
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "categories/CalcCurrency.h"
@@ -221,7 +222,7 @@ InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, 
     FilterIds f = readFilterIds(cateAssetIds, assetRepository_);
     Predicate p = mb::liveRows() &&
                   kindIn({RecordKind::Income, RecordKind::Expense, RecordKind::TransferOut});
-    if (auto c = categoryCondition(categoryUids)) p = p && *c;
+    if (auto c = categoryCondition(mb::FilterId::categoryUids(categoryUids))) p = p && *c;
     if (auto c = accountCondition(assetUids)) p = p && *c;
     if (auto c = filterIdCondition(f)) p = p && *c;
     if (auto range = dateRange(start, end)) p = p && *range;
@@ -265,46 +266,36 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
     int doType, OptDate start, OptDate end) {
     std::vector<SumCategoryAsset> rows;
     const Strings kinds = {RecordKind::fromCode(doType).text()};
-    Strings mainUids;
-    for (const auto& r : listInOutCome({}, kinds, {}, start, end)) {
-        std::string uid = r->categoryUid();
-        if (auto c = categoryRepository_.categoryByUId(uid);
-            c && c->Status() == mb::CategoryStatus::Sub)
-            uid = c->pUid();
-        if (!contains(mainUids, uid)) mainUids.push_back(uid);
-    }
     auto& seam = CommonDataSeam::shared();
+    auto category = [&](const std::string& uid) {
+        return seam.categoryByUid ? seam.categoryByUid(uid) : categoryRepository_.categoryByUId(uid);
+    };
+    // One grouped statement; each category's sum goes to its main category
+    // (deleted sub-categories too), in the order the rows come.
+    std::vector<std::string> mainUids;
+    std::map<std::string, double> byMain;
+    for (const auto& row : sumTxGroupByCategory({}, kinds, start, end)) {
+        std::string uid = row.value("categoryUid", std::string());
+        if (auto c = category(uid); c && c->Status() == mb::CategoryStatus::Sub) uid = c->pUid();
+        auto [at, added] = byMain.emplace(uid, 0.0);
+        if (added) mainUids.push_back(uid);
+        at->second += row.value("sum", 0.0);
+    }
     for (const auto& uid : mainUids) {
         SumCategoryAsset row;
         row.type = 1;
         row.uid = uid;
+        row.money = byMain[uid];
         if (uid == mb::PseudoUid::Uncategorised || uid == mb::PseudoUid::BalanceDifference) {
             row.name = NSStringLocalized::localizedXml(uid == mb::PseudoUid::Uncategorised
                                                            ? "none_category"
                                                            : "config_assets_category_name2");
-            // Pseudo categories have no row: sum their uid directly.
-            store::Context* ctx = getContext();
-            if (ctx) {
-                Predicate p = mb::liveRows() && kindIn({RecordKind::fromCode(doType)}) &&
-                              Predicate::equal(InOutCome::Key::categoryUid, uid);
-                if (auto range = dateRange(start, end)) p = p && *range;
-                store::AggregateRequest request(InOutCome::kEntityName, p);
-                request.columns = {
-                    {store::AggregateRequest::Function::Sum, InOutCome::Key::amount, "s"}};
-                if (auto agg = ctx->aggregate(request); agg && !agg->empty())
-                    row.money = (*agg)[0]["s"].asDouble();
-            }
-            rows.push_back(std::move(row));
-            continue;
+        } else {
+            auto main = category(uid);
+            if (!main) continue;
+            row.name = main->Name();
+            row.OBJECT = main;
         }
-        auto category = categoryRepository_.categoryByUId(uid);
-        if (!category) continue;
-        row.name = category->Name();
-        row.OBJECT = category;
-        Categories family = {category};
-        if (seam.getSubCategoryByParentId)
-            for (auto& sub : seam.getSubCategoryByParentId(uid, true)) family.push_back(sub);
-        row.money = getAmountSum("amount", {}, family, kinds, start, end);
         rows.push_back(std::move(row));
     }
 

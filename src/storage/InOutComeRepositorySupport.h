@@ -16,6 +16,7 @@
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordFilterIds.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
@@ -85,8 +86,8 @@ inline std::vector<std::string> outKinds() {
     return kindTexts({RecordKind::Expense, RecordKind::TransferOut, RecordKind::BalanceDecrease});
 }
 
-// Filter ids of the filter screen: an account uid with a marker appended.
-// "#INCOMECARD" ids are recognised and add no condition.
+// Filter ids of the filter screen (the format of RecordFilterIds.h), with
+// the accounts their conditions need.
 struct FilterIds {
     std::vector<std::string> outTrans, inTrans, outCard;
     // Loaded only when an id is given.
@@ -95,23 +96,12 @@ struct FilterIds {
     bool any() const { return !outTrans.empty() || !inTrans.empty() || !outCard.empty(); }
 };
 
-inline std::string withoutMarker(std::string id, std::string_view marker) {
-    for (std::size_t pos; (pos = id.find(marker)) != std::string::npos;)
-        id.erase(pos, marker.size());
-    return id;
-}
-
 inline FilterIds readFilterIds(const std::vector<std::string>& ids, AssetRepository& assets) {
-    constexpr std::string_view outTrans = "#OUTCOMETRANS", inTrans = "#INCOMETRANS",
-                               outCard = "#OUTCOMECARD";
+    FilterId::PseudoIds split = FilterId::splitPseudoIds(ids);
     FilterIds f;
-    for (const auto& id : ids) {
-        if (id.find(outTrans) != std::string::npos)
-            f.outTrans.push_back(withoutMarker(id, outTrans));
-        else if (id.find(inTrans) != std::string::npos)
-            f.inTrans.push_back(withoutMarker(id, inTrans));
-        if (id.find(outCard) != std::string::npos) f.outCard.push_back(withoutMarker(id, outCard));
-    }
+    f.outTrans = std::move(split.targets);
+    f.inTrans = std::move(split.sources);
+    f.outCard = std::move(split.cards);
     if (f.any()) {
         f.transferExpense = distinctUids(assets.getAssetTransferExpenseList(false));
         f.cards = distinctUids(assets.cardAssetList());

@@ -1,5 +1,9 @@
 #include "storage/StoreStack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "platform/foundation/FileUtil.h"
@@ -35,7 +39,7 @@ StoreStack::StoreStack(PathProvider dbFilePath)
 
 StoreStack::~StoreStack() {
     if (gShared == this) gShared = nullptr;
-    store_.reset();
+    closeStore();
 }
 
 StoreStack* StoreStack::shared() {
@@ -48,6 +52,10 @@ void StoreStack::setShared(StoreStack* stack) {
 
 fs::path StoreStack::dbFilePath() const {
     return path_ ? path_() : fs::path();
+}
+
+fs::path StoreStack::openMarkerPath(const fs::path& store) {
+    return store.parent_path() / ("." + store.filename().string() + ".open");
 }
 
 std::vector<std::string> StoreStack::requiredTables() {
@@ -98,6 +106,28 @@ bool StoreStack::hasDuplicateUids() {
     return false;
 }
 
+// A foreign or damaged file is refused before anything writes to it:
+// opening would add the missing tables and carry on with an empty book. After
+// an unclean end (the marker of the last session is still there, or a hot
+// journal) the file is checked through as well. The raw connection is closed
+// on a refusal, so no statement reaches the file.
+bool StoreStack::checkTheFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::path journal = path.string() + "-journal";
+    const bool unclean = fs::exists(openMarkerPath(path), ec) ||
+                         (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0);
+    if (unclean) fnd::Log::warning(kTag, "the store was not closed cleanly; checking it");
+    // The raw connection reads the schema once for the check and for what
+    // it runs later.
+    (void)openMyDB();
+    auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean, &myDB_);
+    if (checked) return true;
+    fnd::Log::error(kTag, "refused the store: " + checked.error().message);
+    openError_ = checked.error();
+    myDB_.close();
+    return false;
+}
+
 void StoreStack::openStore() {
     openAttempted_ = true;
     openError_.reset();
@@ -106,6 +136,7 @@ void StoreStack::openStore() {
         openError_ = store::Error::make(store::Error::Kind::Model, "no model");
         return;
     }
+    if (!checkTheFile(path)) return;
     if (auto r = openMyDB(); !r) {
         openError_ = r.error();
         return;
@@ -125,6 +156,25 @@ void StoreStack::openStore() {
         return;
     }
     store_ = std::move(opened.value());
+    // The book is for its owner only (SQLite makes its journals with the
+    // file's own mode).
+    ::chmod(path.c_str(), 0600);
+    // Not flushed: after a power cut the journal tells of a write that was
+    // under way, and without one SQLite left the file whole.
+    const int marker = ::open(openMarkerPath(path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (marker < 0)
+        fnd::Log::warning(kTag, "cannot mark the store as open; an unclean end will go unseen");
+    else
+        ::close(marker);
+}
+
+// Closes the store and says so: the marker goes once nothing holds the file.
+void StoreStack::closeStore() {
+    if (!store_) return;
+    const fs::path path = store_->path();
+    store_.reset();
+    std::error_code ec;
+    fs::remove(openMarkerPath(path), ec);
 }
 
 store::Store* StoreStack::persistentStoreCoordinator() {
@@ -140,7 +190,7 @@ store::Context* StoreStack::managedObjectContext() {
 void StoreStack::tearDown() {
     if (willTearDown_) willTearDown_();
     // Dropped without saving: the file may already be another one.
-    store_.reset();
+    closeStore();
     openAttempted_ = false;
     openError_.reset();
     myDB_.close();

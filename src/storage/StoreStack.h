@@ -80,13 +80,20 @@ class StoreStack {
     // Saves pending changes when the program ends.
     void applicationWillTerminate();
 
-    // Tables a store file must have to take the active store's place.
+    // Tables a store file must have to take the active store's place, and to
+    // be opened as the store (every layout of the book has had them).
     static std::vector<std::string> requiredTables();
+    // A file beside the store that lies there while a program has the store
+    // open; found at the next open, it tells of an unclean end (a kill, a
+    // crash, a power cut), after which the file is checked before use.
+    static std::filesystem::path openMarkerPath(const std::filesystem::path& store);
     // The name of the store file in its folder.
     static constexpr const char* kStoreFileName = "quenta.sqlite";
 
   private:
     void openStore();
+    bool checkTheFile(const std::filesystem::path& path);
+    void closeStore();
     void tearDown();
     bool hasDuplicateUids();
 

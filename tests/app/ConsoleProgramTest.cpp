@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -19,9 +20,9 @@ struct ProgramRun {
 };
 
 // Runs the real program with the arguments (shell-quoted by the caller).
-ProgramRun runMirabook(const std::string& args) {
+ProgramRun runMirabook(const std::string& args, const std::string& before = "") {
     ProgramRun r;
-    const std::string command = std::string("'") + MIRABOOK_BIN + "' " + args + " 2>&1";
+    const std::string command = before + "'" + MIRABOOK_BIN + "' " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
@@ -46,13 +47,17 @@ class ConsoleProgramTest : public ::testing::Test {
 
 TEST_F(ConsoleProgramTest, EmptyScriptReachesTheFirstScreenAndExitsCleanly) {
     writeScript("");
+    // Started with a mask that would let others read, it keeps its files private.
     const ProgramRun r =
-        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script), "umask 022; ");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("== start"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TabBarButton"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("title=\"Stats\""), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(home.path() / "app/Documents/quenta.sqlite"));
+    // A clean end leaves no mark of an open store.
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "app/Documents/.quenta.sqlite.open"));
+    EXPECT_EQ(mbtest::openToOthers(home.path()), std::vector<std::string>{});
 }
 
 TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {
@@ -116,6 +121,57 @@ TEST_F(ConsoleProgramTest, SecondStartHandsItsLinkToTheRunningOne) {
 
     std::fputs("show\nquit\n", in);
     EXPECT_EQ(WEXITSTATUS(::pclose(in)), 0);
+}
+
+TEST_F(ConsoleProgramTest, AForeignStoreIsRefusedAndLeftAsItWas) {
+    const auto store = home.path() / "app/Documents/quenta.sqlite";
+    std::filesystem::create_directories(store.parent_path());
+    const std::string text = "SQLite format 3 is what this file only pretends to be\n";
+    std::ofstream(store, std::ios::binary) << text;
+    writeScript("");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("could not be opened: the file is not a database"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("left as it is"), std::string::npos) << r.out;
+    std::ifstream in(store, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), text);
+}
+
+TEST_F(ConsoleProgramTest, HandOverIsServedDuringAWait) {
+    const std::string first = std::string("'") + MIRABOOK_BIN + "' --home " + quoted(home.path()) +
+                              " --script - > " + quoted(home.path() / "first.txt") + " 2>&1";
+    FILE* in = ::popen(first.c_str(), "w");
+    ASSERT_TRUE(in);
+    const auto socket = home.path() / "run/mirabook.sock";
+    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    std::fputs("wait 6\n", in);
+    std::fflush(in);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // Answered while the first one waits, not after its wait.
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun second =
+        runMirabook("--home " + quoted(home.path()) + " --open 'TheNewZentally://widgetsearch'");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_LT(took, std::chrono::seconds(4));
+
+    std::fputs("quit\n", in);
+    EXPECT_EQ(WEXITSTATUS(::pclose(in)), 0);
+}
+
+TEST_F(ConsoleProgramTest, TranscriptMasksAHandedOverText) {
+    writeScript("activity com.apple.intents-service Card 1234-5678 paid 12,000\nquit\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("== activity com.apple.intents-service ••••••"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("1234-5678"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <filesystem>
+#include <sstream>
 
 #include "AppTestKit.h"
+#include "app/AppConsole.h"
 #include "app/MyTabBarController.h"
 #include "app/PasscodeScreen.h"
 #include "foundation/Config.h"
@@ -72,6 +74,21 @@ TEST_F(LockTest, FirstActivationLocksWheneverAPasscodeIsSet) {
     EXPECT_FALSE(passcodeShown());
     mbtest::pump(0.01);
     EXPECT_TRUE(called("migration"));
+}
+
+TEST_F(LockTest, ConsoleTranscriptMasksWhatIsTypedIntoTheSecureField) {
+    launch();
+    setPasscode("0");
+    app->applicationDidBecomeActive();
+    ASSERT_TRUE(passcodeShown());
+    std::ostringstream out;
+    AppConsole console(*app, out);
+    const auto typed = console.execute("type 1234");
+    EXPECT_TRUE(typed.ok) << typed.error;
+    EXPECT_TRUE(app->isPassWordPass());
+    EXPECT_EQ(typed.echo, std::string("type ") + AppConsole::kMask);
+    EXPECT_EQ(console.execute("tab 1").echo, "tab 1");
+    EXPECT_EQ(out.str().find("1234"), std::string::npos);
 }
 
 TEST_F(LockTest, LockDelayIsMeasuredOnTheMonotonicClock) {

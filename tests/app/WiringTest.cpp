@@ -6,6 +6,10 @@
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/BudgetAmount.h"
+#include "storage/BudgetRepository.h"
+#include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
@@ -85,6 +89,30 @@ TEST_F(WiringTest, ResigningActiveWritesTheWidgetFigures) {
     toBackground();
     EXPECT_FALSE(group->objectForKey("widgetadd_today_amount").isNull());
     EXPECT_FALSE(group->objectForKey("widgetadd_thismonth_amount").isNull());
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The data reset keeps the categories and removes records, accounts and
+// budgets.
+TEST_F(WiringTest, DataResetKeepsOnlyTheCategories) {
+    launch();
+    BudgetRepository budgets;
+    ASSERT_TRUE(budgets.updateBudget(0, "some-category", 1, 20240101, 6, 0, 100));
+    const auto categories = CategoryRepository().getCategoryAll().size();
+    ASSERT_GT(categories, 0u);
+    ASSERT_FALSE(AssetRepository().getAssetList(true).empty());
+
+    app->reSetDataAllNotCategory();
+    EXPECT_TRUE(budgets.budgetListAll().empty());
+    EXPECT_TRUE(budgets.listBudgetAmountAll()->empty());
+    EXPECT_TRUE(AssetRepository().getAssetList(true).empty());
+    EXPECT_EQ(CategoryRepository().getCategoryAll().size(), categories);
+    EXPECT_EQ(app->restartStr(), "restart");
 }
 
 }  // namespace

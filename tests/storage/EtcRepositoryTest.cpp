@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "StorageFixture.h"
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CloudSyncSeam.h"
@@ -122,16 +126,21 @@ TEST_F(EtcRepositoryTest, PasscodeRowIsWrittenAndNeverLogged) {
     fnd::Log::setSink([&](fnd::Log::Level, std::string_view, std::string_view message) {
         logged += std::string(message) + "\n";
     });
-    repo.updatePassword(fnd::Secret("4827"));
+    ASSERT_TRUE(repo.updatePassword(fnd::Secret("4827")));
     auto row = repo.getEtcUserSettingByType(T::app_passcode);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->Data(), "4827");
+    EXPECT_EQ(row->Data(), T::kPasscodeInKeychain);
+    EXPECT_EQ(repo.passcodeRow(), row);
     row->setZData("300");
     repo.updatePassword(fnd::Secret("9153"));
     EXPECT_EQ(row->zData(), "300");  // a code leaves the lock delay alone
+    EXPECT_TRUE(repo.passcodeMatches(fnd::Secret("9153")));
+    EXPECT_FALSE(repo.passcodeMatches(fnd::Secret("4827")));
     repo.updatePassword(fnd::Secret(""));
     EXPECT_EQ(row->Data(), "");
     EXPECT_EQ(row->zData(), "0");
+    EXPECT_FALSE(repo.passcodeRow());
+    EXPECT_FALSE(repo.passcodeMatches(fnd::Secret("9153")));
     EtcRepository::DelegateSettings settings;
     settings.passObject = row;
     repo.migration2192(settings);
@@ -262,4 +271,42 @@ TEST_F(EtcRepositoryTest, SyncRequestingSaveTakesTheChangeBackWhenTheSyncFails) 
     EXPECT_EQ(answers, (std::vector<bool>{false, false, true}));
     EXPECT_EQ(texts("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 10009"),
               std::vector<std::string>{"1"});
+}
+
+TEST_F(EtcRepositoryTest, PasscodeIsKeptOnlyAsASaltedHashInTheKeychain) {
+    ASSERT_TRUE(repo.updatePassword(fnd::Secret("4827")));
+    const auto item = fnd::Keychain::itemPath("appPasscode", "hash");
+    std::ifstream in(item, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(kept.find("pbkdf2-sha256$"), std::string::npos);
+    EXPECT_EQ(kept.find("4827"), std::string::npos);
+    // The store file itself holds no trace of it.
+    EXPECT_EQ(dataOf(T::app_passcode), std::vector<std::string>{"keychain"});
+    for (const char* wrong : {"", "4828", "48270", " 4827"})
+        EXPECT_FALSE(repo.passcodeMatches(fnd::Secret(wrong))) << wrong;
+    EXPECT_TRUE(repo.passcodeMatches(fnd::Secret("4827")));
+}
+
+TEST_F(EtcRepositoryTest, ClearPasscodeOfAnOlderStoreIsHashedAtFirstRead) {
+    auto row = addRow(T::app_passcode, "2580");
+    row->setZData("60");
+    row->setIsDel(0);
+    ASSERT_TRUE(context().save());
+    ASSERT_FALSE(fnd::Keychain::get("appPasscode", "hash"));
+
+    EXPECT_EQ(repo.passcodeRow(), row);
+    EXPECT_EQ(dataOf(T::app_passcode), std::vector<std::string>{"keychain"});
+    EXPECT_FALSE(context().hasChanges());  // saved, and marked for upload over the old text
+    EXPECT_EQ(row->isSynced(), 1);
+    EXPECT_EQ(row->zData(), "60");
+    EXPECT_TRUE(repo.passcodeMatches(fnd::Secret("2580")));
+    EXPECT_FALSE(repo.passcodeMatches(fnd::Secret("0852")));
+}
+
+TEST_F(EtcRepositoryTest, RowSayingSetWithoutAHashHereSetsNoPasscode) {
+    // A store from another machine (a restored backup, a synced row).
+    addRow(T::app_passcode, "keychain")->setIsDel(0);
+    ASSERT_TRUE(context().save());
+    EXPECT_FALSE(repo.passcodeRow());
+    EXPECT_FALSE(repo.passcodeMatches(fnd::Secret("keychain")));
 }

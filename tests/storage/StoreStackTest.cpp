@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "StorageFixture.h"
 #include "storage/BaseRepository.h"
@@ -46,6 +49,11 @@ class StoreStackTest : public StorageTest {
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -178,4 +186,106 @@ TEST_F(StoreStackTest, AFileThatIsNotAStoreLeavesNoContext) {
     EXPECT_EQ(stack.managedObjectContext(), nullptr);
     EXPECT_TRUE(stack.openError());
     EXPECT_EQ(BaseRepository(stack).getContext(), nullptr);
+}
+
+TEST_F(StoreStackTest, ForeignOrDamagedFilesAreRefusedAndLeftByteForByte) {
+    const fs::path folder = home.path() / "cases";
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    auto ourStoreLacking = [this](const char* table) {
+        return [this, table](const fs::path& file) {
+            {
+                StoreStack made([file] { return file; });
+                ASSERT_TRUE(made.managedObjectContext());
+            }
+            execOn(file, std::string("DROP TABLE ") + table);
+        };
+    };
+    const Case cases[] = {
+        {"text", [](const fs::path& f) { writeBytes(f, "date,amount\n2024-01-02,12\n"); },
+         "not a database"},
+        {"another program's database",
+         [](const fs::path& f) {
+             execOn(f, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)");
+         },
+         "not a book"},
+        {"records dropped", ourStoreLacking("ZINOUTCOME"), "lacks ZINOUTCOME"},
+        {"accounts dropped", ourStoreLacking("ZASSET"), "lacks ZASSET"},
+        {"categories dropped", ourStoreLacking("ZCATEGORY"), "lacks ZCATEGORY"},
+        {"key table dropped", ourStoreLacking("Z_PRIMARYKEY"), "lacks Z_PRIMARYKEY"},
+        {"metadata dropped", ourStoreLacking("Z_METADATA"), "lacks Z_METADATA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / (std::string(c.name) + ".sqlite");
+        c.make(file);
+        const std::string before = readBytes(file);
+        StoreStack refused([file] { return file; });
+        ASSERT_TRUE(refused.openMyDB());
+        EXPECT_EQ(refused.managedObjectContext(), nullptr);
+        ASSERT_TRUE(refused.openError());
+        EXPECT_NE(refused.openError()->message.find(c.says), std::string::npos)
+            << refused.openError()->message;
+        EXPECT_NE(refused.openError()->message.find("left as it is"), std::string::npos);
+        // Raw statements cannot reach it either.
+        EXPECT_FALSE(refused.myDB().exec("CREATE TABLE ZINOUTCOME (Z_PK INTEGER PRIMARY KEY)"));
+        EXPECT_EQ(readBytes(file), before);
+        EXPECT_FALSE(fs::exists(StoreStack::openMarkerPath(file)));
+        EXPECT_FALSE(hasJournal(file));
+    }
+}
+
+TEST_F(StoreStackTest, AStoreOfAnOlderLayoutStillGainsWhatLaterLayoutsAdded) {
+    addRecord("kept");
+    exec("DROP TABLE ZMEMO");
+    exec("DROP INDEX MB_INOUTCOME_DATE");
+    stack.cleanAllData();
+    ASSERT_TRUE(stack.managedObjectContext()) << stack.openError()->message;
+    EXPECT_TRUE(stack.myDB().tableExists("ZMEMO"));
+    EXPECT_EQ(recordUids(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(StoreStackTest, AfterAnUncleanEndTheStoreIsCheckedAndDamageRefused) {
+    const fs::path file = home.path() / "book" / "quenta.sqlite";
+    fs::create_directories(file.parent_path());
+    const fs::path marker = StoreStack::openMarkerPath(file);
+    {
+        StoreStack first([file] { return file; });
+        store::Context* ctx = first.managedObjectContext();
+        ASSERT_TRUE(ctx);
+        for (int i = 0; i < 300; ++i)
+            ctx->insertObject(InOutCome::kEntityName, "record-" + std::to_string(i));
+        ASSERT_TRUE(ctx->save());
+        EXPECT_TRUE(fs::exists(marker));  // while the store is open
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(fs::exists(marker));  // a clean close takes it away
+
+    // A kill leaves the marker: the next open checks the file, finds it
+    // whole and goes on.
+    writeBytes(marker, "");
+    {
+        StoreStack next([file] { return file; });
+        ASSERT_TRUE(next.managedObjectContext());
+    }
+    EXPECT_FALSE(fs::exists(marker));
+
+    // Damage in a page away from the schema, found by the check.
+    std::string damaged = readBytes(file);
+    ASSERT_GT(damaged.size(), 5u * 4096);
+    for (size_t i = 3 * 4096; i < 4 * 4096; ++i) damaged[i] = static_cast<char>(i * 7);
+    writeBytes(file, damaged);
+    writeBytes(marker, "");
+    StoreStack after([file] { return file; });
+    EXPECT_EQ(after.managedObjectContext(), nullptr);
+    ASSERT_TRUE(after.openError());
+    EXPECT_NE(after.openError()->message.find("damaged"), std::string::npos)
+        << after.openError()->message;
+    EXPECT_EQ(readBytes(file), damaged);
 }

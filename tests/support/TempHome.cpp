@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -9,6 +10,23 @@
 
 namespace mbtest {
 namespace fs = std::filesystem;
+
+std::vector<std::string> openToOthers(const fs::path& folder) {
+    std::vector<std::string> open;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::file_status st = fs::symlink_status(it->path(), ec);
+        if (st.type() == fs::file_type::symlink) continue;
+        const auto perms = static_cast<unsigned>(st.permissions());
+        if (perms & 077) {
+            char mode[16];
+            std::snprintf(mode, sizeof mode, "%o", perms);
+            open.push_back(fs::relative(it->path(), folder).string() + " " + mode);
+        }
+    }
+    return open;
+}
 
 fnd::DeviceSettings pinnedDevice(const std::string& locale, const std::string& timeZone) {
     fnd::DeviceSettings d;

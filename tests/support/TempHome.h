@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Device.h"
 
@@ -26,6 +27,11 @@ class TempHome {
     std::filesystem::path root_;
     std::filesystem::path previousRoot_;
 };
+
+// What under the folder others than its owner may read, write or enter,
+// with its mode (octal), as paths relative to the folder; nothing in a
+// data home should be.
+std::vector<std::string> openToOthers(const std::filesystem::path& folder);
 
 // Settings with the given locale and time zone and fixed answers for the
 // rest, independent of the machine the test runs on.

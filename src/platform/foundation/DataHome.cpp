@@ -81,6 +81,7 @@ fs::path DataHome::keychain() {
 }
 
 bool DataHome::ensureLayout() {
+    ::umask(077);
     bool ok = true;
     for (const fs::path& dir : {documents(), applicationSupport(), caches(), preferences(), tmp(),
                                 group(), icloud(), keychain()}) {
@@ -91,8 +92,10 @@ bool DataHome::ensureLayout() {
             ok = false;
         }
     }
-    // Keychain items are secrets: only the owner may list the folder.
-    ::chmod(keychain().c_str(), 0700);
+    // Folders made by an earlier version were open to everyone to read.
+    for (const fs::path& dir : {root(), sandbox(), documents(), library(), applicationSupport(),
+                                caches(), preferences(), tmp(), group(), icloud(), keychain()})
+        ::chmod(dir.c_str(), 0700);
     return ok;
 }
 

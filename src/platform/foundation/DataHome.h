@@ -29,8 +29,11 @@ class DataHome {
     static std::filesystem::path icloud();              // icloud/
     static std::filesystem::path keychain();            // keychain/ (0700)
 
-    // Creates the folders above that are missing. Returns false when one
-    // cannot be made (the reason is logged).
+    // Creates the folders above that are missing, and makes the home and
+    // each of them owner-only (0700). From then on the process makes files
+    // and folders for its owner only (umask 077): everything here is
+    // private. Returns false when a folder cannot be made (the reason is
+    // logged).
     static bool ensureLayout();
 };
 

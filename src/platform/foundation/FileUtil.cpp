@@ -104,6 +104,24 @@ bool putInPlace(const fs::path& ready, const fs::path& target, std::error_code* 
     return true;
 }
 
+// Takes the group's and others' rights from a copied item and all it holds
+// (copies keep the source's mode, which the process's umask does not touch).
+bool ownerOnly(const fs::path& item) {
+    std::error_code ec;
+    auto restrict = [&](const fs::path& p) {
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (!ec && st.type() != fs::file_type::symlink)
+            fs::permissions(p, st.permissions() & fs::perms::owner_all, ec);
+        return !ec;
+    };
+    if (!restrict(item)) return false;
+    if (!fs::is_directory(fs::symlink_status(item, ec))) return true;
+    for (auto it = fs::recursive_directory_iterator(item, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (!restrict(it->path())) return false;
+    return !ec;
+}
+
 bool syncFile(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -205,12 +223,11 @@ bool FileUtil::copyItem(const fs::path& from, const fs::path& to, std::error_cod
     bool ok = false;
     switch (st.type()) {
         case fs::file_type::regular:
-            ok = fs::copy_file(from, *tmp, ec) && syncFile(*tmp);
+            ok = fs::copy_file(from, *tmp, ec) && ownerOnly(*tmp) && syncFile(*tmp);
             break;
         case fs::file_type::directory:
             fs::copy(from, *tmp, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-            if (!ec) fs::permissions(*tmp, fs::status(from).permissions(), ec);
-            ok = !ec;
+            ok = !ec && ownerOnly(*tmp);
             break;
         case fs::file_type::symlink:
             fs::copy_symlink(from, *tmp, ec);

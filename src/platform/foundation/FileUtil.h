@@ -36,7 +36,7 @@ class FileUtil {
     // Writes the bytes to a temporary file beside the target, flushes it to
     // disk and renames it over the target. `mode` is the new file's mode.
     static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                unsigned mode = 0644);
+                                unsigned mode = 0600);
     // The whole file, or nothing when it cannot be read.
     static std::optional<std::string> readAll(const std::filesystem::path& path);
 
@@ -56,6 +56,7 @@ class FileUtil {
     // Copies a file or folder to `to`, replacing what is there. The copy is
     // made beside the target first, so a failed copy leaves the old target.
     // Copying an item onto itself changes nothing; into itself is refused.
+    // Copies are for their owner only, whatever the source's mode.
     static bool copyItem(const std::filesystem::path& from, const std::filesystem::path& to,
                          std::error_code* error = nullptr);
     // Moves a file or folder to `to`, replacing what is there; across file

@@ -229,6 +229,12 @@ std::optional<nlohmann::json> Json::parse(std::string_view text, JsonError* erro
             throw TooDeep{};
         return true;
     };
+    // The parser takes a NUL for the end of the text and would hand back
+    // what lies before it; JSON never holds a raw NUL, so the text is refused.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        setError(error, "a NUL byte in the text", nul + 1);
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
     } catch (const nlohmann::json::parse_error& e) {

@@ -186,6 +186,38 @@ bool asciiOrHangul(std::string_view s) {
     return true;
 }
 
+bool validUtf8(std::string_view s) {
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
+    for (int32_t i = 0; i < n;) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s.data(), i, n, c);
+        if (c < 0) return false;
+    }
+    return static_cast<std::size_t>(n) == s.size();
+}
+
+// The text as the ICU readers see it: each ill-formed sequence becomes one
+// U+FFFD. Results are built from this, so no bad byte reaches a caller.
+std::string withReplacements(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
+    for (int32_t i = 0; i < n;) {
+        const int32_t at = i;
+        UChar32 c;
+        U8_NEXT(s.data(), i, n, c);
+        if (c < 0)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(s.substr(at, i - at));
+    }
+    return out;
+}
+
 std::size_t utf16Units(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) {
@@ -337,6 +369,7 @@ T readInteger(std::string_view s) {
 }
 
 std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
+    if (!validUtf8(s)) return trimWith(withReplacements(s), member);
     int32_t begin = 0, end = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
     while (begin < end) {
         int32_t next = begin;
@@ -406,6 +439,9 @@ bool contains(std::string_view text, std::string_view needle, Options options) {
 
 std::string replaceOccurrences(std::string_view text, std::string_view target,
                                std::string_view replacement, Options options) {
+    if (!validUtf8(text) || !validUtf8(target) || !validUtf8(replacement))
+        return replaceOccurrences(withReplacements(text), withReplacements(target),
+                                  withReplacements(replacement), options);
     options = static_cast<Options>(static_cast<unsigned>(options) &
                                    ~static_cast<unsigned>(Options::Backwards));
     if (!target.empty() && byteSearch(text, target, options)) {
@@ -490,6 +526,8 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
 }
 
 std::vector<std::string> componentsSeparatedBy(std::string_view text, std::string_view separator) {
+    if (!validUtf8(text) || !validUtf8(separator))
+        return componentsSeparatedBy(withReplacements(text), withReplacements(separator));
     if (separator.empty()) return {std::string(text)};
     std::vector<std::string> parts;
     std::size_t at = 0;
@@ -549,7 +587,11 @@ double doubleValue(std::string_view s) {
         if (j < s.size() && isDigit(s[j])) {
             while (j < s.size() && isDigit(s[j])) ++j;
             end = j;
-            magnitude += readInteger<long>(s.substr(i + 1, j - i - 1));
+            // The exponent saturates; kept within bounds the sum cannot
+            // overflow, and any value past them is infinite or zero anyway.
+            constexpr long kExponentBound = 1'000'000'000;
+            magnitude += std::clamp(readInteger<long>(s.substr(i + 1, j - i - 1)), -kExponentBound,
+                                    kExponentBound);
         }
     }
     double value = 0.0;

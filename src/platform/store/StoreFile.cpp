@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
@@ -50,7 +51,101 @@ Result<void> copyWithBackup(const fs::path& from, const fs::path& to) {
     return {};
 }
 
+// A URI that opens the file as it lies: read-only and immutable, so SQLite
+// neither takes locks nor looks at (or rolls back) journals, and makes no
+// -shm file beside a file of another program.
+std::string immutableUri(const fs::path& path) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+Result<std::set<std::string>> tablesOf(const fs::path& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(immutableUri(path).c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::set<std::string> tables;
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "SELECT upper(name) FROM sqlite_master WHERE type = 'table'",
+                                -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            tables.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    Error error = Error::sqlite(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE) return error;
+    return tables;
+}
+
+// The same through a connection already open on the file.
+Result<std::set<std::string>> tablesThrough(const Connection& db) {
+    std::set<std::string> tables;
+    Statement st = db.prepare("SELECT upper(name) FROM sqlite_master WHERE type = 'table'");
+    while (st.next()) tables.insert(st.columnText(0));
+    if (!st.ok()) return st.error();
+    return tables;
+}
+
+bool journalBeside(const fs::path& path) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const fs::path journal = path.string() + suffix;
+        if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0) return true;
+    }
+    return false;
+}
+
+Error refusal(std::string message) {
+    return Error::make(Error::Kind::Invalid, std::move(message) + "; the file was left as it is");
+}
+
 }  // namespace
+
+Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
+                                        const std::vector<std::string>& requiredTables,
+                                        bool quickCheck, const Connection* open) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return {};
+    const bool through = open && open->isOpen() && !journalBeside(path);
+    auto tables = through ? tablesThrough(*open) : tablesOf(path);
+    if (!tables)
+        return refusal("the file is not a database of this program (" + tables.error().message +
+                       ")");
+    if (tables->empty()) return {};
+    std::vector<std::string> missing;
+    for (const auto& table : requiredTables)
+        if (!tables->count(table)) missing.push_back(table);
+    if (missing.size() == requiredTables.size())
+        return refusal("the file is not a book of this program (it has none of its tables)");
+    if (!missing.empty()) {
+        std::string names;
+        for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+        return refusal("the book is damaged: it lacks " + names);
+    }
+    if (!quickCheck) return {};
+    // A hot journal left by the unclean end is rolled back here first, as by
+    // any connection that reads the file.
+    auto db = Connection::open(path, Connection::OpenMode::ReadWrite);
+    if (!db) return refusal("the book cannot be read (" + db.error().message + ")");
+    Statement check = db->prepare("PRAGMA quick_check");
+    if (!check.next()) return refusal("the book is damaged (" + check.error().message + ")");
+    const std::string verdict = check.columnText(0);
+    if (verdict != "ok") return refusal("the book is damaged (" + verdict + ")");
+    return {};
+}
 
 Result<void> StoreFile::validate(const fs::path& candidate,
                                  const std::vector<std::string>& requiredTables) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/Connection.h"
 #include "platform/store/Error.h"
 
 namespace store {
@@ -19,6 +20,19 @@ class StoreFile {
     // PRAGMA integrity_check answers "ok" and that every table named exists.
     static Result<void> validate(const std::filesystem::path& candidate,
                                  const std::vector<std::string>& requiredTables = coreTables());
+
+    // Whether the file may be opened as the active store, read without
+    // changing a byte of it. A missing file, or one without tables, is a new
+    // store. A file that is not SQLite or holds none of `requiredTables` is
+    // foreign; one that holds some but not all of them is damaged (opening
+    // would re-create the missing ones empty); with `quickCheck`, so is one
+    // that fails PRAGMA quick_check. Each is refused with a message saying
+    // which, and stays as it was. `open`, a connection already open on the
+    // file, saves reading its schema twice; it is used only while no journal
+    // lies beside the file (reading through it then writes nothing).
+    static Result<void> checkBeforeOpen(const std::filesystem::path& path,
+                                        const std::vector<std::string>& requiredTables,
+                                        bool quickCheck, const Connection* open = nullptr);
 
     // Puts a validated copy of `candidate` in place of `target`. The copy is
     // made beside the target, checked again and renamed over it, so the old

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,8 @@ TEST(ShareIntakeProgram, TheExitStatusSaysWhetherTheFileWasSaved) {
         {"missing.txt", 1, false},  // cannot be read: nothing is stored
         {"rows.csv", 1, false},     // refused type
     };
+    // Whatever mask it is started with, what it keeps is its owner's only.
+    const mode_t callersMask = ::umask(022);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const int status = host::CommandRunner::spawnAndWait(
@@ -39,6 +42,8 @@ TEST(ShareIntakeProgram, TheExitStatusSaysWhetherTheFileWasSaved) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(fs::exists(fnd::DataHome::group() / c.file), c.stored);
     }
+    ::umask(callersMask);
+    EXPECT_EQ(mbtest::openToOthers(fnd::DataHome::group()), std::vector<std::string>{});
 }
 
 }  // namespace

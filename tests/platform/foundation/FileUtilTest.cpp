@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <set>
 
 #include "platform/foundation/DataHome.h"
@@ -74,6 +75,21 @@ TEST_F(FileUtilTest, CopyReplacesWhatIsAtTheTarget) {
 
     // No scratch items are left beside the targets.
     EXPECT_EQ(names(docs_), (std::set<std::string>{"a.txt", "b.txt", "dst", "src"}));
+}
+
+TEST_F(FileUtilTest, CopiesAndWritesAreForTheOwnerOnly) {
+    const fs::path outside = home_.path() / "outside";
+    fs::create_directories(outside / "sub");
+    for (const fs::path& file : {outside / "shared.txt", outside / "sub" / "inner.txt"}) {
+        { std::ofstream(file) << "x"; }
+        fs::permissions(file, fs::perms(0644));
+    }
+    fs::permissions(outside / "sub", fs::perms(0755));
+    ASSERT_TRUE(FileUtil::copyItem(outside / "shared.txt", docs_ / "shared.txt"));
+    ASSERT_TRUE(FileUtil::copyItem(outside / "sub", docs_ / "sub"));
+    put(docs_ / "written.txt", "y");
+    EXPECT_EQ(mbtest::openToOthers(docs_), std::vector<std::string>{});
+    EXPECT_EQ(fs::status(docs_ / "sub" / "inner.txt").permissions(), fs::perms(0600));
 }
 
 TEST_F(FileUtilTest, AFailedCopyLeavesTheTargetAlone) {

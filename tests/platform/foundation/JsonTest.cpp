@@ -139,6 +139,13 @@ TEST(JsonParse, ValuesAndErrorsWithoutThrowing) {
         EXPECT_FALSE(error.message.empty());
         EXPECT_EQ(error.offset, c.offset);
     }
+    // A NUL ends nothing: what follows it would otherwise go unread.
+    using namespace std::string_literals;
+    for (const std::string& text : {"{\"a\":1}\0{\"b\":2}"s, "[1]\0"s, "\0[1]"s}) {
+        fnd::JsonError error;
+        EXPECT_FALSE(Json::parse(text, &error)) << text.size();
+        EXPECT_EQ(error.offset, text.find('\0') + 1);
+    }
     fnd::JsonError error;
     EXPECT_FALSE(Json::parse(nested(Json::kMaxDepth + 1), &error));
     EXPECT_EQ(error.message, "nesting too deep");

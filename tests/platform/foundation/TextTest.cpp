@@ -209,6 +209,11 @@ TEST_F(Text, LenientNumberReading) {
         {"-1e400", -1, -1, -HUGE_VAL},
         {"1e-400", 1, 1, 0.0},
         {"0.0000000000000000000001e-400", 0, 0, 0.0},
+        // Exponents past any integer type saturate instead of wrapping round.
+        {"1e9223372036854775807", 1, 1, HUGE_VAL},
+        {"5e99999999999999999999999", 5, 5, HUGE_VAL},
+        {"-1e-9223372036854775808", -1, -1, -0.0},
+        {"123456789e-9223372036854775807", 123456789, 123456789, 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::intValue(c.text), c.asInt) << c.text;
@@ -217,6 +222,32 @@ TEST_F(Text, LenientNumberReading) {
         EXPECT_DOUBLE_EQ(text::doubleValue(c.text), c.asDouble) << c.text;
     }
     EXPECT_FLOAT_EQ(text::floatValue(" 2.5kg"), 2.5f);
+}
+
+TEST_F(Text, ResultsAreValidUtf8WhateverTheInput) {
+    // Each ill-formed sequence comes out as one U+FFFD, as lengths count it.
+    const std::string bad = "\xFF", fffd = "\uFFFD";
+    struct Case {
+        std::string text, target, replacement, expected;
+    } cases[] = {
+        {"a\xFF,c", ",", ";", "a" + fffd + ";c"},
+        {"a\xFF-c", "x", "y", "a" + fffd + "-c"},                            // no match
+        {"a\xC3", "", "y", "a" + fffd},                                      // no target
+        {"abc", "b", bad, "a" + fffd + "c"},                                 // the replacement
+        {"한\xED\xA0\x80글", "글", "말", "한" + fffd + fffd + fffd + "말"},  // a surrogate half
+        {"x\xC0\x80y", "y", "z", "x" + fffd + fffd + "z"},                   // an overlong NUL
+        {"caf\u00E9 \uFFFD", "x", "y", "caf\u00E9 \uFFFD"},  // valid text: byte for byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::replaceOccurrences(c.text, c.target, c.replacement), c.expected) << c.text;
+    EXPECT_EQ(text::trimWhitespace(" \xE2\x82 "), fffd);
+    EXPECT_EQ(text::trimWhitespaceAndNewlines("\n\xFF\n"), fffd);
+    EXPECT_EQ(text::componentsSeparatedBy("a\xFF,z", ","),
+              (std::vector<std::string>{"a" + fffd, "z"}));
+    // A broken separator reads as U+FFFD too.
+    EXPECT_EQ(text::componentsSeparatedBy("a\xFE-", bad), (std::vector<std::string>{"a", "-"}));
+    EXPECT_EQ(text::substring("ab\xFF", {1, 2}), "b" + fffd);
+    EXPECT_EQ(text::lowercase("A\xFF"), "a" + fffd);
 }
 
 TEST_F(Text, BoolValue) {

@@ -1,0 +1,140 @@
+#include "bench/BenchBooks.h"
+
+#include <cstdlib>
+
+#include "bench/BenchSupport.h"
+#include "foundation/Config.h"
+#include "storage/CommonData.h"
+#include "storage/StoreStack.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace mb::bench {
+
+fs::path cacheFolder() {
+    if (const char* env = std::getenv("MIRABOOK_BENCH_BOOKS"); env && *env) return env;
+#ifdef MB_BENCH_BOOK_CACHE
+    return MB_BENCH_BOOK_CACHE;
+#else
+    return fs::temp_directory_path() / "mirabook-bench-books";
+#endif
+}
+
+BookOptions standardBook(std::int64_t records) {
+    BookOptions options;
+    options.records = records;
+    options.seed = 1;
+    options.lastDay = 20251231;
+    options.years = 5;
+    options.timeZone = "UTC";
+    return options;
+}
+
+std::string label(std::int64_t records) {
+    return records >= 1000000 ? std::to_string(records / 1000000) + "M"
+                              : std::to_string(records / 1000) + "k";
+}
+
+double storeSeconds(sys_days day) {
+    constexpr sys_days kOrigin = 2001y / January / 1;
+    return static_cast<double>(duration_cast<seconds>(day - kOrigin).count());
+}
+
+fnd::Date dateOf(double storeSeconds) {
+    return fnd::Date::fromReferenceSeconds(storeSeconds);
+}
+
+std::vector<std::string> uidsOf(sqlite3* db, const char* sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::string placeholders(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
+    return out;
+}
+
+int64_t FixedClock::wallMillis() const {
+    return duration_cast<milliseconds>((sys_days(2025y / December / 31) + 20h).time_since_epoch())
+        .count();
+}
+
+Program& Program::instance() {
+    static Program p;
+    return p;
+}
+
+bool Program::open(const fs::path& file) {
+    Program& p = instance();
+    if (p.stack_ && p.file_ == file) return true;
+    close();
+    if (!ensureHome()) return false;
+    p.stack_ = std::make_unique<StoreStack>([file] { return file; });
+    if (!p.stack_->managedObjectContext()) {
+        p.stack_.reset();
+        return false;
+    }
+    p.file_ = file;
+    StoreStack::setShared(p.stack_.get());
+    CommonData::ReloadTheData();
+    return true;
+}
+
+bool Program::ensureHome() {
+    Program& p = instance();
+    if (!p.home_.empty()) return true;
+    p.home_ = throwAwayHome("mirabook-bench-");
+    if (p.home_.empty()) return false;
+    fnd::Clock::install(&p.clock_);
+    Config::initSelf();
+    return true;
+}
+
+void Program::close() {
+    Program& p = instance();
+    if (!p.stack_) return;
+    CommonData::Clean();
+    StoreStack::setShared(nullptr);
+    p.stack_.reset();
+    p.file_.clear();
+}
+
+void Program::shutDown() {
+    Program& p = instance();
+    close();
+    if (p.home_.empty()) return;
+    fnd::Clock::install(nullptr);
+    std::error_code ec;
+    fs::remove_all(p.home_, ec);
+    p.home_.clear();
+}
+
+StoreStack* Program::stack() {
+    return instance().stack_.get();
+}
+
+Bare::Bare(const fs::path& file, bool readOnly) {
+    sqlite3_open_v2(file.c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                    nullptr);
+}
+
+Bare::~Bare() {
+    sqlite3_close(db_);
+}
+
+bool Bare::exec(const std::string& sql) {
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok) std::cerr << "bare statement: " << (error ? error : "?") << "\n";
+    sqlite3_free(error);
+    return ok;
+}
+
+}  // namespace mb::bench

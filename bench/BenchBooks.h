@@ -1,0 +1,106 @@
+#pragma once
+
+// What the benchmarks on generated books share: where books are kept, the
+// standard book of a size, the program's store stack on a book (in a
+// throw-away data home with the clock at the book's last day, 20:00 UTC),
+// and a bare SQLite connection as the sqlite3 shell has.
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/BookGenerator.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Date.h"
+
+class StoreStack;
+
+namespace mb::bench {
+
+// MIRABOOK_BENCH_BOOKS, else the build folder's bench-books.
+std::filesystem::path cacheFolder();
+
+// The standard book of the benchmarks: seed 1, five years to 2025-12-31, UTC.
+BookOptions standardBook(std::int64_t records);
+// "100k", "1M".
+std::string label(std::int64_t records);
+
+// Seconds since 2001 of a UTC midnight (the books are written in UTC).
+double storeSeconds(std::chrono::sys_days day);
+fnd::Date dateOf(double storeSeconds);
+
+// The first column of every row, as text.
+std::vector<std::string> uidsOf(sqlite3* db, const char* sql);
+// "?, ?, …" with n placeholders.
+std::string placeholders(std::size_t n);
+
+// The book's last day at 20:00 UTC.
+class FixedClock : public fnd::Clock {
+  public:
+    int64_t wallMillis() const override;
+    int64_t monotonicMillis() const override { return 0; }
+    bool advancesByItself() const override { return false; }
+};
+
+// The program's store stack on one book at a time, in a throw-away data home
+// with a UTC device, and the shared cache filled from that book. Opening a
+// book also brings it to the program's index set.
+class Program {
+  public:
+    static bool open(const std::filesystem::path& file);
+    static bool ensureHome();
+    static void close();
+    static void shutDown();
+    // The open stack; nullptr when none.
+    static StoreStack* stack();
+
+  private:
+    static Program& instance();
+    std::filesystem::path home_, file_;
+    std::unique_ptr<StoreStack> stack_;
+    FixedClock clock_;
+};
+
+// A connection of our own, as the sqlite3 shell has: statements are
+// prepared, bound, stepped and finalised per call.
+class Bare {
+  public:
+    explicit Bare(const std::filesystem::path& file, bool readOnly = true);
+    ~Bare();
+    Bare(const Bare&) = delete;
+    Bare& operator=(const Bare&) = delete;
+
+    // Binds doubles then texts, steps every row through `row`. False when
+    // the statement fails.
+    template <typename Row>
+    bool run(const std::string& sql, const std::vector<double>& numbers,
+             const std::vector<std::string>& texts, Row&& row) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::cerr << "bare statement: " << sqlite3_errmsg(db_) << "\n";
+            return false;
+        }
+        int i = 0;
+        for (double n : numbers) sqlite3_bind_double(st, ++i, n);
+        for (const std::string& t : texts)
+            sqlite3_bind_text(st, ++i, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+    bool exec(const std::string& sql);
+    sqlite3* handle() const { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace mb::bench

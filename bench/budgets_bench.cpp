@@ -1,0 +1,203 @@
+// The main budget list of a month (the budget tab's and the dashboard's
+// rows, with the amounts in force and the used amounts) through the budget
+// store (ours), beside the two grouped statements a person would write by
+// hand for the same used amounts (bare): one over the month's expenses by
+// main category, one over the transfers into the transfer-expense accounts
+// by account group. Both run on the same file, back to back in alternating
+// rounds (mb::bench::PairRunner).
+//
+// Books: the standard books of 100k and 1M records (QUICK=1: 10k) with 300
+// categories: the generator's 42 and 43 more expense main categories with
+// five sub-categories each, the expense records spread over every live
+// expense category, and monthly budgets for every expense main category
+// (from the beginning and from October 2025), every second sub-category,
+// the transfer-expense account and its group, and the total. Each is made
+// once from the standard book and kept beside it.
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchBooks.h"
+#include "bench/BenchSupport.h"
+#include "platform/store/Context.h"
+#include "storage/BudgetModel.h"
+#include "storage/BudgetRepository.h"
+#include "storage/CategoryMO.h"
+#include "storage/StoreStack.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using namespace mb::bench;
+
+constexpr int kMoreMains = 43, kSubsPerMain = 5;
+constexpr int kExpense = 1, kMonth = 6;
+
+// A stable weight per uid, so that the answer folds which row got which sum.
+double weight(const std::string& uid) {
+    return 1 + static_cast<double>(std::hash<std::string>{}(uid) % 89);
+}
+
+bool addCategories(store::Context& ctx) {
+    for (int m = 0; m < kMoreMains; ++m) {
+        const std::string main = "bench-main-" + std::to_string(m);
+        auto row = std::dynamic_pointer_cast<CategoryMO>(ctx.insertObject("Category", main));
+        row->setName("Main " + std::to_string(m));
+        row->setDoType(kExpense);
+        row->setStatus(0);
+        row->setOrder(100 + m);
+        row->setIsDel(0);
+        for (int k = 0; k < kSubsPerMain; ++k) {
+            auto sub = std::dynamic_pointer_cast<CategoryMO>(
+                ctx.insertObject("Category", main + "-" + std::to_string(k)));
+            sub->setName("Sub " + std::to_string(k));
+            sub->setDoType(kExpense);
+            sub->setStatus(2);
+            sub->setPUid(main);
+            sub->setOrder(k);
+            sub->setIsDel(0);
+        }
+    }
+    return static_cast<bool>(ctx.save());
+}
+
+bool addBudgets(sqlite3* db) {
+    BudgetRepository budgets;
+    bool ok = true;
+    const auto mains = uidsOf(db,
+                              "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND "
+                              "IFNULL(ZISDEL, 0) != 1");
+    for (const auto& uid : mains) {
+        ok = ok && budgets.updateBudget(0, uid, kExpense, 0, kMonth, 0, 500);
+        ok = ok && budgets.updateBudget(0, uid, kExpense, 20251001, kMonth, 0, 600);
+    }
+    const auto subs = uidsOf(db,
+                             "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS = 2 AND "
+                             "IFNULL(ZISDEL, 0) != 1 ORDER BY ZUID");
+    for (std::size_t i = 0; i < subs.size(); i += 2)
+        ok = ok && budgets.updateBudget(0, subs[i], kExpense, 0, kMonth, 0, 100);
+    for (const auto& uid : uidsOf(db, "SELECT ZUID FROM ZASSET WHERE ZTRANSFEREXPENSE = 1"))
+        ok = ok && budgets.updateBudget(1, uid, kExpense, 0, kMonth, 0, 900);
+    for (const auto& uid :
+         uidsOf(db, "SELECT DISTINCT ZGROUPUID FROM ZASSET WHERE ZTRANSFEREXPENSE = 1"))
+        ok = ok && budgets.updateBudget(3, uid, kExpense, 0, kMonth, 0, 1000);
+    return ok && budgets.updateBudget(0, "", kExpense, 0, kMonth, 1, 40000);
+}
+
+// Every expense record with a category moves to one of the live expense
+// categories, by its row key.
+bool spreadExpenses(const fs::path& file) {
+    Bare db(file, false);
+    return db.exec(
+        "BEGIN; CREATE TEMP TABLE C AS SELECT ROW_NUMBER() OVER (ORDER BY ZUID) - 1 AS I, ZUID AS "
+        "U "
+        "FROM ZCATEGORY WHERE ZDOTYPE = 1 AND IFNULL(ZISDEL, 0) != 1; "
+        "UPDATE ZINOUTCOME SET ZCATEGORYUID = (SELECT U FROM C WHERE I = ZINOUTCOME.Z_PK % "
+        "(SELECT COUNT(*) FROM C)) WHERE ZDO_TYPE = '1' AND ZCATEGORYUID IS NOT NULL AND "
+        "ZCATEGORYUID NOT IN ('-2', '-4'); COMMIT;");
+}
+
+// The standard book with 300 categories and budgets, made once.
+std::optional<fs::path> budgetBook(std::int64_t records) {
+    auto base = BookGenerator(standardBook(records)).cached(cacheFolder());
+    if (!base) {
+        std::cerr << "book of " << records << ": " << base.error().message << "\n";
+        return std::nullopt;
+    }
+    const fs::path file = cacheFolder() / ("budgets-v1-" + base->filename().string());
+    if (fs::exists(file)) return file;
+    const auto started = steady_clock::now();
+    const fs::path part = file.string() + ".part-" + std::to_string(getpid());
+    std::error_code ec;
+    fs::copy_file(*base, part, fs::copy_options::overwrite_existing, ec);
+    bool ok =
+        !ec && Program::open(part) && addCategories(*Program::stack()->managedObjectContext());
+    if (ok) {
+        Bare db(part);
+        ok = addBudgets(db.handle());
+    }
+    Program::close();
+    ok = ok && spreadExpenses(part);
+    if (ok) fs::rename(part, file, ec);
+    if (!ok || ec) {
+        std::cerr << "budget book of " << records << " not made\n";
+        fs::remove(part, ec);
+        return std::nullopt;
+    }
+    std::cerr << "budget book " << file.string() << " ("
+              << duration<double>(steady_clock::now() - started).count() << " s)\n";
+    return file;
+}
+
+void mainList(PairRunner& runner, const std::string& book, const fs::path& file) {
+    const double start = storeSeconds(2025y / December / 1);
+    const double end = storeSeconds(2026y / January / 1);
+    Bare bare(file);
+    const std::string live = "(I.ZISDEL != 1 OR I.ZISDEL IS NULL)";
+    const std::string byCategory =
+        "SELECT M, T FROM (SELECT COALESCE(CASE WHEN C.ZSTATUS = 2 THEN C.ZPUID END, S.U) AS M, "
+        "TOTAL(S.T) AS T FROM (SELECT I.ZCATEGORYUID AS U, TOTAL(I.ZAMOUNT) AS T FROM ZINOUTCOME "
+        "I WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '1' AND " +
+        live +
+        " GROUP BY I.ZCATEGORYUID) S LEFT JOIN ZCATEGORY C ON C.ZUID = S.U GROUP BY M) WHERE M IN "
+        "(SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND IFNULL(ZISDEL, 0) != "
+        "1)";
+    const std::string byGroup =
+        "SELECT A.ZGROUPUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = "
+        "I.ZTOASSETUID WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '3' AND " +
+        live +
+        " AND A.ZTRANSFEREXPENSE = 1 AND I.ZASSETUID NOT IN (SELECT ZUID FROM ZASSET WHERE "
+        "ZTRANSFEREXPENSE = 1) GROUP BY A.ZGROUPUID";
+    runner.run(
+        "BudgetMainList month", book,
+        [&] {
+            double answer = 0;
+            for (const auto& row : BudgetRepository().listBudgetWithData(
+                     kExpense, kMonth, false, dateOf(start), dateOf(end - 86400)))
+                answer += row.cateMoney * weight(row.key);
+            return answer;
+        },
+        [&] {
+            double answer = 0;
+            auto add = [&](sqlite3_stmt* st) {
+                answer += sqlite3_column_double(st, 1) *
+                          weight(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            };
+            bare.run(byCategory, {start, end}, {}, add);
+            bare.run(byGroup, {start, end}, {}, add);
+            return answer;
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    const std::vector<std::int64_t> sizes =
+        quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
+    if (!Program::ensureHome()) return 1;
+    for (std::int64_t records : sizes) {
+        if (!runner.selected("BudgetMainList month", label(records))) continue;
+        auto file = budgetBook(records);
+        if (!file) return 1;
+        if (!Program::open(*file)) {
+            std::cerr << "the store stack does not open " << *file << "\n";
+            return 1;
+        }
+        mainList(runner, label(records), *file);
+        Program::close();
+    }
+    Program::shutDown();
+    runner.printTable(quick() ? "" : "100k", "1M");
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "storage/BudgetModel.h"
+
+#include "categories/CalcCurrency.h"
+#include "platform/foundation/Text.h"
+#include "storage/Budget.h"
+#include "storage/BudgetAmount.h"
+
+std::shared_ptr<Budget> BudgetModel::budget() const {
+    return budgetUid.empty() ? nullptr : repository_.budgetNotDeleteWithUid(budgetUid);
+}
+
+std::shared_ptr<BudgetAmount> BudgetModel::budgetAmount() const {
+    return budgetAmountUid.empty() ? nullptr : repository_.budgetAmountWithUid(budgetAmountUid);
+}
+
+std::string BudgetModel::leftMoneyStr() const {
+    std::string text =
+        CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::NoSymbol, leftMoney, nullptr);
+    const auto owner = budget();
+    const bool income = owner ? fnd::text::intValue(owner->doTypeStr()) == 0 : screenDoType == 0;
+    if (income && leftMoney < 0 && !text.empty() && text.front() == '-') text.front() = '+';
+    return text;
+}
+
+bool BudgetModel::isBudetAmountSetting(const BudgetModel& model) {
+    const auto amount = model.budgetAmount();
+    return amount && amount->amount() != 0;
+}

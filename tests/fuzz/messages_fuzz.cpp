@@ -1,0 +1,60 @@
+// Every message parser on any text, with a macro name and a user keyword cut
+// from the same input. Parsers read the book only through their services,
+// which answer here from a small fixed set.
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "messages/SmsParsing.h"
+#include "messages/parsers/SmsParsers.h"
+#include "platform/foundation/DataHome.h"
+#include "storage/Currency.h"
+#include "storage/StoreStack.h"
+
+namespace {
+
+StoreStack* stack = nullptr;
+std::shared_ptr<Currency> won;
+
+SmsParsingServices services() {
+    SmsParsingServices s;
+    s.builtInMacroNames = [] {
+        return std::vector<std::string>{"KB국민카드", "신한카드",   "하나카드", "우리카드",
+                                        "BC카드",     "카카오뱅크", "신한",     "하나"};
+    };
+    s.removalWords = [] { return std::vector<std::string>{"승인", "감사합니다"}; };
+    s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
+    s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
+    s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
+    s.subCurrencyByIso = [](const std::string&) -> std::shared_ptr<Currency> { return nullptr; };
+    s.mainCurrency = [] { return won; };
+    s.isUseSubCategory = [] { return false; };
+    s.regionCode = [] { return std::string("KR"); };
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mbfuzz::useThrowAwayHome();
+    const auto file = fnd::DataHome::documents() / "quenta.sqlite";
+    stack = new StoreStack([file] { return file; });
+    StoreStack::setShared(stack);
+    store::Context* ctx = stack->managedObjectContext();
+    if (!ctx) std::abort();
+    won = mb::entity::as<Currency>(ctx->insertObject("Currency"));
+    won->setIso("KRW");
+    won->setPoint(0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 2048) return 0;
+    const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 3);
+    // Every parser class in the list, so a new country's parser joins here
+    // without an edit.
+    for (const auto& entry : SmsParsers::all()) {
+        auto parser = entry.make(services());
+        entry.run(*parser, p[0], p[1], p[2]);
+    }
+    return 0;
+}
