@@ -24,6 +24,9 @@ struct AccountScreens {
     std::function<std::shared_ptr<ui::ViewController>(int mode, std::shared_ptr<AssetGroup>,
                                                       std::shared_ptr<Asset>)>
         accountEditor;
+    // The entry of a card's usage target.
+    std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Asset> card)>
+        cardUsageTarget;
 
     static AccountScreens& shared();
 };
