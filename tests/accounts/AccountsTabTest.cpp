@@ -17,6 +17,7 @@
 #include "accounts/AccountMainView.h"
 #include "accounts/AccountsList.h"
 #include "accounts/CardAutoPayment.h"
+#include "accounts/SettingAccCardUsageViewController.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
@@ -442,6 +443,41 @@ TEST_F(AccountsTabTest, StartUpBooksTheDaysAutomaticPaymentAndTheTabShowsIt) {
     openTab();
     EXPECT_EQ(rowShows("Credit Card"), (Texts{"$ 20.00", "$ 100.00"}));
     EXPECT_EQ(rowShows("Bank Accounts"), Texts{"$ 920.00"});
+}
+
+TEST_F(AccountsTabTest, CardUsageTargetsListEveryCardAndSaveTheChosenBasis) {
+    openTab();
+    asset("3")->setCard_usage_hurdle_amount(500);
+    ASSERT_TRUE(context().save());
+    CommonData::ReloadTheData();
+    app->assetNavi()->pushViewController(std::make_shared<SettingAccCardUsageViewController>(),
+                                         false);
+    settle();
+    std::string screen = console->screen();
+    EXPECT_NE(screen.find("title=\"Card usage target\""), std::string::npos) << screen;
+    // The debit card and the credit card, each with its basis and target (a
+    // card without one shows the default); the cash and bank accounts not.
+    EXPECT_NE(screen.find("title=\"One month\" label=\"Check card One month\""), std::string::npos);
+    EXPECT_NE(screen.find("title=\"300,000.00\" label=\"Check card 300,000.00\""),
+              std::string::npos);
+    EXPECT_NE(screen.find("title=\"500.00\" tag=1 label=\"Credit Card 500.00\""),
+              std::string::npos);
+    EXPECT_EQ(screen.find("CardUsageCell (0,285"), std::string::npos) << "two cards only";
+    EXPECT_EQ(screen.find("text=\"Bank Accounts\""), std::string::npos);
+
+    run("tap Credit Card One month");
+    run("tap Three months");
+    mbtest::pump(0.5);  // the sheet's handler runs once it has gone
+    EXPECT_EQ(asset("3")->card_usage_hurdle_type(), 2);
+    EXPECT_EQ(asset("CHECK")->card_usage_hurdle_type(), 0) << "the other card keeps its basis";
+    EXPECT_EQ(asset("3")->card_usage_hurdle_amount(), 500) << "nothing else changes";
+
+    // Shown from the next appearance on.
+    run("back");
+    app->assetNavi()->pushViewController(std::make_shared<SettingAccCardUsageViewController>(),
+                                         false);
+    settle();
+    EXPECT_NE(console->screen().find("label=\"Credit Card Three months\""), std::string::npos);
 }
 
 }  // namespace
