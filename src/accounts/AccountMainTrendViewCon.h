@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "accounts/ChartView.h"
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 
 class HActionSheet;
 class OverlapAwesomeButton;

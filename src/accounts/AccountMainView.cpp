@@ -7,7 +7,7 @@
 #include "accounts/AccountMainCell.h"
 #include "accounts/AccountMainTrendViewCon.h"
 #include "accounts/AccountScreens.h"
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "categories/CalcCurrency.h"
 #include "controls/CommonButton.h"
 #include "controls/HIconButton.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "accounts/AccountsList.h"
-#include "app/BaseViewController.h"
-#include "app/TabRoots.h"
+#include "app/base/BaseViewController.h"
+#include "app/base/TabRoots.h"
 #include "controls/CommonTableView.h"
 #include "controls/TopSummaryView.h"
 #include "platform/ui/TableView.h"

@@ -3,7 +3,7 @@
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/AccountMainView.h"
 #include "accounts/CardAutoPayment.h"
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 
 namespace AccountsServices {
 

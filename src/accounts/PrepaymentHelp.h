@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 #include "controls/CommonButton.h"
 #include "controls/HButton.h"
 #include "platform/ui/Button.h"

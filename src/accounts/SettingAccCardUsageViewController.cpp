@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accounts/AccountScreens.h"
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "categories/CalcCurrency.h"
 #include "controls/NSStringAwesome.h"
 #include "foundation/AppTheme.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 #include "controls/CommonButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -1,7 +1,7 @@
 #include "app/AppWiring.h"
 
 #include "accounts/AccountsServices.h"
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "foundation/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
@@ -44,6 +44,9 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
+    // The recurring rules write their due records at start-up, on return to
+    // the foreground and after a sync.
+    s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
     s.deleteAllButCategories = [] {
         InOutComeRepository records;
         CurrencyRepository().deleteAll();

@@ -5,9 +5,9 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/AppServices.h"
-#include "app/BaseViewController.h"
 #include "app/MyTabBarController.h"
+#include "app/base/AppServices.h"
+#include "app/base/BaseViewController.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -91,15 +91,50 @@ std::string defaultString(std::string_view key) {
     std::abort();
 }
 
-}  // namespace
-
-namespace {
-
-// The shell's services the screens below it call.
-void installScreenHooks() {
+// The shell's services as the screens below it call them; each reaches the
+// live delegate at the call, so a hook outliving a delegate does nothing.
+void installShellServices() {
     auto& s = AppServices::shared();
+    s.tabBarViewHidden = [](bool hidden) {
+        if (auto* app = quentaAppDelegate::shared()) app->tabBarViewHidden(hidden);
+    };
+    s.lastAppTheme = [] {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->lastAppTheme() : std::string();
+    };
+    s.appChangeTheme = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->appChangeTheme();
+    };
+    s.initNavigationViewController = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->initNavigationViewController();
+    };
+    s.tabChosen = [](ui::ViewController& controller) {
+        auto* app = quentaAppDelegate::shared();
+        if (!app) return;
+        if (&controller == app->inputOutputNavi().get()) {
+            app->inputOutputNaviButton();
+        } else if (&controller == app->staticNavi().get()) {
+            app->staticNaviButton();
+        } else if (&controller == app->assetNavi().get()) {
+            app->assetNaviButton();
+        } else if (&controller == app->settingNavi().get()) {
+            app->settingNaviButton();
+        }
+    };
+    s.setFrontTab = [](int index) {
+        static const char* kLetters[] = {"D", "C", "B", "A"};
+        auto* app = quentaAppDelegate::shared();
+        if (app && index >= 0 && index < 4) app->setFrontView(kLetters[index]);
+    };
+    s.appVisibleViewController = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->appVisibleViewController() : nullptr;
+    };
     s.cloudSync = [](ui::ViewController* screen) {
         if (auto* app = quentaAppDelegate::shared()) app->cloudSync(screen);
+    };
+    s.setCashbookDate = [](const std::string& day) {
+        if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
     s.cloudSyncTabSelect = [](bool respectGap) {
         if (auto* app = quentaAppDelegate::shared()) app->cloudSyncTabSelect(respectGap);
@@ -115,10 +150,14 @@ void installScreenHooks() {
 
 }  // namespace
 
+quentaAppDelegate* BaseViewController::appDelegate() const {
+    return quentaAppDelegate::shared();
+}
+
 quentaAppDelegate::quentaAppDelegate()
     : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })) {
     gShared = this;
-    installScreenHooks();
+    installShellServices();
     StoreStack::setShared(stack_.get());
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
 }

@@ -57,8 +57,8 @@ class InOutComeRepository : public BaseRepository {
     // ---- saving
     // Each answers whether everything was saved; a failed save is rolled
     // back and logged (BaseRepository::save).
-    // Saves; on success with isSync stamps the record (utime now, isSynced
-    // 1) and saves again. False for nullptr.
+    // Saves; with isSync stamps the record (utime now, isSynced 1) in the
+    // same save. False for nullptr.
     bool updateInOutCome(const Record& record, bool isSync = true);
     // Stamps every object and saves once.
     bool appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
@@ -74,8 +74,10 @@ class InOutComeRepository : public BaseRepository {
     // The other live leg of a transfer leg; nullptr for other kinds.
     Record otherLeg(const InOutCome& record);
     Record getInOutComeBySmsOringine(const std::string& text);
-    Records getInOutComeByCardDivideUid(const std::string& planUid);   // by Date
-    Records inOutComeByAssetUid(const std::string& assetUid);          // by Date
+    Records getInOutComeByCardDivideUid(const std::string& planUid);  // by Date
+    Records inOutComeByAssetUid(const std::string& assetUid);         // by Date
+    // The latest live incoming leg ("4") on the account from `fromAssetUid`.
+    Record newestTransferInFrom(const std::string& assetUid, const std::string& fromAssetUid);
     Records inOutComeWithCategoryUid(const std::string& categoryUid);  // by Date
     // Every record, deleted ones too; newest first, then uid descending.
     Records inOutComeAll();
@@ -153,7 +155,9 @@ class InOutComeRepository : public BaseRepository {
     Record feeLastMoveOutWithAssetUidToAssetUid(const InOutCome& leaveOut,
                                                 const std::string& assetUid,
                                                 const std::string& toAssetUid);
-    void updateFee(const Record& leg, double feeMoney, const Record& lastFee,
+    // Creates or refreshes the leg's fee record; false when it could not
+    // be saved (rolled back).
+    bool updateFee(const Record& leg, double feeMoney, const Record& lastFee,
                    const std::shared_ptr<Currency>& feeCurrency, const std::string& oldAssetUid,
                    const std::string& oldToAssetUid);
 
@@ -272,6 +276,47 @@ class InOutComeRepository : public BaseRepository {
     WidgetFigures widgetFigures();
     // Writes the "widgetadd_" keys into the app group and asks for a reload.
     void calcTodayAndYesterdayForWidget();
+
+    // ---- spreadsheet export (InOutComeRepositoryExcel.cpp)
+    // Writes the live records of the period (every one without both days)
+    // as a one-sheet workbook at the path, row by row in constant memory.
+    // The file appears only when complete; false when it could not be made.
+    // Reads what the store file holds (the context's unsaved changes not).
+    bool getExcelData(OptDate startDate, OptDate endDate, const std::string& fileName);
+    // Date, utime, aId: descending for inputTimeType 1, 2 and 5.
+    static std::vector<store::SortDescriptor> sortTxExcel();
+    // Rows of the records table, deleted ones included; 0 on failure.
+    int countTxAll();
+
+    // ---- repairs and conversions of older layouts (InOutComeRepositoryRepair.cpp)
+    void oneCategoryInOutCome();
+    void oneCategoryRepeat();
+    void oneCategoryFavTransaction();
+    // Makes each sub-category whose parent is gone a main category.
+    void updateSubCategoryByNotParent();
+    static std::string getNewSymbol(const std::string& symbol);
+    void migrationInOutComeCurrency(const std::vector<std::shared_ptr<Currency>>& currencies);
+    void migration2192(bool thisEdition);
+    void assetUidFix();
+    void inOutComeUidFix();
+    void inOutComeTransToAssetUidFix();
+    void inOutComeTransDoTypeFix();
+    void installMentFix();
+    void fixAmountMainCurrencyEqual();
+
+    // ---- transfer pairs and account currency (InOutComeRepositoryTransfer.cpp)
+    // The live transfer legs whose pair is broken, in row order.
+    Records moveInOutComeProblem();
+    // Re-ties each broken live leg to a same-day counterpart under a new key.
+    void fixMoveInOutComeData();
+    // Ties each lone live leg to a same-second counterpart under its key.
+    void fixMoveInOutComeData2192();
+    // The account's balance (linked cards included) in the new currency.
+    double getInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency* orgCurrency,
+                                               const Currency& newCurrency);
+    // Rewrites amountAccount of the account's live records in the new
+    // currency, saves, then stamps them for sync; false when a save failed.
+    bool updateInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency& currency);
 
   private:
     store::Connection* rawDB() const;

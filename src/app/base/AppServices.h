@@ -16,15 +16,28 @@ class Asset;
 class BaseViewController;
 class PasscodeScreen;
 
-// The services of later subsystems that the app shell calls. Each subsystem
-// fills its hooks at start (or a test fills them); an unset hook does
-// nothing and answers as a fresh install with nothing pending would. Main
-// thread only.
+// The services of later subsystems that the app shell calls, and the
+// shell's own services that screens below it call. Each subsystem fills its
+// hooks at start (the application delegate fills the shell's when it is
+// made, a test fills what it needs); an unset hook does nothing and answers
+// as a fresh install with nothing pending would. Main thread only.
 struct AppServices {
     // ---- the shell, for the screens (installed by the application delegate)
+    std::function<void(bool hidden)> tabBarViewHidden;
+    // The theme the program last applied ("ModeTypeDark", …; empty: none).
+    std::function<std::string()> lastAppTheme;
+    std::function<void()> appChangeTheme;
+    std::function<void()> initNavigationViewController;
+    // A person chose the tab whose navigation controller this is.
+    std::function<void(ui::ViewController& tabController)> tabChosen;
+    // The tab now in front (0 records … 3 more).
+    std::function<void(int index)> setFrontTab;
+    std::function<std::shared_ptr<ui::ViewController>()> appVisibleViewController;
     // After a screen wrote to the store: reload the cache, sync, reload the
     // screen (cloudSync: of the delegate).
     std::function<void(ui::ViewController* screen)> cloudSync;
+    // The day ("yyyyMMdd") the records tab shows next.
+    std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
     // A sync asked for by a tab (respecting the minimum gap, or not).
     std::function<void(bool respectGap)> cloudSyncTabSelect;
     // The day's automatic card payment; `done` learns whether it booked.
@@ -74,6 +87,15 @@ struct AppServices {
     // Rebuilds the local store from the server files of the chosen book.
     std::function<void(int bookId, std::function<void(bool ok)>)> changeBook;
 
+    // Downloads the current exchange rates of the main currency (ISO code →
+    // value of one unit in the main currency); `done` gets them, or an error
+    // text. With isUpdateCheck a download less than 360 minutes old answers at
+    // once with no rates and no error.
+    std::function<void(
+        const std::string& mainIso, bool isUpdateCheck,
+        std::function<void(std::map<std::string, double> rates, std::string error)> done)>
+        currencyRate;
+
     // ---- backups
     std::function<void()> iCloudAutoBackup;
     std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
@@ -95,6 +117,16 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>()> makeVerifiedEmailViewController;
     std::function<std::shared_ptr<ui::ViewController>()> makeBookSettingViewController;
     std::function<std::shared_ptr<ui::ViewController>(bool onlyAd)> makeSyncAdViewController;
+    // Screens the entry screen pushes from its picker and keypad: the plain
+    // account list, a new account, the category editor and a new category
+    // (of expenses when true), and the sub-currency list (onClose runs when
+    // it closes).
+    std::function<std::shared_ptr<ui::ViewController>()> makeAccountSettingList;
+    std::function<std::shared_ptr<ui::ViewController>()> makeAccountAdd;
+    std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryEdit;
+    std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
+    std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
+        makeCurrencySubList;
     // The look of a native-ad controller (4 is the tall one).
     std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
