@@ -1,5 +1,6 @@
 #include "app/AppWiring.h"
 
+#include "accounts/AccountsServices.h"
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "foundation/DateHelper.h"
@@ -88,6 +89,7 @@ void installServices() {
         RepeatTransactionRepository().deleteAll();
         FavRepository().deleteAll();
     };
+    AccountsServices::install(s);
 }
 
 }  // namespace AppWiring
