@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/AppServices.h"
-#include "app/BaseViewController.h"
+#include "app/base/AppServices.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"

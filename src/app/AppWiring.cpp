@@ -1,6 +1,6 @@
 #include "app/AppWiring.h"
 
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "foundation/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"

@@ -5,8 +5,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/AppServices.h"
-#include "app/BaseViewController.h"
+#include "app/base/AppServices.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
@@ -90,11 +90,63 @@ std::string defaultString(std::string_view key) {
     std::abort();
 }
 
+// The shell's services as the screens below it call them; each reaches the
+// live delegate at the call, so a hook outliving a delegate does nothing.
+void installShellServices() {
+    auto& s = AppServices::shared();
+    s.tabBarViewHidden = [](bool hidden) {
+        if (auto* app = quentaAppDelegate::shared()) app->tabBarViewHidden(hidden);
+    };
+    s.lastAppTheme = [] {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->lastAppTheme() : std::string();
+    };
+    s.appChangeTheme = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->appChangeTheme();
+    };
+    s.initNavigationViewController = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->initNavigationViewController();
+    };
+    s.tabChosen = [](ui::ViewController& controller) {
+        auto* app = quentaAppDelegate::shared();
+        if (!app) return;
+        if (&controller == app->inputOutputNavi().get()) {
+            app->inputOutputNaviButton();
+        } else if (&controller == app->staticNavi().get()) {
+            app->staticNaviButton();
+        } else if (&controller == app->assetNavi().get()) {
+            app->assetNaviButton();
+        } else if (&controller == app->settingNavi().get()) {
+            app->settingNaviButton();
+        }
+    };
+    s.setFrontTab = [](int index) {
+        static const char* kLetters[] = {"D", "C", "B", "A"};
+        auto* app = quentaAppDelegate::shared();
+        if (app && index >= 0 && index < 4) app->setFrontView(kLetters[index]);
+    };
+    s.appVisibleViewController = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->appVisibleViewController() : nullptr;
+    };
+    s.cloudSync = [](ui::ViewController* screen) {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudSync(screen);
+    };
+    s.setCashbookDate = [](const std::string& day) {
+        if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
+    };
+}
+
 }  // namespace
+
+quentaAppDelegate* BaseViewController::appDelegate() const {
+    return quentaAppDelegate::shared();
+}
 
 quentaAppDelegate::quentaAppDelegate()
     : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })) {
     gShared = this;
+    installShellServices();
     StoreStack::setShared(stack_.get());
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
 }

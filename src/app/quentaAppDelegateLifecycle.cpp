@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "app/AppStartAction.h"
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "app/PasscodeScreen.h"
-#include "app/TabRoots.h"
+#include "app/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"

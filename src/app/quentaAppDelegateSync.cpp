@@ -1,8 +1,8 @@
 // The sync, backup and data-reset triggers.
 #include <cmath>
 
-#include "app/AppServices.h"
-#include "app/BaseViewController.h"
+#include "app/base/AppServices.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"

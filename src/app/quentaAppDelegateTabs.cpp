@@ -1,10 +1,10 @@
 // The tab root, the tab choices, the red dot and the developer menu.
 #include <nlohmann/json.hpp>
 
-#include "app/AppServices.h"
-#include "app/BaseViewController.h"
+#include "app/base/AppServices.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
-#include "app/TabRoots.h"
+#include "app/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"

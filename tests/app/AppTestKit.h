@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 #include "app/AppStartAction.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"

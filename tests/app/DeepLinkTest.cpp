@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "AppTestKit.h"
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"

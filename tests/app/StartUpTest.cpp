@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTestKit.h"
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 #include "app/MyTabBarController.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DelegateSettings.h"

@@ -1,4 +1,4 @@
-#include "app/SWBaseViewController.h"
+#include "app/base/SWBaseViewController.h"
 
 #include "foundation/MarkedText.h"
 #include "platform/foundation/DateFormatter.h"

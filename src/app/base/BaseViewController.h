@@ -68,6 +68,9 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     virtual void showNativeAdd(const std::shared_ptr<ui::View>& /*view*/) {}
 
     // Services.
+    // The application delegate. Defined by the app shell (mb_app): the base
+    // screen sits below it, so screen libraries reach the shell's services
+    // through AppServices instead and never call this.
     quentaAppDelegate* appDelegate() const;
     void hideTabbar();
     void showTabbar();

@@ -1,4 +1,4 @@
-#include "app/AppServices.h"
+#include "app/base/AppServices.h"
 
 AppServices& AppServices::shared() {
     static AppServices services;

@@ -1,13 +1,12 @@
-#include "app/BaseViewController.h"
+#include "app/base/BaseViewController.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
-#include "app/AppServices.h"
-#include "app/MyTabBarController.h"
-#include "app/quentaAppDelegate.h"
+#include "app/base/AppServices.h"
 #include "controls/ViewGlobal.h"
+#include "foundation/CustomNavigationController.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -48,9 +47,6 @@ BaseViewController::BaseViewController() {
     isEditMode = false;  // initBase
 }
 
-quentaAppDelegate* BaseViewController::appDelegate() const {
-    return quentaAppDelegate::shared();
-}
 
 void BaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -151,17 +147,17 @@ void BaseViewController::viewWillTransitionToSize(ui::Size size,
 }
 
 void BaseViewController::traitCollectionDidChange(ui::UserInterfaceStyle previous) {
-    auto* app = appDelegate();
+    auto& shell = AppServices::shared();
     const auto style = ui::Screen::mainScreen().userInterfaceStyle();
-    fnd::Log::debug("base", "lastAppTheme " + (app ? app->lastAppTheme() : std::string()));
-    if (!app || style == previous || app->lastAppTheme().empty()) return;
+    const std::string lastTheme = shell.lastAppTheme ? shell.lastAppTheme() : std::string();
+    fnd::Log::debug("base", "lastAppTheme " + lastTheme);
+    if (style == previous || lastTheme.empty()) return;
     const bool dark = style == ui::UserInterfaceStyle::Dark;
-    if ((app->lastAppTheme() == "ModeTypeDark" && dark) ||
-        (app->lastAppTheme() == "ModeTypeStandard" && !dark))
+    if ((lastTheme == "ModeTypeDark" && dark) || (lastTheme == "ModeTypeStandard" && !dark))
         return;
-    app->appChangeTheme();
+    if (shell.appChangeTheme) shell.appChangeTheme();
     changeTheme();
-    app->initNavigationViewController();
+    if (shell.initNavigationViewController) shell.initNavigationViewController();
 }
 
 ui::StatusBarStyle BaseViewController::preferredStatusBarStyle() const {
@@ -173,11 +169,11 @@ bool BaseViewController::shouldAutorotate() const {
 }
 
 void BaseViewController::hideTabbar() {
-    if (auto* app = appDelegate()) app->tabBarViewHidden(true);
+    if (auto& hidden = AppServices::shared().tabBarViewHidden) hidden(true);
 }
 
 void BaseViewController::showTabbar() {
-    if (auto* app = appDelegate()) app->tabBarViewHidden(false);
+    if (auto& hidden = AppServices::shared().tabBarViewHidden) hidden(false);
 }
 
 void BaseViewController::showLineTop() {
@@ -569,27 +565,14 @@ void BaseViewController::changeModeEditClose() {
 
 bool BaseViewController::shouldSelectViewController(ui::TabBarController&,
                                                     ui::ViewController& controller) {
-    auto* app = appDelegate();
-    if (!app) return true;
-    if (&controller == app->inputOutputNavi().get()) {
-        app->inputOutputNaviButton();
-    } else if (&controller == app->staticNavi().get()) {
-        app->staticNaviButton();
-    } else if (&controller == app->assetNavi().get()) {
-        app->assetNaviButton();
-    } else if (&controller == app->settingNavi().get()) {
-        app->settingNaviButton();
-    }
+    if (auto& chosen = AppServices::shared().tabChosen) chosen(controller);
     return true;
 }
 
 void BaseViewController::didSelectViewController(ui::TabBarController& tabBarController,
                                                  ui::ViewController&) {
-    auto* app = appDelegate();
-    if (!app) return;
-    static const char* kLetters[] = {"D", "C", "B", "A"};
     const int index = tabBarController.selectedIndex();
-    if (index >= 0 && index < 4) app->setFrontView(kLetters[index]);
+    if (auto& front = AppServices::shared().setFrontTab) front(index);
 }
 
 void BaseViewController::userNotVerifiedEmail() {
@@ -667,12 +650,12 @@ void BaseViewController::myBookList() {
 
 void BaseViewController::showSyncAdViewController(const fnd::Notification& notification) {
     auto& make = AppServices::shared().makeSyncAdViewController;
-    auto* app = appDelegate();
-    if (!make || !app) return;
+    auto& visible = AppServices::shared().appVisibleViewController;
+    if (!make || !visible) return;
     bool onlyAd = false;
     if (const bool* flag = std::any_cast<bool>(&notification.object)) onlyAd = *flag;
     auto screen = make(onlyAd);
-    auto presenter = app->appVisibleViewController();
+    auto presenter = visible();
     if (!screen || !presenter) return;
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     presenter->presentViewController(screen, false);

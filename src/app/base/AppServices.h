@@ -13,11 +13,29 @@ class ViewController;
 class BaseViewController;
 class PasscodeScreen;
 
-// The services of later subsystems that the app shell calls. Each subsystem
-// fills its hooks at start (or a test fills them); an unset hook does
-// nothing and answers as a fresh install with nothing pending would. Main
-// thread only.
+// The services of later subsystems that the app shell calls, and the
+// shell's own services that screens below it call. Each subsystem fills its
+// hooks at start (the application delegate fills the shell's when it is
+// made, a test fills what it needs); an unset hook does nothing and answers
+// as a fresh install with nothing pending would. Main thread only.
 struct AppServices {
+    // ---- the shell, for the screens (installed by the application delegate)
+    std::function<void(bool hidden)> tabBarViewHidden;
+    // The theme the program last applied ("ModeTypeDark", …; empty: none).
+    std::function<std::string()> lastAppTheme;
+    std::function<void()> appChangeTheme;
+    std::function<void()> initNavigationViewController;
+    // A person chose the tab whose navigation controller this is.
+    std::function<void(ui::ViewController& tabController)> tabChosen;
+    // The tab now in front (0 records … 3 more).
+    std::function<void(int index)> setFrontTab;
+    std::function<std::shared_ptr<ui::ViewController>()> appVisibleViewController;
+    // After a screen wrote to the store: reload the cache, sync, reload the
+    // screen (cloudSync: of the delegate).
+    std::function<void(ui::ViewController* screen)> cloudSync;
+    // The day ("yyyyMMdd") the records tab shows next.
+    std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
+
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;     // ReloadTheData
     std::function<void()> cleanCache;        // Clean: drop the cached rows
