@@ -78,6 +78,15 @@ struct AppServices {
     // Rebuilds the local store from the server files of the chosen book.
     std::function<void(int bookId, std::function<void(bool ok)>)> changeBook;
 
+    // Downloads the current exchange rates of the main currency (ISO code →
+    // value of one unit in the main currency); `done` gets them, or an error
+    // text. With isUpdateCheck a download less than 360 minutes old answers at
+    // once with no rates and no error.
+    std::function<void(
+        const std::string& mainIso, bool isUpdateCheck,
+        std::function<void(std::map<std::string, double> rates, std::string error)> done)>
+        currencyRate;
+
     // ---- backups
     std::function<void()> iCloudAutoBackup;
     std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
@@ -99,6 +108,16 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>()> makeVerifiedEmailViewController;
     std::function<std::shared_ptr<ui::ViewController>()> makeBookSettingViewController;
     std::function<std::shared_ptr<ui::ViewController>(bool onlyAd)> makeSyncAdViewController;
+    // Screens the entry screen pushes from its picker and keypad: the plain
+    // account list, a new account, the category editor and a new category
+    // (of expenses when true), and the sub-currency list (onClose runs when
+    // it closes).
+    std::function<std::shared_ptr<ui::ViewController>()> makeAccountSettingList;
+    std::function<std::shared_ptr<ui::ViewController>()> makeAccountAdd;
+    std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryEdit;
+    std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
+    std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
+        makeCurrencySubList;
     // The look of a native-ad controller (4 is the tall one).
     std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
