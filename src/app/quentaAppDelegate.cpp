@@ -5,9 +5,9 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/MyTabBarController.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
-#include "app/MyTabBarController.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"

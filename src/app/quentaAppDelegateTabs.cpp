@@ -1,9 +1,10 @@
 // The tab root, the tab choices, the red dot and the developer menu.
 #include <nlohmann/json.hpp>
 
+#include "app/MyTabBarController.h"
+#include "app/RecordsTabStandIn.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
-#include "app/MyTabBarController.h"
 #include "app/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/AppTheme.h"
@@ -46,6 +47,7 @@ std::string tabTitle(int tab) {
 std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
+    if (tab == 0) return makeRecordsTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
 

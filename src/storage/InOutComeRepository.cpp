@@ -72,8 +72,10 @@ int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
 
 bool InOutComeRepository::updateInOutCome(const Record& record, bool isSync) {
     if (!record) return false;
-    if (!save("updateInOutCome")) return false;
-    return !isSync || appSyncUpdate({record});
+    // The stamp goes into the same transaction as the change: one commit
+    // instead of two, and a refused save takes the stamp back with it.
+    if (isSync) stamp(*record);
+    return save("updateInOutCome").ok();
 }
 
 bool InOutComeRepository::appSyncUpdate(const std::vector<store::ObjectPtr>& objects) {
@@ -139,6 +141,20 @@ InOutComeRepository::Records InOutComeRepository::getInOutComeByCardDivideUid(
 InOutComeRepository::Records InOutComeRepository::inOutComeByAssetUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
     return fetch(byDate(mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, uid), true));
+}
+
+InOutComeRepository::Record InOutComeRepository::newestTransferInFrom(
+    const std::string& assetUid, const std::string& fromAssetUid) {
+    if (isNoUid(assetUid) || isNoUid(fromAssetUid)) return nullptr;
+    store::FetchRequest request(InOutCome::kEntityName,
+                                mb::liveRows() &&
+                                    Predicate::equal(InOutCome::Key::assetUid, assetUid) &&
+                                    mb::kindIn({mb::RecordKind::TransferIn}) &&
+                                    Predicate::equal(InOutCome::Key::toAssetUid, fromAssetUid));
+    request.sortDescriptors = {{InOutCome::Key::Date, false}};
+    request.fetchLimit = 1;
+    auto rows = fetch(request);
+    return rows.empty() ? nullptr : rows.front();
 }
 
 InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {

@@ -57,8 +57,8 @@ class InOutComeRepository : public BaseRepository {
     // ---- saving
     // Each answers whether everything was saved; a failed save is rolled
     // back and logged (BaseRepository::save).
-    // Saves; on success with isSync stamps the record (utime now, isSynced
-    // 1) and saves again. False for nullptr.
+    // Saves; with isSync stamps the record (utime now, isSynced 1) in the
+    // same save. False for nullptr.
     bool updateInOutCome(const Record& record, bool isSync = true);
     // Stamps every object and saves once.
     bool appSyncUpdate(const std::vector<store::ObjectPtr>& objects);
@@ -74,8 +74,10 @@ class InOutComeRepository : public BaseRepository {
     // The other live leg of a transfer leg; nullptr for other kinds.
     Record otherLeg(const InOutCome& record);
     Record getInOutComeBySmsOringine(const std::string& text);
-    Records getInOutComeByCardDivideUid(const std::string& planUid);   // by Date
-    Records inOutComeByAssetUid(const std::string& assetUid);          // by Date
+    Records getInOutComeByCardDivideUid(const std::string& planUid);  // by Date
+    Records inOutComeByAssetUid(const std::string& assetUid);         // by Date
+    // The latest live incoming leg ("4") on the account from `fromAssetUid`.
+    Record newestTransferInFrom(const std::string& assetUid, const std::string& fromAssetUid);
     Records inOutComeWithCategoryUid(const std::string& categoryUid);  // by Date
     // Every record, deleted ones too; newest first, then uid descending.
     Records inOutComeAll();
@@ -153,7 +155,9 @@ class InOutComeRepository : public BaseRepository {
     Record feeLastMoveOutWithAssetUidToAssetUid(const InOutCome& leaveOut,
                                                 const std::string& assetUid,
                                                 const std::string& toAssetUid);
-    void updateFee(const Record& leg, double feeMoney, const Record& lastFee,
+    // Creates or refreshes the leg's fee record; false when it could not
+    // be saved (rolled back).
+    bool updateFee(const Record& leg, double feeMoney, const Record& lastFee,
                    const std::shared_ptr<Currency>& feeCurrency, const std::string& oldAssetUid,
                    const std::string& oldToAssetUid);
 

@@ -54,15 +54,15 @@ InOutComeRepository::Record InOutComeRepository::feeLastMoveOutWithAssetUidToAss
     return nullptr;
 }
 
-void InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Record& lastFee,
+bool InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Record& lastFee,
                                     const std::shared_ptr<Currency>& feeCurrency,
                                     const std::string& oldAssetUid,
                                     const std::string& oldToAssetUid) {
-    if (!leg) return;
+    if (!leg) return false;
     Record fee = feeWithInOutCome(*leg);
     if (!fee) {
         fee = mb::entity::as<InOutCome>(newObjectForEntityForName(InOutCome::kEntityName));
-        if (!fee) return;
+        if (!fee) return false;
         fee->setDate(leg->Date());
         if (auto d = leg->Date()) fee->setTxDateStr(DateHelper::stringWithFormat(*d, "yyyy-MM-dd"));
         fee->setKind(mb::RecordKind::Expense);
@@ -122,5 +122,5 @@ void InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Re
     fee->setAmountSub(
         Util::getAmountByMaximumFractionDigits(feeMoney, feeCurrency ? feeCurrency->point() : 0));
     fee->setAmountAccount(getAmountAccount(*fee, cachedAsset(fee->assetUid()).get()));
-    updateInOutCome(fee, true);
+    return updateInOutCome(fee, true);
 }

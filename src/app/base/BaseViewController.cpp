@@ -6,10 +6,10 @@
 
 #include "app/base/AppServices.h"
 #include "controls/ViewGlobal.h"
-#include "foundation/CustomNavigationController.h"
 #include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/CustomNavigationController.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "platform/foundation/Log.h"
@@ -46,7 +46,6 @@ bool isExactlyScrollView(const std::shared_ptr<ui::View>& view) {
 BaseViewController::BaseViewController() {
     isEditMode = false;  // initBase
 }
-
 
 void BaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -153,8 +152,7 @@ void BaseViewController::traitCollectionDidChange(ui::UserInterfaceStyle previou
     fnd::Log::debug("base", "lastAppTheme " + lastTheme);
     if (style == previous || lastTheme.empty()) return;
     const bool dark = style == ui::UserInterfaceStyle::Dark;
-    if ((lastTheme == "ModeTypeDark" && dark) || (lastTheme == "ModeTypeStandard" && !dark))
-        return;
+    if ((lastTheme == "ModeTypeDark" && dark) || (lastTheme == "ModeTypeStandard" && !dark)) return;
     if (shell.appChangeTheme) shell.appChangeTheme();
     changeTheme();
     if (shell.initNavigationViewController) shell.initNavigationViewController();

@@ -1,0 +1,314 @@
+// Saving a record from the entry screen on a generated book: from the tap on
+// Save until the screen has closed, the record is written and the records
+// tab shows its figures again, beside the least the same result costs by
+// hand: the row inserted with bare SQLite (one prepared INSERT, the primary
+// key counter raised, one transaction) and the month's income and expense
+// totals the records tab shows, read with one bare statement.
+//
+// The program runs as the real one does (delegate, shared cache, records tab
+// and entry screen, taps through the console), on a copy of the book in a
+// throw-away data home, with the clock set to the book's last day. The UI's
+// fixed waits (the 0.01 s before the save, the 0.35 s of the closing
+// animation) are skipped by moving a hand-driven clock to each timer, so only
+// the work is timed. The two are measured in alternating rounds; each
+// round's figure is the mean of its saves; printed are the median of the
+// rounds with their range, and the ratio of the medians.
+//
+// Books: 1M records (QUICK=1: 10k), made on first use and kept in the
+// cache folder (MIRABOOK_BENCH_BOOKS, else the build folder's bench-books).
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppConsole.h"
+#include "app/AppWiring.h"
+#include "app/quentaAppDelegate.h"
+#include "bench/BenchSupport.h"
+#include "bench/BookGenerator.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/Config.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/PathUtil.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "storage/Asset.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/InOutCome.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+fs::path cacheFolder() {
+    if (const char* env = std::getenv("MIRABOOK_BENCH_BOOKS"); env && *env) return env;
+#ifdef MB_BENCH_BOOK_CACHE
+    return MB_BENCH_BOOK_CACHE;
+#else
+    return fs::temp_directory_path() / "mirabook-bench-books";
+#endif
+}
+
+// Seconds since 2001 of a UTC day.
+double storeSeconds(sys_days day) {
+    return static_cast<double>(duration_cast<seconds>(day - sys_days(2001y / January / 1)).count());
+}
+
+// A clock moved by hand: the run loop's timers fire when the bench moves it
+// to them, so the UI's waits cost nothing.
+class HandClock : public fnd::Clock {
+  public:
+    int64_t wallMillis() const override { return wall_; }
+    int64_t monotonicMillis() const override { return mono_; }
+    bool advancesByItself() const override { return false; }
+    void advanceTo(int64_t mono) {
+        if (mono <= mono_) return;
+        wall_ += mono - mono_;
+        mono_ = mono;
+    }
+
+  private:
+    int64_t wall_ =
+        duration_cast<milliseconds>((sys_days(2025y / December / 31) + 20h).time_since_epoch())
+            .count();
+    int64_t mono_ = 1000000;
+};
+
+HandClock gClock;
+std::shared_ptr<quentaAppDelegate> gApp;
+std::unique_ptr<AppConsole> gConsole;
+std::ostringstream gOut;
+
+// Runs the main loop, moving the clock to each timer, until `done` or until
+// `limit` seconds of the hand clock have passed.
+template <typename Done>
+bool settle(Done&& done, double limit = 5) {
+    auto& loop = fnd::RunLoop::main();
+    const int64_t end = gClock.monotonicMillis() + static_cast<int64_t>(limit * 1000);
+    loop.runUntilIdle();
+    while (!done()) {
+        auto next = loop.nextFireMillis();
+        if (!next || *next > end) return false;
+        gClock.advanceTo(*next);
+        loop.runUntilIdle();
+    }
+    return true;
+}
+
+void idle(double seconds) {
+    settle([] { return false; }, seconds);
+}
+
+void tap(const std::string& what) {
+    const auto outcome = gConsole->execute("tap " + what);
+    if (!outcome.ok) std::fprintf(stderr, "tap %s: %s\n", what.c_str(), outcome.error.c_str());
+    idle(0.5);
+}
+
+// An expense of 12.34 filled in on a new entry screen, ready for Save.
+std::shared_ptr<MoneyInputViewCon> fillExpense(const std::vector<std::string>& category,
+                                               const std::string& account) {
+    tap("Add");
+    for (const char* key : {"1", "2", ".", "3", "4", "OK"}) tap(key);
+    for (const auto& name : category) tap(name);
+    tap(account);
+    return std::dynamic_pointer_cast<MoneyInputViewCon>(
+        gApp->inputOutputNavi()->topViewController());
+}
+
+// The bare counterpart, on its own connection to the same file.
+class Bare {
+  public:
+    explicit Bare(const fs::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'", -1,
+                           &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) ent_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    ~Bare() { sqlite3_close(db_); }
+
+    // One expense row and the month's totals; false on any failure.
+    bool save(int n, double monthStart, double monthEnd, const std::string& asset,
+              const std::string& category, const std::string& currency) {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO ZINOUTCOME (Z_PK, Z_ENT, Z_OPT, ZUID, ZDO_TYPE, ZDATE, ZTXDATESTR, "
+            "ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCURRENCYUID, ZASSETUID, ZCATEGORYUID, ZCONTENT, "
+            "ZMEMO, ZMARK, ZISDEL, ZUTIME, ZISSYNCED, ZCARDTIMESTAMPSTR) VALUES ((SELECT "
+            "MAX(Z_MAX) + 1 FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'), ?, 1, ?, '1', ?, "
+            "'2025-12-31', 12.34, 12.34, 12.34, ?, ?, ?, 'Lunch', '', 0, 0, ?, 1, '')",
+            -1, &st, nullptr);
+        const std::string uid = "BARE-" + std::to_string(n) + "-" + std::to_string(rand());
+        sqlite3_bind_int(st, 1, ent_);
+        sqlite3_bind_text(st, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 3, monthEnd - 3600);
+        sqlite3_bind_text(st, 4, currency.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, asset.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, category.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 7, 1767211200000 + n);
+        bool ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        ok = ok && sqlite3_exec(db_,
+                                "UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + 1 WHERE Z_NAME = "
+                                "'InOutCome'",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+
+        sqlite3_prepare_v2(db_,
+                           "SELECT TOTAL(CASE WHEN ZDO_TYPE IN ('0') THEN ZAMOUNT ELSE 0 END), "
+                           "TOTAL(CASE WHEN ZDO_TYPE IN ('1') THEN ZAMOUNT ELSE 0 END) FROM "
+                           "ZINOUTCOME WHERE (ZISDEL != 1 OR ZISDEL IS NULL) AND (ZDATE >= ? AND "
+                           "ZDATE < ?)",
+                           -1, &st, nullptr);
+        sqlite3_bind_double(st, 1, monthStart);
+        sqlite3_bind_double(st, 2, monthEnd);
+        ok = ok && sqlite3_step(st) == SQLITE_ROW;
+        sink_ += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1);
+        sqlite3_finalize(st);
+        return ok;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    int ent_ = 0;
+    double sink_ = 0;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main() {
+    const bool quick = mb::bench::quick();
+    mb::bench::BookOptions options;
+    options.records = quick ? 10000 : 1000000;
+    options.timeZone = "UTC";
+    auto book = mb::bench::BookGenerator(options).cached(cacheFolder());
+    if (!book) {
+        std::fprintf(stderr, "book: %s\n", book.error().message.c_str());
+        return 1;
+    }
+    const fs::path home = mb::bench::throwAwayHome("mirabook-entry-");
+    fnd::Clock::install(&gClock);
+    Config::initSelf();
+    const fs::path store = PathUtil::dbFilePath();
+    fs::create_directories(store.parent_path());
+    fs::copy_file(*book, store, fs::copy_options::overwrite_existing);
+
+    AppWiring::installServices();
+    gApp = std::make_shared<quentaAppDelegate>();
+    gApp->didFinishLaunchingWithOptions();
+    gApp->applicationDidBecomeActive();
+    idle(3);
+    gConsole = std::make_unique<AppConsole>(*gApp, gOut);
+
+    // The first expense category, and its first sub-category when the book
+    // uses them: the names tapped in the picker.
+    std::vector<std::string> category;
+    std::string account, categoryUid;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == 1 && c->isDel() != 1) {
+            category = {c->Name()};
+            categoryUid = c->uid();
+            const auto subs = CommonData::getSubCategoryByParentId(c->uid(), false);
+            if (mb::DelegateSettings::shared().isUseSubCategory && !subs.empty()) {
+                category.push_back(subs.front()->Name());
+                categoryUid = subs.front()->uid();
+            }
+            break;
+        }
+    const auto accounts = CommonData::getUseAssetList("");
+    if (category.empty() || accounts.empty()) {
+        std::fprintf(stderr, "the book has no expense category or account\n");
+        return 1;
+    }
+    account = accounts.front()->NicName();
+    const std::string assetUid = accounts.front()->uid();
+    const std::string currency = "USD_USD";
+    const double monthStart = storeSeconds(2025y / December / 1);
+    const double monthEnd = storeSeconds(2026y / January / 1);
+
+    const int rounds = quick ? 3 : 9, perRound = quick ? 2 : 5;
+    std::vector<double> ours, bare;
+    Bare hand(store);
+    int saved = 0, n = 0;
+    auto nav = gApp->inputOutputNavi();
+    for (int round = 0; round < rounds; ++round) {
+        double total = 0;
+        for (int i = 0; i < perRound; ++i) {
+            const auto t0 = steady_clock::now();
+            if (!hand.save(++n, monthStart, monthEnd, assetUid, categoryUid, currency)) {
+                std::fprintf(stderr, "the bare save failed\n");
+                return 1;
+            }
+            total += duration<double, std::milli>(steady_clock::now() - t0).count();
+        }
+        bare.push_back(total / perRound);
+
+        total = 0;
+        for (int i = 0; i < perRound; ++i) {
+            auto screen = fillExpense(category, account);
+            if (!screen) {
+                std::fprintf(stderr, "the entry screen did not open\n%s",
+                             gConsole->screen().c_str());
+                return 1;
+            }
+            const auto t0 = steady_clock::now();
+            screen->btnSave->tap();
+            const bool closed = settle([&] {
+                return nav->viewControllers().size() == 1 && !screen->isSaving &&
+                       !screen->parentViewController();
+            });
+            total += duration<double, std::milli>(steady_clock::now() - t0).count();
+            if (!closed) {
+                std::fprintf(stderr, "the screen did not close\n%s", gConsole->screen().c_str());
+                return 1;
+            }
+            ++saved;
+        }
+        ours.push_back(total / perRound);
+    }
+
+    auto range = [](const std::vector<double>& v) {
+        return std::make_pair(*std::min_element(v.begin(), v.end()),
+                              *std::max_element(v.begin(), v.end()));
+    };
+    const auto [bareLow, bareHigh] = range(bare);
+    const auto [oursLow, oursHigh] = range(ours);
+    std::printf("book: %lld records; %d rounds of %d saves each, alternating\n",
+                static_cast<long long>(options.records), rounds, perRound);
+    std::printf("bare insert + month totals: median %.2f ms (range %.2f-%.2f)\n", median(bare),
+                bareLow, bareHigh);
+    std::printf("Save tap to screen closed:  median %.2f ms (range %.2f-%.2f)\n", median(ours),
+                oursLow, oursHigh);
+    std::printf("ratio ours / bare = %.2f\n", median(ours) / median(bare));
+    std::printf("records saved through the screen: %d\n", saved);
+
+    gConsole.reset();
+    gApp.reset();
+    fnd::Clock::install(nullptr);
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "app/RecordsTabStandIn.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/base/BaseViewController.h"
+#include "app/base/TabRoots.h"
+#include "categories/CalcCurrency.h"
+#include "controls/CommonButton.h"
+#include "controls/NSStringAwesome.h"
+#include "entry/EntryCodes.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/AppTheme.h"
+#include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PeriodSettings.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepository.h"
+
+namespace {
+
+constexpr uint32_t kGlyphPlus = 0xF067;
+constexpr double kAddButtonSide = 56;
+constexpr int kMonthPeriod = 6;
+
+class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
+  public:
+    ~RecordsTabStandIn() override {
+        for (auto t : tokens_) fnd::NotificationCenter::defaultCenter().removeObserver(t);
+    }
+
+    void viewDidLoad() override {
+        BaseViewController::viewDidLoad();
+        for (const char* key : {"main_title_btn5", "main_title_btn6", "stats_user_total"}) {
+            auto caption = std::make_shared<ui::Label>();
+            caption->setText(NSStringLocalized::localizedXml(key));
+            caption->setTextAlignment(ui::TextAlignment::Center);
+            view()->addSubview(caption);
+            captions_.push_back(caption);
+            auto figure = std::make_shared<ui::Label>();
+            figure->setTextAlignment(ui::TextAlignment::Center);
+            figure->setAccessibilityIdentifier(key);
+            view()->addSubview(figure);
+            figures_.push_back(figure);
+        }
+        buttonInput_ = std::make_shared<CommonButton>();
+        buttonInput_->setTitle(NSStringAwesome::awesomeIcon(kGlyphPlus));
+        buttonInput_->titleLabel()->setFont(
+            ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 20));
+        buttonInput_->setAccessibilityLabel(NSStringLocalized::localizedXml("config_add_button"));
+        buttonInput_->layer().cornerRadius = kAddButtonSide / 2;
+        buttonInput_->layer().masksToBounds = false;
+        buttonInput_->layer().shadowOffset = {0, 2};
+        buttonInput_->layer().shadowColor = AppTheme::black().withAlpha(0.16);
+        buttonInput_->layer().shadowOpacity = 1;
+        auto self = std::static_pointer_cast<RecordsTabStandIn>(shared_from_this());
+        buttonInput_->addTarget(self, &RecordsTabStandIn::inputViewControl,
+                                ui::ControlEvents::TouchUpInside);
+        view()->addSubview(buttonInput_);
+
+        std::weak_ptr<RecordsTabStandIn> weak = self;
+        observe("widgetentry", [weak] {
+            if (auto s = weak.lock()) s->inputViewControl();
+        });
+        observe("widgetinentry", [weak] {
+            if (auto s = weak.lock()) s->inputInControl();
+        });
+        observe("InOutRootViewControllerReload", [weak] {
+            if (auto s = weak.lock()) s->reload();
+        });
+    }
+
+    void viewWillAppear(bool animated) override {
+        BaseViewController::viewWillAppear(animated);
+        showTabbar();
+        reload();
+    }
+
+    void viewWillLayoutSubviews() override {
+        BaseViewController::viewWillLayoutSubviews();
+        const double w = view()->bounds().size.width;
+        const double column = w / 3;
+        for (std::size_t i = 0; i < figures_.size(); ++i) {
+            const double x = column * static_cast<double>(i);
+            captions_[i]->setFrame({x, 16, column, 20});
+            captions_[i]->setFont(AppTheme::fontR(13));
+            captions_[i]->setTextColor(AppTheme::textMedium());
+            figures_[i]->setFrame({x, 38, column, 24});
+            figures_[i]->setFont(AppTheme::fontM(16));
+        }
+        figures_[0]->setTextColor(AppTheme::colorInMoney());
+        figures_[1]->setTextColor(AppTheme::colorOutMoney());
+        figures_[2]->setTextColor(AppTheme::reversal());
+        auto tabs = tabBarController();
+        const double tabBar = tabs ? tabs->tabBar()->frame().height() : Config::TabBarHeight();
+        const double bottom = view()->bounds().size.height - tabBar;
+        buttonInput_->setFrame({w - kAddButtonSide - 20, bottom - kAddButtonSide - 20,
+                                kAddButtonSide, kAddButtonSide});
+        buttonInput_->setBackgroundColor(AppTheme::active());
+        buttonInput_->setTitleColor(AppTheme::white());
+    }
+
+    // The current period's figures, as the summary bar shows them.
+    void reload() override {
+        if (!isViewLoaded()) return;
+        const auto period = Util::getStartEndDate(fnd::Date::now(), kMonthPeriod,
+                                                  mb::PeriodSettings::shared().appStartDay, true);
+        if (period.size() < 2) return;
+        const nlohmann::json sums =
+            InOutComeRepository().sumInOutAmount("amount", false, {}, period[0], period[1]);
+        const double in = sums.value("inAmount", 0.0), out = sums.value("outAmount", 0.0);
+        const auto* main = mb::CurrencySettings::shared().mainCurrency.get();
+        const double values[] = {in, out, in - out};
+        for (std::size_t i = 0; i < figures_.size(); ++i)
+            figures_[i]->setText(CalcCurrency::showMoneyByCurrecy(0, values[i], main));
+    }
+
+    void addSmsCountOfButtonSmsPaste() override {}
+
+    void inputViewControl() { push(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense); }
+
+    void inputInControl() { push(mb::entry::Mode::NewIncome, mb::entry::Kind::Income); }
+
+  private:
+    void push(int mode, int kind) {
+        auto nav = navigationController();
+        if (!nav) return;
+        moneyInputViewCon_ =
+            MoneyInputViewCon::initInput(mode, kind, mb::entry::Back::Normal, nullptr);
+        nav->pushViewController(moneyInputViewCon_, true);
+    }
+
+    void observe(const char* name, std::function<void()> handler) {
+        tokens_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+            name, [handler = std::move(handler)](const fnd::Notification&) { handler(); }));
+    }
+
+    std::vector<std::shared_ptr<ui::Label>> captions_;
+    std::vector<std::shared_ptr<ui::Label>> figures_;
+    std::shared_ptr<CommonButton> buttonInput_;
+    std::shared_ptr<MoneyInputViewCon> moneyInputViewCon_;
+    std::vector<fnd::ObserverToken> tokens_;
+};
+
+}  // namespace
+
+std::shared_ptr<BaseViewController> makeRecordsTabStandIn() {
+    return std::make_shared<RecordsTabStandIn>();
+}

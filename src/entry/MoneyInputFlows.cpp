@@ -1,0 +1,54 @@
+// The entry screen's photos, message paste, favourites, imported lines,
+// instalment plans and recurring rules as the rest of the screen calls them.
+// Until their editors exist each does the least the screen needs: nothing
+// is waiting, nothing is filled, and a screen opened from a pasted message
+// closes after its save like any other.
+
+#include "entry/MoneyInputViewCon.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/Photo.h"
+
+std::vector<std::shared_ptr<Photo>> MoneyInputViewCon::updatePhoto() {
+    return {};
+}
+
+void MoneyInputViewCon::updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
+                                         const std::string& txUid) {
+    for (const auto& photo : photos) {
+        photo->setTxUid(txUid);
+        inOutComeRepository->updatePhoto(photo);
+    }
+}
+
+void MoneyInputViewCon::showImages() {}
+
+void MoneyInputViewCon::setCopyAndPasteData() {}
+
+void MoneyInputViewCon::macroModiassetAuto() {}
+
+void MoneyInputViewCon::pasteNextAction() {
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().async([weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
+    });
+}
+
+void MoneyInputViewCon::recoveryCashData() {}
+
+void MoneyInputViewCon::transferDataFromFav() {}
+
+void MoneyInputViewCon::favButtonSelected() {}
+
+// Nothing sets an instalment or a repeat yet, so these only end the save
+// that asked for them.
+void MoneyInputViewCon::funcSaveCardInstallment() {
+    savePendingEnded();
+}
+
+void MoneyInputViewCon::funcRepeatDataSave(fnd::Date /*date*/) {
+    savePendingEnded();
+}

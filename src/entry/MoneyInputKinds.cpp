@@ -1,0 +1,294 @@
+// The entry screen's kind tabs, the account and category rows with their
+// picker, and a transfer's fee row.
+
+#include "app/base/AppServices.h"
+#include "categories/CalcCurrency.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/AppTheme.h"
+#include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "storage/Asset.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreCodes.h"
+
+using namespace mb::entry;
+
+namespace {
+
+constexpr double kKindSwitchDelay = 0.05;
+
+struct Captions {
+    const char* account;
+    const char* category;
+};
+
+Captions captionsOf(int kind) {
+    if (kind == Kind::Transfer) return {"inout_edit_lable6", "inout_edit_lable7"};
+    return {"inout_edit_lable2", "category"};
+}
+
+// The picker list the category row opens for a kind.
+int categoryListOf(int kind) {
+    switch (kind) {
+        case Kind::Income:
+        case Kind::BalanceIncrease:
+            return Picker::IncomeCategories;
+        case Kind::Transfer:
+            return Picker::ReceivingAccount;
+        default:
+            return Picker::ExpenseCategories;
+    }
+}
+
+}  // namespace
+
+// ---- kind tabs
+
+void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
+    doType = tab.tag();
+    if (doType == Kind::Income || doType == Kind::Expense) feeDisable();
+    _modifySubFunc();
+    topSegmentActionDetail(doType);
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().after(kKindSwitchDelay, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->closeOpenAction(Editor::AllClosed);
+        s->blankOpenView();
+        s->viewWillLayoutSubviews();
+    });
+}
+
+void MoneyInputViewCon::topSegmentActionDetail(int kind) {
+    categoryId.clear();
+    cateBtn->setTitle(std::string());
+    doType = kind;
+    const Captions captions = captionsOf(kind);
+    accBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.account), labelWidth);
+    accBtn->setAccessibilityLabel(NSStringLocalized::localizedXml(captions.account));
+    cateBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.category), labelWidth);
+    cateBtn->setAccessibilityLabel(NSStringLocalized::localizedXml(captions.category));
+}
+
+void MoneyInputViewCon::layOutBtnInOutTrans() {
+    for (const auto& tab : {btnIn, btnOut, btnTrans}) {
+        tab->layer().borderColor = AppTheme::BorderSub();
+        tab->setBackgroundColor(AppTheme::background());
+        tab->setTitleColor(AppTheme::textMedium());
+    }
+    std::shared_ptr<CommonButton> current;
+    ui::Color colour = AppTheme::textStrong();
+    if (doType == Kind::Income) {
+        current = btnIn;
+        colour = AppTheme::colorInMoney();
+    } else if (doType == Kind::Expense) {
+        current = btnOut;
+        colour = AppTheme::colorOutMoney();
+    } else if (doType == Kind::Transfer) {
+        current = btnTrans;
+    }
+    if (!current) return;
+    current->layer().borderColor = colour;
+    current->setTitleColor(colour);
+    current->setBackgroundColor(AppTheme::base());
+    setTitle(current->title(ui::ControlState::Normal).value_or(""));
+}
+
+// ---- account and category rows
+
+void MoneyInputViewCon::inputAssetModalView(ui::Control& row) {
+    _modifySubFunc();
+    int list = Picker::Account;
+    if (row.tag() == Tag::CategoryRow) {
+        if (doType != Kind::Income && doType != Kind::Expense && doType != Kind::Transfer &&
+            doType != Kind::BalanceIncrease && doType != Kind::BalanceDecrease)
+            doType = Kind::Expense;
+        list = categoryListOf(doType);
+        closeOpenAction(Editor::CategoryPicker);
+    } else {
+        closeOpenAction(Editor::AccountPicker);
+    }
+    if (!cateAccSelectView)
+        cateAccSelectView = CateAccSelectView::initCateAccSeleViewType(list, self());
+    cateAccSelectView->cateAccRestart(list, view());
+    if (Config::IS_IPHONE_5() && row.tag() == Tag::CategoryRow && inputOrderType == 1 &&
+        !feeBtn->isHidden())
+        reOffsetScroll(cateBtn, btnSave, cateAccSelectView, 90, 30);
+}
+
+void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main,
+                                          const store::ObjectPtr& sub) {
+    auto account = [](const store::ObjectPtr& o) { return std::dynamic_pointer_cast<Asset>(o); };
+    auto category = [](const store::ObjectPtr& o) {
+        return std::dynamic_pointer_cast<CategoryMO>(o);
+    };
+    switch (code) {
+        case Picker::Account:
+        case Picker::GroupAccount:
+            if (auto a = account(code == Picker::Account ? main : sub)) {
+                accBtn->setTitle(a->NicName());
+                assetId = a->uid();
+            }
+            break;
+        case Picker::ReceivingAccount:
+        case Picker::GroupReceivingAccount:
+            if (auto a = account(code == Picker::ReceivingAccount ? main : sub)) {
+                cateBtn->setTitle(a->NicName());
+                assetInId = a->uid();
+            }
+            break;
+        case Picker::IncomeCategories:
+        case Picker::ExpenseCategories:
+            if (auto c = category(main)) {
+                if (auto s = category(sub)) {
+                    categoryId = s->uid();
+                    cateBtn->setTitle(c->Name() + "/" + s->Name());
+                } else {
+                    categoryId = c->uid();
+                    cateBtn->setTitle(c->Name());
+                }
+            }
+            break;
+        case Picker::CategoryRowToggled:
+            if (auto c = category(main)) {
+                categoryId = c->uid();
+                cateBtn->setTitle(c->Name());
+            }
+            // The panel stays open for the sub-categories.
+            return;
+        default:
+            break;
+    }
+    blankOpenView();
+    if ((code == Picker::Account || code == Picker::GroupAccount) && doType == Kind::Transfer)
+        showFeeByAsset();
+    viewWillLayoutSubviews();
+}
+
+void MoneyInputViewCon::doneCateAccViewChangeAction(CateAccSelectView& panel) {
+    auto nav = navigationController();
+    auto& shell = AppServices::shared();
+    std::shared_ptr<ui::ViewController> screen;
+    const int type = panel.inputType;
+    if (type == Picker::Account || type == Picker::ReceivingAccount) {
+        if (shell.makeAccountSettingList) screen = shell.makeAccountSettingList();
+        if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
+    } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
+        if (shell.makeCategoryEdit)
+            screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
+        if (screen) addStr = "addCategory";
+    }
+    if (nav && screen) nav->pushViewController(screen, true);
+}
+
+void MoneyInputViewCon::doneCateAccAddSelect(int type) {
+    auto nav = navigationController();
+    auto& shell = AppServices::shared();
+    std::shared_ptr<ui::ViewController> screen;
+    if (type == Picker::Account || type == Picker::ReceivingAccount) {
+        if (shell.makeAccountAdd) screen = shell.makeAccountAdd();
+        if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
+    } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
+        if (shell.makeCategoryAdd)
+            screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
+        if (screen) addStr = "addCategory";
+    }
+    if (nav && screen) nav->pushViewController(screen, true);
+}
+
+void MoneyInputViewCon::didHideCateAccSelectView(CateAccSelectView&) {
+    closeOpenAction(Editor::AllClosed);
+}
+
+void MoneyInputViewCon::assetTypeButtonSelected(const std::shared_ptr<Asset>& asset) {
+    if (!asset) return;
+    accBtn->setTitle(asset->NicName());
+    assetId = asset->uid();
+}
+
+void MoneyInputViewCon::didTabBtnTransChange() {
+    std::swap(assetId, assetInId);
+    auto from = CommonData::assetByUid(assetId);
+    auto to = CommonData::assetByUid(assetInId);
+    accBtn->setTitle(from ? from->NicName() : std::string());
+    cateBtn->setTitle(to ? to->NicName() : std::string());
+    _modifySubFunc();
+    viewWillLayoutSubviews();
+}
+
+bool MoneyInputViewCon::isChangedTxAssetCurrency(const InOutCome& record,
+                                                 const std::string& newAssetUid) {
+    auto currencyOf = [this](const std::string& assetUid) -> std::string {
+        auto account = CommonData::assetByUid(assetUid);
+        if (!account) return {};
+        auto currency = currencyRepository->getCurrencyByUid(account->currencyUid());
+        return currency ? currency->uid() : std::string();
+    };
+    return currencyOf(record.assetUid()) != currencyOf(newAssetUid);
+}
+
+// ---- fee row
+
+void MoneyInputViewCon::feeSelect() {
+    closeOpenAction(Editor::AllClosed);
+    feeBtn->setHidden(!feeBtn->isHidden());
+    btnCancelFee->setHidden(feeBtn->isHidden());
+    emptyDivide();
+    viewWillLayoutSubviews();
+}
+
+void MoneyInputViewCon::feeDisable() {
+    feeBtn->setHidden(true);
+}
+
+void MoneyInputViewCon::didTabBtnFeeEnable() {
+    if (doType == Kind::Transfer) feeSelect();
+}
+
+void MoneyInputViewCon::didTabBtnCancelFee() {
+    feeMoney = 0;
+    feeBtn->setTitle(std::string());
+    feeSelect();
+    btnCancelFee->setHidden(true);
+    viewWillLayoutSubviews();
+}
+
+void MoneyInputViewCon::showFeeInable() {
+    btnFeeEnable->setHidden(true);
+    btnFeeEnable->layer().borderColor = AppTheme::textLight();
+    if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != Kind::Transfer)
+        return;
+    if (installment == 0) btnFeeEnable->setHidden(!feeBtn->isHidden());
+    btnFeeEnable->setTitleColor(feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
+    btnFeeEnable->layer().borderColor =
+        feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();
+}
+
+void MoneyInputViewCon::showFeeByAsset() {
+    // Only the latest such leg is needed, so only it is fetched (an
+    // account's whole history can be large).
+    if (auto newest = inOutComeRepository->newestTransferInFrom(assetId, assetInId))
+        showFee(newest);
+}
+
+void MoneyInputViewCon::showFee(const Record& record) {
+    auto fee = record ? inOutComeRepository->feeWithInOutCome(*record) : nullptr;
+    if (fee && doType == Kind::Transfer) {
+        feeSelect();
+        feeCurrency = currencyRepository->getCurrencyByUid(fee->currencyUid());
+        feeBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), feeCurrency.get()));
+        feeMoney = fee->amountSub();
+        lastFee = fee;
+        return;
+    }
+    feeMoney = 0;
+    feeBtn->setTitle(std::string());
+    feeDisable();
+}

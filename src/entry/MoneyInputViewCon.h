@@ -1,0 +1,300 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/base/BaseViewController.h"
+#include "controls/CommonButton.h"
+#include "controls/HIconButton.h"
+#include "controls/HTagView.h"
+#include "controls/HTextField.h"
+#include "controls/HTextView.h"
+#include "controls/PlaceholderButton.h"
+#include "entry/CateAccSelectView.h"
+#include "entry/EntryCodes.h"
+#include "entry/MoneyCalcView.h"
+#include "entry/ViewCurrencyRateAmount.h"
+#include "platform/foundation/Date.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "storage/AddPhoto.h"
+
+class Asset;
+class CategoryMO;
+class Currency;
+class FavTransaction;
+class InOutCome;
+class Photo;
+class RecoveryData;
+class RepeatTransaction;
+
+// The one screen on which a record (income, expense or transfer) is
+// entered, shown, edited, copied or deleted, and on which a recurring rule is
+// set up. It is pushed onto the navigation stack of the tab that opens it:
+// make it with initInput (mode, kind, origin, record: the codes of
+// EntryCodes.h), set the preselected account, date, category, favourite or
+// rule, and push it.
+//
+// The form is a column of rows whose titles are their values (an empty
+// title is a blank field); the keypad, the amount-and-rate keypad and the
+// category and account picker are panels laid on the screen's view. The
+// save writes the record, a transfer's incoming leg and fee record and the
+// tag links, then closes the screen, or keeps it open with an error toast
+// when the store refused the save.
+//
+// Main thread only.
+class MoneyInputViewCon : public BaseViewController,
+                          public MoneyCalcViewDelegate,
+                          public CateAccSelectViewDelegate {
+  public:
+    using Record = std::shared_ptr<InOutCome>;
+
+    MoneyInputViewCon();
+    ~MoneyInputViewCon() override;
+
+    // ---- opening
+    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
+                                                        Record inOutCome);
+    // As initInput without a record; each uid is looked up and kept in
+    // prePaymentInOutCome.
+    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
+                                                        const std::vector<std::string>& uids);
+    void initSelf();
+    // An imported text line: mode ImportedLine, back type ImportLine.
+    void replaceDataRecovery(std::shared_ptr<RecoveryData> line);
+
+    // ---- life cycle
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+    // The delayed step after appearing: reopens the editor the marker names,
+    // else the first blank field.
+    void viewAppear();
+
+    // ---- editors, reset and leaving
+    // Closes the open editor and records the new one (mb::entry::Editor).
+    void closeOpenAction(int editor);
+    void resetAllVariable();
+    void backButtonSelected() { backButtonSelected(false); }
+    void backButtonSelected(bool fromSave);
+    // Replaces this screen by a fresh one for the next record.
+    void continueSave();
+
+    // ---- saving
+    void dataSavedButton(CommonButton& button);
+    // Opens the first blank field by the input order; answers its marker.
+    std::string blankOpenView();
+    std::string blankOpenViewInPupOrderType0(bool saveForm);
+    std::string blankOpenViewInPupOrderType1(bool saveForm);
+    std::string blankOpenViewInPupOrderType1_1(bool saveForm);
+    // The guarded plain save; false when the store refused it (the screen
+    // stays open with an error toast).
+    bool forAlertFuncSave();
+    // Writes the record (the outgoing leg of a transfer) and what goes with
+    // it; nullptr when a write failed.
+    Record funcSaved(fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos);
+    // Writes the incoming leg of the outgoing leg; false when it failed.
+    bool saveMoveInOutComeByInOutCome(const Record& out);
+    // The amount in the account's currency of an amount s in the record's
+    // currency and m in the main currency; r is the main-per-account ratio
+    // of the stored record (amount / amountAccount). Always finite.
+    double getAmountAccount(const Asset* asset, double amountSub, double amount,
+                            double orgAssetCurrencyRate);
+
+    // ---- layout
+    void layoutViewCurrencyRateAmount();
+    void layoutBtnRepeat();
+    ui::Color selectedDoTypeColor() const;
+    ui::Color saveButtonTextColor() const;
+    void drawSkipBtn(const std::string& title);
+
+    // ---- kinds, accounts, categories, transfer fee
+    void didTabBtnInOutTrans(ui::Control& tab);
+    void topSegmentActionDetail(int kind);
+    void layOutBtnInOutTrans();
+    void inputAssetModalView(ui::Control& row);
+    void doneCateAccSelect(int code, const store::ObjectPtr& main,
+                           const store::ObjectPtr& sub) override;
+    void doneCateAccViewChangeAction(CateAccSelectView& view) override;
+    void doneCateAccAddSelect(int inputType) override;
+    void didHideCateAccSelectView(CateAccSelectView& view) override;
+    void assetTypeButtonSelected(const std::shared_ptr<Asset>& asset);
+    void didTabBtnTransChange();
+    bool isChangedTxAssetCurrency(const InOutCome& record, const std::string& newAssetUid);
+    void didTabBtnFeeEnable();
+    void didTabBtnCancelFee();
+    void feeSelect();
+    void feeDisable();
+    void showFeeInable();
+    void showFeeByAsset();
+    void showFee(const Record& record);
+
+    // ---- amounts, currencies and rates
+    void inputMoneyModalView();
+    void inputMoneyModalView2();
+    void moneyViewLocation();
+    void moneyFeeViewLocation();
+    void doneMoneyCalcDisplay(MoneyCalcView& view, const std::string& displayMoney,
+                              double resultMoney) override;
+    void doneMoneyCalcResult(MoneyCalcView& view, const std::string& tempStr) override;
+    void doneMoneyCalcClose(bool closedByButton) override;
+    void doneCurrencyStr(MoneyCalcView& view, const std::string& newCurrencyUid,
+                         const std::string& tempStr, double resultMoney) override;
+    void didSelectEditSubCurrencyList(MoneyCalcView& view) override;
+    void doneMoneyCurrencyRate(MoneyCalcView& view, double amount, double rate) override;
+    void didCloseCurrencySubListViewCon();
+    void didTabViewAmountCurrencyRate(int line);
+    void _didTabViewAmountCurrencyRate(int line);
+    std::string funcDpMoney(double money, const Currency* currency) const;
+
+    // ---- filling from a record and edit state
+    void modifyCashData();
+    // Enters edit state when a shown record is still read-only.
+    void _modifySubFunc();
+    void modifySubFunc();
+    void updateCancel();
+
+    // ---- photos, message paste, favourites, imported lines, instalment
+    // plans and recurring rules: the steps the screen calls, each doing the
+    // least the screen needs until its editor exists.
+    // Stores the waiting photos; the stored rows.
+    std::vector<std::shared_ptr<Photo>> updatePhoto();
+    void updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
+                          const std::string& txUid);
+    void showImages();
+    // Fills the form from the current pasted message.
+    void setCopyAndPasteData();
+    // Keeps the chosen account for the macro that matched the message.
+    void macroModiassetAuto();
+    // After a save from a pasted message: the next waiting message.
+    void pasteNextAction();
+    void recoveryCashData();
+    void transferDataFromFav();
+    // The favourites button of the navigation bar.
+    void favButtonSelected();
+    void funcSaveCardInstallment();
+    void funcRepeatDataSave(fnd::Date date);
+
+    // ---- date, content and mark
+    void dpSelectedDate(std::optional<fnd::Date> date);
+    void dpSelectedTime(std::optional<fnd::Date> date);
+    void emptyDivide();
+    void importDataSele();
+    void selectBtnDelContent();
+    void textFieldDoneEditing();
+
+    // ---- state (mb::entry codes)
+    int modiType = mb::entry::Mode::NewExpense;
+    int doType = mb::entry::Kind::Expense;
+    int moneyInputBackType = mb::entry::Back::Normal;
+    int moneyInputButtonType = mb::entry::Editor::NoneYet;
+    int modifyToggle = 0;
+    std::string addStr;
+    bool isSaving = false;
+    bool isSaveContinue = false;
+    int fastInputHiddenInt = 0;
+    int inputOrderType = 2;
+    int inputTimeType = 5;
+    double labelWidth = 83;
+    Record modiInOutCome;
+    Record moveOppositeData;
+    Record lastFee;
+    std::shared_ptr<RecoveryData> recoveryData;
+    std::shared_ptr<Asset> selectedAsset;
+    std::optional<fnd::Date> selectedDate;
+    std::weak_ptr<CategoryMO> firstCategory;
+    std::shared_ptr<FavTransaction> selectedFav;
+    std::shared_ptr<RepeatTransaction> selectedRepeat;
+    std::vector<Record> prePaymentInOutCome;
+    std::string assetId;
+    std::string assetInId;
+    std::string categoryId;
+    std::shared_ptr<Currency> thisCurrency;
+    double mainMoney = 0;
+    double mainAmount = 0;
+    double mainCurrencyRate = 1;
+    double orgMainCurrencyRate = 1;
+    double orgAssetCurrencyRate = 1;
+    bool isChangeCurrencyRate = false;
+    double feeMoney = 0;
+    std::shared_ptr<Currency> feeCurrency;
+    int installment = 0;
+    int cardMonthDetailInt = 0;
+    std::string installParentId;
+    int repeatType = 0;
+    int importantInt = 0;
+    bool isCardUsageException = false;
+    bool isPrepayment = false;
+    std::optional<fnd::Date> saveDate;
+    std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
+    int photoIndex = 0;
+    std::vector<AddPhoto> arrayAddPhoto;
+    bool isShowPhotoRemoveButton = false;
+
+    // ---- controls (made in viewDidLoad)
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::View> topBlockView, bottomBlockView;
+    std::shared_ptr<CommonButton> btnIn, btnOut, btnTrans;
+    std::shared_ptr<PlaceholderButton> dayBtn;
+    std::shared_ptr<CommonButton> btnTimeSelect, btnRepeat;
+    std::shared_ptr<ui::Label> lblInstallment, lblInstallmentDes;
+    std::shared_ptr<PlaceholderButton> accBtn, cateBtn, amoBtn, feeBtn, contentBtn;
+    std::shared_ptr<CommonButton> btnFeeEnable, btnCancelFee, btnTransChange;
+    std::shared_ptr<ViewCurrencyRateAmount> viewCurrencyAmount, viewCurrencyRate;
+    std::shared_ptr<HTextField> content;
+    std::shared_ptr<CommonButton> importBtn, btnDelContent;
+    std::shared_ptr<HTagView> tagView;
+    std::shared_ptr<CommonButton> btnImagePicker;
+    std::shared_ptr<HTextView> memoTextView;
+    std::shared_ptr<ui::View> memoLine;
+    std::shared_ptr<ui::Label> lblOrgSms;
+    std::shared_ptr<HIconButton> btnCopy, favBringBtn, btnDelete;
+    std::shared_ptr<CommonButton> btnSave, btnContinue, skipBtn;
+    std::shared_ptr<ui::View> lineSeparator1, lineSeparator2;
+
+    // ---- panels (made on first use)
+    std::shared_ptr<MoneyCalcView> moneyCalcView;
+    std::shared_ptr<MoneyCalcView> moneyCurrencyView;
+    std::shared_ptr<CateAccSelectView> cateAccSelectView;
+
+  private:
+    // Loading.
+    void buildKindTabs();
+    void buildRows();
+    void buildBottom();
+    std::shared_ptr<PlaceholderButton> makeRow(int tag, const std::string& captionKey);
+    // Appearing.
+    void prepareNewEntry();
+    void preselectAccount();
+    // Layout.
+    void layoutRows(double& y, double rowHeight);
+    void layoutButtons(double y);
+    void layoutSelection();
+    // Saving.
+    enum class BlankStepKind { Account, Category, Amount, Fee, Content };
+    std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
+    void savePendingEnded();
+    void saveFailed();
+    Record saveTarget(std::string& oldAssetUid, std::string& oldToAssetUid);
+    void writeAmounts(InOutCome& record, double s, double m);
+    void writeContent(InOutCome& record);
+    void writeKind(InOutCome& record);
+    bool writeTags(const Record& record);
+    bool writeFee(const Record& record, const std::string& oldAssetUid,
+                  const std::string& oldToAssetUid);
+    // Rounded main-currency value of an amount in the record's currency.
+    double roundedMain(double value) const;
+    bool isRowBlank(const PlaceholderButton& row) const;
+    std::shared_ptr<Currency> recordCurrency() const;
+    std::shared_ptr<MoneyInputViewCon> self();
+
+    // A save was asked for and has not ended; the save buttons are off.
+    bool isSavePending_ = false;
+    // The fee key the record carried before this save.
+    std::string ownFeeKey_;
+};

@@ -1,0 +1,466 @@
+// The entry screen driven as a person drives it: opened from the records
+// tab, the deep links and the quick action; amounts typed on the keypad;
+// kind, account and category tapped; saved; the stored rows and the records
+// tab's figures checked.
+
+#include <cmath>
+#include <functional>
+
+#include "EntryTestKit.h"
+#include "categories/CalcCurrency.h"
+#include "controls/NSStringAwesome.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringLocalized.h"
+#include "storage/CategoryMO.h"
+#include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
+#include "storage/StoreCodes.h"
+
+namespace {
+
+using entrytest::EntryTest;
+using namespace mb::entry;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+std::string titleOf(const PlaceholderButton& row) {
+    return row.title(ui::ControlState::Normal).value_or("");
+}
+
+std::string money(double value, const std::shared_ptr<Currency>& currency) {
+    return CalcCurrency::showMoneyByCurrecy(0, value, currency.get());
+}
+
+// The first live main category of the kind (0 income, 1 expense).
+std::shared_ptr<CategoryMO> firstCategory(int kind) {
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == kind && c->isDel() != 1) return c;
+    return nullptr;
+}
+
+class EntryScreenTest : public EntryTest {
+  protected:
+    // A new expense typed, categorised, booked to the account and described.
+    void enterExpense(const std::string& amountKeys, const std::string& accountName,
+                      const std::string& description) {
+        openNewExpense();
+        keys(amountKeys + " OK");
+        tap(firstCategory(1)->Name());
+        tap(accountName);
+        if (!description.empty()) type(description);
+    }
+
+    std::shared_ptr<InOutCome> onlyRecord() {
+        auto rows = liveRecords();
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? nullptr : rows.front();
+    }
+
+    std::shared_ptr<InOutCome> recordOfKind(const std::string& kind) {
+        for (const auto& r : liveRecords())
+            if (r->Do_Type() == kind) return r;
+        return nullptr;
+    }
+};
+
+// ---- opening
+
+struct Opener {
+    const char* name;
+    std::function<void(EntryScreenTest&)> open;
+    int mode;
+    int kind;
+    const char* titleKey;  // the kind tab's title
+};
+
+class EntryOpenerTest : public EntryScreenTest, public ::testing::WithParamInterface<Opener> {};
+
+TEST_P(EntryOpenerTest, OpensABlankNewRecordOfItsKindOnToday) {
+    const Opener& o = GetParam();
+    o.open(*this);
+    mbtest::pump(1);
+    auto screen = entry();
+    ASSERT_TRUE(screen) << screenText();
+    EXPECT_EQ(screen->modiType, o.mode);
+    EXPECT_EQ(screen->doType, o.kind);
+    EXPECT_EQ(screen->moneyInputBackType, Back::Normal);
+    EXPECT_EQ(screen->title(), o.titleKey);
+    EXPECT_EQ(titleOf(*screen->accBtn), "");
+    EXPECT_EQ(titleOf(*screen->cateBtn), "");
+    EXPECT_EQ(titleOf(*screen->amoBtn), "");
+    EXPECT_EQ(titleOf(*screen->dayBtn),
+              DateHelper::localStringWithFormat(fnd::Date::now(), "yMd (E)"));
+    EXPECT_FALSE(screen->btnSave->isHidden());
+    EXPECT_FALSE(screen->btnContinue->isHidden());
+    EXPECT_TRUE(screen->feeBtn->isHidden());
+    // Amount first (the default order): the keypad is open for the amount.
+    EXPECT_EQ(screen->moneyInputButtonType, Editor::AmountKeypad);
+    ASSERT_TRUE(screen->moneyCalcView);
+    EXPECT_TRUE(screen->moneyCalcView->isShowed);
+    EXPECT_EQ(screen->moneyCalcView->tag(), Tag::AmountRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openers, EntryOpenerTest,
+    ::testing::Values(Opener{"AddButton", [](EntryScreenTest& t) { t.openNewExpense(); },
+                             Mode::NewExpense, Kind::Expense, "Expense"},
+                      Opener{"ExpenseLink",
+                             [](EntryScreenTest& t) {
+                                 t.app->openURL(quentaAppDelegate::deepLink("widgetentry"));
+                             },
+                             Mode::NewExpense, Kind::Expense, "Expense"},
+                      Opener{"IncomeLink",
+                             [](EntryScreenTest& t) {
+                                 t.app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
+                             },
+                             Mode::NewIncome, Kind::Income, "Income"},
+                      Opener{"QuickAction",
+                             [](EntryScreenTest& t) {
+                                 t.app->performActionForShortcutItem("Quenta.QuickAction.Input");
+                                 t.app->startApp();
+                             },
+                             Mode::NewExpense, Kind::Expense, "Expense"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
+    EtcRepository().updateEtcUserSettingByType(mb::EtcDataType::input_form_order, "2");
+    CommonData::ReloadTheData();
+    openNewExpense();
+    auto screen = entry();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->moneyInputButtonType, Editor::AccountPicker);
+    ASSERT_TRUE(screen->cateAccSelectView);
+    EXPECT_TRUE(screen->cateAccSelectView->isShowed);
+    EXPECT_EQ(screen->cateAccSelectView->inputType, Picker::Account);
+
+    // An opener's account, date and category fill their rows; the walk then
+    // opens the amount, the first blank field.
+    tap("Back");
+    auto food = firstCategory(1);
+    auto preset =
+        MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
+    preset->selectedAsset = account("Cash");
+    const fnd::Date day = *DateHelper::dateFromInt(20260301);
+    preset->selectedDate = day;
+    preset->firstCategory = food;
+    records()->pushViewController(preset, false);
+    mbtest::pump(1);
+    EXPECT_EQ(titleOf(*preset->accBtn), "Cash");
+    EXPECT_EQ(preset->assetId, account("Cash")->uid());
+    EXPECT_EQ(preset->categoryId, food->uid());
+    EXPECT_EQ(titleOf(*preset->cateBtn), CommonData::getCategoryFullNameByCategoryId(food->uid()));
+    EXPECT_EQ(preset->saveDate, day);
+    EXPECT_EQ(preset->moneyInputButtonType, Editor::AmountKeypad);
+}
+
+TEST_F(EntryScreenTest, TheOnlyLiveAccountIsChosenForANewRecord) {
+    for (const char* name : {"Bank Accounts", "Credit Card"}) {
+        auto a = account(name);
+        a->setIsDel(mb::IsDel::AssetHidden);
+        AssetRepository().updateAsset(a);
+    }
+    CommonData::ReloadTheData();
+    openNewExpense();
+    EXPECT_EQ(titleOf(*entry()->accBtn), "Cash");
+    EXPECT_EQ(entry()->assetId, account("Cash")->uid());
+}
+
+TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
+    enterExpense("4 2", "Cash", "Books");
+    tap(text("save_short_text"));
+    auto record = onlyRecord();
+    ASSERT_TRUE(record);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    EXPECT_EQ(shown->doType, Kind::Expense);
+    EXPECT_EQ(shown->modifyToggle, 0);
+    EXPECT_TRUE(shown->btnSave->isHidden());
+    EXPECT_FALSE(shown->btnDelete->isHidden());
+    EXPECT_FALSE(shown->btnCopy->isHidden());
+    ASSERT_TRUE(shown->favBringBtn);
+    EXPECT_FALSE(shown->favBringBtn->isHidden());
+    EXPECT_EQ(titleOf(*shown->accBtn), "Cash");
+    EXPECT_EQ(shown->content->text(), "Books");
+    EXPECT_EQ(titleOf(*shown->amoBtn), money(42, usd));
+    // Nothing opens by itself on a shown record.
+    EXPECT_EQ(shown->moneyInputButtonType, Editor::AllClosed);
+
+    tap(text("inout_edit_lable4"));
+    EXPECT_EQ(shown->modifyToggle, 1);
+    EXPECT_FALSE(shown->btnSave->isHidden());
+    EXPECT_TRUE(shown->btnDelete->isHidden());
+    EXPECT_TRUE(shown->favBringBtn->isHidden());
+    tap(text("delete_text"));
+    keys("5 OK");
+    tap(text("save_short_text"));
+    auto rows = liveRecords();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->uid(), record->uid());
+    EXPECT_DOUBLE_EQ(rows.front()->amount(), 45);
+}
+
+// ---- saving
+
+TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
+    enterExpense("1 2 + 3", "Cash", "Lunch");
+    EXPECT_EQ(entry()->moneyInputButtonType, Editor::ContentKeyboard);
+    tap(text("save_short_text"));
+    EXPECT_FALSE(entry()) << "the screen closes after the save";
+
+    auto r = onlyRecord();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Do_Type(), mb::RecordKind::Expense.text());
+    EXPECT_DOUBLE_EQ(r->amount(), 15);
+    EXPECT_DOUBLE_EQ(r->amountSub(), 15);
+    EXPECT_DOUBLE_EQ(r->amountAccount(), 15);
+    EXPECT_EQ(r->currencyUid(), usd->uid());
+    EXPECT_EQ(r->assetUid(), account("Cash")->uid());
+    EXPECT_EQ(r->categoryUid(), firstCategory(1)->uid());
+    EXPECT_EQ(r->Content(), "Lunch");
+    EXPECT_EQ(r->txDateStr(), "2026-03-15");
+    EXPECT_TRUE(r->value("toAssetUid").isNull());
+    EXPECT_EQ(r->isSynced(), mb::SyncState::Pending);
+    EXPECT_GT(r->utime(), 0);
+    EXPECT_EQ(app->cashbookDate(), "20260315");
+
+    EXPECT_EQ(rootFigure("main_title_btn6"), money(15, usd));
+    EXPECT_EQ(rootFigure("main_title_btn5"), money(0, usd));
+    EXPECT_EQ(rootFigure("stats_user_total"), money(-15, usd));
+}
+
+TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
+    app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
+    mbtest::pump(1);
+    keys("2 5 0 0 OK");
+    auto salary = firstCategory(0);
+    tap(salary->Name());
+    tap("Cash");
+    tap(text("save_short_text"));
+    auto r = onlyRecord();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Do_Type(), mb::RecordKind::Income.text());
+    EXPECT_DOUBLE_EQ(r->amount(), 2500);
+    EXPECT_EQ(r->Content(), salary->Name());
+    EXPECT_EQ(rootFigure("main_title_btn5"), money(2500, usd));
+    EXPECT_EQ(rootFigure("stats_user_total"), money(2500, usd));
+}
+
+TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
+    openNewExpense();
+    tap("Transfer");
+    EXPECT_EQ(entry()->cateBtn->accessibilityLabel(), text("inout_edit_lable7"));
+    keys("1 0 0 OK");
+    tap("Cash");
+    tap("Bank Accounts");
+    // The fee switch shows the fee row; its keypad starts from 0.
+    tap(text("input_transfer_fee"));
+    EXPECT_FALSE(entry()->feeBtn->isHidden());
+    tap(text("input_transfer_fee"));
+    EXPECT_EQ(entry()->moneyCalcView->tag(), Tag::FeeRow);
+    keys("2 OK");
+    tap(text("save_short_text"));
+    ASSERT_FALSE(entry());
+
+    auto out = recordOfKind(mb::RecordKind::TransferOut.text());
+    auto in = recordOfKind(mb::RecordKind::TransferIn.text());
+    auto fee = recordOfKind(mb::RecordKind::Expense.text());
+    ASSERT_TRUE(out && in && fee);
+    EXPECT_EQ(liveRecords().size(), 3u);
+    const auto cash = account("Cash"), bank = account("Bank Accounts");
+    EXPECT_EQ(out->assetUid(), cash->uid());
+    EXPECT_EQ(out->toAssetUid(), bank->uid());
+    EXPECT_EQ(in->assetUid(), bank->uid());
+    EXPECT_EQ(in->toAssetUid(), cash->uid());
+    EXPECT_FALSE(out->txUidTrans().empty());
+    EXPECT_EQ(in->txUidTrans(), out->txUidTrans());
+    EXPECT_DOUBLE_EQ(out->amount(), 100);
+    EXPECT_DOUBLE_EQ(in->amount(), 100);
+    EXPECT_DOUBLE_EQ(out->amountAccount(), 100);
+    // The receiving account keeps yen: 100 USD at 0.0067 USD per yen.
+    EXPECT_DOUBLE_EQ(in->amountAccount(), std::round(100 / 0.0067));
+    EXPECT_EQ(out->Content(), "Cash → Bank Accounts");
+    EXPECT_FALSE(out->txUidFee().empty());
+    EXPECT_EQ(in->txUidFee(), out->txUidFee());
+    EXPECT_EQ(fee->txUidFee(), out->txUidFee());
+    EXPECT_EQ(fee->assetUid(), cash->uid());
+    EXPECT_DOUBLE_EQ(fee->amount(), 2);
+    EXPECT_EQ(fee->memo(), "Cash → Bank Accounts");
+    EXPECT_EQ(fee->Content(), text("input_transfer_fee"));
+    // Only the fee counts as spending.
+    EXPECT_EQ(rootFigure("main_title_btn6"), money(2, usd));
+}
+
+TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
+    openNewExpense();
+    tap(eur->symbol());
+    keys("1 0");
+    auto screen = entry();
+    // The converted amount and the rate follow the typing.
+    EXPECT_FALSE(screen->viewCurrencyAmount->isHidden());
+    EXPECT_EQ(screen->viewCurrencyAmount->lblAmount()->text(), money(15, usd));
+    EXPECT_EQ(screen->viewCurrencyRate->lblCurrencyRate()->text(),
+              text("currency_rate") + " : 1.5");
+    tap(text("ok_text"));
+    EXPECT_EQ(titleOf(*screen->amoBtn), money(10, eur));
+    tap(firstCategory(1)->Name());
+    tap("Bank Accounts");
+    tap(text("save_short_text"));
+
+    auto r = onlyRecord();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->currencyUid(), eur->uid());
+    EXPECT_DOUBLE_EQ(r->amountSub(), 10);
+    EXPECT_DOUBLE_EQ(r->amount(), 15);
+    // In the yen account: 15 USD / 0.0067, whole yen.
+    EXPECT_DOUBLE_EQ(r->amountAccount(), 2239);
+    EXPECT_EQ(rootFigure("main_title_btn6"), money(15, usd));
+}
+
+TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {
+    openNewExpense();
+    tap(eur->symbol());
+    keys("1 0 OK");
+    auto screen = entry();
+    tap(screen->viewCurrencyRate->lblCurrencyRate()->text());
+    mbtest::pump(0.1);
+    ASSERT_TRUE(screen->moneyCurrencyView);
+    EXPECT_TRUE(screen->moneyCurrencyView->isShowed);
+    EXPECT_TRUE(screen->moneyCurrencyView->isFocusRate);
+    keys("2");
+    tap(text("ok_text"));
+    EXPECT_DOUBLE_EQ(screen->mainCurrencyRate, 2);
+    EXPECT_DOUBLE_EQ(screen->mainAmount, 20);
+    EXPECT_DOUBLE_EQ(screen->mainMoney, 10);
+    tap(firstCategory(1)->Name());
+    tap("Cash");
+    tap(text("save_short_text"));
+    auto r = onlyRecord();
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->amount(), 20);
+    EXPECT_DOUBLE_EQ(r->amountSub(), 10);
+}
+
+TEST_F(EntryScreenTest, TheAmountRowFollowsTheKeysAndTheCloseButtonKeepsTheResult) {
+    openNewExpense();
+    auto screen = entry();
+    keys("1 2 + 3 ×");
+    EXPECT_NE(titleOf(*screen->amoBtn).find("(12 + 3) x"), std::string::npos);
+    keys("4 =");
+    EXPECT_NE(titleOf(*screen->amoBtn).find("60"), std::string::npos);
+    keys("+ 1");
+    tap("Close");
+    EXPECT_EQ(screen->moneyInputButtonType, Editor::AllClosed);
+    EXPECT_FALSE(screen->moneyCalcView->isShowed);
+    EXPECT_DOUBLE_EQ(screen->mainMoney, 61);
+    EXPECT_EQ(titleOf(*screen->amoBtn), money(61, usd));
+}
+
+TEST_F(EntryScreenTest, ContinueSavesAndOpensTheNextEntryOnTheSameDay) {
+    enterExpense("7", "Cash", "Coffee");
+    const auto day = entry()->saveDate;
+    tap(text("inout_add_continue"));
+    mbtest::pump(1);
+    auto next = entry();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->modiType, Mode::Continue);
+    EXPECT_EQ(next->doType, Kind::Expense);
+    EXPECT_EQ(next->saveDate, day);
+    EXPECT_EQ(titleOf(*next->amoBtn), "");
+    EXPECT_EQ(records()->viewControllers().size(), 2u) << "back leads to the records tab";
+    EXPECT_EQ(liveRecords().size(), 1u);
+}
+
+TEST_F(EntryScreenTest, BlankAccountOrCategoryStopsTheSaveWithItsMessage) {
+    openNewExpense();
+    keys("5 OK");
+    // The category picker is the open editor and the category still blank.
+    ASSERT_EQ(entry()->moneyInputButtonType, Editor::CategoryPicker);
+    tap(text("save_short_text"));
+    EXPECT_TRUE(entry());
+    EXPECT_EQ(toast(), text("inout_edit_message1"));
+    EXPECT_EQ(entry()->moneyInputButtonType, Editor::CategoryPicker);
+    tap(firstCategory(1)->Name());
+    ASSERT_EQ(entry()->moneyInputButtonType, Editor::AccountPicker);
+    tap(text("save_short_text"));
+    EXPECT_EQ(toast(), text("inout_edit_message2"));
+    EXPECT_EQ(entry()->moneyInputButtonType, Editor::AccountPicker);
+    EXPECT_TRUE(liveRecords().empty());
+    // A transfer names the account in both cases.
+    tap("Transfer");
+    tap("Cash");
+    tap(text("save_short_text"));
+    EXPECT_EQ(toast(), text("inout_edit_message2"));
+    EXPECT_TRUE(liveRecords().empty());
+}
+
+// ---- the kind tabs and the rows
+
+TEST_F(EntryScreenTest, ChangingKindClearsTheCategoryAndFollowsTheCaptions) {
+    openNewExpense();
+    keys("5 OK");
+    tap(firstCategory(1)->Name());
+    auto screen = entry();
+    EXPECT_FALSE(screen->categoryId.empty());
+    tap("Transfer");
+    EXPECT_EQ(screen->doType, Kind::Transfer);
+    EXPECT_TRUE(screen->categoryId.empty());
+    EXPECT_EQ(titleOf(*screen->cateBtn), "");
+    EXPECT_EQ(screen->accBtn->accessibilityLabel(), text("inout_edit_lable6"));
+    EXPECT_FALSE(screen->btnTransChange->isHidden());
+    tap("Cash");
+    tap("Bank Accounts");
+    tap(text("input_transfer_fee"));
+    EXPECT_FALSE(screen->feeBtn->isHidden());
+    tap("Income");
+    EXPECT_TRUE(screen->feeBtn->isHidden());
+    EXPECT_EQ(screen->assetInId, account("Bank Accounts")->uid()) << "kept for a switch back";
+    EXPECT_EQ(screen->title(), "Income");
+}
+
+struct RowOrder {
+    int inputOrder;
+    int kind;
+    std::vector<const char*> rows;  // accessibility labels, top to bottom
+};
+
+class EntryRowOrderTest : public EntryScreenTest, public ::testing::WithParamInterface<RowOrder> {};
+
+TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
+    const RowOrder& o = GetParam();
+    EtcRepository().updateEtcUserSettingByType(mb::EtcDataType::input_form_order,
+                                               std::to_string(o.inputOrder));
+    CommonData::ReloadTheData();
+    auto screen = MoneyInputViewCon::initInput(Mode::NewExpense, o.kind, Back::Normal, nullptr);
+    records()->pushViewController(screen, false);
+    mbtest::pump(1);
+    screen->view()->layoutIfNeeded();
+    std::vector<std::shared_ptr<PlaceholderButton>> all = {screen->accBtn, screen->cateBtn,
+                                                           screen->amoBtn};
+    double previous = -1;
+    for (const char* key : o.rows) {
+        std::shared_ptr<PlaceholderButton> row;
+        for (const auto& r : all)
+            if (r->accessibilityLabel() == text(key)) row = r;
+        ASSERT_TRUE(row) << key;
+        EXPECT_GT(row->frame().y(), previous) << key;
+        previous = row->frame().y();
+    }
+    // A transfer's rows leave room for the swap button.
+    const double width = screen->scrollView->frame().width();
+    EXPECT_EQ(screen->accBtn->frame().width(), o.kind == Kind::Transfer ? width - 30 : width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EntryRowOrderTest,
+    ::testing::Values(
+        RowOrder{2, Kind::Expense, {"inout_edit_lable2", "category", "inout_edit_lable4"}},
+        RowOrder{
+            2, Kind::Transfer, {"inout_edit_lable6", "inout_edit_lable7", "inout_edit_lable4"}},
+        RowOrder{1, Kind::Expense, {"inout_edit_lable4", "category", "inout_edit_lable2"}},
+        RowOrder{
+            1, Kind::Transfer, {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
+
+}  // namespace

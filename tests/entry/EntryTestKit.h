@@ -1,0 +1,170 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppConsole.h"
+#include "app/AppStartAction.h"
+#include "app/AppWiring.h"
+#include "app/MyTabBarController.h"
+#include "app/base/AppServices.h"
+#include "app/quentaAppDelegate.h"
+#include "controls/CommonView.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
+#include "storage/StoreStack.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
+#include "support/TempHome.h"
+
+namespace entrytest {
+
+// 2026-03-15 10:00 UTC, a Sunday in the middle of a month period.
+constexpr int64_t kNowMillis = 1773568800000;
+
+// The running program on a fresh home, driven as a person drives it: the
+// console's taps on visible texts and typing, with the clock moved by hand.
+// The book has the first-run accounts ("Cash", "Bank Accounts", "Credit
+// Card") and categories, the main currency USD (2 decimals), EUR at 1.5 USD
+// (2 decimals) and JPY at 0.0067 USD (0 decimals); "Bank Accounts" keeps
+// yen.
+class EntryTest : public ::testing::Test {
+  public:
+    explicit EntryTest(const std::string& locale = "en_US") : home(locale) {
+        Config::initSelf();
+        ui::Application::sharedApplication().reset();
+        AppStartAction::sharedAppStartAction().reset();
+        AppServices::shared() = AppServices{};
+        fnd::UserDefaults::resetStandardUserDefaults();
+        AppWiring::installServices();
+        AppServices::shared().exitProcess = [](int) {};
+    }
+    ~EntryTest() override {
+        CommonView::HideLoadingWaiting();
+        if (auto bubble = CommonView::toastBubble()) bubble->removeFromSuperview();
+        console_.reset();
+        app.reset();
+        AppServices::shared() = AppServices{};
+        ui::Application::sharedApplication().reset();
+    }
+
+    void SetUp() override { launch(); }
+
+    void launch() {
+        app = std::make_shared<quentaAppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+        app->applicationDidBecomeActive();
+        mbtest::pump(1);
+        makeCurrencies();
+        console_ = std::make_unique<AppConsole>(*app, out_);
+    }
+
+    void makeCurrencies() {
+        CurrencyRepository currencies;
+        currencies.addMainCurrency("USD");
+        currencies.addCurrencyRate("USD", "EUR", 1.5);
+        currencies.addCurrencyRate("USD", "JPY", 0.0067);
+        CommonData::ReloadTheData();
+        eur = currencies.getCurrencyByMainIsoAndIso("USD", "EUR");
+        jpy = currencies.getCurrencyByMainIsoAndIso("USD", "JPY");
+        usd = mb::CurrencySettings::shared().mainCurrency;
+        ASSERT_TRUE(usd && eur && jpy);
+        const auto accounts = CommonData::getUseAssetList("");
+        ASSERT_GE(accounts.size(), 2u);
+        cash = accounts[0];
+        auto bank = accounts[1];
+        bankAccount = bank;
+        bank->setCurrencyUid(jpy->uid());
+        AssetRepository().updateAsset(bank);
+        CommonData::ReloadTheData();
+    }
+
+    // ---- acting as a person
+    void tap(const std::string& what) {
+        const auto outcome = console_->execute("tap " + what);
+        ASSERT_TRUE(outcome.ok) << outcome.error << "\n" << console_->screen();
+        mbtest::pump(0.5);
+    }
+    void type(const std::string& text) {
+        const auto outcome = console_->execute("type " + text);
+        ASSERT_TRUE(outcome.ok) << outcome.error;
+        mbtest::pump(0.1);
+    }
+    // Taps each key of a blank-separated sequence on the keypad.
+    void keys(const std::string& sequence) {
+        std::istringstream in(sequence);
+        std::string key;
+        while (in >> key) tap(key);
+    }
+    bool find(const std::string& what) {
+        return console_->screen().find(what) != std::string::npos;
+    }
+    std::string screenText() { return console_->screen(); }
+    void openNewExpense() { tap(NSStringLocalized::localizedXml("config_add_button")); }
+    // The console's back: closes what is presented, else leaves the screen.
+    void back() {
+        ASSERT_TRUE(console_->execute("back").ok);
+        mbtest::pump(0.5);
+    }
+
+    // ---- what is on screen
+    std::shared_ptr<ui::NavigationController> records() { return app->inputOutputNavi(); }
+    std::shared_ptr<MoneyInputViewCon> entry() {
+        return std::dynamic_pointer_cast<MoneyInputViewCon>(records()->topViewController());
+    }
+    std::string rootFigure(const std::string& key) {
+        auto root = records()->viewControllers().front();
+        for (const auto& v : root->view()->subviews())
+            if (v->accessibilityIdentifier() == key)
+                if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label->text();
+        return "(none)";
+    }
+    std::string toast() {
+        auto label = CommonView::toastLabel();
+        auto bubble = CommonView::toastBubble();
+        return label && bubble && bubble->superview() ? label->text() : std::string();
+    }
+
+    // ---- the book
+    std::shared_ptr<Asset> account(const std::string& name) {
+        for (const auto& a : CommonData::assetList())
+            if (a->NicName() == name) return a;
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<InOutCome>> liveRecords() {
+        return InOutComeRepository().listInOutCome();
+    }
+
+    mbtest::TempHome home;
+    mbtest::ManualClock clock{kNowMillis};
+    std::shared_ptr<quentaAppDelegate> app;
+    std::shared_ptr<Currency> usd, eur, jpy;
+    // The first two first-run accounts ("Cash" and "Bank Accounts" in
+    // English); the second keeps yen.
+    std::shared_ptr<Asset> cash, bankAccount;
+
+  private:
+    std::ostringstream out_;
+    std::unique_ptr<AppConsole> console_;
+};
+
+}  // namespace entrytest
