@@ -1,6 +1,8 @@
 #include "app/AppWiring.h"
 
+#include "app/PasscodeConfirmStandIn.h"
 #include "app/base/AppServices.h"
+#include "categories/screens/CategoryScreens.h"
 #include "controls/CommonView.h"
 #include "foundation/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
@@ -43,6 +45,8 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
+    CategoryScreens::installServices();
+    s.confirmWithPasscode = confirmWithPasscodeStandIn;
     s.deleteAllButCategories = [] {
         InOutComeRepository records;
         CurrencyRepository().deleteAll();

@@ -135,6 +135,9 @@ void installShellServices() {
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
+    s.resetDataAllNotCategory = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
+    };
 }
 
 }  // namespace

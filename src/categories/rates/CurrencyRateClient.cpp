@@ -38,8 +38,9 @@ bool isUsableRate(double value) {
     return std::isfinite(value) && value > 0;
 }
 
-// A text that is wholly one number (blanks around it allowed).
-std::optional<double> numberOfText(std::string_view text) {
+}  // namespace
+
+std::optional<double> CurrencyRateClient::numberOfText(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
@@ -48,6 +49,8 @@ std::optional<double> numberOfText(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
+
+namespace {
 
 // The error of a non-200 answer: the server's own code when its body says
 // one, else the generic cloud failure; the status is the error's code.

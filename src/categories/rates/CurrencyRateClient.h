@@ -69,4 +69,7 @@ class CurrencyRateClient {
     static constexpr const char* kBadCodeDomain = "CURRENCY_CODE";
 
     static bool isValidCode(std::string_view code);
+    // The number a text wholly is ("." as decimal sign, blanks around it
+    // allowed), else nothing; "nan" and "inf" read as themselves.
+    static std::optional<double> numberOfText(std::string_view text);
 };
