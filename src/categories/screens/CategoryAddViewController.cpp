@@ -98,6 +98,7 @@ void CategoryAddViewController::viewDidLoad() {
     if (hasParentRow()) {
         phCategory_ = std::make_shared<PlaceholderButton>();
         phCategory_->setPlaceholder(xml("category"), kCaptionWidth);
+        phCategory_->setAccessibilityLabel(xml("category"));
         phCategory_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         phCategory_->setTitleEdgeInsets({0, kCaptionedFieldX, 0, 10});
         phCategory_->titleLabel()->setAdjustsFontSizeToFitWidth(true);

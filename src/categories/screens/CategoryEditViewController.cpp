@@ -173,6 +173,7 @@ void CategoryEditViewController::reloadViewController() {
     topLabel_->setText(NSStringLocalized::localizedXml(isMoveMode() ? "choose_category_to_move"
                                                                     : "config2_list3"));
     if (!isMoveMode()) switch_->setOn(isSubCategoryOn());
+    switch_->setAccessibilityLabel(NSStringLocalized::localizedXml("config2_list3"));
     setTitle(inOutType == 1 ? Config::appTextExpenses() : Config::appTextIncome());
     categorySetting();
     tableSubView_->reloadData();
