@@ -79,9 +79,15 @@ void CurrencyListViewCon::makeDisplayArray() {
     for (const AppCurrency& entry : CalcCurrency::getArrayAppCurrency()) {
         const std::string& line = entry.longIso;
         if (currencyListType == CurrencyListType::AddSubCurrency) {
-            bool left = fnd::text::contains(line, "(" + settings.countryMoney + ")");
+            // By symbol marker and by code: a main currency whose stored
+            // symbol is the short one ("$" beside "(US$)") is still left out.
+            const std::string iso = isoOfLine(line);
+            bool left = fnd::text::contains(line, "(" + settings.countryMoney + ")") ||
+                        (settings.mainCurrency && iso == settings.mainCurrency->iso());
             for (const auto& c : excepArray)
-                if (c && fnd::text::contains(line, "(" + c->symbol() + ")")) left = true;
+                if (c && (fnd::text::contains(line, "(" + c->symbol() + ")") ||
+                          (!c->iso().empty() && iso == c->iso())))
+                    left = true;
             if (left) continue;
         }
         lines.push_back(line);
@@ -327,6 +333,8 @@ void CurrencyListViewCon::textDidChange(ui::SearchBar&, const std::string& searc
                 arraySearchResult.push_back(line);
         }
     tableSubView_->reloadData();
+    // The results start at the top, wherever the full list was scrolled to.
+    tableSubView_->setContentOffset({0, -tableSubView_->contentInset().top});
 }
 
 void CurrencyListViewCon::searchBarSearchButtonClicked(ui::SearchBar& bar) {

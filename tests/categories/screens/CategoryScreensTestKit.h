@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -99,6 +100,17 @@ class CategoryScreensTest : public ::testing::Test {
     void openMore(const char* key) {
         command("tab 3");
         tap(text(key));
+    }
+    // Lets the manual clock and real time run (for answers from the network
+    // thread) until `done`; false after about ten seconds.
+    bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 200; ++i) {
+            mbtest::pump(0.1);
+            if (done()) return true;
+            mbtest::runUntil(done, 0.05);
+            if (done()) return true;
+        }
+        return false;
     }
     bool find(const std::string& what) { return screenText().find(what) != std::string::npos; }
     std::string screenText() { return console_->screen(); }
