@@ -1,5 +1,7 @@
 #include "categories/screens/CurrencyListViewCon.h"
 
+#include <algorithm>
+
 #include "app/base/AppServices.h"
 #include "categories/CalcCurrency.h"
 #include "categories/rates/MainCurrencyChange.h"
@@ -147,8 +149,16 @@ void CurrencyListViewCon::toggleSections(int tappedSection) {
     tableSubView_->reloadData();
     if (!sectionToggle && tappedSection >= 0 &&
         tableSubView_->numberOfRowsInSection(tappedSection) > 0)
-        tableSubView_->scrollToRowAtIndexPath({tappedSection, 0}, ui::TableViewScrollPosition::Top,
-                                              false);
+        scrollRowBelowHeader({tappedSection, 0});
+}
+
+// The row at the top, below its section's pinned header rather than under it.
+void CurrencyListViewCon::scrollRowBelowHeader(ui::IndexPath indexPath) {
+    tableSubView_->scrollToRowAtIndexPath(indexPath, ui::TableViewScrollPosition::Top, false);
+    if (isSearching()) return;
+    ui::Point offset = tableSubView_->contentOffset();
+    offset.y = std::max(-tableSubView_->contentInset().top, offset.y - kHeaderHeight);
+    tableSubView_->setContentOffset(offset);
 }
 
 // ---- life cycle
@@ -221,8 +231,7 @@ void CurrencyListViewCon::viewWillAppear(bool animated) {
     tableSubView_->reloadData();
     setTitle(xml("config_setting_list3_title"));
     if (currencyListType == CurrencyListType::MainCurrency && sectionInt != kNoMark)
-        tableSubView_->scrollToRowAtIndexPath({sectionInt, rowInt},
-                                              ui::TableViewScrollPosition::Top, false);
+        scrollRowBelowHeader({sectionInt, rowInt});
     std::weak_ptr<CurrencyListViewCon> weak =
         std::static_pointer_cast<CurrencyListViewCon>(shared_from_this());
     if (currencyListType == CurrencyListType::AddSubCurrency)

@@ -109,6 +109,7 @@ class CurrencyListViewCon : public BaseViewController,
     void convertWithRates(const std::optional<CurrencyRateReply>& reply);
     void finishReset();
     void deselectLater(ui::IndexPath indexPath);
+    void scrollRowBelowHeader(ui::IndexPath indexPath);
     void leave();
     std::shared_ptr<ui::View> cellView(ui::IndexPath indexPath);
     std::string changeMessage(const std::string& secondLine) const;
