@@ -47,6 +47,9 @@ void installServices() {
     };
     CategoryScreens::installServices();
     s.confirmWithPasscode = confirmWithPasscodeStandIn;
+    // The recurring rules write their due records at start-up, on return to
+    // the foreground and after a sync.
+    s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
     s.deleteAllButCategories = [] {
         InOutComeRepository records;
         CurrencyRepository().deleteAll();

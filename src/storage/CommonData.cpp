@@ -601,7 +601,11 @@ std::optional<std::string> CommonData::subCategoryName(const InOutCome& record) 
 }
 
 std::string CommonData::categoryName(const InOutCome& record) {
-    std::optional<CategoryModel> model = CategoryModel::initCategoryUid(record.categoryUid());
+    return categoryNameByCategoryUid(record.categoryUid());
+}
+
+std::string CommonData::categoryNameByCategoryUid(const std::string& uid) {
+    std::optional<CategoryModel> model = CategoryModel::initCategoryUid(uid);
     if (model) {
         if (model->status != mb::CategoryStatus::Sub) return model->name;
         std::optional<CategoryModel> parent = CategoryModel::initCategoryUid(model->pUid);

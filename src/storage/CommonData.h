@@ -142,6 +142,7 @@ class CommonData {
     // The name of the record's main category; "none_category" when there is
     // none.
     static std::string categoryName(const InOutCome& record);
+    static std::string categoryNameByCategoryUid(const std::string& uid);
     // "Main/Sub" while sub-categories are on, else the main name; the texts
     // of the pseudo categories for "-2" and "-4".
     static std::string getCategoryFullName(const InOutCome& record);

@@ -277,6 +277,47 @@ class InOutComeRepository : public BaseRepository {
     // Writes the "widgetadd_" keys into the app group and asks for a reload.
     void calcTodayAndYesterdayForWidget();
 
+    // ---- spreadsheet export (InOutComeRepositoryExcel.cpp)
+    // Writes the live records of the period (every one without both days)
+    // as a one-sheet workbook at the path, row by row in constant memory.
+    // The file appears only when complete; false when it could not be made.
+    // Reads what the store file holds (the context's unsaved changes not).
+    bool getExcelData(OptDate startDate, OptDate endDate, const std::string& fileName);
+    // Date, utime, aId: descending for inputTimeType 1, 2 and 5.
+    static std::vector<store::SortDescriptor> sortTxExcel();
+    // Rows of the records table, deleted ones included; 0 on failure.
+    int countTxAll();
+
+    // ---- repairs and conversions of older layouts (InOutComeRepositoryRepair.cpp)
+    void oneCategoryInOutCome();
+    void oneCategoryRepeat();
+    void oneCategoryFavTransaction();
+    // Makes each sub-category whose parent is gone a main category.
+    void updateSubCategoryByNotParent();
+    static std::string getNewSymbol(const std::string& symbol);
+    void migrationInOutComeCurrency(const std::vector<std::shared_ptr<Currency>>& currencies);
+    void migration2192(bool thisEdition);
+    void assetUidFix();
+    void inOutComeUidFix();
+    void inOutComeTransToAssetUidFix();
+    void inOutComeTransDoTypeFix();
+    void installMentFix();
+    void fixAmountMainCurrencyEqual();
+
+    // ---- transfer pairs and account currency (InOutComeRepositoryTransfer.cpp)
+    // The live transfer legs whose pair is broken, in row order.
+    Records moveInOutComeProblem();
+    // Re-ties each broken live leg to a same-day counterpart under a new key.
+    void fixMoveInOutComeData();
+    // Ties each lone live leg to a same-second counterpart under its key.
+    void fixMoveInOutComeData2192();
+    // The account's balance (linked cards included) in the new currency.
+    double getInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency* orgCurrency,
+                                               const Currency& newCurrency);
+    // Rewrites amountAccount of the account's live records in the new
+    // currency, saves, then stamps them for sync; false when a save failed.
+    bool updateInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency& currency);
+
   private:
     store::Connection* rawDB() const;
     Records fetch(const store::FetchRequest& request);

@@ -15,7 +15,11 @@
 #include "storage/CurrencySettings.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/StoreStack.h"
 #include "storage/Tag.h"
+#include "foundation/DateHelper.h"
 #include "storage/TagRepository.h"
 
 namespace apptest {
@@ -59,6 +63,27 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     // The tags are made once per store.
     AppServices::shared().initTag();
     EXPECT_EQ(TagRepository().tagList().size(), 2u);
+}
+
+TEST_F(WiringTest, StartAppWritesTheDueRecordsOfRecurringRules) {
+    launchAndActivate();
+    mbtest::pump(3);
+    auto rule = std::dynamic_pointer_cast<RepeatTransaction>(
+        StoreStack::shared()->managedObjectContext()->insertObject("RepeatTransaction", "RULE"));
+    rule->setRepeatType(5);  // every day
+    rule->setDoType(1);
+    rule->setAmountSub(4.5);
+    rule->setAssetUid(CommonData::assetList().front()->uid());
+    rule->setCategoryUid(CommonData::mainCategoryList().front()->uid());
+    rule->setNextDate(DateHelper::timeIntervalMillisecond(DateHelper::addDay(fnd::Date::now(), -2)));
+    ASSERT_TRUE(StoreStack::shared()->managedObjectContext()->save());
+    app->startApp();
+    InOutComeRepository records;
+    std::size_t made = 0;
+    for (const auto& r : records.listInOutCome())
+        if (r->uid().rfind("RULE_", 0) == 0) ++made;
+    EXPECT_EQ(made, 3u);  // two days ago, yesterday and today
+    EXPECT_GT(rule->nextDate(), DateHelper::timeIntervalMillisecond(fnd::Date::now()));
 }
 
 TEST_F(WiringTest, LoadingOverlayFromTheShellAndFromFoundation) {

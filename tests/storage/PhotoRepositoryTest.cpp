@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "StorageFixture.h"
+#include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
+#include "foundation/SignInTestKit.h"
 #include "storage/AddPhoto.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/Photo.h"
@@ -140,6 +142,47 @@ TEST_F(PhotoRepositoryTest, OldFileNamesGetAUuidCopyOncePerDay) {
     auto later = row("IMG_3.jpg", 0, 1, 3);
     repo.photoFileNameFix280();
     EXPECT_EQ(later->fileName(), "IMG_3.jpg");
+}
+
+TEST_F(PhotoRepositoryTest, SamePictureReusesTheSignedInUsersCloudCopy) {
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
+    auto first = repo.addPhoto(picture(0x445566ff), std::string("R1"), false);
+    ASSERT_TRUE(first);
+    const auto cloud = PathUtil::cloudPhotoDirectoryPath();
+    ASSERT_TRUE(cloud);
+    // The only copy is the one the sync engine downloaded.
+    fs::rename(PathUtil::photoFolder() / first->fileName(), *cloud / first->fileName());
+    auto second = repo.addPhoto(picture(0x445566ff), std::string("R2"), false);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->fileName(), first->fileName());
+
+    // Signed out there is no cloud folder to look in: a new file is written.
+    fs::remove(*cloud / first->fileName());
+    auto third = repo.addPhoto(picture(0x445566ff), std::string("R3"), false);
+    ASSERT_TRUE(third);
+    EXPECT_NE(third->fileName(), first->fileName());
+    EXPECT_TRUE(inFolder(third->fileName()));
+}
+
+TEST_F(PhotoRepositoryTest, PhotosWithoutRecordUidFindTheirRecordByOldKey) {
+    auto record = mb::entity::as<InOutCome>(context().insertObject(InOutCome::kEntityName, "R15"));
+    record->setAId(15);
+    auto lost = row("a.jpg", 0, 2, 10, "");
+    lost->setInOutComeId(15);
+    auto noKey = row("b.jpg", 0, 2, 10, "");
+    auto deleted = row("c.jpg", 1, 2, 10, "");
+    deleted->setInOutComeId(15);
+    auto fine = row("d.jpg", 0, 2, 10, "R99");
+    fine->setInOutComeId(15);
+    ASSERT_TRUE(context().save());
+    repo.photoInOutComeAidFix();
+    repo.photoInOutComeAidFix();
+    EXPECT_EQ(lost->txUid(), "R15");
+    EXPECT_EQ(noKey->txUid(), "");
+    EXPECT_EQ(deleted->txUid(), "");
+    EXPECT_EQ(fine->txUid(), "R99");
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(lost->utime(), 10);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 #include "storage/Etc.h"
+#include "storage/FavTransaction.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "support/ManualClock.h"
@@ -279,6 +280,57 @@ TEST(RepeatNames, ListsTheCodesInDisplayOrderWithTheirNames) {
     EXPECT_EQ(names[1], "Weekdays");
     EXPECT_EQ(names[7], "End of every month");
     fnd::Bundle::mainBundle().setPreferredLanguages({});
+}
+
+TEST_F(RepeatGeneratorTest, CurrencyConversionNamesTheCurrencyAndScalesHundredths) {
+    auto usd = insert<Currency>("USD_USD");
+    usd->setAId(1);
+    usd->setMainIso("USD");
+    usd->setIso("USD");
+    usd->setSymbol("US$");
+    usd->setIsMainCurrency(1);
+    auto jpy = insert<Currency>("USD_JPY");
+    jpy->setAId(2);
+    jpy->setMainIso("USD");
+    jpy->setIso("JPY");
+    jpy->setSymbol("JP￥");
+    mb::CurrencySettings::shared().mainCurrency = usd;
+    auto euroLess = rule(1, 1, daysFromToday(3));  // its symbol is not a stored currency
+    euroLess->setCurrency_sub("€|Euro");
+    euroLess->setAmountSub(1250);
+    auto yen = insert<RepeatTransaction>("R2");
+    yen->setCurrency_sub("JP￥");
+    yen->setAmountSub(500);
+    auto fav = insert<FavTransaction>("F1");
+    fav->setCurrency_sub("US$|Dollar");
+    fav->setAmountSub(999);
+    ASSERT_TRUE(context().save());
+    repo.migrationRepeatCurrency();
+    EXPECT_EQ(euroLess->currencyId(), 1);
+    EXPECT_DOUBLE_EQ(euroLess->amountSub(), 12.5);
+    EXPECT_EQ(yen->currencyId(), 2);
+    EXPECT_DOUBLE_EQ(yen->amountSub(), 500);
+    EXPECT_EQ(fav->currencyId(), 1);
+    EXPECT_DOUBLE_EQ(fav->amountSub(), 9.99);
+}
+
+TEST_F(RepeatGeneratorTest, NextDatesInSecondsBecomeMillisecondsOnce) {
+    auto seconds = rule(1, 1, 1700000000);
+    auto millis = insert<RepeatTransaction>("R2");
+    millis->setNextDate(1700000000000);
+    ASSERT_TRUE(context().save());
+    repo.migration2194();
+    repo.migration2194();
+    EXPECT_EQ(seconds->nextDate(), 1700000000000);
+    EXPECT_EQ(millis->nextDate(), 1700000000000);
+}
+
+TEST_F(RepeatGeneratorTest, DeleteAllRemovesEveryRuleDeletedOnesToo) {
+    rule(1, 1, daysFromToday(3));
+    insert<RepeatTransaction>("R2")->setIsDel(1);
+    ASSERT_TRUE(context().save());
+    repo.deleteAll();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZREPEATTRANSACTION"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,437 @@
+// Sync and export figures on generated books, each beside the loop a person
+// would write by hand for the same result, in alternating rounds:
+// - delta apply: a delta file of 100k transaction records (a fifth of them
+//   newer versions of stored records, the rest new) parsed and applied into
+//   a 1M-record store, beside nlohmann parsing plus one transaction of
+//   prepared SELECT/UPDATE/INSERT statements;
+// - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
+//   loop over the same SELECT writing the same cells (constant memory), with
+//   the peak resident memory of each side.
+// QUICK=1 uses 10k books and a 10k delta.
+
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+
+#include "bench/BenchSupport.h"
+#include "bench/BookGenerator.h"
+#include "cloud/SaveDelta.h"
+#include "foundation/Config.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Uuid.h"
+#include "storage/CommonData.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path cacheFolder() {
+    if (const char* env = std::getenv("MIRABOOK_BENCH_BOOKS"); env && *env) return env;
+    return MB_BENCH_BOOK_CACHE;
+}
+
+std::string label(std::int64_t records) {
+    return records >= 1000000 ? std::to_string(records / 1000000) + "M"
+                              : std::to_string(records / 1000) + "k";
+}
+
+// Peak resident memory since the last reset, in MiB (Linux: VmHWM, reset by
+// writing 5 to clear_refs).
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double peakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+std::vector<std::string> column(sqlite3* db, const char* sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+    sqlite3_finalize(st);
+    return out;
+}
+
+bool copyBook(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::remove(to, ec);
+    fs::remove(fs::path(to.string() + "-journal"), ec);
+    return fs::copy_file(from, to, ec) && !ec;
+}
+
+// ---- the delta
+
+// A body of `count` transaction records: every fifth a newer version of a
+// stored recent record, the others new records in the book's last months.
+std::string makeDelta(const fs::path& book, std::size_t count) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(book.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto recent = column(db, "SELECT ZUID FROM ZINOUTCOME ORDER BY Z_PK DESC LIMIT 200000");
+    const auto accounts = column(db, "SELECT ZUID FROM ZASSET WHERE ZISDEL = 0 OR ZISDEL IS NULL");
+    const auto categories = column(db, "SELECT ZUID FROM ZCATEGORY WHERE ZSTATUS = 2");
+    sqlite3_close(db);
+    std::mt19937_64 rng(7);
+    // Each stored record is changed once.
+    std::shuffle(recent.begin(), recent.end(), rng);
+    std::size_t nextRecent = 0;
+    const std::int64_t lastDay = 1767139200000;  // 2025-12-31 UTC, ms
+    std::string body;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool update = i % 5 == 0 && nextRecent < recent.size();
+        const std::int64_t date = lastDay - static_cast<std::int64_t>(rng() % (90ull * 86400000));
+        nlohmann::json dt = {
+            {"uid", update ? recent[nextRecent++] : fnd::Uuid::make()},
+            {"asUid", accounts[rng() % accounts.size()]},
+            {"amt", static_cast<double>(rng() % 100000) / 100},
+            {"amtSub", static_cast<double>(rng() % 100000) / 100},
+            {"amtAs", static_cast<double>(rng() % 100000) / 100},
+            {"cardDivideUid", ""}, {"cardDivideMonthStr", ""}, {"cardDivideMonth", 0},
+            {"ctgUid", categories[rng() % categories.size()]},
+            {"curUid", "USD_USD"}, {"doType", 1}, {"txUidFee", ""}, {"isDel", 0}, {"mark", 0},
+            {"memo", "lunch with a colleague"}, {"content", "Corner Café"}, {"smsOrigin", ""},
+            {"smsParseContent", ""}, {"toAsUid", ""}, {"txUidTrans", ""}, {"txDate", date},
+            {"txDateStr", "2025-12-01"}, {"smsRdate", ""},
+            {"mDate", std::int64_t{1800000000000} + static_cast<std::int64_t>(i)}};
+        nlohmann::json record = {{"dt", std::move(dt)}, {"sv", 19}, {"tp", "tx"}};
+        body += *fnd::Json::write(record, fnd::Json::KeyOrder::Sorted) + ",";
+    }
+    return body;
+}
+
+// The program: the applier on the store stack.
+struct Ours {
+    std::unique_ptr<StoreStack> stack;
+    void open(const fs::path& file) {
+        stack = std::make_unique<StoreStack>([file] { return file; });
+        stack->managedObjectContext();
+        StoreStack::setShared(stack.get());
+    }
+    void close() {
+        StoreStack::setShared(nullptr);
+        stack.reset();
+    }
+};
+
+// The hand-written loop: parse, then one transaction of prepared statements.
+double bareApply(const fs::path& file, const std::string& body) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    auto records = nlohmann::json::parse("[" + body.substr(0, body.size() - 1) + "]");
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *find, *update, *insert, *maxKey, *ent;
+    sqlite3_prepare_v2(db, "SELECT Z_PK, ZUTIME FROM ZINOUTCOME WHERE ZUID = ?", -1, &find, nullptr);
+    const char* columns =
+        "ZASSETUID, ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCARDDIVIDEUID, ZCARDDIVIDEMONTHSTR, "
+        "ZCARDDIVIDEMONTH, ZCATEGORYUID, ZCURRENCYUID, ZDO_TYPE, ZISDEL, ZMARK, ZMEMO, ZCONTENT, "
+        "ZSMSORIGINE, ZSMSPARSECONTENTS, ZTOASSETUID, ZTXUIDTRANS, ZDATE, ZTXDATESTR, ZSMSRDATE, "
+        "ZUTIME, ZISSYNCED";
+    sqlite3_prepare_v2(db,
+                       (std::string("UPDATE ZINOUTCOME SET (") + columns +
+                        ") = (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?), Z_OPT = Z_OPT + 1 "
+                        "WHERE Z_PK = ?")
+                           .c_str(),
+                       -1, &update, nullptr);
+    sqlite3_prepare_v2(db,
+                       (std::string("INSERT INTO ZINOUTCOME (") + columns +
+                        ", Z_PK, Z_ENT, Z_OPT, ZUID) VALUES "
+                        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,1,?)")
+                           .c_str(),
+                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "SELECT MAX(Z_PK) FROM ZINOUTCOME", -1, &maxKey, nullptr);
+    sqlite3_step(maxKey);
+    sqlite3_int64 nextKey = sqlite3_column_int64(maxKey, 0);
+    sqlite3_finalize(maxKey);
+    sqlite3_prepare_v2(db, "SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'", -1, &ent,
+                       nullptr);
+    sqlite3_step(ent);
+    const int entity = sqlite3_column_int(ent, 0);
+    sqlite3_finalize(ent);
+    double changed = 0;
+    for (const auto& r : records) {
+        const auto& dt = r["dt"];
+        const std::string& uid = dt["uid"].get_ref<const std::string&>();
+        const std::int64_t mDate = dt["mDate"].get<std::int64_t>();
+        sqlite3_bind_text(find, 1, uid.c_str(), static_cast<int>(uid.size()), SQLITE_STATIC);
+        sqlite3_stmt* st = insert;
+        if (sqlite3_step(find) == SQLITE_ROW) {
+            if (sqlite3_column_int64(find, 1) >= mDate) {
+                sqlite3_reset(find);
+                continue;
+            }
+            st = update;
+            sqlite3_bind_int64(update, 24, sqlite3_column_int64(find, 0));
+        } else {
+            sqlite3_bind_int64(insert, 24, ++nextKey);
+            sqlite3_bind_int(insert, 25, entity);
+            sqlite3_bind_text(insert, 26, uid.c_str(), static_cast<int>(uid.size()),
+                              SQLITE_STATIC);
+        }
+        sqlite3_reset(find);
+        int i = 0;
+        auto text = [&](const char* key) {
+            const std::string& t = dt[key].get_ref<const std::string&>();
+            sqlite3_bind_text(st, ++i, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        };
+        text("asUid");
+        sqlite3_bind_double(st, ++i, dt["amt"].get<double>());
+        sqlite3_bind_double(st, ++i, dt["amtSub"].get<double>());
+        sqlite3_bind_double(st, ++i, dt["amtAs"].get<double>());
+        text("cardDivideUid");
+        text("cardDivideMonthStr");
+        sqlite3_bind_text(st, ++i, std::to_string(dt["cardDivideMonth"].get<int>()).c_str(), -1,
+                          SQLITE_TRANSIENT);
+        text("ctgUid");
+        text("curUid");
+        sqlite3_bind_text(st, ++i, std::to_string(dt["doType"].get<int>()).c_str(), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, ++i, dt["isDel"].get<int>());
+        sqlite3_bind_int(st, ++i, dt["mark"].get<int>());
+        text("memo");
+        text("content");
+        text("smsOrigin");
+        text("smsParseContent");
+        text("toAsUid");
+        text("txUidTrans");
+        sqlite3_bind_double(st, ++i,
+                            static_cast<double>(dt["txDate"].get<std::int64_t>() / 1000) -
+                                978307200.0);
+        text("txDateStr");
+        text("smsRdate");
+        sqlite3_bind_int64(st, ++i, mDate);
+        sqlite3_bind_int(st, ++i, 2);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        ++changed;
+    }
+    sqlite3_stmt* keys;
+    sqlite3_prepare_v2(db, "UPDATE Z_PRIMARYKEY SET Z_MAX = ? WHERE Z_ENT = ?", -1, &keys, nullptr);
+    sqlite3_bind_int64(keys, 1, nextKey);
+    sqlite3_bind_int(keys, 2, entity);
+    sqlite3_step(keys);
+    sqlite3_finalize(keys);
+    sqlite3_finalize(find);
+    sqlite3_finalize(update);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return changed;
+}
+
+void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::path& home,
+                std::size_t count) {
+    const std::string figure = "delta apply " + label(static_cast<std::int64_t>(count));
+    const std::string bookLabel = label(mb::bench::quick() ? 10000 : 1000000);
+    if (!runner.selected(figure, bookLabel)) return;
+    const std::string body = makeDelta(book, count);
+    const fs::path work = home / "work.sqlite";
+    auto ours = std::make_shared<Ours>();
+    mb::bench::Pair pair;
+    pair.figure = figure;
+    pair.book = bookLabel;
+    pair.warmUp = false;
+    pair.rounds = mb::bench::quick() ? 3 : 5;
+    pair.beforeOurs = [=] {
+        ours->close();
+        copyBook(book, work);
+        ours->open(work);
+    };
+    pair.ours = [=] {
+        SaveDelta saver(*ours->stack);
+        auto records = SaveDelta::listWithDeltaData(body);
+        saver.saveCloudDataToMyDB(records, 2);
+        return static_cast<double>(saver.report().applied);
+    };
+    pair.beforeBare = [=] {
+        ours->close();
+        copyBook(book, work);
+    };
+    pair.bare = [=] { return bareApply(work, body); };
+    runner.run(pair);
+    ours->close();
+}
+
+// ---- the spreadsheet
+
+struct ExportRow {
+    const char* sql =
+        "SELECT ZDATE, ZASSETUID, ZTOASSETUID, ZCATEGORYUID, ZDO_TYPE, ZCONTENT, "
+        "ZCARDDIVIDEMONTHSTR, ZAMOUNT, ZMEMO, ZAMOUNTSUB, ZCURRENCYUID, ZAMOUNTACCOUNT FROM "
+        "ZINOUTCOME WHERE ZISDEL IS NOT 1 ORDER BY ZDATE DESC, ZUTIME DESC, ZAID DESC, Z_PK";
+};
+
+std::unordered_map<std::string, std::string> nameMap(sqlite3* db, const char* sql) {
+    std::unordered_map<std::string, std::string> out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* k = sqlite3_column_text(st, 0);
+        const unsigned char* v = sqlite3_column_text(st, 1);
+        if (k && v) out[reinterpret_cast<const char*>(k)] = reinterpret_cast<const char*>(v);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The same cells written by hand: names from three small maps, the kind's
+// label from a table, dates split with the C library in UTC (the book's zone).
+double bareExport(const fs::path& book, const fs::path& out) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(book.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto accounts = nameMap(db, "SELECT ZUID, ZNICNAME FROM ZASSET");
+    auto mains = nameMap(db,
+                         "SELECT c.ZUID, COALESCE(p.ZNAME, c.ZNAME) FROM ZCATEGORY c LEFT JOIN "
+                         "ZCATEGORY p ON c.ZSTATUS = 2 AND p.ZUID = c.ZPUID");
+    auto subs = nameMap(db, "SELECT ZUID, ZNAME FROM ZCATEGORY WHERE ZSTATUS = 2");
+    auto isos = nameMap(db, "SELECT ZUID, ZISO FROM ZCURRENCY");
+    const std::unordered_map<std::string, std::string> labels = {
+        {"0", "Income"}, {"1", "Expenses"}, {"3", "Transfer out"}, {"4", "Transfer in"},
+        {"7", "Balance +"}, {"8", "Balance -"}};
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const std::string tmp = out.parent_path().string();
+    options.tmpdir = const_cast<char*>(tmp.c_str());
+    lxw_workbook* wb = workbook_new_opt(out.c_str(), &options);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "MM/dd/yyyy");
+    const double widths[] = {18, 20, 13, 13, 40, 12, 12, 70, 12, 12, 12};
+    for (lxw_col_t c = 0; c < 11; ++c) worksheet_set_column(ws, c, c, widths[c], nullptr);
+    const char* header[] = {"Date", "Account", "Category", "Sub", "Content", "USD",
+                            "Kind", "Memo", "Amount", "Currency", "Account"};
+    for (lxw_col_t c = 0; c < 11; ++c) worksheet_write_string(ws, 0, c, header[c], nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ExportRow().sql, -1, &st, nullptr);
+    lxw_row_t r = 1;
+    auto text = [&](lxw_col_t c, const std::string& t) {
+        if (!t.empty()) worksheet_write_string(ws, r, c, t.c_str(), nullptr);
+    };
+    auto col = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+    };
+    auto find = [](const std::unordered_map<std::string, std::string>& m, const std::string& k) {
+        auto it = m.find(k);
+        return it == m.end() ? std::string() : it->second;
+    };
+    for (; sqlite3_step(st) == SQLITE_ROW; ++r) {
+        const std::time_t t = static_cast<std::time_t>(sqlite3_column_double(st, 0) + 978307200);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        lxw_datetime dt{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                        static_cast<double>(tm.tm_sec)};
+        worksheet_write_datetime(ws, r, 0, &dt, date);
+        const std::string kind = col(4);
+        text(1, find(accounts, col(1)));
+        if (kind == "0" || kind == "1") {
+            text(2, find(mains, col(3)));
+            text(3, find(subs, col(3)));
+        } else if (kind == "7" || kind == "8") {
+            text(2, "Balance");
+        } else {
+            text(2, find(accounts, col(2)));
+        }
+        std::string content = col(5);
+        std::erase(content, '\n');
+        if (const std::string p = col(6); !p.empty()) content += " " + p;
+        text(4, content);
+        worksheet_write_number(ws, r, 5, sqlite3_column_double(st, 7), nullptr);
+        text(6, find(labels, kind));
+        std::string memo = col(8);
+        std::erase(memo, '\n');
+        text(7, memo);
+        worksheet_write_number(ws, r, 8, sqlite3_column_double(st, 9), nullptr);
+        text(9, find(isos, col(10)));
+        worksheet_write_number(ws, r, 10, sqlite3_column_double(st, 11), nullptr);
+    }
+    sqlite3_finalize(st);
+    workbook_close(wb);
+    sqlite3_close(db);
+    return static_cast<double>(r - 1);
+}
+
+void spreadsheet(mb::bench::PairRunner& runner, const fs::path& book, const std::string& bookLabel,
+                 const fs::path& home) {
+    if (!runner.selected("spreadsheet export", bookLabel)) return;
+    auto stack = std::make_shared<StoreStack>([book] { return book; });
+    stack->managedObjectContext();
+    StoreStack::setShared(stack.get());
+    CommonData::ReloadTheData();
+    auto peaks = std::make_shared<std::pair<double, double>>(0, 0);
+    mb::bench::Pair pair;
+    pair.figure = "spreadsheet export";
+    pair.book = bookLabel;
+    pair.warmUp = false;
+    pair.rounds = mb::bench::quick() ? 3 : 5;
+    const fs::path out = home / "export.xlsx";
+    pair.beforeOurs = [] { resetPeak(); };
+    pair.beforeBare = [] { resetPeak(); };
+    pair.ours = [=] {
+        InOutComeRepository repo(*stack);
+        repo.getExcelData(std::nullopt, std::nullopt, out.string());
+        peaks->first = std::max(peaks->first, peakMiB());
+        return static_cast<double>(repo.countTxAll() > 0);
+    };
+    pair.bare = [=] {
+        const double rows = bareExport(book, out);
+        peaks->second = std::max(peaks->second, peakMiB());
+        return static_cast<double>(rows > 0);
+    };
+    runner.run(pair);
+    std::ostringstream note;
+    note.precision(3);
+    note << "spreadsheet export " << bookLabel << ": peak resident memory ours " << peaks->first
+         << " MiB, bare " << peaks->second << " MiB; file " << fs::file_size(out) / 1048576
+         << " MiB";
+    runner.note(note.str());
+    CommonData::Clean();
+    StoreStack::setShared(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    mb::bench::PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    const fs::path home = mb::bench::throwAwayHome("mirabook-sync-");
+    if (home.empty()) return 1;
+    Config::initSelf();
+    const std::vector<std::int64_t> sizes = mb::bench::quick()
+                                                ? std::vector<std::int64_t>{10000}
+                                                : std::vector<std::int64_t>{100000, 1000000};
+    fs::path largest;
+    for (std::int64_t records : sizes) {
+        mb::bench::BookOptions options;
+        options.records = records;
+        options.timeZone = "UTC";
+        auto file = mb::bench::BookGenerator(options).cached(cacheFolder());
+        if (!file) {
+            std::cerr << "no book: " << file.error().message << "\n";
+            return 1;
+        }
+        spreadsheet(runner, *file, label(records), home);
+        largest = *file;
+    }
+    const std::size_t deltaSize = mb::bench::quick() ? 10000 : 100000;
+    deltaApply(runner, largest, home, deltaSize);
+    runner.printTable(mb::bench::quick() ? "" : "100k", "1M");
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    return 0;
+}

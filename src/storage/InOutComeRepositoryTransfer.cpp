@@ -1,0 +1,196 @@
+#include <cmath>
+#include <functional>
+
+#include "foundation/DateHelper.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/FetchRequest.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreCodes.h"
+
+namespace {
+
+constexpr const char* kTag = "InOutComeRepository";
+using Predicate = store::Predicate;
+using Record = InOutComeRepository::Record;
+
+// The repairs work on legs whose isDel is 0 or null only.
+bool isLive(const InOutCome& r) { return r.value("isDel").isNull() || r.isDel() == 0; }
+
+bool isLeg(const InOutCome& r) { return r.kind().isTransfer(); }
+
+int otherKind(const InOutCome& r) { return r.kind().otherLeg().code(); }
+
+bool sameWhole(double a, double b) { return std::trunc(a) == std::trunc(b); }
+
+// The two legs name each other and agree on accounts and amounts.
+bool consistentPair(const InOutCome& leg, const InOutCome* partner) {
+    if (!partner || !isLeg(*partner)) return false;
+    return sameWhole(leg.amountSub(), partner->amountSub()) &&
+           leg.assetUid() == partner->toAssetUid() && partner->assetUid() == leg.toAssetUid() &&
+           sameWhole(leg.amount(), partner->amount()) && leg.txUidTrans() == partner->txUidTrans();
+}
+
+std::string dayText(const InOutCome& r) {
+    const auto date = r.Date();
+    return date ? std::to_string(DateHelper::intDefault(*date)) : std::string();
+}
+
+void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart) {
+    fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 %@ %@ %@ %d %@ %@ %@ %@ %f %@ %@",
+                                     leg.uid(), partner ? partner->uid() : std::string(),
+                                     counterpart.uid(), leg.isDel(), dayText(leg), leg.Content(),
+                                     leg.memo(), leg.Do_Type(), leg.amount(), leg.assetUid(),
+                                     dayText(leg)));
+}
+
+}  // namespace
+
+InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
+    Records broken;
+    for (const auto& leg : fetch(store::FetchRequest(InOutCome::kEntityName))) {
+        if (!isLive(*leg) || !isLeg(*leg)) continue;
+        const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
+        if (consistentPair(*leg, partner.get())) continue;
+        fnd::Log::info(kTag, fnd::format("이체데이터문제 %@ %d %@ %@ %@ %@ %f %@ %@ %@", leg->uid(),
+                                         leg->isDel(), dayText(*leg), leg->Content(),
+                                         leg->Content(), leg->Do_Type(), leg->amount(),
+                                         leg->assetUid(), dayText(*leg), leg->currencyUid()));
+        broken.push_back(leg);
+    }
+    return broken;
+}
+
+// Live legs of the other kind on the leg's local day between the same two
+// accounts, mirrored, that are not already tied to a consistent partner:
+// re-tying a leg that has its pair would break that pair.
+static InOutComeRepository::Records counterparts(InOutComeRepository& repo,
+                                                 const std::function<InOutComeRepository::Records(
+                                                     const store::FetchRequest&)>& fetch,
+                                                 const InOutCome& leg) {
+    const auto date = leg.Date();
+    if (!date) return {};
+    const auto midnight = DateHelper::dateFromInt(DateHelper::intDefault(*date));
+    if (!midnight) return {};
+    const fnd::Date next = DateHelper::addDay(*midnight, 1);
+    store::FetchRequest request(
+        InOutCome::kEntityName,
+        Predicate::parse("Do_Type == %@ && Date >= %@ && Date < %@ && toAssetUid = %@ && "
+                         "assetUid = %@ && (isDel == null || isDel == 0)",
+                         {std::to_string(otherKind(leg)), *midnight, next, leg.assetUid(),
+                          leg.toAssetUid()}));
+    InOutComeRepository::Records out;
+    for (const auto& candidate : fetch(request)) {
+        const Record its = repo.inOutComeWithTxUidTransDoType(candidate->txUidTrans(),
+                                                              otherKind(*candidate));
+        if (!consistentPair(*candidate, its.get())) out.push_back(candidate);
+    }
+    return out;
+}
+
+void InOutComeRepository::fixMoveInOutComeData() {
+    auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
+    std::vector<store::ObjectPtr> retied;
+    for (const auto& leg : fetch(store::FetchRequest(InOutCome::kEntityName))) {
+        if (!isLive(*leg) || !isLeg(*leg)) continue;
+        const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
+        if (consistentPair(*leg, partner.get())) continue;
+        for (const auto& c : counterparts(*this, fetcher, *leg)) {
+            if (c == leg || dayText(*c) != dayText(*leg) || c->toAssetUid() != leg->assetUid() ||
+                !sameWhole(c->amountSub(), leg->amountSub()))
+                continue;
+            logRetie(*leg, partner.get(), *c);
+            const std::string key = newUid();
+            leg->setTxUidTrans(key);
+            c->setTxUidTrans(key);
+            retied.push_back(leg);
+            retied.push_back(c);
+            break;
+        }
+    }
+    // The new keys must reach the other devices too.
+    if (!retied.empty()) appSyncUpdate(retied);
+}
+
+void InOutComeRepository::fixMoveInOutComeData2192() {
+    fnd::Log::info(kTag, "fixMoveInOutComeData2192");
+    store::AggregateRequest countRequest(InOutCome::kEntityName);
+    countRequest.groupBy = {"txUidTrans"};
+    countRequest.columns = {{store::AggregateRequest::Function::Count, "", "txUidTransCount"}};
+    store::Context* ctx = getContext();
+    if (!ctx) return;
+    auto counted = ctx->aggregate(countRequest);
+    if (!counted) return;
+    Records lone;
+    for (const auto& row : *counted) {
+        if (row["txUidTransCount"].asInt64() != 1) continue;
+        const std::string key = row["txUidTrans"].asText();
+        if (key.empty() || key == mb::PseudoUid::None) continue;
+        if (Record leg = first(Predicate::parse(
+                "txUidTrans = %@ && (isDel == null || isDel == 0) && (Do_Type == %@ || Do_Type "
+                "== %@)",
+                {key, mb::RecordKind::TransferOut.text(), mb::RecordKind::TransferIn.text()})))
+            lone.push_back(leg);
+    }
+    fnd::Log::info(kTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
+    auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
+    auto second = [](const InOutCome& r) {
+        const auto d = r.Date();
+        return d ? DateHelper::stringWithFormat(*d, "yyyyMMddHHmmss") : std::string();
+    };
+    int tied = 0;
+    for (const auto& leg : lone) {
+        for (const auto& c : counterparts(*this, fetcher, *leg)) {
+            if (c == leg || second(*c) != second(*leg) || c->toAssetUid() != leg->assetUid() ||
+                !sameWhole(c->amountSub(), leg->amountSub()))
+                continue;
+            logRetie(*leg, nullptr, *c);
+            c->setTxUidTrans(leg->txUidTrans());
+            ++tied;
+            break;
+        }
+    }
+    fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 count %d", tied));
+    saveLogged("fixMoveInOutComeData2192");
+}
+
+namespace {
+
+// The record's value in the currency: its own amount when it is in that
+// currency, else its main-currency amount converted by the rate.
+double valueIn(const InOutCome& r, const Currency& currency) {
+    if (r.currencyUid() == currency.uid()) return r.amountSub();
+    const auto& main = mb::CurrencySettings::shared().mainCurrency;
+    if (main && main->uid() == currency.uid()) return r.amount();
+    return r.amount() / currency.rate();
+}
+
+}  // namespace
+
+double InOutComeRepository::getInOutComeAmountAccountByCurrnecy(const Asset& asset,
+                                                                const Currency* /*orgCurrency*/,
+                                                                const Currency& newCurrency) {
+    Records records = inOutComeByAssetUid(asset.uid());
+    if (auto& cards = CommonDataSeam::shared().checkCardListByAsset)
+        for (const auto& card : cards(asset.uid(), true)) {
+            Records more = inOutComeByAssetUid(card->uid());
+            records.insert(records.end(), more.begin(), more.end());
+        }
+    double total = 0;
+    for (const auto& r : records) {
+        total += r->kind().addsToAccount() ? valueIn(*r, newCurrency) : -valueIn(*r, newCurrency);
+    }
+    return total;
+}
+
+bool InOutComeRepository::updateInOutComeAmountAccountByCurrnecy(const Asset& asset,
+                                                                 const Currency& currency) {
+    const Records records = inOutComeByAssetUid(asset.uid());
+    for (const auto& r : records) r->setAmountAccount(valueIn(*r, currency));
+    if (!save("updateInOutComeAmountAccountByCurrnecy")) return false;
+    appSyncUpdate(std::vector<store::ObjectPtr>(records.begin(), records.end()));
+    return true;
+}

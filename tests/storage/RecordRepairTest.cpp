@@ -1,0 +1,242 @@
+#include "RecordBookTest.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "foundation/NSStringLocalized.h"
+#include "storage/Photo.h"
+
+namespace {
+
+using storagetest::RecordBookTest;
+using storagetest::StorageTest;
+using V = store::Value;
+using Values = std::vector<std::pair<std::string, V>>;
+
+// Every column of every row of the table, for "a second run changes nothing".
+std::string dump(StorageTest& t, store::Connection& db, const std::string& table) {
+    (void)t;
+    std::string out;
+    store::Statement st = db.prepare("SELECT * FROM " + table + " ORDER BY Z_PK");
+    while (st.next()) {
+        for (int c = 0; c < st.columnCount(); ++c)
+            if (st.columnName(c) != "Z_OPT") out += st.columnValue(c).debugDescription() + "|";
+        out += "\n";
+    }
+    return out;
+}
+
+class RecordRepairTest : public StorageTest {
+  protected:
+    RecordRepairTest() : repo(stack) { LocalizableXmlUtil::appLocalizableXmlFilePasing(); }
+    ~RecordRepairTest() override { LocalizableXmlUtil::setTables({}, {}); }
+
+    store::ObjectPtr put(const std::string& entity, const std::string& uid, const Values& values) {
+        store::ObjectPtr row = context().insertObject(entity, uid);
+        for (const auto& [name, value] : values) EXPECT_TRUE(row->setValue(name, value)) << name;
+        EXPECT_TRUE(context().save());
+        return row;
+    }
+    store::ObjectPtr rec(const std::string& uid) { return repo.inOutComeByUid(uid); }
+
+    // Runs the repair twice: the second run must leave every table as it was.
+    void twice(const std::function<void()>& repair) {
+        repair();
+        const std::string after = dump(*this, stack.myDB(), "ZINOUTCOME") +
+                                  dump(*this, stack.myDB(), "ZCATEGORY") +
+                                  dump(*this, stack.myDB(), "ZPHOTO") +
+                                  dump(*this, stack.myDB(), "ZREPEATTRANSACTION");
+        repair();
+        EXPECT_EQ(dump(*this, stack.myDB(), "ZINOUTCOME") + dump(*this, stack.myDB(), "ZCATEGORY") +
+                      dump(*this, stack.myDB(), "ZPHOTO") +
+                      dump(*this, stack.myDB(), "ZREPEATTRANSACTION"),
+                  after);
+    }
+
+    InOutComeRepository repo;
+};
+
+TEST_F(RecordRepairTest, OneCategoryPicksTheSubCategoryAndTheRightKind) {
+    const std::string otherIncome = NSStringLocalized::localizedXml("config_assets_category_name1");
+    put("Category", "c1", {{"aId", V(1)}, {"Name", V("Food")}, {"doType", V(1)}});
+    put("Category", "c2", {{"aId", V(2)}, {"Name", V("Food")}, {"doType", V(0)}});
+    put("Category", "c5", {{"aId", V(5)}, {"Name", V("Lunch")}, {"doType", V(1)}});
+    put("Category", "c7", {{"aId", V(7)}, {"Name", V(otherIncome)}, {"doType", V(0)}});
+    put("InOutCome", "wrong-kind", {{"Do_Type", V("1")}, {"Category_ID", V(2)}});
+    put("InOutCome", "sub", {{"Do_Type", V("1")}, {"Category_ID", V(1)}, {"zData2", V("5")}});
+    put("InOutCome", "missing-sub", {{"Do_Type", V("1")}, {"Category_ID", V(1)}, {"zData2", V("9")}});
+    put("InOutCome", "balance", {{"Do_Type", V("7")}});
+    put("InOutCome", "transfer", {{"Do_Type", V("3")}, {"Category_ID", V(2)}, {"categoryId", V(4)}});
+    put("InOutCome", "deleted", {{"Do_Type", V("1")}, {"Category_ID", V(2)}, {"isDel", V(1)}});
+    twice([&] { repo.oneCategoryInOutCome(); });
+    EXPECT_EQ(rec("wrong-kind")->value("categoryId"), V(1));
+    EXPECT_EQ(rec("sub")->value("categoryId"), V(5));
+    EXPECT_EQ(rec("missing-sub")->value("categoryId"), V(1));
+    EXPECT_EQ(rec("balance")->value("categoryId"), V(7));
+    EXPECT_EQ(rec("transfer")->value("categoryId"), V(4));
+    EXPECT_EQ(rec("deleted")->value("categoryId"), V());
+    EXPECT_EQ(rec("wrong-kind")->value("utime"), V());
+}
+
+TEST_F(RecordRepairTest, RulesAndFavouritesTakeTheirSubCategory) {
+    put("Category", "c5", {{"aId", V(5)}, {"Name", V("Lunch")}, {"doType", V(1)}});
+    put("RepeatTransaction", "r1", {{"doType", V(1)}, {"category_id", V(3)}, {"subcategory_id", V(5)}});
+    put("RepeatTransaction", "r2", {{"doType", V(1)}, {"category_id", V(3)}, {"subcategory_id", V(9)}});
+    put("FavTransaction", "f1", {{"doType", V(0)}, {"category_id", V(3)}, {"subcategory_id", V(5)}});
+    put("FavTransaction", "f2", {{"doType", V(3)}, {"category_id", V(3)}});
+    twice([&] {
+        repo.oneCategoryRepeat();
+        repo.oneCategoryFavTransaction();
+    });
+    auto value = [&](const char* entity, const char* uid) {
+        return repo.dataByUid(entity, uid)->value("categoryId");
+    };
+    EXPECT_EQ(value("RepeatTransaction", "r1"), V(5));
+    EXPECT_EQ(value("RepeatTransaction", "r2"), V(3));
+    EXPECT_EQ(value("FavTransaction", "f1"), V(5));
+    EXPECT_EQ(value("FavTransaction", "f2"), V());
+}
+
+TEST_F(RecordRepairTest, OrphanSubCategoryBecomesAMainCategory) {
+    put("Category", "orphan", {{"Name", V("Lunch")}, {"Status", V(2)}, {"doType", V(1)}});
+    put("Category", "child", {{"Name", V("Tea")}, {"Status", V(2)}, {"pUid", V("main")}});
+    twice([&] { repo.updateSubCategoryByNotParent(); });
+    EXPECT_EQ(repo.dataByUid("Category", "orphan")->value("Status"), V(0));
+    EXPECT_EQ(repo.dataByUid("Category", "child")->value("Status"), V(2));
+}
+
+TEST(RecordRepairSymbols, OldSymbolsMapToCurrentOnes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"￥", "JP￥"}, {"CZK", "Kč"}, {"£", "￡"}, {"INR", "₹"}, {"रू", "₹"}, {"MXN", "Mex$"},
+        {"Leu", "Lei"}, {"රු", "Rs."}, {"د.م.", "MAD"}, {"TL", "TL"}, {"$", "$"}, {"", ""},
+    };
+    for (const auto& [old, current] : cases) EXPECT_EQ(InOutComeRepository::getNewSymbol(old), current);
+}
+
+TEST_F(RecordRepairTest, KeyConversionFillsOnlyEmptyKeys) {
+    put("Currency", "USD_USD", {{"aId", V(1)}, {"isMainCurrency", V(1)}, {"iso", V("USD")}});
+    put("Currency", "USD_EUR", {{"aId", V(2)}, {"iso", V("EUR")}});
+    const fnd::Date day = DateHelper::makeDate(2019, 3, 4, 10, 0, 0);
+    put("InOutCome", "", {{"aId", V(15)}, {"Do_Type", V("1")}, {"Date", V(day)}, {"currencyId", V(2)}});
+    put("InOutCome", "0", {{"aId", V(15)}, {"Do_Type", V("1")}, {"cardDivideMonth", V("10003")},
+                           {"Asset_ID", V(4)}});
+    put("InOutCome", "out", {{"aId", V(10)}, {"OppositeAid", V(11)}, {"Do_Type", V("3")},
+                             {"Asset_ID", V(1)}, {"Category_ID", V(2)}, {"amountSub", V(5.0)},
+                             {"Date", V(day)}});
+    put("InOutCome", "in", {{"aId", V(11)}, {"OppositeAid", V(10)}, {"Do_Type", V("4")},
+                            {"Asset_ID", V(2)}, {"Category_ID", V(1)}, {"amountSub", V(5.0)},
+                            {"Date", V(day)}});
+    put("InOutCome", "kept", {{"assetUid", V("A9")}, {"txDateStr", V("given")}, {"Date", V(day)}});
+    put("Photo", "", {{"deviceId", V("p-old")}, {"inOutComeId", V(15)},
+                      {"filePath", V("/var/mobile/Containers/X/Documents/photo/a.jpg")}});
+    twice([&] { repo.migration2192(true); });
+
+    EXPECT_NE(rec("15"), nullptr);
+    EXPECT_EQ(rec("15")->value("currencyUid"), V("USD_EUR"));
+    EXPECT_EQ(rec("15")->value("txDateStr"), V("2019-03-04"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = '15'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IN ('', '0')"), 0);
+    EXPECT_EQ(texts("SELECT ZCARDDIVIDEMONTH FROM ZINOUTCOME WHERE ZASSETUID = '4'"),
+              std::vector<std::string>{"10001"});
+    EXPECT_EQ(rec("out")->value("txUidTrans"), V("21_3_5.00_2019-03-04"));
+    EXPECT_EQ(rec("in")->value("txUidTrans"), V("21_3_5.00_2019-03-04"));
+    EXPECT_EQ(rec("out")->value("toAssetUid"), V("2"));
+    EXPECT_EQ(rec("kept")->value("assetUid"), V("A9"));
+    EXPECT_EQ(rec("kept")->value("txDateStr"), V("given"));
+    EXPECT_EQ(texts("SELECT ZUID || ' ' || ZTXUID || ' ' || ZFILEPATH FROM ZPHOTO"),
+              std::vector<std::string>{"p-old 15 Documents/photo/a.jpg"});
+}
+
+TEST_F(RecordRepairTest, AccountsFoundByNameLiveOnesFirst) {
+    put("Asset", "dead", {{"NicName", V("Bank")}, {"isDel", V(1)}});
+    put("Asset", "live", {{"NicName", V("Bank")}, {"isDel", V(0)}});
+    put("Asset", "cash", {{"NicName", V("Cash")}});
+    put("InOutCome", "r1", {{"assetUid", V("0")}, {"Asset_Nic", V("Bank")}});
+    put("InOutCome", "r2", {{"Asset_Nic", V("Nowhere")}, {"Do_Type", V("3")},
+                            {"Category_Name", V("Cash")}});
+    put("InOutCome", "r3", {{"assetUid", V("cash")}, {"Asset_Nic", V("Bank")}});
+    twice([&] { repo.assetUidFix(); });
+    EXPECT_EQ(rec("r1")->value("assetUid"), V("live"));
+    EXPECT_EQ(rec("r2")->value("assetUid"), V("-2"));
+    EXPECT_EQ(rec("r2")->value("toAssetUid"), V("cash"));
+    EXPECT_EQ(rec("r3")->value("assetUid"), V("cash"));
+}
+
+TEST_F(RecordRepairTest, UidZeroGetsAFreshUidAndInstalmentsTheirPlanKey) {
+    put("InOutCome", "0", {{"Do_Type", V("1")}});
+    put("InOutCome", "plan", {{"CardDividId", V(77)}, {"isDel", V(1)}});
+    put("InOutCome", "has", {{"CardDividId", V(78)}, {"cardDivideUid", V("P")}});
+    twice([&] {
+        repo.inOutComeUidFix();
+        repo.installMentFix();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = '0'"), 0);
+    EXPECT_EQ(rec("plan")->value("cardDivideUid"), V("77"));
+    EXPECT_EQ(rec("has")->value("cardDivideUid"), V("P"));
+}
+
+TEST_F(RecordRepairTest, AutomaticPaymentPairsGetTheirMarksAccountsAndKinds) {
+    const fnd::Date day = DateHelper::makeDate(2021, 1, 5, 9, 0, 0);
+    // Both legs carry the outgoing uid; the incoming leg names itself.
+    put("InOutCome", "CARD_2021-01-05_3", {{"Do_Type", V("4")}, {"txUidTrans", V("K")},
+                                           {"assetUid", V("CARD")}, {"toAssetUid", V("CARD")},
+                                           {"Date", V(day)}});
+    put("InOutCome", "CARD_2021-01-05_3", {{"Do_Type", V("3")}, {"txUidTrans", V("K")},
+                                           {"assetUid", V("BANK")}, {"toAssetUid", V("CARD")},
+                                           {"Date", V(day)}});
+    // An old pair before the cut-off is left alone.
+    put("InOutCome", "OLD_4", {{"Do_Type", V("3")}, {"txUidTrans", V("J")},
+                               {"Date", V(DateHelper::makeDate(2019, 1, 1, 0, 0, 0))}});
+    put("InOutCome", "OLD_3", {{"Do_Type", V("4")}, {"txUidTrans", V("J")},
+                               {"Date", V(DateHelper::makeDate(2019, 1, 1, 0, 0, 0))}});
+    twice([&] {
+        repo.inOutComeTransToAssetUidFix();
+        repo.inOutComeTransDoTypeFix();
+    });
+    EXPECT_EQ(texts("SELECT ZUID || ' ' || ZDO_TYPE || ' ' || ZASSETUID || '>' || ZTOASSETUID "
+                    "FROM ZINOUTCOME WHERE ZTXUIDTRANS = 'K' ORDER BY Z_PK"),
+              (std::vector<std::string>{"CARD_2021-01-05_4 4 CARD>BANK",
+                                        "CARD_2021-01-05_3 3 BANK>CARD"}));
+    EXPECT_EQ(rec("OLD_4")->value("Do_Type"), V("3"));
+}
+
+TEST_F(RecordRepairTest, OldAmountTextsBecomeAmountsInEveryCurrency) {
+    put("Etc", "main", {{"DataType", V(-25159)}, {"Data", V("US$")}});
+    auto usd = std::dynamic_pointer_cast<Currency>(
+        put("Currency", "USD_USD", {{"aId", V(3)}, {"mainIso", V("USD")}, {"iso", V("USD")}}));
+    put("Asset", "A4", {{"aId", V(4)}, {"NicName", V("Wallet")}});
+    put("InOutCome", "r1", {{"Money", V("1,250")}, {"Asset_Name", V("US$|1550000000")},
+                            {"currency", V("US$|1")}, {"Asset_ID", V(4)}, {"utime", V(1550000000)}});
+    put("InOutCome", "r2", {{"Money", V("800")}, {"Asset_Name", V("no symbol")}});
+    twice([&] { repo.migrationInOutComeCurrency({usd}); });
+    auto r1 = rec("r1");
+    EXPECT_EQ(r1->value("amountSub"), V(12.5));
+    EXPECT_EQ(r1->value("amount"), V(12.5));
+    EXPECT_EQ(r1->value("amountAccount"), V(12.5));
+    EXPECT_EQ(r1->value("currencyId"), V(3));
+    ASSERT_TRUE(r1->dateValue("Date"));
+    EXPECT_EQ(r1->dateValue("Date")->timeIntervalSince1970(), 1550000000);
+    // Without a symbol the amount is in the device's currency (dollars here).
+    EXPECT_EQ(rec("r2")->value("amountSub"), V(8.0));
+    EXPECT_EQ(rec("r2")->value("amount"), V(8.0));
+}
+
+class MainCurrencyRepairTest : public RecordBookTest {};
+
+TEST_F(MainCurrencyRepairTest, AmountsInTheMainCurrencyAgreeAndTravel) {
+    auto r2 = rec("R2");
+    r2->setAmount(39.9);
+    r2->setAmountAccount(41);
+    r2->setIsSynced(2);
+    auto r11 = rec("R11");  // euros on a euro account: only the account amount must agree
+    ASSERT_TRUE(context().save());
+    const double r11Amount = r11->amount();
+    repo.fixAmountMainCurrencyEqual();
+    EXPECT_EQ(r2->amount(), 40);
+    EXPECT_EQ(r2->amountAccount(), 40);
+    EXPECT_GT(r2->utime(), 0);
+    EXPECT_EQ(r2->isSynced(), 2);
+    EXPECT_EQ(r11->amount(), r11Amount);
+    const auto stamped = r2->utime();
+    repo.fixAmountMainCurrencyEqual();
+    EXPECT_EQ(r2->utime(), stamped);
+}
+
+}  // namespace
