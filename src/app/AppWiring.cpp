@@ -1,5 +1,6 @@
 #include "app/AppWiring.h"
 
+#include "accounts/AccountsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
@@ -60,6 +61,7 @@ void installServices() {
         RepeatTransactionRepository().deleteAll();
         FavRepository().deleteAll();
     };
+    AccountsServices::install(s);
 }
 
 }  // namespace AppWiring
