@@ -1,7 +1,9 @@
 #include "app/AppWiring.h"
 
 #include "accounts/AccountsServices.h"
+#include "app/PasscodeConfirmStandIn.h"
 #include "app/base/AppServices.h"
+#include "categories/screens/CategoryScreens.h"
 #include "controls/CommonView.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
@@ -76,6 +78,8 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
+    CategoryScreens::installServices();
+    s.confirmWithPasscode = confirmWithPasscodeStandIn;
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };

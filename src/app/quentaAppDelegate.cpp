@@ -136,6 +136,9 @@ void installShellServices() {
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
+    s.resetDataAllNotCategory = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
+    };
     s.cloudSyncTabSelect = [](bool respectGap) {
         if (auto* app = quentaAppDelegate::shared()) app->cloudSyncTabSelect(respectGap);
     };

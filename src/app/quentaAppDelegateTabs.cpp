@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyTabBarController.h"
+#include "app/MoreTabStandIn.h"
 #include "app/RecordsTabStandIn.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
@@ -48,6 +49,7 @@ std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
     if (tab == 0) return makeRecordsTabStandIn();
+    if (tab == 3) return makeMoreTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
 

@@ -157,12 +157,20 @@ CategoryRepository::Categories CategoryRepository::listCategoryStatusException()
 
 // ---- writes
 
-void CategoryRepository::updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd) {
-    if (!category) return;
-    if (isAdd) category->setIsDel(mb::IsDel::Live);
-    category->setUtime(DateHelper::timeIntervalMillisecondNow());
-    category->setIsSynced(mb::SyncState::Pending);
-    saveLogged("updateCategory");
+bool CategoryRepository::updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd) {
+    if (!category) return false;
+    return updateCategories({category}, isAdd);
+}
+
+bool CategoryRepository::updateCategories(const Categories& categories, bool isAdd) {
+    const auto now = DateHelper::timeIntervalMillisecondNow();
+    for (const auto& category : categories) {
+        if (!category) continue;
+        if (isAdd) category->setIsDel(mb::IsDel::Live);
+        category->setUtime(now);
+        category->setIsSynced(mb::SyncState::Pending);
+    }
+    return save("updateCategory").ok();
 }
 
 void CategoryRepository::updateSubCategoryByNotParent(const std::shared_ptr<CategoryMO>& category,

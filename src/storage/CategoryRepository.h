@@ -69,13 +69,16 @@ class CategoryRepository : public BaseRepository {
 
     // ---- writes
     // Stamps the row (utime now, isSynced 1) and saves; isAdd also makes it
-    // live. A failed save is logged and the change rolled back.
-    void updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd);
+    // live. A failed save is logged and the change rolled back; the answer
+    // says whether it was saved (false for nullptr).
+    bool updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd);
     // The flag changes nothing: every save marks the row for upload.
-    void updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd, bool isSync) {
+    bool updateCategory(const std::shared_ptr<CategoryMO>& category, bool isAdd, bool isSync) {
         (void)isSync;
-        updateCategory(category, isAdd);
+        return updateCategory(category, isAdd);
     }
+    // updateCategory for several rows at once: all are saved, or none.
+    bool updateCategories(const Categories& categories, bool isAdd);
     // Gives the category the parent when that is a main category; saves in
     // any case.
     void updateSubCategoryByNotParent(const std::shared_ptr<CategoryMO>& category,

@@ -160,9 +160,9 @@ CurrencyRepository::CurrencyPtr CurrencyRepository::insertRow(const std::string&
     return row;
 }
 
-void CurrencyRepository::addCurrencyRate(const std::string& mainIso, const std::string& subIso,
+bool CurrencyRepository::addCurrencyRate(const std::string& mainIso, const std::string& subIso,
                                          double rate, bool isShow) {
-    addCatalogueRow(mainIso, subIso, rate, isShow, false);
+    return addCatalogueRow(mainIso, subIso, rate, isShow, false);
 }
 
 void CurrencyRepository::addCurrencyRateOld(const std::string& mainIso, const std::string& subIso,
@@ -170,20 +170,20 @@ void CurrencyRepository::addCurrencyRateOld(const std::string& mainIso, const st
     addCatalogueRow(mainIso, subIso, rate, isShow, true);
 }
 
-void CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::string& subIso,
+bool CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::string& subIso,
                                          double rate, bool isShow, bool isOld) {
     // Without both codes no lookup can ever find the row again, so every
     // call would add another copy.
     if (mainIso.empty() || subIso.empty()) {
         fnd::Log::warning(kTag, "addCurrencyRate without ISO");
-        return;
+        return false;
     }
     const AppCurrency* entry = CalcCurrency::getAppCurrencyFromIso(subIso);
     CurrencyPtr row = getCurrencyByMainIsoAndIso(mainIso, subIso);
     const bool created = !row;
     if (created) {
         row = insertRow(catalogueUid(mainIso, subIso));
-        if (!row) return;
+        if (!row) return false;
         if (isOld)
             row->setAId(static_cast<int>(nextAvailble(Currency::Key::aId, Currency::kEntityName)));
     }
@@ -202,13 +202,10 @@ void CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::
     row->setSymbolPosition(field(&AppCurrency::locationSymbol));
     row->setPoint(entry ? std::optional<int>(entry->point) : std::nullopt);
 
-    if (!isOld) {
-        updateCurrency(row, created);
-        return;
-    }
+    if (!isOld) return updateCurrency(row, created);
     row->setModifyDate(fnd::Date::now());
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
-    saveLogged("addCurrencyRateOld");
+    return save("addCurrencyRateOld").ok();
 }
 
 void CurrencyRepository::addMainCurrency(const std::string& iso) {
@@ -261,7 +258,7 @@ void CurrencyRepository::makeMainRow(const std::string& iso, bool isOld) {
     saveLogged("addMainCurrency");
 }
 
-void CurrencyRepository::addCurrencyCustom(const CurrencyPtr& existing, const std::string& mainIso,
+bool CurrencyRepository::addCurrencyCustom(const CurrencyPtr& existing, const std::string& mainIso,
                                            const std::string& symbol, double rate,
                                            const std::string& memo, bool isSymbolpositionFirst,
                                            int dotNumber) {
@@ -269,7 +266,7 @@ void CurrencyRepository::addCurrencyCustom(const CurrencyPtr& existing, const st
     const bool created = !row;
     if (created) {
         row = insertRow(newUid());
-        if (!row) return;
+        if (!row) return false;
         row->setInsertType(std::string(kInsertCustom));
     }
     row->setModifyDate(fnd::Date::now());
@@ -280,16 +277,16 @@ void CurrencyRepository::addCurrencyCustom(const CurrencyPtr& existing, const st
     row->setSymbolPosition(std::string(isSymbolpositionFirst ? kSymbolBefore : kSymbolAfter));
     row->setIsShow(1);
     row->setPoint(dotNumber);
-    updateCurrency(row, created);
+    return updateCurrency(row, created);
 }
 
-void CurrencyRepository::updateCurrency(const CurrencyPtr& row, bool isAdd, bool /*isSync*/) {
-    if (!row) return;
+bool CurrencyRepository::updateCurrency(const CurrencyPtr& row, bool isAdd, bool /*isSync*/) {
+    if (!row) return false;
     if (isAdd) row->setIsDel(mb::IsDel::Live);
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
     row->setModifyDate(fnd::Date::now());
     row->setIsSynced(mb::SyncState::Pending);
-    saveLogged("updateCurrency");
+    return save("updateCurrency").ok();
 }
 
 void CurrencyRepository::updateCurrencyRate(const CurrencyPtr& row) {

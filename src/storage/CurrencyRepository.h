@@ -58,8 +58,9 @@ class CurrencyRepository : public BaseRepository {
     // Adds or updates the catalogue sub-currency (mainIso, subIso): catalogue
     // fields copied (left null for an ISO the catalogue lacks), rate and show
     // flag set, stamped for sync and saved. An existing row keeps its uid,
-    // orderSeq and isDel; a new one takes the next orderSeq.
-    void addCurrencyRate(const std::string& mainIso, const std::string& subIso, double rate,
+    // orderSeq and isDel; a new one takes the next orderSeq. Answers whether
+    // it was saved.
+    bool addCurrencyRate(const std::string& mainIso, const std::string& subIso, double rate,
                          bool isShow = true);
     // Makes the ISO the main currency (its (ISO, ISO) row, made when
     // missing); the previous main row stays as an ordinary row. Saved without
@@ -69,14 +70,16 @@ class CurrencyRepository : public BaseRepository {
     // The first-run main currency: the device locale's, else kFallbackMainIso.
     void addMainCurrencyOfDevice();
     // Adds (row nullptr) or edits a custom currency; it has no ISO, so no
-    // lookup by ISO and no rate download ever touches it.
-    void addCurrencyCustom(const CurrencyPtr& row, const std::string& mainIso,
+    // lookup by ISO and no rate download ever touches it. Answers whether it
+    // was saved.
+    bool addCurrencyCustom(const CurrencyPtr& row, const std::string& mainIso,
                            const std::string& symbol, double rate, const std::string& memo,
                            bool isSymbolpositionFirst, int dotNumber);
     // Stamps (utime, modifyDate, isSynced 1) and saves; isAdd also makes the
     // row live. Every call marks the row for upload, whatever isSync says.
-    // Nothing for nullptr; a failed save is logged.
-    void updateCurrency(const CurrencyPtr& row, bool isAdd, bool isSync = true);
+    // Nothing for nullptr; a failed save is logged and rolled back. Answers
+    // whether it was saved (false for nullptr).
+    bool updateCurrency(const CurrencyPtr& row, bool isAdd, bool isSync = true);
     void updateCurrencyRate(const CurrencyPtr& row);
     // Removes the row from the store (no soft delete) and saves.
     void deleteCurrency(const CurrencyPtr& row);
@@ -116,7 +119,7 @@ class CurrencyRepository : public BaseRepository {
                        std::vector<store::SortDescriptor> sort = {});
     CurrencyPtr first(const store::Predicate& predicate);
     CurrencyPtr insertRow(const std::string& uid);
-    void addCatalogueRow(const std::string& mainIso, const std::string& subIso, double rate,
+    bool addCatalogueRow(const std::string& mainIso, const std::string& subIso, double rate,
                          bool isShow, bool isOld);
     void makeMainRow(const std::string& iso, bool isOld);
     std::string mainIsoOfDelegate() const;

@@ -231,12 +231,14 @@ void EtcRepository::updateEtcUserSettingByTypeZData(int type,
     updateEtc(row, false);
 }
 
-void EtcRepository::addEtcUserSettingByType(int type, const std::string& data) {
+bool EtcRepository::addEtcUserSettingByType(int type, const std::string& data) {
     auto row = insertRow(type);
-    if (!row) return;
+    if (!row) return false;
     row->setData(data);
     row->setDatayTypeKey(datayTypeKeyByDataType(type));
-    updateEtc(row, true);
+    bool saved = false;
+    updateEtc(row, true, false, [&saved](bool ok) { saved = ok; });
+    return saved;
 }
 
 void EtcRepository::updateOnlyOneEtc(int type, const std::optional<std::string>& data) {

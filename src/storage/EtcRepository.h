@@ -56,8 +56,8 @@ class EtcRepository : public BaseRepository {
     void updateEtcUserSettingByType(int type, const std::optional<std::string>& data);
     // Sets zData of the existing row of the type; nothing when there is none.
     void updateEtcUserSettingByTypeZData(int type, const std::optional<std::string>& zData);
-    // Always a new row (message words).
-    void addEtcUserSettingByType(int type, const std::string& data);
+    // Always a new row (message words); answers whether it was saved.
+    bool addEtcUserSettingByType(int type, const std::string& data);
     // The upsert without upload marking: keeps the first row in fetch order
     // and saves without touching utime and isSynced.
     void updateOnlyOneEtc(int type, const std::optional<std::string>& data);

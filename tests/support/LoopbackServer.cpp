@@ -23,18 +23,23 @@ struct Exchange {
     std::string body;
 };
 
-// The body of a chunked reply, handed out a chunk at a time.
+// The body of a chunked or cut reply, handed out a chunk at a time; a cut
+// reply ends in an error once `limit` bytes went out.
 struct ChunkSource {
     std::string body;
     size_t offset = 0;
+    size_t limit = std::string::npos;
 };
 
 constexpr size_t kChunkSize = 1024;
 
 ssize_t readChunk(void* cls, uint64_t, char* buffer, size_t max) {
     auto* source = static_cast<ChunkSource*>(cls);
-    if (source->offset >= source->body.size()) return MHD_CONTENT_READER_END_OF_STREAM;
-    size_t n = std::min({max, kChunkSize, source->body.size() - source->offset});
+    const size_t end = std::min(source->limit, source->body.size());
+    if (source->offset >= end)
+        return end < source->body.size() ? MHD_CONTENT_READER_END_WITH_ERROR
+                                         : MHD_CONTENT_READER_END_OF_STREAM;
+    size_t n = std::min({max, kChunkSize, end - source->offset});
     std::memcpy(buffer, source->body.data() + source->offset, n);
     source->offset += n;
     return static_cast<ssize_t>(n);
@@ -128,7 +133,12 @@ struct LoopbackServer::Impl {
         if (reply.dropConnection) return MHD_NO;
 
         MHD_Response* response;
-        if (reply.chunked) {
+        if (reply.truncateAfter >= 0) {
+            response = MHD_create_response_from_callback(
+                reply.body.size(), kChunkSize, &readChunk,
+                new ChunkSource{reply.body, 0, static_cast<size_t>(reply.truncateAfter)},
+                &freeChunks);
+        } else if (reply.chunked) {
             response =
                 MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kChunkSize, &readChunk,
                                                   new ChunkSource{reply.body, 0}, &freeChunks);

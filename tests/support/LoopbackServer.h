@@ -23,6 +23,9 @@ struct HttpReply {
     bool chunked = false;
     // Closes the connection without answering at all.
     bool dropConnection = false;
+    // Declares the whole body's length but sends only this many bytes of it
+    // before closing the connection (a transfer cut short); negative: all.
+    long truncateAfter = -1;
 };
 
 // A request as the server received it.

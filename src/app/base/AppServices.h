@@ -70,6 +70,9 @@ struct AppServices {
     // Deletes currencies, records, photos, accounts, budgets, recurring
     // rules and favourites.
     std::function<void()> deleteAllButCategories;
+    // The delegate's reSetDataAllNotCategory: deleteAllButCategories, the
+    // cache reloaded and the process asked to end at its next background.
+    std::function<void()> resetDataAllNotCategory;
 
     // ---- cloud client and sync
     std::function<void(std::function<void(bool ok)>)> syncDetal;
@@ -93,6 +96,15 @@ struct AppServices {
         const std::string& mainIso, bool isUpdateCheck,
         std::function<void(std::map<std::string, double> rates, std::string error)> done)>
         currencyRate;
+
+    // Uploads the store file as the book's new baseline (after the book was
+    // emptied and started in another main currency); `done` gets an error
+    // text, empty on success. Unset: nothing is uploaded.
+    std::function<void(const std::string& storePath,
+                       std::function<void(const std::string& error)> done)>
+        uploadSqliteRestoreFile;
+    // Removes this device's pending change-journal files.
+    std::function<void()> removeDeltaFile;
 
     // ---- backups
     std::function<void()> iCloudAutoBackup;
@@ -125,6 +137,13 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
         makeCurrencySubList;
+    // The passcode confirmation of a destructive action (the `mode` tells
+    // which): laid over `presenter`; `confirmed` runs after the person gave
+    // the passcode (or, without one, the number the screen showed) and the
+    // confirmation is gone. Cancelling runs nothing. Unset: nothing can be
+    // confirmed.
+    std::function<void(ui::ViewController& presenter, int mode, std::function<void()> confirmed)>
+        confirmWithPasscode;
     // The look of a native-ad controller (4 is the tall one).
     std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
