@@ -135,6 +135,14 @@ void installShellServices() {
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
+    s.repeatDataInputCompletion = [](bool isSync, std::function<void()> done) {
+        auto* app = quentaAppDelegate::shared();
+        if (!app) {
+            if (done) done();
+            return;
+        }
+        app->funcRepeatDataInputCompletion(isSync, std::move(done));
+    };
 }
 
 }  // namespace

@@ -289,6 +289,17 @@ void MoneyInputViewCon::buildBottom() {
     btnDelete = HIconButton::initAwseomIcon(NSStringAwesome::awesomeIcon(kGlyphTrash));
     btnDelete->setTitle(text("delete_text"));
     btnDelete->setHidden(true);
+    std::weak_ptr<MoneyInputViewCon> weakMe = me;
+    btnCopy->addAction([weakMe](ui::Control&) {
+        if (auto s = weakMe.lock()) s->copyAndInput();
+    }, ui::ControlEvents::TouchUpInside);
+    btnDelete->addAction([weakMe](ui::Control&) {
+        if (auto s = weakMe.lock()) s->dataDeleteButton();
+    }, ui::ControlEvents::TouchUpInside);
+    if (favBringBtn)
+        favBringBtn->addAction([weakMe](ui::Control&) {
+            if (auto s = weakMe.lock()) s->favButtonSelected();
+        }, ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnCopy);
     scrollView->addSubview(btnDelete);
 
@@ -345,7 +356,7 @@ void MoneyInputViewCon::preselectAccount() {
     if (selectedAsset) {
         if (modiType == Mode::CardPayment &&
             CommonData::getAssetGroupTypeAsset(selectedAsset) == kCreditCardGroup) {
-            // The card payment's accounts are filled with the edit steps.
+            moveCardAsset(modiType);
             return;
         }
         accBtn->setTitle(selectedAsset->NicName());
@@ -391,7 +402,10 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
 
     if (addStr.empty()) {
         if (modiType == Mode::Show) {
-            if (moneyInputBackType != Back::RecurringRule) modifyCashData();
+            if (moneyInputBackType != Back::RecurringRule)
+                modifyCashData();
+            else
+                modifyRepeatCashData();
         } else if (modiType == Mode::Copy) {
             btnContinue->setHidden(false);
             btnSave->setHidden(false);
@@ -601,6 +615,7 @@ void MoneyInputViewCon::modifyCashData() {
     }
     topSegmentActionDetail(doType);
     emptyDivide();
+    showPlanLine(*record);
 
     if (doType == Kind::Transfer) {
         const bool incoming = mb::RecordKind::of(record->Do_Type()).isTransferIn();

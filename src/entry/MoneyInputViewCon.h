@@ -158,6 +158,24 @@ class MoneyInputViewCon : public BaseViewController,
     void _modifySubFunc();
     void modifySubFunc();
     void updateCancel();
+    // The instalment label and balance line, or the repeat name, of a shown
+    // record.
+    void showPlanLine(const InOutCome& record);
+    void modifyRepeatCashData();
+    // Copy: the sheet (today or the record's date), then a copy screen in
+    // this one's place.
+    void copyAndInput();
+    void copyComplete(bool today);
+    // Deleting: a plan offers all or one; an automatic card payment warns
+    // first. A refused deletion keeps the screen with an error toast.
+    void dataDeleteButton();
+    void dataDelete();
+    void deleteTx();
+    bool moveDeleteModifyFunc();
+    void deleteFailed();
+    void goCardAssetAdd();
+    // Fills a card payment: from the card's payment account into the card.
+    void moveCardAsset(int mode);
 
     // ---- photos, message paste, favourites, imported lines, instalment
     // plans and recurring rules: the steps the screen calls, each doing the
@@ -177,8 +195,20 @@ class MoneyInputViewCon : public BaseViewController,
     void transferDataFromFav();
     // The favourites button of the navigation bar.
     void favButtonSelected();
+
+    // ---- instalment plans and recurring rules
+    // Writes the plan: the first month (the shown record or a new one), then
+    // each month not yet written; a failed month keeps the screen open and a
+    // second press writes the months still missing.
     void funcSaveCardInstallment();
+    // The k of a record's "(k/n)" label; 1 for none.
+    static int getInstallIndex(const InOutCome* record);
+    // Asks whether to store the rule (unless the screen edits rules), then
+    // checks its date and stores it.
+    void askRepeatSave(fnd::Date date);
+    void startRepeatSave(fnd::Date date);
     void funcRepeatDataSave(fnd::Date date);
+    void _funcRepeatDataSave(fnd::Date date);
 
     // ---- date, content and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
@@ -287,6 +317,10 @@ class MoneyInputViewCon : public BaseViewController,
     bool writeTags(const Record& record);
     bool writeFee(const Record& record, const std::string& oldAssetUid,
                   const std::string& oldToAssetUid);
+    // One month's share of a plan into s and m and the plan fields into the
+    // record; false when the record is no new month of a plan.
+    bool applyInstalmentShare(InOutCome& record, double& s, double& m, bool convertedShown);
+    bool writePlanMonths(const Record& first, fnd::Date firstDate);
     // Rounded main-currency value of an amount in the record's currency.
     double roundedMain(double value) const;
     bool isRowBlank(const PlaceholderButton& row) const;
@@ -295,6 +329,9 @@ class MoneyInputViewCon : public BaseViewController,
 
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
+    // The plan's first month once written, until the plan is complete.
+    Record planFirst_;
+    int planFirstMonth_ = 1;
     // The fee key the record carried before this save.
     std::string ownFeeKey_;
 };

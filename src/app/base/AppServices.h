@@ -59,6 +59,9 @@ struct AppServices {
     // ---- records (repositories)
     std::function<void()> calcTodayAndYesterdayForWidget;
     std::function<int()> repeatDataInputAll;
+    // The delegate's generation of due records after a rule was stored
+    // (funcRepeatDataInputCompletion:completion:); `done` runs after it.
+    std::function<void(bool isSync, std::function<void()> done)> repeatDataInputCompletion;
     std::function<bool()> funcAutoPayment;
     // Deletes currencies, records, photos, accounts, budgets, recurring
     // rules and favourites.
@@ -114,6 +117,13 @@ struct AppServices {
     // it closes).
     std::function<std::shared_ptr<ui::ViewController>()> makeAccountSettingList;
     std::function<std::shared_ptr<ui::ViewController>()> makeAccountAdd;
+    // The account editor of an existing account (the card settings the
+    // delete of an automatic card payment offers).
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& assetUid)>
+        makeAccountEdit;
+    // The unpaid amount of a credit card's last settled period (the card
+    // payment the entry screen prepares); unset: nothing is due.
+    std::function<double(const std::string& cardUid)> cardPaymentDue;
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryEdit;
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
