@@ -175,6 +175,9 @@ void MoneyInputViewCon::buildRows() {
     dayBtn->setAccessibilityLabel(text("inout_edit_lable1"));
     btnTimeSelect = iconButton(kGlyphTime, 14);
     btnTimeSelect->setAccessibilityLabel(text("setting_time_input"));
+    btnTimeSelect->addTarget(me, &MoneyInputViewCon::didTabBtnTimeSelect,
+                             ui::ControlEvents::TouchUpInside);
+    dayBtn->addTarget(me, &MoneyInputViewCon::funcDayButton, ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnTimeSelect);
     btnRepeat = std::make_shared<CommonButton>();
     auto repeatIcon = std::make_shared<ui::Label>();
@@ -186,6 +189,8 @@ void MoneyInputViewCon::buildRows() {
     btnRepeat->addSubview(repeatIcon);
     btnRepeat->setTitle(text("inout_edit_button1"));
     btnRepeat->setAccessibilityLabel(text("inout_edit_button1"));
+    btnRepeat->addTarget(me, &MoneyInputViewCon::repeatBtnSelected,
+                         ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnRepeat);
     lblInstallment = std::make_shared<ui::Label>();
     lblInstallment->setHidden(true);
@@ -245,6 +250,7 @@ void MoneyInputViewCon::buildRows() {
     content->setAccessibilityLabel(text("inout_edit_lable5"));
     content->setFont(AppTheme::fontR(15));
     content->setReturnKeyType(ui::ReturnKeyType::Done);
+    content->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
     content->addTarget(me, &MoneyInputViewCon::textFieldDoneEditing,
                        ui::ControlEvents::EditingDidEndOnExit);
     contentBtn->addSubview(content);
@@ -270,6 +276,7 @@ void MoneyInputViewCon::buildBottom() {
     memoTextView = std::make_shared<HTextView>();
     memoTextView->setPlaceholder(bundleText("Add Contents"));
     memoTextView->setAccessibilityLabel(bundleText("Add Contents"));
+    memoTextView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     scrollView->addSubview(memoTextView);
     memoLine = std::make_shared<ui::View>();
     scrollView->addSubview(memoLine);
@@ -344,6 +351,7 @@ void MoneyInputViewCon::viewDidLoad() {
     scrollView->setPagingEnabled(false);
     scrollView->setShowsVerticalScrollIndicator(false);
     scrollView->setShowsHorizontalScrollIndicator(false);
+    scrollView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     view()->addSubview(scrollView);
     buildKindTabs();
     buildRows();
@@ -493,6 +501,7 @@ void MoneyInputViewCon::viewDidDisappear(bool animated) {
 // ---- switching editors
 
 void MoneyInputViewCon::closeOpenAction(int editor) {
+    closeFieldPopups();
     const int open = moneyInputButtonType;
     if (open == Editor::NoneYet && editor == Editor::NoneYet) return;
     const bool keyboards = editor == Editor::ContentKeyboard || editor == Editor::MemoKeyboard;

@@ -12,7 +12,11 @@
 #include "controls/HTextField.h"
 #include "controls/HTextView.h"
 #include "controls/PlaceholderButton.h"
+#include "controls/HDatePicker.h"
+#include "controls/MonthSelectView.h"
 #include "entry/CateAccSelectView.h"
+#include "entry/DividFuncViewCon.h"
+#include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyCalcView.h"
 #include "entry/ViewCurrencyRateAmount.h"
@@ -47,7 +51,12 @@ class RepeatTransaction;
 // Main thread only.
 class MoneyInputViewCon : public BaseViewController,
                           public MoneyCalcViewDelegate,
-                          public CateAccSelectViewDelegate {
+                          public CateAccSelectViewDelegate,
+                          public MonthSelectViewDelegate,
+                          public RepeatViewConDelegate,
+                          public DividFuncViewConDelegate,
+                          public ui::TextFieldDelegate,
+                          public ui::TextViewDelegate {
   public:
     using Record = std::shared_ptr<InOutCome>;
 
@@ -210,10 +219,32 @@ class MoneyInputViewCon : public BaseViewController,
     void funcRepeatDataSave(fnd::Date date);
     void _funcRepeatDataSave(fnd::Date date);
 
-    // ---- date, content and mark
+    // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
     void dpSelectedTime(std::optional<fnd::Date> date);
+    void funcDayButton();
+    void didSelectCalendarDay(int day) override;
+    void didSelectCalendarToDay(fnd::Date date) override;
+    void doneCalendarClose(MonthSelectView& view) override;
+    void didTabBtnTimeSelect();
+    void slideIn(const std::shared_ptr<ui::View>& panel);
+    void repeatBtnSelected();
+    void pushRepeatView();
+    void doneRepeatReaction(int code, const std::string& name) override;
+    void doneRepeatCancel() override;
+    void repeatDayModifyForRepeat();
+    void dividFuncSelected();
+    void doneDividReaction(int months) override;
     void emptyDivide();
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    bool textFieldShouldEndEditing(ui::TextField& field) override;
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    // Takes away the calendar, the time picker and the suggestion list.
+    void closeFieldPopups();
     void importDataSele();
     void selectBtnDelContent();
     void textFieldDoneEditing();
@@ -291,6 +322,11 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<MoneyCalcView> moneyCalcView;
     std::shared_ptr<MoneyCalcView> moneyCurrencyView;
     std::shared_ptr<CateAccSelectView> cateAccSelectView;
+    std::shared_ptr<MonthSelectView> monthSelectView;
+    std::shared_ptr<HDatePicker> pickerTime;
+    std::shared_ptr<RepeatViewCon> repeatView;
+    std::shared_ptr<DividFuncViewCon> dividView;
+    std::shared_ptr<ui::ViewController> autoCompleteViewController;
 
   private:
     // Loading.
