@@ -253,6 +253,8 @@ void MoneyInputViewCon::buildRows() {
     content->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
     content->addTarget(me, &MoneyInputViewCon::textFieldDoneEditing,
                        ui::ControlEvents::EditingDidEndOnExit);
+    content->addTarget(me, &MoneyInputViewCon::textFieldDidChange,
+                       ui::ControlEvents::EditingChanged);
     contentBtn->addSubview(content);
     importBtn = iconButton(kGlyphStar, 16);
     importBtn->addTarget(me, &MoneyInputViewCon::importDataSele, ui::ControlEvents::TouchUpInside);
@@ -356,6 +358,11 @@ void MoneyInputViewCon::viewDidLoad() {
     buildKindTabs();
     buildRows();
     buildBottom();
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    addKeyCommand(ui::KeyCommand(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
+                                 "tabKeyPressed:", [weak](const ui::KeyCommand&) {
+                                     if (auto s = weak.lock()) s->tabKeyPressed();
+                                 }));
 }
 
 // ---- appearing

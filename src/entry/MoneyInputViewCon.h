@@ -15,6 +15,7 @@
 #include "controls/HDatePicker.h"
 #include "controls/MonthSelectView.h"
 #include "entry/CateAccSelectView.h"
+#include "entry/AutoCompleteViewController.h"
 #include "entry/DividFuncViewCon.h"
 #include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
@@ -243,6 +244,21 @@ class MoneyInputViewCon : public BaseViewController,
     void textViewDidChange(ui::TextView& textView) override;
     void textViewDidEndEditing(ui::TextView& textView) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    // ---- suggestions, keys, keyboard and background
+    void textFieldDidChange();
+    // The search runs 0.3 s after the last keystroke.
+    void autoCompleteViewControllerSearch();
+    void _autoCompleteViewControllerSearch();
+    // Above the content row, or below it when there is no room above.
+    void reFrameAutoComplete();
+    std::vector<ui::KeyCommand> numberPadKeyCommands();
+    void addNumberPadKeyCustom();
+    void removeNumberPadKyeCustom();
+    void calcButtonPressed(const ui::KeyCommand& command);
+    void tabKeyPressed();
+    void baseKeyboardWillShow(const fnd::Notification& notification) override;
+    void baseDidEnterBackground() override;
+    fnd::Date timeChangeContent;
     // Takes away the calendar, the time picker and the suggestion list.
     void closeFieldPopups();
     void importDataSele();
@@ -326,7 +342,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<HDatePicker> pickerTime;
     std::shared_ptr<RepeatViewCon> repeatView;
     std::shared_ptr<DividFuncViewCon> dividView;
-    std::shared_ptr<ui::ViewController> autoCompleteViewController;
+    std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
   private:
     // Loading.
