@@ -66,8 +66,9 @@ bool MoneyInputViewCon::applyInstalmentShare(InOutCome& record, double& s, doubl
 }
 
 void MoneyInputViewCon::funcSaveCardInstallment() {
-    // The same one-save guard as a plain save.
-    if (isSaving) return;
+    // The same one-save guard as a plain save; a written plan is not
+    // written again by a run still waiting.
+    if (isSaving || planDone_) return;
     isSaving = true;
     auto keep = self();
     const bool wasShown = static_cast<bool>(modiInOutCome);
@@ -92,6 +93,7 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
         return;
     }
     planFirst_.reset();
+    planDone_ = true;
     dpSelectedDate(firstDate);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));

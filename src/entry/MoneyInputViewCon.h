@@ -384,6 +384,7 @@ class MoneyInputViewCon : public BaseViewController,
     // The plan's first month once written, until the plan is complete.
     Record planFirst_;
     int planFirstMonth_ = 1;
+    bool planDone_ = false;
     // The fee key the record carried before this save.
     std::string ownFeeKey_;
 };
