@@ -39,7 +39,4 @@ void MoneyInputViewCon::pasteNextAction() {
 
 void MoneyInputViewCon::recoveryCashData() {}
 
-void MoneyInputViewCon::transferDataFromFav() {}
-
-void MoneyInputViewCon::favButtonSelected() {}
 

@@ -203,6 +203,9 @@ class MoneyInputViewCon : public BaseViewController,
     void pasteNextAction();
     void recoveryCashData();
     void transferDataFromFav();
+    void transferDataFromFav(const std::shared_ptr<FavTransaction>& fav);
+    // Stores the shown record's values as a favourite (first in the list).
+    void saveShownAsFavourite();
     // The favourites button of the navigation bar.
     void favButtonSelected();
 

@@ -11,6 +11,7 @@ class View;
 class ViewController;
 }  // namespace ui
 class BaseViewController;
+class FavTransaction;
 class PasscodeScreen;
 
 // The services of later subsystems that the app shell calls, and the
@@ -128,6 +129,11 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
         makeCurrencySubList;
+    // The favourites list in pick mode over the screen; `chosen` gets the
+    // favourite picked, or nothing when the list closed without one.
+    std::function<void(ui::ViewController& presenter,
+                       std::function<void(std::shared_ptr<FavTransaction>)> chosen)>
+        pickFavourite;
     // The look of a native-ad controller (4 is the tall one).
     std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
