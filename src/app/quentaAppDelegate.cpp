@@ -34,6 +34,7 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CategoryRepository.h"
+#include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
@@ -142,6 +143,25 @@ void installShellServices() {
             return;
         }
         app->funcRepeatDataInputCompletion(isSync, std::move(done));
+    };
+    s.cloudSyncTabSelect = [](bool respectGap) {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudSyncTabSelect(respectGap);
+    };
+    s.funcAutoPaymentCompletion = [](std::function<void(bool)> done) {
+        if (auto* app = quentaAppDelegate::shared()) app->funcAutoPaymentCompletion(std::move(done));
+    };
+    s.isDataRestore = [] {
+        auto* app = quentaAppDelegate::shared();
+        return app && app->isDataRestore();
+    };
+    // A card payment pays last period's unpaid amount, else last month's.
+    s.cardPaymentDue = [](const std::string& cardUid) -> double {
+        auto* app = quentaAppDelegate::shared();
+        if (!app) return 0;
+        const auto figures = app->sumAsset(CommonData::assetByUid(cardUid));
+        if (!figures) return 0;
+        return figures->displayPastPayAmount != 0 ? figures->displayPastPayAmount
+                                                  : figures->lastMonthMoney;
     };
 }
 
@@ -434,16 +454,20 @@ void quentaAppDelegate::appChangeTheme() {
 
 void quentaAppDelegate::sumAssetAll() {
     auto& sum = AppServices::shared().sumAssetAll;
-    theAccMoneyDic_ = sum ? sum("") : std::map<std::string, double>{};
+    CommonData::setTheAccMoneyDic(sum ? sum(nullptr) : AccountFiguresTable{});
 }
 
-double quentaAppDelegate::sumAsset(const Asset& asset) {
+std::optional<AccountFigures> quentaAppDelegate::sumAsset(const std::shared_ptr<Asset>& asset) {
     auto& sum = AppServices::shared().sumAssetAll;
-    const std::string uid = asset.uid();
-    if (!sum || uid.empty()) return 0;
-    const auto balances = sum(uid);
-    auto it = balances.find(uid);
-    return it == balances.end() ? 0 : it->second;
+    if (!sum || !asset || asset->uid().empty()) return std::nullopt;
+    auto figures = sum(asset);
+    auto it = figures.find(asset->uid());
+    if (it == figures.end()) return std::nullopt;
+    return std::move(it->second);
+}
+
+const AccountFiguresTable& quentaAppDelegate::theAccMoneyDic() const {
+    return CommonData::theAccMoneyDic();
 }
 
 void quentaAppDelegate::cloudBackupFileRename() {

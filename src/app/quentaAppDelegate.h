@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "storage/AccountFigures.h"
 
 namespace ui {
 class NavigationController;
@@ -53,8 +54,12 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void settingDefaultData();
     void appChangeTheme();
     void checkSystemUserInterfaceStyle();
+    // Recomputes every account's figures into the shared cache
+    // (theAccMoneyDic).
     void sumAssetAll();
-    double sumAsset(const Asset& asset);
+    // The figures of one account, computed alone; nothing when its group is
+    // not live.
+    std::optional<AccountFigures> sumAsset(const std::shared_ptr<Asset>& asset);
     void cloudBackupFileRename();
     // Reads the passcode row into passObject (set and not deleted).
     void refreshPassObject();
@@ -113,6 +118,9 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void cloudSyncCompletion(ui::ViewController* screen, Completion completion);
     void funcRepeatDataInputCompletion(bool isSync, Completion completion);
     void funcAutoPaymentCompletion(std::function<void(bool booked)> completion);
+    // The day's automatic card payment at start; what it books reaches the
+    // figures, the widget, the records tab and the screen in front.
+    void autoPaymentAtStart();
     void cloudSyncTabSelect(bool respectGap);
     void cloudStart();
     void cloudStartReload();
@@ -165,7 +173,7 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void setMacroLastUpdateDate(std::optional<double> at) { macroLastUpdateDate_ = at; }
     int appLaunchType() const { return appLaunchType_; }
     const std::string& installationID() const { return installationID_; }
-    const std::map<std::string, double>& theAccMoneyDic() const { return theAccMoneyDic_; }
+    const AccountFiguresTable& theAccMoneyDic() const;
     const std::shared_ptr<ui::View>& viewBlack() const { return viewBlack_; }
     const std::shared_ptr<ui::View>& badgeView() const { return badgeView_; }
     // The background task: 0 when none runs.
@@ -231,5 +239,4 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::optional<double> passwordTimer_;
     std::optional<double> lastBackgroudEnterTime_;
     std::optional<double> macroLastUpdateDate_;
-    std::map<std::string, double> theAccMoneyDic_;
 };

@@ -225,6 +225,7 @@ void quentaAppDelegate::startApp() {
             fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
         });
         if (services.versionCheckForMigration) services.versionCheckForMigration(false);
+        autoPaymentAtStart();
         return;
     }
     if (isDataRestore_) {
@@ -250,6 +251,7 @@ void quentaAppDelegate::startApp() {
         funcRepeatDataInputCompletion(false, [] {
             fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
         });
+        autoPaymentAtStart();
     }
     firstTabBarTitle();
     if (isPassWordPass_) {

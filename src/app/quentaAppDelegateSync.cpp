@@ -8,6 +8,7 @@
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -75,6 +76,20 @@ void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> comp
         return;
     }
     if (completion) completion(booked);
+}
+
+void quentaAppDelegate::autoPaymentAtStart() {
+    std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
+    funcAutoPaymentCompletion([weak](bool booked) {
+        auto self = weak.lock();
+        if (!self || !booked) return;
+        // New transfers: the figures, the widget, the records tab and the
+        // screen in front see them.
+        self->sumAssetAll();
+        if (auto& widget = AppServices::shared().calcTodayAndYesterdayForWidget) widget();
+        fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
+        self->appVisibleViewControllerReload();
+    });
 }
 
 void quentaAppDelegate::cloudSyncAllWithOverlay(double delay) {

@@ -399,6 +399,7 @@ void CommonData::Clean() {
     c.assetDic.clear();
     c.debitCards.clear();
     c.smsFilter.clear();
+    setTheAccMoneyDic({});
 }
 
 void CommonData::setListCurrencyAll(Currencies list) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "storage/AccountFigures.h"
 #include "storage/MessageMacroData.h"
 
 class Asset;
@@ -207,4 +208,10 @@ class CommonData {
     static bool isAutoComplete();
     // The entry form's order: 1 amount first, 2 account first.
     static int inputOrder();
+
+    // ---- account figures
+    // Every account's figures as last computed (the delegate's sumAssetAll);
+    // empty until then and after Clean.
+    static const AccountFiguresTable& theAccMoneyDic();
+    static void setTheAccMoneyDic(AccountFiguresTable table);
 };

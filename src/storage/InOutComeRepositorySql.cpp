@@ -14,6 +14,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/InOutComeRepositorySupport.h"
 #include "storage/QuentaModel.h"
+#include "storage/RawSql.h"
 
 using namespace mb::records;
 using mb::kindTexts;
@@ -28,63 +29,7 @@ std::string amountColumn(const std::string& name) {
     return "";
 }
 
-// SQL text with its parameters in placeholder order.
-struct Sql {
-    std::string text;
-    std::vector<store::Value> params;
-    bool windowed = false;
-
-    Sql& add(std::string_view more) {
-        text += more;
-        return *this;
-    }
-    Sql& value(store::Value v) {
-        text += "?";
-        params.push_back(std::move(v));
-        return *this;
-    }
-    // "(?, ?, …)" with one placeholder per value.
-    Sql& list(const std::vector<std::string>& values) {
-        text += "(";
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i) text += ", ";
-            value(values[i]);
-        }
-        text += ")";
-        return *this;
-    }
-    Sql& live() { return add(mb::liveRowsSql("I")); }
-    // [start, end + 1 day) when both are given.
-    Sql& window(std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
-        if (!start || !end) return *this;
-        windowed = true;
-        add(" AND (I.ZDATE >= ").value(start->timeIntervalSinceReferenceDate());
-        add(" AND I.ZDATE < ").value(DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate());
-        return add(")");
-    }
-    // After window(): inside a window the date index finds the rows, since
-    // the account index keeps each account's rows in insertion order.
-    Sql& accounts(const std::vector<std::string>& uids) {
-        if (uids.empty()) return *this;
-        return windowed ? accountsNotIndexed(uids) : add(" AND I.ZASSETUID IN ").list(uids);
-    }
-    // The same test kept off the account index ("+"), for statements whose
-    // rows the date index finds: else SQLite may walk the account index
-    // once per joined row of another table.
-    Sql& accountsNotIndexed(const std::vector<std::string>& uids) {
-        if (uids.empty()) return *this;
-        return add(" AND +I.ZASSETUID IN ").list(uids);
-    }
-
-    // Prepared with its parameters bound; check ok().
-    store::Statement prepare(store::Connection* db) const {
-        if (!db || !db->isOpen()) return {};
-        store::Statement st = db->prepare(text);
-        for (std::size_t i = 0; i < params.size() && st.ok(); ++i)
-            st.bind(static_cast<int>(i + 1), params[i]);
-        return st;
-    }
-};
+using Sql = mb::RawSql;
 
 // TOTAL(CASE WHEN I.ZDO_TYPE IN (kinds) THEN column ELSE 0 END)
 Sql& totalOf(Sql& sql, const std::vector<std::string>& kinds, const std::string& column) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "storage/AccountFigures.h"
+
 namespace ui {
 class View;
 class ViewController;
 }  // namespace ui
+class Asset;
 class BaseViewController;
 class FavTransaction;
 class PasscodeScreen;
@@ -36,14 +39,20 @@ struct AppServices {
     std::function<void(ui::ViewController* screen)> cloudSync;
     // The day ("yyyyMMdd") the records tab shows next.
     std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
+    // A sync asked for by a tab (respecting the minimum gap, or not).
+    std::function<void(bool respectGap)> cloudSyncTabSelect;
+    // The day's automatic card payment; `done` learns whether it booked.
+    std::function<void(std::function<void(bool booked)> done)> funcAutoPaymentCompletion;
+    // A data restore is waiting or running.
+    std::function<bool()> isDataRestore;
 
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;     // ReloadTheData
     std::function<void()> cleanCache;        // Clean: drop the cached rows
     std::function<bool()> isFirstTabReload;  // records tab asked to reload
     std::function<void(bool)> setIsFirstTabReload;
-    // Balances by account uid; an empty uid asks for all accounts.
-    std::function<std::map<std::string, double>(const std::string& assetUid)> sumAssetAll;
+    // The figures of every account (null) or of one account, by uid.
+    std::function<AccountFiguresTable(const std::shared_ptr<Asset>& asset)> sumAssetAll;
 
     // ---- first-run data and migrations (EasyInitDataMake)
     // The default first-run data (settings rows, categories, groups,

@@ -118,7 +118,7 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     static std::shared_ptr<CustomNavigationController> customNavigationIpadStyle(
         std::shared_ptr<ui::ViewController> screen);
     void changeModeEdit();
-    void changeModeEditClose();
+    virtual void changeModeEditClose();
     void userNotVerifiedEmail();
     void bookSettingViewController();
     void myBookList();

@@ -1,0 +1,19 @@
+// The shared cache's table of account figures.
+#include "storage/CommonData.h"
+
+namespace {
+
+AccountFiguresTable& table() {
+    static AccountFiguresTable t;
+    return t;
+}
+
+}  // namespace
+
+const AccountFiguresTable& CommonData::theAccMoneyDic() {
+    return table();
+}
+
+void CommonData::setTheAccMoneyDic(AccountFiguresTable figures) {
+    table() = std::move(figures);
+}
