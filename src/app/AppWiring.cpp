@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
+#include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
 #include "controls/CommonView.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
+#include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/FavRepository.h"
@@ -83,6 +85,14 @@ void installServices() {
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
+    // The card settings that deleting an automatic card payment offers.
+    s.makeAccountEdit = [](const std::string& uid) -> std::shared_ptr<ui::ViewController> {
+        auto& editor = mb::accounts::AccountScreens::shared().accountEditor;
+        auto asset = CommonData::assetByUid(uid);
+        if (!editor || !asset) return nullptr;
+        constexpr int kEditExisting = 283;
+        return editor(kEditExisting, CommonData::getAssetGroupPk(asset->groupUid()), asset);
+    };
     s.deleteAllButCategories = [] {
         InOutComeRepository records;
         CurrencyRepository().deleteAll();

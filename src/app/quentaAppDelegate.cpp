@@ -139,6 +139,14 @@ void installShellServices() {
     s.resetDataAllNotCategory = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
     };
+    s.repeatDataInputCompletion = [](bool isSync, std::function<void()> done) {
+        auto* app = quentaAppDelegate::shared();
+        if (!app) {
+            if (done) done();
+            return;
+        }
+        app->funcRepeatDataInputCompletion(isSync, std::move(done));
+    };
     s.cloudSyncTabSelect = [](bool respectGap) {
         if (auto* app = quentaAppDelegate::shared()) app->cloudSyncTabSelect(respectGap);
     };
@@ -148,6 +156,15 @@ void installShellServices() {
     s.isDataRestore = [] {
         auto* app = quentaAppDelegate::shared();
         return app && app->isDataRestore();
+    };
+    // A card payment pays last period's unpaid amount, else last month's.
+    s.cardPaymentDue = [](const std::string& cardUid) -> double {
+        auto* app = quentaAppDelegate::shared();
+        if (!app) return 0;
+        const auto figures = app->sumAsset(CommonData::assetByUid(cardUid));
+        if (!figures) return 0;
+        return figures->displayPastPayAmount != 0 ? figures->displayPastPayAmount
+                                                  : figures->lastMonthMoney;
     };
 }
 

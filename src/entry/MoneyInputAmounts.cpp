@@ -72,6 +72,7 @@ void MoneyInputViewCon::inputMoneyModalView() {
     moneyCalcView->setTag(Tag::AmountRow);
     const bool blank = isRowBlank(*amoBtn);
     moneyCalcView->show(blank ? std::string() : startValue(mainMoney), thisCurrency, self());
+    addNumberPadKeyCustom();
     moneyViewLocation();
 }
 
@@ -99,6 +100,7 @@ void MoneyInputViewCon::inputMoneyModalView2() {
     moneyCalcView->delegate = self();
     moneyCalcView->setTag(Tag::FeeRow);
     moneyCalcView->show(startValue(feeMoney), feeCurrency, self());
+    addNumberPadKeyCustom();
 }
 
 void MoneyInputViewCon::moneyFeeViewLocation() {
@@ -123,6 +125,7 @@ void MoneyInputViewCon::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::st
 }
 
 void MoneyInputViewCon::doneMoneyCalcResult(MoneyCalcView& panel, const std::string& result) {
+    removeNumberPadKyeCustom();
     if (panel.tag() == Tag::AmountRow && &panel == moneyCalcView.get()) {
         mainMoney = fnd::text::doubleValue(result);
         if (!std::isfinite(mainCurrencyRate) && thisCurrency)

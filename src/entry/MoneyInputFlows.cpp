@@ -39,16 +39,4 @@ void MoneyInputViewCon::pasteNextAction() {
 
 void MoneyInputViewCon::recoveryCashData() {}
 
-void MoneyInputViewCon::transferDataFromFav() {}
 
-void MoneyInputViewCon::favButtonSelected() {}
-
-// Nothing sets an instalment or a repeat yet, so these only end the save
-// that asked for them.
-void MoneyInputViewCon::funcSaveCardInstallment() {
-    savePendingEnded();
-}
-
-void MoneyInputViewCon::funcRepeatDataSave(fnd::Date /*date*/) {
-    savePendingEnded();
-}

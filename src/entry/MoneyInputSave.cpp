@@ -185,12 +185,12 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
 
     std::weak_ptr<MoneyInputViewCon> weak = self();
     if (repeatType != 0) {
-        funcRepeatDataSave(saveDate.value_or(fnd::Date::now()));
+        askRepeatSave(saveDate.value_or(fnd::Date::now()));
         return;
     }
     const bool planned =
         installment > 0 &&
-        (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
+        (planFirst_ || !modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
     if (!arrayAddPhoto.empty() || installment > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {
@@ -371,9 +371,10 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
         if (!inOutComeRepository->updateInOutCome(moveOppositeData)) return nullptr;
     }
 
-    const double s = mainMoney;
+    double s = mainMoney;
     double m = mainAmount;
     const bool convertedShown = !viewCurrencyAmount->isHidden();
+    const bool shared = applyInstalmentShare(*record, s, m, convertedShown);
 
     isChangeCurrencyRate = false;
     if (modiType == Mode::Show && record == modiInOutCome) {
@@ -389,7 +390,7 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     record->setAssetUid(assetId);
     record->setMemo(NSStringEasy::trimWhitespace(memoTextView->text()));
     record->setMark(importantInt);
-    if (!convertedShown) {
+    if (!convertedShown && !shared) {
         const auto c = recordCurrency();
         m = c ? s * c->rate() : s;
     }

@@ -175,6 +175,9 @@ void MoneyInputViewCon::buildRows() {
     dayBtn->setAccessibilityLabel(text("inout_edit_lable1"));
     btnTimeSelect = iconButton(kGlyphTime, 14);
     btnTimeSelect->setAccessibilityLabel(text("setting_time_input"));
+    btnTimeSelect->addTarget(me, &MoneyInputViewCon::didTabBtnTimeSelect,
+                             ui::ControlEvents::TouchUpInside);
+    dayBtn->addTarget(me, &MoneyInputViewCon::funcDayButton, ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnTimeSelect);
     btnRepeat = std::make_shared<CommonButton>();
     auto repeatIcon = std::make_shared<ui::Label>();
@@ -186,6 +189,8 @@ void MoneyInputViewCon::buildRows() {
     btnRepeat->addSubview(repeatIcon);
     btnRepeat->setTitle(text("inout_edit_button1"));
     btnRepeat->setAccessibilityLabel(text("inout_edit_button1"));
+    btnRepeat->addTarget(me, &MoneyInputViewCon::repeatBtnSelected,
+                         ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnRepeat);
     lblInstallment = std::make_shared<ui::Label>();
     lblInstallment->setHidden(true);
@@ -245,8 +250,11 @@ void MoneyInputViewCon::buildRows() {
     content->setAccessibilityLabel(text("inout_edit_lable5"));
     content->setFont(AppTheme::fontR(15));
     content->setReturnKeyType(ui::ReturnKeyType::Done);
+    content->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
     content->addTarget(me, &MoneyInputViewCon::textFieldDoneEditing,
                        ui::ControlEvents::EditingDidEndOnExit);
+    content->addTarget(me, &MoneyInputViewCon::textFieldDidChange,
+                       ui::ControlEvents::EditingChanged);
     contentBtn->addSubview(content);
     importBtn = iconButton(kGlyphStar, 16);
     importBtn->addTarget(me, &MoneyInputViewCon::importDataSele, ui::ControlEvents::TouchUpInside);
@@ -270,6 +278,7 @@ void MoneyInputViewCon::buildBottom() {
     memoTextView = std::make_shared<HTextView>();
     memoTextView->setPlaceholder(bundleText("Add Contents"));
     memoTextView->setAccessibilityLabel(bundleText("Add Contents"));
+    memoTextView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     scrollView->addSubview(memoTextView);
     memoLine = std::make_shared<ui::View>();
     scrollView->addSubview(memoLine);
@@ -289,6 +298,17 @@ void MoneyInputViewCon::buildBottom() {
     btnDelete = HIconButton::initAwseomIcon(NSStringAwesome::awesomeIcon(kGlyphTrash));
     btnDelete->setTitle(text("delete_text"));
     btnDelete->setHidden(true);
+    std::weak_ptr<MoneyInputViewCon> weakMe = me;
+    btnCopy->addAction([weakMe](ui::Control&) {
+        if (auto s = weakMe.lock()) s->copyAndInput();
+    }, ui::ControlEvents::TouchUpInside);
+    btnDelete->addAction([weakMe](ui::Control&) {
+        if (auto s = weakMe.lock()) s->dataDeleteButton();
+    }, ui::ControlEvents::TouchUpInside);
+    if (favBringBtn)
+        favBringBtn->addAction([weakMe](ui::Control&) {
+            if (auto s = weakMe.lock()) s->favButtonSelected();
+        }, ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnCopy);
     scrollView->addSubview(btnDelete);
 
@@ -333,10 +353,16 @@ void MoneyInputViewCon::viewDidLoad() {
     scrollView->setPagingEnabled(false);
     scrollView->setShowsVerticalScrollIndicator(false);
     scrollView->setShowsHorizontalScrollIndicator(false);
+    scrollView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     view()->addSubview(scrollView);
     buildKindTabs();
     buildRows();
     buildBottom();
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    addKeyCommand(ui::KeyCommand(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
+                                 "tabKeyPressed:", [weak](const ui::KeyCommand&) {
+                                     if (auto s = weak.lock()) s->tabKeyPressed();
+                                 }));
 }
 
 // ---- appearing
@@ -345,7 +371,7 @@ void MoneyInputViewCon::preselectAccount() {
     if (selectedAsset) {
         if (modiType == Mode::CardPayment &&
             CommonData::getAssetGroupTypeAsset(selectedAsset) == kCreditCardGroup) {
-            // The card payment's accounts are filled with the edit steps.
+            moveCardAsset(modiType);
             return;
         }
         accBtn->setTitle(selectedAsset->NicName());
@@ -391,7 +417,10 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
 
     if (addStr.empty()) {
         if (modiType == Mode::Show) {
-            if (moneyInputBackType != Back::RecurringRule) modifyCashData();
+            if (moneyInputBackType != Back::RecurringRule)
+                modifyCashData();
+            else
+                modifyRepeatCashData();
         } else if (modiType == Mode::Copy) {
             btnContinue->setHidden(false);
             btnSave->setHidden(false);
@@ -479,6 +508,7 @@ void MoneyInputViewCon::viewDidDisappear(bool animated) {
 // ---- switching editors
 
 void MoneyInputViewCon::closeOpenAction(int editor) {
+    closeFieldPopups();
     const int open = moneyInputButtonType;
     if (open == Editor::NoneYet && editor == Editor::NoneYet) return;
     const bool keyboards = editor == Editor::ContentKeyboard || editor == Editor::MemoKeyboard;
@@ -601,6 +631,7 @@ void MoneyInputViewCon::modifyCashData() {
     }
     topSegmentActionDetail(doType);
     emptyDivide();
+    showPlanLine(*record);
 
     if (doType == Kind::Transfer) {
         const bool incoming = mb::RecordKind::of(record->Do_Type()).isTransferIn();

@@ -12,7 +12,12 @@
 #include "controls/HTextField.h"
 #include "controls/HTextView.h"
 #include "controls/PlaceholderButton.h"
+#include "controls/HDatePicker.h"
+#include "controls/MonthSelectView.h"
 #include "entry/CateAccSelectView.h"
+#include "entry/AutoCompleteViewController.h"
+#include "entry/DividFuncViewCon.h"
+#include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyCalcView.h"
 #include "entry/ViewCurrencyRateAmount.h"
@@ -47,7 +52,12 @@ class RepeatTransaction;
 // Main thread only.
 class MoneyInputViewCon : public BaseViewController,
                           public MoneyCalcViewDelegate,
-                          public CateAccSelectViewDelegate {
+                          public CateAccSelectViewDelegate,
+                          public MonthSelectViewDelegate,
+                          public RepeatViewConDelegate,
+                          public DividFuncViewConDelegate,
+                          public ui::TextFieldDelegate,
+                          public ui::TextViewDelegate {
   public:
     using Record = std::shared_ptr<InOutCome>;
 
@@ -158,6 +168,24 @@ class MoneyInputViewCon : public BaseViewController,
     void _modifySubFunc();
     void modifySubFunc();
     void updateCancel();
+    // The instalment label and balance line, or the repeat name, of a shown
+    // record.
+    void showPlanLine(const InOutCome& record);
+    void modifyRepeatCashData();
+    // Copy: the sheet (today or the record's date), then a copy screen in
+    // this one's place.
+    void copyAndInput();
+    void copyComplete(bool today);
+    // Deleting: a plan offers all or one; an automatic card payment warns
+    // first. A refused deletion keeps the screen with an error toast.
+    void dataDeleteButton();
+    void dataDelete();
+    void deleteTx();
+    bool moveDeleteModifyFunc();
+    void deleteFailed();
+    void goCardAssetAdd();
+    // Fills a card payment: from the card's payment account into the card.
+    void moveCardAsset(int mode);
 
     // ---- photos, message paste, favourites, imported lines, instalment
     // plans and recurring rules: the steps the screen calls, each doing the
@@ -175,15 +203,67 @@ class MoneyInputViewCon : public BaseViewController,
     void pasteNextAction();
     void recoveryCashData();
     void transferDataFromFav();
+    void transferDataFromFav(const std::shared_ptr<FavTransaction>& fav);
+    // Stores the shown record's values as a favourite (first in the list).
+    void saveShownAsFavourite();
     // The favourites button of the navigation bar.
     void favButtonSelected();
-    void funcSaveCardInstallment();
-    void funcRepeatDataSave(fnd::Date date);
 
-    // ---- date, content and mark
+    // ---- instalment plans and recurring rules
+    // Writes the plan: the first month (the shown record or a new one), then
+    // each month not yet written; a failed month keeps the screen open and a
+    // second press writes the months still missing.
+    void funcSaveCardInstallment();
+    // The k of a record's "(k/n)" label; 1 for none.
+    static int getInstallIndex(const InOutCome* record);
+    // Asks whether to store the rule (unless the screen edits rules), then
+    // checks its date and stores it.
+    void askRepeatSave(fnd::Date date);
+    void startRepeatSave(fnd::Date date);
+    void funcRepeatDataSave(fnd::Date date);
+    void _funcRepeatDataSave(fnd::Date date);
+
+    // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
     void dpSelectedTime(std::optional<fnd::Date> date);
+    void funcDayButton();
+    void didSelectCalendarDay(int day) override;
+    void didSelectCalendarToDay(fnd::Date date) override;
+    void doneCalendarClose(MonthSelectView& view) override;
+    void didTabBtnTimeSelect();
+    void slideIn(const std::shared_ptr<ui::View>& panel);
+    void repeatBtnSelected();
+    void pushRepeatView();
+    void doneRepeatReaction(int code, const std::string& name) override;
+    void doneRepeatCancel() override;
+    void repeatDayModifyForRepeat();
+    void dividFuncSelected();
+    void doneDividReaction(int months) override;
     void emptyDivide();
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    bool textFieldShouldEndEditing(ui::TextField& field) override;
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    // ---- suggestions, keys, keyboard and background
+    void textFieldDidChange();
+    // The search runs 0.3 s after the last keystroke.
+    void autoCompleteViewControllerSearch();
+    void _autoCompleteViewControllerSearch();
+    // Above the content row, or below it when there is no room above.
+    void reFrameAutoComplete();
+    std::vector<ui::KeyCommand> numberPadKeyCommands();
+    void addNumberPadKeyCustom();
+    void removeNumberPadKyeCustom();
+    void calcButtonPressed(const ui::KeyCommand& command);
+    void tabKeyPressed();
+    void baseKeyboardWillShow(const fnd::Notification& notification) override;
+    void baseDidEnterBackground() override;
+    fnd::Date timeChangeContent;
+    // Takes away the calendar, the time picker and the suggestion list.
+    void closeFieldPopups();
     void importDataSele();
     void selectBtnDelContent();
     void textFieldDoneEditing();
@@ -261,6 +341,11 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<MoneyCalcView> moneyCalcView;
     std::shared_ptr<MoneyCalcView> moneyCurrencyView;
     std::shared_ptr<CateAccSelectView> cateAccSelectView;
+    std::shared_ptr<MonthSelectView> monthSelectView;
+    std::shared_ptr<HDatePicker> pickerTime;
+    std::shared_ptr<RepeatViewCon> repeatView;
+    std::shared_ptr<DividFuncViewCon> dividView;
+    std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
   private:
     // Loading.
@@ -287,6 +372,10 @@ class MoneyInputViewCon : public BaseViewController,
     bool writeTags(const Record& record);
     bool writeFee(const Record& record, const std::string& oldAssetUid,
                   const std::string& oldToAssetUid);
+    // One month's share of a plan into s and m and the plan fields into the
+    // record; false when the record is no new month of a plan.
+    bool applyInstalmentShare(InOutCome& record, double& s, double& m, bool convertedShown);
+    bool writePlanMonths(const Record& first, fnd::Date firstDate);
     // Rounded main-currency value of an amount in the record's currency.
     double roundedMain(double value) const;
     bool isRowBlank(const PlaceholderButton& row) const;
@@ -295,6 +384,10 @@ class MoneyInputViewCon : public BaseViewController,
 
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
+    // The plan's first month once written, until the plan is complete.
+    Record planFirst_;
+    int planFirstMonth_ = 1;
+    bool planDone_ = false;
     // The fee key the record carried before this save.
     std::string ownFeeKey_;
 };

@@ -114,6 +114,16 @@ class InOutComeRepository : public BaseRepository {
     // Removes every record row (the data reset).
     bool deleteAll();
 
+    // ---- contents for suggestions
+    // A content text of live records dated from `start` on, with how many
+    // records carry exactly it and the newest one's date; newest first.
+    struct ContentUse {
+        std::string content;
+        std::int64_t count = 0;
+        fnd::Date newest;
+    };
+    std::vector<ContentUse> contentUses(fnd::Date start);
+
     // ---- photos of records
     // File names from rows are used only when they are one safe name; the
     // files live in PathUtil::photoFolder().

@@ -109,6 +109,12 @@ class EntryTest : public ::testing::Test {
         ASSERT_TRUE(outcome.ok) << outcome.error;
         mbtest::pump(0.1);
     }
+    // Types into a field whose filter sets the text itself (and so refuses
+    // the typed change).
+    void typeFiltered(const std::string& text) {
+        console_->execute("type " + text);
+        mbtest::pump(0.1);
+    }
     // Taps each key of a blank-separated sequence on the keypad.
     void keys(const std::string& sequence) {
         std::istringstream in(sequence);

@@ -234,8 +234,9 @@ TEST_F(ResourcesTest, AccountGroupList) {
 }
 
 TEST_F(ResourcesTest, RecurrenceNameList) {
-    const std::vector<std::string> codes = {"5", "9", "10", "6", "7",  "15", "1",
-                                            "8", "2", "3",  "4", "16", "17"};
+    // The no-repeat row (0), then the thirteen codes in display order.
+    const std::vector<std::string> codes = {"0", "5", "9", "10", "6", "7",  "15",
+                                            "1", "8", "2", "3",  "4", "16", "17"};
     for (const auto& loc : kLocalizations) {
         std::vector<std::string> seen;
         for (const auto& item : items(loc, "repeat.xml")) {

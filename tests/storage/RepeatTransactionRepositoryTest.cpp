@@ -273,7 +273,7 @@ TEST(RepeatNames, ListsTheCodesInDisplayOrderWithTheirNames) {
               (std::vector<int>{5, 9, 10, 6, 7, 15, 1, 8, 2, 3, 4, 16, 17}));
     EXPECT_EQ(Repeat::getName(5), "Every day");
     EXPECT_EQ(Repeat::getName(17), "Every year");
-    EXPECT_EQ(Repeat::getName(0), std::nullopt);
+    EXPECT_EQ(Repeat::getName(0), "No repeat");
     EXPECT_EQ(Repeat::getName(11), std::nullopt);
     auto names = Repeat::getRepeatTypesName();
     ASSERT_EQ(names.size(), 13u);

@@ -14,6 +14,7 @@ class ViewController;
 }  // namespace ui
 class Asset;
 class BaseViewController;
+class FavTransaction;
 class PasscodeScreen;
 
 // The services of later subsystems that the app shell calls, and the
@@ -66,6 +67,9 @@ struct AppServices {
     // ---- records (repositories)
     std::function<void()> calcTodayAndYesterdayForWidget;
     std::function<int()> repeatDataInputAll;
+    // The delegate's generation of due records after a rule was stored
+    // (funcRepeatDataInputCompletion:completion:); `done` runs after it.
+    std::function<void(bool isSync, std::function<void()> done)> repeatDataInputCompletion;
     std::function<bool()> funcAutoPayment;
     // Deletes currencies, records, photos, accounts, budgets, recurring
     // rules and favourites.
@@ -133,6 +137,13 @@ struct AppServices {
     // it closes).
     std::function<std::shared_ptr<ui::ViewController>()> makeAccountSettingList;
     std::function<std::shared_ptr<ui::ViewController>()> makeAccountAdd;
+    // The account editor of an existing account (the card settings the
+    // delete of an automatic card payment offers).
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& assetUid)>
+        makeAccountEdit;
+    // The unpaid amount of a credit card's last settled period (the card
+    // payment the entry screen prepares); unset: nothing is due.
+    std::function<double(const std::string& cardUid)> cardPaymentDue;
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryEdit;
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
@@ -144,6 +155,11 @@ struct AppServices {
     // confirmed.
     std::function<void(ui::ViewController& presenter, int mode, std::function<void()> confirmed)>
         confirmWithPasscode;
+    // The favourites list in pick mode over the screen; `chosen` gets the
+    // favourite picked, or nothing when the list closed without one.
+    std::function<void(ui::ViewController& presenter,
+                       std::function<void(std::shared_ptr<FavTransaction>)> chosen)>
+        pickFavourite;
     // The look of a native-ad controller (4 is the tall one).
     std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.

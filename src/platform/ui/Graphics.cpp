@@ -258,8 +258,8 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
             pango_layout_set_attributes(layout, attrs);
             pango_attr_list_unref(attrs);
         }
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout, &ink, &logical);
         const double natural = logical.width / static_cast<double>(PANGO_SCALE);
         const double ascent = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
         cairo_save(cr);
@@ -268,7 +268,22 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
         const bool condense = room > 0 && natural > room;
         // Pango places glyphs badly under an uneven scale, so condensed text
         // is drawn at its natural width into a group that is then squeezed.
-        if (condense) cairo_push_group(cr);
+        if (condense) {
+            // The group is as large as the clip: bound it to the glyphs, or
+            // every condensed label composites a whole frame.
+            const double margin = 2;
+            const double left = std::min(ink.x, logical.x) / double(PANGO_SCALE) - margin;
+            const double top = std::min(ink.y, logical.y) / double(PANGO_SCALE) - margin;
+            const double right =
+                std::max(ink.x + ink.width, logical.x + logical.width) / double(PANGO_SCALE) +
+                margin;
+            const double bottom =
+                std::max(ink.y + ink.height, logical.y + logical.height) / double(PANGO_SCALE) +
+                margin;
+            cairo_rectangle(cr, left, top, right - left, bottom - top);
+            cairo_clip(cr);
+            cairo_push_group(cr);
+        }
         cairo_move_to(cr, 0, 0);
         pango_cairo_update_layout(cr, layout);
         pango_cairo_show_layout(cr, layout);

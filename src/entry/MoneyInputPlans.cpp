@@ -1,0 +1,227 @@
+// The two saves that write more than one thing: a card instalment plan (one
+// record per month sharing a plan uid) and a recurring rule (a stored rule
+// instead of a record, whose due records the shell then generates).
+
+#include <cmath>
+
+#include "app/base/AppServices.h"
+#include "controls/CommonView.h"
+#include "entry/EntryPlans.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/UserSettings.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "storage/EtcRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/RepeatTransactionRepository.h"
+
+using namespace mb::entry;
+
+namespace {
+
+constexpr const char* kTag = "entry";
+constexpr const char* kPlanMark = "10001";
+constexpr double kRuleSaveDelay = 0.01;
+constexpr double kRuleFailNoticeDelay = 0.2;
+// Settings row of the reflect time of recurring rules ("1" = month start).
+constexpr int kRepeatReflectRow = 10009;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+}  // namespace
+
+int MoneyInputViewCon::getInstallIndex(const InOutCome* record) {
+    if (!record) return 1;
+    return instalmentIndex(record->cardDivideMonthStr());
+}
+
+bool MoneyInputViewCon::applyInstalmentShare(InOutCome& record, double& s, double& m,
+                                             bool convertedShown) {
+    if (installment <= 0 || !record.cardDivideMonthStr().empty()) return false;
+    const auto currency = thisCurrency ? thisCurrency : mb::CurrencySettings::shared().mainCurrency;
+    const InstalmentShare share =
+        instalmentShare(mainMoney, installment, currency ? currency->point() : 0);
+    s = cardMonthDetailInt == 1 ? share.first : share.other;
+    m = convertedShown ? mainAmount / installment : s * (currency ? currency->rate() : 1);
+    record.setCardDivideMonth(std::string(kPlanMark));
+    if (installParentId.empty()) installParentId = record.uid();
+    record.setCardDivideUid(installParentId);
+    record.setCardDivideMonthStr(instalmentLabel(cardMonthDetailInt, installment));
+    return true;
+}
+
+void MoneyInputViewCon::funcSaveCardInstallment() {
+    // The same one-save guard as a plain save; a written plan is not
+    // written again by a run still waiting.
+    if (isSaving || planDone_) return;
+    isSaving = true;
+    auto keep = self();
+    const bool wasShown = static_cast<bool>(modiInOutCome);
+    const fnd::Date firstDate = saveDate.value_or(fnd::Date::now());
+
+    Record first = planFirst_;
+    if (!first) {
+        cardMonthDetailInt = getInstallIndex(modiInOutCome.get());
+        first = funcSaved(firstDate, updatePhoto());
+        if (!first) {
+            isSaving = false;
+            saveFailed();
+            return;
+        }
+        if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
+        planFirst_ = first;
+        planFirstMonth_ = cardMonthDetailInt;
+    }
+    if (!writePlanMonths(first, firstDate)) {
+        isSaving = false;
+        saveFailed();
+        return;
+    }
+    planFirst_.reset();
+    planDone_ = true;
+    dpSelectedDate(firstDate);
+    if (auto& setDay = AppServices::shared().setCashbookDate)
+        setDay(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
+    CommonData::setAllScreenReload();
+    backButtonSelected(true);
+    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    isSaving = false;
+}
+
+bool MoneyInputViewCon::writePlanMonths(const Record& first, fnd::Date firstDate) {
+    const auto written = inOutComeRepository->getInOutComeByCardDivideUid(first->cardDivideUid());
+    auto monthWritten = [&](int k) {
+        const std::string label = instalmentLabel(k, installment);
+        for (const auto& r : written) {
+            if (r->cardDivideMonthStr() != label) continue;
+            if (mb::RecordKind::of(r->Do_Type()).isTransferIn()) continue;
+            return true;
+        }
+        return false;
+    };
+    for (int k = planFirstMonth_ + 1; k <= installment; ++k) {
+        if (monthWritten(k)) continue;
+        modiInOutCome.reset();
+        moveOppositeData.reset();
+        cardMonthDetailInt = k;
+        const Record month =
+            funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), {});
+        if (!month) {
+            fnd::Log::error(kTag, fnd::format("instalment month %d not written", k));
+            return false;
+        }
+        inOutComeRepository->copyUpdatePhoto(*month, *first);
+    }
+    return true;
+}
+
+// ---- recurring rules
+
+void MoneyInputViewCon::askRepeatSave(fnd::Date date) {
+    if (moneyInputBackType == Back::RecurringRule) {
+        startRepeatSave(date);
+        return;
+    }
+    auto row = etcRepository->getEtcUserSettingByType(kRepeatReflectRow);
+    const bool dayOf = !row || row->Data().empty() || row->Data() == "0";
+    const std::string message =
+        text(dayOf ? "config_repeat_reflect_the_day_desc" : "config_repeat_reflect_first_day_desc") +
+        "\n" + text("config_repeat_check_save");
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    CommonView::ShowNewAlert(self(), message, text("no_text"), text("yes_text"),
+                             [weak, date](int answer) {
+                                 auto s = weak.lock();
+                                 if (!s) return;
+                                 if (answer == 1)
+                                     s->startRepeatSave(date);
+                                 else
+                                     s->savePendingEnded();
+                             });
+}
+
+void MoneyInputViewCon::startRepeatSave(fnd::Date date) {
+    const fnd::Date limit = DateHelper::beginningOfMonth(
+        fnd::Calendar().dateByAdding(fnd::CalendarUnit::Month, -1, fnd::Date::now())
+            .value_or(fnd::Date::now()));
+    if (!(date > limit)) {
+        savePendingEnded();
+        CommonView::ShowToastView(text("inout_edit_message6"));
+        return;
+    }
+    funcRepeatDataSave(date);
+}
+
+void MoneyInputViewCon::funcRepeatDataSave(fnd::Date date) {
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().after(kRuleSaveDelay, [weak, date] {
+        if (auto s = weak.lock()) s->_funcRepeatDataSave(date);
+    });
+}
+
+void MoneyInputViewCon::_funcRepeatDataSave(fnd::Date date) {
+    auto keep = self();
+    std::shared_ptr<RepeatTransaction> rule;
+    bool isAdd = false;
+    if (modiType == Mode::Show && moneyInputBackType == Back::RecurringRule && selectedRepeat) {
+        rule = selectedRepeat;
+    } else {
+        rule = mb::entity::as<RepeatTransaction>(
+            repeatTransactionRepository->newObjectForEntityForName(RepeatTransaction::kEntityName));
+        isAdd = true;
+    }
+    if (!rule) {
+        saveFailed();
+        return;
+    }
+    const bool transfer = doType == Kind::Transfer;
+    rule->setRepeatType(repeatType);
+    rule->setNextDate(DateHelper::timeIntervalMillisecond(date));
+    rule->setAssetUid(assetId);
+    rule->setToAssetUid(transfer ? std::optional<std::string>(assetInId) : std::nullopt);
+    rule->setCategoryUid(transfer ? std::nullopt : std::optional<std::string>(categoryId));
+    rule->setAmountSub(mainMoney);
+    const auto currency = thisCurrency ? thisCurrency : mb::CurrencySettings::shared().mainCurrency;
+    rule->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
+    rule->setMark(importantInt);
+    rule->setMemo(memoTextView->text());
+    rule->setPayee(content->text());
+    rule->setDoType(transfer ? mb::RecordKind::TransferOut.code() : doType);
+    rule->setIsDel(0);
+
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    repeatTransactionRepository->updateRepeat(
+        rule, isAdd, CurrentUser::isLogin(), [weak](bool ok) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (!ok) {
+                fnd::RunLoop::main().after(kRuleFailNoticeDelay, [] {
+                    fnd::NotificationCenter::defaultCenter().post("HandleRepeatUpdateFail");
+                });
+                s->backButtonSelected(true);
+                return;
+            }
+            auto& generate = AppServices::shared().repeatDataInputCompletion;
+            if (!generate) {
+                s->backButtonSelected(true);
+                return;
+            }
+            generate(CurrentUser::isLogin(), [weak] {
+                if (auto s2 = weak.lock()) s2->backButtonSelected(true);
+            });
+        });
+}

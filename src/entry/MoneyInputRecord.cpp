@@ -1,0 +1,306 @@
+// Showing a stored record's plan, a stored rule; copying, deleting and the
+// card payment.
+
+#include <cmath>
+
+#include "app/base/AppServices.h"
+#include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
+#include "entry/EntryPlans.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/NavigationController.h"
+#include "categories/CalcCurrency.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
+#include "storage/Repeat.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/StoreCodes.h"
+#include "storage/CurrencySettings.h"
+#include "foundation/AppTheme.h"
+
+using namespace mb::entry;
+
+namespace {
+
+constexpr const char* kTag = "entry";
+constexpr double kCopyCurlSeconds = 0.4;
+constexpr double kCopyDelay = 0.01;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+std::string bundleText(const char* key) {
+    return fnd::Bundle::mainBundle().localizedString(key, key);
+}
+
+bool isPlanRecord(const InOutCome& record) {
+    return fnd::text::intValue(record.cardDivideMonth()) >= 10001 &&
+           !record.cardDivideUid().empty();
+}
+
+std::string dayText(const InOutCome& record) {
+    return record.Date() ? DateHelper::stringWithFormat(*record.Date(), "yyyyMMdd") : std::string();
+}
+
+}  // namespace
+
+// ---- the plan or repeat line of a shown record
+
+void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
+    lblInstallment->setText("");
+    lblInstallmentDes->setText("");
+    const int mark = fnd::text::intValue(record.cardDivideMonth());
+    if (modiType == Mode::Copy || (record.cardDivideMonthStr().empty() && mark < 1)) {
+        emptyDivide();
+        return;
+    }
+    if (mark < 1 || mark == 10001) {
+        std::string plain;
+        for (char c : record.cardDivideMonthStr())
+            if (c != '(' && c != ')') plain += c;
+        const auto slash = plain.find('/');
+        if (slash == std::string::npos) return;
+        installment = fnd::text::intValue(plain.substr(slash + 1));
+        cardMonthDetailInt = fnd::text::intValue(plain.substr(0, slash));
+        lblInstallment->setText(record.cardDivideMonthStr());
+        double total = 0, rest = 0;
+        int k = 0;
+        for (const auto& r : inOutComeRepository->getInOutComeByCardDivideUid(record.cardDivideUid())) {
+            if (mb::RecordKind::of(r->Do_Type()).isTransferIn()) continue;
+            ++k;
+            total += r->amountSub();
+            if (k > cardMonthDetailInt) rest += r->amountSub();
+        }
+        const Currency* c = thisCurrency.get();
+        lblInstallmentDes->setText(
+            fnd::format("%@   %@", text("left_amount") + " " + CalcCurrency::showMoneyByCurrecy(0, rest, c),
+                        fnd::format("%@ : %@", text("stats_user_total"),
+                                    CalcCurrency::showMoneyByCurrecy(0, total, c))));
+        btnFeeEnable->setHidden(false);
+        return;
+    }
+    lblInstallment->setText(Repeat::getName(mark).value_or(""));
+}
+
+// ---- a stored rule
+
+void MoneyInputViewCon::modifyRepeatCashData() {
+    auto rule = selectedRepeat;
+    if (!rule) return;
+    btnSave->setHidden(false);
+    btnContinue->setHidden(true);
+    btnFeeEnable->setHidden(true);
+    btnImagePicker->setHidden(true);
+    const int ruleKind = rule->doType();
+    doType = ruleKind == 3 || ruleKind == 4 ? Kind::Transfer : ruleKind;
+    topSegmentActionDetail(doType);
+    if (doType == Kind::Transfer) {
+        // A rule stored as the incoming leg (4) is shown as the transfer it
+        // stands for: its target account sends, so a save keeps both apart.
+        const bool incoming = ruleKind == 4;
+        assetId = incoming ? rule->toAssetUid() : rule->assetUid();
+        assetInId = incoming ? rule->assetUid() : rule->toAssetUid();
+        auto from = CommonData::assetByUid(assetId);
+        auto to = CommonData::assetByUid(assetInId);
+        accBtn->setTitle(from ? from->NicName() : std::string());
+        cateBtn->setTitle(to ? to->NicName() : std::string());
+    } else {
+        assetId = rule->assetUid();
+        auto account = CommonData::assetByUid(assetId);
+        accBtn->setTitle(account ? account->NicName() : std::string());
+        categoryId = rule->categoryUid();
+        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+    }
+    importantInt = rule->mark();
+    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    content->setText(rule->payee());
+    memoTextView->setText(rule->memo());
+    thisCurrency = currencyRepository->getCurrencyByUid(rule->currencyUid());
+    mainMoney = rule->amountSub();
+    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    repeatType = rule->repeatType();
+    btnRepeat->setTitle(Repeat::getName(repeatType).value_or(text("inout_edit_button1")));
+    const fnd::Date next = DateHelper::dateWithNumber(static_cast<double>(rule->nextDate()));
+    dpSelectedDate(next);
+    dpSelectedTime(next);
+    viewWillLayoutSubviews();
+}
+
+// ---- copying
+
+void MoneyInputViewCon::copyAndInput() {
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [](int) {});
+    sheet->textTitle = text("do_copy_title");
+    sheet->arrayNames = {text("copy_today"), text("copy_date_at")};
+    sheet->isNotDismiss = true;
+    const auto last = Util::getUserDefaultStandard("LastTxCopyType");
+    sheet->settingSelectedIndex(static_cast<int>(last.integerValue()));
+    std::weak_ptr<HActionSheet> weakSheet = sheet;
+    sheet->setDoneAction([weak, weakSheet] {
+        auto s = weak.lock();
+        auto sh = weakSheet.lock();
+        if (!s || !sh) return;
+        const int chosen = std::max(0, sh->selectedIndex());
+        Util::setUserDefaultStandard("LastTxCopyType", static_cast<int64_t>(chosen));
+        sh->hide();
+        ui::View::animate(kCopyCurlSeconds, [] {}, [weak, chosen](bool) {
+            fnd::RunLoop::main().after(kCopyDelay, [weak, chosen] {
+                if (auto s2 = weak.lock()) s2->copyComplete(chosen == 0);
+            });
+        });
+    });
+    presentViewController(sheet, false);
+}
+
+void MoneyInputViewCon::copyComplete(bool today) {
+    Util::setUserDefaultStandard("isToDayTxCopyDate", today);
+    auto nav = navigationController();
+    if (!nav) return;
+    auto copy = initInput(Mode::Copy, Mode::Copy, Back::Normal, modiInOutCome);
+    auto stack = nav->viewControllers();
+    for (auto& screen : stack)
+        if (screen.get() == this) screen = copy;
+    nav->setViewControllers(stack, false);
+}
+
+// ---- deleting
+
+void MoneyInputViewCon::dataDeleteButton() {
+    if (!modiInOutCome) return;
+    auto payee = CommonData::assetByUid(modiInOutCome->toAssetUid());
+    const bool automaticPayment =
+        payee && !assetId.empty() && payee->cardAssetUid() == assetId &&
+        modiInOutCome->memo().find(bundleText("Automatic Payment")) != std::string::npos;
+    if (!automaticPayment) {
+        dataDelete();
+        return;
+    }
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    const std::string warning = bundleText(
+        "If you delete an automatic payment, the unpaid amount will be automatically charged "
+        "again.");
+    CommonView::ActionSheetShowStr(
+        self(), {text("delete_text"), text("config_title")}, warning, btnDelete,
+        [weak](int index) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (index == 0) {
+                if (s->doType == Kind::Transfer && !s->moveDeleteModifyFunc()) {
+                    s->deleteFailed();
+                    return;
+                }
+                if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
+                s->backButtonSelected();
+            } else if (index == 1) {
+                s->goCardAssetAdd();
+            }
+        });
+}
+
+void MoneyInputViewCon::dataDelete() {
+    auto record = modiInOutCome;
+    if (!record) return;
+    std::vector<Record> plan;
+    if (isPlanRecord(*record)) plan = inOutComeRepository->getInOutComeByCardDivideUid(record->cardDivideUid());
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    if (plan.size() < 2) {
+        CommonView::ShowNewAlert(self(), text("popup_message8"), text("no_text"), text("yes_text"),
+                                 [weak](int answer) {
+                                     auto s = weak.lock();
+                                     if (s && answer == 1) s->deleteTx();
+                                 });
+        return;
+    }
+    CommonView::ActionSheetShowStr(
+        self(), {text("delete_all_text"), text("delete_text")}, text("inout_edit_lable8"),
+        btnDelete, [weak, plan, record](int index) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (index == 0) {
+                for (const auto& r : plan)
+                    if (!s->inOutComeRepository->deleteWithInOutCome(r)) {
+                        s->deleteFailed();
+                        return;
+                    }
+                CommonData::setAllScreenReload();
+                s->backButtonSelected();
+                if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
+                if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
+            } else if (index == 1) {
+                s->deleteTx();
+            }
+        });
+}
+
+void MoneyInputViewCon::deleteTx() {
+    auto record = modiInOutCome;
+    if (!record) return;
+    if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
+    const bool ok = doType == Kind::Transfer ? moveDeleteModifyFunc()
+                                             : inOutComeRepository->deleteWithInOutCome(record);
+    if (!ok) {
+        deleteFailed();
+        return;
+    }
+    CommonData::setAllScreenReload();
+    backButtonSelected();
+    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+}
+
+bool MoneyInputViewCon::moveDeleteModifyFunc() {
+    if (moveOppositeData && !inOutComeRepository->deleteWithInOutCome(moveOppositeData)) return false;
+    if (modiInOutCome && !inOutComeRepository->deleteWithInOutCome(modiInOutCome)) return false;
+    moveOppositeData.reset();
+    modiInOutCome.reset();
+    return true;
+}
+
+void MoneyInputViewCon::deleteFailed() {
+    CommonView::ShowToastView(text("inout_delete_fail"));
+}
+
+void MoneyInputViewCon::goCardAssetAdd() {
+    if (!modiInOutCome) return;
+    auto& make = AppServices::shared().makeAccountEdit;
+    auto nav = navigationController();
+    if (!make || !nav) return;
+    if (auto editor = make(modiInOutCome->toAssetUid())) nav->pushViewController(editor, true);
+}
+
+// ---- card payment
+
+void MoneyInputViewCon::moveCardAsset(int mode) {
+    auto card = selectedAsset;
+    if (!card) return;
+    thisCurrency = currencyRepository->getCurrencyByUid(card->currencyUid());
+    if (!thisCurrency) thisCurrency = mb::CurrencySettings::shared().mainCurrency;
+    auto from = assetRepository->assetByUidNotDelete(card->cardAssetUid());
+    assetId = from ? from->uid() : std::string();
+    assetInId = card->uid();
+    accBtn->setTitle(from ? from->NicName() : std::string());
+    cateBtn->setTitle(card->NicName());
+    if (mode == Mode::CardPayment) {
+        auto& due = AppServices::shared().cardPaymentDue;
+        mainMoney = due ? std::fabs(due(card->uid())) : 0;
+        mainAmount = mainMoney * (thisCurrency ? thisCurrency->rate() : 1);
+    }
+    content->setText(text("inout_edit_lable11"));
+    amoBtn->setTitle(mainMoney != 0 ? funcDpMoney(mainMoney, thisCurrency.get()) : std::string());
+    viewWillLayoutSubviews();
+}

@@ -1,0 +1,98 @@
+// Favourites on the entry screen: a shown record stored as a favourite, and
+// a favourite filling a new entry.
+
+#include "EntryTestKit.h"
+#include "storage/CategoryMO.h"
+#include "storage/FavRepository.h"
+#include "storage/FavTransaction.h"
+
+namespace {
+
+using entrytest::EntryTest;
+using namespace mb::entry;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+class EntryFavouritesTest : public EntryTest {
+  protected:
+    std::shared_ptr<MoneyInputViewCon> show(const std::shared_ptr<InOutCome>& record) {
+        auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+        records()->pushViewController(shown, false);
+        mbtest::pump(1);
+        return shown;
+    }
+    std::vector<std::shared_ptr<FavTransaction>> liveFavourites() {
+        std::vector<std::shared_ptr<FavTransaction>> out;
+        for (const auto& f : FavRepository().getListAll())
+            if (f->isDel() != 1) out.push_back(f);
+        return out;
+    }
+};
+
+TEST_F(EntryFavouritesTest, StoringTheSameRecordTwiceKeepsOneFavouriteOnTop) {
+    openNewExpense();
+    keys("1 2 OK");
+    std::shared_ptr<CategoryMO> category;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == 1 && c->isDel() != 1) category = c;
+    tap(category->Name());
+    tap("Cash");
+    type("Coffee");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    auto record = liveRecords().front();
+
+    for (int round = 0; round < 2; ++round) {
+        show(record);
+        tap(text("main_title_btn4"));
+        tap(text("ok_text"));
+        mbtest::pump(1);
+    }
+    auto favs = liveFavourites();
+    ASSERT_EQ(favs.size(), 1u);
+    EXPECT_EQ(favs[0]->payee(), "Coffee");
+    EXPECT_EQ(favs[0]->doType(), 1);
+    EXPECT_DOUBLE_EQ(favs[0]->amountSub(), 12);
+    EXPECT_EQ(favs[0]->categoryUid(), category->uid());
+    EXPECT_EQ(favs[0]->order(), 2);
+
+    // A deleted favourite is revived, not made again.
+    favs[0]->setIsDel(1);
+    ASSERT_TRUE(FavRepository().updateFav(favs[0], false));
+    show(record);
+    tap(text("main_title_btn4"));
+    tap(text("ok_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(FavRepository().getListAll().size(), 1u);
+    EXPECT_EQ(liveFavourites().size(), 1u);
+}
+
+TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarget) {
+    FavRepository repo;
+    auto fav = mb::entity::as<FavTransaction>(repo.newObjectForEntityForName(FavTransaction::kEntityName));
+    fav->setDoType(4);
+    fav->setAssetUid(bankAccount->uid());
+    fav->setToAssetUid(cash->uid());
+    fav->setAmountSub(25);
+    fav->setPayee("Savings");
+    ASSERT_TRUE(repo.updateFav(fav, true));
+
+    auto screen = MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
+    screen->selectedFav = fav;
+    records()->pushViewController(screen, false);
+    mbtest::pump(1);
+    EXPECT_EQ(screen->doType, Kind::Transfer);
+    EXPECT_EQ(screen->assetId, cash->uid());
+    EXPECT_EQ(screen->assetInId, bankAccount->uid());
+    EXPECT_EQ(screen->content->text(), "Savings");
+    EXPECT_DOUBLE_EQ(screen->mainMoney, 25);
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    ASSERT_EQ(liveRecords().size(), 2u);
+    for (const auto& r : liveRecords())
+        if (r->Do_Type() == "3") EXPECT_EQ(r->assetUid(), cash->uid());
+}
+
+}  // namespace
