@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "foundation/AppTheme.h"
 #include "foundation/DateHelper.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "storage/EtcDataType.h"
 #include "storage/Etc.h"
+#include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutComeRepository.h"
 

@@ -1,9 +1,9 @@
 #include "entry/DividFuncViewCon.h"
 
-#include "foundation/AppTheme.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"

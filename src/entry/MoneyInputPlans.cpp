@@ -18,7 +18,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
-#include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
@@ -27,6 +26,7 @@
 #include "storage/RecordKind.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
+#include "storage/StoreChange.h"
 
 using namespace mb::entry;
 
@@ -97,7 +97,7 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     dpSelectedDate(firstDate);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
-    CommonData::setAllScreenReload();
+    StoreChange::post();
     backButtonSelected(true);
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
     isSaving = false;

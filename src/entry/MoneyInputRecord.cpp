@@ -11,26 +11,27 @@
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
+#include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
-#include "categories/CalcCurrency.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransaction.h"
+#include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
-#include "storage/CurrencySettings.h"
-#include "foundation/AppTheme.h"
 
 using namespace mb::entry;
 
@@ -238,7 +239,7 @@ void MoneyInputViewCon::dataDelete() {
                         s->deleteFailed();
                         return;
                     }
-                CommonData::setAllScreenReload();
+                StoreChange::post();
                 s->backButtonSelected();
                 if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
                 if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
@@ -258,7 +259,7 @@ void MoneyInputViewCon::deleteTx() {
         deleteFailed();
         return;
     }
-    CommonData::setAllScreenReload();
+    StoreChange::post();
     backButtonSelected();
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
 }
