@@ -106,7 +106,7 @@ template <class Row>
 void unifyCategory(store::Context* ctx, const std::vector<std::shared_ptr<CategoryMO>>& all,
                    const char* entity) {
     for (const auto& row : fetchAll<Row>(ctx, store::FetchRequest(entity, liveRows()))) {
-        if (row->doType() != 0 && row->doType() != 1) continue;
+        if (!mb::RecordKind::fromCode(row->doType()).isIncomeOrExpense()) continue;
         row->setCategoryId(row->category_id());
         const int sub = row->subcategory_id();
         if (sub != 0 && categoryWithAid(all, sub)) row->setCategoryId(sub);

@@ -40,11 +40,10 @@ std::string dayText(const InOutCome& r) {
 }
 
 void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart) {
-    fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 %@ %@ %@ %d %@ %@ %@ %@ %f %@ %@",
-                                     leg.uid(), partner ? partner->uid() : std::string(),
-                                     counterpart.uid(), leg.isDel(), dayText(leg), leg.Content(),
-                                     leg.memo(), leg.Do_Type(), leg.amount(), leg.assetUid(),
-                                     dayText(leg)));
+    // Uids, kind and day only: the texts and amounts are the user's.
+    fnd::Log::info(kTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
+                                     leg.uid(), partner ? partner->uid() : std::string("none"),
+                                     counterpart.uid(), leg.Do_Type(), dayText(leg)));
 }
 
 }  // namespace
@@ -55,10 +54,8 @@ InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
         const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
-        fnd::Log::info(kTag, fnd::format("이체데이터문제 %@ %d %@ %@ %@ %@ %f %@ %@ %@", leg->uid(),
-                                         leg->isDel(), dayText(*leg), leg->Content(),
-                                         leg->Content(), leg->Do_Type(), leg->amount(),
-                                         leg->assetUid(), dayText(*leg), leg->currencyUid()));
+        fnd::Log::info(kTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
+                                         leg->uid(), leg->Do_Type(), dayText(*leg)));
         broken.push_back(leg);
     }
     return broken;
@@ -153,7 +150,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
             break;
         }
     }
-    fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 count %d", tied));
+    fnd::Log::info(kTag, fnd::format("transfer legs tied: %d", tied));
     saveLogged("fixMoveInOutComeData2192");
 }
 
