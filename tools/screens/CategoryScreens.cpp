@@ -1,5 +1,6 @@
 // The category and currency screens, reached from the more tab.
 #include "ScreensGallery.h"
+#include "foundation/DelegateSettings.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 
@@ -23,7 +24,8 @@ void addCategoryScreens(ScreensGallery& gallery) {
                 [](GalleryDriver& d) { moreRow(d, "config2_list2"); });
     gallery.add("categories", "SubCateEditViewController", [](GalleryDriver& d) {
         moreRow(d, "config2_list2");
-        d.run("tap @config2_list3");  // sub-categories on
+        // Sub-categories on, when the book has them off.
+        if (!mb::DelegateSettings::shared().isUseSubCategory) d.run("tap @config2_list3");
         d.tap(GalleryDriver::text("assets_button_modify") + " " + firstExpenseCategory());
     });
     gallery.add("categories", "CategoryAddViewController", [](GalleryDriver& d) {
