@@ -18,7 +18,9 @@ using Predicate = store::Predicate;
 using Record = InOutComeRepository::Record;
 
 // The repairs work on legs whose isDel is 0 or null only.
-bool isLive(const InOutCome& r) { return r.value("isDel").isNull() || r.isDel() == 0; }
+bool isLive(const InOutCome& r) {
+    return r.value(InOutCome::Key::isDel).isNull() || r.isDel() == 0;
+}
 
 bool isLeg(const InOutCome& r) { return r.kind().isTransfer(); }
 
