@@ -171,6 +171,11 @@ void MoneyInputViewCon::pasteNextAction() {
     queue.next();
     if (queue.getCountSms() != 0) {
         resetAllVariable();
+        // The next message is a new record, with its own save and plan.
+        modiInOutCome.reset();
+        planFirst_.reset();
+        planDone_ = false;
+        savePendingEnded();
         moneyInputBackType = Back::Paste;
         fastInputHiddenInt = 1;
         setCopyAndPasteData();
