@@ -275,3 +275,21 @@ TEST_F(KoreanParser, UsRegionDropsLimitsAndEnglishWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Figures that are not the amount leave nothing in the payee: an ungrouped
+// balance, a negative running total, a running total written as 누적액.
+TEST_F(KoreanParser, BalancesAndRunningTotalsLeaveNoDigitsInThePayee) {
+    const Expect cases[] = {
+        {"신한카드 승인 12,000원 03/09 12:30 스타벅스 잔액 200000원", "12000", "20240309", "12:30",
+         "1", "0", "스타벅스"},
+        {"신한카드 승인 12,000원 03/09 12:30 스타벅스 누적-4,645원", "12000", "20240309", "12:30",
+         "1", "0", "스타벅스"},
+        {"신한카드 승인 12,000원 03/09 12:30 스타벅스 누적액 34,500원", "12000", "20240309",
+         "12:30", "1", "0", "스타벅스"},
+    };
+    for (const auto& e : cases) check(e, "신한카드");
+}
+
+}  // namespace
