@@ -104,30 +104,38 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     const auto map = bareMap(bare);
     static const smstext::Pattern amountPattern("([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})원");
 
-    std::size_t i = 0, j = 0;
+    // One call reads the whole corpus, so every call sees the same messages
+    // and the first-use costs (patterns compiled on first use) are paid by
+    // the warm-up call.
     runner.run(
-        "one message through the driver", book,
+        "1,000 messages through the driver", book,
         [&] {
-            const std::string& text = texts[i++ % texts.size()];
-            SmsParsingHelper helper(services);
-            auto parsed = helper.methodForPaste(text);
-            parsed->getIsPastOverlap(text);
-            return parsed->moneyMainStr().empty() ? 0.0 : 1.0;
+            double read = 0;
+            for (const auto& text : texts) {
+                SmsParsingHelper helper(services);
+                auto parsed = helper.methodForPaste(text);
+                parsed->getIsPastOverlap(text);
+                read += parsed->moneyMainStr().empty() ? 0 : 1;
+            }
+            return read;
         },
         [&] {
-            const std::string& text = texts[j++ % texts.size()];
-            const auto amount = smstext::firstMatch(text, amountPattern);
-            std::string category;
-            for (const auto& [payee, uid] : map)
-                if (text.size() >= payee.size() &&
-                    text.compare(text.size() - payee.size(), payee.size(), payee) == 0) {
-                    category = uid;
-                    break;
-                }
-            bool seen = false;
-            bare.run("SELECT 1 FROM ZINOUTCOME WHERE ZSMSORIGINE = ? LIMIT 1", {}, {text},
-                     [&](sqlite3_stmt*) { seen = true; });
-            return amount ? 1.0 : 0.0;
+            double read = 0;
+            for (const auto& text : texts) {
+                const auto amount = smstext::firstMatch(text, amountPattern);
+                std::string category;
+                for (const auto& [payee, uid] : map)
+                    if (text.size() >= payee.size() &&
+                        text.compare(text.size() - payee.size(), payee.size(), payee) == 0) {
+                        category = uid;
+                        break;
+                    }
+                bool seen = false;
+                bare.run("SELECT 1 FROM ZINOUTCOME WHERE ZSMSORIGINE = ? LIMIT 1", {}, {text},
+                         [&](sqlite3_stmt*) { seen = true; });
+                read += amount ? 1 : 0;
+            }
+            return read;
         });
 
     // Stepping: 100 saved texts (a third of them with two messages) through
