@@ -168,7 +168,7 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
     if (containsAll(text, {"제주은행", "급여"})) return std::string(text);
     installment_ = "0";
     static const Pattern kMonths(
-        R"re(\s([0-9]{1,2}개월)할부|(할부)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
+        R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
     static const Pattern kMonthMark(R"re((\([0-9]{1,2}월\)))re");
     static const Pattern kNumber("([0-9]{1,2})");
     auto m = smstext::firstMatch(text, kMonths);

@@ -292,4 +292,17 @@ TEST_F(KoreanParser, BalancesAndRunningTotalsLeaveNoDigitsInThePayee) {
     for (const auto& e : cases) check(e, "신한카드");
 }
 
+// An instalment word apart from its months leaves nothing in the payee.
+TEST_F(KoreanParser, InstalmentWordsApartFromTheMonths) {
+    const Expect cases[] = {
+        {"신한카드 승인 120,000원 11개월 할부 03/09 12:30 하이마트", "120000", "20240309", "12:30",
+         "1", "11", "하이마트"},
+        {"신한카드 승인 120,000원 할부/11개월 03/09 12:30 하이마트", "120000", "20240309", "12:30",
+         "1", "11", "하이마트"},
+        {"신한카드 승인 120,000원 할부 3개월 03/09 12:30 하이마트", "120000", "20240309", "12:30",
+         "1", "3", "하이마트"},
+    };
+    for (const auto& e : cases) check(e, "신한카드");
+}
+
 }  // namespace
