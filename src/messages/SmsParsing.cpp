@@ -91,6 +91,11 @@ void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
 // ---- filters
 
 std::string SmsParsing::removeLineChange(std::string_view text) {
+    // Most texts hold none of the breaks: then only trimming is left (it
+    // mends bad bytes as replacing would; a bad byte never hides a break).
+    if (text.find_first_of("\r\n\b") == std::string_view::npos &&
+        text.find("\u00A0") == std::string_view::npos)
+        return fnd::text::trimWhitespace(text);
     std::string t(text);
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
         t = smstext::replace(t, brk, " ");
