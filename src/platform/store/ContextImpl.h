@@ -19,6 +19,9 @@ struct ContextImpl {
 
     ContextImpl(Context& owner, StoreCore& core);
 
+    // The connection a context writes through.
+    static Connection& connectionOf(Context& context) { return context.impl_->core.db; }
+
     Context& owner;
     StoreCore& core;
 
