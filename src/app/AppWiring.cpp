@@ -6,9 +6,11 @@
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
 #include "controls/CommonView.h"
+#include "entry/MyFavViewController.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
+#include "foundation/ui/CustomNavigationController.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Log.h"
@@ -102,6 +104,15 @@ void installServices() {
         if (!BudgetRepository().deleteAll()) fnd::Log::error("AppWiring", "budgets not deleted");
         RepeatTransactionRepository().deleteAll();
         FavRepository().deleteAll();
+    };
+    // The entry screen's favourites button: the favourites list in pick mode.
+    s.pickFavourite = [](ui::ViewController& presenter,
+                         std::function<void(std::shared_ptr<FavTransaction>)> chosen) {
+        auto list = MyFavViewController::initFavSelectViewCon(
+            MyFavViewController::kPickMode,
+            [chosen](const std::shared_ptr<FavTransaction>& fav) { chosen(fav); },
+            [chosen] { chosen(nullptr); });
+        presenter.presentViewController(BaseViewController::getModalNavi(list), true);
     };
     AccountsServices::install(s);
 }

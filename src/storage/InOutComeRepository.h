@@ -124,6 +124,12 @@ class InOutComeRepository : public BaseRepository {
     };
     std::vector<ContentUse> contentUses(fnd::Date start);
 
+    // The records the favourites' picker offers: live income, expense and
+    // incoming transfer legs, newest first, each instalment plan once (its
+    // newest month), at most `limit`. Reads pages of the date index, never
+    // the whole book.
+    Records recentRecordsForFavourites(std::size_t limit);
+
     // ---- photos of records
     // File names from rows are used only when they are one safe name; the
     // files live in PathUtil::photoFolder().
