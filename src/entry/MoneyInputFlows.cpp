@@ -1,4 +1,4 @@
-// The entry screen's photos, message paste, favourites, imported lines,
+// The entry screen's message paste, favourites, imported lines,
 // instalment plans and recurring rules as the rest of the screen calls them.
 // Until their editors exist each does the least the screen needs: nothing
 // is waiting, nothing is filled, and a screen opened from a pasted message
@@ -7,22 +7,6 @@
 #include "entry/MoneyInputViewCon.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
-#include "storage/InOutComeRepository.h"
-#include "storage/Photo.h"
-
-std::vector<std::shared_ptr<Photo>> MoneyInputViewCon::updatePhoto() {
-    return {};
-}
-
-void MoneyInputViewCon::updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
-                                         const std::string& txUid) {
-    for (const auto& photo : photos) {
-        photo->setTxUid(txUid);
-        inOutComeRepository->updatePhoto(photo);
-    }
-}
-
-void MoneyInputViewCon::showImages() {}
 
 void MoneyInputViewCon::setCopyAndPasteData() {}
 
