@@ -85,6 +85,7 @@ void FavViewController::viewDidLoad() {
 
 void FavViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     isShowAd = false;
     setTitle(NSStringLocalized::localizedXml("assets_button_list"));
     showLineTop();

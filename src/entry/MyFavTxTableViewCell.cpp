@@ -74,6 +74,8 @@ void MyFavTxTableViewCell::layoutSubviews() {
     lblAmount_->setFrame({amountX, top + body / 2 - 10, kAmountWidth, 20});
     lblAmount_->setHidden(isEditing());
     lblMemo_->setFrame({mid, h - 15, w - mid - 15, 13});
+    setBackgroundColor(AppTheme::base());
+    contentView()->setBackgroundColor(AppTheme::base());
     markFlag_->setFrame({0, 0, kFlagWidth, h});
     markFlag_->setBackgroundColor(AppTheme::colorOutMoney());
     lineBottom_->setFrame({0, bounds.maxY() - 0.5, bounds.width(), 0.5});

@@ -134,6 +134,7 @@ void MyFavViewController::viewDidLoad() {
 
 void MyFavViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     setTitle(xml("main_title_btn4"));
     showLineTop();
     layoutRightButton();

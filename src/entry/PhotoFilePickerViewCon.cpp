@@ -10,6 +10,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void PhotoFilePickerViewCon::viewDidLoad() {
 
 void PhotoFilePickerViewCon::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     setTitle(xml("gallery"));
 }
 

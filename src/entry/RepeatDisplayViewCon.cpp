@@ -352,6 +352,7 @@ void RepeatDisplayViewCon::viewDidLoad() {
 
 void RepeatDisplayViewCon::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     setTitle(xml("config2_list5"));
     showLineTop();
     tableSubView->setScrollsToTop(true);
