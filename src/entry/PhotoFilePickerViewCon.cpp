@@ -43,6 +43,8 @@ void PhotoFilePickerViewCon::viewDidLoad() {
     pathField_ = std::make_shared<HTextField>();
     pathField_->setPlaceholder(xml("photo_file_path"));
     pathField_->setAccessibilityLabel(xml("photo_file_path"));
+    // After a refused file the field starts empty when tapped again.
+    pathField_->setClearsOnBeginEditing(true);
     view()->addSubview(pathField_);
     btnAdd_ = std::make_shared<CommonButton>();
     btnAdd_->setTitle(xml("ok_text"));
@@ -97,6 +99,7 @@ bool PhotoFilePickerViewCon::pickFile(const std::string& rawPath) {
     if (!identifier) {
         errorText_ = xml("photo_file_unreadable");
         if (isViewLoaded()) {
+            pathField_->resignFirstResponder();
             lblError_->setText(errorText_);
             view()->setNeedsLayout();
         }
