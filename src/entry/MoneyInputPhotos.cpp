@@ -152,7 +152,9 @@ void MoneyInputViewCon::photoImageViewFrame() {
         const bool changed = !button->addPhoto || button->addPhoto->photoFileName != kept[i]->photoFileName ||
                              button->addPhoto->photoOrgFilePath != kept[i]->photoOrgFilePath ||
                              button->addPhoto->uid != kept[i]->uid;
-        button->addPhoto = *kept[i];
+        // The button keeps its own copy of the photo (pictures are large):
+        // copied only when it shows another photo.
+        if (changed) button->addPhoto = *kept[i];
         if (changed || resized) button->layoutPhotoImage();
         if (editable || kept[i]->uid.empty())
             button->showCloseButton();
