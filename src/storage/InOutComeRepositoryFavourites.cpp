@@ -8,9 +8,9 @@
 
 namespace {
 
-// Rows read per page: a plan of many months takes one row of the list, so a
-// page may give fewer rows than it reads.
-constexpr std::size_t kPageRows = 512;
+// Rows read per page beyond the rows wanted: a plan of many months takes one
+// row of the list, so a page may give fewer rows than it reads.
+constexpr std::size_t kPageSlack = 64;
 
 }  // namespace
 
@@ -24,7 +24,8 @@ InOutComeRepository::Records InOutComeRepository::recentRecordsForFavourites(std
                                                                   store::Value(std::string("1")),
                                                                   store::Value(std::string("4"))}));
     request.sortDescriptors = {{InOutCome::Key::Date, false}};
-    request.fetchLimit = kPageRows;
+    const std::size_t pageRows = limit + kPageSlack;
+    request.fetchLimit = pageRows;
     std::unordered_set<std::string> plans;
     while (out.size() < limit) {
         const Records page = fetch(request);
@@ -34,8 +35,8 @@ InOutComeRepository::Records InOutComeRepository::recentRecordsForFavourites(std
             out.push_back(record);
             if (out.size() == limit) break;
         }
-        if (page.size() < kPageRows) break;
-        request.fetchOffset += kPageRows;
+        if (page.size() < pageRows) break;
+        request.fetchOffset += pageRows;
     }
     return out;
 }
