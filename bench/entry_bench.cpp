@@ -18,8 +18,8 @@
 // (3000 × 2000 pictures, as a phone camera gives) from the tap on Save until
 // the screen has closed, beside the same rows by hand: the 240 records in
 // one transaction with prepared INSERTs, each picture scaled to 2048, encoded
-// as JPEG at full quality and written, its PNG digest taken with OpenSSL,
-// and one photo row per picture and month.
+// as JPEG at the highest quality that keeps it within 2048 KiB and written,
+// its PNG digest taken with OpenSSL, and one photo row per picture and month.
 //
 // Books: 1M records (QUICK=1: 10k), made on first use and kept in the
 // cache folder (MIRABOOK_BENCH_BOOKS, else the build folder's bench-books).
@@ -202,8 +202,14 @@ class Bare {
                   const fs::path& photoFolder) {
         std::vector<std::string> names, digests;
         for (size_t i = 0; i < pictures.size(); ++i) {
+            // The stored form: at most 2048 on the longer side and 2048 KiB,
+            // the quality lowered in steps until it fits.
             const Bitmap fitted = pictures[i].resizedImageByWidth2(2048);
-            const auto jpeg = fitted.jpegData(1.0);
+            std::optional<std::string> jpeg;
+            for (double q : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0}) {
+                jpeg = fitted.jpegData(q);
+                if (jpeg && jpeg->size() <= 2048u * 1024u) break;
+            }
             const auto png = pictures[i].pngData();
             if (!jpeg || !png) return false;
             unsigned char md[EVP_MAX_MD_SIZE];
