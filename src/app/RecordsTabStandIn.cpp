@@ -5,6 +5,9 @@
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
 #include "controls/CommonButton.h"
+#include "controls/ViewGlobal.h"
+#include "entry/MyFavViewController.h"
+#include "foundation/ui/CustomNavigationController.h"
 #include "controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr double kAddButtonSide = 56;
+constexpr uint32_t kGlyphStar = 0xF005;
 constexpr int kMonthPeriod = 6;
 
 class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
@@ -77,6 +81,16 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
         addSmsCountOfButtonSmsPaste();
 
         std::weak_ptr<RecordsTabStandIn> weak = self;
+        // The favourites to manage, over the tab.
+        ViewGlobal().addAwesomeBtnInNavi(
+            {NSStringAwesome::awesomeIcon(kGlyphStar)},
+            [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->openFavourites();
+            },
+            self, false);
+        for (const auto& item : navigationItem()->rightBarButtonItems())
+            if (auto button = item->customView())
+                button->setAccessibilityLabel(NSStringLocalized::localizedXml("main_title_btn4"));
         observe("widgetentry", [weak] {
             if (auto s = weak.lock()) s->inputViewControl();
         });
@@ -166,6 +180,12 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
     void inputViewControl() { push(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense); }
 
     void inputInControl() { push(mb::entry::Mode::NewIncome, mb::entry::Kind::Income); }
+
+    void openFavourites() {
+        auto list = MyFavViewController::initFavSelectViewCon(MyFavViewController::kManageMode,
+                                                              nullptr, nullptr);
+        presentViewController(getModalNavi(list), true);
+    }
 
   private:
     void push(int mode, int kind) {
