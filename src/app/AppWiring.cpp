@@ -2,6 +2,9 @@
 
 #include "accounts/AccountsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
+#include "app/RestoreClosing.h"
+#include "app/quentaAppDelegate.h"
+#include "interchange/EasyInitDataMake.h"
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
@@ -49,6 +52,21 @@ void ageThePagerStampsOnStoreChanges() {
     });
 }
 
+// First-run data and the data-version chain: the shell lends the overlay,
+// its start routine and the closing notice.
+void installDataInitialisation(AppServices& s) {
+    EasyInitDataMake::Hooks& hooks = EasyInitDataMake::shared().hooks();
+    hooks.showLoading = [] { CommonView::ShowLoadingWaiting(); };
+    hooks.hideLoading = [] { CommonView::HideLoadingWaiting(); };
+    hooks.startApp = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->startApp();
+    };
+    hooks.restoreCompletePopup = [] { RestoreClosing::restoreCompletePopup(); };
+    s.versionCheckForMigration = [](bool afterRestore) {
+        EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
+    };
+}
+
 }  // namespace
 
 void installServices() {
@@ -73,8 +91,7 @@ void installServices() {
     AppServices& s = AppServices::shared();
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.cleanCache = [] { CommonData::Clean(); };
-    s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };
-    s.initTag = [] { TagRepository().initTag(); };
+    installDataInitialisation(s);
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     s.calcTodayAndYesterdayForWidget = [] {

@@ -1,5 +1,6 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "interchange/EasyInitDataMake.h"
 #include "controls/CommonView.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -66,7 +67,7 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     EXPECT_TRUE(RecordSumsSeam::shared().sumTxGroupByCategory);
 
     // The tags are made once per store.
-    AppServices::shared().initTag();
+    EasyInitDataMake::shared().initTag();
     EXPECT_EQ(TagRepository().tagList().size(), 2u);
 }
 

@@ -53,11 +53,6 @@ struct AppServices {
     std::function<AccountFiguresTable(const std::shared_ptr<Asset>& asset)> sumAssetAll;
 
     // ---- first-run data and migrations (EasyInitDataMake)
-    // The default first-run data (settings rows, categories, groups,
-    // accounts) are the repositories' own; message macros and tags come from
-    // their subsystems through these two.
-    std::function<void()> initMessageMacroSetting;
-    std::function<void()> initTag;
     std::function<void(bool afterRestore)> versionCheckForMigration;
     std::function<void()> autoUpdateMacro;
     // Takes a pending opened file through the restore dialogue; it clears
