@@ -186,6 +186,10 @@ TEST_F(InterchangeFileTest, ARoundTripGivesTheSameBook) {
                    "ZINOUTCOME WHERE ZISDEL = 0 GROUP BY ZDO_TYPE ORDER BY ZDO_TYPE)"),
               totals);
     auto old = openFile(before);
+    const std::string oldRecords = travelling(old, *L::table("INOUTCOME"));
+    EXPECT_EQ(oldRecords.substr(0, oldRecords.find(':')),
+              std::to_string(scalar("SELECT COUNT(*) FROM ZINOUTCOME")));
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), 15);
     for (const L::Table& t : L::tables()) {
         if (!*t.entity) continue;
         EXPECT_EQ(travelling(stack.myDB(), t), travelling(old, t)) << t.name;
