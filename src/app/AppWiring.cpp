@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
+#include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
 #include "interchange/EasyInitDataMake.h"
@@ -28,6 +29,7 @@
 #include "storage/MessageMacroSeam.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
+#include "storage/StoreStack.h"
 #include "storage/TagRepository.h"
 
 namespace AppWiring {
@@ -62,6 +64,26 @@ void installDataInitialisation(AppServices& s) {
         if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->startApp();
     };
     hooks.restoreCompletePopup = [] { RestoreClosing::restoreCompletePopup(); };
+    hooks.confirm = [](const std::string& message, const std::string& no, const std::string& yes,
+                       std::function<void(int)> answered) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        std::shared_ptr<ui::ViewController> over;
+        if (app) over = app->tabBarViewController();
+        CommonView::ShowNewAlert(over, message, no, yes,
+                                 std::move(answered));
+    };
+    // Until the backup subsystem restores its files, a plain backup (a byte
+    // copy of a store) is checked and put in place by the store itself.
+    hooks.restoreBackupFile = [](const std::string& path, std::function<void(bool)> done) {
+        StoreStack* stack = StoreStack::shared();
+        done(stack && static_cast<bool>(stack->replaceStore(path)));
+    };
+    hooks.clearRestorePending = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
+    };
+    s.restoreExternalFile = [](const std::string& path) {
+        EasyInitDataMake::shared().restoreExternalFile(path);
+    };
     s.versionCheckForMigration = [](bool afterRestore) {
         EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
     };

@@ -27,6 +27,16 @@ class EasyInitDataMake {
         // The closing step after a migration or a restore: the restart
         // notice, and for a signed-in user the upload of the store first.
         std::function<void()> restoreCompletePopup;
+        // A question with a "no" (0) and a "yes" (1) button, and a notice
+        // with one button; the handler runs when it is answered.
+        std::function<void(const std::string& message, const std::string& no,
+                           const std::string& yes, std::function<void(int)> answered)>
+            confirm;
+        // Puts a backup file in the store's place; `done` learns whether it did.
+        std::function<void(const std::string& path, std::function<void(bool ok)> done)>
+            restoreBackupFile;
+        // The delegate's restore-pending flag goes down.
+        std::function<void()> clearRestorePending;
     };
 
     static EasyInitDataMake& shared();
@@ -47,6 +57,18 @@ class EasyInitDataMake {
     void initAsset();
     void initMessageMacroSetting();
     void initTag();
+
+    // ---- restore of a file another program handed over
+    void restoreExternalFile(const std::string& inboxPath);
+    void cancelRestore();
+    void restoreComplete();
+    void restoreCompleteAfter();
+    // Reads a database of the cross-platform layout in place of the book.
+    [[nodiscard]] bool restoreAndroid(const std::string& path);
+    // Whether the file opens as SQLite and has SQLite's sequence table (our
+    // own store never has one).
+    static bool isCrossPlatformFile(const std::string& path);
+    const std::string& tempRestoreFilePath() const { return tempRestoreFilePath_; }
 
     // ---- versions and migrations
     // The start-up check (afterRestore false) and the one after a restore.
@@ -80,6 +102,7 @@ class EasyInitDataMake {
     void setAppType(std::string type) { appType_ = std::move(type); }
 
   private:
+    void restoreFailed();
     bool isAndroidData();
     void assetFlagRepair();
     bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);
@@ -88,5 +111,7 @@ class EasyInitDataMake {
     std::shared_ptr<Etc> appVersionObject_;
     int appVersionForTransInt_ = 0;
     std::string appType_;
+    std::string inboxRestoreFilePath_;
+    std::string tempRestoreFilePath_;
     int emojiMemoAddButtonRabRandom_ = 0;
 };
