@@ -81,6 +81,9 @@ void installDataInitialisation(AppServices& s) {
     hooks.clearRestorePending = [] {
         if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
     };
+    s.fixDataBefore = [](std::function<void()> done) {
+        EasyInitDataMake::shared().fixDataBefore(done);
+    };
     s.restoreExternalFile = [](const std::string& path) {
         EasyInitDataMake::shared().restoreExternalFile(path);
     };

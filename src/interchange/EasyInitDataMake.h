@@ -70,6 +70,11 @@ class EasyInitDataMake {
     static bool isCrossPlatformFile(const std::string& path);
     const std::string& tempRestoreFilePath() const { return tempRestoreFilePath_; }
 
+    // ---- one-time fix-ups of data from old program versions
+    // The records tab's start-check step; `done` runs when it is through.
+    void fixDataBefore(const std::function<void()>& done);
+    void migrationOrFixBefore2_7_40();
+
     // ---- versions and migrations
     // The start-up check (afterRestore false) and the one after a restore.
     void versionCheckForMigration(bool afterRestore);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "InterchangeFixture.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/store/Context.h"
@@ -215,6 +216,36 @@ TEST_F(ChainTest, StartUpCheckCopiesMigratesAndCloses) {
     EXPECT_EQ(calls, std::vector<std::string>{"startApp"});
     EasyInitDataMake::shared().versionCheckForMigration(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"startApp", "closing"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The fix-ups run once for books first installed before 2.7.40: a category
+// of an unknown status becomes a main category, the markers are set, and
+// a book installed later gets only the photo-name repair.
+TEST_F(ChainTest, FixUpsRunOnceForBooksOfOldVersions) {
+    const std::pair<const char*, const char*> cases[] = {{"2.5.0", "0"}, {"2.8.0", "5"}};
+    for (const auto& [installed, statusAfter] : cases) {
+        SCOPED_TRACE(installed);
+        for (const char* key : {"fixCategoryStatus2_8_6", "migrationOrFixBefore2_7_40",
+                                "EtcScreenTypeFix2.7.13", "AutoComplete2.7.40", "UpdateDate2.7.0"})
+            Util::setUserDefaultStandard(key, fnd::DefaultsValue());
+        mb::DelegateSettings::shared().firstInstallVersion = installed;
+        auto odd = context().insertObject("Category", std::string("odd-") + installed);
+        (void)odd->setValue("Status", 5);
+        ASSERT_TRUE(context().save());
+        int done = 0;
+        EasyInitDataMake::shared().fixDataBefore([&] { ++done; });
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(text(std::string("SELECT ZSTATUS FROM ZCATEGORY WHERE ZUID = 'odd-") + installed +
+                       "'"),
+                  statusAfter);
+        const bool old = std::string(installed) == "2.5.0";
+        EXPECT_EQ(Util::getUserDefaultStandard("migrationOrFixBefore2_7_40").isNull(), !old);
+        EXPECT_EQ(Util::getUserDefaultStandard("fixCategoryStatus2_8_6").isNull(), !old);
+    }
 }
 
 }  // namespace

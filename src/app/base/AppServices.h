@@ -55,6 +55,9 @@ struct AppServices {
     // ---- first-run data and migrations (EasyInitDataMake)
     std::function<void(bool afterRestore)> versionCheckForMigration;
     std::function<void()> autoUpdateMacro;
+    // The one-time fix-ups of data from old versions, one of the records
+    // tab's start checks; `done` runs when they are through.
+    std::function<void(std::function<void()> done)> fixDataBefore;
     // Takes a pending opened file through the restore dialogue; it clears
     // the delegate's isDataRestore and calls startApp when done.
     std::function<void(const std::string& path)> restoreExternalFile;
