@@ -84,11 +84,12 @@ std::string AndroidToMyDB::checkFile(const fs::path& file) {
     if (fs::is_symlink(file, ec) || !fs::is_regular_file(file, ec)) return "not a file";
     auto db = store::Connection::open(file, store::Connection::OpenMode::ReadOnly);
     if (!db) return "cannot be opened: " + db.error().message;
+    // Damage below the schema shows when the rows are read (every row of
+    // every table is), which refuses the file then; the new store is checked
+    // whole before it takes the book's place.
     {
-        store::Statement st = db->prepare("PRAGMA integrity_check");
+        store::Statement st = db->prepare("SELECT COUNT(*) FROM sqlite_master");
         if (!st.next()) return "not a database: " + st.error().message;
-        const std::string answer = st.columnText(0);
-        if (answer != "ok") return "damaged: " + answer;
     }
     {
         store::Statement st = db->prepare("PRAGMA user_version");
@@ -108,12 +109,18 @@ AndroidToMyDB::Outcome AndroidToMyDB::androidToMyDB(const fs::path& file) {
         fnd::Log::error(kTag, "refused: " + why);
         return {false, why};
     }
+    const auto checked = std::chrono::steady_clock::now();
     const fs::path candidate = candidatePath(stack_.dbFilePath());
     Outcome outcome = fill(candidate, file);
+    const auto filled = std::chrono::steady_clock::now();
     if (outcome.ok) {
-        if (auto r = stack_.replaceStore(candidate); !r)
+        if (auto r = stack_.moveStoreIntoPlace(candidate); !r)
             outcome = {false, "the new store was refused: " + r.error().message};
     }
+    const auto replaced = std::chrono::steady_clock::now();
+    auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+    fnd::Log::debug(kTag, fnd::format("check %f fill %f replace %f", secs(started, checked),
+                                      secs(checked, filled), secs(filled, replaced)));
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         fs::remove(candidate.string() + suffix, ec);
@@ -144,6 +151,8 @@ AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::
         attach.bindText(1, file.string());
         if (auto r = attach.run(); !r) return {false, "the file cannot be opened"};
     }
+    // Cells of the file are checked for size as they are read.
+    (void)db->exec("PRAGMA cell_size_check = ON");
     std::string error;
     bool ok = static_cast<bool>(db->exec("BEGIN IMMEDIATE"));
     for (const char* name : kCopyOrder) ok = ok && copyTable(*db, name, error);

@@ -72,6 +72,9 @@ class StoreStack {
     // it. The stack is rebuilt in every case (on the old file after a
     // failure). `candidate` is left where it is.
     store::Result<void> replaceStore(const std::filesystem::path& candidate);
+    // As replaceStore for a store this program built beside the active one
+    // (an import): checked once, then renamed into place; gone on success.
+    store::Result<void> moveStoreIntoPlace(const std::filesystem::path& candidate);
     // The PC manager's upload: `fileName` (from outside) must be one plain
     // file name in the store's folder. On success the uploaded file is
     // removed; on failure it stays and the old store is kept.

@@ -227,6 +227,13 @@ TEST_F(InterchangeFileTest, FilesThatAreNoBookAreRefusedAndTheBookStays) {
         std::function<void()> make;
     } cases[] = {
         {"truncated", [&] { write(good.substr(0, good.size() / 2)); }},
+        {"its last page cut off", [&] { write(good.substr(0, good.size() - 4096)); }},
+        {"a page of zeros",
+         [&] {
+             std::string damaged = good;
+             std::fill(damaged.begin() + 8192, damaged.begin() + 12288, '\0');
+             write(damaged);
+         }},
         {"not SQLite", [&] { write("PK\x03\x04 this is an archive of another program"); }},
         {"another program's database",
          [&] {
