@@ -10,6 +10,7 @@
 #include "foundation/Util.h"
 #include "platform/store/Context.h"
 #include "storage/Currency.h"
+#include "support/ErrorLogCheck.h"
 #include "support/TempHome.h"
 #include "support/book/OldBook.h"
 
@@ -77,6 +78,8 @@ TEST_F(FirstRunTest, AFailedFirstRunLeavesNothingAndTheNextStartCompletesIt) {
     context();  // the store's tables exist
     ASSERT_TRUE(stack.myDB().exec("CREATE TRIGGER refuse BEFORE INSERT ON ZASSET "
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    mbtest::ExpectedErrorLog saveFailed("store", "refused");
+    mbtest::ExpectedErrorLog notWritten("MigrationTransaction", "refused");
     EXPECT_FALSE(EasyInitDataMake::shared().makeFirstRunData(1));
     for (const char* t : kFirstRunTables)
         EXPECT_EQ(scalar(std::string("SELECT COUNT(*) FROM ") + t), 0) << t;
@@ -157,6 +160,7 @@ class ChainTest : public InterchangeTest {};
 
 // Old stores whose own steps this program lacks are left as they are.
 TEST_F(ChainTest, BooksThatNeedTheOldModelsStepsAreLeftAlone) {
+    mbtest::ExpectedErrorLog leftAlone("EasyInitDataMake", "old data model");
     for (int version : {2100, 2114}) {
         auto& ctx = context();
         wipe(ctx, {"InOutCome", "Asset", "AssetGroup", "Category", "Etc", "Budget", "Property",
@@ -174,6 +178,9 @@ TEST_F(ChainTest, AFailedStepLeavesTheBookAtTheLastVersionReached) {
     mbtest::OldBook::write(context(), 2190);
     ASSERT_TRUE(stack.myDB().exec("CREATE TRIGGER refuse BEFORE UPDATE OF ZUID ON ZINOUTCOME "
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    mbtest::ExpectedErrorLog saveFailed("store", "refused");
+    mbtest::ExpectedErrorLog notWritten("MigrationTransaction", "refused");
+    mbtest::ExpectedErrorLog stopped("EasyInitDataMake", "stopped");
     EXPECT_FALSE(EasyInitDataMake::shared()._doMigration());
     EXPECT_EQ(dataVersion(), "2191");
     EXPECT_EQ(text("SELECT ZCONTENT FROM ZMEMO"), "Paid the rent");

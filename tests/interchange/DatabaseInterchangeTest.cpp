@@ -11,6 +11,7 @@
 #include "platform/store/Context.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "support/ErrorLogCheck.h"
 #include "support/book/RecordBook.h"
 
 using namespace interchangetest;
@@ -256,6 +257,7 @@ TEST_F(InterchangeFileTest, FilesThatAreNoBookAreRefusedAndTheBookStays) {
         {"no file", [&] { fs::remove(bad); }},
     };
     const auto book = *fnd::FileUtil::readAll(store());
+    mbtest::ExpectedErrorLog refused("AndroidToMyDB");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.make();
@@ -277,6 +279,7 @@ TEST_F(InterchangeFileTest, AnImportThatFailsPartWayLeavesTheBook) {
         ASSERT_TRUE(db.exec("ALTER TABLE TAG RENAME COLUMN name TO label"));
     }
     const auto book = *fnd::FileUtil::readAll(store());
+    mbtest::ExpectedErrorLog refused("AndroidToMyDB");
     auto outcome = AndroidToMyDB(stack).androidToMyDB(exported);
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.error.find("TAG"), std::string::npos) << outcome.error;

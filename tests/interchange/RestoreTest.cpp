@@ -9,6 +9,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/store/Context.h"
 #include "storage/EtcRepository.h"
+#include "support/ErrorLogCheck.h"
 #include "support/book/RecordBook.h"
 
 using namespace interchangetest;
@@ -94,6 +95,7 @@ TEST_F(RestoreTest, DecliningOrABadFileLeavesTheBook) {
         auto db = store::Connection::open(broken, store::Connection::OpenMode::ReadWrite);
         ASSERT_TRUE(db && db->exec("DROP TABLE INOUTCOME"));
     }
+    mbtest::ExpectedErrorLog refused("AndroidToMyDB");
     EasyInitDataMake::shared().restoreExternalFile(broken.string());
     mbtest::pump(1);
     ASSERT_EQ(asked.size(), 3u);
