@@ -3,6 +3,10 @@
 
 #include "accounts/AccountsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
+#include "app/MyTabBarController.h"
+#include "app/RestoreClosing.h"
+#include "app/quentaAppDelegate.h"
+#include "interchange/EasyInitDataMake.h"
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
@@ -31,6 +35,7 @@
 #include "storage/MessageMacroSeam.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
+#include "storage/StoreStack.h"
 #include "storage/TagRepository.h"
 
 namespace AppWiring {
@@ -53,6 +58,44 @@ void ageThePagerStampsOnStoreChanges() {
         const fnd::Date hourAgo = DateHelper::addHour(fnd::Date::now(), -1);
         for (const char* key : kPagerLoadStamps) Util::setUserDefaultStandard(key, hourAgo);
     });
+}
+
+// First-run data and the data-version chain: the shell lends the overlay,
+// its start routine and the closing notice.
+void installDataInitialisation(AppServices& s) {
+    EasyInitDataMake::Hooks& hooks = EasyInitDataMake::shared().hooks();
+    hooks.showLoading = [] { CommonView::ShowLoadingWaiting(); };
+    hooks.hideLoading = [] { CommonView::HideLoadingWaiting(); };
+    hooks.startApp = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->startApp();
+    };
+    hooks.restoreCompletePopup = [] { RestoreClosing::restoreCompletePopup(); };
+    hooks.confirm = [](const std::string& message, const std::string& no, const std::string& yes,
+                       std::function<void(int)> answered) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        std::shared_ptr<ui::ViewController> over;
+        if (app) over = app->tabBarViewController();
+        CommonView::ShowNewAlert(over, message, no, yes,
+                                 std::move(answered));
+    };
+    // Until the backup subsystem restores its files, a plain backup (a byte
+    // copy of a store) is checked and put in place by the store itself.
+    hooks.restoreBackupFile = [](const std::string& path, std::function<void(bool)> done) {
+        StoreStack* stack = StoreStack::shared();
+        done(stack && static_cast<bool>(stack->replaceStore(path)));
+    };
+    hooks.clearRestorePending = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
+    };
+    s.fixDataBefore = [](std::function<void()> done) {
+        EasyInitDataMake::shared().fixDataBefore(done);
+    };
+    s.restoreExternalFile = [](const std::string& path) {
+        EasyInitDataMake::shared().restoreExternalFile(path);
+    };
+    s.versionCheckForMigration = [](bool afterRestore) {
+        EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
+    };
 }
 
 // The shell's list sheet: the action sheet of that look over the presenter.
@@ -97,8 +140,7 @@ void installServices() {
     };
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.cleanCache = [] { CommonData::Clean(); };
-    s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };
-    s.initTag = [] { TagRepository().initTag(); };
+    installDataInitialisation(s);
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     s.calcTodayAndYesterdayForWidget = [] {

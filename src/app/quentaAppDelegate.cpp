@@ -12,6 +12,7 @@
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DelegateSettings.h"
+#include "interchange/EasyInitDataMake.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"
 #include "foundation/PeriodSettings.h"
@@ -446,14 +447,10 @@ void quentaAppDelegate::settingDefaultData() {
     if (countOfEtcData() > 0) return;
     if (!stack_->managedObjectContext()) return;
     const int variant = static_cast<int>(fnd::Random::uniform(0, 9));
-    EtcRepository(*stack_).saveBasicEtc(variant);
-    CategoryRepository(*stack_).saveBasicCategory(variant);
-    AssetRepository assets(*stack_);
-    assets.saveBasicAssetGroup();
-    assets.saveBasicAsset();
-    auto& services = AppServices::shared();
-    if (services.initMessageMacroSetting) services.initMessageMacroSetting();
-    if (services.initTag) services.initTag();
+    // One transaction: a start that ends part-way leaves no settings rows,
+    // so the next start makes all of it again.
+    if (!EasyInitDataMake::shared().makeFirstRunData(variant))
+        fnd::Log::error(kTag, "the first-run data could not be written");
 }
 
 void quentaAppDelegate::refreshPassObject() {

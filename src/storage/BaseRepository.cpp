@@ -70,6 +70,8 @@ store::Connection* BaseRepository::myDB() const {
 store::Result<void> BaseRepository::save(std::string_view operation) {
     store::Context* ctx = getContext();
     if (!ctx) return store::Error::make(store::Error::Kind::Invalid, "no store");
+    // The caller saves the whole batch itself.
+    if (appDelegate()->defersSaves()) return {};
     store::Result<void> saved = ctx->save();
     if (!saved) {
         ctx->rollback();

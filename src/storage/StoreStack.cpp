@@ -216,6 +216,19 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     return result;
 }
 
+store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
+    fs::path target = dbFilePath();
+    if (auto r = store::StoreFile::validate(candidate, requiredTables()); !r) {
+        fnd::Log::error(kTag, "isCopySuccess Fail: " + r.error().message);
+        return r;
+    }
+    tearDown();
+    store::Result<void> result = store::StoreFile::moveInto(target, candidate);
+    fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
+    managedObjectContext();  // opens the raw connection first
+    return result;
+}
+
 store::Result<void> StoreStack::newFileUploaded(const std::string& fileName) {
     fs::path target = dbFilePath();
     if (!isPlainFileName(fileName) || fileName == target.filename().string()) {

@@ -72,10 +72,20 @@ class StoreStack {
     // it. The stack is rebuilt in every case (on the old file after a
     // failure). `candidate` is left where it is.
     store::Result<void> replaceStore(const std::filesystem::path& candidate);
+    // As replaceStore for a store this program built beside the active one
+    // (an import): checked once, then renamed into place; gone on success.
+    store::Result<void> moveStoreIntoPlace(const std::filesystem::path& candidate);
     // The PC manager's upload: `fileName` (from outside) must be one plain
     // file name in the store's folder. On success the uploaded file is
     // removed; on failure it stays and the old store is kept.
     store::Result<void> newFileUploaded(const std::string& fileName);
+
+    // While on, repository saves leave their changes pending in the context,
+    // so that work spread over many repository calls (a migration step, the
+    // first-run data) is written by one save of the caller, in one
+    // transaction: all of it or none.
+    void setDefersSaves(bool on) { defersSaves_ = on; }
+    bool defersSaves() const { return defersSaves_; }
 
     // Saves pending changes when the program ends.
     void applicationWillTerminate();
@@ -102,6 +112,7 @@ class StoreStack {
     store::Connection myDB_;
     std::unique_ptr<store::Store> store_;
     bool openAttempted_ = false;
+    bool defersSaves_ = false;
     std::optional<store::Error> openError_;
     std::function<void()> willTearDown_;
     std::function<void(const std::filesystem::path&)> backupBeforeRepair_;

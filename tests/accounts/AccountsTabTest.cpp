@@ -106,7 +106,11 @@ class AccountsTabTest : public apptest::AppTest {
     }
 
     void book() {
-        auto usd = insert<Currency>("USD_USD");
+        // The first run made the device's main currency, dollars here.
+        auto rows = context().fetch(
+            store::FetchRequest(Currency::kEntityName, store::Predicate::equal("uid", "USD_USD")));
+        auto usd = rows && !rows->empty() ? std::dynamic_pointer_cast<Currency>(rows->front())
+                                          : insert<Currency>("USD_USD");
         usd->setMainIso("USD");
         usd->setIso("USD");
         usd->setSymbol("$");

@@ -29,8 +29,6 @@ class AppTest : public ::testing::Test {
         auto& s = AppServices::shared();
         s.exitProcess = [this](int status) { exitStatus = status; };
         record(s.reloadTheData, "reloadTheData");
-        record(s.initMessageMacroSetting, "initMessageMacroSetting");
-        record(s.initTag, "initTag");
         record(s.startAnalytics, "startAnalytics");
         record(s.startAds, "startAds");
         record(s.autoUpdateMacro, "autoUpdateMacro");

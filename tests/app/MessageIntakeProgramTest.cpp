@@ -110,7 +110,8 @@ TEST_F(IntakeProgramTest, AKeptMessageOpensAFilledEntryScreenAndIsSaved) {
     const ProgramRun r = mirabook(
         "wait 1\ntap Paste (1)\nwait 1\nshow\ntap OK\nwait 1\ntap Save\nwait 2\nshow\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(shows(r.out, "title=\"12,500\" tag=345 label=\"Amount\"")) << r.out;
+    // In the first run's main currency, the device's dollars.
+    EXPECT_TRUE(shows(r.out, "title=\"$ 12,500.00\" tag=345 label=\"Amount\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "text=\"스타벅스강남\" label=\"Description\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "title=\"Expense\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "No account matches \\\"신한카드\\\"")) << r.out;
@@ -137,7 +138,7 @@ TEST_F(KoreanIntakeProgramTest, AHandedOverMessageOpensTheRunningProgramsEntrySc
     program.join();
     EXPECT_EQ(handed.status, 0) << handed.out;
     ASSERT_EQ(screen.status, 0) << screen.out;
-    EXPECT_TRUE(shows(screen.out, "title=\"45,000\" tag=345 label=\"금액\"")) << screen.out;
+    EXPECT_TRUE(shows(screen.out, "title=\"45,000원\" tag=345 label=\"금액\"")) << screen.out;
     EXPECT_TRUE(shows(screen.out, "text=\"이마트성수점\" label=\"내용\"")) << screen.out;
     EXPECT_TRUE(shows(screen.out, "title=\"3개월\"")) << screen.out;
     EXPECT_TRUE(shows(screen.out, "title=\"지출\"")) << screen.out;

@@ -39,9 +39,7 @@ TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart
     };
     launch();
 
-    const std::vector<std::string> expected = {"initMessageMacroSetting",
-                                               "initTag",
-                                               "reloadTheData",
+    const std::vector<std::string> expected = {"reloadTheData",
                                                "tabRoot0",
                                                "tabRoot1",
                                                "tabRoot2",
@@ -79,7 +77,6 @@ TEST_F(AppTest, ExistingHomeSkipsTheFirstRunData) {
     calls.clear();
 
     launch();
-    EXPECT_FALSE(called("initTag"));
     EXPECT_EQ(etcRows(), rows);
     EXPECT_EQ(*Util::getUserDefaultStandard(UserSettings::kIsFirstApp).asString(), "NO");
     EXPECT_TRUE(called("reloadTheData"));

@@ -1,5 +1,6 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "interchange/EasyInitDataMake.h"
 #include "app/MyTabBarController.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
@@ -62,7 +63,7 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     EXPECT_TRUE(RecordSumsSeam::shared().sumTxGroupByCategory);
 
     // The tags are made once per store.
-    AppServices::shared().initTag();
+    EasyInitDataMake::shared().initTag();
     EXPECT_EQ(TagRepository().tagList().size(), 2u);
 }
 

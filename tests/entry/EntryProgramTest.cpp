@@ -112,7 +112,8 @@ TEST(EntryProgram, AScriptEntersAnExpenseAndTheRecordsTabCountsIt) {
     const auto last = run.out.rfind("== show");
     ASSERT_NE(last, std::string::npos);
     const std::string screen = run.out.substr(last);
-    EXPECT_NE(screen.find("text=\"15\" id=\"main_title_btn6\""), std::string::npos) << screen;
+    // The first run made dollars the main currency.
+    EXPECT_NE(screen.find("text=\"$ 15.00\" id=\"main_title_btn6\""), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -63,13 +63,11 @@ struct AppServices {
     std::function<AccountFiguresTable(const std::shared_ptr<Asset>& asset)> sumAssetAll;
 
     // ---- first-run data and migrations (EasyInitDataMake)
-    // The default first-run data (settings rows, categories, groups,
-    // accounts) are the repositories' own; message macros and tags come from
-    // their subsystems through these two.
-    std::function<void()> initMessageMacroSetting;
-    std::function<void()> initTag;
     std::function<void(bool afterRestore)> versionCheckForMigration;
     std::function<void()> autoUpdateMacro;
+    // The one-time fix-ups of data from old versions, one of the records
+    // tab's start checks; `done` runs when they are through.
+    std::function<void(std::function<void()> done)> fixDataBefore;
     // Takes a pending opened file through the restore dialogue; it clears
     // the delegate's isDataRestore and calls startApp when done.
     std::function<void(const std::string& path)> restoreExternalFile;

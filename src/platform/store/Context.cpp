@@ -298,8 +298,13 @@ Result<void> Context::save() {
     return {};
 }
 
+std::uint64_t Context::rollbackCount() const {
+    return impl_->rollbacks;
+}
+
 void Context::rollback() {
     impl_->checkThread("Context::rollback");
+    ++impl_->rollbacks;
     for (auto& state : impl_->states) {
         std::vector<ObjectPtr> pending;
         for (auto& [raw, o] : state.pending) pending.push_back(o);

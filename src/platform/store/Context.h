@@ -61,6 +61,9 @@ class Context {
     // Drops every pending change: new objects leave, changed ones take back
     // their saved values, deleted ones come back. Clears the undo history.
     void rollback();
+    // How many times rollback() ran: a caller that batches work can tell
+    // whether some part of it gave up.
+    std::uint64_t rollbackCount() const;
 
     // Reads the object's row again (after raw SQL wrote to it); objects with
     // pending changes are left as they are.

@@ -54,6 +54,7 @@ struct ContextImpl {
     bool undoEnabled = false;
     bool undoing = false;
     int openGroups = 0;
+    std::uint64_t rollbacks = 0;
     std::vector<std::vector<UndoAction>> undoGroups;
 
     // Object access for the store layer.

@@ -199,7 +199,24 @@ Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidat
         return r;
     }
     removeJournals(incoming);
+    if (auto taken = takeOver(target, incoming); !taken) {
+        discard();
+        return taken;
+    }
+    return {};
+}
 
+Result<void> StoreFile::moveInto(const fs::path& target, const fs::path& candidate) {
+    if (candidate.parent_path() != target.parent_path())
+        return fileError("the new store is not beside the old one");
+    if (!syncPath(candidate, false))
+        return fileError("cannot flush " + fnd::FileUtil::logName(candidate));
+    removeJournals(candidate);
+    return takeOver(target, candidate);
+}
+
+Result<void> StoreFile::takeOver(const fs::path& target, const fs::path& incoming) {
+    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
     if (fs::exists(target, ec)) {
         // A hot journal of the old file would be rolled into the new one once
@@ -213,7 +230,6 @@ Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidat
     removeJournals(target);
     if (::rename(incoming.c_str(), target.c_str()) != 0) {
         int err = errno;
-        discard();
         return fileError("cannot move the new store into place: " +
                          std::string(std::strerror(err)));
     }

@@ -44,6 +44,18 @@ class StoreFile {
     static Result<void> replace(const std::filesystem::path& target,
                                 const std::filesystem::path& candidate,
                                 const std::vector<std::string>& requiredTables = coreTables());
+    // For a candidate this program built itself in the target's folder and
+    // already validated: flushed and renamed over the target (the old
+    // store's journals settled first), without a second copy. On failure the
+    // target is as it was and the candidate stays.
+    static Result<void> moveInto(const std::filesystem::path& target,
+                                 const std::filesystem::path& candidate);
+
+  private:
+    // Settles and removes the old store's journals, then renames `incoming`
+    // (in the same folder) over the target and flushes the folder.
+    static Result<void> takeOver(const std::filesystem::path& target,
+                                 const std::filesystem::path& incoming);
 };
 
 }  // namespace store

@@ -1,0 +1,75 @@
+#include "app/RestoreClosing.h"
+
+#include "app/MyTabBarController.h"
+#include "app/base/AppServices.h"
+#include "app/quentaAppDelegate.h"
+#include "controls/CommonView.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "foundation/PathUtil.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+
+namespace RestoreClosing {
+
+namespace {
+constexpr const char* kTag = "RestoreClosing";
+constexpr const char* kRestart = "restart";
+
+std::string text(const char* key) {
+    return LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(key);
+}
+}  // namespace
+
+void restoreCompletePopup() {
+    quentaAppDelegate* app = quentaAppDelegate::shared();
+    if (app) app->appChangeTheme();
+    if (!CurrentUser::isLogin()) {
+        restoreFinish();
+        return;
+    }
+    auto& upload = AppServices::shared().uploadSqliteRestoreFile;
+    if (!upload) {
+        fnd::Log::warning(kTag, "no cloud client: the migrated store stays local");
+        restoreFinish();
+        return;
+    }
+    CommonView::ShowLoadingWaiting();
+    upload(PathUtil::dbFilePath().string(), [](const std::string& error) {
+        CommonView::HideLoadingWaiting();
+        if (!error.empty()) {
+            CommonView::ShowToastView(error);
+            return;
+        }
+        fnd::Log::info(kTag, "uploadSqlite success");
+        restoreFinish();
+        if (auto& remove = AppServices::shared().removeDeltaFile) remove();
+    });
+}
+
+void restoreFinish() {
+    CommonView::HideLoadingWaiting();
+    quentaAppDelegate* app = quentaAppDelegate::shared();
+    if (!app) return;
+    app->setRestartStr(kRestart);
+    const std::string message =
+        text("popup_message31") + "\n" +
+        fnd::Bundle::mainBundle().localizedString("appRestartMsg", "");
+    auto tabBar = app->tabBarViewController();
+    if (app->passObject() && app->passViewCon() && tabBar) tabBar->setSelectedIndex(0);
+    CommonView::ShowNewAlert(tabBar, message, "", text("ok_text"), [](int) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        if (auto& reload = AppServices::shared().reloadTheData) reload();
+        finishRestore();
+        if (!app) return;
+        app->initNavigationViewController();
+        app->reloadViewControllerAll();
+    });
+}
+
+void finishRestore() {
+    CommonView::HideLoadingWaiting();
+    if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->startApp();
+}
+
+}  // namespace RestoreClosing

@@ -1,0 +1,262 @@
+#include "interchange/AndroidToMyDB.h"
+
+#include <chrono>
+
+#include "interchange/CrossPlatformLayout.h"
+#include "interchange/EasyInitDataMake.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/store/Connection.h"
+#include "storage/CommonData.h"
+#include "storage/EtcDataType.h"
+#include "storage/StoreStack.h"
+
+namespace L = CrossPlatformLayout;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTag = "AndroidToMyDB";
+constexpr const char* kFile = "src";  // the imported file, attached to the new store
+
+// Tables every book has; a file without one of them is no book.
+constexpr const char* kRequiredTables[] = {"INOUTCOME", "ASSETGROUP", "ASSETS",
+                                           "ZCATEGORY", "ZETC",       "CURRENCY"};
+
+// The copies in their order: transactions and tags before their links.
+constexpr const char* kCopyOrder[] = {
+    "ASSETGROUP", "ASSETS",        "ZCATEGORY",         "ZETC",      "BUDGET",
+    "BUDGET_AMOUNT", "CURRENCY",   "FAVTRANSACTION",    "MEMO",      "PHOTO",
+    "REPEATTRANSACTION", "MESSAGEMACRO2", "CODE_DATA", "CODE_LINK", "INOUTCOME",
+    "TAG",        "TX_TAG",        "SMS_RAW_READ"};
+
+std::string importExpression(const L::Column& c) {
+    const std::string col = std::string(kFile) + "_t." + c.name;
+    switch (c.kind) {
+        case L::Kind::Text:
+            return "CAST(" + col + " AS TEXT)";
+        case L::Kind::Int:
+            return "IFNULL(CAST(" + col + " AS INTEGER), 0)";
+        case L::Kind::Real:
+        case L::Kind::RealText:
+            return "IFNULL(CAST(" + col + " AS REAL), 0.0)";
+        case L::Kind::AsIs:
+            return col;
+        case L::Kind::MsDate:
+            // Whole seconds: the part below a second is cut.
+            return fnd::format("(CAST(%@ AS INTEGER) / 1000) - %lld", col, L::kSeconds1970To2001);
+        case L::Kind::Flag:
+            return "CASE WHEN IFNULL(CAST(" + col + " AS INTEGER), 0) <> 0 THEN 1 ELSE 0 END";
+        case L::Kind::IntText:
+            return "CAST(IFNULL(CAST(" + col + " AS INTEGER), 0) AS TEXT)";
+    }
+    return col;
+}
+
+bool read(const L::Column& c) {
+    return c.way == L::Way::Both || c.way == L::Way::InOnly;
+}
+
+bool fileHasTable(const store::Connection& db, const char* schema, const char* table) {
+    store::Statement st = db.prepare(fnd::format(
+        "SELECT 1 FROM %@.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", schema));
+    st.bindText(1, table);
+    return st.next();
+}
+
+std::int64_t entityNumber(const store::Connection& db, const char* entity) {
+    store::Statement st = db.prepare("SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = ?");
+    st.bindText(1, entity);
+    std::int64_t number = 0;
+    while (st.next()) number = st.columnInt64(0);  // the last row read wins
+    return number;
+}
+
+}  // namespace
+
+fs::path AndroidToMyDB::candidatePath(const fs::path& store) {
+    return store.parent_path() / (store.filename().string() + ".import");
+}
+
+std::string AndroidToMyDB::checkFile(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_symlink(file, ec) || !fs::is_regular_file(file, ec)) return "not a file";
+    auto db = store::Connection::open(file, store::Connection::OpenMode::ReadOnly);
+    if (!db) return "cannot be opened: " + db.error().message;
+    // Damage below the schema shows when the rows are read (every row of
+    // every table is), which refuses the file then; the new store is checked
+    // whole before it takes the book's place.
+    {
+        store::Statement st = db->prepare("SELECT COUNT(*) FROM sqlite_master");
+        if (!st.next()) return "not a database: " + st.error().message;
+    }
+    {
+        store::Statement st = db->prepare("PRAGMA user_version");
+        if (!st.next() || st.columnInt64(0) != L::kSchemaVersion)
+            return fnd::format("schema version %lld, not %d",
+                               static_cast<long long>(st.ok() ? st.columnInt64(0) : -1),
+                               L::kSchemaVersion);
+    }
+    for (const char* table : kRequiredTables)
+        if (!fileHasTable(*db, "main", table)) return fnd::format("no table %@", table);
+    return {};
+}
+
+AndroidToMyDB::Outcome AndroidToMyDB::androidToMyDB(const fs::path& file) {
+    const auto started = std::chrono::steady_clock::now();
+    if (std::string why = checkFile(file); !why.empty()) {
+        fnd::Log::error(kTag, "refused: " + why);
+        return {false, why};
+    }
+    const auto checked = std::chrono::steady_clock::now();
+    const fs::path candidate = candidatePath(stack_.dbFilePath());
+    Outcome outcome = fill(candidate, file);
+    const auto filled = std::chrono::steady_clock::now();
+    if (outcome.ok) {
+        if (auto r = stack_.moveStoreIntoPlace(candidate); !r)
+            outcome = {false, "the new store was refused: " + r.error().message};
+    }
+    const auto replaced = std::chrono::steady_clock::now();
+    auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
+    fnd::Log::debug(kTag, fnd::format("check %f fill %f replace %f", secs(started, checked),
+                                      secs(checked, filled), secs(filled, replaced)));
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(candidate.string() + suffix, ec);
+    if (!outcome.ok) {
+        fnd::Log::error(kTag, "nothing imported: " + outcome.error);
+        return outcome;
+    }
+    CommonData::ReloadTheData();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    fnd::Log::info(kTag, fnd::format("androidToMyDB time %f", seconds));
+    return outcome;
+}
+
+AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(candidate.string() + suffix, ec);
+    {
+        // An empty store of the current model.
+        StoreStack empty([candidate] { return candidate; });
+        if (!empty.managedObjectContext()) return {false, "no new store could be made"};
+    }
+    auto db = store::Connection::open(candidate, store::Connection::OpenMode::ReadWrite);
+    if (!db) return {false, db.error().message};
+    {
+        store::Statement attach = db->prepare(fnd::format("ATTACH DATABASE ? AS %@", kFile));
+        attach.bindText(1, file.string());
+        if (auto r = attach.run(); !r) return {false, "the file cannot be opened"};
+    }
+    // Cells of the file are checked for size as they are read.
+    (void)db->exec("PRAGMA cell_size_check = ON");
+    std::string error;
+    bool ok = static_cast<bool>(db->exec("BEGIN IMMEDIATE"));
+    for (const char* name : kCopyOrder) ok = ok && copyTable(*db, name, error);
+    ok = ok && linkTxTags(*db, error) && writeDataVersion(*db, error) &&
+         raiseKeyCounters(*db, error);
+    ok = ok && static_cast<bool>(db->exec("COMMIT"));
+    if (!ok) {
+        if (db->inTransaction()) (void)db->rollback();
+        return {false, error.empty() ? std::string("the store could not be written") : error};
+    }
+    (void)db->exec(fnd::format("DETACH DATABASE %@", kFile));
+    return {true, {}};
+}
+
+bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, std::string& error) {
+    const L::Table& t = *L::table(name);
+    if (!fileHasTable(db, kFile, t.name)) {
+        fnd::Log::warning(kTag, fnd::format("%@ error: no such table in the file", name));
+        return true;
+    }
+    const std::int64_t entity = entityNumber(db, t.entity);
+    if (entity == 0) {
+        error = fnd::format("the store has no entity %@", t.entity);
+        return false;
+    }
+    std::string columns = "Z_ENT, Z_OPT, ZISSYNCED", values;
+    values = fnd::format("%lld, 1, %@", static_cast<long long>(entity),
+                         t.fileSyncState ? "IFNULL(CAST(" + std::string(kFile) + "_t.isSynced AS INTEGER), 0)" : std::string("2"));
+    for (const L::Column& c : t.columns) {
+        if (!read(c)) continue;
+        columns += ", " + L::storeColumn(c.attribute);
+        values += ", " + importExpression(c);
+    }
+    const std::string_view table = t.name;
+    std::string order = "_rowid_";
+    if (table == "INOUTCOME") {
+        columns += ", ZAID";
+        values += std::string(", ") + kFile + "_t.AID";
+        order = "AID";
+    } else if (table == "ASSETS") {
+        columns += ", ZAID";
+        values += std::string(", ") + kFile + "_t.ID";
+    }
+    const std::string sql =
+        fnd::format("INSERT INTO %@ (%@) SELECT %@ FROM %@.%@ AS %@_t ORDER BY %@_t.%@",
+                    L::storeTable(t.entity), columns, values, kFile, t.name, kFile, kFile, order);
+    store::Statement st = db.prepare(sql);
+    if (!st.ok() || !st.run()) {
+        error = fnd::format("%@ could not be read: %@", name, st.error().message);
+        return false;
+    }
+    return true;
+}
+
+bool AndroidToMyDB::linkTxTags(const store::Connection& db, std::string& error) {
+    // A link whose record or tag is not in the book keeps its uids only.
+    auto r = db.exec(
+        "UPDATE ZTXTAG SET "
+        "ZTX = (SELECT r.Z_PK FROM ZINOUTCOME r WHERE r.ZUID = ZTXTAG.ZTXUID ORDER BY r.Z_PK "
+        "LIMIT 1), "
+        "ZTAG = (SELECT g.Z_PK FROM ZTAG g WHERE g.ZUID = ZTXTAG.ZTAGUID ORDER BY g.Z_PK LIMIT 1)");
+    if (!r) error = "tag links: " + r.error().message;
+    return static_cast<bool>(r);
+}
+
+bool AndroidToMyDB::writeDataVersion(const store::Connection& db, std::string& error) {
+    const std::string version = std::to_string(EasyInitDataMake::kCurrentDataVersion);
+    const int type = mb::EtcDataType::ios_db_version;
+    // One row of the type stays (the file's own, so its uid travels on).
+    store::Statement trim = db.prepare(
+        "DELETE FROM ZETC WHERE ZDATATYPE = ?1 AND Z_PK > (SELECT MIN(Z_PK) FROM ZETC WHERE "
+        "ZDATATYPE = ?1)");
+    trim.bindInt64(1, type);
+    store::Statement update = db.prepare("UPDATE ZETC SET ZDATA = ?1 WHERE ZDATATYPE = ?2");
+    update.bindText(1, version).bindInt64(2, type);
+    if (!trim.run() || !update.run()) {
+        error = "data version: " + update.error().message;
+        return false;
+    }
+    if (db.changes() > 0) return true;
+    store::Statement insert = db.prepare(
+        "INSERT INTO ZETC (Z_ENT, Z_OPT, ZDATATYPE, ZDATA, ZUID, ZISDEL, ZISSYNCED, ZDATAYTYPEKEY) "
+        "VALUES (?1, 1, ?2, ?3, ?4, 0, 1, 'ios_db_version')");
+    insert.bindInt64(1, entityNumber(db, "Etc")).bindInt64(2, type).bindText(3, version);
+    insert.bindText(4, fnd::Uuid::make());
+    if (!insert.run()) {
+        error = "data version: " + insert.error().message;
+        return false;
+    }
+    return true;
+}
+
+bool AndroidToMyDB::raiseKeyCounters(const store::Connection& db, std::string& error) {
+    // Later inserts of the entity layer get keys above the imported rows.
+    for (const L::Table& t : L::tables()) {
+        if (!*t.entity) continue;
+        store::Statement st = db.prepare(fnd::format(
+            "UPDATE Z_PRIMARYKEY SET Z_MAX = (SELECT IFNULL(MAX(Z_PK), 0) FROM %@) WHERE Z_NAME = ?",
+            L::storeTable(t.entity)));
+        st.bindText(1, t.entity);
+        if (!st.run()) {
+            error = "key counters: " + st.error().message;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+class StoreStack;
+namespace store {
+class Connection;
+}
+
+// Replaces the whole active store with the book in a file of the
+// cross-platform layout (a server's store of the book). The file comes from
+// outside: it is checked first (SQLite, whole, schema version 19, the
+// tables every book has), then read into a new store file beside the
+// active one, which takes the active one's place only when it is complete.
+// Whatever fails, the old book stays as it was and the failure is answered.
+class AndroidToMyDB {
+  public:
+    struct Outcome {
+        bool ok = false;
+        std::string error;  // why not, for logs and the caller
+    };
+
+    explicit AndroidToMyDB(StoreStack& stack) : stack_(stack) {}
+    Outcome androidToMyDB(const std::filesystem::path& file);
+
+    // Why the file cannot be imported; empty when it can.
+    static std::string checkFile(const std::filesystem::path& file);
+    // The store file that is built before it replaces the active one.
+    static std::filesystem::path candidatePath(const std::filesystem::path& store);
+
+  private:
+    Outcome fill(const std::filesystem::path& candidate, const std::filesystem::path& file);
+    bool copyTable(const store::Connection& db, const char* name, std::string& error);
+    bool linkTxTags(const store::Connection& db, std::string& error);
+    bool writeDataVersion(const store::Connection& db, std::string& error);
+    bool raiseKeyCounters(const store::Connection& db, std::string& error);
+
+    StoreStack& stack_;
+};

@@ -1,0 +1,201 @@
+// First-run data and the data-version check.
+
+#include "interchange/EasyInitDataMake.h"
+
+#include <filesystem>
+
+#include "categories/currency/CurrencyCatalogue.h"
+#include "foundation/AppThemeColor.h"
+#include "foundation/DateHelper.h"
+#include "foundation/PathUtil.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "interchange/MigrationTransaction.h"
+#include "messages/MessageMacroRepository.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/store/FetchRequest.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/AssetRepository.h"
+#include "storage/CategoryMO.h"
+#include "storage/CategoryRepository.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/Currency.h"
+#include "storage/Etc.h"
+#include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/MessageMacro2.h"
+#include "storage/StoreStack.h"
+#include "storage/TagRepository.h"
+
+namespace T = mb::EtcDataType;
+
+namespace {
+
+constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr const char* kBackupExtension = "ztbak";
+constexpr const char* kFallbackCurrency = "USD";
+constexpr int kMostRecordsForGroups = 3;
+
+std::size_t countOf(std::string_view entity, const store::Predicate& predicate) {
+    StoreStack* stack = StoreStack::shared();
+    store::Context* ctx = stack ? stack->managedObjectContext() : nullptr;
+    if (!ctx) return 0;
+    auto n = ctx->count(store::FetchRequest(std::string(entity), predicate));
+    return n ? *n : 0;
+}
+
+std::size_t countAll(std::string_view entity) {
+    return countOf(entity, store::Predicate::truePredicate());
+}
+
+// The catalogue's ISO code for the device: the first entry whose display
+// line starts with the locale's currency code, else dollars.
+std::string firstRunMainIso() {
+    const std::string code = fnd::Locale::current().currencyCode();
+    if (!code.empty()) {
+        const std::string needle = code + " - ";
+        for (const auto& entry : CurrencyCatalogue::getArrayAppCurrency())
+            if (entry.longIso.find(needle) != std::string::npos) return entry.iso;
+    }
+    const AppCurrency* fallback = CurrencyCatalogue::getAppCurrencyFromIso(kFallbackCurrency);
+    return fallback ? fallback->iso : std::string(kFallbackCurrency);
+}
+
+}  // namespace
+
+EasyInitDataMake& EasyInitDataMake::shared() {
+    static EasyInitDataMake instance;
+    return instance;
+}
+
+std::vector<std::shared_ptr<Etc>> EasyInitDataMake::getListEtc() {
+    return EtcRepository().getListAll();
+}
+
+// ---- first run ---------------------------------------------------------
+
+bool EasyInitDataMake::makeFirstRunData(int variant) {
+    StoreStack* stack = StoreStack::shared();
+    if (!stack) return false;
+    setEmojiMemoAddButtonRabRandom(variant);
+    const bool written = MigrationTransaction::run(*stack, "first-run data", [this] {
+        initSetting();
+        initCategory();
+        initAccGroupData();
+        initAsset();
+        initMessageMacroSetting();
+        initTag();
+    });
+    // The main currency the delegate holds must be the stored row.
+    auto& currency = mb::CurrencySettings::shared();
+    currency.mainCurrency = written ? CurrencyRepository().getMainCurrency() : nullptr;
+    if (currency.mainCurrency) currency.countryMoney = currency.mainCurrency->symbol();
+    return written;
+}
+
+void EasyInitDataMake::initSetting() {
+    EtcRepository etc;
+    etc.saveBasicEtc(emojiMemoAddButtonRabRandom_);
+    etc.updateDBVersion();
+    etc.updateFistInstallVersion();
+    CurrencyRepository().addMainCurrency(firstRunMainIso());
+    if (Util::getUserDefaultStandard(UserSettings::kAppThemeMode).stringValue().value_or("").empty()) {
+        Util::setUserDefaultStandard(UserSettings::kAppThemeMode, "SYNC");
+        Util::setUserDefaultStandard(UserSettings::kAppThemeColor,
+                                     AppThemeColor::arrayThemeColor().front());
+    }
+}
+
+void EasyInitDataMake::initCategory() {
+    if (countAll(CategoryMO::kEntityName) == 0)
+        CategoryRepository().saveBasicCategory(emojiMemoAddButtonRabRandom_);
+}
+
+void EasyInitDataMake::initAccGroupData() {
+    if (countAll(AssetGroup::kEntityName) == 0 &&
+        countAll(InOutCome::kEntityName) <= kMostRecordsForGroups)
+        AssetRepository().saveBasicAssetGroup();
+}
+
+void EasyInitDataMake::initAsset() {
+    if (countAll(Asset::kEntityName) == 0) AssetRepository().saveBasicAsset();
+}
+
+void EasyInitDataMake::initMessageMacroSetting() {
+    if (countAll(MessageMacro2::kEntityName) == 0) MessageMacroRepository().saveBasicMessageMacro();
+}
+
+void EasyInitDataMake::initTag() {
+    TagRepository().initTag();
+}
+
+// ---- version check -----------------------------------------------------
+
+int EasyInitDataMake::dataVersion() {
+    appVersionObject_ = EtcRepository().getDBVersion();
+    appVersionForTransInt_ =
+        appVersionObject_ ? fnd::text::intValue(appVersionObject_->Data()) : 0;
+    return appVersionForTransInt_;
+}
+
+void EasyInitDataMake::versionCheckForMigration(bool afterRestore) {
+    CategoryRepository().removeUnCategoryBalanceModificationCategory();
+    EtcRepository().checkDBVersion();
+    initTag();
+    if (dataVersion() > kCurrentDataVersion - 1) {
+        if (afterRestore) {
+            if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
+        } else if (hooks_.startApp) {
+            hooks_.startApp();
+        }
+        return;
+    }
+    if (hooks_.showLoading) hooks_.showLoading();
+    backupDataBeforeMigration(0);
+    fnd::RunLoop::main().after(0.1, [this] { startMigration(); });
+}
+
+void EasyInitDataMake::startMigration() {
+    if (!_doMigration()) fnd::Log::error(kTag, "the data migration stopped; see above");
+    didFinishMigration();
+    fnd::RunLoop::main().after(0.1, [this] {
+        if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
+    });
+}
+
+void EasyInitDataMake::didFinishMigration() {
+    if (hooks_.hideLoading) hooks_.hideLoading();
+}
+
+// ---- safety copies -----------------------------------------------------
+
+std::string EasyInitDataMake::backupDataBeforeMigration(int type) {
+    const std::string stamp = DateHelper::stringWithFormat(fnd::Date::now(), "yyyyMMdd_HHmmddss");
+    std::string name;
+    if (type == 0) {
+        name = fnd::format("%d_%d_%@.%@", kCurrentDataVersion, dataVersion(), stamp,
+                           kBackupExtension);
+    } else if (type == 1) {
+        auto main = mb::CurrencySettings::shared().mainCurrency;
+        const std::string iso = main ? main->iso() : std::string();
+        name = fnd::format("%@_beforeChangCurrency_%@.%@", iso, stamp, kBackupExtension);
+    } else if (type == 2) {
+        name = fnd::format("beforeUidFix_%@.%@", stamp, kBackupExtension);
+    }
+    if (name.empty()) return {};
+    const auto target = PathUtil::documentInternalDataFolder() / name;
+    if (!fnd::FileUtil::copyItem(PathUtil::dbFilePath(), target)) {
+        fnd::Log::warning(kTag, "backupDataBeforeMigration copyItemAtPath error");
+        return {};
+    }
+    fnd::Log::info(kTag, "backupDataBeforeMigration backup Ok");
+    return target.string();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Etc;
+
+// Everything that must happen to the store's data before the user works
+// with it: the first-run data of an empty store, and at the first
+// activation the data-version check with the numbered migrations up to the
+// current data version. The shell owns one instance (shared()) and calls it
+// from its first-run step and its start routine; what it needs of the shell
+// (overlay, start routine, closing notice) it reaches through hooks(). Main
+// thread only; works on the shared store stack.
+class EasyInitDataMake {
+  public:
+    static constexpr int kCurrentDataVersion = 2194;
+
+    // What the shell lends. Unset hooks do nothing.
+    struct Hooks {
+        std::function<void()> showLoading;
+        std::function<void()> hideLoading;
+        // The delegate's start routine (startApp), run again when nothing
+        // needs migrating.
+        std::function<void()> startApp;
+        // The closing step after a migration or a restore: the restart
+        // notice, and for a signed-in user the upload of the store first.
+        std::function<void()> restoreCompletePopup;
+        // A question with a "no" (0) and a "yes" (1) button, and a notice
+        // with one button; the handler runs when it is answered.
+        std::function<void(const std::string& message, const std::string& no,
+                           const std::string& yes, std::function<void(int)> answered)>
+            confirm;
+        // Puts a backup file in the store's place; `done` learns whether it did.
+        std::function<void(const std::string& path, std::function<void(bool ok)> done)>
+            restoreBackupFile;
+        // The delegate's restore-pending flag goes down.
+        std::function<void()> clearRestorePending;
+    };
+
+    static EasyInitDataMake& shared();
+    Hooks& hooks() { return hooks_; }
+
+    // ---- first run
+    // Every settings row (deleted ones included); empty means a store that
+    // was never set up.
+    std::vector<std::shared_ptr<Etc>> getListEtc();
+    void setEmojiMemoAddButtonRabRandom(int variant) { emojiMemoAddButtonRabRandom_ = variant; }
+    // Writes the whole first-run data in one transaction, so a start that
+    // ends part-way leaves an empty store that the next start sets up.
+    // False when it could not be written.
+    [[nodiscard]] bool makeFirstRunData(int variant);
+    void initSetting();
+    void initCategory();
+    void initAccGroupData();
+    void initAsset();
+    void initMessageMacroSetting();
+    void initTag();
+
+    // ---- restore of a file another program handed over
+    void restoreExternalFile(const std::string& inboxPath);
+    void cancelRestore();
+    void restoreComplete();
+    void restoreCompleteAfter();
+    // Reads a database of the cross-platform layout in place of the book.
+    [[nodiscard]] bool restoreAndroid(const std::string& path);
+    // Whether the file opens as SQLite and has SQLite's sequence table (our
+    // own store never has one).
+    static bool isCrossPlatformFile(const std::string& path);
+    const std::string& tempRestoreFilePath() const { return tempRestoreFilePath_; }
+
+    // ---- one-time fix-ups of data from old program versions
+    // The records tab's start-check step; `done` runs when it is through.
+    void fixDataBefore(const std::function<void()>& done);
+    void migrationOrFixBefore2_7_40();
+
+    // ---- versions and migrations
+    // The start-up check (afterRestore false) and the one after a restore.
+    void versionCheckForMigration(bool afterRestore);
+    void startMigration();
+    // The chain from the stored data version to the current one; each step
+    // is written in its own transaction together with the version it
+    // reaches. False when a step could not be written: the book then stays
+    // at the last version reached.
+    [[nodiscard]] bool _doMigration();
+    void didFinishMigration();
+
+    void migration2190();
+    void migration2191();
+    void migration2192(bool isAndroid);
+    void migration2192Fix();
+    void migration2193();
+    void migration2194();
+    void oneCategoryMigration();
+    void fixInOutCome();
+    // Rows still without a uid or an account uid.
+    int checkData2192();
+    // Copies the store into the internal data folder: 0 before the data
+    // migrations, 1 before a change of the main currency, 2 before a repair
+    // of duplicate uids. Answers the copy's path ("" when none was made).
+    std::string backupDataBeforeMigration(int type);
+
+    // The data version stored (0 when there is no row).
+    int dataVersion();
+    int appVersionForTransInt() const { return appVersionForTransInt_; }
+    void setAppType(std::string type) { appType_ = std::move(type); }
+
+  private:
+    void restoreFailed();
+    bool isAndroidData();
+    void assetFlagRepair();
+    bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);
+
+    Hooks hooks_;
+    std::shared_ptr<Etc> appVersionObject_;
+    int appVersionForTransInt_ = 0;
+    std::string appType_;
+    std::string inboxRestoreFilePath_;
+    std::string tempRestoreFilePath_;
+    int emojiMemoAddButtonRabRandom_ = 0;
+};

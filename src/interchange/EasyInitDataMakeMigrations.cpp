@@ -1,0 +1,238 @@
+// The data-version chain and its numbered steps.
+
+#include <chrono>
+
+#include "foundation/DelegateSettings.h"
+#include "foundation/PeriodSettings.h"
+#include "foundation/Util.h"
+#include "interchange/EasyInitDataMake.h"
+#include "interchange/MigrationTransaction.h"
+#include "messages/MessageMacroRepository.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/FetchRequest.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/AssetRepository.h"
+#include "storage/BudgetRepository.h"
+#include "storage/CategoryMO.h"
+#include "storage/CategoryRepository.h"
+#include "storage/CommonData.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/Etc.h"
+#include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
+#include "storage/FavRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/MemoRepository.h"
+#include "storage/RepeatTransactionRepository.h"
+#include "storage/StoreStack.h"
+
+using store::Predicate;
+namespace T = mb::EtcDataType;
+
+namespace {
+
+constexpr std::string_view kTag = "EasyInitDataMake";
+// The last version of the old data model; older steps are another
+// program's part of the chain.
+constexpr int kLastOldVersion = 2189;
+// Old stores from here on need nothing of the old steps but at 2114.
+constexpr int kOldStepsNeededBelow = 2112;
+constexpr int kOldStepAt = 2114;
+constexpr const char* kAndroid = "android";
+constexpr const char* kAssetFlagFixKey = "assetIsDelIsReflectFix";
+constexpr const char* kPropertyNotice = "PropertyMigrationShowMessage";
+
+std::optional<std::string> setting(const std::string& value) {
+    return value.empty() ? std::nullopt : std::optional<std::string>(value);
+}
+
+std::size_t countWhere(std::string_view entity, const Predicate& predicate) {
+    StoreStack* stack = StoreStack::shared();
+    store::Context* ctx = stack ? stack->managedObjectContext() : nullptr;
+    if (!ctx) return 0;
+    auto n = ctx->count(store::FetchRequest(std::string(entity), predicate));
+    return n ? *n : 0;
+}
+
+Predicate blank(const char* key) {
+    return Predicate::isNull(key) || Predicate::equal(key, std::string());
+}
+
+}  // namespace
+
+bool EasyInitDataMake::isAndroidData() {
+    return EtcRepository().android2192() != nullptr;
+}
+
+bool EasyInitDataMake::runStep(const char* name, int reachedVersion,
+                               const std::function<void()>& step) {
+    StoreStack* stack = StoreStack::shared();
+    if (!stack) return false;
+    const bool written = MigrationTransaction::run(*stack, name, [&] {
+        step();
+        // The version reached is written with the step, so a start that
+        // ends between steps goes on from here.
+        EtcRepository().updateOnlyOneEtc(T::ios_db_version, std::to_string(reachedVersion));
+    });
+    // The cache follows the store either way.
+    CommonData::ReloadTheData();
+    return written;
+}
+
+bool EasyInitDataMake::_doMigration() {
+    const auto started = std::chrono::steady_clock::now();
+    const int v = dataVersion();
+    const bool android = appType_ == kAndroid;
+    if (v > 0 && v <= kLastOldVersion && !android &&
+        (v < kOldStepsNeededBelow || v == kOldStepAt)) {
+        // The steps of the old data model are not part of this program: the
+        // book keeps its version (and every row) until a program that has
+        // them opens it.
+        fnd::Log::error(kTag, fnd::format("data version %d needs the old data model's steps; "
+                                          "left as it is",
+                                          v));
+        return false;
+    }
+    if (v < 2190 && !runStep("migration2190", 2190, [this] { migration2190(); })) return false;
+    if (v < 2191 && !runStep("migration2191", 2191, [this] { migration2191(); })) return false;
+    if (v < 2192 && !runStep("migration2192", 2192, [this] {
+            migration2192(isAndroidData());
+            migration2192Fix();
+            InOutComeRepository records;
+            records.assetUidFix();
+            records.inOutComeUidFix();
+            records.inOutComeTransToAssetUidFix();
+            records.inOutComeTransDoTypeFix();
+            AssetRepository assets;
+            assets.assetUidGroupUidFix();
+            assets.assetMemoFix();
+            assetFlagRepair();
+        }))
+        return false;
+    if (v < 2193 && !runStep("migration2193", 2193, [this] { migration2193(); })) return false;
+    if (v <= 2193 && !runStep("migration2194", kCurrentDataVersion, [this] {
+            if (checkData2192() > 0) migration2192(isAndroidData());
+            migration2194();
+        }))
+        return false;
+    // Also for a book that needed no step: the version row is whole.
+    EtcRepository().updateDBVersion();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    fnd::Log::info(kTag, fnd::format("_doMigration methods: Time to complete: %g", seconds));
+    return true;
+}
+
+void EasyInitDataMake::assetFlagRepair() {
+    auto row = EtcRepository().migration2192Version();
+    const std::string version = row ? row->Data() : std::string();
+    const bool doneBefore = !version.empty() && Util::isCheckVersion("2.5.6", version);
+    if (doneBefore) return;
+    if (!Util::getUserDefaultStandard(kAssetFlagFixKey).stringValue().value_or("").empty()) return;
+    AssetRepository().assetIsDelIsReflectFix();
+    Util::setUserDefaultStandard(kAssetFlagFixKey, "YES");
+}
+
+void EasyInitDataMake::oneCategoryMigration() {
+    fnd::Log::info(kTag, "one category migration");
+    InOutComeRepository records;
+    records.oneCategoryInOutCome();
+    records.oneCategoryRepeat();
+    records.oneCategoryFavTransaction();
+    records.updateSubCategoryByNotParent();
+}
+
+void EasyInitDataMake::migration2190() {
+    oneCategoryMigration();
+    CurrencyRepository currencies;
+    currencies.migrationCurrencyRate();
+    AssetRepository().migrationAssetCurrency();
+    const auto all = currencies.getListCurrencyAll();
+    if (auto& publish = mb::CurrencyCacheSeam::shared().setListCurrencyAll) publish(all);
+    InOutComeRepository().migrationInOutComeCurrency(all);
+    RepeatTransactionRepository().migrationRepeatCurrency();
+    if (!BudgetRepository().migrationBudget())
+        fnd::Log::error(kTag, "migrationBudget: the old budgets were not converted");
+    EtcRepository etc;
+    if (!etc.getUseSubCategory()) etc.updateUseSubCategory(true);
+}
+
+void EasyInitDataMake::migration2191() {
+    MemoRepository memos;
+    if (memos.listProperty().empty()) return;
+    memos.migrationPropertyToMemo();
+    Util::setUserDefaultStandard(kPropertyNotice, "1");
+}
+
+void EasyInitDataMake::migration2192(bool isAndroid) {
+    CurrencyRepository().migration2192();
+    AssetRepository().migration2192();
+    CategoryRepository().migration2192();
+    InOutComeRepository().migration2192(!isAndroid);
+    if (!BudgetRepository().migration2192())
+        fnd::Log::error(kTag, "budget migration2192: the budgets were not given uids");
+    FavRepository().migration2192();
+    RepeatTransactionRepository().migration2192();
+    MessageMacroRepository().migration2192();
+    CommonData::ReloadAppDataEtc();
+    const auto& d = mb::DelegateSettings::shared();
+    EtcRepository::DelegateSettings settings;
+    settings.cardCashbookStr = setting(d.cardCashbookStr);
+    settings.moveCashbookStr = setting(d.moveCashbookStr);
+    settings.appStartDay = mb::PeriodSettings::shared().appStartDay;
+    settings.isShowSmsOrg = setting(d.isShowSmsOrg);
+    settings.passObject = d.passObject;
+    settings.moneyColor = d.moneyColor;
+    settings.nextMonth = setting(d.nextMonth);
+    EtcRepository etc;
+    etc.migration2192(settings);
+    Util::setUserDefaultStandard(kAssetFlagFixKey, "");
+    etc.addMigration2192Version();
+}
+
+void EasyInitDataMake::migration2192Fix() {
+    CurrencyRepository().migration2192Fix();
+    AssetRepository().migration2192Fix();
+    CategoryRepository().migration2192Fix();
+    if (!BudgetRepository().migration2192Fix())
+        fnd::Log::error(kTag, "budget migration2192Fix: rows without uids remain");
+    FavRepository().migration2192Fix();
+    RepeatTransactionRepository().migration2192Fix();
+}
+
+void EasyInitDataMake::migration2193() {
+    MessageMacroRepository().migration2193();
+    fixInOutCome();
+}
+
+void EasyInitDataMake::fixInOutCome() {
+    InOutComeRepository records;
+    records.photoInOutComeAidFix();
+    records.fixAmountMainCurrencyEqual();
+    records.installMentFix();
+}
+
+void EasyInitDataMake::migration2194() {
+    RepeatTransactionRepository().migration2194();
+    AssetRepository().checkCardNormalMigration2194();
+}
+
+int EasyInitDataMake::checkData2192() {
+    const Predicate deletedTransferLeg =
+        Predicate::in("Do_Type", {store::Value(std::string("3")), store::Value(std::string("4"))}) &&
+        Predicate::equal("isDel", std::int64_t{1});
+    const auto records = countWhere(InOutCome::kEntityName,
+                                    (blank("uid") || blank("assetUid")) && !deletedTransferLeg);
+    const auto assets = countWhere(Asset::kEntityName, blank("uid"));
+    const auto groups = countWhere(AssetGroup::kEntityName, blank("uid"));
+    const auto categories = countWhere(CategoryMO::kEntityName, blank("uid"));
+    fnd::Log::info(kTag, fnd::format("checkData 2192 InOutCome %d", static_cast<int>(records)));
+    fnd::Log::info(kTag, fnd::format("checkData 2192 asset %d", static_cast<int>(assets)));
+    fnd::Log::info(kTag, fnd::format("checkData 2192 AssetGroup %d", static_cast<int>(groups)));
+    fnd::Log::info(kTag, fnd::format("checkData 2192 Category %d", static_cast<int>(categories)));
+    return static_cast<int>(records + assets + groups + categories);
+}

@@ -1,0 +1,48 @@
+// The import of a cross-platform database on any bytes: a file is either
+// taken whole (the store then holds its data version 2194) or refused with a
+// reason, and a refused file leaves the book byte for byte as it was.
+#include <filesystem>
+#include <fstream>
+
+#include "FuzzSupport.h"
+#include "foundation/PathUtil.h"
+#include "interchange/AndroidToMyDB.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/store/Connection.h"
+#include "storage/StoreStack.h"
+
+namespace {
+
+StoreStack& stack() {
+    static StoreStack* instance = [] {
+        mbfuzz::useThrowAwayHome();
+        auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
+        StoreStack::setShared(s);
+        s->managedObjectContext();
+        return s;
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StoreStack& s = stack();
+    const auto file = PathUtil::documentTempDirectory() / "fuzz.sqlite";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const auto before = fnd::FileUtil::readAll(s.dbFilePath());
+    const auto outcome = AndroidToMyDB(s).androidToMyDB(file);
+    if (outcome.ok) {
+        store::Statement st =
+            s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
+        mbfuzz::require(st.next() && st.columnText(0) == "2194");
+    } else {
+        mbfuzz::require(!outcome.error.empty());
+        mbfuzz::require(fnd::FileUtil::readAll(s.dbFilePath()) == before);
+    }
+    mbfuzz::require(!std::filesystem::exists(AndroidToMyDB::candidatePath(s.dbFilePath())));
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "foundation/PathUtil.h"
+#include "foundation/PeriodSettings.h"
+#include "interchange/EasyInitDataMake.h"
+#include "platform/store/Connection.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/CurrencySettings.h"
+#include "storage/StoreStack.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
+#include "support/TempHome.h"
+
+namespace interchangetest {
+
+// A fresh data home with the program's store stack on the book's place,
+// the real shared cache over it, and a manual clock.
+class InterchangeTest : public ::testing::Test {
+  protected:
+    InterchangeTest() : stack([] { return PathUtil::dbFilePath(); }) {
+        StoreStack::setShared(&stack);
+        resetShared();
+        CommonData::install();
+        EasyInitDataMake::shared().hooks() = {};
+        EasyInitDataMake::shared().setAppType("");
+    }
+    ~InterchangeTest() override {
+        resetShared();
+        EasyInitDataMake::shared().hooks() = {};
+        StoreStack::setShared(nullptr);
+    }
+    static void resetShared() {
+        CommonData::Clean();
+        CommonDataSeam::shared() = {};
+        mb::CurrencyCacheSeam::shared() = {};
+        mb::CurrencySettings::shared() = {};
+        mb::PeriodSettings::shared() = {};
+    }
+
+    store::Context& context() { return *stack.managedObjectContext(); }
+    std::int64_t scalar(const std::string& sql) {
+        store::Statement st = stack.myDB().prepare(sql);
+        EXPECT_TRUE(st.next()) << sql << ": " << st.error().message;
+        return st.columnInt64(0);
+    }
+    std::string text(const std::string& sql) {
+        store::Statement st = stack.myDB().prepare(sql);
+        if (!st.next()) return "<none>";
+        return st.columnText(0);
+    }
+    std::string dataVersion() {
+        return text("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
+    }
+
+    mbtest::TempHome home;
+    mbtest::ManualClock clock;
+    StoreStack stack;
+};
+
+}  // namespace interchangetest
