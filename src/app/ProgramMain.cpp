@@ -38,7 +38,8 @@ void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: mirabook [--home DIR] [--script FILE|-] [--console] [--open URL]\n"
                  "                [--activity TYPE [TEXT]] [--version] [--help]\n"
-                 "--activity without TEXT reads the text from standard input.\n"
+                 "--activity without TEXT reads the text from standard input; when no\n"
+                 "window can show it, it waits for Paste at the next start.\n"
                  "On a desktop mirabook opens its window. With --console, or without a\n"
                  "display, commands are read from the terminal (or from standard input\n"
                  "when it is not a terminal). Type 'help' for the commands.\n");
