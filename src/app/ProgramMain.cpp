@@ -16,6 +16,7 @@
 #include "app/HandOffChannel.h"
 #include "app/TerminationSignals.h"
 #include "app/quentaAppDelegate.h"
+#include "foundation/Util.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
@@ -30,13 +31,15 @@ struct Arguments {
     std::optional<std::string> script;
     std::optional<HandOffMessage> message;
     bool console = false;
+    bool textOnInput = false;  // the activity's text came on standard input
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: mirabook [--home DIR] [--script FILE|-] [--console] [--open URL]\n"
                  "                [--activity TYPE [TEXT]] [--version] [--help]\n"
-                 "--activity without TEXT reads the text from standard input.\n"
+                 "--activity without TEXT reads the text from standard input; when no\n"
+                 "window can show it, it waits for Paste at the next start.\n"
                  "On a desktop mirabook opens its window. With --console, or without a\n"
                  "display, commands are read from the terminal (or from standard input\n"
                  "when it is not a terminal). Type 'help' for the commands.\n");
@@ -97,6 +100,8 @@ int parse(int argc, char** argv, Arguments& a) {
             } else if (!readActivityText(m.text)) {
                 std::fprintf(stderr, "mirabook: the text on standard input is too long\n");
                 return 2;
+            } else {
+                a.textOnInput = true;
             }
             a.message = m;
         } else if (arg == "--version") {
@@ -120,6 +125,27 @@ void deliver(quentaAppDelegate& app, const HandOffMessage& m) {
     } else {
         app.continueUserActivity(m.activityType, {{"text", m.text}});
     }
+}
+
+// A handed-over message whose text came on standard input has nothing left
+// to show it unless a window opens or a script file drives the run: the
+// console would meet the input's end at once and the text would be gone.
+bool handedOverTextNeedsKeeping(const Arguments& a) {
+    return a.message && a.message->kind == HandOffMessage::Kind::Activity &&
+           a.message->activityType == quentaAppDelegate::kIntentsActivityType &&
+           a.textOnInput && !a.message->text.empty() && !(a.script && *a.script != "-");
+}
+
+// Such a text waits in the app group's saved-text list (as the Intents
+// program's type 1 keeps it, under the group's lock), where the paste
+// screen offers it at the next start. False when it could not be written.
+bool keepHandedOverText(const std::string& text) {
+    if (Util::keepSmsPaste(text) == Util::SmsPasteKept::WriteFailed) {
+        std::fprintf(stderr, "mirabook: the handed-over message could not be kept\n");
+        return false;
+    }
+    std::printf("no window to show the handed-over message; it waits for Paste at the next start\n");
+    return true;
 }
 
 void printScreen(AppConsole& console, const std::string& heading) {
@@ -238,6 +264,11 @@ int run(int argc, char** argv) {
             break;
     }
 
+    const bool mayOpenWindow =
+        !args.script && !args.console && desktop::DesktopWindow::displayAvailable();
+    if (handedOverTextNeedsKeeping(args) && !mayOpenWindow)
+        return keepHandedOverText(args.message->text) ? 0 : 1;
+
     TerminationSignals::install();
     AppWiring::installServices();
     auto app = std::make_shared<quentaAppDelegate>();
@@ -261,8 +292,9 @@ int run(int argc, char** argv) {
 
     AppConsole console(*app, std::cout);
     bool ok = true;
-    const bool windowed = !args.script && !args.console &&
-                          desktop::DesktopWindow::displayAvailable() && runWindow(*app);
+    const bool windowed = mayOpenWindow && runWindow(*app);
+    if (!windowed && handedOverTextNeedsKeeping(args) && !keepHandedOverText(args.message->text))
+        ok = false;
     if (!windowed) printScreen(console, "start");
     if (windowed) {
         // Closed by the person (or a signal): left below as after quit.

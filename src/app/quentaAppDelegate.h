@@ -87,6 +87,8 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void passwordPassed();
 
     // ---- deep links, quick actions, hand-over, opened files
+    // The activity type under which the Intents program hands over a message.
+    static constexpr const char* kIntentsActivityType = "com.apple.intents-service";
     bool openURL(const std::string& url);
     bool continueUserActivity(const std::string& activityType,
                               const std::map<std::string, std::string>& userInfo);

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kTag = "deeplink";
-constexpr const char* kIntentsActivityType = "com.apple.intents-service";
 constexpr std::array<const char*, 7> kRestoreExtensions = {
     "ztbak", "sqlite", "zentally", "zentallylite", "zentally2", "zentally2lite", "quenta"};
 

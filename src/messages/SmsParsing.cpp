@@ -279,8 +279,8 @@ bool SmsParsing::isInCome(std::string_view t) const {
         (containsAll(t, {"출금", "급여"}) && containsAny(t, {"SOL알리미", "하나", "부산", "KDB"}));
     if (expense) return false;
     if (containsAll(t, {"카카오페이", "송금", "보낸", "도착했습니다"})) return true;
-    if (!containsAny(t, {"입금", " 출취", "캐시백 ", "캐쉬백", " 받기완료 ", "원을 받으세요",
-                         "충전이 완료되었습니다"})) {
+    if (!containsAny(t, {"입금", " 출취", " 받기완료 ", "원을 받으세요", "충전이 완료되었습니다"}) &&
+        !mentionsCashBack(t, "캐시백 ") && !mentionsCashBack(t, "캐쉬백")) {
         const bool salary = contains(t, "급여") && !contains(t, "월급여통장");
         const bool exception = containsAll(t, {"포인트 적립 캐시", "월급여통장"}) ||
                                containsAll(t, {"토스머니카드", "포인트", "적립"}) ||
@@ -289,6 +289,26 @@ bool SmsParsing::isInCome(std::string_view t) const {
         if (!salary && !exception) return false;
     }
     return !containsAny(t, {"휴대폰결제가 완료되었습니다.", "OK캐쉬백Pro카드"});
+}
+
+bool SmsParsing::mentionsCashBack(std::string_view text, std::string_view word) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // The first figure written with 원 after it.
+    size_t firstAmount = std::string_view::npos;
+    for (size_t i = 0; i < text.size() && firstAmount == std::string_view::npos; ++i) {
+        if (!isDigit(text[i]) || (i > 0 && (isDigit(text[i - 1]) || text[i - 1] == ','))) continue;
+        size_t j = i;
+        while (j < text.size() && (isDigit(text[j]) || text[j] == ',')) ++j;
+        if (j < text.size() && text[j] == ' ') ++j;
+        if (text.substr(j, 3) == "원") firstAmount = i;
+    }
+    for (size_t at = text.find(word); at != std::string_view::npos;
+         at = text.find(word, at + word.size())) {
+        size_t after = at + word.size();
+        if (after < text.size() && text[after] == ' ') ++after;
+        if (at < firstAmount || (after < text.size() && isDigit(text[after]))) return true;
+    }
+    return false;
 }
 
 bool SmsParsing::isSmsTailAssetName(std::string_view text) {

@@ -78,6 +78,10 @@ class SmsParsing {
     void checkDpDate();
     bool isInCome(std::string_view text) const;
     static bool isSmsTailAssetName(std::string_view text);
+    // Whether the cash-back word names what the message is about: a figure
+    // follows it, or it comes before the first won amount. Later and without
+    // a figure it belongs to an advertising tail.
+    static bool mentionsCashBack(std::string_view text, std::string_view word);
 
     // ---- category guess and duplicate check
     void findCategoryFromSMSKo(const std::string& content, const std::string& secondFindTargetStr);

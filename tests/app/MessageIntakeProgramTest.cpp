@@ -150,6 +150,26 @@ TEST_F(KoreanIntakeProgramTest, AHandedOverMessageOpensTheRunningProgramsEntrySc
     EXPECT_TRUE(pending().empty());
 }
 
+// Handed over while no mirabook runs and no display is there to show it: the
+// started mirabook would meet the end of its input at once, so the text
+// waits in the saved-text list and the paste screen offers it at the next
+// start.
+TEST_F(KoreanIntakeProgramTest, AMessageHandedOverWithNothingToShowItIsOfferedAtTheNextStart) {
+    const ProgramRun handed =
+        shell("printf %s " + quoted(kInstalment) + " | env -u DISPLAY -u WAYLAND_DISPLAY " +
+              "MIRABOOK_PROGRAM='" + MIRABOOK_BIN + "' '" + INTENT_INTAKE_BIN + "' --home " +
+              home() + " --toss-type 2");
+    EXPECT_EQ(handed.status, 0) << handed.out;
+    EXPECT_EQ(pending(), std::vector<std::string>{kInstalment});
+    const ProgramRun r =
+        mirabook("wait 1\ntap 붙여넣기 (1)\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(shows(r.out, "title=\"45,000\" tag=345 label=\"금액\"")) << r.out;
+    EXPECT_TRUE(shows(r.out, "text=\"이마트성수점\" label=\"내용\"")) << r.out;
+    EXPECT_EQ(records("ZCONTENT").size(), 3u) << r.out;
+    EXPECT_TRUE(pending().empty());
+}
+
 TEST_F(IntakeProgramTest, SavedTextsAreSteppedAndEachRemovedOnceSavedOrSkipped) {
     const std::string two =
         kCard + "\n[Web발신]\n신한카드(1234)승인 홍*동 8,000원(일시불)03/09 13:10 김밥천국역삼";

@@ -306,3 +306,58 @@ TEST_F(KoreanParser, InstalmentWordsApartFromTheMonths) {
 }
 
 }  // namespace
+namespace {
+
+// What is left of the issuer's name never reaches the payee: a fragment in
+// front of it once the built-in name is gone, and a built-in name written
+// with a trailing blank when a "(" follows it.
+TEST_F(KoreanParser, IssuerNameFragmentsLeaveThePayee) {
+    const std::pair<const char*, Expect> cases[] = {
+        {"", {"[Web발신]\n우리BC(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스", "12000",
+              "20240309", "12:30", "1", "0", "스타벅스"}},
+        {"우리 ", {"[Web발신]\n우리(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스", "12000",
+                  "20240309", "12:30", "1", "0", "스타벅스"}},
+        {"농협", {"[Web발신]\n농협BC(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스", "12000",
+                 "20240309", "12:30", "1", "0", "스타벅스"}},
+        {"신한", {"[Web발신]\n신한법인카드(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스",
+                 "12000", "20240309", "12:30", "1", "0", "스타벅스"}},
+        {"하나", {"[Web발신]\n하나SK카드(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스", "12000",
+                 "20240309", "12:30", "1", "0", "스타벅스"}},
+        // A payee that merely starts like an issuer keeps its name.
+        {"신한카드", {"신한카드 승인 12,000원 03/09 12:30 BC마트", "12000", "20240309", "12:30",
+                     "1", "0", "BC마트"}},
+    };
+    for (const auto& [macro, e] : cases) check(e, macro);
+}
+
+// A cash-back word in an advertising tail leaves the expense an expense; one
+// with its figure is still a refund.
+TEST_F(KoreanParser, CashBackInAnAdvertisingTailIsNoRefund) {
+    const Expect cases[] = {
+        {"[Web발신]\n신한카드(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스 캐시백 이벤트",
+         "12000", "20240309", "12:30", "1", "0", "스타벅스이벤트"},
+        {"[Web발신]\n신한카드(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스 캐시백이벤트",
+         "12000", "20240309", "12:30", "1", "0", "스타벅스이벤트"},
+        {"[Web발신]\n신한카드(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스 캐쉬백 이벤트",
+         "12000", "20240309", "12:30", "1", "0", "스타벅스캐쉬백이벤트"},
+        {"신한카드 캐시백1,200원 03/09 편의점", "-1200", "20240309", "14:5", "1", "0", "편의점"},
+    };
+    for (const auto& e : cases) check(e, "신한카드");
+}
+
+// A masked name glued to 승인 goes whole, and takes no syllable of 승인 with it.
+TEST_F(KoreanParser, AMaskedNameGluedToTheApproval) {
+    const Expect cases[] = {
+        {"[Web발신]\n홍*동승인 신한카드 12,000원 03/09 12:30 스타벅스", "12000", "20240309",
+         "12:30", "1", "0", "스타벅스"},
+        {"[Web발신]\n신한카드(1234)홍*동승인 12,000원 03/09 12:30 스타벅스", "12000",
+         "20240309", "12:30", "1", "0", "스타벅스"},
+        {"[Web발신]\n신한카드 홍*길동승인 12,000원 03/09 12:30 스타벅스", "12000", "20240309",
+         "12:30", "1", "0", "스타벅스"},
+        {"[Web발신]\n신한카드 홍*동승인 12,000원 03/09 12:30 스타벅스", "12000", "20240309",
+         "12:30", "1", "0", "스타벅스"},
+    };
+    for (const auto& e : cases) check(e, "신한카드");
+}
+
+}  // namespace

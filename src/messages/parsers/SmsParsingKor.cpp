@@ -118,7 +118,12 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
         if (auto re = smstext::compile(fnd::Regex::escapedPattern(findMacroName) + R"(\*\d\*)"))
             w = re->replaceAll(w, "");
     }
-    return accountFilter(w, findMacroName, findUserMacroName);
+    w = accountFilter(w, findMacroName, findUserMacroName);
+    // What is left of a card issuer's name in front of the payee once the
+    // built-in name is gone (우리BC, 농협BC, 하나SK카드, 신한법인카드 …).
+    static const Pattern kIssuerFragment(
+        R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
+    return smstext::cutFirstMatch(w, kIssuerFragment);
 }
 
 std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
@@ -128,6 +133,11 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
     static const Pattern kMaskedApproval(R"re((\d)?\*\d\*승인\s)re");
     static const Pattern kApprovalNumbers(
         R"re((해외(\()?[0-9]{4}(\))?)|승인번호\s(\:)?(\s)?\d{4,8}|승인\s\d{4}|승인\d{4}|승\d{4}\D{2,3}\s|\d{4}\s정상승인|\d{1,4}(\s)?승인|신용\d{4}|주문번호\d{10,16}|Grab\*\s\S\-[:alnum:]{5,15}|\s\*{2,3}\d{5})re");
+    // A masked name glued to 승인 (홍*동승인, 홍*길동승인) goes whole before
+    // the rules below, which would leave part of it or of 승인.
+    static const Pattern kMaskedNameBeforeApproval(
+        R"re([^*\d\s()\[\]]{1,2}\*{1,2}[^*\d\s()\[\]]{0,2}(?=승인))re");
+    w = removeMatches(w, kMaskedNameBeforeApproval);
     w = smstext::cutFirstMatch(w, kApprovalName);
     if (auto m = smstext::firstMatch(w, kMaskedApproval))
         w = remove(w, *m);
@@ -228,6 +238,15 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
                 break;
             }
         }
+    }
+    // A built-in name written with a trailing blank ("우리 ") also names the
+    // issuer when a "(" follows the name.
+    if (name.size() > 1 && name.back() == ' ' && !containsIgnoringCase(t, name)) {
+        const std::string bare = fnd::text::trimWhitespace(name);
+        const fnd::Range at = fnd::text::rangeOf(t, bare + "(");
+        if (at.found())
+            return fnd::text::substringTo(t, at.location) +
+                   fnd::text::substringFrom(t, at.location + fnd::text::length(bare));
     }
     if (name.empty() || !containsIgnoringCase(t, name)) return t;
 

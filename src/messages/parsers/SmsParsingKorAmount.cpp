@@ -285,7 +285,7 @@ std::string SmsParsingKor::krwMoneyFilter(
             if (contains(rest, "취소") && !contains(rest, "기존에 승인된 예상 요금은 자동 취소")) {
                 rest = remove(rest, "취소");
                 refund = true;
-            } else if (!contains(rest, "취소") && contains(rest, "캐시백") &&
+            } else if (!contains(rest, "취소") && mentionsCashBack(w, "캐시백") &&
                        !contains(rest, "입금")) {
                 refund = true;
             }
