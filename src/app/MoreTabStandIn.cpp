@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AccountScreens.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
 #include "categories/screens/CategoryScreens.h"
@@ -72,6 +73,10 @@ class MoreTabStandIn : public BaseViewController,
             symbols += (symbols.empty() ? "" : ", ") + c->symbol();
         rows_.push_back({NSStringLocalized::localizedXml("config_setting_list4"), symbols,
                          [] { return CategoryScreens::makeCurrencySubList(nullptr); }});
+        // The accounts subsystem's settings menu, when it is installed.
+        if (mb::accounts::AccountScreens::shared().settingsMenu)
+            rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",
+                             [] { return mb::accounts::AccountScreens::shared().settingsMenu(); }});
         table_->reloadData();
     }
 

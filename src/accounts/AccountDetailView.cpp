@@ -1,0 +1,411 @@
+#include "accounts/AccountDetailView.h"
+
+#include <cmath>
+
+#include "accounts/AccountBalanceRepository.h"
+#include "accounts/AccountScreens.h"
+#include "accounts/PeriodSumAmountTableViewCell.h"
+#include "app/base/AppServices.h"
+#include "controls/CommonView.h"
+#include "controls/ViewGlobal.h"
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/EasyDate.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PeriodType.h"
+#include "foundation/UserSettings.h"
+#include "foundation/ui/AppTheme.h"
+#include "controls/NSStringAwesome.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/CalcCurrency.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+
+namespace Style = mb::MoneyStyle;
+
+namespace {
+
+constexpr uint32_t kGlyphEdit = 0xF304;
+constexpr uint32_t kGlyphChart = 0xF080;
+constexpr int kTabDaily = 0, kTabMonthly = 1, kTabAnnual = 2;
+
+std::string text(const std::string& key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+int todayInt() {
+    return DateHelper::intDefault(fnd::Date::now());
+}
+
+}  // namespace
+
+AccountDetailView::AccountDetailView() {
+    reloadMark_.set();
+}
+
+std::shared_ptr<AccountDetailView> AccountDetailView::self() {
+    return std::static_pointer_cast<AccountDetailView>(shared_from_this());
+}
+
+void AccountDetailView::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    view()->setBackgroundColor(AppTheme::background());
+    std::weak_ptr<AccountDetailView> weak = self();
+    // The opener's period type picks the first tab: years open on the months.
+    if (dpType == mb::PeriodType::Year) {
+        tabIndex = kTabMonthly;
+    } else {
+        tabIndex = kTabDaily;
+        if (dpType == mb::PeriodType::Week && dayCalcInt > 0) dayCalcInt = dayCalcInt / 100 * 100 + 1;
+    }
+    periodView = std::make_shared<PeriodView>(ui::Rect{0, 0, view()->bounds().width(), kBarHeight});
+    periodView->delegate = weak;
+    view()->addSubview(periodView);
+    selectTabView = std::make_shared<SelectTabView>();
+    selectTabView->draw({UserSettings::transSubTabTextDaily(), text("main_option_text4"),
+                         fnd::Bundle::mainBundle().localizedString("Annually", "Annually")});
+    selectTabView->delegate = weak;
+    view()->addSubview(selectTabView);
+    topSummaryView = TopSummaryView::initAssetDetail(11111, [weak] {
+        if (auto s = weak.lock()) s->topSummaryViewHelp();
+    });
+    topSummaryView->lineBottom->setHidden(false);
+    topSummaryView->aTitleLabel->setText(text("deposit_text"));
+    topSummaryView->bTitleLabel->setText(text("withdrawal_text"));
+    topSummaryView->cTitleLabel->setText(text("assets_summary_text4"));
+    topSummaryView->dTitleLabel->setText(text("assets_summary_text5"));
+    view()->addSubview(topSummaryView);
+    for (auto* table : {&txTableView, &tableSubView}) {
+        *table = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::Plain);
+        (*table)->setDataSource(weak);
+        (*table)->setDelegate(weak);
+        (*table)->setBackgroundColor(ui::Color::clear());
+        view()->addSubview(*table);
+    }
+    tableSubView->registerCellClass<PeriodSumAmountTableViewCell>(
+        PeriodSumAmountTableViewCell::kReuseIdentifier);
+    asset = CommonData::assetByUid(assetUid);
+    if (asset) setNewRightBtn();
+}
+
+void AccountDetailView::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    account_ = mb::accounts::detailAccount(assetUid);
+    asset = account_ ? account_->asset : nullptr;
+    if (asset) setTitle(asset->NicName());
+    if (account_) {
+        const int today = EasyDate(todayInt(), mb::PeriodType::Month, account_->isCheckStartDay,
+                                   account_->startDay)
+                              .intDisplayDate;
+        if (dayCalcInt == 0) dayCalcInt = today;
+        // The day the entry screen left after a save: show its period.
+        auto& services = AppServices::shared();
+        if (services.cashbookDate) {
+            const std::string handed = services.cashbookDate();
+            if (!handed.empty() && services.setCashbookDate) {
+                dayCalcInt = EasyDate(std::atoi(handed.c_str()), mb::PeriodType::Month,
+                                      account_->isCheckStartDay, account_->startDay)
+                                 .intDisplayDate;
+                services.setCashbookDate("");
+            }
+        }
+        thisCurrency = CommonData::currencyByUid(asset->currencyUid());
+        if (!thisCurrency) thisCurrency = mb::CurrencySettings::shared().mainCurrency;
+    }
+    changeSelectedYear(dayCalcInt / 10000);
+    showTabbar();
+    reloadViewController();
+}
+
+void AccountDetailView::changeSelectedYear(int year) {
+    isReloadMonth_ = year != selectedYear;
+    selectedYear = year;
+}
+
+void AccountDetailView::reloadViewController() {
+    if (!isViewLoaded()) return;
+    account_ = mb::accounts::detailAccount(assetUid);
+    if (!account_) return;  // gone: keep what was shown
+    asset = account_->asset;
+    selectTabView->selectTabByIndex(tabIndex);
+    dpType = tabIndex == kTabDaily ? 0 : tabIndex == kTabMonthly ? 6 : 4;
+    recompute();
+    showData();
+    view()->setNeedsLayout();
+}
+
+void AccountDetailView::recompute() {
+    const bool stale = reloadMark_.isSet();
+    if (stale) arrayYearData = mb::accounts::getDataYear(*account_, DateHelper::year(fnd::Date::now()));
+    if (isReloadMonth_ || stale) {
+        arrayMonthData = mb::accounts::getMonthData(
+            *account_, selectedYear, mb::accounts::preYearRow(arrayYearData, selectedYear));
+        isReloadMonth_ = false;
+    }
+    reloadMark_.clear();
+    dpBalanceRows.clear();
+    dpBalanceMoneyArray.clear();
+    if (tabIndex != kTabDaily || dayCalcInt == 0) return;
+    const EasyDate period(dayCalcInt, mb::PeriodType::Month, account_->isCheckStartDay,
+                          account_->startDay);
+    if (!period.startDate || !period.endDate) return;
+    dpBalanceRows = mb::accounts::takeOutDisplayData(
+        *account_, *period.startDate, *period.endDate, monthRowOf(dayCalcInt),
+        mb::DelegateSettings::shared().inputTimeType, thisCurrency);
+    for (const auto& r : dpBalanceRows)
+        dpBalanceMoneyArray.push_back(
+            CalcCurrency::showMoneyByCurrecy(Style::NoSymbol, r.cumulativeAmount, thisCurrency.get()));
+}
+
+const InOutMoney* AccountDetailView::monthRowOf(int intDpDate) const {
+    for (const auto& m : arrayMonthData)
+        if (m.intDpDate == intDpDate) return &m;
+    return nullptr;
+}
+
+std::string AccountDetailView::periodTitle() const {
+    if (tabIndex == kTabAnnual) {
+        const DateSpan span = InOutComeRepository().firstLastDateWithAssetUid(assetUid);
+        const int first = DateHelper::year(span.minDate);
+        const int last = std::max(DateHelper::year(span.maxDate), DateHelper::year(fnd::Date::now()));
+        auto y = [](int year) {
+            return DateHelper::localStringWithFormat(DateHelper::makeDateByInt(year, 1, 1), "y");
+        };
+        return first == last ? y(first) : fnd::format("%@ ~ %@", y(first), y(last));
+    }
+    if (tabIndex == kTabMonthly)
+        return DateHelper::localStringWithFormat(DateHelper::makeDateByInt(selectedYear, 1, 1), "y");
+    const EasyDate period(dayCalcInt, mb::PeriodType::Month, account_->isCheckStartDay,
+                          account_->startDay);
+    if (account_->startDay <= 1 && period.displayDate)
+        return DateHelper::localStringWithFormat(*period.displayDate, "y MMM");
+    return period.startDate && period.endDate
+               ? DateHelper::stringFromStartEnd(*period.startDate, *period.endDate)
+               : std::string();
+}
+
+void AccountDetailView::showData() {
+    double in = 0, out = 0, cumulative = 0;
+    bool hasCumulative = true;
+    if (tabIndex == kTabAnnual) {
+        for (const auto& y : arrayYearData) {
+            in += y.inmoney;
+            out += y.outmoney;
+        }
+        cumulative = arrayYearData.empty() ? 0 : arrayYearData.front().cumulativeAmount;
+    } else if (tabIndex == kTabMonthly) {
+        const InOutMoney* year = nullptr;
+        for (const auto& y : arrayYearData)
+            if (y.intStartDate == selectedYear) year = &y;
+        if (year) {
+            in = year->inmoney;
+            out = year->outmoney;
+            cumulative = year->cumulativeAmount;
+        } else if (auto pre = mb::accounts::preYearRow(arrayYearData, selectedYear)) {
+            cumulative = pre->cumulativeAmount;
+        }
+    } else if (const InOutMoney* m = monthRowOf(dayCalcInt)) {
+        in = m->inmoney;
+        out = m->outmoney;
+        cumulative = m->cumulativeAmount;
+    }
+    if (account_->accType == mb::AssetGroupStatus::DebitCard || dpType == mb::PeriodType::Year)
+        hasCumulative = false;
+    auto fmt = [&](double v) {
+        return CalcCurrency::showMoneyByCurrecy(Style::NoSymbol, v, thisCurrency.get());
+    };
+    summary_ = {fmt(in), fmt(out), fmt(in - out), hasCumulative ? fmt(cumulative) : "null"};
+    topSummaryView->settingAssetMoneyStr(summary_[0], summary_[1], summary_[2], summary_[3]);
+
+    // The help shows when the open period's closing balance disagrees with
+    // the account's balance (records after today), in Korean only.
+    bool showHelp = false;
+    if (Config::IsKorean() && account_->accType != mb::AssetGroupStatus::CreditCard &&
+        account_->accType != mb::AssetGroupStatus::DebitCard && dpType != mb::PeriodType::Year &&
+        tabIndex == kTabDaily) {
+        const EasyDate period(dayCalcInt, mb::PeriodType::Month, account_->isCheckStartDay,
+                              account_->startDay);
+        const auto figures = AccountBalanceRepository().sumAssetAll(asset);
+        const double balance = figures.count(asset->uid()) ? figures.at(asset->uid()).money : 0;
+        const bool now = period.startDate && period.endDate &&
+                         DateHelper::isBetweenDate(fnd::Date::now(), *period.startDate,
+                                                   DateHelper::addDay(*period.endDate, 1));
+        showHelp = now && std::round(cumulative) != std::round(balance);
+        if (period.endDate)
+            msgCumulativeHelp = fnd::format(text("alert_different_asset_amount"), summary_[3],
+                                            DateHelper::stringWithFormat(*period.endDate, "yyyy-MM-dd"));
+    }
+    if (topSummaryView->btnHelp) topSummaryView->btnHelp->setHidden(!showHelp);
+
+    periodView->setMonthText(periodTitle());
+    periodView->hideLeftRightButton(tabIndex == kTabAnnual);
+    txTableView->setHidden(tabIndex != kTabDaily);
+    tableSubView->setHidden(tabIndex == kTabDaily);
+    txTableView->reloadData();
+    tableSubView->reloadData();
+}
+
+void AccountDetailView::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    const ui::Rect b = view()->bounds();
+    double tabBar = 0;
+    if (auto tabs = tabBarController(); tabs && !tabs->tabBar()->isHidden())
+        tabBar = tabs->tabBar()->frame().height();
+    periodView->setFrame({0, 0, b.width(), kBarHeight});
+    selectTabView->setFrame({0, kBarHeight, b.width(), kBarHeight});
+    topSummaryView->setFrame({0, 2 * kBarHeight, b.width(), TopSummaryView::kHeight});
+    const double top = topSummaryView->frame().maxY();
+    const ui::Rect list{0, top, b.width(), std::max(0.0, b.height() - top - tabBar)};
+    txTableView->setFrame(list);
+    tableSubView->setFrame(list);
+}
+
+void AccountDetailView::didSelectPeriod(PeriodView&, int tagNum) {
+    if (tagNum != PeriodView::kLeftTag && tagNum != PeriodView::kRightTag) return;
+    const int step = tagNum == PeriodView::kLeftTag ? -1 : 1;
+    if (tabIndex == kTabAnnual || !account_) return;
+    if (tabIndex == kTabMonthly) {
+        changeSelectedYear(selectedYear + step);
+        dayCalcInt = selectedYear * 10000 + dayCalcInt % 10000;
+    } else {
+        auto shown = DateHelper::dateFromInt(dayCalcInt);
+        if (!shown) return;
+        dayCalcInt = EasyDate(DateHelper::intDefault(DateHelper::addMonth(*shown, step)),
+                              mb::PeriodType::Month, account_->isCheckStartDay, account_->startDay)
+                         .intDisplayDate;
+        changeSelectedYear(dayCalcInt / 10000);
+    }
+    reloadViewController();
+}
+
+void AccountDetailView::didSelectTab(SelectTabView&, int selectIndex) {
+    tabIndex = selectIndex;
+    reloadViewController();
+}
+
+int AccountDetailView::numberOfRowsInSection(ui::TableView& tableView, int) {
+    if (&tableView == txTableView.get()) return static_cast<int>(dpBalanceRows.size());
+    if (tabIndex == kTabAnnual) return static_cast<int>(arrayYearData.size());
+    if (tabIndex == kTabMonthly) return static_cast<int>(arrayMonthData.size());
+    return 0;
+}
+
+std::optional<double> AccountDetailView::heightForRowAtIndexPath(ui::TableView& tableView,
+                                                                 ui::IndexPath) {
+    return &tableView == txTableView.get() ? kRecordRowHeight : kPeriodRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> AccountDetailView::cellForRowAtIndexPath(
+    ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (&tableView == txTableView.get()) {
+        auto cell = tableView.dequeueReusableCell("AccountDetailRecord");
+        if (!cell)
+            cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle,
+                                                       "AccountDetailRecord");
+        const auto& row = dpBalanceRows[indexPath.row];
+        const auto& r = row.inOutCome;
+        const bool adds = r->kind().addsToAccount();
+        auto date = r->Date();
+        cell->textLabel()->setText(
+            (date ? DateHelper::localStringWithFormat(*date, "MMMd") + " " : std::string()) +
+            r->Content());
+        cell->detailTextLabel()->setText(
+            CalcCurrency::showMoneyByCurrecy(Style::SignAndSymbol,
+                                             adds ? r->amountAccount() : -r->amountAccount(),
+                                             thisCurrency.get()) +
+            "  (" + dpBalanceMoneyArray[indexPath.row] + ")");
+        cell->detailTextLabel()->setTextColor(adds ? AppTheme::colorInMoney()
+                                                   : AppTheme::colorOutMoney());
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<PeriodSumAmountTableViewCell>(
+        tableView.dequeueReusableCell(PeriodSumAmountTableViewCell::kReuseIdentifier, indexPath));
+    const bool annual = tabIndex == kTabAnnual;
+    const auto& rows = annual ? arrayYearData : arrayMonthData;
+    if (!cell || indexPath.row >= static_cast<int>(rows.size())) return cell;
+    const InOutMoney& row = rows[indexPath.row];
+    auto shown = DateHelper::dateFromInt(row.intDpDate);
+    cell->periodTopLabel->setText(shown ? DateHelper::localStringWithFormat(*shown, annual ? "y" : "MMM")
+                                        : std::string());
+    const std::string dayTemplate = annual ? "y. M. d." : "M. d.";
+    cell->periodBottomLabel->setText(
+        row.startDate && row.endDate
+            ? fnd::format("%@ ~ %@", DateHelper::stringWithFormat(*row.startDate, dayTemplate),
+                          DateHelper::stringWithFormat(*row.endDate, dayTemplate))
+            : std::string());
+    const int today = EasyDate(todayInt(), mb::PeriodType::Month, account_->isCheckStartDay,
+                               account_->startDay)
+                          .intDisplayDate;
+    cell->isToDay = annual ? row.intDpDate / 10000 == today / 10000
+                           : row.intDpDate / 100 == today / 100;
+    cell->expensesSumLabel->setText(row.outmoneyStr);
+    cell->expensesSumLabel->setTextColor(AppTheme::colorOutMoney());
+    cell->incomeSumLabel->setText(row.inmoneyStr);
+    cell->incomeSumLabel->setTextColor(AppTheme::colorInMoney());
+    const bool debit = account_->accType == mb::AssetGroupStatus::DebitCard;
+    cell->bottomRightLabel->setText(debit ? "-"
+                                    : row.cumulativeAmountStr.empty()
+                                        ? std::string()
+                                        : "(" + row.cumulativeAmountStr + ")");
+    cell->bottomRightLabel->setHidden(false);
+    cell->bottomLeftLabel->setText(row.sumMoneyStr);
+    cell->bottomLeftLabel->setHidden(false);
+    cell->lineTop->setHidden(indexPath.row != 0);
+    cell->lineBottom->setHidden(false);
+    cell->setNeedsLayout();
+    return cell;
+}
+
+void AccountDetailView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, false);
+    if (&tableView == txTableView.get()) return;
+    if (tabIndex == kTabAnnual && indexPath.row < static_cast<int>(arrayYearData.size())) {
+        const int day = arrayYearData[indexPath.row].intDpDate;
+        changeSelectedYear(day / 10000);
+        dayCalcInt = day;
+        tabIndex = kTabMonthly;
+    } else if (tabIndex == kTabMonthly && indexPath.row < static_cast<int>(arrayMonthData.size())) {
+        dayCalcInt = arrayMonthData[indexPath.row].intDpDate;
+        tabIndex = kTabDaily;
+    } else {
+        return;
+    }
+    reloadViewController();
+}
+
+void AccountDetailView::setNewRightBtn() {
+    std::weak_ptr<AccountDetailView> weak = self();
+    ViewGlobal().addAwesomeBtnInNavi(
+        {NSStringAwesome::awesomeIcon(kGlyphEdit), NSStringAwesome::awesomeIcon(kGlyphChart)},
+        [weak](ui::Control& sender) {
+            if (auto s = weak.lock()) s->naviButtonTapped(sender.tag());
+        },
+        self(), false);
+}
+
+void AccountDetailView::naviButtonTapped(int tag) {
+    if (!asset) return;
+    std::shared_ptr<ui::ViewController> screen;
+    auto& screens = mb::accounts::AccountScreens::shared();
+    if (tag == 0 && screens.accountEditor) {
+        screen = screens.accountEditor(mb::accounts::kAccountEditorDetail,
+                                       CommonData::getAssetGroupPk(asset->groupUid()), asset);
+    } else if (tag == 1 && screens.accountGraph) {
+        const int graphType = tabIndex == kTabAnnual ? mb::PeriodType::Year : mb::PeriodType::Month;
+        screen = screens.accountGraph(asset->uid(), thisCurrency, dayCalcInt, graphType);
+    }
+    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
+}
+
+void AccountDetailView::topSummaryViewHelp() {
+    CommonView::ShowNewAlert(self(), msgCumulativeHelp, "", text("ok_text"), [](int) {});
+}
