@@ -171,6 +171,7 @@ void AccAddViewCon::viewDidLoad() {
     scrollView->addSubview(reflectSwitch);
     showHideBtn = std::make_shared<CommonButton>();
     showHideBtn->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 18));
+    showHideBtn->setTitleColor(AppTheme::icon());
     showHideBtn->setAccessibilityLabel(text("hide_asset_setting"));
     showHideBtn->addAction(
         [weak](ui::Control&) {
@@ -178,6 +179,22 @@ void AccAddViewCon::viewDidLoad() {
         },
         ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(showHideBtn);
+    auto caption = [&](const std::string& value) {
+        auto l = std::make_shared<ui::Label>();
+        l->setText(value);
+        l->setFont(AppTheme::fontR(14));
+        l->setTextColor(AppTheme::textMedium());
+        l->setNumberOfLines(2);
+        l->setUserInteractionEnabled(false);
+        scrollView->addSubview(l);
+        return l;
+    };
+    nameCaption = caption(text("config_button_text1_lable2"));
+    memoCaption = caption(text("config_button_text1_lable_add"));
+    keywordCaption = caption(text("config_button_text1_lable9"));
+    autoPayCaption = caption(bundleText("Automatic Payment"));
+    reflectCaption = caption(text("config_button_text1_lable7"));
+    showHideCaption = caption(text("hide_asset_setting"));
     saveBtn = std::make_shared<CommonButton>();
     saveBtn->setTitle(text("save_short_text"));
     saveBtn->setTitleColor(ui::Color::white());
@@ -338,7 +355,13 @@ void AccAddViewCon::viewDidLayoutSubviews() {
         v->setFrame({x, y, w - x, height});
         y += height + kRowGap;
     };
+    // A caption left of a field or a switch row, hidden with it.
+    auto captionFor = [&](const std::shared_ptr<ui::Label>& l, Row r, double width) {
+        l->setHidden(!shows(r));
+        if (shows(r)) l->setFrame({17, y, width, kRowHeight});
+    };
     place(groupBtn, Row::Group, kRowHeight);
+    captionFor(nameCaption, Row::Name, labelWidth - 17);
     place(nameField, Row::Name, kRowHeight, labelWidth + 7);
     // A debit card's linked account takes the amount's place.
     const bool debit = cardStatus == mb::AssetGroupStatus::DebitCard;
@@ -366,18 +389,23 @@ void AccAddViewCon::viewDidLayoutSubviews() {
     }
     if (shows(Row::CurrencyStrip)) y += 46 + kRowGap;
     if (!debit) place(linkedBtn, Row::LinkedAccount, kRowHeight);
+    captionFor(memoCaption, Row::Memo, labelWidth - 17);
     place(memoField, Row::Memo, kRowHeight, labelWidth + 2);
     place(debitNote, Row::DebitNote, 40, 17);
+    captionFor(keywordCaption, Row::Keyword, labelWidth - 17);
     place(keywordField, Row::Keyword, 59 - kRowGap, labelWidth + 2);
     place(settlementBtn, Row::SettlementDay, kRowHeight);
     place(paymentBtn, Row::PaymentDay, kRowHeight);
     place(cycleLine1, Row::CycleBox, 40, 20);
     place(cycleLine2, Row::CycleBox, 40, 20);
-    if (shows(Row::AutoPay)) autoPaySwitch->setFrame({w - 71, y, 51, 31}), y += 31 + kRowGap;
+    captionFor(autoPayCaption, Row::AutoPay, 200);
+    if (shows(Row::AutoPay)) autoPaySwitch->setFrame({w - 71, y + 4, 51, 31}), y += kRowHeight + kRowGap;
     autoPaySwitch->setHidden(!shows(Row::AutoPay));
-    if (shows(Row::IncludeInTotals)) reflectSwitch->setFrame({w - 71, y, 51, 31}), y += 39 + kRowGap;
+    captionFor(reflectCaption, Row::IncludeInTotals, 200);
+    if (shows(Row::IncludeInTotals)) reflectSwitch->setFrame({w - 71, y + 4, 51, 31}), y += kRowHeight + kRowGap;
     reflectSwitch->setHidden(!shows(Row::IncludeInTotals));
-    if (shows(Row::ShowHide)) showHideBtn->setFrame({w - 60, y, 40, 39}), y += 39 + kRowGap;
+    captionFor(showHideCaption, Row::ShowHide, 200);
+    if (shows(Row::ShowHide)) showHideBtn->setFrame({w - 60, y, 40, kRowHeight}), y += kRowHeight + kRowGap;
     showHideBtn->setHidden(!shows(Row::ShowHide));
     saveBtn->setFrame({15, y + 15, w - 30, 44});
     scrollView->setContentSize({w, std::max(b.height() + 1, saveBtn->frame().maxY() + 50)});

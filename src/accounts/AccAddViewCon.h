@@ -92,6 +92,9 @@ class AccAddViewCon : public BaseViewController,
     std::shared_ptr<ui::Label> groupNote, debitNote, cycleLine1, cycleLine2;
     std::shared_ptr<ui::Switch> autoPaySwitch, reflectSwitch;
     std::shared_ptr<CommonButton> showHideBtn, saveBtn;
+    // The captions of the rows that are not buttons (fields and switches).
+    std::shared_ptr<ui::Label> nameCaption, memoCaption, keywordCaption, autoPayCaption,
+        reflectCaption, showHideCaption;
     std::shared_ptr<MoneyCalcView> moneyCalcView;
     std::shared_ptr<HDayPicker> dayPicker;
     std::shared_ptr<HActionSheet> groupSheet;

@@ -332,6 +332,8 @@ std::shared_ptr<ui::View> AccountGraphView::viewForHeaderInSection(ui::TableView
     header->setTitleColor(AppTheme::textMedium());
     header->titleLabel()->setFont(AppTheme::fontR(14));
     header->setBackgroundColor(AppTheme::background());
+    header->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    header->setTitleEdgeInsets({11, 20, 0, 0});
     std::weak_ptr<AccountGraphView> weak = self();
     header->addAction(
         [weak](ui::Control&) {

@@ -2,7 +2,10 @@
 // groups, deleted accounts, the settings lists and the account graph, as a
 // person reaches and uses them.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <memory>
@@ -34,6 +37,7 @@
 #include "platform/store/Context.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Render.h"
 #include "platform/ui/Window.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
@@ -537,6 +541,72 @@ TEST_F(AccountScreensTest, SettingsListsReorderFlagAndChooseCardAccounting) {
     EXPECT_EQ(asset("2")->isReflect(), 1);
     totals->toggleFlag(asset("2"));
     EXPECT_EQ(asset("2")->isReflect(), 0);
+}
+
+// Pictures of the account screens for people to look at, light and dark,
+// written to <build>/tests/accounts/gallery as <Screen>_<mode>.png; each
+// must be the window's size and not blank.
+TEST_F(AccountScreensTest, GalleryOfTheAccountScreens) {
+    const std::filesystem::path folder = MB_GALLERY_DIR;
+    std::filesystem::create_directories(folder);
+    auto check = account("CHECK", "Check card", "3", 10);
+    check->setCardAssetUid(std::string("2"));
+    account("OLD", "Old bank", "1", 20)->setIsDel(mb::IsDel::Deleted);
+    rec("Y1", "0", "2", 1000, at(2023, 3, 10));
+    rec("Y2", "1", "2", 200, at(2024, 2, 10));
+    rec("Y3", "1", "2", 45.5, at(2024, 3, 5));
+    rec("K1", "1", "CHECK", 20, at(2024, 3, 8));
+    rec("T1", "3", "2", 40, at(2024, 3, 9))->setToAssetUid(std::string("3"));
+    save();
+    for (const char* mode : {"LIGHT", "DARK"}) {
+        fnd::UserDefaults::standardUserDefaults().setObject(mode, "appThemeMode");
+        auto shoot = [&](const std::string& screen) {
+            mbtest::pump(0.5);
+            app->window()->layoutIfNeeded();
+            const auto path = folder / (screen + "_" + (std::string(mode) == "DARK" ? "dark" : "light") + ".png");
+            ASSERT_TRUE(ui::renderToPng(*app->window(), path, 1)) << path;
+            cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+            EXPECT_EQ(cairo_image_surface_get_width(png), 390) << path;
+            EXPECT_EQ(cairo_image_surface_get_height(png), 844) << path;
+            cairo_surface_destroy(png);
+        };
+        run("tab 2");
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+        run("tap Bank Accounts");
+        shoot("AccountDetailView_Daily");
+        run("tap Annually");
+        shoot("AccountDetailView_Annual");
+        run("tap \uF080");
+        shoot("AccountGraphView");
+        run("back");
+        run("tap \uF304");
+        shoot("AccAddViewCon_Edit");
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+        run("tap Credit Card");
+        run("tap \uF304");
+        shoot("AccAddViewCon_CreditCard");
+        nav()->popToRootViewControllerAnimated(false);
+        run("tab 3");
+        run("tap Account settings");
+        shoot("SettingAccViewCon");
+        run("tap Account groups");
+        shoot("AccGroupSetViewCon");
+        run("tap Credit Cards");
+        shoot("AccGroupAddViewCon");
+        run("back");
+        run("back");
+        run("tap Include in totals");
+        shoot("AccountSettingTypeViewController_Totals");
+        run("back");
+        run("tap Deleted accounts");
+        shoot("DeleteAssetViewController");
+        auto more = std::dynamic_pointer_cast<ui::NavigationController>(
+            app->tabBarViewController()->selectedViewController());
+        more->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 }  // namespace
