@@ -52,6 +52,7 @@
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "support/FaultyVfs.h"
 #include "support/RunLoopPump.h"
 
 namespace accountstest {
@@ -292,6 +293,35 @@ TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
     editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "500");
     run("tap Save");
     EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 1u);
+}
+
+// The store's writes can be made to fail: the file system is in place
+// before the program opens its store.
+struct WithFaultyVfs {
+    mbtest::FaultyVfs vfs;
+};
+class AccountEditorFaultTest : public WithFaultyVfs, public AccountScreensTest {};
+
+TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
+    rec("B1", "0", "2", 500, at(2024, 3, 1));
+    save();
+    auto editor = openEditor(273, "2");
+    editor->nameField->setText("Renamed");
+    editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "600");
+    vfs.failWrite(1);
+    run("tap Save");
+    answer("No");
+    EXPECT_GE(vfs.failures(), 1);
+    EXPECT_EQ(top<AccAddViewCon>(), editor) << "the editor stays after a failed save";
+    EXPECT_EQ(all<Asset>(store::Predicate::equal("NicName", std::string("Renamed"))).size(), 0u);
+    EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 1u)
+        << "no balance record after the account failed";
+    vfs.heal();
+    run("tap Save");
+    answer("No");
+    EXPECT_TRUE(top<AccountMainView>());
+    EXPECT_EQ(asset("2")->NicName(), "Renamed");
+    EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 2u);
 }
 
 TEST_F(AccountScreensTest, ANameIsNeededAndAFailedSaveKeepsTheEditor) {
