@@ -8,6 +8,8 @@
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "controls/ViewGlobal.h"
+#include "entry/EntryCodes.h"
+#include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -36,7 +38,9 @@ namespace {
 
 constexpr uint32_t kGlyphEdit = 0xF304;
 constexpr uint32_t kGlyphChart = 0xF080;
+constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr int kTabDaily = 0, kTabMonthly = 1, kTabAnnual = 2;
+using namespace mb::entry;
 
 std::string text(const std::string& key) {
     return NSStringLocalized::localizedXml(key);
@@ -93,8 +97,48 @@ void AccountDetailView::viewDidLoad() {
     }
     tableSubView->registerCellClass<PeriodSumAmountTableViewCell>(
         PeriodSumAmountTableViewCell::kReuseIdentifier);
+    // The circular add button and, for a credit card, the pay button.
+    auto circle = [&](const std::string& title, const std::string& label, ui::Color color,
+                      std::function<void(AccountDetailView&)> action) {
+        auto b = std::make_shared<ui::Button>();
+        b->setTitle(title);
+        b->setTitleColor(ui::Color::white());
+        b->setBackgroundColor(color);
+        b->setAccessibilityLabel(label);
+        b->layer().cornerRadius = plusBtnWidth() / 2;
+        b->addAction(
+            [weak, action](ui::Control&) {
+                if (auto s = weak.lock()) action(*s);
+            },
+            ui::ControlEvents::TouchUpInside);
+        view()->addSubview(b);
+        return b;
+    };
+    buttonInput2 = circle(NSStringAwesome::awesomeIcon(kGlyphPlus), text("config_add_button"),
+                          AppTheme::active1(), [](AccountDetailView& s) {
+                              s.goMoneyInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
+                          });
+    buttonInput2->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 20));
+    buttonInput = circle(text("assets_button_pay"), text("assets_button_pay"), AppTheme::active(),
+                         [](AccountDetailView& s) {
+                             s.goMoneyInput(Mode::CardPayment, Kind::Transfer, 0, nullptr);
+                         });
+    buttonInput->titleLabel()->setFont(AppTheme::fontM(16));
     asset = CommonData::assetByUid(assetUid);
     if (asset) setNewRightBtn();
+}
+
+double AccountDetailView::plusBtnWidth() const {
+    return Config::IS_IPHONE_5() ? 47 : 50;
+}
+
+void AccountDetailView::goMoneyInput(int modiType, int doType, int backType,
+                                     std::shared_ptr<InOutCome> record) {
+    if (!asset) return;
+    auto entry = MoneyInputViewCon::initInput(modiType, doType, backType, std::move(record));
+    if (!entry) return;
+    if (modiType != Mode::Show) entry->selectedAsset = asset;
+    if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 
 void AccountDetailView::viewWillAppear(bool animated) {
@@ -267,6 +311,14 @@ void AccountDetailView::viewDidLayoutSubviews() {
     const ui::Rect list{0, top, b.width(), std::max(0.0, b.height() - top - tabBar)};
     txTableView->setFrame(list);
     tableSubView->setFrame(list);
+    const double side = plusBtnWidth();
+    const double bottom = b.height() - tabBar;
+    buttonInput2->setFrame({b.width() - 15 - side, bottom - 10 - side, side, side});
+    buttonInput->setFrame({buttonInput2->frame().minX() - 13 - side, bottom - 10 - side, side, side});
+    buttonInput2->setHidden(!asset);
+    buttonInput->setHidden(!asset || !account_ || account_->accType != mb::AssetGroupStatus::CreditCard);
+    view()->bringSubviewToFront(buttonInput);
+    view()->bringSubviewToFront(buttonInput2);
 }
 
 void AccountDetailView::didSelectPeriod(PeriodView&, int tagNum) {
@@ -367,7 +419,13 @@ std::shared_ptr<ui::TableViewCell> AccountDetailView::cellForRowAtIndexPath(
 
 void AccountDetailView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, false);
-    if (&tableView == txTableView.get()) return;
+    if (&tableView == txTableView.get()) {
+        // A record opens in the entry screen; the carry-over row does not.
+        if (indexPath.row < static_cast<int>(dpBalanceRows.size()) &&
+            dpBalanceRows[indexPath.row].inOutCome->uid() != "-100")
+            goMoneyInput(Mode::Show, 0, 0, dpBalanceRows[indexPath.row].inOutCome);
+        return;
+    }
     if (tabIndex == kTabAnnual && indexPath.row < static_cast<int>(arrayYearData.size())) {
         const int day = arrayYearData[indexPath.row].intDpDate;
         changeSelectedYear(day / 10000);

@@ -16,6 +16,7 @@
 
 class Asset;
 class Currency;
+class InOutCome;
 
 // One account's screen: its records of a month period with the balance
 // after each (daily tab), the month rows of a year (monthly tab) and the
@@ -55,6 +56,8 @@ class AccountDetailView : public BaseViewController,
     std::shared_ptr<TopSummaryView> topSummaryView;
     std::shared_ptr<ui::TableView> txTableView;   // the daily list
     std::shared_ptr<ui::TableView> tableSubView;  // month and year rows
+    std::shared_ptr<ui::Button> buttonInput2;      // add a record
+    std::shared_ptr<ui::Button> buttonInput;       // pay a credit card
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -76,12 +79,14 @@ class AccountDetailView : public BaseViewController,
 
   private:
     std::shared_ptr<AccountDetailView> self();
+    double plusBtnWidth() const;
     void changeSelectedYear(int year);
     void recompute();
     void showData();
     void setNewRightBtn();
     void naviButtonTapped(int tag);
     void topSummaryViewHelp();
+    void goMoneyInput(int modiType, int doType, int backType, std::shared_ptr<InOutCome> record);
     const InOutMoney* monthRowOf(int intDpDate) const;
     std::string periodTitle() const;
 

@@ -28,6 +28,7 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
+#include "entry/MoneyInputViewCon.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "foundation/DateHelper.h"
@@ -480,6 +481,18 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     EXPECT_EQ(detail->dayCalcInt, 20230601);
     ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
     EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, 800);
+
+    // The add button opens the entry screen on the account; a record opens
+    // in it too.
+    run("tap Add");
+    auto entry = top<MoneyInputViewCon>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->selectedAsset, asset("2"));
+    run("back");
+    detail->didSelectRowAtIndexPath(*detail->txTableView, {0, 0});
+    settle();
+    ASSERT_TRUE(top<MoneyInputViewCon>());
+    run("back");
 
     // The pen opens the editor on the account, the chart the graph.
     run("tap \uF304");
