@@ -26,6 +26,7 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CalcCurrency.h"
+#include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
@@ -367,9 +368,14 @@ std::shared_ptr<ui::TableViewCell> AccountDetailView::cellForRowAtIndexPath(
         const auto& r = row.inOutCome;
         const bool adds = r->kind().addsToAccount();
         auto date = r->Date();
+        // The record's text, else its category's name.
+        std::string what = r->Content();
+        if (what.empty())
+            if (auto category = CommonData::categoryByUid(r->categoryUid())) what = category->Name();
+        cell->setBackgroundColor(AppTheme::base());
+        cell->textLabel()->setTextColor(AppTheme::reversal());
         cell->textLabel()->setText(
-            (date ? DateHelper::localStringWithFormat(*date, "MMMd") + " " : std::string()) +
-            r->Content());
+            (date ? DateHelper::localStringWithFormat(*date, "MMMd") + " " : std::string()) + what);
         cell->detailTextLabel()->setText(
             CalcCurrency::showMoneyByCurrecy(Style::SignAndSymbol,
                                              adds ? r->amountAccount() : -r->amountAccount(),
