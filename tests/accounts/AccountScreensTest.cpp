@@ -500,6 +500,16 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     run("back");
     run("tap \uF080");
     EXPECT_TRUE(top<AccountGraphView>());
+
+    // Deleting from the editor opened here returns to the accounts list;
+    // the account's records stay.
+    run("back");
+    run("tap \uF304");
+    run("tap \uF1F8");
+    answer("Yes");
+    EXPECT_TRUE(top<AccountMainView>());
+    EXPECT_EQ(asset("2")->isDel(), mb::IsDel::Deleted);
+    EXPECT_TRUE(record("Y1"));
 }
 
 TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
@@ -576,6 +586,48 @@ TEST_F(AccountScreensTest, SettingsListsReorderFlagAndChooseCardAccounting) {
     EXPECT_EQ(moved->Order(), fourth->Order() + 1);
     EXPECT_EQ(fourth->Order() % 2, 1);
     EXPECT_EQ(asset("1")->Order() % 2, 1);
+
+    // A tap opens the account in the editor (from the settings list).
+    list->didSelectRowAtIndexPath(*list->tableSubView, {bank, 0});
+    settle();
+    auto editor = std::dynamic_pointer_cast<AccAddViewCon>(more->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->accAddViewType, mb::accounts::kAccountEditorSetting);
+    // Deleting from there goes one screen back, to the list.
+    run("tap \uF1F8");
+    answer("Yes");
+    EXPECT_EQ(more->topViewController(), list);
+    EXPECT_EQ(editor->asset->isDel(), mb::IsDel::Deleted);
+
+    // Transfers as expenses: a first-run bank group's account only once
+    // flagged, a user's ordinary group's always.
+    auto own = insert<AssetGroup>("G-OWN");
+    own->setAssetGroupName("Own");
+    own->setStatus(0);
+    own->setOrder(50);
+    own->setIsDel(0);
+    account("SAVE", "Savings jar", "G-OWN", 30);
+    save();
+    auto transfers = AccountSettingTypeViewController::initAccountTypeSetting(
+        mb::accounts::kSettingTransferExpense);
+    more->pushViewController(transfers, false);
+    settle();
+    auto listed = [&](const std::string& uid) {
+        for (const auto& section : transfers->sections)
+            for (const auto& row : section.rows)
+                if (row.asset && row.asset->uid() == uid) return true;
+        return false;
+    };
+    EXPECT_TRUE(listed("SAVE"));
+    EXPECT_FALSE(listed("B1")) << "an unflagged account of the first-run bank group";
+    asset("B1")->setTransferExpense(1);
+    save();
+    transfers->reloadViewController();
+    EXPECT_TRUE(listed("B1"));
+    transfers->toggleFlag(asset("SAVE"));
+    EXPECT_EQ(asset("SAVE")->transferExpense(), 1);
+    more->popViewControllerAnimated(false);
+    settle();
 
     auto totals = AccountSettingTypeViewController::initAccountTypeSetting(mb::accounts::kSettingTotals);
     more->pushViewController(totals, false);
