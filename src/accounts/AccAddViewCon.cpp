@@ -45,6 +45,7 @@ namespace {
 
 constexpr const char* kTag = "AccAddViewCon";
 constexpr uint32_t kGlyphTrash = 0xF1F8;
+constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEye = 0xF06E;
 constexpr uint32_t kGlyphEyeSlash = 0xF070;
 constexpr const char* kBalanceCategory = "-4";
@@ -310,6 +311,37 @@ void AccAddViewCon::buildCurrencyStrip() {
         scrollView->addSubview(b);
         currencyStripButtons.push_back(b);
     }
+    // Last, "+" adds a sub-currency; the strip is built again when its list
+    // closes.
+    auto plus = std::make_shared<CommonButton>();
+    plus->setTitle(NSStringAwesome::awesomeIcon(kGlyphPlus));
+    plus->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 15));
+    plus->setAccessibilityLabel(text("config_button_text1_currency") + " +");
+    plus->layer().borderWidth = 1;
+    plus->layer().cornerRadius = 5;
+    plus->addAction(
+        [weak](ui::Control&) {
+            auto s = weak.lock();
+            auto& make = AppServices::shared().makeCurrencySubList;
+            if (!s || !make) return;
+            s->closeOpenAction(kPanelCurrency);
+            auto list = make([weak] {
+                auto again = weak.lock();
+                if (!again) return;
+                again->curArray.clear();
+                if (auto main = mb::CurrencySettings::shared().mainCurrency) again->curArray.push_back(main);
+                for (const auto& c : CurrencyRepository().getListCurrencyByMainIso())
+                    if (c && (again->curArray.empty() || c->uid() != again->curArray.front()->uid()))
+                        again->curArray.push_back(c);
+                again->buildCurrencyStrip();
+                again->showAmount();
+                again->view()->setNeedsLayout();
+            });
+            if (list && s->navigationController()) s->navigationController()->pushViewController(list, true);
+        },
+        ui::ControlEvents::TouchUpInside);
+    scrollView->addSubview(plus);
+    currencyStripButtons.push_back(plus);
 }
 
 // ---- rows

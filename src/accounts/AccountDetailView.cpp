@@ -7,6 +7,7 @@
 #include "accounts/PeriodSumAmountTableViewCell.h"
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
+#include "controls/HMonthView.h"
 #include "controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
@@ -337,6 +338,25 @@ void AccountDetailView::didSelectPeriod(PeriodView&, int tagNum) {
                          .intDisplayDate;
         changeSelectedYear(dayCalcInt / 10000);
     }
+    reloadViewController();
+}
+
+void AccountDetailView::didSelectPeriodViewCenter(PeriodView&) {
+    if (tabIndex != kTabDaily) return;
+    if (!kMonthView) {
+        std::weak_ptr<AccountDetailView> weak = self();
+        kMonthView = HMonthView::initWithKMonthViewFrame(
+            {15, kBarHeight, view()->bounds().width() - 30, 200}, view(), [weak](int yearMonth) {
+                if (auto s = weak.lock()) s->didSelectMonth(yearMonth);
+            });
+    }
+    if (auto picker = std::dynamic_pointer_cast<HMonthView>(kMonthView))
+        picker->show(dayCalcInt / 10000, dayCalcInt / 100 % 100);
+}
+
+void AccountDetailView::didSelectMonth(int yearMonth) {
+    dayCalcInt = yearMonth * 100 + 1;
+    changeSelectedYear(dayCalcInt / 10000);
     reloadViewController();
 }
 

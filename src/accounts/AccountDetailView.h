@@ -65,6 +65,10 @@ class AccountDetailView : public BaseViewController,
     void reloadViewController() override;
 
     void didSelectPeriod(PeriodView& view, int tagNum) override;
+    // The middle of the period bar: the month picker (daily tab).
+    void didSelectPeriodViewCenter(PeriodView& view) override;
+    // A month chosen in the picker (yyyyMM).
+    void didSelectMonth(int yearMonth);
     void didSelectTab(SelectTabView& view, int selectIndex) override;
 
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -31,6 +31,7 @@
 #include "entry/MoneyInputViewCon.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
+#include "controls/HMonthView.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
@@ -465,6 +466,17 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, 720);
     EXPECT_DOUBLE_EQ(detail->dpBalanceRows[1].cumulativeAmount, 750);
     EXPECT_EQ(detail->summaryValues(), (Texts{"0.00", "120.00", "-120.00", "730.00"}));
+
+    // The month picker from the middle of the period bar: February.
+    detail->didSelectPeriodViewCenter(*detail->periodView);
+    settle();
+    ASSERT_TRUE(detail->kMonthView);
+    detail->didSelectMonth(202402);
+    settle();
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "Y3");
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, 850);
+    if (auto picker = std::dynamic_pointer_cast<HMonthView>(detail->kMonthView)) picker->close();
 
     // The annual tab, then a year row into its months, a month into its days.
     run("tap Annually");
