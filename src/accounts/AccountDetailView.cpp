@@ -5,6 +5,7 @@
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/AccountScreens.h"
 #include "accounts/PeriodSumAmountTableViewCell.h"
+#include "accounts/SettingAccCardUsageViewController.h"
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "controls/HMonthView.h"
@@ -126,8 +127,74 @@ void AccountDetailView::viewDidLoad() {
                              s.goMoneyInput(Mode::CardPayment, Kind::Transfer, 0, nullptr);
                          });
     buttonInput->titleLabel()->setFont(AppTheme::fontM(16));
+    viewCardUsage = std::make_shared<ui::Button>();
+    viewCardUsage->setBackgroundColor(AppTheme::background());
+    viewCardUsage->addAction(
+        [weak](ui::Control&) {
+            auto s = weak.lock();
+            if (s && s->navigationController())
+                s->navigationController()->pushViewController(
+                    std::make_shared<SettingAccCardUsageViewController>(), true);
+        },
+        ui::ControlEvents::TouchUpInside);
+    for (int i = 0; i < 6; ++i) {
+        auto l = std::make_shared<ui::Label>();
+        const bool caption = i % 2 == 0;
+        l->setFont(caption ? AppTheme::fontR(11) : AppTheme::fontR(13));
+        l->setTextColor(caption || i == 5 ? AppTheme::textLight() : AppTheme::textStrong());
+        l->setTextAlignment(i < 2 ? ui::TextAlignment::Left : ui::TextAlignment::Right);
+        l->setAdjustsFontSizeToFitWidth(true);
+        l->setMinimumScaleFactor(0.5);
+        l->setUserInteractionEnabled(false);
+        viewCardUsage->addSubview(l);
+        cardUsageLabels.push_back(l);
+    }
+    view()->addSubview(viewCardUsage);
     asset = CommonData::assetByUid(assetUid);
     if (asset) setNewRightBtn();
+}
+
+bool AccountDetailView::showsCardUsage() const {
+    return account_ && Config::IsKorean() && tabIndex == kTabDaily &&
+           (account_->accType == mb::AssetGroupStatus::CreditCard ||
+            account_->accType == mb::AssetGroupStatus::DebitCard);
+}
+
+int AccountDetailView::getAddMonthCardUsage() const {
+    if (!account_) return 0;
+    const fnd::Date today = fnd::Date::now();
+    const EasyDate shown(DateHelper::intDefault(today), mb::PeriodType::Month,
+                         account_->isCheckStartDay, account_->startDay);
+    if (!shown.displayDate) return 0;
+    const int months = (DateHelper::year(today) * 12 + DateHelper::month(today)) -
+                       (DateHelper::year(*shown.displayDate) * 12 + DateHelper::month(*shown.displayDate));
+    return months >= -1 && months <= 1 ? months : 0;
+}
+
+void AccountDetailView::showCardUsage() {
+    viewCardUsage->setHidden(!showsCardUsage());
+    if (!showsCardUsage()) return;
+    auto month = DateHelper::dateFromInt(dayCalcInt / 100 * 100 + 1);
+    if (!month) return;
+    const fnd::Date shifted = DateHelper::addMonth(*month, getAddMonthCardUsage());
+    const PeriodTotalAmount usage = AccountBalanceRepository().periodCardUsage(
+        *asset, DateHelper::year(shifted) * 100 + DateHelper::month(shifted));
+    const double used = usage.amount;
+    const double target = asset->card_usage_hurdle_amount() > 0 ? asset->card_usage_hurdle_amount() : 300000;
+    const bool oneMonth = asset->card_usage_hurdle_type() <= 1;
+    auto money = [&](double v) {
+        return CalcCurrency::showMoneyByCurrecy(Style::SignAndSymbol, v, thisCurrency.get());
+    };
+    const std::vector<std::string> texts = {
+        fnd::format("%@ (%@ ~ %@)", text(oneMonth ? "card_usage_hurdle_use_pre" : "card_usage_hurdle_3months_average"),
+                    DateHelper::stringWithFormat(usage.startDate, "yy.M.d"),
+                    DateHelper::stringWithFormat(usage.endDate, "yy.M.d")),
+        money(target),
+        text("card_use_amount"), money(used),
+        text("budget_left_amount"), money((oneMonth ? target : 3 * target) - used)};
+    for (std::size_t i = 0; i < texts.size() && i < cardUsageLabels.size(); ++i)
+        cardUsageLabels[i]->setText(texts[i]);
+    viewCardUsage->setAccessibilityLabel(texts[0]);
 }
 
 double AccountDetailView::plusBtnWidth() const {
@@ -292,6 +359,7 @@ void AccountDetailView::showData() {
     }
     if (topSummaryView->btnHelp) topSummaryView->btnHelp->setHidden(!showHelp);
 
+    showCardUsage();
     periodView->setMonthText(periodTitle());
     periodView->hideLeftRightButton(tabIndex == kTabAnnual);
     txTableView->setHidden(tabIndex != kTabDaily);
@@ -311,8 +379,18 @@ void AccountDetailView::viewDidLayoutSubviews() {
     topSummaryView->setFrame({0, 2 * kBarHeight, b.width(), TopSummaryView::kHeight});
     const double top = topSummaryView->frame().maxY();
     const ui::Rect list{0, top, b.width(), std::max(0.0, b.height() - top - tabBar)};
-    txTableView->setFrame(list);
     tableSubView->setFrame(list);
+    // The card usage bar over the daily list: captions over amounts, the
+    // target left, what is used and what remains right.
+    const double bar = showsCardUsage() ? (Config::IS_IPHONE_5() ? 45 : 50) : 0;
+    viewCardUsage->setFrame({0, top, b.width(), bar});
+    const double y0 = Config::IS_IPHONE_5() ? 6 : 10.5;
+    const double w = b.width();
+    const ui::Rect frames[] = {{20, y0, 200, 13}, {20, y0 + 15.5, 120, 16},
+                               {w - 185, y0, 80, 13}, {w - 185, y0 + 15.5, 80, 16},
+                               {w - 95, y0, 80, 13}, {w - 95, y0 + 15.5, 80, 16}};
+    for (std::size_t i = 0; i < cardUsageLabels.size(); ++i) cardUsageLabels[i]->setFrame(frames[i]);
+    txTableView->setFrame({0, top + bar, b.width(), std::max(0.0, list.height() - bar)});
     const double side = plusBtnWidth();
     const double bottom = b.height() - tabBar;
     buttonInput2->setFrame({b.width() - 15 - side, bottom - 10 - side, side, side});

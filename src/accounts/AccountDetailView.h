@@ -58,6 +58,9 @@ class AccountDetailView : public BaseViewController,
     std::shared_ptr<ui::TableView> tableSubView;  // month and year rows
     std::shared_ptr<ui::Button> buttonInput2;      // add a record
     std::shared_ptr<ui::Button> buttonInput;       // pay a credit card
+    // A card's usage toward its target (Korean only), over the daily list.
+    std::shared_ptr<ui::Button> viewCardUsage;
+    std::vector<std::shared_ptr<ui::Label>> cardUsageLabels;  // captions and amounts
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -78,6 +81,12 @@ class AccountDetailView : public BaseViewController,
                                                   ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
+    // Months between the calendar month in which the current card period
+    // is shown and today's (-1, 0 or 1).
+    int getAddMonthCardUsage() const;
+    // Whether the card usage bar shows: a card, the daily tab, Korean.
+    bool showsCardUsage() const;
+
     // The summary bar's four values as shown (the fourth "null" when none).
     std::vector<std::string> summaryValues() const { return summary_; }
 
@@ -90,6 +99,7 @@ class AccountDetailView : public BaseViewController,
     void setNewRightBtn();
     void naviButtonTapped(int tag);
     void topSummaryViewHelp();
+    void showCardUsage();
     void goMoneyInput(int modiType, int doType, int backType, std::shared_ptr<InOutCome> record);
     const InOutMoney* monthRowOf(int intDpDate) const;
     std::string periodTitle() const;

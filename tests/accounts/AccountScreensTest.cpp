@@ -32,6 +32,7 @@
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "controls/HMonthView.h"
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
@@ -73,7 +74,7 @@ using Row = AccAddViewCon::Row;
 // at 0.75) and euros (1.5).
 class AccountScreensTest : public apptest::AppTest {
   protected:
-    AccountScreensTest() {
+    explicit AccountScreensTest(const std::string& locale = "en_US") : apptest::AppTest(locale) {
         clock.setNow(at(2024, 3, 20, 10));
         AppWiring::installServices();
         fnd::UserDefaults::standardUserDefaults().setInteger(20240320, CardAutoPayment::kMarkerKey);
@@ -295,6 +296,41 @@ TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
     editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "500");
     run("tap Save");
     EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 1u);
+}
+
+// A Korean device: cards show their usage toward the target above the
+// daily list.
+class KoreanAccountScreensTest : public AccountScreensTest {
+  protected:
+    KoreanAccountScreensTest() : AccountScreensTest("ko_KR") {}
+};
+
+TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
+    ASSERT_TRUE(Config::IsKorean());
+    auto card = asset("3");
+    card->setCard_usage_hurdle_amount(300);
+    card->setCard_usage_hurdle_type(2);  // three months
+    rec("V1", "1", "3", 100, at(2024, 1, 10));
+    rec("V2", "1", "3", 350, at(2024, 3, 5));
+    save();
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->showsCardUsage());
+    EXPECT_FALSE(detail->viewCardUsage->isHidden());
+    // Three months to March: 450 used of 3 × 300, 450 left.
+    EXPECT_EQ(detail->cardUsageLabels[3]->text(), "$ 450.00");
+    EXPECT_EQ(detail->cardUsageLabels[5]->text(), "$ 450.00");
+    EXPECT_EQ(detail->cardUsageLabels[1]->text(), "$ 300.00");
+    // Not on the monthly tab, and never for an ordinary account.
+    detail->didSelectTab(*detail->selectTabView, 1);
+    settle();
+    EXPECT_TRUE(detail->viewCardUsage->isHidden());
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    settle();
+    EXPECT_FALSE(top<AccountDetailView>()->showsCardUsage());
 }
 
 // The store's writes can be made to fail: the file system is in place
