@@ -598,6 +598,19 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
     settle();
     EXPECT_NE(console->screen().find("Food"), std::string::npos) << console->screen();
+    auto graph = top<AccountGraphView>();
+    ASSERT_TRUE(graph);
+    // The period button: years start again on this year; the left arrow
+    // shows the year before, which has nothing.
+    graph->periodTypeChosen(2);
+    settle();
+    EXPECT_EQ(graph->dpType, 4);
+    EXPECT_EQ(graph->selectedDayInt / 10000, 2024);
+    EXPECT_DOUBLE_EQ(graph->breakdown.cateOutMoney, 37);
+    graph->didSelectPeriod(*graph->periodView, PeriodView::kLeftTag);
+    settle();
+    EXPECT_EQ(graph->selectedDayInt / 10000, 2023);
+    EXPECT_TRUE(graph->breakdown.empty());
 }
 
 TEST_F(AccountScreensTest, SettingsListsReorderFlagAndChooseCardAccounting) {
