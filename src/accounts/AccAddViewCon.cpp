@@ -22,6 +22,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
@@ -98,6 +99,11 @@ void AccAddViewCon::viewDidLoad() {
     view()->setBackgroundColor(AppTheme::background());
     labelWidth = Config::IsLongLanguage() ? 95 : 83;
     std::weak_ptr<AccAddViewCon> weak = self();
+    ui::KeyCommand tab(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
+                       "tabKeyPressed:", [weak](const ui::KeyCommand&) {
+                           if (auto s = weak.lock()) s->tabKeyPressed();
+                       });
+    addKeyCommand(std::move(tab));
     scrollView = std::make_shared<ui::ScrollView>();
     view()->addSubview(scrollView);
 
@@ -127,6 +133,8 @@ void AccAddViewCon::viewDidLoad() {
         }
         s.moneyCalcView->show(fnd::format("%f", s.amountAccountSum), s.thisCurrency,
                               s.shared_from_this());
+        s.removeNumberPadKyeCustom();
+        s.addNumberPadKeyCustom();
     });
     currencyBtn = std::make_shared<CommonButton>();
     currencyBtn->layer().borderWidth = 1;
@@ -665,6 +673,7 @@ void AccAddViewCon::doneMoneyCalcDisplay(MoneyCalcView&, const std::string& disp
 
 void AccAddViewCon::doneMoneyCalcResult(MoneyCalcView&, const std::string& tempStr) {
     moneyModifyInt_ = 0;
+    removeNumberPadKyeCustom();
     amountAccountSum = Util::getAmountByMaximumFractionDigits(
         std::atof(tempStr.c_str()), thisCurrency ? thisCurrency->point() : 0);
     showAmount();
@@ -673,6 +682,56 @@ void AccAddViewCon::doneMoneyCalcResult(MoneyCalcView&, const std::string& tempS
 void AccAddViewCon::doneMoneyCalcClose(bool) {
     moneyModifyInt_ = 0;
     closeOpenAction(kPanelNone);
+}
+
+// ---- keyboard keys
+
+void AccAddViewCon::tabKeyPressed() {
+    if (nameField->text().empty()) nameField->becomeFirstResponder();
+}
+
+std::vector<ui::KeyCommand> AccAddViewCon::numberPadKeyCommands() {
+    using Flags = ui::KeyModifierFlags;
+    std::weak_ptr<AccAddViewCon> weak = self();
+    auto on = [weak](std::function<void(MoneyCalcView&, const ui::KeyCommand&)> act) {
+        return [weak, act](const ui::KeyCommand& command) {
+            auto s = weak.lock();
+            if (s && s->moneyCalcView && s->moneyCalcView->isShowed) act(*s->moneyCalcView, command);
+        };
+    };
+    std::vector<ui::KeyCommand> commands;
+    for (int digit = 0; digit <= 9; ++digit)
+        commands.emplace_back(std::to_string(digit), Flags::None, "numberKeyPressed:",
+                              on([digit](MoneyCalcView& pad, const ui::KeyCommand&) {
+                                  pad.numberSelectedByTag(digit);
+                              }));
+    commands.emplace_back(fnd::NumberFormatter::decimalSeparatorOf(), Flags::None, "decimalPressed:",
+                          on([](MoneyCalcView& pad, const ui::KeyCommand&) { pad.numberSelectedByTag(15); }));
+    commands.emplace_back(std::string(ui::KeyCommand::kInputBackspace), Flags::None, "backSpacePressed:",
+                          on([](MoneyCalcView& pad, const ui::KeyCommand&) { pad.backButtonSelected(); }));
+    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None, "enterPressed:",
+                          on([](MoneyCalcView& pad, const ui::KeyCommand&) { pad.okButtonSelected(); }));
+    auto calc = [&](std::string input, Flags flags, int tag) {
+        commands.emplace_back(std::move(input), flags, "calcButtonPressed:",
+                              on([tag](MoneyCalcView& pad, const ui::KeyCommand&) {
+                                  if (tag == 0) pad.getResult();
+                                  else pad.calcButtonSelectedByTag(tag);
+                              }));
+    };
+    calc("=", Flags::Shift, 1);
+    calc("-", Flags::None, 2);
+    calc("8", Flags::Shift, 3);
+    calc("/", Flags::None, 4);
+    calc("=", Flags::None, 0);
+    return commands;
+}
+
+void AccAddViewCon::addNumberPadKeyCustom() {
+    for (auto& command : numberPadKeyCommands()) addKeyCommand(std::move(command));
+}
+
+void AccAddViewCon::removeNumberPadKyeCustom() {
+    for (const auto& command : numberPadKeyCommands()) removeKeyCommand(command);
 }
 
 // ---- saving

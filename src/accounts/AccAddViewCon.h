@@ -146,6 +146,11 @@ class AccAddViewCon : public BaseViewController,
     std::shared_ptr<Currency> storedCurrency() const;
     void failed();
     void naviRightButton();
+    // The keypad's keys on a keyboard, present only while it shows.
+    std::vector<ui::KeyCommand> numberPadKeyCommands();
+    void addNumberPadKeyCustom();
+    void removeNumberPadKyeCustom();
+    void tabKeyPressed();
 
     int moneyModifyInt_ = 0;
     bool firstAppearance_ = true;

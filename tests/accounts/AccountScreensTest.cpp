@@ -287,6 +287,20 @@ TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
         EXPECT_EQ(records.front()->currencyUid(), "USD_USD");
         EXPECT_TRUE(top<AccountMainView>()) << "saved: back on the list";
     }
+    // The keypad answers a keyboard while it shows: 12 + 3 = then return.
+    auto typed = openEditor(273, "1");
+    run("tap Amount");
+    for (const char* key : {"1", "2"}) ASSERT_TRUE(app->window()->pressKey(key));
+    ASSERT_TRUE(app->window()->pressKey("=", ui::KeyModifierFlags::Shift));
+    ASSERT_TRUE(app->window()->pressKey("3"));
+    ASSERT_TRUE(app->window()->pressKey("="));
+    ASSERT_TRUE(app->window()->pressKey("\r"));
+    settle();
+    EXPECT_DOUBLE_EQ(typed->amountAccountSum, 15);
+    EXPECT_FALSE(app->window()->pressKey("4")) << "no keypad keys once it is closed";
+    nav()->popToRootViewControllerAnimated(false);
+    settle();
+
     // An existing account whose balance is typed back to where it was: no
     // question, no record.
     rec("B1", "0", "2", 500, at(2024, 3, 1));
