@@ -139,6 +139,8 @@ std::shared_ptr<ui::TableViewCell> AccGroupSetViewCon::cellForRowAtIndexPath(
     auto cell = std::dynamic_pointer_cast<TextAndDetailCell>(tableView.dequeueReusableCell("AccGroupCell"));
     if (!cell) cell = std::make_shared<TextAndDetailCell>(ui::TableViewCellStyle::Value1, "AccGroupCell");
     const auto& group = dpArray[indexPath.row];
+    cell->setBackgroundColor(AppTheme::base());
+    cell->textLabel()->setTextColor(AppTheme::reversal());
     cell->textLabel()->setText(group->AssetGroupName());
     cell->textLabel()->setFont(AppTheme::fontR(14));
     std::string kind;

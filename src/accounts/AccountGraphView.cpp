@@ -366,6 +366,8 @@ std::shared_ptr<ui::TableViewCell> AccountGraphView::cellForRowAtIndexPath(ui::T
     const auto& row = rows[indexPath.row];
     const double total = totalOf(indexPath.section);
     const int percent = total == 0 ? 0 : static_cast<int>(row.money / total * 100);
+    cell->setBackgroundColor(AppTheme::base());
+    cell->textLabel()->setTextColor(AppTheme::reversal());
     cell->textLabel()->setText(fnd::format("%d%% %@", percent, row.name));
     cell->detailTextLabel()->setText(
         CalcCurrency::showMoneyByCurrecy(Style::SignAndSymbol, row.money, thisCurrency.get()));

@@ -86,6 +86,8 @@ std::shared_ptr<ui::TableViewCell> SettingAccViewCon::cellForRowAtIndexPath(ui::
     auto cell = std::dynamic_pointer_cast<TextAndDetailCell>(tableView.dequeueReusableCell("Cell"));
     if (!cell) cell = std::make_shared<TextAndDetailCell>(ui::TableViewCellStyle::Value1, "Cell");
     const auto titles = rowTitles();
+    cell->setBackgroundColor(AppTheme::base());
+    cell->textLabel()->setTextColor(AppTheme::reversal());
     cell->textLabel()->setText(titles[indexPath.row]);
     cell->textLabel()->setFont(AppTheme::fontR(14));
     cell->textLabel()->setTextColor(AppTheme::reversal());
