@@ -55,6 +55,7 @@
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
 #include "support/RunLoopPump.h"
 
@@ -360,6 +361,9 @@ TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
     auto editor = openEditor(273, "2");
     editor->nameField->setText("Renamed");
     editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "600");
+    mbtest::ExpectedErrorLog provoked("store", "save failed");
+    mbtest::ExpectedErrorLog reported("AccAddViewCon", "could not be saved");
+    mbtest::ExpectedErrorLog repository("BaseRepository");
     vfs.failWrite(1);
     run("tap Save");
     answer("No");

@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -25,10 +26,7 @@ class AppTest : public ::testing::Test {
   protected:
     // The device speaks `locale` (the home is made with it).
     explicit AppTest(const std::string& locale = "en_US") : home(locale) {
-        ui::Application::sharedApplication().reset();
-        un::UserNotificationCenter::currentNotificationCenter().reset();
-        AppStartAction::sharedAppStartAction().reset();
-        AppServices::shared() = AppServices{};
+        mbtest::resetAppState();
         auto& s = AppServices::shared();
         s.exitProcess = [this](int status) { exitStatus = status; };
         record(s.reloadTheData, "reloadTheData");
@@ -66,8 +64,7 @@ class AppTest : public ::testing::Test {
     ~AppTest() override {
         for (auto t : tokens) fnd::NotificationCenter::defaultCenter().removeObserver(t);
         app.reset();
-        AppServices::shared() = AppServices{};
-        ui::Application::sharedApplication().reset();
+        mbtest::resetAppState();
     }
 
     void record(std::function<void()>& hook, std::string name) {

@@ -17,6 +17,12 @@ class BaseViewController;
 class FavTransaction;
 class PasscodeScreen;
 
+// The looks of the list sheet (the action sheet's layout types).
+enum class ListSheetType : int {
+    Compact = 0,   // a short list at the top right (the book switcher)
+    Standard = 3,  // the bottom sheet
+};
+
 // The services of later subsystems that the app shell calls, and the
 // shell's own services that screens below it call. Each subsystem fills its
 // hooks at start (the application delegate fills the shell's when it is
@@ -47,6 +53,10 @@ struct AppServices {
     std::function<void(std::function<void(bool booked)> done)> funcAutoPaymentCompletion;
     // A data restore is waiting or running.
     std::function<bool()> isDataRestore;
+    // The follow-up of a sync that ended without error (the sync engine
+    // calls it on the main loop): the due recurring records, then the day's
+    // automatic card payment, then the records tab reloads.
+    std::function<void()> syncCompleted;
 
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;  // ReloadTheData
@@ -173,10 +183,12 @@ struct AppServices {
     // ---- common controls
     std::function<void()> showLoadingWaiting;
     std::function<void()> hideLoadingWaiting;
-    // A list sheet (the action sheet): rows shown in order, the selected row
-    // (-1 none); `chosen` gets the index of the row picked.
-    std::function<void(ui::ViewController& presenter, const std::vector<std::string>& rows,
-                       int selected, std::function<void(int index)> chosen)>
+    // A list sheet (the action sheet) of the given look over `presenter`,
+    // without animation: rows shown in order, the selected row (-1 none);
+    // `chosen` gets the index of the row picked.
+    std::function<void(ui::ViewController& presenter, ListSheetType type,
+                       const std::vector<std::string>& rows, int selected,
+                       std::function<void(int index)> chosen)>
         presentListSheet;
 
     // The launch animation over the window; it calls `finished` when done.
@@ -190,4 +202,10 @@ struct AppServices {
     std::function<void(int status)> exitProcess;
 
     static AppServices& shared();
+
+    // The names of the hooks nobody filled, in declaration order (start-up
+    // logs them in debug builds).
+    std::vector<std::string> unwiredHooks() const;
+    // How many hooks unwiredHooks() looks at.
+    static size_t hookCount();
 };
