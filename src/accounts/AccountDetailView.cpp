@@ -19,6 +19,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodType.h"
 #include "foundation/UserSettings.h"
+#include "foundation/Util.h"
 #include "foundation/ui/AppTheme.h"
 #include "controls/NSStringAwesome.h"
 #include "platform/foundation/Bundle.h"
@@ -268,15 +269,24 @@ void AccountDetailView::recompute() {
     dpBalanceRows.clear();
     dpBalanceMoneyArray.clear();
     if (tabIndex != kTabDaily || dayCalcInt == 0) return;
-    const EasyDate period(dayCalcInt, mb::PeriodType::Month, account_->isCheckStartDay,
-                          account_->startDay);
-    if (!period.startDate || !period.endDate) return;
+    const auto period = shownPeriod();
+    if (!period) return;
     dpBalanceRows = mb::accounts::takeOutDisplayData(
-        *account_, *period.startDate, *period.endDate, monthRowOf(dayCalcInt),
+        *account_, period->front(), period->back(), monthRowOf(dayCalcInt),
         mb::DelegateSettings::shared().inputTimeType, thisCurrency);
     for (const auto& r : dpBalanceRows)
         dpBalanceMoneyArray.push_back(
             CalcCurrency::showMoneyByCurrecy(Style::NoSymbol, r.cumulativeAmount, thisCurrency.get()));
+}
+
+std::optional<std::vector<fnd::Date>> AccountDetailView::shownPeriod() const {
+    // dayCalcInt names the period (its labelled month), which with a late
+    // start day need not hold that day.
+    if (!account_ || dayCalcInt == 0) return std::nullopt;
+    auto period = Util::getArrayDateByYearMonth(dayCalcInt / 10000, dayCalcInt / 100 % 100,
+                                                account_->startDay, account_->isCheckStartDay);
+    if (period.size() < 2) return std::nullopt;
+    return period;
 }
 
 const InOutMoney* AccountDetailView::monthRowOf(int intDpDate) const {
@@ -297,13 +307,11 @@ std::string AccountDetailView::periodTitle() const {
     }
     if (tabIndex == kTabMonthly)
         return DateHelper::localStringWithFormat(DateHelper::makeDateByInt(selectedYear, 1, 1), "y");
-    const EasyDate period(dayCalcInt, mb::PeriodType::Month, account_->isCheckStartDay,
-                          account_->startDay);
-    if (account_->startDay <= 1 && period.displayDate)
-        return DateHelper::localStringWithFormat(*period.displayDate, "y MMM");
-    return period.startDate && period.endDate
-               ? DateHelper::stringFromStartEnd(*period.startDate, *period.endDate)
-               : std::string();
+    const auto period = shownPeriod();
+    if (account_->startDay <= 1 && dayCalcInt > 0)
+        return DateHelper::localStringWithFormat(
+            DateHelper::makeDateByInt(dayCalcInt / 10000, dayCalcInt / 100 % 100, 1), "y MMM");
+    return period ? DateHelper::stringFromStartEnd(period->front(), period->back()) : std::string();
 }
 
 void AccountDetailView::showData() {
@@ -345,17 +353,15 @@ void AccountDetailView::showData() {
     if (Config::IsKorean() && account_->accType != mb::AssetGroupStatus::CreditCard &&
         account_->accType != mb::AssetGroupStatus::DebitCard && dpType != mb::PeriodType::Year &&
         tabIndex == kTabDaily) {
-        const EasyDate period(dayCalcInt, mb::PeriodType::Month, account_->isCheckStartDay,
-                              account_->startDay);
+        const auto period = shownPeriod();
         const auto figures = AccountBalanceRepository().sumAssetAll(asset);
         const double balance = figures.count(asset->uid()) ? figures.at(asset->uid()).money : 0;
-        const bool now = period.startDate && period.endDate &&
-                         DateHelper::isBetweenDate(fnd::Date::now(), *period.startDate,
-                                                   DateHelper::addDay(*period.endDate, 1));
+        const bool now = period && DateHelper::isBetweenDate(fnd::Date::now(), period->front(),
+                                                             DateHelper::addDay(period->back(), 1));
         showHelp = now && std::round(cumulative) != std::round(balance);
-        if (period.endDate)
+        if (period)
             msgCumulativeHelp = fnd::format(text("alert_different_asset_amount"), summary_[3],
-                                            DateHelper::stringWithFormat(*period.endDate, "yyyy-MM-dd"));
+                                            DateHelper::stringWithFormat(period->back(), "yyyy-MM-dd"));
     }
     if (topSummaryView->btnHelp) topSummaryView->btnHelp->setHidden(!showHelp);
 
@@ -409,11 +415,9 @@ void AccountDetailView::didSelectPeriod(PeriodView&, int tagNum) {
         changeSelectedYear(selectedYear + step);
         dayCalcInt = selectedYear * 10000 + dayCalcInt % 10000;
     } else {
-        auto shown = DateHelper::dateFromInt(dayCalcInt);
-        if (!shown) return;
-        dayCalcInt = EasyDate(DateHelper::intDefault(DateHelper::addMonth(*shown, step)),
-                              mb::PeriodType::Month, account_->isCheckStartDay, account_->startDay)
-                         .intDisplayDate;
+        // One labelled month back or forward.
+        const fnd::Date label = DateHelper::makeDateByInt(dayCalcInt / 10000, dayCalcInt / 100 % 100, 1);
+        dayCalcInt = DateHelper::intDefault(DateHelper::addMonth(label, step));
         changeSelectedYear(dayCalcInt / 10000);
     }
     reloadViewController();

@@ -102,6 +102,8 @@ class AccountDetailView : public BaseViewController,
     void showCardUsage();
     void goMoneyInput(int modiType, int doType, int backType, std::shared_ptr<InOutCome> record);
     const InOutMoney* monthRowOf(int intDpDate) const;
+    // The first and last day of the daily tab's period, named by dayCalcInt.
+    std::optional<std::vector<fnd::Date>> shownPeriod() const;
     std::string periodTitle() const;
 
     std::optional<mb::accounts::DetailAccount> account_;

@@ -578,6 +578,29 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     EXPECT_TRUE(record("Y1"));
 }
 
+TEST_F(AccountScreensTest, ACardWithALateSettlementDayShowsItsCycle) {
+    // Settlement on the 14th: today (20 March) lies in 14 March - 13 April.
+    asset("3")->setCard_DayFin(std::string("14"));
+    rec("C1", "1", "3", 70, at(2024, 3, 15));
+    rec("C2", "1", "3", 30, at(2024, 4, 2));
+    rec("C0", "1", "3", 5, at(2024, 3, 13));  // the cycle before
+    save();
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(detail->dpBalanceRows.size(), 2u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "C2");
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, -105);
+    EXPECT_EQ(detail->summaryValues(), (Texts{"0.00", "100.00", "-100.00", "-105.00"}));
+    // One cycle back: the 5 of 13 March alone.
+    detail->didSelectPeriod(*detail->periodView, PeriodView::kLeftTag);
+    settle();
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "C0");
+}
+
 TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     auto food = insert<CategoryMO>("FOOD");
     food->setName(std::string("Food"));
