@@ -1,4 +1,5 @@
 #include "app/AppWiring.h"
+#include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
@@ -88,6 +89,10 @@ void installServices() {
     ageThePagerStampsOnStoreChanges();
 
     AppServices& s = AppServices::shared();
+    // The developer menu's message-parser regression check.
+    s.runTestCode = [](const std::string& label) {
+        if (label == "Test SMS") TestCode().pasteTest();
+    };
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.cleanCache = [] { CommonData::Clean(); };
     s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };

@@ -12,6 +12,9 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
+#include "app/quentaAppDelegate.h"
+#include "messages/SmsParsingMulti.h"
+#include "platform/foundation/Bundle.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -63,12 +66,25 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
                                 ui::ControlEvents::TouchUpInside);
         view()->addSubview(buttonInput_);
 
+        // The paste action: the person asks for it, so only then is the
+        // pasteboard read; its title counts the saved texts.
+        buttonPaste_ = std::make_shared<CommonButton>();
+        buttonPaste_->setAccessibilityIdentifier("smsPaste");
+        buttonPaste_->layer().cornerRadius = 5;
+        buttonPaste_->addTarget(self, &RecordsTabStandIn::pasteControl,
+                                ui::ControlEvents::TouchUpInside);
+        view()->addSubview(buttonPaste_);
+        addSmsCountOfButtonSmsPaste();
+
         std::weak_ptr<RecordsTabStandIn> weak = self;
         observe("widgetentry", [weak] {
             if (auto s = weak.lock()) s->inputViewControl();
         });
         observe("widgetinentry", [weak] {
             if (auto s = weak.lock()) s->inputInControl();
+        });
+        observe("widgetpaste", [weak] {
+            if (auto s = weak.lock()) s->pasteControl();
         });
         observe("InOutRootViewControllerReload", [weak] {
             if (auto s = weak.lock()) s->reload();
@@ -79,6 +95,7 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
         BaseViewController::viewWillAppear(animated);
         showTabbar();
         reload();
+        addSmsCountOfButtonSmsPaste();
     }
 
     void viewWillLayoutSubviews() override {
@@ -101,6 +118,9 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
         const double bottom = view()->bounds().size.height - tabBar;
         buttonInput_->setFrame({w - kAddButtonSide - 20, bottom - kAddButtonSide - 20,
                                 kAddButtonSide, kAddButtonSide});
+        buttonPaste_->setFrame({20, bottom - 44 - 26, 160, 44});
+        buttonPaste_->setBackgroundColor(AppTheme::active());
+        buttonPaste_->setTitleColor(AppTheme::white());
         buttonInput_->setBackgroundColor(AppTheme::active());
         buttonInput_->setTitleColor(AppTheme::white());
     }
@@ -120,7 +140,28 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
             figures_[i]->setText(CalcCurrency::showMoneyByCurrecy(0, values[i], main));
     }
 
-    void addSmsCountOfButtonSmsPaste() override {}
+    // The saved texts waiting in the app group (the pasteboard is not read).
+    void addSmsCountOfButtonSmsPaste() override {
+        if (!buttonPaste_) return;
+        const int saved = Util::countSmsPaste();
+        std::string title = fnd::Bundle::mainBundle().localizedString("Paste", "Paste");
+        if (saved > 0) title += " (" + std::to_string(saved) + ")";
+        buttonPaste_->setTitle(title);
+    }
+
+    // Opens the entry screen on the waiting messages: a text handed over by
+    // another program first, else the pasteboard and the saved texts.
+    void pasteControl() {
+        auto nav = navigationController();
+        if (!nav) return;
+        SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+        queue.beginRun();
+        if (auto* delegate = quentaAppDelegate::shared())
+            if (auto text = delegate->takeHandedOverText()) queue.setHandedOverText(*text);
+        moneyInputViewCon_ = MoneyInputViewCon::initInput(
+            mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Paste, nullptr);
+        nav->pushViewController(moneyInputViewCon_, true);
+    }
 
     void inputViewControl() { push(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense); }
 
@@ -143,6 +184,7 @@ class RecordsTabStandIn : public BaseViewController, public RecordsTabRoot {
     std::vector<std::shared_ptr<ui::Label>> captions_;
     std::vector<std::shared_ptr<ui::Label>> figures_;
     std::shared_ptr<CommonButton> buttonInput_;
+    std::shared_ptr<CommonButton> buttonPaste_;
     std::shared_ptr<MoneyInputViewCon> moneyInputViewCon_;
     std::vector<fnd::ObserverToken> tokens_;
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
+#include "messages/SmsRecordHints.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
 #include "platform/foundation/Text.h"
@@ -12,6 +13,7 @@
 #include "storage/Currency.h"
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -35,18 +37,23 @@ bool isLive(const CategoryMO& c) {
     return mb::isLiveRow(c.isDel());
 }
 
-// Whether a text may hold a time of the time patterns: each of them needs a
-// digit, then ":" or "h" and a digit, or "시" or "时". For a text of ASCII
-// characters only this is read on bytes (a digit there is 0-9); any other
-// text may.
+// Whether a text may hold a time of the time patterns. Each of them needs a
+// digit, then ":" or "h" (either case) and a digit 0-5, or two digits and
+// "시", or a digit and "时". The digit before ":" or "h" may be any decimal
+// digit (`\d`), so there a byte of a character outside ASCII counts as one;
+// the others are ASCII. A text that fails this holds no match.
 bool mayHoldClockTime(std::string_view text) {
-    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto asciiDigit = [&](std::size_t i) { return byte(i) >= '0' && byte(i) <= '9'; };
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         const char c = text[i];
-        if ((c == ':' || c == 'h' || c == 'H') && digit(i - 1) && digit(i + 1)) return true;
+        if ((c == ':' || c == 'h' || c == 'H') && (asciiDigit(i - 1) || byte(i - 1) >= 0x80) &&
+            byte(i + 1) >= '0' && byte(i + 1) <= '5')
+            return true;
     }
+    for (std::string_view mark : {std::string_view("시"), std::string_view("时")})
+        for (auto at = text.find(mark); at != std::string_view::npos; at = text.find(mark, at + 1))
+            if (at > 0 && asciiDigit(at - 1)) return true;
     return false;
 }
 
@@ -86,6 +93,11 @@ void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
 // ---- filters
 
 std::string SmsParsing::removeLineChange(std::string_view text) {
+    // Most texts hold none of the breaks: then only trimming is left (it
+    // mends bad bytes as replacing would; a bad byte never hides a break).
+    if (text.find_first_of("\r\n\b") == std::string_view::npos &&
+        text.find("\u00A0") == std::string_view::npos)
+        return fnd::text::trimWhitespace(text);
     std::string t(text);
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
         t = smstext::replace(t, brk, " ");
@@ -166,7 +178,7 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
     if (containsAll(text, {"제주은행", "급여"})) return std::string(text);
     installment_ = "0";
     static const Pattern kMonths(
-        R"re(\s([0-9]{1,2}개월)할부|(할부)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
+        R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
     static const Pattern kMonthMark(R"re((\([0-9]{1,2}월\)))re");
     static const Pattern kNumber("([0-9]{1,2})");
     auto m = smstext::firstMatch(text, kMonths);
@@ -297,16 +309,16 @@ std::shared_ptr<CategoryMO> SmsParsing::categoryByUid(const std::string& uid) co
     return nullptr;
 }
 
-std::shared_ptr<CategoryMO> SmsParsing::mainCategoryOf(const InOutCome& record) const {
-    auto category = categoryByUid(record.categoryUid());
+std::shared_ptr<CategoryMO> SmsParsing::mainCategoryOf(const std::string& categoryUid) const {
+    auto category = categoryByUid(categoryUid);
     if (!category || category->Status() != kSubCategoryStatus) return category;
     auto parent = categoryByUid(category->pUid());
     if (parent && parent->Status() == kSubCategoryStatus) return nullptr;
     return parent;
 }
 
-std::shared_ptr<CategoryMO> SmsParsing::subCategoryOf(const InOutCome& record) const {
-    auto category = categoryByUid(record.categoryUid());
+std::shared_ptr<CategoryMO> SmsParsing::subCategoryOf(const std::string& categoryUid) const {
+    auto category = categoryByUid(categoryUid);
     return category && category->Status() == kSubCategoryStatus ? category : nullptr;
 }
 
@@ -316,14 +328,18 @@ void SmsParsing::takeOutTheObjectInOutcome() {
 }
 
 bool SmsParsing::isValidCategory(const InOutCome& record) {
-    auto category = mainCategoryOf(record);
+    return isValidCategory(record.categoryUid(), record.Do_Type());
+}
+
+bool SmsParsing::isValidCategory(const std::string& categoryUid, const std::string& doType) {
+    auto category = mainCategoryOf(categoryUid);
     if (!category) return false;
-    const mb::RecordKind kind = record.kind();
+    const mb::RecordKind kind = mb::RecordKind::of(doType);
     if (!kind.isIncomeOrExpense() || kind.code() != category->doType() || !isLive(*category) ||
-        record.Do_Type() != doTypeStr_)
+        doType != doTypeStr_)
         return false;
     cateObject_ = category;
-    auto sub = subCategoryOf(record);
+    auto sub = subCategoryOf(categoryUid);
     if (sub && sub->doType() == kind.code()) cateSubObject_ = sub;
     return true;
 }
@@ -331,10 +347,22 @@ bool SmsParsing::isValidCategory(const InOutCome& record) {
 void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                                        const std::string& secondFindTargetStr) {
     loadCategories();
-    takeOutTheObjectInOutcome();
     cateSubObject_ = nullptr;
     const std::string lowered = fnd::text::lowercase(content);
-    if (!lowered.empty()) {
+    auto hints = services_.recordHints ? services_.recordHints() : nullptr;
+    if (!hints) takeOutTheObjectInOutcome();
+    if (!lowered.empty() && hints) {
+        // The same walk over the few records that carry the text.
+        auto take = [&](const std::vector<const SmsRecordHints::Use*>& uses) {
+            for (const auto* use : uses)
+                if (isValidCategory(use->categoryUid, use->doType)) return true;
+            return false;
+        };
+        if (take(hints->equalTo(SmsRecordHints::ParsedContent, lowered)) ||
+            take(hints->equalTo(SmsRecordHints::Content, lowered)) ||
+            take(hints->memoContaining(lowered)))
+            return;
+    } else if (!lowered.empty()) {
         auto walk = [&](auto matches) {
             for (const auto& record : dataInExArray_)
                 if (matches(*record) && isValidCategory(*record)) return true;
