@@ -60,10 +60,12 @@ AccountMainCell::AccountMainCell(ui::TableViewCellStyle style, std::string reuse
 void AccountMainCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     setBackgroundColor(isShowAsset ? AppTheme::base() : AppTheme::highlightWhite());
-    auto selected = std::make_shared<ui::View>();
-    selected->setBackgroundColor(AppTheme::highlightWhite());
-    if (selectionStyle() != ui::TableViewCellSelectionStyle::None)
-        setSelectedBackgroundView(selected);
+    // Made once: replacing it at every pass would lay out a selected cell
+    // again and again.
+    if (selectionStyle() != ui::TableViewCellSelectionStyle::None && !selectedBackgroundView())
+        setSelectedBackgroundView(std::make_shared<ui::View>());
+    if (auto selected = selectedBackgroundView())
+        selected->setBackgroundColor(AppTheme::highlightWhite());
     textLabel()->setTextColor(isShowAsset ? AppTheme::reversal()
                                           : AppTheme::reversal().withAlpha(0.4));
     lineBottom->setBackgroundColor(AppTheme::BorderMain());

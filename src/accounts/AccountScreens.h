@@ -9,6 +9,7 @@ class ViewController;
 }
 class Asset;
 class AssetGroup;
+class Currency;
 
 namespace mb::accounts {
 
@@ -24,6 +25,15 @@ struct AccountScreens {
     std::function<std::shared_ptr<ui::ViewController>(int mode, std::shared_ptr<AssetGroup>,
                                                       std::shared_ptr<Asset>)>
         accountEditor;
+    // The account graph of an account: its currency for the tables, the
+    // reference day and the period type.
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& assetUid,
+                                                      std::shared_ptr<Currency> currency,
+                                                      int dayCalcInt, int dpType)>
+        accountGraph;
+    // The account list of the settings (mode 2836) and the settings menu.
+    std::function<std::shared_ptr<ui::ViewController>(int mode)> accountSettingList;
+    std::function<std::shared_ptr<ui::ViewController>()> settingsMenu;
     // The entry of a card's usage target.
     std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Asset> card)>
         cardUsageTarget;
@@ -33,5 +43,14 @@ struct AccountScreens {
 
 // The editor's mode for a new account.
 inline constexpr int kAccountEditorNew = 383;
+// The editor's modes for an account opened from the settings list and from
+// account detail (and the entry screen's card shortcut).
+inline constexpr int kAccountEditorSetting = 273;
+inline constexpr int kAccountEditorDetail = 283;
+// The account settings list's modes: every account, the totals list and the
+// transfer-as-expense list.
+inline constexpr int kSettingAccountList = 2836;
+inline constexpr int kSettingTotals = 9673;
+inline constexpr int kSettingTransferExpense = 9871;
 
 }  // namespace mb::accounts

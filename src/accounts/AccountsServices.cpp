@@ -1,17 +1,64 @@
 #include "accounts/AccountsServices.h"
 
+#include "accounts/AccAddViewCon.h"
 #include "accounts/AccountBalanceRepository.h"
+#include "accounts/AccountDetailView.h"
+#include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
+#include "accounts/AccountScreens.h"
+#include "accounts/AccountSettingTypeViewController.h"
 #include "accounts/CardAutoPayment.h"
+#include "accounts/SettingAccViewCon.h"
 #include "app/base/AppServices.h"
 
 namespace AccountsServices {
 
+namespace {
+
+// The account screens the tab and its neighbours open.
+void installScreens() {
+    auto& screens = mb::accounts::AccountScreens::shared();
+    screens.accountDetail = [](const std::string& uid) -> std::shared_ptr<ui::ViewController> {
+        auto detail = std::make_shared<AccountDetailView>();
+        detail->assetUid = uid;
+        return detail;
+    };
+    screens.accountEditor = [](int mode, std::shared_ptr<AssetGroup> group,
+                               std::shared_ptr<Asset> asset) -> std::shared_ptr<ui::ViewController> {
+        return AccAddViewCon::initAccAddViewCon(mode, std::move(group), std::move(asset));
+    };
+    screens.accountGraph = [](const std::string& uid, std::shared_ptr<Currency> currency,
+                              int dayCalcInt, int dpType) -> std::shared_ptr<ui::ViewController> {
+        auto graph = AccountGraphView::initAccountGraphView(dpType);
+        graph->replaceGraphAndData(uid, std::move(currency));
+        graph->dayCalcInt = dayCalcInt;
+        return graph;
+    };
+    screens.accountSettingList = [](int mode) -> std::shared_ptr<ui::ViewController> {
+        return AccountSettingTypeViewController::initAccountTypeSetting(mode);
+    };
+    screens.settingsMenu = []() -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<SettingAccViewCon>();
+    };
+}
+
+}  // namespace
+
 void install(AppServices& services) {
+    installScreens();
     services.sumAssetAll = [](const std::shared_ptr<Asset>& asset) {
         return AccountBalanceRepository().sumAssetAll(asset);
     };
     services.funcAutoPayment = [] { return CardAutoPayment().funcAutoPayment(); };
+    // The entry screen's account picker opens the account list and the
+    // editor for a new account.
+    services.makeAccountSettingList = []() -> std::shared_ptr<ui::ViewController> {
+        return AccountSettingTypeViewController::initAccountTypeSetting(
+            mb::accounts::kSettingAccountList);
+    };
+    services.makeAccountAdd = []() -> std::shared_ptr<ui::ViewController> {
+        return AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
+    };
     auto otherTabs = services.makeTabRoot;
     services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
         if (tab == 2) return std::make_shared<AccountMainView>();

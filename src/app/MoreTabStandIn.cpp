@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AccountScreens.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
 #include "categories/screens/CategoryScreens.h"
@@ -75,6 +76,10 @@ class MoreTabStandIn : public BaseViewController,
                          [] { return CategoryScreens::makeCurrencySubList(nullptr); }});
         rows_.push_back({NSStringLocalized::localizedXml("config2_list5"), "",
                          [] { return RepeatDisplayViewCon::initRepeatDisplayViewCon(); }});
+        // The accounts subsystem's settings menu, when it is installed.
+        if (mb::accounts::AccountScreens::shared().settingsMenu)
+            rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",
+                             [] { return mb::accounts::AccountScreens::shared().settingsMenu(); }});
         table_->reloadData();
     }
 

@@ -135,6 +135,10 @@ void installShellServices() {
     s.cloudSync = [](ui::ViewController* screen) {
         if (auto* app = quentaAppDelegate::shared()) app->cloudSync(screen);
     };
+    s.cashbookDate = []() -> std::string {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->cashbookDate() : std::string();
+    };
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };

@@ -185,16 +185,26 @@ AssetRepository::Assets AssetRepository::getAssetTransferExpenseList(bool includ
 
 // ---- writes
 
-void AssetRepository::updateAsset(const std::shared_ptr<Asset>& asset, bool isSync) {
-    if (!asset) return;
-    if (!save("updateAsset")) return;
+bool AssetRepository::updateAsset(const std::shared_ptr<Asset>& asset, bool isSync) {
+    if (!asset) return false;
+    if (!save("updateAsset")) return false;
     if (isSync) appSyncUpdate({asset});
+    return true;
 }
 
-void AssetRepository::updateAssetList(const Assets& assets, bool isSync) {
-    if (assets.empty()) return;
-    if (!save("updateAssetList")) return;
-    if (isSync) appSyncUpdate(assets);
+bool AssetRepository::updateAssetList(const Assets& assets, bool isSync) {
+    if (assets.empty()) return true;
+    // Stamped before the one save: a failed save rolls the stamps back with
+    // the change, and a reordering of many accounts writes once.
+    if (isSync) {
+        const std::int64_t now = DateHelper::timeIntervalMillisecondNow();
+        for (const auto& a : assets) {
+            if (!a) continue;
+            a->setUtime(now);
+            a->setIsSynced(mb::SyncState::Pending);
+        }
+    }
+    return static_cast<bool>(save("updateAssetList"));
 }
 
 void AssetRepository::appSyncUpdate(const Assets& assets) {
@@ -207,12 +217,12 @@ void AssetRepository::appSyncUpdate(const Assets& assets) {
     saveLogged("appSyncUpdate");
 }
 
-void AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd) {
-    if (!group) return;
+bool AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd) {
+    if (!group) return false;
     if (isAdd) group->setIsDel(mb::IsDel::Live);
     group->setUtime(DateHelper::timeIntervalMillisecondNow());
     group->setIsSynced(mb::SyncState::Pending);
-    saveLogged("updateAssetGroup");
+    return static_cast<bool>(save("updateAssetGroup"));
 }
 
 void AssetRepository::reOrderAssetGroupWithTargetOrder(int targetOrder) {

@@ -71,16 +71,19 @@ class AssetRepository : public BaseRepository {
     Assets getAssetTransferExpenseList() { return getAssetTransferExpenseList(false); }
 
     // ---- writes
-    // Saves the context (nothing for nullptr); after a good save with isSync
-    // the account is stamped for upload. A failed save is logged and the
-    // change rolled back.
-    void updateAsset(const std::shared_ptr<Asset>& asset, bool isSync);
-    void updateAsset(const std::shared_ptr<Asset>& asset) { updateAsset(asset, true); }
-    void updateAssetList(const Assets& assets, bool isSync);
+    // Saves the context (false for nullptr); after a good save with isSync
+    // the account is stamped for upload. A failed save is logged, the
+    // change rolled back and false returned.
+    bool updateAsset(const std::shared_ptr<Asset>& asset, bool isSync);
+    bool updateAsset(const std::shared_ptr<Asset>& asset) { return updateAsset(asset, true); }
+    // With isSync stamps every account for upload, then saves once; false
+    // when the save failed (rolled back, stamps included).
+    bool updateAssetList(const Assets& assets, bool isSync);
     // Stamps each account (utime now, isSynced 1) and saves.
     void appSyncUpdate(const Assets& assets);
-    // Stamps the group and saves; isAdd also makes it live (isDel 0).
-    void updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd);
+    // Stamps the group and saves; isAdd also makes it live (isDel 0). False
+    // when the save failed.
+    bool updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd);
     // Every group with Order >= targetOrder moves one place down; saves.
     void reOrderAssetGroupWithTargetOrder(int targetOrder);
     // Removes every account row (the data reset) and saves.

@@ -281,6 +281,68 @@ MoveAmount InOutComeRepository::sumTransFilter(const std::string& column, const 
     return {in, out};
 }
 
+namespace {
+
+// The most accounts for which reading their rows off the account index
+// beats one date-index range per period: the account screens sum one
+// account with its few debit cards.
+constexpr std::size_t kFewAccounts = 16;
+
+// Periods in ascending order that do not overlap, as a year's months or a
+// run of years are.
+bool ascendingApart(const std::vector<InOutComeRepository::DateRange>& dateList) {
+    for (std::size_t i = 1; i < dateList.size(); ++i)
+        if (dateList[i].sDate.timeIntervalSinceReferenceDate() <=
+            dateList[i - 1].eDate.timeIntervalSinceReferenceDate())
+            return false;
+    return true;
+}
+
+// The periods' totals of a few accounts from one read of their rows on the
+// account index (which covers date, kind and both amounts), each row put
+// into its period by a binary search; nullopt when the statement cannot be
+// prepared (a store without that index).
+std::optional<std::vector<PeriodInOut>> fewAccountTotals(
+    store::Connection* db, const std::vector<std::string>& uids,
+    const std::vector<InOutComeRepository::DateRange>& dateList, const std::string& column) {
+    std::vector<double> starts, ends;
+    for (const auto& d : dateList) {
+        starts.push_back(d.sDate.timeIntervalSinceReferenceDate());
+        ends.push_back(DateHelper::addDay(d.eDate, 1).timeIntervalSinceReferenceDate());
+    }
+    Sql sql;
+    sql.add("SELECT I.ZDATE, I.ZDO_TYPE, " + column +
+            " FROM ZINOUTCOME I INDEXED BY MB_INOUTCOME_ASSETUID WHERE I.ZASSETUID IN ")
+        .list(uids);
+    sql.add(" AND ").live().add(" AND I.ZDATE >= ").value(starts.front());
+    sql.add(" AND I.ZDATE < ").value(ends.back());
+    store::Statement st = sql.prepare(db);
+    if (!st.ok()) return std::nullopt;
+    const auto ins = inKinds(), outs = outKinds();
+    auto isIn = [&](const std::string& k) { return std::find(ins.begin(), ins.end(), k) != ins.end(); };
+    auto isOut = [&](const std::string& k) {
+        return std::find(outs.begin(), outs.end(), k) != outs.end();
+    };
+    std::vector<PeriodInOut> totals(dateList.size());
+    while (st.next()) {
+        const double date = st.columnDouble(0);
+        auto it = std::upper_bound(starts.begin(), starts.end(), date);
+        if (it == starts.begin()) continue;
+        const std::size_t i = static_cast<std::size_t>(it - starts.begin()) - 1;
+        if (date >= ends[i]) continue;
+        const std::string kind = st.columnText(1);
+        if (isIn(kind)) {
+            totals[i].totalIn += st.columnDouble(2);
+        } else if (isOut(kind)) {
+            totals[i].totalOut += st.columnDouble(2);
+        }
+    }
+    if (!st.ok()) return std::nullopt;
+    return totals;
+}
+
+}  // namespace
+
 std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
     const Assets& assets, const std::vector<DateRange>& dateList, const std::string& strAmount) {
     std::vector<PeriodInOut> totals;
@@ -288,8 +350,10 @@ std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
     const std::string column = converted ? "I.ZAMOUNTACCOUNT" : amountColumn(strAmount);
     if (dateList.empty() || column.empty()) return totals;
 
-    totals.resize(dateList.size());
     const Strings uids = distinctUids(assets);
+    if (!converted && !uids.empty() && uids.size() <= kFewAccounts && ascendingApart(dateList))
+        if (auto few = fewAccountTotals(rawDB(), uids, dateList, column)) return *few;
+    totals.resize(dateList.size());
     // The accounts' rates are read first and written into the statement,
     // rather than joined to every record; only an account uid with more
     // than one row (which the join counts once per row) keeps the join.

@@ -24,7 +24,8 @@ namespace apptest {
 // record their calls in `calls`, in order.
 class AppTest : public ::testing::Test {
   protected:
-    AppTest() {
+    // The device speaks `locale` (the home is made with it).
+    explicit AppTest(const std::string& locale = "en_US") : home(locale) {
         mbtest::resetAppState();
         auto& s = AppServices::shared();
         s.exitProcess = [this](int status) { exitStatus = status; };

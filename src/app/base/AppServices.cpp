@@ -24,6 +24,7 @@ const Hook kHooks[] = {
     MB_HOOK(appVisibleViewController),
     MB_HOOK(cloudSync),
     MB_HOOK(setCashbookDate),
+    MB_HOOK(cashbookDate),
     MB_HOOK(cloudSyncTabSelect),
     MB_HOOK(funcAutoPaymentCompletion),
     MB_HOOK(isDataRestore),

@@ -45,6 +45,8 @@ struct AppServices {
     std::function<void(ui::ViewController* screen)> cloudSync;
     // The day ("yyyyMMdd") the records tab shows next.
     std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
+    // That day as left by the last save ("" when none).
+    std::function<std::string()> cashbookDate;
     // A sync asked for by a tab (respecting the minimum gap, or not).
     std::function<void(bool respectGap)> cloudSyncTabSelect;
     // The day's automatic card payment; `done` learns whether it booked.

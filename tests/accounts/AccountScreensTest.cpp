@@ -1,0 +1,810 @@
+// The account screens in the running program: the editor, account detail,
+// groups, deleted accounts, the settings lists and the account graph, as a
+// person reaches and uses them.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestKit.h"
+#include "accounts/AccAddViewCon.h"
+#include "accounts/AccGroupSetViewCon.h"
+#include "accounts/AccountDetailSums.h"
+#include "accounts/AccountDetailView.h"
+#include "accounts/AccountGraphView.h"
+#include "accounts/AccountMainView.h"
+#include "accounts/AccountSettingTypeViewController.h"
+#include "accounts/AccountScreens.h"
+#include "accounts/CardAutoPayment.h"
+#include "accounts/DeleteAssetViewController.h"
+#include "accounts/SettingAccViewCon.h"
+#include "app/AppConsole.h"
+#include "app/AppWiring.h"
+#include "app/MyTabBarController.h"
+#include "entry/MoneyInputViewCon.h"
+#include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
+#include "controls/HMonthView.h"
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/ui/LoadingWaitingSeam.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/Context.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Render.h"
+#include "platform/ui/Window.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/MessageMacroSeam.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
+#include "support/ErrorLogCheck.h"
+#include "support/FaultyVfs.h"
+#include "support/RunLoopPump.h"
+
+namespace accountstest {
+namespace {
+
+fnd::Date at(int year, int month, int day, int hour = 0) {
+    return DateHelper::makeDate(year, month, day, hour, 0, 0);
+}
+
+using Texts = std::vector<std::string>;
+using Row = AccAddViewCon::Row;
+
+// The first-run book (groups Cash "11", Bank "1", Debit Cards "3", Credit
+// Cards "2"; accounts Cash "1", Bank Accounts "2", Credit Card "3") in
+// dollars, on 20 March 2024, with a second "$" currency (Canadian dollars
+// at 0.75) and euros (1.5).
+class AccountScreensTest : public apptest::AppTest {
+  protected:
+    explicit AccountScreensTest(const std::string& locale = "en_US") : apptest::AppTest(locale) {
+        clock.setNow(at(2024, 3, 20, 10));
+        AppWiring::installServices();
+        fnd::UserDefaults::standardUserDefaults().setInteger(20240320, CardAutoPayment::kMarkerKey);
+        launchAndActivate();
+        console = std::make_unique<AppConsole>(*app, transcript);
+        AccountMainView::collapsedSections().clear();
+        currency("USD_USD", "USD", "$", 1, true);
+        currency("USD_CAD", "CAD", "$", 0.75, false);
+        currency("USD_EUR", "EUR", "€", 1.5, false);
+        for (const char* uid : {"1", "2", "3"}) asset(uid)->setCurrencyUid(std::string("USD_USD"));
+        save();
+    }
+    ~AccountScreensTest() override {
+        CommonView::HideLoadingWaiting();
+        CommonData::Clean();
+        CommonDataSeam::shared() = {};
+        RecordSumsSeam::shared() = {};
+        MessageMacroSeam::shared() = {};
+        LoadingWaitingSeam::shared() = {};
+        mb::CurrencyCacheSeam::shared() = {};
+        AccountMainView::collapsedSections().clear();
+    }
+
+    store::Context& context() { return *app->storeStack()->managedObjectContext(); }
+    template <typename T>
+    std::shared_ptr<T> insert(const std::string& uid) {
+        return std::dynamic_pointer_cast<T>(context().insertObject(T::kEntityName, uid));
+    }
+    template <typename T>
+    std::vector<std::shared_ptr<T>> all(const store::Predicate& p) {
+        std::vector<std::shared_ptr<T>> out;
+        if (auto rows = context().fetch(store::FetchRequest(T::kEntityName, p)))
+            for (const auto& r : *rows) out.push_back(std::dynamic_pointer_cast<T>(r));
+        return out;
+    }
+    std::shared_ptr<Asset> asset(const std::string& uid) {
+        auto rows = all<Asset>(store::Predicate::equal("uid", uid));
+        return rows.empty() ? nullptr : rows.front();
+    }
+    std::shared_ptr<AssetGroup> group(const std::string& uid) {
+        auto rows = all<AssetGroup>(store::Predicate::equal("uid", uid));
+        return rows.empty() ? nullptr : rows.front();
+    }
+    std::shared_ptr<InOutCome> record(const std::string& uid) {
+        auto rows = all<InOutCome>(store::Predicate::equal("uid", uid));
+        return rows.empty() ? nullptr : rows.front();
+    }
+    void currency(const char* uid, const char* iso, const char* symbol, double rate, bool main) {
+        auto c = insert<Currency>(uid);
+        c->setMainIso("USD");
+        c->setIso(iso);
+        c->setSymbol(symbol);
+        c->setSymbolPosition("P");
+        c->setPoint(2);
+        c->setRate(rate);
+        c->setIsShow(1);
+        c->setIsMainCurrency(main ? 1 : 0);
+    }
+    std::shared_ptr<Asset> account(const char* uid, const char* name, const char* groupUid, int order) {
+        auto a = insert<Asset>(uid);
+        a->setNicName(std::string(name));
+        a->setGroupUid(std::string(groupUid));
+        a->setCurrencyUid(std::string("USD_USD"));
+        a->setOrder(order);
+        a->setIsDel(0);
+        a->setIsReflect(0);
+        return a;
+    }
+    std::shared_ptr<InOutCome> rec(const std::string& uid, const std::string& kind,
+                                   const std::string& account, double amount, fnd::Date date,
+                                   const std::string& category = "-2") {
+        auto r = insert<InOutCome>(uid);
+        r->setDo_Type(kind);
+        r->setAssetUid(account);
+        r->setAmount(amount);
+        r->setAmountSub(amount);
+        r->setAmountAccount(amount);
+        r->setCurrencyUid(std::string("USD_USD"));
+        r->setCategoryUid(category);
+        r->setDate(date);
+        r->setIsDel(0);
+        return r;
+    }
+    void save() {
+        ASSERT_TRUE(context().save());
+        CommonData::ReloadTheData();
+    }
+
+    std::string run(const std::string& line) {
+        const auto outcome = console->execute(line);
+        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error;
+        settle();
+        return console->screen();
+    }
+    void settle() {
+        mbtest::pump(0.1);
+        app->window()->layoutIfNeeded();
+    }
+    bool shows(const std::string& text) {
+        return console->screen().find("\"" + text + "\"") != std::string::npos;
+    }
+    std::shared_ptr<ui::NavigationController> nav() { return app->assetNavi(); }
+    template <typename T>
+    std::shared_ptr<T> top() {
+        return std::dynamic_pointer_cast<T>(nav()->topViewController());
+    }
+    // Answers the alert over the screen.
+    void answer(const std::string& title) {
+        auto alert = std::dynamic_pointer_cast<ui::AlertController>(
+            app->tabBarViewController()->presentedViewController());
+        if (!alert)
+            for (auto vc = nav()->topViewController(); vc && !alert; vc = vc->presentedViewController())
+                alert = std::dynamic_pointer_cast<ui::AlertController>(vc->presentedViewController());
+        ASSERT_TRUE(alert) << "no alert shows";
+        ASSERT_TRUE(alert->tapActionWithTitle(title));
+        mbtest::pump(0.5);
+        settle();
+    }
+    std::shared_ptr<AccAddViewCon> openEditor(int mode, const std::string& uid) {
+        run("tab 2");
+        auto a = uid.empty() ? nullptr : asset(uid);
+        auto editor = AccAddViewCon::initAccAddViewCon(
+            mode, a ? CommonData::getAssetGroupPk(a->groupUid()) : nullptr, a);
+        nav()->pushViewController(editor, false);
+        settle();
+        return editor;
+    }
+
+    std::ostringstream transcript;
+    std::unique_ptr<AppConsole> console;
+};
+
+TEST_F(AccountScreensTest, EditorRowsFollowTheKindOfGroupAndTheMode) {
+    mb::DelegateSettings::shared().smsPasteBtnShow = "1";
+    struct Case {
+        int mode;
+        const char* uid;
+        const char* groupUid;
+        std::vector<Row> shown;
+        std::vector<Row> hidden;
+    };
+    const std::vector<Case> cases = {
+        {383, "", "1", {Row::Amount, Row::Keyword},
+         {Row::LinkedAccount, Row::SettlementDay, Row::IncludeInTotals, Row::ShowHide}},
+        {273, "2", "1", {Row::Amount, Row::IncludeInTotals, Row::ShowHide},
+         {Row::LinkedAccount, Row::CycleBox, Row::AutoPay}},
+        {283, "3", "2",
+         {Row::Amount, Row::LinkedAccount, Row::SettlementDay, Row::PaymentDay, Row::CycleBox,
+          Row::AutoPay, Row::IncludeInTotals},
+         {Row::DebitNote}},
+        {383, "", "3", {Row::LinkedAccount, Row::DebitNote},
+         {Row::Amount, Row::SettlementDay, Row::IncludeInTotals, Row::ShowHide}},
+    };
+    for (const auto& c : cases) {
+        auto editor = openEditor(c.mode, c.uid);
+        if (std::string(c.uid).empty()) {
+            // A new account opened without a group asks for one first.
+            mbtest::pump(0.05);
+            ASSERT_TRUE(std::dynamic_pointer_cast<HActionSheet>(editor->presentedViewController()));
+            editor->dismissViewControllerAnimated(false);
+            editor->selectGroup(group(c.groupUid));
+            settle();
+        }
+        const auto rows = editor->visibleRows();
+        for (Row r : c.shown) EXPECT_TRUE(rows.count(r)) << c.mode << " " << c.groupUid << " row " << int(r);
+        for (Row r : c.hidden) EXPECT_FALSE(rows.count(r)) << c.mode << " " << c.groupUid << " row " << int(r);
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    // With the paste buttons off the keyword never shows.
+    mb::DelegateSettings::shared().smsPasteBtnShow = "0";
+    auto editor = openEditor(273, "2");
+    EXPECT_FALSE(editor->visibleRows().count(Row::Keyword));
+}
+
+TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
+    // The income category whose name holds "Others".
+    std::string others;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == 0 && c->Name().find("Others") != std::string::npos && others.empty())
+            others = c->uid();
+    ASSERT_FALSE(others.empty());
+    struct Case {
+        const char* answer;
+        double amount;
+        const char* kind;
+        std::string category;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"No", 1000, "7", "-4"}, Case{"Yes", 1000, "0", others},
+                          Case{"No", -500, "8", "-4"}}) {
+        const std::string name = "Wallet " + std::to_string(++n);
+        auto editor = openEditor(383, "");
+        mbtest::pump(0.05);
+        editor->dismissViewControllerAnimated(false);
+        editor->selectGroup(group("11"));
+        settle();
+        run("type " + name);
+        editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), std::to_string(c.amount));
+        run("tap Save");
+        answer(c.answer);
+        const auto made = all<Asset>(store::Predicate::equal("NicName", name));
+        ASSERT_EQ(made.size(), 1u) << c.answer;
+        const auto records = all<InOutCome>(store::Predicate::equal("assetUid", made.front()->uid()));
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records.front()->Do_Type(), c.kind);
+        EXPECT_EQ(records.front()->categoryUid(), c.category);
+        EXPECT_DOUBLE_EQ(records.front()->amountAccount(), std::abs(c.amount));
+        EXPECT_EQ(records.front()->Content(), "Balance adjustment");
+        EXPECT_EQ(records.front()->currencyUid(), "USD_USD");
+        EXPECT_TRUE(top<AccountMainView>()) << "saved: back on the list";
+    }
+    // The keypad answers a keyboard while it shows: 12 + 3 = then return.
+    auto typed = openEditor(273, "1");
+    run("tap Amount");
+    for (const char* key : {"1", "2"}) ASSERT_TRUE(app->window()->pressKey(key));
+    ASSERT_TRUE(app->window()->pressKey("=", ui::KeyModifierFlags::Shift));
+    ASSERT_TRUE(app->window()->pressKey("3"));
+    ASSERT_TRUE(app->window()->pressKey("="));
+    ASSERT_TRUE(app->window()->pressKey("\r"));
+    settle();
+    EXPECT_DOUBLE_EQ(typed->amountAccountSum, 15);
+    EXPECT_FALSE(app->window()->pressKey("4")) << "no keypad keys once it is closed";
+    nav()->popToRootViewControllerAnimated(false);
+    settle();
+
+    // An existing account whose balance is typed back to where it was: no
+    // question, no record.
+    rec("B1", "0", "2", 500, at(2024, 3, 1));
+    save();
+    auto editor = openEditor(273, "2");
+    editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "300");
+    editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "500");
+    run("tap Save");
+    EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 1u);
+}
+
+// A Korean device: cards show their usage toward the target above the
+// daily list.
+class KoreanAccountScreensTest : public AccountScreensTest {
+  protected:
+    KoreanAccountScreensTest() : AccountScreensTest("ko_KR") {}
+};
+
+TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
+    ASSERT_TRUE(Config::IsKorean());
+    auto card = asset("3");
+    card->setCard_usage_hurdle_amount(300);
+    card->setCard_usage_hurdle_type(2);  // three months
+    rec("V1", "1", "3", 100, at(2024, 1, 10));
+    rec("V2", "1", "3", 350, at(2024, 3, 5));
+    save();
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->showsCardUsage());
+    EXPECT_FALSE(detail->viewCardUsage->isHidden());
+    // Three months to March: 450 used of 3 × 300, 450 left.
+    EXPECT_EQ(detail->cardUsageLabels[3]->text(), "$ 450.00");
+    EXPECT_EQ(detail->cardUsageLabels[5]->text(), "$ 450.00");
+    EXPECT_EQ(detail->cardUsageLabels[1]->text(), "$ 300.00");
+    // Not on the monthly tab, and never for an ordinary account.
+    detail->didSelectTab(*detail->selectTabView, 1);
+    settle();
+    EXPECT_TRUE(detail->viewCardUsage->isHidden());
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    settle();
+    EXPECT_FALSE(top<AccountDetailView>()->showsCardUsage());
+}
+
+// The store's writes can be made to fail: the file system is in place
+// before the program opens its store.
+struct WithFaultyVfs {
+    mbtest::FaultyVfs vfs;
+};
+class AccountEditorFaultTest : public WithFaultyVfs, public AccountScreensTest {};
+
+TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
+    rec("B1", "0", "2", 500, at(2024, 3, 1));
+    save();
+    auto editor = openEditor(273, "2");
+    editor->nameField->setText("Renamed");
+    editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "600");
+    mbtest::ExpectedErrorLog provoked("store", "save failed");
+    mbtest::ExpectedErrorLog reported("AccAddViewCon", "could not be saved");
+    mbtest::ExpectedErrorLog repository("BaseRepository");
+    vfs.failWrite(1);
+    run("tap Save");
+    answer("No");
+    EXPECT_GE(vfs.failures(), 1);
+    EXPECT_EQ(top<AccAddViewCon>(), editor) << "the editor stays after a failed save";
+    EXPECT_EQ(all<Asset>(store::Predicate::equal("NicName", std::string("Renamed"))).size(), 0u);
+    EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 1u)
+        << "no balance record after the account failed";
+    vfs.heal();
+    run("tap Save");
+    answer("No");
+    EXPECT_TRUE(top<AccountMainView>());
+    EXPECT_EQ(asset("2")->NicName(), "Renamed");
+    EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 2u);
+}
+
+TEST_F(AccountScreensTest, ANameIsNeededAndAFailedSaveKeepsTheEditor) {
+    auto editor = openEditor(273, "2");
+    editor->nameField->setText("");
+    run("tap Save");
+    EXPECT_EQ(top<AccAddViewCon>(), editor) << "nothing saved without a name";
+    EXPECT_EQ(asset("2")->NicName(), "Bank Accounts");
+}
+
+TEST_F(AccountScreensTest, ACurrencyChangeBetweenTwoDollarCurrenciesRewritesRecordsAndCards) {
+    auto check = account("CHECK", "Check card", "3", 10);
+    check->setCardAssetUid(std::string("2"));
+    rec("B1", "0", "2", 300, at(2024, 3, 1));
+    rec("K1", "1", "CHECK", 30, at(2024, 3, 2));
+    save();
+    auto editor = openEditor(273, "2");
+    auto cad = CommonData::currencyByUid("USD_CAD");
+    editor->selectCurrency(cad);
+    // 300 and -30 dollars in Canadian dollars at 0.75.
+    EXPECT_DOUBLE_EQ(editor->amountAccountSum, 360);
+    run("tap Save");
+    answer("Yes");  // the currency question; no balance question follows
+    EXPECT_EQ(asset("2")->currencyUid(), "USD_CAD");
+    EXPECT_EQ(asset("CHECK")->currencyUid(), "USD_CAD");
+    EXPECT_DOUBLE_EQ(record("B1")->amountAccount(), 400);
+    EXPECT_DOUBLE_EQ(record("K1")->amountAccount(), 40);
+    EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 1u)
+        << "no balance record";
+}
+
+TEST_F(AccountScreensTest, GroupsRefuseDeleteWhileAccountsRemainAndRenumberOnMove) {
+    account("JAR", "Jar", "11", 20)->setIsDel(mb::IsDel::AssetHidden);
+    asset("1")->setIsDel(mb::IsDel::Deleted);
+    auto user = insert<AssetGroup>("2x");
+    user->setAssetGroupName("Savings");
+    user->setStatus(2);
+    user->setOrder(9);
+    user->setIsDel(0);
+    save();
+    run("tab 2");
+    auto list = AccGroupSetViewCon::initAccGroupSetViewCon(1);
+    nav()->pushViewController(list, false);
+    settle();
+    EXPECT_TRUE(shows("Account groups"));
+    ASSERT_GE(list->dpArray.size(), 5u);
+
+    // Cash holds only a deleted account and a hidden one: the hidden one counts.
+    EXPECT_FALSE(list->deleteGroup(group("11")));
+    settle();
+    EXPECT_EQ(group("11")->isDel(), 0);
+    answer("OK");
+    asset("JAR")->setIsDel(mb::IsDel::Deleted);
+    save();
+    EXPECT_TRUE(list->deleteGroup(group("11")));
+    EXPECT_EQ(group("11")->isDel(), mb::IsDel::Deleted);
+
+    // The third group to the top: the list numbered from 100.
+    const int n = static_cast<int>(list->dpArray.size());
+    auto third = list->dpArray[2];
+    ASSERT_TRUE(list->moveGroup(2, 0));
+    EXPECT_EQ(list->dpArray.front(), third);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(list->dpArray[i]->Order(), 100 + i);
+
+    // The kind lock: first-run groups only, never a user's "2x".
+    EXPECT_TRUE(AccGroupAddViewCon::initAccGroupAddViewCon(group("2"))->isTypeLocked());
+    EXPECT_FALSE(AccGroupAddViewCon::initAccGroupAddViewCon(group("2x"))->isTypeLocked());
+    EXPECT_FALSE(AccGroupAddViewCon::initAccGroupAddViewCon(nullptr)->isTypeLocked());
+
+    // A new group from the plus button.
+    run("tap \uF067");
+    auto editor = top<AccGroupAddViewCon>();
+    ASSERT_TRUE(editor);
+    run("type Pocket");
+    run("tap Save");
+    EXPECT_EQ(all<AssetGroup>(store::Predicate::equal("AssetGroupName", std::string("Pocket"))).size(), 1u);
+    EXPECT_TRUE(top<AccGroupSetViewCon>());
+}
+
+TEST_F(AccountScreensTest, DeletedAccountsAreListedRestoredAndRemovedForGood) {
+    account("OLD", "Old bank", "1", 20)->setIsDel(mb::IsDel::Deleted);
+    account("GONE", "Gone cash", "11", 21)->setIsDel(mb::IsDel::Deleted);
+    account("HID", "Hidden", "11", 22)->setIsDel(mb::IsDel::AssetHidden);
+    rec("O1", "0", "OLD", 250, at(2024, 3, 1));
+    save();
+    run("tab 2");
+    auto screen = std::make_shared<DeleteAssetViewController>();
+    nav()->pushViewController(screen, false);
+    settle();
+    EXPECT_TRUE(shows("Deleted accounts"));
+    EXPECT_TRUE(shows("Old bank"));
+    EXPECT_TRUE(shows("Gone cash"));
+    EXPECT_FALSE(shows("Hidden")) << "hidden accounts are not deleted";
+
+    run("tap Old bank");
+    answer("Yes");
+    EXPECT_EQ(asset("OLD")->isDel(), 0);
+    EXPECT_FALSE(shows("Old bank"));
+
+    screen->removeForGood(asset("GONE"));
+    settle();
+    EXPECT_EQ(asset("GONE")->isDel(), mb::IsDel::AssetRemoved);
+    EXPECT_TRUE(screen->accArray.empty());
+    EXPECT_TRUE(record("O1")) << "records stay";
+}
+
+TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinkedCard) {
+    // The bank from March 2022; a debit card in euros drawing on it.
+    rec("Y1", "0", "2", 1000, at(2022, 3, 10));
+    rec("Y2", "1", "2", 200, at(2023, 6, 10));
+    rec("Y3", "7", "2", 50, at(2024, 2, 10));
+    rec("Y4", "1", "2", 100, at(2024, 3, 5));
+    auto check = account("CHECK", "Euro card", "3", 10);
+    check->setCardAssetUid(std::string("2"));
+    check->setCurrencyUid(std::string("USD_EUR"));
+    auto k = rec("K1", "1", "CHECK", 20, at(2024, 3, 8));
+    k->setAmount(30);  // 20 euros are 30 dollars
+    save();
+
+    run("tab 2");
+    run("tap Bank Accounts");
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    // The year rows, newest first: 2025 has a balance (it carries on).
+    Texts years;
+    for (const auto& y : detail->arrayYearData)
+        years.push_back(std::to_string(y.intStartDate) + ":" + std::to_string(int(y.cumulativeAmount)));
+    EXPECT_EQ(years, (Texts{"2025:730", "2024:730", "2023:800", "2022:1000"}));
+    // March 2024: 1000 - 200 + 50 - 100 - 20 (the card's 20 as account money).
+    const InOutMoney* march = nullptr;
+    for (const auto& m : detail->arrayMonthData)
+        if (m.intDpDate == 20240301) march = &m;
+    ASSERT_TRUE(march);
+    EXPECT_DOUBLE_EQ(march->outmoney, 120);
+    EXPECT_DOUBLE_EQ(march->cumulativeAmount, 730);
+    EXPECT_EQ(detail->arrayMonthData.size(), 12u);
+    // The daily list: the card's record converted by the bank's rate (30 $).
+    ASSERT_EQ(detail->dpBalanceRows.size(), 2u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "K1");
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, 720);
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[1].cumulativeAmount, 750);
+    EXPECT_EQ(detail->summaryValues(), (Texts{"0.00", "120.00", "-120.00", "730.00"}));
+
+    // The month picker from the middle of the period bar: February.
+    detail->didSelectPeriodViewCenter(*detail->periodView);
+    settle();
+    ASSERT_TRUE(detail->kMonthView);
+    detail->didSelectMonth(202402);
+    settle();
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "Y3");
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, 850);
+    if (auto picker = std::dynamic_pointer_cast<HMonthView>(detail->kMonthView)) picker->close();
+
+    // The annual tab, then a year row into its months, a month into its days.
+    run("tap Annually");
+    EXPECT_EQ(detail->summaryValues()[3], "null");
+    auto& table = *detail->tableSubView;
+    detail->didSelectRowAtIndexPath(table, {0, 2});  // 2023
+    settle();
+    EXPECT_EQ(detail->tabIndex, 1);
+    EXPECT_EQ(detail->selectedYear, 2023);
+    EXPECT_EQ(detail->summaryValues(), (Texts{"0.00", "200.00", "-200.00", "800.00"}));
+    detail->didSelectRowAtIndexPath(table, {0, 6});  // June 2023
+    settle();
+    EXPECT_EQ(detail->tabIndex, 0);
+    EXPECT_EQ(detail->dayCalcInt, 20230601);
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, 800);
+
+    // The add button opens the entry screen on the account; a record opens
+    // in it too.
+    run("tap Add");
+    auto entry = top<MoneyInputViewCon>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->selectedAsset, asset("2"));
+    run("back");
+    detail->didSelectRowAtIndexPath(*detail->txTableView, {0, 0});
+    settle();
+    ASSERT_TRUE(top<MoneyInputViewCon>());
+    run("back");
+
+    // The pen opens the editor on the account, the chart the graph.
+    run("tap \uF304");
+    EXPECT_TRUE(top<AccAddViewCon>());
+    run("back");
+    run("tap \uF080");
+    EXPECT_TRUE(top<AccountGraphView>());
+
+    // Deleting from the editor opened here returns to the accounts list;
+    // the account's records stay.
+    run("back");
+    run("tap \uF304");
+    run("tap \uF1F8");
+    answer("Yes");
+    EXPECT_TRUE(top<AccountMainView>());
+    EXPECT_EQ(asset("2")->isDel(), mb::IsDel::Deleted);
+    EXPECT_TRUE(record("Y1"));
+}
+
+TEST_F(AccountScreensTest, ACardWithALateSettlementDayShowsItsCycle) {
+    // Settlement on the 14th: today (20 March) lies in 14 March - 13 April.
+    asset("3")->setCard_DayFin(std::string("14"));
+    rec("C1", "1", "3", 70, at(2024, 3, 15));
+    rec("C2", "1", "3", 30, at(2024, 4, 2));
+    rec("C0", "1", "3", 5, at(2024, 3, 13));  // the cycle before
+    save();
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    ASSERT_EQ(detail->dpBalanceRows.size(), 2u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "C2");
+    EXPECT_DOUBLE_EQ(detail->dpBalanceRows[0].cumulativeAmount, -105);
+    EXPECT_EQ(detail->summaryValues(), (Texts{"0.00", "100.00", "-100.00", "-105.00"}));
+    // One cycle back: the 5 of 13 March alone.
+    detail->didSelectPeriod(*detail->periodView, PeriodView::kLeftTag);
+    settle();
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "C0");
+}
+
+TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
+    auto food = insert<CategoryMO>("FOOD");
+    food->setName(std::string("Food"));
+    food->setDoType(1);
+    food->setStatus(0);
+    food->setIsDel(0);
+    auto lunch = insert<CategoryMO>("LUNCH");
+    lunch->setName(std::string("Lunch"));
+    lunch->setPUid(std::string("FOOD"));
+    lunch->setDoType(1);
+    lunch->setStatus(2);
+    lunch->setIsDel(0);
+    rec("E1", "1", "2", 10, at(2024, 3, 2), "FOOD");
+    rec("E2", "1", "2", 15, at(2024, 3, 3), "LUNCH");
+    rec("E3", "1", "2", 7, at(2024, 3, 4), "-2");
+    rec("E4", "1", "2", 5, at(2024, 3, 4), "NOSUCH");
+    rec("T1", "3", "2", 40, at(2024, 3, 5))->setToAssetUid(std::string("3"));
+    rec("T2", "4", "2", 25, at(2024, 3, 6))->setToAssetUid(std::string("3"));
+    save();
+    CommonData::ReloadAppDataCategory();
+    const auto b = makeAccountGraphBreakdown(
+        InOutComeRepository().listInOutCome({asset("2")}, {}, {}, at(2024, 3, 1), at(2024, 3, 31)));
+    ASSERT_EQ(b.expense.size(), 2u);
+    EXPECT_EQ(b.expense[0].name, "Food");
+    EXPECT_DOUBLE_EQ(b.expense[0].money, 25);
+    EXPECT_DOUBLE_EQ(b.expense[1].money, 7);
+    EXPECT_DOUBLE_EQ(b.cateOutMoney, 37) << "the unknown category counts in the total only";
+    ASSERT_EQ(b.moveOut.size(), 1u);
+    EXPECT_EQ(b.moveOut[0].name, "Credit Card");
+    EXPECT_DOUBLE_EQ(b.moveOut[0].money, 40);
+    ASSERT_EQ(b.moveIn.size(), 1u);
+    EXPECT_DOUBLE_EQ(b.moveIn[0].money, 25);
+    EXPECT_TRUE(b.diff.empty());
+
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
+    settle();
+    EXPECT_NE(console->screen().find("Food"), std::string::npos) << console->screen();
+    auto graph = top<AccountGraphView>();
+    ASSERT_TRUE(graph);
+    // The period button: years start again on this year; the left arrow
+    // shows the year before, which has nothing.
+    graph->periodTypeChosen(2);
+    settle();
+    EXPECT_EQ(graph->dpType, 4);
+    EXPECT_EQ(graph->selectedDayInt / 10000, 2024);
+    EXPECT_DOUBLE_EQ(graph->breakdown.cateOutMoney, 37);
+    graph->didSelectPeriod(*graph->periodView, PeriodView::kLeftTag);
+    settle();
+    EXPECT_EQ(graph->selectedDayInt / 10000, 2023);
+    EXPECT_TRUE(graph->breakdown.empty());
+}
+
+TEST_F(AccountScreensTest, SettingsListsReorderFlagAndChooseCardAccounting) {
+    for (int i = 0; i < 3; ++i)
+        account(("B" + std::to_string(i)).c_str(), ("Bank " + std::to_string(i)).c_str(), "1", 10 + i);
+    save();
+    run("tab 3");
+    run("tap Account settings");
+    auto menu = std::dynamic_pointer_cast<SettingAccViewCon>(
+        std::dynamic_pointer_cast<ui::NavigationController>(app->tabBarViewController()->selectedViewController())
+            ->topViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->rowTitles().size(), 6u);
+    menu->setCardAccounting(1);
+    settle();
+    EXPECT_EQ(mb::DelegateSettings::shared().cardCashbookStr, "1");
+
+    auto more = std::dynamic_pointer_cast<ui::NavigationController>(
+        app->tabBarViewController()->selectedViewController());
+    auto list = AccountSettingTypeViewController::initAccountTypeSetting(mb::accounts::kSettingAccountList);
+    more->pushViewController(list, false);
+    settle();
+    // The bank group: Bank Accounts, Bank 0, Bank 1, Bank 2.
+    int bank = -1;
+    for (std::size_t s = 0; s < list->sections.size(); ++s)
+        if (list->sections[s].group->uid() == "1") bank = static_cast<int>(s);
+    ASSERT_GE(bank, 0);
+    ASSERT_EQ(list->sections[bank].rows.size(), 4u);
+    // The second below the fourth: odd places by position, the moved one
+    // the even place after the fourth.
+    auto moved = list->sections[bank].rows[1].asset;
+    auto fourth = list->sections[bank].rows[3].asset;
+    ASSERT_TRUE(list->moveAccount({bank, 1}, {bank, 3}));
+    EXPECT_EQ(moved->Order(), fourth->Order() + 1);
+    EXPECT_EQ(fourth->Order() % 2, 1);
+    EXPECT_EQ(asset("1")->Order() % 2, 1);
+
+    // A tap opens the account in the editor (from the settings list).
+    list->didSelectRowAtIndexPath(*list->tableSubView, {bank, 0});
+    settle();
+    auto editor = std::dynamic_pointer_cast<AccAddViewCon>(more->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->accAddViewType, mb::accounts::kAccountEditorSetting);
+    // Deleting from there goes one screen back, to the list.
+    run("tap \uF1F8");
+    answer("Yes");
+    EXPECT_EQ(more->topViewController(), list);
+    EXPECT_EQ(editor->asset->isDel(), mb::IsDel::Deleted);
+
+    // Transfers as expenses: a first-run bank group's account only once
+    // flagged, a user's ordinary group's always.
+    auto own = insert<AssetGroup>("G-OWN");
+    own->setAssetGroupName("Own");
+    own->setStatus(0);
+    own->setOrder(50);
+    own->setIsDel(0);
+    account("SAVE", "Savings jar", "G-OWN", 30);
+    save();
+    auto transfers = AccountSettingTypeViewController::initAccountTypeSetting(
+        mb::accounts::kSettingTransferExpense);
+    more->pushViewController(transfers, false);
+    settle();
+    auto listed = [&](const std::string& uid) {
+        for (const auto& section : transfers->sections)
+            for (const auto& row : section.rows)
+                if (row.asset && row.asset->uid() == uid) return true;
+        return false;
+    };
+    EXPECT_TRUE(listed("SAVE"));
+    EXPECT_FALSE(listed("B1")) << "an unflagged account of the first-run bank group";
+    asset("B1")->setTransferExpense(1);
+    save();
+    transfers->reloadViewController();
+    EXPECT_TRUE(listed("B1"));
+    transfers->toggleFlag(asset("SAVE"));
+    EXPECT_EQ(asset("SAVE")->transferExpense(), 1);
+    more->popViewControllerAnimated(false);
+    settle();
+
+    auto totals = AccountSettingTypeViewController::initAccountTypeSetting(mb::accounts::kSettingTotals);
+    more->pushViewController(totals, false);
+    settle();
+    totals->toggleFlag(asset("2"));
+    EXPECT_EQ(asset("2")->isReflect(), 1);
+    totals->toggleFlag(asset("2"));
+    EXPECT_EQ(asset("2")->isReflect(), 0);
+}
+
+// Pictures of the account screens for people to look at, light and dark,
+// written to <build>/tests/accounts/gallery as <Screen>_<mode>.png; each
+// must be the window's size and not blank.
+TEST_F(AccountScreensTest, GalleryOfTheAccountScreens) {
+    const std::filesystem::path folder = MB_GALLERY_DIR;
+    std::filesystem::create_directories(folder);
+    auto check = account("CHECK", "Check card", "3", 10);
+    check->setCardAssetUid(std::string("2"));
+    account("OLD", "Old bank", "1", 20)->setIsDel(mb::IsDel::Deleted);
+    rec("Y1", "0", "2", 1000, at(2023, 3, 10));
+    rec("Y2", "1", "2", 200, at(2024, 2, 10));
+    rec("Y3", "1", "2", 45.5, at(2024, 3, 5));
+    rec("K1", "1", "CHECK", 20, at(2024, 3, 8));
+    rec("T1", "3", "2", 40, at(2024, 3, 9))->setToAssetUid(std::string("3"));
+    save();
+    for (const char* mode : {"LIGHT", "DARK"}) {
+        fnd::UserDefaults::standardUserDefaults().setObject(mode, "appThemeMode");
+        auto shoot = [&](const std::string& screen) {
+            mbtest::pump(0.5);
+            app->window()->layoutIfNeeded();
+            const auto path = folder / (screen + "_" + (std::string(mode) == "DARK" ? "dark" : "light") + ".png");
+            ASSERT_TRUE(ui::renderToPng(*app->window(), path, 1)) << path;
+            cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+            EXPECT_EQ(cairo_image_surface_get_width(png), 390) << path;
+            EXPECT_EQ(cairo_image_surface_get_height(png), 844) << path;
+            cairo_surface_destroy(png);
+        };
+        run("tab 2");
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+        run("tap Bank Accounts");
+        shoot("AccountDetailView_Daily");
+        run("tap Annually");
+        shoot("AccountDetailView_Annual");
+        run("tap \uF080");
+        shoot("AccountGraphView");
+        run("back");
+        run("tap \uF304");
+        shoot("AccAddViewCon_Edit");
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+        run("tap Credit Card");
+        run("tap \uF304");
+        shoot("AccAddViewCon_CreditCard");
+        nav()->popToRootViewControllerAnimated(false);
+        run("tab 3");
+        run("tap Account settings");
+        shoot("SettingAccViewCon");
+        run("tap Account groups");
+        shoot("AccGroupSetViewCon");
+        run("tap Credit Cards");
+        shoot("AccGroupAddViewCon");
+        run("back");
+        run("back");
+        run("tap Include in totals");
+        shoot("AccountSettingTypeViewController_Totals");
+        run("back");
+        run("tap Deleted accounts");
+        shoot("DeleteAssetViewController");
+        auto more = std::dynamic_pointer_cast<ui::NavigationController>(
+            app->tabBarViewController()->selectedViewController());
+        more->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
+}  // namespace
+}  // namespace accountstest
