@@ -1,6 +1,7 @@
 #include "app/AppWiring.h"
 
 #include "accounts/AccountsServices.h"
+#include "records/RecordsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
@@ -34,7 +35,8 @@ namespace {
 // The last-fill stamps of the records tab's paged views.
 constexpr const char* kPagerLoadStamps[] = {"LastDateLoad_ThreePageTxTableView",
                                             "LastDateLoad_ThreePageCalendarTxView",
-                                            "LastDateLoad_ThreePageWeekMonthSumView"};
+                                            "LastDateLoad_ThreePageWeekMonthSumView",
+                                            "LastLeftRightMove4"};
 
 // A stored change makes the paged views fill again when next shown: their
 // stamps are dated an hour back. The views may not exist yet, so the shell
@@ -104,6 +106,7 @@ void installServices() {
         FavRepository().deleteAll();
     };
     AccountsServices::install(s);
+    RecordsServices::install(s);
 }
 
 }  // namespace AppWiring

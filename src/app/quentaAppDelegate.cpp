@@ -136,6 +136,13 @@ void installShellServices() {
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
+    s.checkNotification = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->checkNotification();
+    };
+    s.cashbookDate = []() -> std::string {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->cashbookDate() : std::string();
+    };
     s.resetDataAllNotCategory = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
     };

@@ -214,6 +214,22 @@ std::vector<AssetCount> InOutComeRepository::countTxListGroupByAsset(const Asset
     return rows;
 }
 
+std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate start,
+                                                                      OptDate end) {
+    std::vector<KindAccountsSum> rows;
+    if (!start || !end) return rows;
+    Sql sql;
+    sql.add("SELECT I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
+    sql.live().window(start, end);
+    sql.add(" AND I.ZDO_TYPE IN ")
+        .list({RecordKind::Income.text(), RecordKind::Expense.text(), RecordKind::TransferOut.text()});
+    sql.add(" GROUP BY I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
+    store::Statement st = sql.prepare(rawDB());
+    while (st.ok() && st.next())
+        rows.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnDouble(3)});
+    return rows;
+}
+
 std::vector<CategorySum> InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
                                                                    const Strings& doTypes,
                                                                    OptDate start, OptDate end) {
