@@ -197,6 +197,22 @@ void InOutRootViewController::showFilterViewControl() {
         "LastDateLoad_ThreePageWeekMonthSumView");
 }
 
+void InOutRootViewController::didSelectInOutComeShow(CommonFilter::IdList inCategoryIds,
+                                                     CommonFilter::IdList outCategoryIds,
+                                                     CommonFilter::IdList assetIds,
+                                                     CommonFilter::IdList categoryAssetIds,
+                                                     int pDayCalcInt) {
+    dayCalcInt = pDayCalcInt;
+    auto copy = [](const CommonFilter::IdList& ids) {
+        return std::make_shared<CommonFilter::Ids>(ids ? *ids : CommonFilter::Ids{});
+    };
+    CommonFilter::setFilter(copy(inCategoryIds), copy(outCategoryIds), copy(assetIds),
+                            copy(categoryAssetIds));
+    if (CommonFilter::isFilter() && tabAction == "summary") selectTabView->selectTabByIndex(0, false);
+    view()->setNeedsLayout();
+    topNaviBarSegment();
+}
+
 void InOutRootViewController::didCloseFilter() {
     CommonFilter::removeFilter();
     viewFilterTextHidden(true);

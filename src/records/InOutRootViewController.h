@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "records/ThreePageTxTableView.h"
 #include "records/TxTabView.h"
+#include "search/CommonFilter.h"
 #include "storage/InOutValues.h"
 
 class MoneyInputViewCon;
@@ -81,6 +82,11 @@ class InOutRootViewController : public BaseViewController,
     void searchViewControl();
     void disMissFilterViewController();
     void didCloseFilter();
+    // The filter screen applied: the day and the income category, expense
+    // category, account and category-account ids.
+    void didSelectInOutComeShow(CommonFilter::IdList inCategoryIds, CommonFilter::IdList outCategoryIds,
+                                CommonFilter::IdList assetIds, CommonFilter::IdList categoryAssetIds,
+                                int pDayCalcInt);
     void showMultiSelectViewForList();
     // The entry screen on a new record (mode, kind, back type) or on a
     // record, pushed onto the tab's stack.

@@ -92,7 +92,7 @@ class RecordsTabTest : public apptest::AppTest {
 
     std::string run(const std::string& line) {
         const auto outcome = console->execute(line);
-        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error;
+        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console->screen();
         settle();
         return console->screen();
     }
@@ -224,9 +224,11 @@ TEST_F(RecordsTabTest, TheCarryOverRowComesLastInTheFirstDayAndCountsInTheTotals
 }
 
 TEST_F(RecordsTabTest, FilterModeOffersThreeSubTabsAndEndsWithTheCloseButton) {
-    CommonFilter::setFilter(nullptr, std::make_shared<CommonFilter::Ids>(CommonFilter::Ids{RecordBook::FOOD}),
-                            nullptr, nullptr);
     auto tab = show();
+    tab->didSelectInOutComeShow(nullptr, std::make_shared<CommonFilter::Ids>(CommonFilter::Ids{RecordBook::FOOD}),
+                                nullptr, nullptr, 20240201);
+    tab->reloadViewController();
+    settle();
     EXPECT_EQ(tab->selectTabView->arrayNames, (Keys{"day", "calendar", "month"}));
     EXPECT_EQ(days(), (std::vector<Day>{{"20240210", {"R11"}, 0, 15}}));
     EXPECT_EQ(totals(), (Keys{"0.00", "15.00", "-15.00"}));
@@ -252,14 +254,15 @@ TEST_F(RecordsTabTest, TheTimeSettingOrdersADaysRows) {
         EXPECT_EQ(days()[1].rows, c.rows) << "setting " << c.setting;
     }
     // Setting 1 shows each row's time.
-    EXPECT_TRUE(shows("8:00 AM Wallet") || shows("08:00 Wallet")) << console->screen();
+    const std::string screen = console->screen();
+    EXPECT_NE(screen.find("text=\"8:00"), std::string::npos) << screen;
 }
 
 // ---- periods ----------------------------------------------------------------
 
 TEST_F(RecordsTabTest, PeriodArrowsMoveOnePeriodAndRecentreAtBothEnds) {
     auto tab = show();
-    run("tap " + tab->periodView->rightButton()->accessibilityLabel());
+    run("tap " + tab->periodView->rightButton()->currentTitle().value_or("?"));
     EXPECT_EQ(tab->dayCalcInt, 20240301);
     EXPECT_EQ(totals(), (Keys{"25.00", "10.00", "15.00"}));
     // Back past the start of the pages: the pager re-centres and the
@@ -467,7 +470,7 @@ TEST_F(BulkEditTest, ContentOfWhiteSpaceIsRefusedAndATextIsTrimmed) {
     auto bar = select({"R11", "R14"});
     EXPECT_FALSE(bar->applyContent("   "));
     EXPECT_TRUE(book->record("R11")->Content().empty());
-    bar = select({"R11", "R14"});
+    EXPECT_TRUE(bar->presentingViewController()) << "the bar stays";
     EXPECT_TRUE(bar->applyContent("  Groceries "));
     settle();
     EXPECT_EQ(book->record("R11")->Content(), "Groceries");
