@@ -11,7 +11,6 @@
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "foundation/ui/PopUpUrlUtil.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -28,9 +27,12 @@ constexpr int kLastStep = 10;
 constexpr double kNoAnswerDelay = 0.1;
 constexpr double kUpdateCheckDelay = 0.01;
 constexpr double kExitDelay = 3;
-// The info key listing the hosts (comma-separated) whose notice addresses
-// may open; a notice names its address, which the server controls.
-constexpr const char* kNoticeHostsKey = "NoticeLinkHosts";
+// The hosts (comma-separated) whose notice addresses may open: a build
+// setting, because a notice names its address and the server controls it.
+#ifndef MB_NOTICE_LINK_HOSTS
+#define MB_NOTICE_LINK_HOSTS ""
+#endif
+constexpr const char* kNoticeHosts = MB_NOTICE_LINK_HOSTS;
 
 void postNextStep() { fnd::NotificationCenter::defaultCenter().post(kNextStep); }
 
@@ -40,16 +42,13 @@ void postNextStepAfter(double seconds) { fnd::RunLoop::main().after(seconds, pos
 
 namespace mb::records {
 
-// Whether a notice's address may open: https only, to one of the listed
-// hosts (exactly, or a sub-domain of one).
-bool isTrustedNoticeAddress(const std::string& address) {
+bool isTrustedNoticeAddress(const std::string& address, const std::string& list) {
     constexpr std::string_view scheme = "https://";
     if (address.compare(0, scheme.size(), scheme) != 0) return false;
     std::string host = address.substr(scheme.size());
     host = host.substr(0, host.find_first_of("/?#"));
     if (host.find('@') != std::string::npos || host.find(':') != std::string::npos) return false;
     for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string list = fnd::Bundle::mainBundle().objectForInfoDictionaryKey(kNoticeHostsKey);
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
@@ -192,7 +191,7 @@ void InOutRootViewController::showMainBanner() {
     auto banner = std::dynamic_pointer_cast<NoticeBanner>(noticeMainBanner);
     if (!banner) {
         banner = std::make_shared<NoticeBanner>(type, [url] {
-            if (mb::records::isTrustedNoticeAddress(url))
+            if (mb::records::isTrustedNoticeAddress(url, kNoticeHosts))
                 PopUpUrlUtil::presentSafariWithUrl(url);
             else
                 fnd::Log::warning(kTag, "notice address not opened");

@@ -89,6 +89,30 @@ void sortRows(std::vector<Row>& rows, int inputTimeType) {
     });
 }
 
+// The local day of a date, worked out with the calendar once per day: the
+// entries come in date order, so most share the day of the one before.
+struct DayClock {
+    std::string key;
+    double start = 0, end = -1;
+    bool plainDay = false;  // 24 hours long: times of day are plain arithmetic
+
+    void moveTo(fnd::Date date) {
+        const double t = date.timeIntervalSinceReferenceDate();
+        if (t >= start && t < end) return;
+        const int day = DateHelper::intDefault(date);
+        key = std::to_string(day);
+        const fnd::Date first = DateHelper::dateFromInt(day).value_or(date);
+        start = first.timeIntervalSinceReferenceDate();
+        end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
+        plainDay = end - start == 86400;
+    }
+    int hourMinute(fnd::Date date) const {
+        if (!plainDay) return DateHelper::hour(date) * 100 + DateHelper::minute(date);
+        const int minutes = static_cast<int>((date.timeIntervalSinceReferenceDate() - start) / 60);
+        return minutes / 60 * 100 + minutes % 60;
+    }
+};
+
 std::string accountName(const std::string& uid) {
     auto a = CommonData::assetByUid(uid);
     return a ? a->NicName() : Util::AssetNameException();
@@ -183,12 +207,17 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     const int sumType =
         tableViewType == kTypeRecordsTab ? CommonData::kSumTypePeriod : CommonData::kSumTypeList;
     const std::size_t count = std::min(entries.size(), kMaxEntries);
+    DayClock clock;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& entry = entries[i];
         const fnd::Date date = entryDate(entry);
         const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&entry);
-        auto& section =
-            sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm") : std::string());
+        clock.moveTo(date);
+        TxTableViewHeaderModel* found = nullptr;
+        if (auto at = byKey.find(clock.key); at != byKey.end()) found = &sections[at->second];
+        auto& section = found ? *found
+                              : sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm")
+                                                        : std::string());
         const int code = record ? CommonData::displayDoTypeByInOutCome(**record, sumType)
                                 : std::atoi(std::get<CarryoverRow>(entry).doType.c_str());
         if (code == CommonData::kNotCounted) continue;
@@ -199,7 +228,7 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
             row.rowData = std::get<CarryoverRow>(entry);
         row.cumAmountStr = i < cum.size() ? cum[i] : std::string();
         row.newDoType = code;
-        row.hourMinute = DateHelper::hour(date) * 100 + DateHelper::minute(date);
+        row.hourMinute = clock.hourMinute(date);
         row.type = record ? Row::kRecord : Row::kCarryover;
         if (record) {
             row.utime = (*record)->utime();

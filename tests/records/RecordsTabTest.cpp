@@ -26,6 +26,7 @@
 #include "platform/ui/Window.h"
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
+#include "records/NoticeBanner.h"
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableViewCell.h"
 #include "entry/EntryCodes.h"
@@ -475,6 +476,37 @@ TEST_F(BulkEditTest, ContentOfWhiteSpaceIsRefusedAndATextIsTrimmed) {
     settle();
     EXPECT_EQ(book->record("R11")->Content(), "Groceries");
     EXPECT_EQ(book->record("R14")->Content(), "Groceries");
+}
+
+// ---- start-up chain and banner ------------------------------------------------
+
+TEST_F(RecordsTabTest, TheStartUpChainRunsToItsEndOnceAndEndsTheFirstRun) {
+    fnd::UserDefaults::standardUserDefaults().setObject(std::string("YES"), "isFirstApp");
+    auto tab = show();
+    tab->isStartChecked = 0;
+    fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+    mbtest::pump(3);
+    EXPECT_EQ(tab->isStartChecked, 10);
+    EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey("isFirstApp"), "NO");
+}
+
+TEST(NoticeAddress, OpensOnlyOverHttpsToTheListedHosts) {
+    const std::string hosts = "notice.example.org,example.net";
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {{"https://notice.example.org/a?b", true},
+                 {"https://www.example.net/x", true},
+                 {"https://example.net", true},
+                 {"http://notice.example.org/a", false},
+                 {"https://evil.org/notice.example.org", false},
+                 {"https://notice.example.org.evil.org/", false},
+                 {"https://notice.example.org@evil.org/", false},
+                 {"https://badexample.net/", false},
+                 {"javascript:alert(1)", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mb::records::isTrustedNoticeAddress(c.address, hosts), c.opens) << c.address;
+    EXPECT_FALSE(mb::records::isTrustedNoticeAddress("https://notice.example.org/", ""));
 }
 
 // ---- pictures -------------------------------------------------------------------
