@@ -36,6 +36,7 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
+#include "storage/Memo.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
@@ -222,6 +223,19 @@ TEST_F(RecordsTabTest, TheCarryOverRowComesLastInTheFirstDayAndCountsInTheTotals
     show();
     EXPECT_EQ(days(), (std::vector<Day>{{"20240216", {"R14"}, 0, 12}}));
     EXPECT_EQ(totals(), (Keys{"0.00", "12.00", "-12.00"}));
+}
+
+TEST_F(RecordsTabTest, ADayWithOnlyAMemoGetsASectionWithoutTotals) {
+    auto memo = std::dynamic_pointer_cast<Memo>(context().insertObject(Memo::kEntityName, "M1"));
+    memo->setTitle("Call the bank");
+    memo->setMemoTime(DateHelper::timeIntervalMillisecond(RecordBook::at(2, 12, 9)));
+    memo->setIsDel(0);
+    ASSERT_TRUE(context().save());
+    show();
+    const auto d = days();
+    ASSERT_EQ(d.size(), 6u);
+    EXPECT_EQ(d[3], (Day{"20240212", {"memo"}, 0, 0}));
+    EXPECT_TRUE(shows("Call the bank"));
 }
 
 TEST_F(RecordsTabTest, FilterModeOffersThreeSubTabsAndEndsWithTheCloseButton) {
