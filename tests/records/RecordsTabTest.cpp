@@ -525,13 +525,16 @@ TEST(NoticeAddress, OpensOnlyOverHttpsToTheListedHosts) {
 
 // ---- pictures -------------------------------------------------------------------
 
-TEST_F(RecordsTabTest, Pictures) {
+TEST_F(BulkEditTest, Pictures) {
     const std::filesystem::path dir = MB_GALLERY_DIR;
     std::filesystem::create_directories(dir);
     mb::DelegateSettings::shared().nextMonth = "1";
     show();
     run("screenshot " + (dir / "InOutRootViewController.png").string());
-    EXPECT_TRUE(std::filesystem::exists(dir / "InOutRootViewController.png"));
+    select({"R11", "R14"});
+    run("screenshot " + (dir / "MultiSelectView.png").string());
+    for (const char* name : {"InOutRootViewController.png", "MultiSelectView.png"})
+        EXPECT_GT(std::filesystem::file_size(dir / name), 10000u) << name;
 }
 
 }  // namespace
