@@ -235,8 +235,9 @@ class InOutComeRepository : public BaseRepository {
                                                     OptDate start, OptDate end);
     // One row per category uid, the total of `amount`.
     // The live income, expense and outgoing transfer legs of the days,
-    // summed by kind and pair of accounts: the period figures of a list
-    // without reading its records (CommonData::displayDoType classes each).
+    // summed by kind and, where the kind's class depends on them, by pair of
+    // accounts (empty uids otherwise): the period figures of a list without
+    // reading its records (CommonData::displayDoType classes each row).
     std::vector<KindAccountsSum> sumByKindAndAccounts(OptDate start, OptDate end);
     std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
                                                   OptDate start, OptDate end);

@@ -8,9 +8,14 @@
 #include <map>
 #include <set>
 
+#include "foundation/DelegateSettings.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
 #include "storage/InOutComeRepository.h"
+
+#include "foundation/DelegateSettings.h"
+#include "platform/foundation/Text.h"
 #include "storage/InOutComeRepositorySupport.h"
 #include "storage/QuentaModel.h"
 #include "storage/RawSql.h"
@@ -218,15 +223,25 @@ std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate s
                                                                       OptDate end) {
     std::vector<KindAccountsSum> rows;
     if (!start || !end) return rows;
-    Sql sql;
-    sql.add("SELECT I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
-    sql.live().window(start, end);
-    sql.add(" AND I.ZDO_TYPE IN ")
-        .list({RecordKind::Income.text(), RecordKind::Expense.text(), RecordKind::TransferOut.text()});
-    sql.add(" GROUP BY I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID");
-    store::Statement st = sql.prepare(rawDB());
-    while (st.ok() && st.next())
-        rows.push_back({st.columnText(0), st.columnText(1), st.columnText(2), st.columnDouble(3)});
+    // Incomes count whatever their account, and so do expenses unless card
+    // spending counts when the card is paid: those sums read the date index
+    // alone. Only the transfer legs (and then the expenses) need their
+    // accounts from the table.
+    const bool byCard = fnd::text::intValue(mb::DelegateSettings::shared().cardCashbookStr) == 1;
+    auto group = [&](const std::string& kind, bool byAccounts) {
+        Sql sql;
+        sql.add(byAccounts ? "SELECT I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT)"
+                           : "SELECT '', '', TOTAL(I.ZAMOUNT)");
+        sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
+        sql.add(" AND I.ZDO_TYPE = ").value(kind);
+        if (byAccounts) sql.add(" GROUP BY I.ZASSETUID, I.ZTOASSETUID");
+        store::Statement st = sql.prepare(rawDB());
+        while (st.ok() && st.next())
+            rows.push_back({kind, st.columnText(0), st.columnText(1), st.columnDouble(2)});
+    };
+    group(RecordKind::Income.text(), false);
+    group(RecordKind::Expense.text(), byCard);
+    group(RecordKind::TransferOut.text(), true);
     return rows;
 }
 
