@@ -162,6 +162,15 @@ TEST_F(RecordsTabTest, OpensOnTheRecordsTabWithThisMonthsDaysAndTotals) {
         EXPECT_TRUE(shows(t)) << t << "\n" << console->screen();
 }
 
+TEST_F(RecordsTabTest, UnderCardAccountingTheCardsPaymentCountsInsteadOfItsSpending) {
+    mb::DelegateSettings::shared().cardCashbookStr = "1";
+    show();
+    // February: the Visa lunch (12) leaves the spending, the payment into
+    // the Visa (30) joins it.
+    EXPECT_EQ(totals(), (Keys{"5.00", "45.00", "-40.00"}));
+    EXPECT_EQ(days()[2], (Day{"20240214", {"T2-out"}, 0, 30}));
+}
+
 struct PeriodCase {
     const char* name;
     int periodType;
