@@ -234,7 +234,9 @@ std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate s
                            : "SELECT '', '', TOTAL(I.ZAMOUNT)");
         sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
         sql.add(" AND I.ZDO_TYPE = ").value(kind);
-        if (byAccounts) sql.add(" GROUP BY I.ZASSETUID, I.ZTOASSETUID");
+        // "+" keeps the grouping off the account index, so the window is a
+        // range of the date index (a week would otherwise walk every account).
+        if (byAccounts) sql.add(" GROUP BY +I.ZASSETUID, +I.ZTOASSETUID");
         store::Statement st = sql.prepare(rawDB());
         while (st.ok() && st.next())
             rows.push_back({kind, st.columnText(0), st.columnText(1), st.columnDouble(2)});
