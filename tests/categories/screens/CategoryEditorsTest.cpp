@@ -233,7 +233,8 @@ TEST_F(CategoryEditorsTest, MoveBetweenParents) {
     EXPECT_EQ(depth(), 2u);
     EXPECT_TRUE(find(fnd::format("%@(%d)", housing->Name(), static_cast<int>(housingSubs + 5))))
         << screenText();
-    EXPECT_FALSE(find(transport->Name()));
+    // No longer a row of its own (its name still shows among Housing's).
+    EXPECT_FALSE(find("label=\"Edit " + transport->Name() + "\"")) << screenText();
 }
 
 TEST_F(CategoryEditorsTest, DeleteKeepsRecordsAndTakesSubCategoriesWhenOn) {

@@ -151,7 +151,14 @@ TEST_F(DesktopWindowTest, TheWindowShowsTheToolkitsPictureAndIdleCostsNoFrames) 
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->differences(*expected), 0u);
 
-    const uint64_t frames = shown->frameCount();
+    // A loaded display server may still send an exposure after the first
+    // picture: idle starts once no frame came for a while.
+    uint64_t frames = shown->frameCount();
+    for (int i = 0; i < 20; ++i) {
+        settle(0.3);
+        if (shown->frameCount() == frames) break;
+        frames = shown->frameCount();
+    }
     settle(0.5);
     EXPECT_EQ(shown->frameCount(), frames) << "nothing changed, nothing drawn";
     window->setBackgroundColor(ui::Color::black());
