@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan fuzz bench clean format
+.PHONY: all deps configure build run test test-asan fuzz bench screens clean format
 
 # The sanitizer build lives apart from the normal one. ASAN_TESTS names the
 # test programs to build and run there (empty: all of them).
@@ -56,6 +56,19 @@ fuzz: deps
 
 bench: build
 	scripts/run-bench $(BUILD_DIR)
+
+# Pictures of every screen registered in tools/screens, on a small generated
+# book, at the phone's size, in English and Korean, light and dark:
+# $(BUILD_DIR)/screens/<folder>/<Screen>_<language>_<mode>.png.
+SCREENS_DIR ?= $(BUILD_DIR)/screens
+
+screens: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target make-book screens-gallery
+	$(BUILD_DIR)/tools/make-book --home $(SCREENS_DIR)/book --records 300 --last-day 20260315 \
+	  --force > /dev/null
+	for language in en ko; do for mode in light dark; do \
+	  $(BUILD_DIR)/tools/screens/screens-gallery --book $(SCREENS_DIR)/book --out $(SCREENS_DIR) \
+	    --language $$language --mode $$mode || exit 1; done; done
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

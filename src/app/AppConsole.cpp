@@ -7,16 +7,14 @@
 #include <thread>
 
 #include "app/MyTabBarController.h"
+#include "app/TerminationSignals.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Control.h"
 #include "platform/ui/Dump.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Render.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/ViewQuery.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -26,14 +24,6 @@ std::string trim(const std::string& s) {
     if (b == std::string::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
-}
-
-// Visible views in drawing order (later ones lie on top).
-void collect(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::View>>& out) {
-    if (!view->isVisible()) return;
-    out.push_back(view);
-    for (const auto& sub : view->subviews())
-        if (view->dumpsSubview(*sub)) collect(sub, out);
 }
 
 bool parseDouble(const std::string& text, double& value) {
@@ -90,7 +80,7 @@ void AppConsole::wait(double seconds, const std::function<void()>& poll) {
         if (poll) poll();
         settle();
         const auto now = clock::now();
-        if (now >= end) break;
+        if (now >= end || TerminationSignals::requested()) break;
         const double left = std::chrono::duration<double>(end - now).count();
         fnd::RunLoop::main().runOnce(std::min(left, 0.05));
     }
@@ -156,60 +146,17 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
     return outcome;
 }
 
-std::shared_ptr<ui::View> AppConsole::find(const std::string& what) {
-    auto window = app_.window();
-    if (!window || what.empty()) return nullptr;
-    window->layoutIfNeeded();
-    std::vector<std::shared_ptr<ui::View>> views;
-    collect(window, views);
-    std::shared_ptr<ui::View> found;
-    if (what[0] == '#') {
-        char* end = nullptr;
-        const long tag = std::strtol(what.c_str() + 1, &end, 10);
-        if (!end || *end != '\0' || what.size() < 2) return nullptr;
-        for (const auto& v : views)
-            if (v->tag() == tag) found = v;
-        return found;
-    }
-    const std::string quoted = ui::quoteForDump(what);
-    for (const auto& v : views) {
-        if (v->accessibilityLabel() == what) {
-            found = v;
-            continue;
-        }
-        std::vector<std::string> fields;
-        v->describe(fields);
-        for (const auto& f : fields)
-            if (f == "text=" + quoted || f == "title=" + quoted) found = v;
-    }
-    return found;
-}
-
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
-    auto view = find(what);
-    if (!view) return failure("nothing on screen shows '" + what + "'");
-    if (ui::Touch::tap(*view)) return shown();
-    if (auto control = std::dynamic_pointer_cast<ui::Control>(view); control && control->tap())
-        return shown();
-    return failure("'" + what + "' does not take taps");
+    const auto done = ui::ViewQuery(app_.window()).tap(what);
+    if (!done.ok) return failure(done.error);
+    return shown();
 }
 
 AppConsole::Outcome AppConsole::type(const std::string& text) {
-    auto window = app_.window();
-    auto field =
-        window ? std::dynamic_pointer_cast<ui::TextField>(window->firstResponder()) : nullptr;
-    if (!field) {
-        // Without a focused field, the only visible one takes the text.
-        std::vector<std::shared_ptr<ui::View>> views;
-        if (window) collect(window, views);
-        for (const auto& v : views)
-            if (auto f = std::dynamic_pointer_cast<ui::TextField>(v)) field = f;
-    }
-    if (!field) return failure("no text field to type into");
-    const bool secure = field->isSecureTextEntry();
-    if (!field->typeText(text)) return failure("the text field refused the text");
+    const auto done = ui::ViewQuery(app_.window()).type(text);
+    if (!done.ok) return failure(done.error);
     Outcome outcome = shown();
-    if (secure) outcome.echo = std::string("type ") + kMask;
+    if (done.secure) outcome.echo = std::string("type ") + kMask;
     return outcome;
 }
 

@@ -49,7 +49,6 @@ class AppConsole {
     Outcome tab(const std::string& arg);
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);
-    std::shared_ptr<ui::View> find(const std::string& what);
 
     quentaAppDelegate& app_;
     std::ostream& out_;

@@ -1,4 +1,5 @@
 #include "app/AppWiring.h"
+#include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
 #include "records/RecordsServices.h"
@@ -7,16 +8,19 @@
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
 #include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
+#include "foundation/ui/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
+#include "storage/CloudSyncSeam.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
@@ -51,6 +55,20 @@ void ageThePagerStampsOnStoreChanges() {
     });
 }
 
+// The shell's list sheet: the action sheet of that look over the presenter.
+void presentListSheet(ui::ViewController& presenter, ListSheetType type,
+                      const std::vector<std::string>& rows, int selected,
+                      std::function<void(int index)> chosen) {
+    auto sheet = std::make_shared<HActionSheet>(
+        static_cast<int>(type), [chosen = std::move(chosen)](int row) {
+            if (chosen) chosen(row);
+        });
+    sheet->arrayNames = rows;
+    sheet->arrayKey = rows;
+    sheet->settingSelectedIndex(selected);
+    presenter.presentViewController(sheet, false);
+}
+
 }  // namespace
 
 void installServices() {
@@ -73,6 +91,10 @@ void installServices() {
     ageThePagerStampsOnStoreChanges();
 
     AppServices& s = AppServices::shared();
+    // The developer menu's message-parser regression check.
+    s.runTestCode = [](const std::string& label) {
+        if (label == "Test SMS") TestCode().pasteTest();
+    };
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.cleanCache = [] { CommonData::Clean(); };
     s.initMessageMacroSetting = [] { MessageMacroRepository().saveBasicMessageMacro(); };
@@ -105,8 +127,36 @@ void installServices() {
         RepeatTransactionRepository().deleteAll();
         FavRepository().deleteAll();
     };
+    s.presentListSheet = presentListSheet;
+    s.popUpUpdateNews = [](ui::ViewController& presenter) {
+        PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
+    };
     AccountsServices::install(s);
     RecordsServices::install(s);
+}
+
+std::vector<std::string> unwiredHooks() {
+    std::vector<std::string> names;
+    for (auto& name : AppServices::shared().unwiredHooks()) names.push_back("AppServices." + name);
+    const CloudSyncSeam& cloud = CloudSyncSeam::shared();
+    if (!cloud.syncRequest) names.emplace_back("CloudSyncSeam.syncRequest");
+    if (!cloud.syncDetal) names.emplace_back("CloudSyncSeam.syncDetal");
+    if (!cloud.sendLog) names.emplace_back("CloudSyncSeam.sendLog");
+    const LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
+    if (!loading.ShowLoadingWaiting) names.emplace_back("LoadingWaitingSeam.ShowLoadingWaiting");
+    if (!loading.HideLoadingWaiting) names.emplace_back("LoadingWaitingSeam.HideLoadingWaiting");
+    const MessageMacroSeam& macros = MessageMacroSeam::shared();
+    if (!macros.listOfUserCustom) names.emplace_back("MessageMacroSeam.listOfUserCustom");
+    if (!macros.listOfUpdate) names.emplace_back("MessageMacroSeam.listOfUpdate");
+    return names;
+}
+
+void logUnwiredHooks() {
+    const auto names = unwiredHooks();
+    if (names.empty()) return;
+    std::string line = std::to_string(names.size()) + " hooks unwired:";
+    for (const auto& name : names) line += " " + name;
+    fnd::Log::warning("wiring", line);
 }
 
 }  // namespace AppWiring

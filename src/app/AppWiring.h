@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Connects the shell's hooks and the lower layers' seams to the real
 // services of the subsystems built so far: the shared cache, the first-run
 // macros and tags, the loading overlay and the macro lists of the cache.
@@ -9,4 +12,8 @@
 // services call it too. Hooks of subsystems not built yet stay unset.
 namespace AppWiring {
 void installServices();
+// The hooks and seams still empty ("AppServices.syncAll", …), and the one
+// log line that names them (start-up writes it in debug builds).
+std::vector<std::string> unwiredHooks();
+void logUnwiredHooks();
 }

@@ -14,6 +14,7 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/HandOffChannel.h"
+#include "app/TerminationSignals.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/RunLoop.h"
@@ -153,6 +154,7 @@ bool runStream(AppConsole& console, bool interactive) {
         pollfd fds[1] = {{STDIN_FILENO, POLLIN, 0}};
         const int ready = ::poll(fds, 1, 50);
         AppConsole::settle();
+        if (TerminationSignals::requested()) return !failed;
         if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP))) continue;
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -187,7 +189,9 @@ bool runWindow(quentaAppDelegate& app) {
     }
     auto& loop = fnd::RunLoop::main();
     window->setCloseHandler([&loop] { loop.stop(); });
-    loop.run();
+    TerminationSignals::onRequest([&loop] { loop.stop(); });
+    if (!TerminationSignals::requested()) loop.run();
+    TerminationSignals::onRequest(nullptr);
     return true;
 }
 
@@ -197,7 +201,7 @@ bool runScriptFile(AppConsole& console, std::istream& in) {
     bool failed = false;
     int lineNumber = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while (!TerminationSignals::requested() && std::getline(in, line)) {
         if (executeLine(console, line, ++lineNumber, failed)) break;
     }
     return !failed;
@@ -234,9 +238,13 @@ int run(int argc, char** argv) {
             break;
     }
 
+    TerminationSignals::install();
     AppWiring::installServices();
     auto app = std::make_shared<quentaAppDelegate>();
     app->didFinishLaunchingWithOptions();
+#ifndef NDEBUG
+    AppWiring::logUnwiredHooks();
+#endif
     if (!app->storeStack()->managedObjectContext()) {
         const auto& why = app->storeStack()->openError();
         std::fprintf(stderr, "mirabook: the book in %s could not be opened: %s\n",
@@ -257,7 +265,7 @@ int run(int argc, char** argv) {
                           desktop::DesktopWindow::displayAvailable() && runWindow(*app);
     if (!windowed) printScreen(console, "start");
     if (windowed) {
-        // Closed by the person: leaves as the console's quit does.
+        // Closed by the person (or a signal): left below as after quit.
     } else if (args.script && *args.script != "-") {
         std::ifstream in(*args.script);
         if (!in) {
@@ -271,7 +279,9 @@ int run(int argc, char** argv) {
         ok = runStream(console, interactive);
     }
     AppConsole::settle();
-    app->applicationWillTerminate();
+    // However the person left (quit, the script's end, a signal, the window
+    // closed), the program goes through the phone's leaving steps.
+    app->leave();
     return ok ? 0 : 1;
 }
 

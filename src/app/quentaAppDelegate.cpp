@@ -39,6 +39,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/LiveRows.h"
+#include "storage/StoreSafetyCopy.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -136,6 +137,10 @@ void installShellServices() {
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
+    s.takeHandedOverText = []() -> std::optional<std::string> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->takeHandedOverText() : std::nullopt;
+    };
     s.checkNotification = [] {
         if (auto* app = quentaAppDelegate::shared()) app->checkNotification();
     };
@@ -145,6 +150,9 @@ void installShellServices() {
     };
     s.resetDataAllNotCategory = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
+    };
+    s.syncCompleted = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->syncCompleted();
     };
     s.repeatDataInputCompletion = [](bool isSync, std::function<void()> done) {
         auto* app = quentaAppDelegate::shared();
@@ -187,6 +195,24 @@ quentaAppDelegate::quentaAppDelegate()
     installShellServices();
     StoreStack::setShared(stack_.get());
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
+    stack_->setBackupBeforeRepair(
+        [](const std::filesystem::path& store) { StoreSafetyCopy::beforeUidFix(store); });
+}
+
+int quentaAppDelegate::statsTabType() const {
+    return mb::DelegateSettings::shared().statsTabType;
+}
+
+void quentaAppDelegate::setStatsTabType(int type) {
+    mb::DelegateSettings::shared().statsTabType = type;
+}
+
+const std::string& quentaAppDelegate::pastStandCur() const {
+    return mb::CurrencySettings::shared().pastStandCur;
+}
+
+void quentaAppDelegate::setPastStandCur(std::string iso) {
+    mb::CurrencySettings::shared().pastStandCur = std::move(iso);
 }
 
 void quentaAppDelegate::forgetTheOldStore() {
@@ -238,11 +264,46 @@ std::shared_ptr<ui::Window> quentaAppDelegate::keyWindow() {
 }
 
 bool quentaAppDelegate::didFinishLaunchingWithOptions() {
-    auto& services = AppServices::shared();
-    auto& center = fnd::NotificationCenter::defaultCenter();
-    // What the interface file gives on the phone: the window exists first.
+    makeWindowFollowingTheApplicationState();
+    std::set_terminate(terminateHandler);
+    carryOverOldSettings();
+    // A failure shows later as failed statements.
+    (void)stack_->openMyDB();
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
+    windowDark_ = false;
+    observeShellNotifications();
+    startOutsideServicesAfterLaunch();
+    fnd::Log::debug(kTag, "language " + Config::LanguageName());
+    resetLaunchState();
+    recordFirstLaunch();
+    makeFirstRunDataOnAFreshStore();
+    if (auto& reload = AppServices::shared().reloadTheData) reload();
+    refreshPassObject();
+    buildTheTabs();
+    showTheWindow();
+    startLaunchAnimation();
+    observe("showPassword", [this] { showPassword(); });
+    if (UserSettings::isFirstApp())
+        Util::setUserDefaultStandard("IsReadAppUpdatePopUp_2.12.X_1", true);
+    appChangeTheme();
+    NetworkUtil::initCheckNetwork();
+    observe(kAppleIDRevoked, [this] { appleIDStateRevoked(); });
+    CurrentUser::setLastDateSyncAll(std::nullopt);
+    try {
+        cloudBackupFileRename();
+    } catch (const std::exception& e) {
+        fnd::Log::warning(kTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
+    }
+    auto& notifications = un::UserNotificationCenter::currentNotificationCenter();
+    notifications.setDelegate(weak_from_this());
+    notifications.registerForRemoteNotifications();
+    // There is no audio session to set here.
+    return true;
+}
+
+void quentaAppDelegate::makeWindowFollowingTheApplicationState() {
+    // The window exists before anything is built into it.
     window_ = std::make_shared<ui::Window>();
-    // The life-cycle hooks follow the application's state.
     observe(ui::Application::kWillResignActiveNotification,
             [this] { applicationWillResignActive(); });
     observe(ui::Application::kDidEnterBackgroundNotification,
@@ -251,24 +312,21 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
             [this] { applicationWillEnterForeground(); });
     observe(ui::Application::kDidBecomeActiveNotification,
             [this] { applicationDidBecomeActive(); });
+}
 
-    // 1
-    std::set_terminate(terminateHandler);
-    // 2
+// Preferences of the old settings list, and the advertising id out of the
+// keychain.
+void quentaAppDelegate::carryOverOldSettings() {
     for (const char* key : kMigratedKeys) Util::migrationUserSettingKeyValue(key);
-    // 3
     const std::string adIdKey = CurrentUser::cloudAdIdKey();
     if (auto adId = fnd::Keychain::get(adIdKey, adIdKey); adId && !adId->reveal().empty()) {
         CurrentUser::setCloudAdId(adId->reveal());
         fnd::Keychain::remove(adIdKey, adIdKey);
     }
-    // 4: a failure shows later as failed statements.
-    (void)stack_->openMyDB();
-    // 5
-    LocalizableXmlUtil::appLocalizableXmlFilePasing();
-    // 6
-    windowDark_ = false;
-    // 7
+}
+
+void quentaAppDelegate::observeShellNotifications() {
+    auto& center = fnd::NotificationCenter::defaultCenter();
     tokens_.push_back(center.addObserver("NewFileUploaded", [this](const fnd::Notification& n) {
         const std::string* name = std::any_cast<std::string>(&n.object);
         if (!name) return;
@@ -281,7 +339,11 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     observe("TestCode", [this] { testCode(); });
     observe("WelComeViewController", [this] { welComeViewController(); });
     observe("SleepUserViewController", [this] { sleepUserViewController(); });
-    // 8
+}
+
+// Analytics, ads, remote configuration and the installation id start once
+// the launch has returned.
+void quentaAppDelegate::startOutsideServicesAfterLaunch() {
     Config::SharedInstance();
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     fnd::RunLoop::main().async([weak] {
@@ -295,94 +357,78 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
             });
         UserSettings::setDefaultUserProperty();
     });
-    // 9
-    fnd::Log::debug(kTag, "language " + Config::LanguageName());
-    // 10
+}
+
+void quentaAppDelegate::resetLaunchState() {
     isFirstLaunch_ = true;
     isPassWordPass_ = true;
     isFirstBecomeActive_ = true;
-    // 11
     if (!viewBlack_) {
         viewBlack_ = std::make_shared<ui::View>(ui::Rect{{0, 0}, window_->frame().size});
         viewBlack_->setBackgroundColor(ui::Color::black());
     }
-    // 12
+}
+
+// Without the signed-out store nobody is signed in; the first launch's time
+// and the tracking prompt's variant are drawn once.
+void quentaAppDelegate::recordFirstLaunch() {
     if (!fnd::FileUtil::fileExists(PathUtil::dbFilePathOfDocument()))
         CurrentUser::clearCurrentUser();
-    // 13
     if (Util::getUserDefaultStandard(UserSettings::kFirstAppLaunchTime).isNull())
         Util::setUserDefaultStandard(UserSettings::kFirstAppLaunchTime, fnd::Date::now());
     if (Util::getUserDefaultStandard(UserSettings::kAppTrackingShowType).isNull())
         Util::setUserDefaultStandard(UserSettings::kAppTrackingShowType,
                                      fnd::Random::uniform(0, 4));
-    // 14
+}
+
+void quentaAppDelegate::makeFirstRunDataOnAFreshStore() {
     // A store that was refused is no fresh store.
     if (stack_->managedObjectContext() && countOfEtcData() == 0) {
         Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "YES");
         settingDefaultData();
     }
-    // 15
-    if (services.reloadTheData) services.reloadTheData();
-    refreshPassObject();
-    // 16
+}
+
+// The tab bar and its four stacks, the quick actions and the records root.
+// Bars are opaque by default.
+void quentaAppDelegate::buildTheTabs() {
     setTabBarViewInit();
     frontView_ = "D";
-    // 17: bars are opaque by default.
-    // 18
     configDynamicShortcutItems();
-    // 19
     inOutRoot_ =
         navis_.empty()
             ? nullptr
             : std::dynamic_pointer_cast<BaseViewController>(navis_[0]->viewControllers().front());
-    // 20
+}
+
+// The window in front, its size and the screen's insets recorded.
+void quentaAppDelegate::showTheWindow() {
     window_->setRootViewController(tabBar_);
     window_->makeKeyAndVisible();
-    // 21
     const ui::Rect bounds = window_->frame();
     Config::SetWindowSize(bounds.size.width, bounds.size.height);
     const ui::EdgeInsets insets = ui::Screen::mainScreen().safeAreaInsets();
     Config::SetDeviceSize(insets.top, insets.bottom, ui::TabBar::kHeight + insets.bottom);
-    // 22-24: the launch animation, unless the language skips it.
+}
+
+// The launch animation, unless the language skips it; activation waits for
+// its end.
+void quentaAppDelegate::startLaunchAnimation() {
     if (defaultString("fistInstallLanguage").empty() || UserSettings::isFirstApp())
         Util::setUserDefaultStandard("fistInstallLanguage", Config::LanguageName());
     const std::string firstLanguage = defaultString("fistInstallLanguage");
     const bool skipAnimation = Config::IsTurkish() || Config::IsIndonesia() ||
                                firstLanguage == "tr" || firstLanguage == "id";
-    if (!skipAnimation && services.launchAnimation) {
-        isDontBecomeActive_ = true;
-        services.launchAnimation(*window_, [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->isDontBecomeActive_ = false;
-            self->applicationDidBecomeActive();
-        });
-    }
-    // 25
-    observe("showPassword", [this] { showPassword(); });
-    // 26
-    if (UserSettings::isFirstApp())
-        Util::setUserDefaultStandard("IsReadAppUpdatePopUp_2.12.X_1", true);
-    // 27
-    appChangeTheme();
-    // 28
-    NetworkUtil::initCheckNetwork();
-    // 29
-    observe(kAppleIDRevoked, [this] { appleIDStateRevoked(); });
-    // 30
-    CurrentUser::setLastDateSyncAll(std::nullopt);
-    // 31
-    try {
-        cloudBackupFileRename();
-    } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
-    }
-    // 32
-    auto& notifications = un::UserNotificationCenter::currentNotificationCenter();
-    notifications.setDelegate(weak_from_this());
-    notifications.registerForRemoteNotifications();
-    // 33: there is no audio session to set here.
-    return true;
+    auto& animate = AppServices::shared().launchAnimation;
+    if (skipAnimation || !animate) return;
+    isDontBecomeActive_ = true;
+    std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
+    animate(*window_, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->isDontBecomeActive_ = false;
+        self->applicationDidBecomeActive();
+    });
 }
 
 void quentaAppDelegate::uncaughtExceptionHandler() {

@@ -73,6 +73,11 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     void applicationWillTerminate();
+    // The person leaves the program (quit, end of a script, a termination
+    // signal, the window closed): the steps the phone runs when an app is
+    // left, in its order: resign active, enter the background (its chores
+    // run), terminate. The widget's figures and the app group are written.
+    void leave();
     void showPassword();
     void startApp();
     void firstTabBarTitle();
@@ -122,6 +127,9 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void cloudSyncCompletion(ui::ViewController* screen, Completion completion);
     void funcRepeatDataInputCompletion(bool isSync, Completion completion);
     void funcAutoPaymentCompletion(std::function<void(bool booked)> completion);
+    // After a sync that ended without error: the due recurring records, then
+    // the automatic card payment, then the records tab reloads.
+    void syncCompleted();
     // The day's automatic card payment at start; what it books reaches the
     // figures, the widget, the records tab and the screen in front.
     void autoPaymentAtStart();
@@ -187,12 +195,15 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::optional<double> passwordTimer() const { return passwordTimer_; }
     // The window's forced appearance after the theme step.
     bool isWindowDark() const { return windowDark_; }
-    int statsTabType() const { return statsTabType_; }
-    void setStatsTabType(int type) { statsTabType_ = type; }
+    // The statistics sub-tab and the main currency's code before its last
+    // change live where the shared cache fills them (DelegateSettings,
+    // CurrencySettings).
+    int statsTabType() const;
+    void setStatsTabType(int type);
     const std::string& cashbookDate() const { return cashbookDate_; }
     void setCashbookDate(std::string date) { cashbookDate_ = std::move(date); }
-    const std::string& pastStandCur() const { return pastStandCur_; }
-    void setPastStandCur(std::string iso) { pastStandCur_ = std::move(iso); }
+    const std::string& pastStandCur() const;
+    void setPastStandCur(std::string iso);
     // State of the PC manager's web server.
     std::string contentTypeStr, wifiGetExcelStr, pcEditingPass, passSessionStr;
 
@@ -200,6 +211,18 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     static std::string deepLink(const std::string& action);
 
   private:
+    // The steps of the launch, in order.
+    void makeWindowFollowingTheApplicationState();
+    void carryOverOldSettings();
+    void observeShellNotifications();
+    void startOutsideServicesAfterLaunch();
+    void resetLaunchState();
+    void recordFirstLaunch();
+    void makeFirstRunDataOnAFreshStore();
+    void buildTheTabs();
+    void showTheWindow();
+    void startLaunchAnimation();
+
     std::shared_ptr<ui::NavigationController> navi(int index) const;
     void observe(const std::string& name, std::function<void()> handler);
     void tabChosen(int tab);
@@ -236,9 +259,7 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::string lastAppTheme_;
     std::string installationID_;
     std::string cashbookDate_;
-    std::string pastStandCur_;
     int appLaunchType_ = 0;
-    int statsTabType_ = 0;
     int bgTask_ = 0;
     int nextBgTask_ = 0;
     std::optional<double> passwordTimer_;

@@ -210,6 +210,16 @@ void quentaAppDelegate::applicationWillTerminate() {
     stack_->applicationWillTerminate();
 }
 
+void quentaAppDelegate::leave() {
+    auto& application = ui::Application::sharedApplication();
+    if (application.applicationState() == ui::ApplicationState::Active)
+        application.setApplicationState(ui::ApplicationState::Inactive);
+    application.setApplicationState(ui::ApplicationState::Background);
+    // The background chores wait on the main loop: they run before the end.
+    fnd::RunLoop::main().runUntilIdle();
+    applicationWillTerminate();
+}
+
 void quentaAppDelegate::startApp() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     auto& services = AppServices::shared();

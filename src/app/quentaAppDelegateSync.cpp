@@ -78,6 +78,17 @@ void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> comp
     if (completion) completion(booked);
 }
 
+void quentaAppDelegate::syncCompleted() {
+    std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
+    funcRepeatDataInputCompletion(false, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->funcAutoPaymentCompletion([](bool) {
+            fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
+        });
+    });
+}
+
 void quentaAppDelegate::autoPaymentAtStart() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     funcAutoPaymentCompletion([weak](bool booked) {

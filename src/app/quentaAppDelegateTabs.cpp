@@ -266,7 +266,7 @@ void quentaAppDelegate::testCode() {
     };
     auto& present = AppServices::shared().presentListSheet;
     if (!present || !tabBar_) return;
-    present(*tabBar_, kRows, -1, [](int index) {
+    present(*tabBar_, ListSheetType::Standard, kRows, -1, [](int index) {
         if (index < 0 || index >= static_cast<int>(kRows.size())) return;
         const std::string& label = kRows[index];
         auto& services = AppServices::shared();

@@ -20,6 +20,8 @@
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/StoreCodes.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 
 namespace Picker = mb::entry::Picker;
 
@@ -229,9 +231,12 @@ void CateAccSelectView::drawFirstSet() {
         }
     } else if (isCategoryList()) {
         btnShowAssetGroup_->setHidden(true);
-        const int kind = inputType == Picker::ExpenseCategories ? 1 : 0;
+        const int kind = (inputType == Picker::ExpenseCategories ? mb::RecordKind::Expense
+                                                                 : mb::RecordKind::Income)
+                             .code();
         for (const auto& c : CommonData::mainCategoryList())
-            if (c->doType() == kind && c->isDel() != 1) items.push_back({c->Name(), c->uid()});
+            if (c->doType() == kind && mb::isLiveRow(c->isDel()))
+                items.push_back({c->Name(), c->uid()});
     } else if (inputType == Picker::TransferPair) {
         btnShowAssetGroup_->setHidden(true);
         drawTransferFirst();
@@ -247,7 +252,7 @@ std::vector<CateAccSelectView::Item> CateAccSelectView::subItemsOf(const std::st
     std::vector<Item> subs;
     if (isCategoryList() && isShowSubCategory) {
         for (const auto& c : CommonData::getSubCategoryByParentId(uid, false))
-            if (c->isDel() != 1) subs.push_back({c->Name(), c->uid()});
+            if (mb::isLiveRow(c->isDel())) subs.push_back({c->Name(), c->uid()});
     } else if (isAccountList() && showType == Picker::ByGroup) {
         for (const auto& a : CommonData::getAssetListByGroupId(uid, false))
             subs.push_back({a->NicName(), a->uid(), a->isDel() == mb::IsDel::AssetHidden});

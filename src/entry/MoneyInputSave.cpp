@@ -8,6 +8,7 @@
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
+#include "messages/SmsParsingMulti.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
@@ -401,6 +402,8 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     record->setCardTimeStampStr(moneyInputBackType == Back::Paste ? cardTimeStampStr
                                                                   : std::string());
     if (!inOutComeRepository->updateInOutCome(record)) return nullptr;
+    if (moneyInputBackType == Back::Paste)
+        SmsParsingMulti::sharedSmsParsingMulti().noteSavedRecord(*record);
     // From here the record is stored: when what goes with it fails, a second
     // press rewrites this record instead of adding another.
     auto keepWritten = [&] {

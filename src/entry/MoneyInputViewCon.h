@@ -34,6 +34,8 @@ class InOutCome;
 class Photo;
 class RecoveryData;
 class RepeatTransaction;
+class SmsParsingHelper;
+struct MessageMacroData;
 
 // The one screen on which a record (income, expense or transfer) is
 // entered, shown, edited, copied or deleted, and on which a recurring rule is
@@ -195,12 +197,21 @@ class MoneyInputViewCon : public BaseViewController,
     void updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
                           const std::string& txUid);
     void showImages();
-    // Fills the form from the current pasted message.
+    // Fills the form from the current pasted message and offers to add the
+    // account its macro names when none is linked.
     void setCopyAndPasteData();
+    // Fills the form from the current message of the message queue.
+    void methodForPaste();
     // Keeps the chosen account for the macro that matched the message.
     void macroModiassetAuto();
-    // After a save from a pasted message: the next waiting message.
+    // After a save or skip of a pasted message: the next waiting message,
+    // or the screen closes when none is left.
     void pasteNextAction();
+    // The page-curl change between two messages.
+    void viewExchange();
+    // The yes of the add-account offer: the account editor with the
+    // macro's name.
+    void pasteAlertFunc();
     void recoveryCashData();
     void transferDataFromFav();
     void transferDataFromFav(const std::shared_ptr<FavTransaction>& fav);
@@ -312,6 +323,9 @@ class MoneyInputViewCon : public BaseViewController,
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
     std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
+    // The driver of the current pasted text, and the macro it matched.
+    std::shared_ptr<SmsParsingHelper> smsParsingHelper;
+    std::shared_ptr<MessageMacroData> theMacroObject;
     int photoIndex = 0;
     std::vector<AddPhoto> arrayAddPhoto;
     bool isShowPhotoRemoveButton = false;

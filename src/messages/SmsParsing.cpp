@@ -5,6 +5,7 @@
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
+#include "messages/SmsRecordHints.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
 #include "platform/foundation/Text.h"
@@ -12,6 +13,7 @@
 #include "storage/Currency.h"
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -166,7 +168,7 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
     if (containsAll(text, {"제주은행", "급여"})) return std::string(text);
     installment_ = "0";
     static const Pattern kMonths(
-        R"re(\s([0-9]{1,2}개월)할부|(할부)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
+        R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
     static const Pattern kMonthMark(R"re((\([0-9]{1,2}월\)))re");
     static const Pattern kNumber("([0-9]{1,2})");
     auto m = smstext::firstMatch(text, kMonths);
@@ -297,16 +299,16 @@ std::shared_ptr<CategoryMO> SmsParsing::categoryByUid(const std::string& uid) co
     return nullptr;
 }
 
-std::shared_ptr<CategoryMO> SmsParsing::mainCategoryOf(const InOutCome& record) const {
-    auto category = categoryByUid(record.categoryUid());
+std::shared_ptr<CategoryMO> SmsParsing::mainCategoryOf(const std::string& categoryUid) const {
+    auto category = categoryByUid(categoryUid);
     if (!category || category->Status() != kSubCategoryStatus) return category;
     auto parent = categoryByUid(category->pUid());
     if (parent && parent->Status() == kSubCategoryStatus) return nullptr;
     return parent;
 }
 
-std::shared_ptr<CategoryMO> SmsParsing::subCategoryOf(const InOutCome& record) const {
-    auto category = categoryByUid(record.categoryUid());
+std::shared_ptr<CategoryMO> SmsParsing::subCategoryOf(const std::string& categoryUid) const {
+    auto category = categoryByUid(categoryUid);
     return category && category->Status() == kSubCategoryStatus ? category : nullptr;
 }
 
@@ -316,14 +318,18 @@ void SmsParsing::takeOutTheObjectInOutcome() {
 }
 
 bool SmsParsing::isValidCategory(const InOutCome& record) {
-    auto category = mainCategoryOf(record);
+    return isValidCategory(record.categoryUid(), record.Do_Type());
+}
+
+bool SmsParsing::isValidCategory(const std::string& categoryUid, const std::string& doType) {
+    auto category = mainCategoryOf(categoryUid);
     if (!category) return false;
-    const mb::RecordKind kind = record.kind();
+    const mb::RecordKind kind = mb::RecordKind::of(doType);
     if (!kind.isIncomeOrExpense() || kind.code() != category->doType() || !isLive(*category) ||
-        record.Do_Type() != doTypeStr_)
+        doType != doTypeStr_)
         return false;
     cateObject_ = category;
-    auto sub = subCategoryOf(record);
+    auto sub = subCategoryOf(categoryUid);
     if (sub && sub->doType() == kind.code()) cateSubObject_ = sub;
     return true;
 }
@@ -331,10 +337,22 @@ bool SmsParsing::isValidCategory(const InOutCome& record) {
 void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                                        const std::string& secondFindTargetStr) {
     loadCategories();
-    takeOutTheObjectInOutcome();
     cateSubObject_ = nullptr;
     const std::string lowered = fnd::text::lowercase(content);
-    if (!lowered.empty()) {
+    auto hints = services_.recordHints ? services_.recordHints() : nullptr;
+    if (!hints) takeOutTheObjectInOutcome();
+    if (!lowered.empty() && hints) {
+        // The same walk over the few records that carry the text.
+        auto take = [&](const std::vector<const SmsRecordHints::Use*>& uses) {
+            for (const auto* use : uses)
+                if (isValidCategory(use->categoryUid, use->doType)) return true;
+            return false;
+        };
+        if (take(hints->equalTo(SmsRecordHints::ParsedContent, lowered)) ||
+            take(hints->equalTo(SmsRecordHints::Content, lowered)) ||
+            take(hints->memoContaining(lowered)))
+            return;
+    } else if (!lowered.empty()) {
         auto walk = [&](auto matches) {
             for (const auto& record : dataInExArray_)
                 if (matches(*record) && isValidCategory(*record)) return true;

@@ -83,6 +83,8 @@ class SmsParsing {
     void findCategoryFromSMSKo(const std::string& content, const std::string& secondFindTargetStr);
     void takeOutTheObjectInOutcome();
     bool isValidCategory(const InOutCome& record);
+    // The same test on a record's category uid and direction text.
+    bool isValidCategory(const std::string& categoryUid, const std::string& doType);
     // Sets isPastOverlap when a live record already carries the text.
     void getIsPastOverlap(const std::string& text);
 
@@ -113,8 +115,8 @@ class SmsParsing {
 
   private:
     // Main category of a record (its own, or the parent of a sub-category).
-    std::shared_ptr<CategoryMO> mainCategoryOf(const InOutCome& record) const;
-    std::shared_ptr<CategoryMO> subCategoryOf(const InOutCome& record) const;
+    std::shared_ptr<CategoryMO> mainCategoryOf(const std::string& categoryUid) const;
+    std::shared_ptr<CategoryMO> subCategoryOf(const std::string& categoryUid) const;
     std::shared_ptr<CategoryMO> categoryByUid(const std::string& uid) const;
     void loadCategories();
 

@@ -1,8 +1,11 @@
 #include "messages/SmsParsingServices.h"
 
+#include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Locale.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
@@ -24,6 +27,17 @@ std::vector<std::shared_ptr<InOutCome>> fetchRecords(const store::Predicate& pre
     request.fetchLimit = limit;
     auto result = ctx->fetch(request);
     return result ? mb::entity::as<InOutCome>(*result) : std::vector<std::shared_ptr<InOutCome>>{};
+}
+
+// The cached account when it and its group are live (a missing group counts
+// as live).
+std::shared_ptr<Asset> liveCachedAsset(const std::string& uid) {
+    if (uid.empty()) return nullptr;
+    auto asset = CommonData::assetByUid(uid);
+    if (!asset || !mb::isLiveAccount(asset->isDel())) return nullptr;
+    auto group = CommonData::getAssetGroupPk(asset->groupUid());
+    if (group && group->isDel() != 0) return nullptr;
+    return asset;
 }
 
 }  // namespace
@@ -54,6 +68,18 @@ SmsParsingServices SmsParsingServices::fromStore() {
     s.mainCurrency = [] { return mb::CurrencySettings::shared().mainCurrency; };
     s.isUseSubCategory = [] { return mb::DelegateSettings::shared().isUseSubCategory; };
     s.regionCode = [] { return fnd::Locale::current().countryCode(); };
+    s.userMacros = []() -> const std::vector<MessageMacroData>& {
+        static std::vector<MessageMacroData> list;
+        list = MessageMacroRepository().listOfUserCustom();
+        return list;
+    };
+    s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
+        static std::vector<std::shared_ptr<MessageMacro2>> list;
+        list = MessageMacroRepository().listAll(false);
+        return list;
+    };
+    s.liveAsset = liveCachedAsset;
+    s.turkishApp = [] { return Config::IsTurkish(); };
     return s;
 }
 
@@ -72,6 +98,12 @@ SmsParsingServices SmsParsingServices::fromCache() {
         return words;
     };
     s.categories = [] { return CommonData::categoryList(); };
+    s.userMacros = []() -> const std::vector<MessageMacroData>& {
+        return CommonData::userMacroList();
+    };
+    s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
+        return CommonData::macroList();
+    };
     return s;
 }
 

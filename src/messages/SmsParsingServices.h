@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+class Asset;
 class CategoryMO;
 class Currency;
 class InOutCome;
+class MessageMacro2;
+class SmsRecordHints;
+struct MessageMacroData;
 
 // What the parsers read of the rest of the book. The default takes the
 // macro names, removal words and categories from the shared cache as last
@@ -31,6 +35,17 @@ struct SmsParsingServices {
     std::function<bool()> isUseSubCategory;
     // Region code of the current locale ("KR", "US" …).
     std::function<std::string()> regionCode;
+    // The user keyword macros (one per keyword of each live account) and the
+    // built-in macro rows, longest name first, without the excluded one.
+    std::function<const std::vector<MessageMacroData>&()> userMacros;
+    std::function<const std::vector<std::shared_ptr<MessageMacro2>>&()> builtInMacros;
+    // The account of the uid when it and its group are live, else nullptr.
+    std::function<std::shared_ptr<Asset>(const std::string& uid)> liveAsset;
+    // Whether the app runs in Turkish (the country rules' last choice).
+    std::function<bool()> turkishApp;
+    // What the category guess reads of the records, gathered once for a run
+    // of messages; when unset the guess walks liveRecords().
+    std::function<std::shared_ptr<const SmsRecordHints>()> recordHints;
 
     // Answers from the store stack and the delegate's settings only.
     static SmsParsingServices fromStore();

@@ -13,6 +13,7 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
+#include "messages/SmsParsingMulti.h"
 #include "foundation/ui/AppTheme.h"
 #include "foundation/ui/CustomNavigationController.h"
 #include "foundation/ui/UtilViews.h"
@@ -62,6 +63,7 @@ void InOutRootViewController::makeFloatingButtons() {
     buttonInputSms->setTitle(NSStringAwesome::awesomeIcon(kGlyphPaste));
     buttonInputSms->layer().borderWidth = 1;
     buttonInputSms->setAccessibilityLabel(NSStringEasy::localized("Paste"));
+    buttonInputSms->setAccessibilityIdentifier("smsPaste");
     buttonInputSms->addTarget(self, &InOutRootViewController::smsInputViewControl,
                               ui::ControlEvents::TouchUpInside);
     auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& g) {
@@ -256,6 +258,12 @@ void InOutRootViewController::smsInputViewControl() {
         smsHelper();
         return;
     }
+    // The entry screen steps through the waiting messages: a text handed
+    // over by another program first, else the pasteboard and the saved texts.
+    SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+    queue.beginRun();
+    if (auto& take = AppServices::shared().takeHandedOverText)
+        if (auto text = take()) queue.setHandedOverText(*text);
     openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Paste,
               nullptr, std::nullopt);
 }

@@ -412,6 +412,9 @@ void CommonData::Clean() {
     c.assetDic.clear();
     c.debitCards.clear();
     c.smsFilter.clear();
+    // Settings the cache keeps belong to the file too.
+    c.autoComplete = false;
+    c.inputOrder = 1;
     setTheAccMoneyDic({});
 }
 

@@ -35,7 +35,7 @@ class Photo;
     A(String, cardDivideMonth, setCardDivideMonth, Plain)       \
     A(String, cardDivideMonthStr, setCardDivideMonthStr, Plain) \
     A(String, cardTimeStampStr, setCardTimeStampStr, Plain)     \
-    A(String, smsOrigine, setSmsOrigine, Plain)                 \
+    A(String, smsOrigine, setSmsOrigine, Indexed)               \
     A(String, smsParseContents, setSmsParseContents, Plain)     \
     A(String, smsRDate, setSmsRDate, Plain)                     \
     A(String, lat, setLat, Plain)                               \

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,15 @@ class InOutComeRepository : public BaseRepository {
         fnd::Date newest;
     };
     std::vector<ContentUse> contentUses(fnd::Date start);
+
+    // What the message category guess reads of one live record.
+    struct CategoryHint {
+        std::string smsParseContents, content, memo, categoryUid, doType, uid;
+        double date = 0;  // seconds since the reference date
+        bool hasDate = false;
+    };
+    // Every live record with a text the guess compares, by one statement.
+    void forEachCategoryHint(const std::function<void(const CategoryHint&)>& visit);
 
     // ---- photos of records
     // File names from rows are used only when they are one safe name; the

@@ -22,3 +22,27 @@ std::vector<InOutComeRepository::ContentUse> InOutComeRepository::contentUses(fn
                        fnd::Date::fromReferenceSeconds(st.columnDouble(2))});
     return out;
 }
+
+void InOutComeRepository::forEachCategoryHint(
+    const std::function<void(const CategoryHint&)>& visit) {
+    store::Connection* db = myDB();
+    if (!db || !db->isOpen()) return;
+    store::Statement st = db->prepare(
+        "SELECT I.ZSMSPARSECONTENTS, I.ZCONTENT, I.ZMEMO, I.ZCATEGORYUID, I.ZDO_TYPE, I.ZDATE, "
+        "I.ZUID FROM ZINOUTCOME I WHERE " +
+        mb::liveRowsSql("I") +
+        " AND (I.ZSMSPARSECONTENTS != '' OR I.ZCONTENT != '' OR I.ZMEMO != '')");
+    if (!st.ok()) return;
+    CategoryHint row;
+    while (st.next()) {
+        row.smsParseContents = st.columnText(0);
+        row.content = st.columnText(1);
+        row.memo = st.columnText(2);
+        row.categoryUid = st.columnText(3);
+        row.doType = st.columnText(4);
+        row.hasDate = !st.columnIsNull(5);
+        row.date = row.hasDate ? st.columnDouble(5) : 0;
+        row.uid = st.columnText(6);
+        visit(row);
+    }
+}

@@ -106,7 +106,7 @@ template <class Row>
 void unifyCategory(store::Context* ctx, const std::vector<std::shared_ptr<CategoryMO>>& all,
                    const char* entity) {
     for (const auto& row : fetchAll<Row>(ctx, store::FetchRequest(entity, liveRows()))) {
-        if (row->doType() != 0 && row->doType() != 1) continue;
+        if (!mb::RecordKind::fromCode(row->doType()).isIncomeOrExpense()) continue;
         row->setCategoryId(row->category_id());
         const int sub = row->subcategory_id();
         if (sub != 0 && categoryWithAid(all, sub)) row->setCategoryId(sub);
@@ -168,7 +168,7 @@ void InOutComeRepository::migrationInOutComeCurrency(
     };
     for (const auto& r : records) {
         if (!r->Date()) r->setDate(fnd::Date::from1970Seconds(static_cast<double>(r->utime())));
-        if (r->value("Money").isNull()) continue;
+        if (r->value(InOutCome::Key::Money).isNull()) continue;
         std::string amountText = r->Money();
         std::erase(amountText, ',');
         const std::string symbol = firstOfTwo(r->Asset_Name()).value_or(std::string());
@@ -250,7 +250,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
             r->setTxDateStr(DateHelper::stringWithFormat(*r->Date(), "yyyy-MM-dd"));
         if (!r->cardDivideMonth().empty() && fnd::text::intValue(r->cardDivideMonth()) > 10000)
             r->setCardDivideMonth(std::string(mb::kCardInstalmentCode));
-        if (isEmptyOrZero(r->cardDivideUid()) && !r->value("CardDividId").isNull())
+        if (isEmptyOrZero(r->cardDivideUid()) && !r->value(InOutCome::Key::CardDividId).isNull())
             r->setCardDivideUid(std::to_string(r->CardDividId()));
         if (isEmptyOrZero(r->txUidTrans())) {
             if (thisEdition) {
@@ -294,7 +294,7 @@ void InOutComeRepository::assetUidFix() {
     auto accounts = assetRepository_.getAssetList(true);
     // Live accounts first, so a name held by a deleted one too finds the live.
     std::stable_sort(accounts.begin(), accounts.end(), [](const auto& a, const auto& b) {
-        return a->value("isDel").asInt64() < b->value("isDel").asInt64();
+        return a->value(Asset::Key::isDel).asInt64() < b->value(Asset::Key::isDel).asInt64();
     });
     auto uidNamed = [&](const std::string& name) -> std::string {
         if (!name.empty())
@@ -406,7 +406,7 @@ void InOutComeRepository::fixAmountMainCurrencyEqual() {
     const std::string mainUid = main->uid();
     auto& seam = CommonDataSeam::shared();
     for (const auto& r : listInOutCome()) {
-        if (r->value("currencyUid").isNull()) {
+        if (r->value(InOutCome::Key::currencyUid).isNull()) {
             r->setCurrencyUid(mainUid);
             r->setUtime(nowMillis());
         }
@@ -416,7 +416,7 @@ void InOutComeRepository::fixAmountMainCurrencyEqual() {
         }
         auto account = seam.assetByUid ? seam.assetByUid(r->assetUid()) : nullptr;
         if (!account) continue;
-        if (account->value("currencyUid").isNull()) {
+        if (account->value(Asset::Key::currencyUid).isNull()) {
             account->setCurrencyUid(mainUid);
             account->setUtime(nowMillis());
         }

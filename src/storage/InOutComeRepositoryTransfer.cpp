@@ -18,7 +18,9 @@ using Predicate = store::Predicate;
 using Record = InOutComeRepository::Record;
 
 // The repairs work on legs whose isDel is 0 or null only.
-bool isLive(const InOutCome& r) { return r.value("isDel").isNull() || r.isDel() == 0; }
+bool isLive(const InOutCome& r) {
+    return r.value(InOutCome::Key::isDel).isNull() || r.isDel() == 0;
+}
 
 bool isLeg(const InOutCome& r) { return r.kind().isTransfer(); }
 
@@ -40,11 +42,10 @@ std::string dayText(const InOutCome& r) {
 }
 
 void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart) {
-    fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 %@ %@ %@ %d %@ %@ %@ %@ %f %@ %@",
-                                     leg.uid(), partner ? partner->uid() : std::string(),
-                                     counterpart.uid(), leg.isDel(), dayText(leg), leg.Content(),
-                                     leg.memo(), leg.Do_Type(), leg.amount(), leg.assetUid(),
-                                     dayText(leg)));
+    // Uids, kind and day only: the texts and amounts are the user's.
+    fnd::Log::info(kTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
+                                     leg.uid(), partner ? partner->uid() : std::string("none"),
+                                     counterpart.uid(), leg.Do_Type(), dayText(leg)));
 }
 
 }  // namespace
@@ -55,10 +56,8 @@ InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
         const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
-        fnd::Log::info(kTag, fnd::format("이체데이터문제 %@ %d %@ %@ %@ %@ %f %@ %@ %@", leg->uid(),
-                                         leg->isDel(), dayText(*leg), leg->Content(),
-                                         leg->Content(), leg->Do_Type(), leg->amount(),
-                                         leg->assetUid(), dayText(*leg), leg->currencyUid()));
+        fnd::Log::info(kTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
+                                         leg->uid(), leg->Do_Type(), dayText(*leg)));
         broken.push_back(leg);
     }
     return broken;
@@ -153,7 +152,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
             break;
         }
     }
-    fnd::Log::info(kTag, fnd::format("이체데이터문제 보정 count %d", tied));
+    fnd::Log::info(kTag, fnd::format("transfer legs tied: %d", tied));
     saveLogged("fixMoveInOutComeData2192");
 }
 

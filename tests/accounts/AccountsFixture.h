@@ -28,6 +28,7 @@
 #include "storage/InOutCome.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/TxTag.h"
+#include "support/StorageReset.h"
 #include "support/ManualClock.h"
 
 namespace accountstest {
@@ -37,23 +38,7 @@ inline fnd::Date at(int year, int month, int day, int hour = 0, int minute = 0) 
 }
 
 // Empties the shared cache and what it fills, when made and when gone.
-struct CacheReset {
-    CacheReset() { reset(); }
-    ~CacheReset() { reset(); }
-    CacheReset(const CacheReset&) = delete;
-    CacheReset& operator=(const CacheReset&) = delete;
-    static void reset() {
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
-        CloudSyncSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        UserSettings::providers() = {};
-        mb::CurrencySettings::shared() = {};
-        mb::DelegateSettings::shared() = {};
-        mb::PeriodSettings::shared() = {};
-    }
-};
+using CacheReset = mbtest::StorageReset;
 
 class AccountsTest : public storagetest::StorageTest {
   protected:

@@ -9,6 +9,7 @@
 #include "accounts/CardAutoPayment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/StoreCodes.h"
+#include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
 
 using namespace accountstest;
@@ -189,6 +190,8 @@ TEST_F(AutoPaymentTest, AForeignCardIsPaidInTheCurrenciesOfItsLegs) {
 }
 
 TEST_F(AutoPaymentTest, AFailedSaveLeavesNothingAndIsTriedAgainAtTheNextStart) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "funcAutoPayment failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
     vfs.failWrite(1);
     EXPECT_FALSE(run());
     EXPECT_GE(vfs.failures(), 1);
@@ -204,6 +207,8 @@ TEST_F(AutoPaymentTest, AFailedSaveLeavesNothingAndIsTriedAgainAtTheNextStart) {
 }
 
 TEST_F(AutoPaymentTest, AfterAFailureOnlyWhatIsMissingIsBooked) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "funcAutoPayment failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
     ASSERT_TRUE(run());  // VISA's pair
     auto other = card("MC", "15", "25");
     other->setIsCardAutoPay(1);

@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -24,10 +25,7 @@ namespace apptest {
 class AppTest : public ::testing::Test {
   protected:
     AppTest() {
-        ui::Application::sharedApplication().reset();
-        un::UserNotificationCenter::currentNotificationCenter().reset();
-        AppStartAction::sharedAppStartAction().reset();
-        AppServices::shared() = AppServices{};
+        mbtest::resetAppState();
         auto& s = AppServices::shared();
         s.exitProcess = [this](int status) { exitStatus = status; };
         record(s.reloadTheData, "reloadTheData");
@@ -65,8 +63,7 @@ class AppTest : public ::testing::Test {
     ~AppTest() override {
         for (auto t : tokens) fnd::NotificationCenter::defaultCenter().removeObserver(t);
         app.reset();
-        AppServices::shared() = AppServices{};
-        ui::Application::sharedApplication().reset();
+        mbtest::resetAppState();
     }
 
     void record(std::function<void()>& hook, std::string name) {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "AppTestKit.h"
 #include "app/MyTabBarController.h"
 #include "app/base/BaseViewController.h"
@@ -257,10 +259,13 @@ TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
                                {{"name", "Shop"}, {"bookId", 2}}}));
     std::vector<std::string> shown;
     int selected = -2;
+    std::optional<ListSheetType> look;
     std::function<void(int)> choose;
     auto& s = AppServices::shared();
-    s.presentListSheet = [&](ui::ViewController&, const std::vector<std::string>& rows, int sel,
+    s.presentListSheet = [&](ui::ViewController&, ListSheetType type,
+                             const std::vector<std::string>& rows, int sel,
                              std::function<void(int)> chosen) {
+        look = type;
         shown = rows;
         selected = sel;
         choose = std::move(chosen);
@@ -277,6 +282,7 @@ TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[1], "Shop");
     EXPECT_EQ(selected, 0);
+    EXPECT_EQ(look, ListSheetType::Compact);
 
     choose(0);  // the current book: nothing
     EXPECT_TRUE(changed.empty());

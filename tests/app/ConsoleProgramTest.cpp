@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "foundation/NSStringLocalized.h"
+#include "platform/store/Connection.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -172,6 +175,79 @@ TEST_F(ConsoleProgramTest, TranscriptMasksAHandedOverText) {
     EXPECT_NE(r.out.find("== activity com.apple.intents-service ••••••"), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("1234-5678"), std::string::npos) << r.out;
+}
+
+// The widget's figures as glancepane shows them: the dump of its view.
+std::string glancepane(const std::filesystem::path& home) {
+    const std::string command =
+        std::string("'") + GLANCEPANE_BIN + "' --home '" + home.string() + "' 2>&1";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The first expense category as the entry screen's picker lists it.
+std::string firstExpenseCategory(const std::filesystem::path& store) {
+    auto db = store::Connection::open(store);
+    if (!db) return {};
+    store::Statement st = db->prepare(
+        "SELECT ZNAME FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS NOT IN (2, 3) "
+        "AND (ZISDEL IS NULL OR ZISDEL != 1) ORDER BY ZORDER LIMIT 1");
+    return st.next() ? st.columnText(0) : std::string();
+}
+
+// A script that simply ends leaves as the phone leaves an app: glancepane
+// shows the month's spending entered in it, with no "background" asked for.
+TEST_F(ConsoleProgramTest, WidgetShowsTheFiguresAfterAPlainEnd) {
+    writeScript("");
+    ASSERT_EQ(runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script)).status,
+              0);
+    const std::string before = glancepane(home.path());
+    const std::string category = firstExpenseCategory(home.path() / "app/Documents/quenta.sqlite");
+    ASSERT_FALSE(category.empty());
+    writeScript("tap Add\nwait 0.5\ntap 1\ntap 2\ntap +\ntap 3\ntap OK\nwait 0.3\ntap " +
+                category + "\nwait 0.3\ntap Cash\nwait 0.3\ntype Lunch\ntap Save\nwait 1\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string after = glancepane(home.path());
+    EXPECT_NE(after.find("15"), std::string::npos) << after;
+    EXPECT_NE(after, before);
+}
+
+// A termination signal ends a waiting program as a quit does: status 0, the
+// widget's figures written, the store closed cleanly.
+TEST_F(ConsoleProgramTest, TerminationSignalLeavesCleanly) {
+    const auto pidFile = home.path() / "pid";
+    const std::string command = "sh -c 'echo $$ > " + pidFile.string() + "; exec \"" +
+                                MIRABOOK_BIN + "\" --home \"" + home.path().string() +
+                                "\" --script - > /dev/null 2>&1'";
+    FILE* in = ::popen(command.c_str(), "w");
+    ASSERT_TRUE(in);
+    const auto socket = home.path() / "run/mirabook.sock";
+    for (int i = 0; i < 300 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    std::fputs("wait 60\n", in);
+    std::fflush(in);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int raw = ::pclose(in);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "app/Documents/.quenta.sqlite.open"));
+    const std::string widget = glancepane(home.path());
+    EXPECT_NE(widget.find("~"), std::string::npos) << widget;  // the period is shown
 }
 
 }  // namespace

@@ -277,6 +277,40 @@ TEST_F(AppTest, BackgroundChoresRunAndTheTaskEndsAfter180Seconds) {
     EXPECT_EQ(exitStatus, -1);
 }
 
+// Leaving the program (quit, a script's end, a signal, the window closed)
+// runs the phone's leaving steps and their chores before the end.
+TEST_F(AppTest, LeavingRunsResignBackgroundAndItsChoresThenTerminates) {
+    launchAndActivate();
+    mbtest::pump(3);
+    calls.clear();
+    app->leave();
+    const std::vector<std::string> steps = {"calcWidget", "deltaUpload", "iCloudAutoBackup"};
+    EXPECT_EQ(calls, steps);
+    EXPECT_EQ(ui::Application::sharedApplication().applicationState(),
+              ui::ApplicationState::Background);
+    // Left from the background, nothing runs twice.
+    calls.clear();
+    app->leave();
+    EXPECT_TRUE(calls.empty());
+}
+
+// A sync that ended well: the due recurring records, the automatic card
+// payment, then the records tab reloads.
+TEST_F(AppTest, CompletedSyncGeneratesDueRecordsThenReloadsTheRecords) {
+    launchAndActivate();
+    mbtest::pump(3);
+    calls.clear();
+    posted.clear();
+    AppServices::shared().funcAutoPayment = [this] {
+        calls.push_back("funcAutoPayment");
+        return false;
+    };
+    ASSERT_TRUE(AppServices::shared().syncCompleted);
+    AppServices::shared().syncCompleted();
+    EXPECT_EQ(calls, (std::vector<std::string>{"repeatDataInputAll", "funcAutoPayment"}));
+    EXPECT_EQ(posted, std::vector<std::string>{"InOutRootViewControllerReload"});
+}
+
 TEST_F(AppTest, RestartEndsTheProcessOnEnteringTheBackground) {
     launchAndActivate();
     calls.clear();

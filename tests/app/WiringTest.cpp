@@ -1,13 +1,18 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "app/MyTabBarController.h"
 #include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/PathUtil.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/Connection.h"
 #include "platform/ui/Application.h"
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
@@ -33,16 +38,7 @@ namespace {
 class WiringTest : public AppTest {
   protected:
     WiringTest() { AppWiring::installServices(); }
-    ~WiringTest() override {
-        CommonView::HideLoadingWaiting();
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
-        MessageMacroSeam::shared() = {};
-        LoadingWaitingSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        WidgetPublisher::setAlternateIconName(nullptr);
-    }
+    // The base fixture resets the process-wide state (support/AppReset.h).
 };
 
 TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
@@ -165,6 +161,101 @@ TEST_F(WiringTest, DataResetKeepsOnlyTheCategories) {
     EXPECT_TRUE(AssetRepository().getAssetList(true).empty());
     EXPECT_EQ(CategoryRepository().getCategoryAll().size(), categories);
     EXPECT_EQ(app->restartStr(), "restart");
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Debug start-up names the hooks nobody filled; the ones the shell and the
+// subsystems built so far install are not among them.
+TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
+    // Every hook of the struct is in the list the names come from.
+    EXPECT_EQ(AppServices::hookCount() * sizeof(std::function<void()>), sizeof(AppServices))
+        << "a hook of AppServices is missing from kHooks in AppServices.cpp";
+    launch();
+    const auto unwired = AppWiring::unwiredHooks();
+    auto has = [&](const std::string& name) {
+        return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
+    };
+    for (const char* wired :
+         {"AppServices.repeatDataInputAll", "AppServices.presentListSheet",
+          "AppServices.popUpUpdateNews", "AppServices.deleteAllButCategories",
+          "AppServices.syncCompleted", "AppServices.cloudSync", "MessageMacroSeam.listOfUpdate",
+          "LoadingWaitingSeam.ShowLoadingWaiting"})
+        EXPECT_FALSE(has(wired)) << wired;
+    EXPECT_TRUE(has("AppServices.changeBook"));
+    EXPECT_TRUE(has("CloudSyncSeam.syncDetal"));
+}
+
+// The shell's list sheet is the action sheet of the asked look.
+TEST_F(WiringTest, ListSheetShowsTheRowsInTheAskedLook) {
+    launchAndActivate();
+    auto& tabs = *app->tabBarViewController();
+    std::vector<int> chosen;
+    const std::vector<std::string> rows = {"Home", "Shop"};
+    AppServices::shared().presentListSheet(tabs, ListSheetType::Compact, rows, 1,
+                                           [&](int row) { chosen.push_back(row); });
+    auto sheet = std::dynamic_pointer_cast<HActionSheet>(tabs.presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->hActionSheetType, HActionSheet::kTypeCompact);
+    EXPECT_EQ(sheet->arrayNames, (std::vector<std::string>{"Home", "Shop"}));
+    EXPECT_EQ(sheet->selectedIndex(), 1);
+    sheet->selectRow(0);
+    mbtest::pump(1);
+    EXPECT_EQ(chosen, std::vector<int>{0});
+    EXPECT_FALSE(tabs.presentedViewController());
+
+    // The developer menu's look is the standard bottom sheet.
+    AppServices::shared().presentListSheet(tabs, ListSheetType::Standard, rows, -1, nullptr);
+    sheet = std::dynamic_pointer_cast<HActionSheet>(tabs.presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->hActionSheetType, HActionSheet::kTypeStandard);
+}
+
+// A book whose uids must be repaired before it opens is copied first, as it
+// was, into the internal data folder.
+TEST_F(WiringTest, StartUpRepairOfDuplicateUidsKeepsACopyOfTheBookFirst) {
+    launch();
+    app.reset();
+    {
+        auto db = store::Connection::open(PathUtil::dbFilePath());
+        ASSERT_TRUE(db);
+        for (const char* sql :
+             {"INSERT INTO ZCATEGORY (Z_ENT, Z_OPT, ZUID) SELECT Z_ENT, 1, 'twice' FROM "
+              "Z_PRIMARYKEY, (SELECT 1 UNION ALL SELECT 2) WHERE Z_NAME = 'Category'",
+              "DROP INDEX MB_CATEGORY_UID"})
+            ASSERT_TRUE(db->exec(sql)) << sql;
+    }
+    launch();
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(PathUtil::documentInternalDataFolder()))
+        if (e.path().filename().string().rfind("beforeUidFix_", 0) == 0) copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].extension(), ".ztbak");
+    auto copy = store::Connection::open(copies[0]);
+    ASSERT_TRUE(copy);
+    store::Statement st = copy->prepare("SELECT COUNT(*) FROM ZCATEGORY WHERE ZUID = 'twice'");
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.columnInt(0), 2);
+    // The book itself was repaired: one row keeps the uid.
+    store::Statement live =
+        app->storeStack()->myDB().prepare("SELECT COUNT(*) FROM ZCATEGORY WHERE ZUID = 'twice'");
+    ASSERT_TRUE(live.next());
+    EXPECT_EQ(live.columnInt(0), 1);
+}
+
+// The delegate's statistics sub-tab and old main currency are the ones the
+// shared cache fills.
+TEST_F(WiringTest, DelegateReadsTheCachedStatsTabAndOldMainCurrency) {
+    Util::setUserDefaultStandard("statsTabType", 2);
+    launch();
+    EXPECT_EQ(app->statsTabType(), 2);
+    EXPECT_EQ(app->pastStandCur(), mb::CurrencySettings::shared().pastStandCur);
+    app->setStatsTabType(1);
+    EXPECT_EQ(mb::DelegateSettings::shared().statsTabType, 1);
 }
 
 }  // namespace

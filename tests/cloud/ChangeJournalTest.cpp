@@ -7,6 +7,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/CloudUtil.h"
+#include "support/ErrorLogCheck.h"
 #include "support/RunLoopPump.h"
 
 namespace {
@@ -106,6 +107,8 @@ TEST_F(ChangeJournalTest, MarkingCoversOnlyTheRowsWrittenAndUnchangedSince) {
 }
 
 TEST_F(ChangeJournalTest, FailedWriteMarksNothing) {
+    mbtest::ExpectedErrorLog provoked("CloudUtil", "delta write fail");
+    mbtest::ExpectedErrorLog alsoProvoked("FileUtil", "cannot write");
     put("Tag", "TG1", {{"name", V("a")}, {"utime", V(10)}, {"isSynced", V(1)}});
     // A folder where the file should be: the replacement cannot land.
     std::filesystem::create_directories(journalPath() / "blocked");

@@ -3,6 +3,7 @@
 #include "cloud/SyncTestKit.h"
 #include "platform/foundation/Date.h"
 #include "storage/CloudUtil.h"
+#include "support/ErrorLogCheck.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ TEST_F(SaveDeltaTest, DeletionsOfRowsNeverHereMakeNoRows) {
 }
 
 TEST_F(SaveDeltaTest, ABrokenRecordCostsOnlyItself) {
+    mbtest::ExpectedErrorLog provoked("SaveDelta", "skipped");
     const std::string good1 = tag("T1", "one", 10).dump();
     const std::string good2 = tag("T2", "two", 10).dump();
     const std::string good3 = tag("T3", "three", 10).dump();

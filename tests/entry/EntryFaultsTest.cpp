@@ -10,6 +10,7 @@
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/StoreCodes.h"
+#include "support/ErrorLogCheck.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ TEST_F(EntryFaultsTest, ARecordWithNoAmountInAThirdCurrencyGetsAFiniteAccountAmo
 }
 
 TEST_F(EntryFaultsTest, AStoreThatRefusesTheSaveKeepsTheFormOpenWithAnError) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
     auto& db = StoreStack::shared()->myDB();
     ASSERT_TRUE(
         db.exec("CREATE TRIGGER refuse_records BEFORE INSERT ON ZINOUTCOME "

@@ -33,6 +33,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
+#include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -52,20 +53,14 @@ class EntryTest : public ::testing::Test {
   public:
     explicit EntryTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        ui::Application::sharedApplication().reset();
-        AppStartAction::sharedAppStartAction().reset();
-        AppServices::shared() = AppServices{};
-        fnd::UserDefaults::resetStandardUserDefaults();
+        mbtest::resetAppState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
     }
     ~EntryTest() override {
-        CommonView::HideLoadingWaiting();
-        if (auto bubble = CommonView::toastBubble()) bubble->removeFromSuperview();
         console_.reset();
         app.reset();
-        AppServices::shared() = AppServices{};
-        ui::Application::sharedApplication().reset();
+        mbtest::resetAppState();
     }
 
     void SetUp() override { launch(); }

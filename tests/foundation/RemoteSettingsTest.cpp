@@ -180,7 +180,10 @@ TEST_F(RemoteSettingsTest, FetchLogShowsTheOutcomeAndEveryDefaultKey) {
     EXPECT_GT(log.lines[1].size(), 7u);
     EXPECT_EQ(log.lines[2], "AD_I_SHOW_INTERVAL : 24");
     EXPECT_EQ(UserSettings::FullAdInterval(), 24);
-    EXPECT_EQ(&RemoteConfigCommon::sharedInstance(), &RemoteConfigCommon::sharedInstance());
+    // The kept value comes from the last activation, not from the defaults.
+    const auto kept = RemoteConfigCommon::configValueWithKey(RemoteConfigCommon::kAdIShowInterval);
+    EXPECT_EQ(kept.numberValue(), 24);
+    EXPECT_EQ(kept.source(), analytics::RemoteConfigValue::Source::Remote);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "support/ErrorLogCheck.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -181,6 +182,7 @@ TEST_F(UtilFilesTest, NoisyPhotoIsReencodedUntilItFits) {
 }
 
 TEST_F(UtilFilesTest, PhotoNamesMustStayInThePhotoFolder) {
+    mbtest::ExpectedErrorLog provoked("Util", "refused file name");
     for (const char* name : {"../escape.jpg", "a/b.jpg", "", ".."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Util::saveResizeImage(Bitmap(10, 10), name), -1);

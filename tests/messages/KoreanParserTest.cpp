@@ -275,3 +275,34 @@ TEST_F(KoreanParser, UsRegionDropsLimitsAndEnglishWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Figures that are not the amount leave nothing in the payee: an ungrouped
+// balance, a negative running total, a running total written as 누적액.
+TEST_F(KoreanParser, BalancesAndRunningTotalsLeaveNoDigitsInThePayee) {
+    const Expect cases[] = {
+        {"신한카드 승인 12,000원 03/09 12:30 스타벅스 잔액 200000원", "12000", "20240309", "12:30",
+         "1", "0", "스타벅스"},
+        {"신한카드 승인 12,000원 03/09 12:30 스타벅스 누적-4,645원", "12000", "20240309", "12:30",
+         "1", "0", "스타벅스"},
+        {"신한카드 승인 12,000원 03/09 12:30 스타벅스 누적액 34,500원", "12000", "20240309",
+         "12:30", "1", "0", "스타벅스"},
+    };
+    for (const auto& e : cases) check(e, "신한카드");
+}
+
+// An instalment word apart from its months leaves nothing in the payee.
+TEST_F(KoreanParser, InstalmentWordsApartFromTheMonths) {
+    const Expect cases[] = {
+        {"신한카드 승인 120,000원 11개월 할부 03/09 12:30 하이마트", "120000", "20240309", "12:30",
+         "1", "11", "하이마트"},
+        {"신한카드 승인 120,000원 할부/11개월 03/09 12:30 하이마트", "120000", "20240309", "12:30",
+         "1", "11", "하이마트"},
+        {"신한카드 승인 120,000원 할부 3개월 03/09 12:30 하이마트", "120000", "20240309", "12:30",
+         "1", "3", "하이마트"},
+    };
+    for (const auto& e : cases) check(e, "신한카드");
+}
+
+}  // namespace

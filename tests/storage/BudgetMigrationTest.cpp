@@ -5,6 +5,7 @@
 #include "storage/Budget.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
+#include "support/ErrorLogCheck.h"
 
 using namespace storagetest;
 using mbtest::RecordBook;
@@ -99,6 +100,8 @@ TEST_F(BudgetMigrationTest, OldRowsOfOneBudgetBecomeOneBudget) {
 }
 
 TEST_F(BudgetMigrationTest, AFailedMigrationLeavesTheOldRowsAsTheyWere) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "migrationBudget failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
     mainCurrencyIs("KRW");
     oldRow(RecordBook::FOOD, 6, "12000", "202403");
     oldRow(RecordBook::SALARY, 6, "500", "202402");

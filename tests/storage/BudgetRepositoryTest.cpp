@@ -3,6 +3,7 @@
 #include "BudgetTest.h"
 #include "foundation/DateHelper.h"
 #include "storage/StoreCodes.h"
+#include "support/ErrorLogCheck.h"
 
 using namespace storagetest;
 using mbtest::RecordBook;
@@ -294,6 +295,8 @@ TEST_F(BudgetRepositoryTest, DeleteAllRemovesEveryRow) {
 }
 
 TEST_F(BudgetRepositoryTest, AFailedSaveIsRolledBackAndAnswered) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateBudget failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
     exec(
         "CREATE TRIGGER refuse BEFORE INSERT ON ZBUDGETAMOUNT BEGIN SELECT RAISE(ABORT, "
         "'refused'); END");

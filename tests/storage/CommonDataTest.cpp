@@ -25,6 +25,7 @@
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/StoreCodes.h"
+#include "support/StorageReset.h"
 #include "support/ManualClock.h"
 
 using namespace storagetest;
@@ -54,16 +55,7 @@ class CommonDataTest : public StorageTest {
         LocalizableXmlUtil::setTables({}, {});
         fnd::Bundle::setMainBundlePath({});
     }
-    static void reset() {
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        MessageMacroSeam::shared() = {};
-        UserSettings::providers() = {};
-        mb::CurrencySettings::shared() = {};
-        mb::DelegateSettings::shared() = {};
-        mb::PeriodSettings::shared() = {};
-    }
+    static void reset() { mbtest::resetStorageState(); }
 
     std::shared_ptr<AssetGroup> group(const std::string& uid, int order, int status,
                                       std::optional<int> isDel = std::nullopt) {

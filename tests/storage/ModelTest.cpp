@@ -123,11 +123,13 @@ TEST_F(ModelTest, StoreFileHasTheLayoutRawSqlReads) {
                                         "19 Tag",
                                         "20 TxTag"}));
     // The columns searched by are indexed: every uid, the record date, account
-    // and transfer pair, the fee key, the category and the instalment plan.
+    // and transfer pair, the fee key, the category, the instalment plan and
+    // the stored message text.
     EXPECT_EQ(texts("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = "
                     "'ZINOUTCOME' ORDER BY name"),
               (std::vector<std::string>{"MB_INOUTCOME_ASSETUID", "MB_INOUTCOME_CARDDIVIDEUID",
                                         "MB_INOUTCOME_CATEGORYUID", "MB_INOUTCOME_DATE",
+                                        "MB_INOUTCOME_SMSORIGINE",
                                         "MB_INOUTCOME_TXUIDFEE", "MB_INOUTCOME_TXUIDTRANS",
                                         "MB_INOUTCOME_UID"}));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE "

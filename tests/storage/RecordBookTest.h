@@ -18,30 +18,14 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordSumsSeam.h"
+#include "support/StorageReset.h"
 #include "support/ManualClock.h"
 #include "support/book/RecordBook.h"
 
 namespace storagetest {
 
-// Empties the shared cache and everything it fills (seams, providers,
-// delegate settings) when made and when gone, so no test sees another's book.
-struct SharedCacheReset {
-    SharedCacheReset() { reset(); }
-    ~SharedCacheReset() { reset(); }
-    SharedCacheReset(const SharedCacheReset&) = delete;
-    SharedCacheReset& operator=(const SharedCacheReset&) = delete;
-    static void reset() {
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
-        CloudSyncSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        UserSettings::providers() = {};
-        mb::CurrencySettings::shared() = {};
-        mb::DelegateSettings::shared() = {};
-        mb::PeriodSettings::shared() = {};
-    }
-};
+// Empties the shared cache and everything it fills when made and when gone.
+using SharedCacheReset = mbtest::StorageReset;
 
 // The hand-computed book with the real shared cache loaded over it,
 // sub-categories on, carry-over on and card accounting off, period settings

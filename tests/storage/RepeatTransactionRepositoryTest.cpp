@@ -11,6 +11,7 @@
 #include "storage/FavTransaction.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransactionRepository.h"
+#include "support/ErrorLogCheck.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -124,6 +125,7 @@ TEST_F(RepeatGeneratorTest, DailyRuleCatchesUpToTodayOnceAndKeepsUids) {
 }
 
 TEST_F(RepeatGeneratorTest, RulesThatMustNotRunWriteNothing) {
+    mbtest::ExpectedErrorLog provoked("RepeatTransactionRepository", "without its target account");
     struct Case {
         int code, doType;
         std::int64_t next;

@@ -7,6 +7,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/XmlReader.h"
+#include "support/ErrorLogCheck.h"
 #include "support/ZipEntry.h"
 
 namespace {
@@ -125,6 +126,7 @@ TEST_F(SpreadsheetExportTest, DatesWithoutTimeNewestFirstAndOneDayPeriods) {
 }
 
 TEST_F(SpreadsheetExportTest, CountsEveryRowAndLeavesNoFileWhenItCannotWrite) {
+    mbtest::ExpectedErrorLog provoked("InOutComeRepository", "excel export failed");
     EXPECT_EQ(repo.countTxAll(), 19);
     const auto nowhere = home.path() / "missing-folder" / "x.xlsx";
     EXPECT_FALSE(repo.getExcelData(std::nullopt, std::nullopt, nowhere.string()));

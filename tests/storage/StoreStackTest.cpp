@@ -9,6 +9,7 @@
 #include "storage/BaseRepository.h"
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
+#include "support/ErrorLogCheck.h"
 
 using namespace storagetest;
 namespace fs = std::filesystem;
@@ -117,6 +118,7 @@ TEST_F(StoreStackTest, DuplicateUidsOfAnOlderFileAreRepairedAfterABackup) {
 }
 
 TEST_F(StoreStackTest, ReplacementRefusesABadFileAndKeepsTheOldStore) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
     addRecord("old");
     fs::path folder = storePath.parent_path();
 
@@ -154,6 +156,7 @@ TEST_F(StoreStackTest, ReplacementPutsAValidFileInPlace) {
 }
 
 TEST_F(StoreStackTest, UploadedFileMustBeAPlainNameInTheStoreFolder) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
     addRecord("old");
     makeStoreFile("elsewhere.sqlite", "outside");
     fs::create_directories(home.path() / "sub");
@@ -182,6 +185,7 @@ TEST_F(StoreStackTest, TerminationSavesPendingChanges) {
 }
 
 TEST_F(StoreStackTest, AFileThatIsNotAStoreLeavesNoContext) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "refused the store");
     writeBytes(storePath, std::string(4096, 'x'));
     EXPECT_EQ(stack.managedObjectContext(), nullptr);
     EXPECT_TRUE(stack.openError());
@@ -189,6 +193,7 @@ TEST_F(StoreStackTest, AFileThatIsNotAStoreLeavesNoContext) {
 }
 
 TEST_F(StoreStackTest, ForeignOrDamagedFilesAreRefusedAndLeftByteForByte) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "refused the store");
     const fs::path folder = home.path() / "cases";
     fs::create_directories(folder);
     struct Case {
@@ -250,6 +255,7 @@ TEST_F(StoreStackTest, AStoreOfAnOlderLayoutStillGainsWhatLaterLayoutsAdded) {
 }
 
 TEST_F(StoreStackTest, AfterAnUncleanEndTheStoreIsCheckedAndDamageRefused) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "refused the store");
     const fs::path file = home.path() / "book" / "quenta.sqlite";
     fs::create_directories(file.parent_path());
     const fs::path marker = StoreStack::openMarkerPath(file);

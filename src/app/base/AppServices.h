@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,12 @@ class Asset;
 class BaseViewController;
 class FavTransaction;
 class PasscodeScreen;
+
+// The looks of the list sheet (the action sheet's layout types).
+enum class ListSheetType : int {
+    Compact = 0,   // a short list at the top right (the book switcher)
+    Standard = 3,  // the bottom sheet
+};
 
 // The services of later subsystems that the app shell calls, and the
 // shell's own services that screens below it call. Each subsystem fills its
@@ -39,6 +46,8 @@ struct AppServices {
     std::function<void(ui::ViewController* screen)> cloudSync;
     // The day ("yyyyMMdd") the records tab shows next.
     std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
+    // The text another program handed over for the paste entry, taken once.
+    std::function<std::optional<std::string>()> takeHandedOverText;
     // That day as set (empty when none).
     std::function<std::string()> cashbookDate;
     // Asks for the notification permission when it was never asked; the
@@ -50,6 +59,10 @@ struct AppServices {
     std::function<void(std::function<void(bool booked)> done)> funcAutoPaymentCompletion;
     // A data restore is waiting or running.
     std::function<bool()> isDataRestore;
+    // The follow-up of a sync that ended without error (the sync engine
+    // calls it on the main loop): the due recurring records, then the day's
+    // automatic card payment, then the records tab reloads.
+    std::function<void()> syncCompleted;
 
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;  // ReloadTheData
@@ -176,10 +189,12 @@ struct AppServices {
     // ---- common controls
     std::function<void()> showLoadingWaiting;
     std::function<void()> hideLoadingWaiting;
-    // A list sheet (the action sheet): rows shown in order, the selected row
-    // (-1 none); `chosen` gets the index of the row picked.
-    std::function<void(ui::ViewController& presenter, const std::vector<std::string>& rows,
-                       int selected, std::function<void(int index)> chosen)>
+    // A list sheet (the action sheet) of the given look over `presenter`,
+    // without animation: rows shown in order, the selected row (-1 none);
+    // `chosen` gets the index of the row picked.
+    std::function<void(ui::ViewController& presenter, ListSheetType type,
+                       const std::vector<std::string>& rows, int selected,
+                       std::function<void(int index)> chosen)>
         presentListSheet;
 
     // The launch animation over the window; it calls `finished` when done.
@@ -193,4 +208,10 @@ struct AppServices {
     std::function<void(int status)> exitProcess;
 
     static AppServices& shared();
+
+    // The names of the hooks nobody filled, in declaration order (start-up
+    // logs them in debug builds).
+    std::vector<std::string> unwiredHooks() const;
+    // How many hooks unwiredHooks() looks at.
+    static size_t hookCount();
 };

@@ -633,7 +633,8 @@ void BaseViewController::myBookList() {
     rows.push_back(NSStringLocalized::localizedXml("cloud_multi_book_config"));
     rows.push_back(NSStringLocalized::localizedXml("cloud_my_page"));
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
-    present(*this, rows, selected, [weak, bookCount, selected, ids](int index) {
+    present(*this, ListSheetType::Compact, rows, selected,
+            [weak, bookCount, selected, ids](int index) {
         auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
         if (!self) return;
         if (index == bookCount) {

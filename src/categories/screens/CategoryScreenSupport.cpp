@@ -4,14 +4,11 @@
 #include "controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/ui/NavigationController.h"
-#include "foundation/DateHelper.h"
 #include "foundation/PathUtil.h"
-#include "foundation/Util.h"
-#include "platform/foundation/FileUtil.h"
-#include "platform/foundation/Log.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreChange.h"
+#include "storage/StoreSafetyCopy.h"
 
 namespace CategoryScreenSupport {
 
@@ -36,16 +33,11 @@ std::string rateErrorText(const net::Error& error) {
 
 bool makeCurrencyChangeSafetyCopy() {
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
-    const std::string name = (main ? main->iso() : std::string()) + "_beforeChangCurrency_" +
-                             DateHelper::stringWithFormat(fnd::Date::now(), "yyyyMMdd_HHmmss") +
-                             ".ztbak";
-    // The code comes from the store: it must leave one plain file name.
-    if (!PathUtil::isSafeFileName(name)) return false;
-    const auto folder = PathUtil::documentInternalDataFolder();
-    const bool ok = fnd::FileUtil::createDirectory(folder) &&
-                    Util::copyItemAtPath(PathUtil::dbFilePath(), folder / name);
-    if (!ok) fnd::Log::error("currency", "the safety copy before the currency change failed");
-    return ok;
+    // The code comes from the store: make() refuses a name that is not one
+    // plain file name.
+    return StoreSafetyCopy::make(PathUtil::dbFilePath(),
+                                 (main ? main->iso() : std::string()) + "_beforeChangCurrency_" +
+                                     StoreSafetyCopy::stamp() + ".ztbak");
 }
 
 void popToSecondScreen(ui::ViewController& screen, bool animated) {

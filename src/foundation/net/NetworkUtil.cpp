@@ -64,6 +64,18 @@ void NetworkUtil::networkCheck() {
     fnd::Log::info(kTag, statusText(monitor->currentReachabilityStatus()));
 }
 
+void NetworkUtil::stopCheckNetwork() {
+    std::shared_ptr<net::Reachability> monitor;
+    {
+        std::lock_guard lock(monitorMutex());
+        fnd::NotificationCenter::defaultCenter().removeObserver(changeObserver());
+        changeObserver() = {};
+        monitor = std::move(ownMonitor());
+        ownMonitor().reset();
+    }
+    if (monitor) monitor->stopNotifier();
+}
+
 void NetworkUtil::reachabilityChanged(const fnd::Notification& notification) {
     if (auto* monitor = std::any_cast<std::shared_ptr<net::Reachability>>(&notification.object)) {
         updateInterfaceWithReachability(*monitor);

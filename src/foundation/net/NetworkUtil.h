@@ -25,6 +25,10 @@ class NetworkUtil {
     // A status change of some monitor; only the class's own is logged.
     static void reachabilityChanged(const fnd::Notification& notification);
     static void updateInterfaceWithReachability(const std::shared_ptr<net::Reachability>& monitor);
+    // Stops watching and forgets the monitor: the status is 0 until the next
+    // initCheckNetwork. The program watches for its whole life; a test that
+    // checks the start uses this to begin from nothing.
+    static void stopCheckNetwork();
     // The current status; 0 until watching has started. Any thread.
     static int status();
 };

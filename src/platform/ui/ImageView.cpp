@@ -41,7 +41,7 @@ Size ImageView::sizeThatFits(Size) const {
 
 void ImageView::draw(Graphics& g) {
     if (!image_) return;
-    // Aspect fill may overflow the bounds, as on the phone, unless the view clips.
+    // Aspect fill may overflow the bounds unless the view clips.
     g.drawImage(*image_, imageRect());
 }
 

@@ -5,6 +5,7 @@
 
 #include "categories/currency/CurrencyCatalogue.h"
 #include "foundation/Config.h"
+#include "support/ErrorLogCheck.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -130,6 +131,7 @@ TEST_F(CurrencyTest, DecimalTestOfSymbols) {
 }
 
 TEST_F(CurrencyTest, CatalogueFileReading) {
+    mbtest::ExpectedErrorLog provoked("CurrencyCatalogue", "unreadable");
     struct Case {
         const char* name;
         const char* xml;  // nullptr: no file

@@ -11,6 +11,7 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/RecordBookTest.h"
 #include "storage/StoreCodes.h"
+#include "support/ErrorLogCheck.h"
 
 namespace {
 
@@ -166,6 +167,9 @@ TEST_F(MainCurrencyChangeTest, CurrenciesOfTheUsersOwnKeepTheirUidsAndTheirValue
 }
 
 TEST_F(MainCurrencyChangeTest, NothingChangesWithoutASafetyCopyOrWhenTheSaveFails) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "changeMainCurrency failed");
+    mbtest::ExpectedErrorLog alsoProvoked("MainCurrencyChange", "no safety copy");
+    mbtest::ExpectedErrorLog thirdProvoked("store", "save failed");
     const auto rowsBefore = currencyRows();
     copyWorks = false;
     EXPECT_EQ(change("EUR", CurrencyRateReply{{"USD", 0.8}}), Outcome::NoSafetyCopy);

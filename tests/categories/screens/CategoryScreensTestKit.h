@@ -30,6 +30,7 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "support/LoopbackServer.h"
+#include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -48,22 +49,16 @@ class CategoryScreensTest : public ::testing::Test {
   public:
     explicit CategoryScreensTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        ui::Application::sharedApplication().reset();
-        AppStartAction::sharedAppStartAction().reset();
-        AppServices::shared() = AppServices{};
-        fnd::UserDefaults::resetStandardUserDefaults();
+        mbtest::resetAppState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
         CurrencyRateClient::setServerBase(server.url(""));
         CurrencyRateClient::setTimeoutSeconds(1);
     }
     ~CategoryScreensTest() override {
-        CommonView::HideLoadingWaiting();
-        if (auto bubble = CommonView::toastBubble()) bubble->removeFromSuperview();
         console_.reset();
         app.reset();
-        AppServices::shared() = AppServices{};
-        ui::Application::sharedApplication().reset();
+        mbtest::resetAppState();
         CurrencyRateClient::setServerBase(std::nullopt);
         CurrencyRateClient::setTimeoutSeconds(std::nullopt);
     }

@@ -11,6 +11,7 @@
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ErrorLogCheck.h"
 #include "support/AppGroupTest.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,8 @@ TEST_F(ShareTest, TextAndTabFilesAreStoredInTheContainerOthersRefused) {
 }
 
 TEST_F(ShareTest, AFileOfTheSameNameIsReplacedAndAFailureIsShown) {
+    mbtest::ExpectedErrorLog provoked("FileUtil", "cannot write");
+    mbtest::ExpectedErrorLog alsoProvoked("ShareIntake", "fail");
     std::ofstream(home.path() / "group" / "same.txt") << "old";
     auto sheet = open({{std::nullopt, {ItemProvider::withFileURL(sharedFile("same.txt", "new"))}}});
     sheet->btnSavePaste()->tap();

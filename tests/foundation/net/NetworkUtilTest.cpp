@@ -33,11 +33,14 @@ class LogCapture {
 
 class NetworkUtilTest : public ::testing::Test {
   protected:
-    void TearDown() override { Reachability::setOverride(std::nullopt); }
+    void SetUp() override { NetworkUtil::stopCheckNetwork(); }
+    void TearDown() override {
+        NetworkUtil::stopCheckNetwork();
+        Reachability::setOverride(std::nullopt);
+    }
     mbtest::TempHome home;
 };
 
-// Must run before anything in this program starts watching.
 TEST_F(NetworkUtilTest, StatusIsOfflineUntilWatchingStartsThenFollowsTheNetwork) {
     Reachability::setOverride(2);
     EXPECT_EQ(NetworkUtil::status(), 0);

@@ -8,6 +8,7 @@
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ErrorLogCheck.h"
 #include "support/TempHome.h"
 
 namespace fnd {
@@ -267,6 +268,7 @@ TEST_F(UserDefaultsTest, UpdateSeesTheCurrentValueAndNullRemoves) {
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndAnUnreadableFileReadsEmpty) {
+    mbtest::ExpectedErrorLog provoked("FileUtil", "cannot write");
     UserDefaults d = suite("Broken");
     // A folder where the file belongs: the rename cannot replace it.
     ASSERT_TRUE(fs::create_directories(d.filePath()));

@@ -9,6 +9,7 @@
 #include "platform/host/CommandRunner.h"
 #include "platform/host/MainProgram.h"
 #include "platform/host/PlugIn.h"
+#include "support/ErrorLogCheck.h"
 #include "support/HandOverRecorder.h"
 #include "support/TempHome.h"
 
@@ -55,6 +56,7 @@ TEST(CommandRunner, TheChildGetsItsArgumentsAsTheyAreAndItsInputPrivately) {
 }
 
 TEST(CommandRunner, AChildThatReadsNothingDoesNotHurtTheCaller) {
+    mbtest::ExpectedErrorLog provoked("CommandRunner", "cannot start");
     // More than any socket buffer: the write fails instead of raising SIGPIPE.
     const std::string big(4 << 20, 'x');
     EXPECT_EQ(host::CommandRunner::spawnAndWait({"/bin/true", {}, big}), 0);

@@ -2,6 +2,7 @@
 
 #include "TestModel.h"
 #include "platform/foundation/FileUtil.h"
+#include "support/ErrorLogCheck.h"
 
 using namespace storetest;
 using store::FetchRequest;
@@ -338,6 +339,7 @@ TEST_F(StoreTest, UndoTakesBackTheLastGroupEvenAfterSave) {
 }
 
 TEST_F(StoreTest, FailedSaveWritesNothingAndKeepsChangesPending) {
+    mbtest::ExpectedErrorLog provoked("store", "save failed");
     auto s = openStore(path);
     auto& ctx = s->context();
     ctx.insertObject("Category", "cat");

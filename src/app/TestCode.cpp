@@ -1,0 +1,179 @@
+#include "app/TestCode.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "categories/currency/CurrencyCatalogue.h"
+#include "foundation/DateHelper.h"
+#include "messages/SmsParsing.h"
+#include "messages/parsers/SmsParsers.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+
+namespace {
+
+constexpr const char* kTag = "TestCode";
+
+struct GroupParser {
+    const char* title;
+    const char* parser;
+    const char* iso;
+};
+
+// The group titles that choose a parser and its app currency; any other
+// title runs the Korean parser in won.
+constexpr GroupParser kGroups[] = {
+    {"canadaSms", "SmsParsingCanada", "CAD"}, {"usaSms", "SmsParsingUSA", "USD"},
+    {"brazilSms", "SmsParsingBrazil", "BRL"}, {"rusiaSms", "SmsParsingRussia", "RUB"},
+    {"chinaSms", "SmsParsingChina", "CNY"},   {"viSms", "SmsParsingVi", "VND"},
+    {"indiaSms", "SmsParsingIndia", "INR"},   {"lebanonSms", "SmsParsingLebanon", "SAR"},
+    {"swisslSms", "SmsParsingSwiss", "CHF"},  {"UAESms", "SmsParsingUAE", "AED"},
+    {"SaudiSms", "SmsParsingSaudi", "SAR"},   {"ItalySms", "SmsParsingItaly", "EUR"},
+    {"ArmeniaSms", "SmsParsingArmenia", "AMD"}, {"BelausSms", "SmsParsingBelarus", "BYN"},
+    {"sgSms", "SmsParsingSG", "USD"},         {"engSms", "SmsParsingEng", "GBP"},
+    {"trSms", "SmsParsingTR", "TRY"},
+};
+
+// Main-currency units per unit of the amount's currency.
+double builtInRate(const std::string& main, const std::string& iso) {
+    static const std::map<std::pair<std::string, std::string>, double> rates = {
+        {{"KRW", "JPY"}, 11.3031},  {{"KRW", "USD"}, 1204.6088}, {{"KRW", "SGD"}, 874.8486},
+        {{"KRW", "CNY"}, 173.5622}, {{"KRW", "GBP"}, 1463.7478}, {{"KRW", "EUR"}, 1338.1286},
+        {{"KRW", "THB"}, 39.1653},  {{"KRW", "HKD"}, 153.8693},  {{"KRW", "INR"}, 17.2889},
+        {{"KRW", "VND"}, 0.0519},   {{"KRW", "AED"}, 327.9795},  {{"KRW", "NZD"}, 786.4362},
+        {{"KRW", "PKR"}, 7.5266},   {{"KRW", "CHF"}, 1225.8428}, {{"KRW", "TWD"}, 38.2842},
+        {{"KRW", "RUB"}, 18.4539},  {{"INR", "LKR"}, 0.3963},    {{"SAR", "USD"}, 3.7516},
+    };
+    auto it = rates.find({main, iso});
+    return it == rates.end() ? 1 : it->second;
+}
+
+std::string fixed(double value, int places) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+    return buffer;
+}
+
+std::string yyyymmdd(const std::optional<fnd::Date>& date) {
+    return date ? DateHelper::stringWithFormat(*date, "yyyyMMdd") : std::string("(none)");
+}
+
+std::unique_ptr<SmsParsing> run(const SmsParsers::Entry& entry, const SmsParsingServices& services,
+                                const std::string& text, const AppCurrency* currency) {
+    auto parser = entry.make(services);
+    if (currency) parser->setAppCurrency(*currency);
+    entry.run(*parser, text, "", "");
+    return parser;
+}
+
+}  // namespace
+
+TestCode::TestCode() : TestCode(SmsParsingServices::shared()) {}
+
+TestCode::TestCode(SmsParsingServices services) : services_(std::move(services)) {}
+
+void TestCode::log(const std::string& line) {
+    fnd::Log::info(kTag, line);
+    lines_.push_back(line);
+}
+
+std::vector<TestCode::Group> TestCode::readSamples(const std::string& path) {
+    std::vector<Group> groups;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("## ", 0) == 0) {
+            groups.push_back({line.substr(3), {}});
+        } else if (!line.empty() && !groups.empty()) {
+            groups.back().second.push_back(fnd::text::replaceOccurrences(line, "\\n", "\n"));
+        }
+    }
+    return groups;
+}
+
+void TestCode::pasteTest() {
+    const std::string path = fnd::Bundle::mainBundle().pathForResource(kSampleResource, "txt");
+    for (const auto& [title, rows] : readSamples(path)) checkAlgorithm(rows, title);
+}
+
+long TestCode::checkAlgorithm(const std::vector<std::string>& rows, const std::string& title) {
+    const char* parserName = "SmsParsingKor";
+    const char* iso = "KRW";
+    for (const auto& g : kGroups)
+        if (title == g.title) {
+            parserName = g.parser;
+            iso = g.iso;
+        }
+    const SmsParsers::Entry* entry = SmsParsers::named(parserName);
+    const SmsParsers::Entry* reference = SmsParsers::named("SmsParsingKor");
+    if (!entry || !reference) return 0;
+    const AppCurrency* currency = CurrencyCatalogue::getAppCurrencyFromIso(iso);
+    const int point = currency ? currency->point : 2;
+    const auto main = services_.mainCurrency ? services_.mainCurrency() : nullptr;
+    const std::string bookIso = main ? main->iso() : std::string("KRW");
+
+    long errors = 0;
+    for (const std::string& row : rows) {
+        const std::vector<std::string> f = fnd::text::componentsSeparatedBy(row, ";");
+        if (f.size() < 7) continue;
+        const std::string& message = f[1];
+        std::string dateText = f[2] == "null" ? std::string() : f[2];
+        if (auto parts = fnd::text::componentsSeparatedBy(dateText, "/"); parts.size() == 2) {
+            for (auto& p : parts)
+                if (p.size() == 1) p = "0" + p;
+            dateText = parts[0] + "/" + parts[1];
+        }
+        auto expectedDate = run(*reference, services_, dateText, currency);
+        auto parsed = run(*entry, services_, message, currency);
+
+        if (expectedDate->dpDate() != parsed->dpDate()) {
+            log("\n**** 날짜오류 분석값-" + yyyymmdd(parsed->dpDate()) + " 기대값-" +
+                yyyymmdd(expectedDate->dpDate()) + " (" + f[2] + ")\n" + message);
+            ++errors;
+        }
+        const double x = fnd::text::doubleValue(fnd::text::replaceOccurrences(f[3], ",", ""));
+        const std::string mainIso = f.size() >= 9 ? f[8] : bookIso;
+        std::string expected = fixed(x, point >= 0 && point <= 3 ? point : 2);
+        if (f.size() >= 8 && !f[7].empty()) expected = getMoneyByCurrency(f[7], x, mainIso);
+        if (parsed->moneyMainStr() != expected) {
+            log("\n---- 금액오류 ---- 분석값: " + parsed->moneyMainStr() + " 기대값: " + expected +
+                " 통화: " + (f.size() >= 8 ? f[7] : std::string()) + " 원금액: " + fixed(x, 2) +
+                "\n" + message);
+            ++errors;
+        }
+        const std::string content = f[4] == "null" ? std::string() : f[4];
+        if (parsed->mainContentStr() != content) {
+            log("\n---- 내용오류 ---- 분석값: " + parsed->mainContentStr() + " 기대값: " + content +
+                "\n" + message);
+            ++errors;
+        }
+        if (parsed->doTypeStr() != f[5]) {
+            log("\n!!!! 타입오류 분석값: " + parsed->doTypeStr() + " 기대값: " + f[5] + "\n" + message);
+            ++errors;
+        }
+        if (parsed->installment() != f[6]) {
+            log("\n//// 할부오류 분석값: " + parsed->installment() + " 기대값: " + f[6] + "\n" +
+                message);
+            ++errors;
+        }
+    }
+    log(errors ? title + " Error Count : " + std::to_string(errors) : title + " Ok");
+    return errors;
+}
+
+std::string TestCode::getMoneyByCurrency(const std::string& iso, double money,
+                                         const std::string& mainIso) {
+    double rate = builtInRate(mainIso, iso);
+    int places = 0;
+    if (auto kept = CurrencyRepository().getCurrencyBySubIso(iso)) {
+        rate = kept->rate();
+        places = kept->point() >= 0 && kept->point() <= 3 ? kept->point() : 0;
+    }
+    return fixed(rate * money, places);
+}

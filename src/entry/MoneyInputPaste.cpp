@@ -1,0 +1,221 @@
+// The message paste hand-off: the screen fills itself from the message
+// queue's current message, warns about a message already entered, steps
+// through further waiting messages, and links the chosen account to the
+// macro that matched.
+#include <cstdio>
+
+#include "app/base/AppServices.h"
+#include "controls/CommonView.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/LanguageFunc.h"
+#include "foundation/NSStringLocalized.h"
+#include "messages/MessageMacroRepository.h"
+#include "messages/SmsParsing.h"
+#include "messages/SmsParsingHelper.h"
+#include "messages/SmsParsingMulti.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/NavigationController.h"
+#include "storage/Asset.h"
+#include "storage/AssetRepository.h"
+#include "storage/CalcCurrency.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "foundation/DateHelper.h"
+
+using namespace mb::entry;
+
+namespace {
+
+// The account marker of a message whose macro names no account.
+constexpr const char* kNoAccount = "123456712";
+constexpr std::size_t kAlertChars = 80;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+std::string savedTitle(int count) {
+    return text("save_short_text") + " (" + std::to_string(count) + ")";
+}
+
+}  // namespace
+
+void MoneyInputViewCon::setCopyAndPasteData() {
+    if (addStr == "helpView" || addStr == "repeatView" || addStr == "installMent") return;
+    methodForPaste();
+    if (addStr == "addAsset" || assetId != kNoAccount) return;
+    macroStr = theMacroObject ? theMacroObject->smsString : std::string();
+    if (macroStr.empty()) return;
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().after(0.3, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        CommonView::ShowNewAlert(
+            s, LanguageFunc::copyPasteInputLangWithAccStr(s->macroStr), text("ok_text"),
+            text("config_button_text1_add"), [weak](int answer) {
+                auto s = weak.lock();
+                if (!s) return;
+                if (answer == 1) {
+                    s->pasteAlertFunc();
+                    return;
+                }
+                s->macroStr.clear();
+                fnd::RunLoop::main().after(0.1, [weak] {
+                    auto s = weak.lock();
+                    if (!s || (s->smsParsingHelper && s->smsParsingHelper->assetObject)) return;
+                    const auto live = s->assetRepository->assetListNotDelete();
+                    if (!live.empty()) s->assetTypeButtonSelected(live.front());
+                });
+            });
+    });
+}
+
+void MoneyInputViewCon::methodForPaste() {
+    smsParsingHelper = nullptr;
+    smsOrigine.clear();
+    SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+    queue.parsing();
+    smsParsingHelper = queue.smsParsingHelper;
+    if (smsParsingHelper) smsParsingHelper->pastDate = saveDate;
+    const std::shared_ptr<SmsParsing> r = queue.smsParsing;
+    const auto& cut = smsParsingHelper ? smsParsingHelper->resultSmsStrCut
+                                       : std::optional<ResultSmsStrCut>();
+
+    if (cut && cut->collectCount == 1)
+        smsOrigine = SmsParsing::removeLineChange(cut->orgPasteStr);
+    else if (r)
+        smsOrigine = r->smsOrigine();
+
+    doType = r ? fnd::text::intValue(r->doTypeStr()) : Kind::Expense;
+    topSegmentActionDetail(doType);
+    thisCurrency = r && r->currency() ? r->currency() : mb::CurrencySettings::shared().mainCurrency;
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") lblOrgSms->setText(smsOrigine);
+
+    btnContinue->setHidden(true);
+    const int n = queue.getCountSms();
+    if (queue.smsParsingType == 1) {
+        if (n >= 2) {
+            btnSave->setTitle(savedTitle(n));
+            drawSkipBtn(text("skip_text"));
+        } else {
+            if (skipBtn) {
+                skipBtn->setHidden(true);
+                skipBtn->setTag(0);
+            }
+            btnSave->setTitle(text("save_short_text"));
+        }
+    } else if (n >= 1) {
+        drawSkipBtn(text("skip_text"));
+        if (skipBtn) skipBtn->setHidden(false);
+        btnSave->setTitle(n >= 2 ? savedTitle(n) : text("save_short_text"));
+    }
+
+    const auto account = smsParsingHelper ? smsParsingHelper->assetObject : nullptr;
+    assetId = account ? account->uid() : std::string(kNoAccount);
+    accBtn->setTitle(account ? account->NicName() : std::string());
+    theMacroObject = smsParsingHelper && smsParsingHelper->theMacroObject
+                         ? std::make_shared<MessageMacroData>(*smsParsingHelper->theMacroObject)
+                         : nullptr;
+
+    std::optional<fnd::Date> when;
+    if (r && r->dpDate()) when = DateHelper::dateAppendTimeStr(*r->dpDate(), r->timeStampStr());
+    dpSelectedDate(when);
+    dpSelectedTime(when);
+
+    mainMoney = r ? fnd::text::doubleValue(r->moneyMainStr()) : 0;
+    const double rate = thisCurrency ? thisCurrency->rate() : 1;
+    mainAmount = mainMoney * rate;
+    mainCurrencyRate = rate;
+    if (r) amoBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, mainMoney, thisCurrency.get()));
+
+    installment = r ? fnd::text::intValue(r->installment()) : 0;
+    doneDividReaction(installment);
+
+    if (r && r->cateObject()) {
+        std::string title = r->cateObject()->Name();
+        categoryId = r->cateObject()->uid();
+        if (r->cateSubObject()) {
+            title += "/" + r->cateSubObject()->Name();
+            categoryId = r->cateSubObject()->uid();
+        }
+        cateBtn->setTitle(title);
+    }
+
+    cardTimeStampStr = r ? r->timeStampStr() : std::string();
+    content->setText(r ? r->mainContentStr() : std::string());
+    smsParseContents = content->text();
+
+    if (!r) return;
+    r->getIsPastOverlap(smsOrigine);
+    if (!r->isPastOverlap()) return;
+    std::string shown = r->smsOrigine();
+    if (fnd::text::length(shown) > kAlertChars)
+        shown = fnd::text::substringTo(shown, kAlertChars) + "...";
+    const bool several = cut && cut->collectCount > 1;
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    CommonView::ShowNewAlert(self(), "'" + shown + "'\n\n" + text("sms_already_exist"), "",
+                             text("ok_text"), [weak, several](int) {
+                                 if (!several) return;
+                                 fnd::RunLoop::main().after(0.5, [weak] {
+                                     if (auto s = weak.lock()) s->pasteNextAction();
+                                 });
+                             });
+}
+
+void MoneyInputViewCon::pasteNextAction() {
+    SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+    queue.next();
+    if (queue.getCountSms() != 0) {
+        resetAllVariable();
+        // The next message is a new record, with its own save and plan.
+        modiInOutCome.reset();
+        planFirst_.reset();
+        planDone_ = false;
+        savePendingEnded();
+        moneyInputBackType = Back::Paste;
+        fastInputHiddenInt = 1;
+        setCopyAndPasteData();
+        viewExchange();
+        return;
+    }
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().async([weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
+    });
+}
+
+void MoneyInputViewCon::viewExchange() {
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    ui::View::animate(0.5, [] {});
+    fnd::RunLoop::main().after(0.2, [weak] {
+        auto s = weak.lock();
+        if (!s || !s->scrollView) return;
+        s->scrollView->removeFromSuperview();
+        s->view()->addSubview(s->scrollView);
+    });
+}
+
+void MoneyInputViewCon::pasteAlertFunc() {
+    addStr = "addAsset";
+    auto& make = AppServices::shared().makeAccountEdit;
+    auto nav = navigationController();
+    if (make && nav)
+        if (auto editor = make("")) nav->pushViewController(editor, true);
+    macroStr.clear();
+}
+
+void MoneyInputViewCon::macroModiassetAuto() {
+    if (!theMacroObject || theMacroObject->uid.empty()) return;
+    MessageMacroRepository macros;
+    auto row = macros.messageMacro2WithUid(theMacroObject->uid);
+    if (!row) return;
+    row->setConAssetUid(assetId);
+    // The next message of this macro comes with the account.
+    if (macros.update(row, true)) CommonData::ReloadAppDataMacro();
+}

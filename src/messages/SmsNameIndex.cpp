@@ -1,0 +1,23 @@
+#include "messages/SmsNameIndex.h"
+
+SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(names)) {
+    std::vector<std::uint32_t> counts(65536, 0);
+    for (const auto& name : names_) {
+        if (name.size() >= 2)
+            ++counts[(unsigned(static_cast<unsigned char>(name[0])) << 8) |
+                     static_cast<unsigned char>(name[1])];
+    }
+    for (std::size_t k = 0; k < 65536; ++k) start_[k + 1] = start_[k] + counts[k];
+    flat_.resize(start_[65536]);
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (std::uint32_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        if (name.empty()) continue;  // an empty name matches nothing
+        const auto b0 = static_cast<unsigned char>(name[0]);
+        if (name.size() == 1) {
+            single_[b0].push_back(i);
+        } else {
+            flat_[fill[(unsigned(b0) << 8) | static_cast<unsigned char>(name[1])]++] = i;
+        }
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Finds many fixed names in a text in one pass: the names are bucketed by
+// their first two bytes, so each position of the text looks only at the few
+// names that can start there. Matching is on bytes, case-sensitive, at
+// character starts (UTF-8), as a plain substring search finds them.
+class SmsNameIndex {
+  public:
+    SmsNameIndex() = default;
+    explicit SmsNameIndex(std::vector<std::string> names);
+
+    const std::vector<std::string>& names() const { return names_; }
+
+    // Calls visit(byteOffset, nameIndex) for every occurrence, in text order
+    // (names at one offset in list order); visit returns false to stop.
+    template <typename Visit>
+    void forEachMatch(std::string_view text, Visit&& visit) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if ((p[i] & 0xC0) == 0x80) continue;  // inside a character
+            if (!visitAt(text, i, visit)) return;
+        }
+    }
+
+    // The occurrence that starts earliest, ties to the earlier name; false
+    // when none occurs. `skip(nameIndex)` leaves names out.
+    template <typename Skip>
+    bool earliest(std::string_view text, Skip&& skip, std::size_t& offset,
+                  std::size_t& index) const {
+        bool found = false;
+        forEachMatch(text, [&](std::size_t at, std::size_t i) {
+            if (skip(i)) return true;
+            if (found && at > offset) return false;
+            if (!found || i < index) {
+                offset = at;
+                index = i;
+                found = true;
+            }
+            return true;
+        });
+        return found;
+    }
+
+    // The first name in list order that occurs anywhere; false when none.
+    template <typename Skip>
+    bool firstInList(std::string_view text, Skip&& skip, std::size_t& index) const {
+        bool found = false;
+        forEachMatch(text, [&](std::size_t, std::size_t i) {
+            if (!skip(i) && (!found || i < index)) {
+                index = i;
+                found = true;
+            }
+            return true;
+        });
+        return found;
+    }
+
+  private:
+    template <typename Visit>
+    bool visitAt(std::string_view text, std::size_t i, Visit& visit) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t rest = text.size() - i;
+        // Names of one byte, then names of two or more bytes, merged in list
+        // order so a position reports its names in list order.
+        const auto& one = single_[p[i]];
+        std::size_t a = 0;
+        const std::uint32_t* two = nullptr;
+        std::size_t twoCount = 0;
+        if (rest >= 2) {
+            const unsigned key = (unsigned(p[i]) << 8) | p[i + 1];
+            two = flat_.data() + start_[key];
+            twoCount = start_[key + 1] - start_[key];
+        }
+        std::size_t b = 0;
+        while (a < one.size() || b < twoCount) {
+            std::uint32_t idx;
+            if (b >= twoCount || (a < one.size() && one[a] < two[b]))
+                idx = one[a++];
+            else
+                idx = two[b++];
+            const std::string& name = names_[idx];
+            if (name.size() <= rest && text.compare(i, name.size(), name) == 0)
+                if (!visit(i, static_cast<std::size_t>(idx))) return false;
+        }
+        return true;
+    }
+
+    std::vector<std::string> names_;
+    std::vector<std::vector<std::uint32_t>> single_ = std::vector<std::vector<std::uint32_t>>(256);
+    std::vector<std::uint32_t> start_ = std::vector<std::uint32_t>(65537, 0);
+    std::vector<std::uint32_t> flat_;
+};

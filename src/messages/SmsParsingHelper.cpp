@@ -1,0 +1,145 @@
+// The intake driver: web-marker collapse, the issuer rule table, the cut,
+// the macro and account, and the country parser.
+#include "messages/SmsParsingHelper.h"
+
+#include "foundation/Util.h"
+#include "messages/MessageMacroData.h"
+#include "messages/SmsParsing.h"
+#include "messages/SmsText.h"
+#include "messages/parsers/SmsParsers.h"
+#include "platform/foundation/Log.h"
+#include "storage/Asset.h"
+#include "storage/MessageMacro2.h"
+
+using smstext::contains;
+
+namespace {
+
+constexpr const char* kTag = "SmsParsingHelper";
+constexpr std::string_view kWebMarker = "[Web발신]";
+constexpr std::string_view kLineMark = "|^|";
+
+}  // namespace
+
+SmsParsingHelper::SmsParsingHelper() : SmsParsingHelper(SmsParsingServices::shared()) {}
+
+SmsParsingHelper::SmsParsingHelper(SmsParsingServices services) : services_(std::move(services)) {}
+
+bool SmsParsingHelper::isCanadaSMS(std::string_view lowered) {
+    static const std::vector<std::string> phrases = [] {
+        std::vector<std::string> out;
+        for (const char* p : {"rbc credit card", "rogers bank", "capital one",
+                              "tangerine world mastercard", "capital one alert", "RBC acct",
+                              "at OLG", "FREEDOM MOBILE", "RBC Royal Bank", "CANADA"})
+            out.push_back(fnd::text::lowercase(p));
+        return out;
+    }();
+    for (const auto& p : phrases)
+        if (contains(lowered, p)) return true;
+    return false;
+}
+
+bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
+    if (!contains(text, kWebMarker)) return false;
+    static const smstext::Pattern doubled("\\[Web발신\\].{1,7}\\|\\^\\|\\[Web발신\\]");
+    const std::string marked = smstext::replace(text, "\n", kLineMark);
+    const auto found = smstext::allMatches(marked, doubled);
+    for (const auto& match : found)
+        text = smstext::replace(text, smstext::replace(match, kLineMark, "\n"), kWebMarker);
+    return !found.empty();
+}
+
+bool SmsParsingHelper::applyIssuerRule(std::string& t) {
+    auto has = [&](std::string_view w) { return contains(t, w); };
+    if (has("삼성카드쇼핑")) {
+        t = smstext::replace(t, "삼성카드쇼핑", "쇼핑");
+    } else if (has("[카카오뱅크]") && has("카카오뱅크스마")) {
+        t = smstext::remove(t, "카카오뱅크스마");
+    } else if (has("스마일카드") || has("스마일페이")) {
+        t = smileCardException(t);
+    } else if (has("신한카드") || has("슈퍼SOL")) {
+        t = sinhanCardException(t);
+    } else if (has("미래에셋증권")) {
+        t = miraeAssetException(t);
+    } else if (has("우리")) {  // "우리카드" holds "우리"
+        t = wooriCardException(t);
+    } else if (has("NH카드") && has("NH농협카드")) {
+        t = nongHyupCardException(t);
+    } else if (has("농협 ")) {
+        t = nongHyupException(t);
+    } else if (has("KB국민카드") && has("KB국민카드_")) {
+        t = smstext::remove(t, "KB국민카드_");
+    } else if (has(kPaymentServiceDomain)) {
+        t = siren24Exception(t);
+    } else if (has("롯데") && !has("롯데몰")) {
+        t = rotteException(t);
+    } else if (has("차이머니")) {
+        t = chaiPayException(t);
+    } else if (has("하나카드")) {
+        t = hanaCardException(t);
+    } else if (has("현대카드")) {
+        t = hyundaeCardException(t);
+    } else if (has("삼성증권")) {
+        t = samsungStockException(t);
+    } else if (has("토스뱅크카드") || has("[토스뱅크] 체크카드")) {
+        t = tossBankCardException(t);
+    } else if (has("MG스마트알림") && has("MG체크카드")) {
+        t = smstext::remove(t, "MG스마트알림");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste() {
+    return methodForPaste(Util::stringPastBoard());
+}
+
+std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& received) {
+    const std::string region = services_.regionCode ? services_.regionCode() : std::string();
+    if (received.empty()) {
+        if (resultSmsStrCut) *resultSmsStrCut = ResultSmsStrCut{};
+        return nullptr;
+    }
+    std::string text = received;
+    bool exception = collapseWebMarkers(text);
+    const std::string choiceText = text;
+    if (applyIssuerRule(text)) exception = true;
+    const std::string cleaned = kakaoPayException(text);
+
+    ResultSmsStrCut cut = collectPasteAnalySis(cleaned);
+    cut.pasteStr = cleaned;
+    cut.orgPasteStr = received;
+    cut.isException = exception || cleaned != text;
+    resultSmsStrCut = cut;
+    if (multiIndex != 0) return nullptr;
+
+    const std::string& single = cut.severalStr;
+    const FindMacro found = findMacroFromSMS(single);
+    resolveMacro(found);
+
+    const bool turkish = services_.turkishApp && services_.turkishApp();
+    const SmsParsers::Entry& entry = SmsParsers::choose(choiceText, region, turkish);
+    auto parser = entry.make(services_);
+    parser->setPastDate(pastDate);
+    entry.run(*parser, single, found.macroName,
+              found.userMacro ? found.userMacro->smsString : std::string());
+    return parser;
+}
+
+void SmsParsingHelper::resolveMacro(const FindMacro& found) {
+    if (found.userMacro) {
+        theMacroObject = *found.userMacro;
+    } else {
+        if (!theMacroObject) theMacroObject = MessageMacroData{};
+        theMacroObject->smsString = found.macro ? found.macro->macroAssetName() : std::string();
+        theMacroObject->uid = found.macro ? found.macro->uid() : std::string();
+        theMacroObject->conAsset = found.macro && services_.liveAsset
+                                       ? services_.liveAsset(found.macro->conAssetUid())
+                                       : nullptr;
+    }
+    if (theMacroObject->conAsset) assetObject = theMacroObject->conAsset;
+    // A deleted account, or one in a deleted group, names no account.
+    if (assetObject && services_.liveAsset && !services_.liveAsset(assetObject->uid()))
+        assetObject = nullptr;
+}

@@ -1,0 +1,205 @@
+// The real programs end to end in a temporary home: a message kept or handed
+// over by the intake programs becomes a filled entry screen in mirabook and,
+// once saved, a record.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/Config.h"
+#include "messages/SmsParsing.h"
+#include "messages/SmsParsingMulti.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/Connection.h"
+#include "support/TempHome.h"
+
+namespace {
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+ProgramRun shell(const std::string& command) {
+    ProgramRun r;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) r.out.append(buffer.data(), n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+const std::string kCard = "[Web발신]\n신한카드(1234)승인 홍*동 12,500원(일시불)03/09 12:30 스타벅스강남";
+const std::string kInstalment =
+    "[Web발신]\nKB국민카드 1*2*승인\n홍*동님\n45,000원 3개월\n03/08 19:20\n이마트 성수점";
+
+class IntakeProgramTest : public ::testing::Test {
+  protected:
+    explicit IntakeProgramTest(const std::string& locale = "en_US") : tempHome(locale, "UTC") {}
+
+    std::string home() const { return quoted(tempHome.path().string()); }
+
+    ProgramRun mirabook(const std::string& script) {
+        return shell("printf %s " + quoted(script) + " | '" + MIRABOOK_BIN + "' --home " + home() +
+                     " --script -");
+    }
+    ProgramRun intent(int type, const std::string& text) {
+        return shell("printf %s " + quoted(text) + " | MIRABOOK_PROGRAM='" + MIRABOOK_BIN + "' '" +
+                     INTENT_INTAKE_BIN + "' --home " + home() + " --toss-type " +
+                     std::to_string(type));
+    }
+    ProgramRun share(const std::string& text) {
+        return shell(std::string("'") + SHARE_INTAKE_BIN + "' --home " + home() + " --text " +
+                     quoted(text));
+    }
+    // Rows of the book's records (live ones), each as "field|field|…".
+    std::vector<std::string> records(const std::string& columns) {
+        std::vector<std::string> out;
+        auto db = store::Connection::open(tempHome.path() / "app/Documents/quenta.sqlite",
+                                          store::Connection::OpenMode::ReadOnly);
+        if (!db) return out;
+        store::Statement st = db->prepare("SELECT " + columns +
+                                          " FROM ZINOUTCOME WHERE ZISDEL = 0 ORDER BY Z_PK");
+        const int n = st.columnCount();
+        while (st.next()) {
+            std::string row;
+            for (int i = 0; i < n; ++i) row += (i ? "|" : "") + st.columnText(i);
+            out.push_back(row);
+        }
+        return out;
+    }
+    std::vector<std::string> pending() {
+        auto g = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+        g->synchronize();
+        return g->stringArrayForKey("textClipMulti").value_or(std::vector<std::string>{});
+    }
+    void SetUp() override {
+        fnd::Bundle::mainBundle().setBundleIdentifier({});
+        fnd::UserDefaults::resetStandardUserDefaults();
+        ASSERT_EQ(mirabook("quit\n").status, 0);  // first-run data
+    }
+
+    mbtest::TempHome tempHome;
+};
+
+bool shows(const std::string& out, const std::string& what) {
+    return out.find(what) != std::string::npos;
+}
+
+TEST_F(IntakeProgramTest, AKeptMessageOpensAFilledEntryScreenAndIsSaved) {
+    ASSERT_EQ(intent(1, kCard).status, 0);
+    EXPECT_EQ(pending(), std::vector<std::string>{kCard});
+    const ProgramRun r = mirabook(
+        "wait 1\ntap Paste\nwait 1\nshow\ntap OK\nwait 1\ntap Save\nwait 2\nshow\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(shows(r.out, "title=\"12,500\" tag=345 label=\"Amount\"")) << r.out;
+    EXPECT_TRUE(shows(r.out, "text=\"스타벅스강남\" label=\"Description\"")) << r.out;
+    EXPECT_TRUE(shows(r.out, "title=\"Expense\"")) << r.out;
+    EXPECT_TRUE(shows(r.out, "No account matches \\\"신한카드\\\"")) << r.out;
+    EXPECT_EQ(records("ZCONTENT, ZAMOUNT, ZDO_TYPE, ZTXDATESTR, ZCARDTIMESTAMPSTR"),
+              std::vector<std::string>{"스타벅스강남|12500.0|1|" +
+                                       records("strftime('%Y', 'now')").front() +
+                                       "-03-09|12:30"});
+    EXPECT_TRUE(pending().empty());
+}
+
+// A Korean book: its paste setting is on, so a handed-over text is taken.
+class KoreanIntakeProgramTest : public IntakeProgramTest {
+  protected:
+    KoreanIntakeProgramTest() : IntakeProgramTest("ko_KR") {}
+};
+
+TEST_F(KoreanIntakeProgramTest, AHandedOverMessageOpensTheRunningProgramsEntryScreen) {
+    ProgramRun screen;
+    std::thread program([&] {
+        screen = mirabook("wait 4\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\nshow\n");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const ProgramRun handed = intent(2, kInstalment);
+    program.join();
+    EXPECT_EQ(handed.status, 0) << handed.out;
+    ASSERT_EQ(screen.status, 0) << screen.out;
+    EXPECT_TRUE(shows(screen.out, "title=\"45,000\" tag=345 label=\"금액\"")) << screen.out;
+    EXPECT_TRUE(shows(screen.out, "text=\"이마트성수점\" label=\"내용\"")) << screen.out;
+    EXPECT_TRUE(shows(screen.out, "title=\"3개월\"")) << screen.out;
+    EXPECT_TRUE(shows(screen.out, "title=\"지출\"")) << screen.out;
+    // Three months of the plan, the first dated by the message.
+    const auto rows = records("ZCONTENT, ZDO_TYPE, ZCARDTIMESTAMPSTR, ZCARDDIVIDEMONTHSTR");
+    ASSERT_EQ(rows.size(), 3u) << screen.out;
+    EXPECT_EQ(rows[0].substr(0, rows[0].find('|')), "이마트성수점");
+    // A handed-over text never lands on the pasteboard or in the list.
+    EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(IntakeProgramTest, SavedTextsAreSteppedAndEachRemovedOnceSavedOrSkipped) {
+    const std::string two =
+        kCard + "\n[Web발신]\n신한카드(1234)승인 홍*동 8,000원(일시불)03/09 13:10 김밥천국역삼";
+    const std::string third = "[Web발신]\n신한카드(1234)승인 홍*동 3,300원(일시불)03/09 15:00 GS25역삼";
+    ASSERT_EQ(share(two).status, 0);
+    ASSERT_EQ(share(third).status, 0);
+    const ProgramRun r = mirabook(
+        "wait 1\ntap Paste\nwait 1\ntap OK\nwait 1\ntap Save (3)\nwait 2\nshow\n"
+        "tap Skip\nwait 2\nshow\ntap Save\nwait 2\nshow\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(shows(r.out, "title=\"Save (2)\"")) << r.out;
+    EXPECT_TRUE(shows(r.out, "text=\"김밥천국역삼\"")) << r.out;
+    // The macro learnt the account chosen for the first message.
+    EXPECT_EQ(records("ZCONTENT, ZAMOUNT"),
+              (std::vector<std::string>{"스타벅스강남|12500.0", "GS25역삼|3300.0"}));
+    const auto accounts = records("ZASSETUID");
+    EXPECT_EQ(accounts[0], accounts[1]);
+    EXPECT_TRUE(pending().empty());
+    EXPECT_TRUE(shows(r.out.substr(r.out.rfind("== show")), "id=\"smsPaste\"")) << r.out;
+}
+
+// Four programs append while the queue consumes: every text is offered once.
+TEST_F(IntakeProgramTest, AppendingProgramsLoseNothingWhileTheQueueConsumes) {
+    constexpr int kWriters = 4, kEach = 12;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kEach; ++i)
+                share("[Web발신]\n신한카드 승인 " + std::to_string(1000 + w * 100 + i) +
+                      "원 03/09 12:30 가게" + std::to_string(w) + "-" + std::to_string(i));
+        });
+    SmsParsingServices services = SmsParsingServices::fromStore();
+    services.liveAsset = [](const std::string&) { return nullptr; };
+    SmsParsingMulti queue(services);
+    std::map<std::string, int> seen;
+    auto consume = [&] {
+        queue.parsing();
+        while (queue.getCountSms() > 0 && queue.smsParsing) {
+            ++seen[queue.smsParsing->moneyMainStr()];
+            queue.next();
+        }
+    };
+    for (int round = 0; round < 40 && seen.size() < kWriters * kEach; ++round) {
+        consume();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto& t : writers) t.join();
+    consume();
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kEach));
+    for (const auto& [amount, times] : seen) EXPECT_EQ(times, 1) << amount;
+    EXPECT_TRUE(pending().empty());
+}
+
+}  // namespace

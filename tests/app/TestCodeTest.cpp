@@ -1,0 +1,56 @@
+// The message-parser regression check over the shipped sample table, and
+// its conversions and summaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/TestCode.h"
+#include "messages/MessageMacroRepository.h"
+#include "storage/Currency.h"
+#include "platform/foundation/Bundle.h"
+#include "storage/StorageFixture.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// A won book with the built-in macro list, as the app has after its first run.
+class RegressionCheck : public storagetest::StorageTest {
+  protected:
+    RegressionCheck() {
+        MessageMacroRepository().saveBasicMessageMacro();
+        won = mb::entity::as<Currency>(context().insertObject("Currency"));
+        won->setIso("KRW");
+        won->setPoint(0);
+        services = SmsParsingServices::fromStore();
+        services.mainCurrency = [this] { return won; };
+    }
+    mbtest::ManualClock clock{1710079500000};  // 2024-03-10 14:05 UTC
+    std::shared_ptr<Currency> won;
+    SmsParsingServices services;
+};
+
+TEST_F(RegressionCheck, TheSampleTablePasses) {
+    TestCode check(services);
+    check.pasteTest();
+    const auto& lines = check.lines();
+    ASSERT_FALSE(lines.empty());
+    for (const char* group : {"new2SMSs Ok", "engSms Ok", "usaSms Ok"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), group), lines.end()) << group;
+    for (const auto& line : lines) EXPECT_EQ(line.find("Error Count"), std::string::npos) << line;
+}
+
+TEST_F(RegressionCheck, MismatchesAreCountedPerGroup) {
+    TestCode check(services);
+    // Date, amount and content wrong: three for the one row.
+    const long errors =
+        check.checkAlgorithm({"x;신한카드 승인 1,000원 03/09 가게;03/10;2,000;다른가게;1;0"}, "mine");
+    EXPECT_EQ(errors, 3);
+    EXPECT_EQ(check.lines().back(), "mine Error Count : 3");
+    EXPECT_EQ(check.checkAlgorithm({}, "empty"), 0);
+    EXPECT_EQ(check.lines().back(), "empty Ok");
+    // The built-in rate into won, no decimals without a kept currency.
+    EXPECT_EQ(check.getMoneyByCurrency("USD", 12.5, "KRW"), "15058");
+    EXPECT_EQ(check.getMoneyByCurrency("XYZ", 12.5, "KRW"), "12");
+}
+
+}  // namespace

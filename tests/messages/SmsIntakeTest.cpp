@@ -1,0 +1,314 @@
+// The intake driver, its split, macro matching and issuer rules, and the
+// pending-message queue over the app group.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/Config.h"
+#include "messages/SmsParsing.h"
+#include "messages/SmsParsingHelper.h"
+#include "messages/SmsParsingMulti.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/Currency.h"
+#include "storage/MessageMacro2.h"
+#include "storage/StorageFixture.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// 2024-03-10 14:05 UTC.
+constexpr int64_t kMarch = 1710079500000;
+
+class Intake : public storagetest::StorageTest {
+  protected:
+    Intake() {
+        fnd::Bundle::mainBundle().setBundleIdentifier({});
+        fnd::UserDefaults::resetStandardUserDefaults();
+        main = mb::entity::as<Currency>(context().insertObject("Currency"));
+        main->setIso("KRW");
+        main->setPoint(0);
+        for (const char* name : {"KB국민카드", "미라은행", "신한카드", "현대카드", "하나카드",
+                                 "네이버페이", "농협", "차이", "삼성", "하나"})
+            builtIn(name);
+    }
+
+    std::shared_ptr<MessageMacro2> builtIn(const std::string& name) {
+        auto row = mb::entity::as<MessageMacro2>(context().insertObject("MessageMacro2"));
+        row->setUid("m-" + name);
+        row->setMacroAssetName(name);
+        rows.push_back(row);
+        // Longest name first, as the cache keeps them.
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return fnd::text::length(a->macroAssetName()) > fnd::text::length(b->macroAssetName());
+        });
+        return row;
+    }
+
+    std::shared_ptr<Asset> account(const std::string& uid, const std::string& keywords) {
+        auto a = mb::entity::as<Asset>(context().insertObject("Asset"));
+        a->setUid(uid);
+        a->setNicName(uid);
+        a->setSmsString(keywords);
+        assets.push_back(a);
+        for (const auto& k : fnd::text::componentsSeparatedBy(keywords, ";"))
+            if (!k.empty()) users.push_back(MessageMacroData{{}, k, {}, {}, {}, {}, {}, {}, a});
+        return a;
+    }
+
+    SmsParsingServices services() {
+        SmsParsingServices s;
+        s.builtInMacroNames = [this] {
+            std::vector<std::string> names;
+            for (const auto& r : rows) names.push_back(r->macroAssetName());
+            return names;
+        };
+        s.removalWords = [] { return std::vector<std::string>{}; };
+        s.liveRecords = [] { return std::vector<std::shared_ptr<InOutCome>>{}; };
+        s.recordBySmsOrigine = [](const std::string&) { return nullptr; };
+        s.categories = [] { return std::vector<std::shared_ptr<CategoryMO>>{}; };
+        s.subCurrencyByIso = [](const std::string&) -> std::shared_ptr<Currency> { return nullptr; };
+        s.mainCurrency = [this] { return main; };
+        s.isUseSubCategory = [] { return false; };
+        s.regionCode = [this] { return region; };
+        s.userMacros = [this]() -> const std::vector<MessageMacroData>& { return users; };
+        s.builtInMacros = [this]() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
+            return rows;
+        };
+        s.liveAsset = [this](const std::string& uid) -> std::shared_ptr<Asset> {
+            for (const auto& a : assets)
+                if (a->uid() == uid && a->isDel() == 0) return a;
+            return nullptr;
+        };
+        s.turkishApp = [this] { return turkish; };
+        return s;
+    }
+
+    SmsParsingHelper helper() { return SmsParsingHelper(services()); }
+
+    fnd::UserDefaults group() {
+        return *fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
+    }
+    void saved(const std::vector<std::string>& texts) {
+        fnd::DefaultsValue::Array list;
+        for (const auto& t : texts) list.push_back(t);
+        group().setObject(fnd::DefaultsValue(list), "textClipMulti");
+    }
+    std::vector<std::string> stored() {
+        return group().stringArrayForKey("textClipMulti").value_or(std::vector<std::string>{});
+    }
+
+    mbtest::ManualClock clock{kMarch};
+    std::shared_ptr<Currency> main;
+    std::vector<std::shared_ptr<MessageMacro2>> rows;
+    std::vector<MessageMacroData> users;
+    std::vector<std::shared_ptr<Asset>> assets;
+    std::string region = "KR";
+    bool turkish = false;
+};
+
+const std::string kWeb1 = "[Web발신]\n신한카드(1234)승인 홍*동 12,500원(일시불)03/09 12:30 스타벅스강남";
+const std::string kWeb2 = "[Web발신]\n현대카드 승인 홍*동 8,000원 일시불 03/09 13:10 김밥천국 역삼점";
+
+TEST_F(Intake, SplitFindsTheFirstMessageAndCountsThem) {
+    struct Case {
+        const char* why;
+        std::string text;
+        int count;
+        std::string first;
+    };
+    const std::string lotte =
+        "롯데카드 승인 홍*동 9,900원 일시불 03/08 10:00 GS25 강남\n누적 120,000원\n"
+        "롯데카드 승인 홍*동 4,500원 일시불 03/08 11:00 파리바게뜨";
+    const std::vector<Case> cases = {
+        {"two web messages", kWeb1 + "\n" + kWeb2, 2, kWeb1},
+        {"the same on one line", kWeb1.substr(0, 11) + " " + kWeb1.substr(12) + " " + kWeb2.substr(0, 11) + " " + kWeb2.substr(12), 0, ""},
+        {"three issuer lines",
+         "신한카드 승인 1,000원 03/09 가게하나\n신한카드 승인 2,000원 03/09 가게둘\n"
+         "신한카드 승인 3,000원 03/09 가게셋",
+         3, "신한카드 승인 1,000원 03/09 가게하나"},
+        {"a short signature after the message", kWeb1 + "\n[Web발신]\n안녕", 0, ""},
+        {"direction tags", "[입금] 미라상사 1,500,000원 03/10 급여입니다\n[출금] 관리비 120,000원 03/10 자동이체",
+         2, "[입금] 미라상사 1,500,000원 03/10 급여입니다"},
+        {"the Lotte list ends a message at its running total", lotte, 2,
+         "롯데카드 승인 홍*동 9,900원 일시불 03/08 10:00 GS25 강남\n누적 120,000원"},
+        {"no marker and no name", "오늘 점심은 김밥", 1, "오늘 점심은 김밥"},
+        {"the bank name on three message lines",
+         "미라은행 입금 1,000원\n잔액 5,000원 입니다\n미라은행 출금 2,000원\n잔액 3,000원 입니다\n"
+         "미라은행 출금 500원\n잔액 2,500원 입니다",
+         2, "미라은행 입금 1,000원\n잔액 5,000원 입니다"},
+        // Mended: the name twice on one line only is one message, never empty.
+        {"the bank name twice on one line among many",
+         "안내 말씀\n두번째 줄\n미라은행 입금 1,000원 미라은행 잔액 5,000원\n넷\n다섯\n여섯", 1, ""},
+        {"the bank name three times on a single line",
+         "미라은행 입금 1,000원 미라은행 출금 2,000원 미라은행 잔액 3,000원", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ResultSmsStrCut cut = helper().collectPasteAnalySis(c.text);
+        EXPECT_EQ(cut.collectCount, c.count);
+        EXPECT_EQ(cut.severalStr, c.first.empty() ? c.text : c.first);
+    }
+}
+
+TEST_F(Intake, UserKeywordsAndNamesAreMatchedAsText) {
+    account("acc-a", "A*B(주)");
+    const std::string text = "입금 1,000원 A*B(주)\n잔액 5,000원 입니다 오늘\nA*B(주) 출금 2,000원\n"
+                             "잔액 3,000원 입니다 오늘\nA*B(주) 출금 500원\n끝";
+    const ResultSmsStrCut cut = helper().collectPasteAnalySis(text);
+    // The first occurrence, within the first 15 characters, is not counted.
+    EXPECT_EQ(cut.collectCount, 2);
+    EXPECT_EQ(cut.severalStr, "입금 1,000원 A*B(주)\n잔액 5,000원 입니다 오늘");
+    const FindMacro found = helper().findMacroFromSMS("AAB(주) 1,000원");
+    EXPECT_FALSE(found.userMacro);
+}
+
+TEST_F(Intake, MacroMatching) {
+    auto a = account("acc-a", "미라;급여");
+    auto b = account("acc-b", "미라");
+    struct Case {
+        const char* text;
+        const char* macroName;
+        const char* userKeyword;
+    };
+    const std::vector<Case> cases = {
+        {"현대카드 승인 1,000원 KB국민카드 결제", "현대카드", ""},  // earliest wins
+        {"KB국민카드 승인 1,000원 현대카드", "KB국민카드", ""},
+        {"하나, 승인 1,000원", "하나,", ""},
+        {"하나카드 승인 1,000원", "하나카드", ""},
+        {"삼성1234승인 5,000원", "삼성1", ""},
+        {"농협하나로마트 결제 3,000원", "농협", ""},          // held back, nothing else named
+        {"네이버페이 결제 신한카드 3,000원", "신한카드", ""},  // held back name loses
+        {"차이나타운 결제 8,000원", "", ""},
+        {"미라 입금 1,000원", "", "미라"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FindMacro found = helper().findMacroFromSMS(c.text);
+        EXPECT_EQ(found.macroName, c.macroName);
+        EXPECT_EQ(found.userMacroName, c.userKeyword);
+    }
+    // Equally long keywords: the account with more keywords wins.
+    EXPECT_EQ(helper().findMacroFromSMS("미라 입금").userMacro->conAsset, a);
+    account("acc-c", "미라은행급");
+    EXPECT_EQ(helper().findMacroFromSMS("미라은행급 입금").userMacro->conAsset->uid(), "acc-c");
+}
+
+TEST_F(Intake, IssuerRules) {
+    using H = SmsParsingHelper;
+    // Duplicated headers 8-17 characters apart: the earlier goes.
+    EXPECT_EQ(H::miraeAssetException("[미래에셋증권]01234[미래에셋증권] 입금"),
+              "01234[미래에셋증권] 입금");
+    const std::string far = "[미래에셋증권]01234567890123456789[미래에셋증권]";
+    EXPECT_EQ(H::miraeAssetException(far), far);
+    EXPECT_EQ(H::wooriCardException("[ 카드 승인 안내 ]\n우리카드 우리카드(1234) 5,000원"),
+              "[ 카드 승인 안내 ]\n 우리카드(1234) 5,000원");
+    EXPECT_EQ(H::sinhanCardException("[신한카드 1544-7000] 승인 1,000원"), " 승인 1,000원");
+    EXPECT_EQ(H::siren24Exception("결제 1,000원 ♣ 참고사항 아래 링크를 통해 한도를 상향하거나 "
+                                  "하향 하실 수 있습니다"),
+              "결제 1,000원 ");
+    const std::string nh = "NH농협카드 승인\n[Web발신]\nNH농협카드 승인 홍*동 5,000원 03/09 가게";
+    EXPECT_EQ(H::nongHyupCardException(nh), "NH농협카드 승인 홍*동 5,000원 03/09 가게");
+}
+
+TEST_F(Intake, DriverCollapsesMarkersCutsAndChoosesTheParser) {
+    auto h = helper();
+    const std::string doubled = "[Web발신]\n미라\n[Web발신]\n" + kWeb2.substr(12);
+    auto p = h.methodForPaste(doubled);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(h.resultSmsStrCut->isException);
+    EXPECT_EQ(h.resultSmsStrCut->orgPasteStr, doubled);
+    EXPECT_EQ(p->moneyMainStr(), "8000");
+    EXPECT_EQ(h.theMacroObject->smsString, "현대카드");
+    EXPECT_FALSE(h.assetObject);
+
+    // A counting driver fills the cut only.
+    SmsParsingHelper counter(services());
+    counter.multiIndex = 2;
+    EXPECT_FALSE(counter.methodForPaste(kWeb1 + "\n" + kWeb2));
+    EXPECT_EQ(counter.resultSmsStrCut->collectCount, 2);
+    EXPECT_FALSE(h.methodForPaste(""));
+    EXPECT_EQ(h.resultSmsStrCut->collectCount, 0);
+
+    // A macro's account, unless the account is deleted.
+    auto acc = account("acc-h", "");
+    rows.back()->setConAssetUid("acc-h");
+    for (auto& r : rows)
+        if (r->macroAssetName() == "현대카드") r->setConAssetUid("acc-h");
+    SmsParsingHelper linked(services());
+    linked.methodForPaste(kWeb2);
+    EXPECT_EQ(linked.assetObject, acc);
+    acc->setIsDel(1);
+    SmsParsingHelper gone(services());
+    gone.methodForPaste(kWeb2);
+    EXPECT_FALSE(gone.assetObject);
+}
+
+TEST_F(Intake, QueueStepsThroughSavedTexts) {
+    SmsParsingMulti queue(services());
+    const std::string third = "[Web발신]\nKB국민카드 승인 홍*동 3,300원 일시불 03/09 15:00 편의점";
+    saved({kWeb1 + "\n" + kWeb2, "", third});
+    queue.parsing();
+    EXPECT_EQ(queue.smsParsingType, 2);
+    EXPECT_EQ(queue.getCountSms(), 3);
+    ASSERT_TRUE(queue.smsParsing);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "12500");
+
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 2);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "8000");
+    EXPECT_EQ(stored(), (std::vector<std::string>{kWeb2, "", third}));
+
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 1);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "3300");
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 0);
+    EXPECT_EQ(stored(), (std::vector<std::string>{""}));
+}
+
+TEST_F(Intake, QueuePutsAPasteboardMessageWithAnAmountInFront) {
+    SmsParsingMulti queue(services());
+    saved({kWeb1});
+    queue.setHandedOverText("그냥 아무 글");  // no amount: ignored
+    queue.parsing();
+    EXPECT_EQ(queue.getCountSms(), 1);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "12500");
+
+    queue.setHandedOverText(kWeb2);
+    queue.parsing();
+    EXPECT_EQ(queue.getCountSms(), 2);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "8000");
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 1);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "12500");
+    EXPECT_EQ(stored(), std::vector<std::string>{kWeb1});
+
+    // A pasteboard text equal to a saved one is dropped, not counted twice.
+    queue.setHandedOverText(kWeb1);
+    queue.parsing();
+    EXPECT_EQ(queue.getCountSms(), 1);
+}
+
+TEST_F(Intake, QueueInPasteboardModeLeavesTheRest) {
+    SmsParsingMulti queue(services());
+    const std::string third = "[Web발신]\nKB국민카드 승인 홍*동 3,300원 일시불 03/09 15:00 편의점";
+    queue.setHandedOverText(kWeb1 + "\n" + kWeb2 + "\n" + third);
+    queue.parsing();
+    EXPECT_EQ(queue.smsParsingType, 1);
+    EXPECT_EQ(queue.getCountSms(), 3);
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 2);
+    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "8000");
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 1);
+    queue.next();
+    EXPECT_EQ(queue.getCountSms(), 0);
+    EXPECT_EQ(SmsParsingMulti::getNextSms("abc", "abc\n123456789"), "");
+    EXPECT_EQ(SmsParsingMulti::getNextSms("abc", "abc\n1234567890"), "1234567890");
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+// The shell's screens: the tab roots that exist so far.
+#include "ScreensGallery.h"
+
+void addAppScreens(ScreensGallery& gallery) {
+    gallery.add("app", "RecordsTabStandIn", [](GalleryDriver&) {});
+    gallery.add("app", "MoreTabStandIn", [](GalleryDriver& d) { d.run("tab 3"); });
+}
