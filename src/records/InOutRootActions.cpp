@@ -254,7 +254,10 @@ void InOutRootViewController::inputInControl() {
 void InOutRootViewController::smsInputViewControl() {
     if (std::atoi(mb::DelegateSettings::shared().smsPasteBtnShow.c_str()) == 0) return;
     auto defaults = fnd::UserDefaults::standardUserDefaults();
-    if (Config::IsKorean() && defaults.objectForKey(kSmsHelperConfirm).isNull()) {
+    // The first paste in Korean shows the copy-and-paste help instead, where
+    // that screen exists.
+    if (Config::IsKorean() && defaults.objectForKey(kSmsHelperConfirm).isNull() &&
+        mb::records::RecordsScreens::shared().smsHelp) {
         smsHelper();
         return;
     }

@@ -95,6 +95,11 @@ class IntakeProgramTest : public ::testing::Test {
         fnd::Bundle::mainBundle().setBundleIdentifier({});
         fnd::UserDefaults::resetStandardUserDefaults();
         ASSERT_EQ(mirabook("quit\n").status, 0);  // first-run data
+        // The records tab shows its paste button with the paste setting on
+        // (first runs turn it on in Korean only).
+        auto db = store::Connection::open(tempHome.path() / "app/Documents/quenta.sqlite");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("UPDATE ZETC SET ZDATA = '1' WHERE ZDATATYPE = 7758"));
     }
 
     mbtest::TempHome tempHome;
