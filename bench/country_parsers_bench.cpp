@@ -335,9 +335,41 @@ void registerAll() {
     }
 }
 
+// Instruction counts: `--messages=PARSER` parses 200 messages unmeasured,
+// then 1,000 in parseMeasured, for
+// `valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*parseMeasured*'`
+// (instructions per message: its total over 1,000; the load of the machine
+// does not change it).
+[[gnu::noinline]] void parseMeasured(const SmsParsers::Entry& entry,
+                                     const std::vector<std::string>& texts,
+                                     const SmsParsingServices& services, std::size_t from,
+                                     std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+        auto parser = entry.make(services);
+        entry.run(*parser, texts[i % texts.size()], "", "");
+        benchmark::DoNotOptimize(parser->moneyMainStr());
+    }
+}
+
+int countInstructions(const char* name) {
+    const SmsParsers::Entry* entry = SmsParsers::named(name);
+    const auto texts = corpusOf(formsOf(name), 1000);
+    if (!entry || texts.empty()) return 2;
+    const SmsParsingServices services = memoryServices();
+    for (std::size_t i = 0; i < 200; ++i) {
+        auto parser = entry->make(services);
+        entry->run(*parser, texts[i], "", "");
+    }
+    parseMeasured(*entry, texts, services, 200, 1000);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]).rfind("--messages=", 0) == 0)
+            return countInstructions(argv[i] + 11);
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,12 +14,21 @@
 // round's figure is the mean of its saves; printed are the median of the
 // rounds with their range, and the ratio of the medians.
 //
+// A second figure: saving a 240-month card instalment plan with three photos
+// (3000 × 2000 pictures, as a phone camera gives) from the tap on Save until
+// the screen has closed, beside the same rows by hand: the 240 records in
+// one transaction with prepared INSERTs, each picture scaled to 2048, encoded
+// as JPEG at the highest quality that keeps it within 2048 KiB and written,
+// its PNG digest taken with OpenSSL, and one photo row per picture and month.
+//
 // Books: 1M records (QUICK=1: 10k), made on first use and kept in the
 // cache folder (MIRABOOK_BENCH_BOOKS, else the build folder's bench-books).
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +44,9 @@
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
 #include "entry/MoneyInputViewCon.h"
+#include "foundation/Bitmap.h"
 #include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"
 #include "platform/foundation/Clock.h"
@@ -185,6 +196,89 @@ class Bare {
         return ok;
     }
 
+    // The plan's 240 rows and, per picture, the file and a row per month.
+    bool savePlan(int n, double firstDate, const std::string& asset, const std::string& category,
+                  const std::string& currency, const std::vector<Bitmap>& pictures,
+                  const fs::path& photoFolder) {
+        std::vector<std::string> names, digests;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            // The stored form: at most 2048 on the longer side and 2048 KiB,
+            // the quality lowered in steps until it fits.
+            const Bitmap fitted = pictures[i].resizedImageByWidth2(2048);
+            std::optional<std::string> jpeg;
+            for (double q : {1.0, 0.8, 0.6, 0.4, 0.2, 0.0}) {
+                jpeg = fitted.jpegData(q);
+                if (jpeg && jpeg->size() <= 2048u * 1024u) break;
+            }
+            const auto png = pictures[i].pngData();
+            if (!jpeg || !png) return false;
+            unsigned char md[EVP_MAX_MD_SIZE];
+            unsigned int len = 0;
+            EVP_Digest(png->data(), png->size(), md, &len, EVP_md5(), nullptr);
+            char hex[2 * EVP_MAX_MD_SIZE + 1];
+            for (unsigned k = 0; k < len; ++k) std::snprintf(hex + 2 * k, 3, "%02x", md[k]);
+            digests.emplace_back(hex, 2 * len);
+            names.push_back("bare-" + std::to_string(n) + "-" + std::to_string(i) + ".jpg");
+            std::ofstream(photoFolder / names.back(), std::ios::binary) << *jpeg;
+        }
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_stmt* rec = nullptr;
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO ZINOUTCOME (Z_PK, Z_ENT, Z_OPT, ZUID, ZDO_TYPE, ZDATE, ZAMOUNT, "
+            "ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCURRENCYUID, ZASSETUID, ZCATEGORYUID, ZCONTENT, ZISDEL, "
+            "ZUTIME, ZISSYNCED, ZCARDDIVIDEMONTH, ZCARDDIVIDEUID, ZCARDDIVIDEMONTHSTR) VALUES "
+            "((SELECT MAX(Z_MAX) + 1 FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome') + ?, ?, 1, ?, "
+            "'1', ?, 5.14, 5.14, 5.14, ?, ?, ?, 'Laptop', 0, ?, 1, '10001', ?, ?)",
+            -1, &rec, nullptr);
+        sqlite3_stmt* photo = nullptr;
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO ZPHOTO (Z_PK, Z_ENT, Z_OPT, ZUID, ZTXUID, ZFILENAME, "
+                           "ZORGFILENAME, ZISDEL, ZUTIME, ZISSYNCED) VALUES ((SELECT "
+                           "IFNULL(MAX(Z_PK), 0) + 1 FROM ZPHOTO), 0, 1, ?, ?, ?, ?, 0, ?, 1)",
+                           -1, &photo, nullptr);
+        const std::string plan = "BAREPLAN-" + std::to_string(n);
+        bool ok = rec && photo;
+        for (int k = 1; ok && k <= 240; ++k) {
+            const std::string uid = plan + "-" + std::to_string(k);
+            const std::string label = "(" + std::to_string(k) + "/240)";
+            sqlite3_bind_int(rec, 1, k - 1);
+            sqlite3_bind_int(rec, 2, ent_);
+            sqlite3_bind_text(rec, 3, uid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(rec, 4, firstDate + 86400.0 * 30 * (k - 1));
+            sqlite3_bind_text(rec, 5, currency.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(rec, 6, asset.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(rec, 7, category.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(rec, 8, 1767211200000 + k);
+            sqlite3_bind_text(rec, 9, plan.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(rec, 10, label.c_str(), -1, SQLITE_TRANSIENT);
+            ok = sqlite3_step(rec) == SQLITE_DONE;
+            sqlite3_reset(rec);
+            for (size_t i = 0; ok && i < names.size(); ++i) {
+                const std::string photoUid = uid + "-p" + std::to_string(i);
+                const std::string org = "{\"checksum\":\"" + digests[i] + "\",\"ctime\":1767211200000,\"order\":" +
+                                        std::to_string(i + 1) + "}";
+                sqlite3_bind_text(photo, 1, photoUid.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(photo, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(photo, 3, names[i].c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(photo, 4, org.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(photo, 5, 1767211200000 + k);
+                ok = sqlite3_step(photo) == SQLITE_DONE;
+                sqlite3_reset(photo);
+            }
+        }
+        sqlite3_finalize(rec);
+        sqlite3_finalize(photo);
+        ok = ok && sqlite3_exec(db_,
+                                "UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + 240 WHERE Z_NAME = "
+                                "'InOutCome'",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ok;
+    }
+
   private:
     sqlite3* db_ = nullptr;
     int ent_ = 0;
@@ -290,6 +384,67 @@ int main() {
         ours.push_back(total / perRound);
     }
 
+    // ---- a 240-month plan with three photos
+    std::vector<Bitmap> pictures;
+    for (int p = 0; p < 3; ++p) {
+        std::vector<std::uint8_t> px(static_cast<size_t>(3000) * 2000 * 4);
+        uint32_t seed = 12345u + static_cast<uint32_t>(p);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            const size_t at = i / 4;
+            const int x = static_cast<int>(at % 3000), y = static_cast<int>(at / 3000);
+            px[i] = static_cast<std::uint8_t>((x / 7 + p * 40) & 0xff);
+            px[i + 1] = static_cast<std::uint8_t>((y / 5) & 0xff);
+            px[i + 2] = static_cast<std::uint8_t>((seed >> 24) & 0x3f);
+            px[i + 3] = 0xff;
+        }
+        pictures.push_back(*Bitmap::fromPixels(3000, 2000, std::move(px)));
+    }
+    const int planRounds = quick ? 2 : 5;
+    std::vector<double> planOurs, planBare;
+    const fs::path photoFolder = PathUtil::photoFolder();
+    fs::create_directories(photoFolder);
+    auto typeText = [](const std::string& t) {
+        gConsole->execute("type " + t);
+        idle(0.1);
+    };
+    for (int round = 0; round < planRounds; ++round) {
+        auto timeBare = [&] {
+            const auto t0 = steady_clock::now();
+            if (!hand.savePlan(round, monthEnd - 3600, assetUid, categoryUid, currency, pictures,
+                               photoFolder))
+                return false;
+            planBare.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+            return true;
+        };
+        auto timeOurs = [&] {
+            auto screen = fillExpense(category, account);
+            if (!screen) return false;
+            tap(NSStringLocalized::localizedXml("inout_edit_button1"));
+            tap(NSStringLocalized::localizedXml("inout_edit_lable8"));
+            for (const char* c : {"2", "4", "0"}) typeText(c);
+            tap(NSStringLocalized::localizedXml("save_short_text"));
+            if (screen->installment != 240) return false;
+            for (int p = 0; p < 3; ++p) screen->imagePickComplete(pictures[static_cast<size_t>(p)], "bench-" + std::to_string(p));
+            idle(0.5);
+            const auto t0 = steady_clock::now();
+            screen->btnSave->tap();
+            const bool closed = settle(
+                [&] {
+                    return nav->viewControllers().size() == 1 && !screen->isSaving &&
+                           !screen->parentViewController();
+                },
+                600);
+            planOurs.push_back(duration<double, std::milli>(steady_clock::now() - t0).count());
+            return closed;
+        };
+        const bool ok = round % 2 ? (timeOurs() && timeBare()) : (timeBare() && timeOurs());
+        if (!ok) {
+            std::fprintf(stderr, "the plan save failed\n%s", gConsole->screen().c_str());
+            return 1;
+        }
+    }
+
     auto range = [](const std::vector<double>& v) {
         return std::make_pair(*std::min_element(v.begin(), v.end()),
                               *std::max_element(v.begin(), v.end()));
@@ -304,6 +459,14 @@ int main() {
                 oursLow, oursHigh);
     std::printf("ratio ours / bare = %.2f\n", median(ours) / median(bare));
     std::printf("records saved through the screen: %d\n", saved);
+    const auto [planBareLow, planBareHigh] = range(planBare);
+    const auto [planOursLow, planOursHigh] = range(planOurs);
+    std::printf("240-month plan with 3 photos, %d rounds alternating\n", planRounds);
+    std::printf("bare rows, files and digests: median %.1f ms (range %.1f-%.1f)\n", median(planBare),
+                planBareLow, planBareHigh);
+    std::printf("Save tap to screen closed:    median %.1f ms (range %.1f-%.1f)\n", median(planOurs),
+                planOursLow, planOursHigh);
+    std::printf("ratio ours / bare = %.2f\n", median(planOurs) / median(planBare));
 
     gConsole.reset();
     gApp.reset();

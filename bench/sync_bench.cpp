@@ -3,7 +3,8 @@
 // - delta apply: a delta file of 100k transaction records (a fifth of them
 //   newer versions of stored records, the rest new) parsed and applied into
 //   a 1M-record store, beside nlohmann parsing plus one transaction of
-//   prepared SELECT/UPDATE/INSERT statements;
+//   prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
+//   cache;
 // - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
 //   loop over the same SELECT writing the same cells (constant memory), with
 //   the peak resident memory of each side.
@@ -133,6 +134,9 @@ struct Ours {
 double bareApply(const fs::path& file, const std::string& body) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
+    // The page cache a person writing a bulk apply would give it, the same
+    // as the applier's.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     auto records = nlohmann::json::parse("[" + body.substr(0, body.size() - 1) + "]");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *find, *update, *insert, *maxKey, *ent;

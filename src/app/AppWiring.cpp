@@ -9,9 +9,11 @@
 #include "categories/screens/CategoryScreens.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
+#include "entry/MyFavViewController.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
+#include "foundation/ui/CustomNavigationController.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "foundation/ui/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
@@ -130,6 +132,15 @@ void installServices() {
     s.presentListSheet = presentListSheet;
     s.popUpUpdateNews = [](ui::ViewController& presenter) {
         PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
+    };
+    // The entry screen's favourites button: the favourites list in pick mode.
+    s.pickFavourite = [](ui::ViewController& presenter,
+                         std::function<void(std::shared_ptr<FavTransaction>)> chosen) {
+        auto list = MyFavViewController::initFavSelectViewCon(
+            MyFavViewController::kPickMode,
+            [chosen](const std::shared_ptr<FavTransaction>& fav) { chosen(fav); },
+            [chosen] { chosen(nullptr); });
+        presenter.presentViewController(BaseViewController::getModalNavi(list), true);
     };
     AccountsServices::install(s);
     RecordsServices::install(s);

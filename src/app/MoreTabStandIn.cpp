@@ -9,6 +9,7 @@
 #include "categories/screens/CategoryScreens.h"
 #include "controls/TextAndDetailCell.h"
 #include "controls/ViewGlobal.h"
+#include "entry/RepeatDisplayViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
@@ -72,6 +73,8 @@ class MoreTabStandIn : public BaseViewController,
             symbols += (symbols.empty() ? "" : ", ") + c->symbol();
         rows_.push_back({NSStringLocalized::localizedXml("config_setting_list4"), symbols,
                          [] { return CategoryScreens::makeCurrencySubList(nullptr); }});
+        rows_.push_back({NSStringLocalized::localizedXml("config2_list5"), "",
+                         [] { return RepeatDisplayViewCon::initRepeatDisplayViewCon(); }});
         table_->reloadData();
     }
 

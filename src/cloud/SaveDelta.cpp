@@ -12,6 +12,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/store/PageCache.h"
 #include "storage/CloudData.h"
 #include "storage/CloudUtil.h"
 #include "storage/StoreStack.h"
@@ -170,6 +171,13 @@ std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
     return out;
 }
 
+// The store's page cache while a delta is applied. A delta's records land
+// all over the record table's indexes (uids are random), and with SQLite's
+// default of about 2 MB a large one spills changed pages in the middle of
+// the transaction and reads them back (100k records into a 1M-record book:
+// 18.4 s with the default, 14.3 s with 64 MiB, 14.5 s with 256 MiB).
+constexpr int kApplyPageCacheKiB = 64 * 1024;
+
 }  // namespace
 
 SaveDelta::SaveDelta() = default;
@@ -282,6 +290,7 @@ bool SaveDelta::saveCloudDataToMyDB(std::vector<nlohmann::json>& records, int sy
         return false;
     }
     SyncContext batch(*ctx);
+    const store::PageCache cache(*ctx, kApplyPageCacheKiB);
 
     // Every record is read in full before any row is touched.
     std::vector<CloudDataPtr> ready;

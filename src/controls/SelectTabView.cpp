@@ -6,6 +6,7 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/ui/AppTheme.h"
 #include "foundation/ui/NSStringEasyFont.h"
+#include "platform/ui/StackLayout.h"
 
 namespace {
 
@@ -87,19 +88,15 @@ void SelectTabView::buildTabs() {
     }
     dots_.resize(arrayNames_.size(), false);
 
-    const std::vector<double> widths = tabWidths();
-    const double h = frame().height();
-    double x = 0;
+    ui::StackLayout::row().place(buttons_, tabWidths(), {0, 0, frame().width(), frame().height()});
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto& tab = *buttons_[i];
-        tab.setFrame({x, 0, widths[i], h});
         tab.setTag(static_cast<int>(i));
         if (selectTabViewType == kTypeGlyph) {
             tab.titleLabel()->setFont(
                 ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 14));
         }
         tab.setTitle(arrayNames_[i]);
-        x += widths[i];
     }
     bringSubviewToFront(lineTop_);
     bringSubviewToFront(lineBottom_);

@@ -274,7 +274,10 @@ void MoneyInputViewCon::buildBottom() {
     scrollView->addSubview(tagView);
     btnImagePicker = iconButton(kGlyphCamera, 20);
     btnImagePicker->setAccessibilityLabel(text("camera"));
+    btnImagePicker->addTarget(me, &MoneyInputViewCon::imagePicker, ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnImagePicker);
+    photoView = std::make_shared<ui::View>();
+    scrollView->addSubview(photoView);
     memoTextView = std::make_shared<HTextView>();
     memoTextView->setPlaceholder(bundleText("Add Contents"));
     memoTextView->setAccessibilityLabel(bundleText("Add Contents"));
@@ -429,6 +432,7 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
             const fnd::DefaultsValue today = Util::getUserDefaultStandard("isToDayTxCopyDate");
             if (!date || (today.asBool() && *today.asBool())) date = fnd::Date::now();
             Util::setUserDefaultStandard("isToDayTxCopyDate", nullptr);
+            copiedRecord = modiInOutCome;
             modiInOutCome.reset();
             dpSelectedDate(date);
             dpSelectedTime(date);
@@ -716,6 +720,7 @@ void MoneyInputViewCon::updateCancel() {
     isShowPhotoRemoveButton = false;
     ViewGlobal().removeNaviRight(self());
     modifyCashData();
+    showImages();
     scrollView->setContentOffset({0, 0}, true);
     btnDelete->setHidden(false);
     btnCopy->setHidden(false);

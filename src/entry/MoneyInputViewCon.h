@@ -20,6 +20,7 @@
 #include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyCalcView.h"
+#include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/Label.h"
@@ -196,7 +197,27 @@ class MoneyInputViewCon : public BaseViewController,
     std::vector<std::shared_ptr<Photo>> updatePhoto();
     void updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
                           const std::string& txUid);
+    // ---- photos (up to kMaxPhotos per record)
+    static constexpr int kMaxPhotos = 3;
+    // Rebuilds the strip from the shown record's photos.
     void showImages();
+    void getImages(const InOutCome& record);
+    void initPhotoView();
+    // The camera button: the sheet of camera and photo library.
+    void imagePicker();
+    void showCamera();
+    void showGallery();
+    // Adds a picked picture; nothing without a library identifier or when
+    // the strip is full.
+    void imagePickComplete(const Bitmap& image, const std::optional<std::string>& localIdentifier);
+    // Flags the kept photo at the strip position as removed (stored at save).
+    void removePhoto(int position);
+    // A thumbnail without its image: fetch the original again, or delete.
+    void photoViewer(int position);
+    void _noPhoto(int position);
+    void photoImageViewFrame();
+    // Kept (not removed) photos, in strip order.
+    std::vector<AddPhoto*> keptPhotos();
     // Fills the form from the current pasted message and offers to add the
     // account its macro names when none is linked.
     void setCopyAndPasteData();
@@ -293,6 +314,8 @@ class MoneyInputViewCon : public BaseViewController,
     int inputTimeType = 5;
     double labelWidth = 83;
     Record modiInOutCome;
+    // The record a copy was made from (its photos are carried over).
+    Record copiedRecord;
     Record moveOppositeData;
     Record lastFee;
     std::shared_ptr<RecoveryData> recoveryData;
@@ -329,6 +352,10 @@ class MoneyInputViewCon : public BaseViewController,
     int photoIndex = 0;
     std::vector<AddPhoto> arrayAddPhoto;
     bool isShowPhotoRemoveButton = false;
+    std::vector<std::shared_ptr<PhotoViewButton>> arrayPhotoViewButton;
+    std::shared_ptr<ui::View> photoView;
+    double widthPhotoView = 0;
+    double photoHeight = 0;
 
     // ---- controls (made in viewDidLoad)
     std::shared_ptr<ui::ScrollView> scrollView;

@@ -37,18 +37,23 @@ bool isLive(const CategoryMO& c) {
     return mb::isLiveRow(c.isDel());
 }
 
-// Whether a text may hold a time of the time patterns: each of them needs a
-// digit, then ":" or "h" and a digit, or "시" or "时". For a text of ASCII
-// characters only this is read on bytes (a digit there is 0-9); any other
-// text may.
+// Whether a text may hold a time of the time patterns. Each of them needs a
+// digit, then ":" or "h" (either case) and a digit 0-5, or two digits and
+// "시", or a digit and "时". The digit before ":" or "h" may be any decimal
+// digit (`\d`), so there a byte of a character outside ASCII counts as one;
+// the others are ASCII. A text that fails this holds no match.
 bool mayHoldClockTime(std::string_view text) {
-    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto asciiDigit = [&](std::size_t i) { return byte(i) >= '0' && byte(i) <= '9'; };
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         const char c = text[i];
-        if ((c == ':' || c == 'h' || c == 'H') && digit(i - 1) && digit(i + 1)) return true;
+        if ((c == ':' || c == 'h' || c == 'H') && (asciiDigit(i - 1) || byte(i - 1) >= 0x80) &&
+            byte(i + 1) >= '0' && byte(i + 1) <= '5')
+            return true;
     }
+    for (std::string_view mark : {std::string_view("시"), std::string_view("时")})
+        for (auto at = text.find(mark); at != std::string_view::npos; at = text.find(mark, at + 1))
+            if (at > 0 && asciiDigit(at - 1)) return true;
     return false;
 }
 
@@ -88,6 +93,11 @@ void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
 // ---- filters
 
 std::string SmsParsing::removeLineChange(std::string_view text) {
+    // Most texts hold none of the breaks: then only trimming is left (it
+    // mends bad bytes as replacing would; a bad byte never hides a break).
+    if (text.find_first_of("\r\n\b") == std::string_view::npos &&
+        text.find("\u00A0") == std::string_view::npos)
+        return fnd::text::trimWhitespace(text);
     std::string t(text);
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
         t = smstext::replace(t, brk, " ");

@@ -1,15 +1,113 @@
 #include "messages/SmsText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/foundation/Text.h"
 
 namespace smstext {
 
+namespace {
+
+// A code point of a class folding leaves alone on both sides: nothing folds
+// to it and it folds to nothing else (Hangul syllables, CJK ideographs and
+// punctuation, Latin-1 and currency signs, arrows, full-width punctuation
+// and digits).
+bool caselessPoint(char32_t c) {
+    if (c < 0x80) return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    return (c >= 0xA0 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || (c >= 0x20A0 && c <= 0x20CF) ||
+           (c >= 0x2190 && c <= 0x21FF) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xFF01 && c <= 0xFF20);
+}
+
+// Whether folding can change what the pattern matches: it can unless every
+// literal and set member is caseless and every escape is one of \d \D \s \S
+// or a quoted caseless sign. Anything else (letters, \w, \p, \x, inline
+// flags, named sets) counts as cased. A caseless pattern is compiled without
+// folding: the same matches, and the matcher compares code units instead of
+// folding each one.
+bool patternHasCase(std::string_view pattern) {
+    std::size_t i = 0;
+    auto next = [&]() -> std::optional<char32_t> {
+        const auto c = static_cast<unsigned char>(pattern[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                                 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= pattern.size())
+            return std::nullopt;
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(pattern[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+        return cp;
+    };
+    while (i < pattern.size()) {
+        auto c = next();
+        if (!c) return true;
+        if (*c == '\\') {
+            if (i >= pattern.size()) return true;
+            auto e = next();
+            if (!e) return true;
+            if (*e == 'd' || *e == 'D' || *e == 's' || *e == 'S') continue;
+            if (!caselessPoint(*e) || (*e >= '0' && *e <= '9')) return true;
+            continue;
+        }
+        if (!caselessPoint(*c)) return true;
+    }
+    return false;
+}
+
+// The pattern with every capturing group made non-capturing. The parsers
+// read only whole matches, and a matcher saves every group's place at each
+// backtracking point, so patterns with many groups cost far more to try at
+// each position. Left as it is when it holds a back reference or quoting,
+// or a set this reading does not follow.
+std::string withoutCaptures(std::string_view pattern) {
+    std::string out;
+    out.reserve(pattern.size() + 32);
+    int setDepth = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            if (i + 1 >= pattern.size()) return std::string(pattern);
+            const char e = pattern[i + 1];
+            if ((e >= '0' && e <= '9') || e == 'k' || e == 'Q') return std::string(pattern);
+            out += c;
+            out += e;
+            ++i;
+            continue;
+        }
+        if (setDepth > 0) {
+            if (c == '[') ++setDepth;
+            if (c == ']') --setDepth;
+            out += c;
+            continue;
+        }
+        if (c == '[') {
+            // "[]" and "[^]" read "]" as a member in some dialects: not followed here.
+            const std::size_t first = i + 1 < pattern.size() && pattern[i + 1] == '^' ? i + 2 : i + 1;
+            if (first < pattern.size() && pattern[first] == ']') return std::string(pattern);
+            setDepth = 1;
+            out += c;
+            continue;
+        }
+        out += c;
+        if (c == '(' && (i + 1 >= pattern.size() || (pattern[i + 1] != '?' && pattern[i + 1] != '*')))
+            out += "?:";
+    }
+    return setDepth == 0 ? out : std::string(pattern);
+}
+
+}  // namespace
+
 Pattern::Pattern(std::string_view pattern, bool caseInsensitive)
-    : regex_(fnd::Regex::compile(pattern, caseInsensitive
-                                              ? fnd::Regex::Options{fnd::Regex::CaseInsensitive}
-                                              : fnd::Regex::Options{0})) {}
+    : regex_(fnd::Regex::compile(withoutCaptures(pattern),
+                                 caseInsensitive && patternHasCase(pattern)
+                                     ? fnd::Regex::Options{fnd::Regex::CaseInsensitive}
+                                     : fnd::Regex::Options{0})) {}
 
 bool contains(std::string_view text, std::string_view word) {
     return fnd::text::contains(text, word);

@@ -7,6 +7,7 @@
 #include "controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
+#include "entry/MyFavViewController.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -178,6 +179,8 @@ void InOutRootViewController::topNaviBarSegment() {
             if (auto s = weak.lock()) s->favBtnSelected();
         },
         shared_from_this());
+    if (auto button = favourites->customView())
+        button->setAccessibilityLabel(NSStringLocalized::localizedXml("main_title_btn4"));
     item.setRightBarButtonItems({ui::BarButtonItem::withCustomView(filter), favourites});
 }
 
@@ -303,8 +306,9 @@ void InOutRootViewController::smsSaveAutoSaveViewControl() {
 }
 
 void InOutRootViewController::favBtnSelected() {
-    auto& make = mb::records::RecordsScreens::shared().favourites;
-    if (auto screen = make ? make() : nullptr) presentViewController(getModalNavi(screen), true);
+    auto list = MyFavViewController::initFavSelectViewCon(MyFavViewController::kManageMode, nullptr,
+                                                          nullptr);
+    presentViewController(getModalNavi(list), true);
 }
 
 void InOutRootViewController::searchViewControl() {

@@ -10,13 +10,12 @@ class ViewController;
 namespace mb::records {
 
 // The screens the records tab opens that other subsystems build: search,
-// the filter screen, favourites, the saved-message list, the paste help and
+// the saved-message list, the paste help and
 // the memo editor. Each subsystem fills its slot when it is installed; an
 // empty slot opens nothing.
 struct RecordsScreens {
     using Make = std::function<std::shared_ptr<ui::ViewController>()>;
     Make search;
-    Make favourites;
     Make smsHelp;
     // The saved-message list; its input button runs the action.
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> inputAction)> smsSave;

@@ -135,6 +135,11 @@ class InOutComeRepository : public BaseRepository {
     };
     // Every live record with a text the guess compares, by one statement.
     void forEachCategoryHint(const std::function<void(const CategoryHint&)>& visit);
+    // The records the favourites' picker offers: live income, expense and
+    // incoming transfer legs, newest first, each instalment plan once (its
+    // newest month), at most `limit`. Reads pages of the date index, never
+    // the whole book.
+    Records recentRecordsForFavourites(std::size_t limit);
 
     // ---- photos of records
     // File names from rows are used only when they are one safe name; the

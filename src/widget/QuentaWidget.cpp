@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/StackLayout.h"
 
 using ui::Color;
 using ui::Font;
@@ -308,9 +309,6 @@ void QuentaWidgetEntryView::layoutSubviews() {
         total += widths.back();
     }
     const double gap = std::max(0.0, (width - total) / (count + 1));
-    double x = gap;
-    for (std::size_t i = 0; i < links_.size(); ++i) {
-        links_[i]->setFrame({x, rowTop, widths[i], WidgetLink::kHeight});
-        x += widths[i] + gap;
-    }
+    ui::StackLayout::row(gap, {.left = gap})
+        .place(links_, widths, {0, rowTop, width, WidgetLink::kHeight});
 }

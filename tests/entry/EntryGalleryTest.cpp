@@ -14,6 +14,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Render.h"
 #include "storage/CategoryMO.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/RepeatTransactionRepository.h"
+#include <fstream>
 
 namespace {
 
@@ -126,6 +129,64 @@ TEST_P(EntryGalleryTest, EntryScreens) {
     tap(text("ok_text"));
     entry()->closeOpenAction(mb::entry::Editor::AllClosed);
     shoot("MoneyInputViewCon_TransferWithFee");
+}
+
+TEST_P(EntryGalleryTest, ListsAndPhotos) {
+    // A record with two photos, a favourite and two rules to show.
+    const auto picture = home.path() / "receipt.jpg";
+    {
+        std::vector<std::uint8_t> px(static_cast<size_t>(320) * 240 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const size_t at = i / 4;
+            px[i] = static_cast<std::uint8_t>(at % 320);
+            px[i + 1] = static_cast<std::uint8_t>(at / 320);
+            px[i + 2] = 0x80;
+            px[i + 3] = 0xff;
+        }
+        std::ofstream(picture, std::ios::binary) << *Bitmap::fromPixels(320, 240, px)->jpegData(0.9);
+    }
+    openNewExpense();
+    keys("1 2");
+    tap(text("ok_text"));
+    tap(firstExpenseCategory());
+    tap(cash->NicName());
+    type("Bookshop");
+    for (int i = 0; i < 2; ++i) {
+        tap(text("camera"));
+        tap(text("gallery"));
+        if (i == 0) shoot("PhotoFilePickerViewCon");
+        tap(text("photo_file_path"));
+        type(picture.string());
+        tap(text("ok_text"));
+    }
+    entry()->closeOpenAction(mb::entry::Editor::AllClosed);
+    entry()->scrollView->setContentOffset({0, 200});
+    shoot("MoneyInputViewCon_Photos");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+
+    tap(text("main_title_btn4"));
+    tap(text("config_add_button"));
+    shoot("FavViewController");
+    tap("Bookshop");
+    shoot("MyFavViewController");
+    tap(text("close_text"));
+
+    RepeatTransactionRepository rules;
+    for (int code : {1, 6}) {
+        auto r = mb::entity::as<RepeatTransaction>(
+            rules.newObjectForEntityForName(RepeatTransaction::kEntityName));
+        r->setDoType(1);
+        r->setRepeatType(code);
+        r->setNextDate(entrytest::kNowMillis + 86400000LL * code);
+        r->setAmountSub(9.5 * code);
+        r->setAssetUid(cash->uid());
+        r->setPayee(code == 1 ? "Rent" : "Gym");
+        rules.updateRepeat(r, true, false, [](bool) {});
+    }
+    command("tab 3");
+    tap(text("config2_list5"));
+    shoot("RepeatDisplayViewCon");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -117,6 +117,12 @@ class EntryTest : public ::testing::Test {
         std::string key;
         while (in >> key) tap(key);
     }
+    // Any console command ("tab 3" …); whether it worked.
+    bool command(const std::string& line) {
+        const bool ok = console_->execute(line).ok;
+        mbtest::pump(0.5);
+        return ok;
+    }
     bool find(const std::string& what) {
         return console_->screen().find(what) != std::string::npos;
     }

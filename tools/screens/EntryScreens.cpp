@@ -48,4 +48,20 @@ void addEntryScreens(ScreensGallery& gallery) {
         d.run("tap @config_add_button");
         d.run("tap @inout_edit_option3");
     });
+    gallery.add("entry", "PhotoFilePickerViewCon", [](GalleryDriver& d) {
+        d.run("tap @config_add_button");
+        d.run("tap @camera");
+        d.run("tap @gallery");
+    });
+    gallery.add("entry", "MyFavViewController", [](GalleryDriver& d) {
+        d.run("tap @main_title_btn4");
+    });
+    gallery.add("entry", "FavViewController", [](GalleryDriver& d) {
+        d.run("tap @main_title_btn4");
+        d.run("tap @config_add_button");
+    });
+    gallery.add("entry", "RepeatDisplayViewCon", [](GalleryDriver& d) {
+        d.run("tab 3");
+        d.run("tap @config2_list5");
+    });
 }

@@ -1,11 +1,11 @@
 #include "app/base/BaseViewController.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <typeinfo>
 
 #include "app/base/AppServices.h"
-#include "controls/ViewGlobal.h"
+#include "app/base/BottomFilterBar.h"
+#include "app/base/EditModeBar.h"
+#include "app/base/ModalWrappers.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringLocalized.h"
@@ -20,28 +20,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-
-namespace {
-
-struct FilterBar {
-    std::shared_ptr<ui::View> bar;
-    std::shared_ptr<ui::Button> editButton;
-    ui::ActionToken editAction;
-    std::shared_ptr<ui::Label> labels[2];
-};
-
-FilterBar& filterBar() {
-    static FilterBar shared;
-    return shared;
-}
-
-bool isExactlyScrollView(const std::shared_ptr<ui::View>& view) {
-    return view && typeid(*view) == typeid(ui::ScrollView);
-}
-
-}  // namespace
 
 BaseViewController::BaseViewController() {
     isEditMode = false;  // initBase
@@ -221,40 +200,27 @@ ui::InterfaceOrientationMask BaseViewController::supportedInterfaceOrientations(
                              : ui::InterfaceOrientationMask::Portrait;
 }
 
-void BaseViewController::observeOwned(std::string name, fnd::NotificationCenter::Handler handler,
-                                      std::vector<fnd::ObserverToken>& into) {
-    into.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
-        std::weak_ptr<void>(shared_from_this()), std::move(name), std::move(handler)));
-}
-
-void BaseViewController::removeAll(std::vector<fnd::ObserverToken>& tokens) {
-    for (auto t : tokens) fnd::NotificationCenter::defaultCenter().removeObserver(t);
-    tokens.clear();
-}
-
 void BaseViewController::baseRegistNotification() {
-    removeAll(backgroundTokens_);
-    observeOwned(
-        ui::Application::kDidEnterBackgroundNotification,
-        [this](const fnd::Notification&) { baseDidEnterBackground(); }, backgroundTokens_);
+    backgroundObservers_.removeAll();
+    backgroundObservers_.observe(
+        shared_from_this(), ui::Application::kDidEnterBackgroundNotification,
+        [this](const fnd::Notification&) { baseDidEnterBackground(); });
 }
 
 void BaseViewController::baseRemoveNotification() {
-    removeAll(backgroundTokens_);
+    backgroundObservers_.removeAll();
 }
 
 void BaseViewController::baseRegistNotificationMultiSelectView() {
-    removeAll(multiSelectTokens_);
-    observeOwned(
-        "ShowMultiSelectView", [this](const fnd::Notification&) { showMultiSelectView(); },
-        multiSelectTokens_);
-    observeOwned(
-        "HideMultiSelectView", [this](const fnd::Notification&) { hideMultiSelectView(); },
-        multiSelectTokens_);
+    multiSelectObservers_.removeAll();
+    multiSelectObservers_.observe(shared_from_this(), "ShowMultiSelectView",
+                                  [this](const fnd::Notification&) { showMultiSelectView(); });
+    multiSelectObservers_.observe(shared_from_this(), "HideMultiSelectView",
+                                  [this](const fnd::Notification&) { hideMultiSelectView(); });
 }
 
 void BaseViewController::baseRemoveNotificationMultiSelectView() {
-    removeAll(multiSelectTokens_);
+    multiSelectObservers_.removeAll();
 }
 
 void BaseViewController::showMultiSelectView() {
@@ -272,46 +238,40 @@ void BaseViewController::hideMultiSelectView() {
 }
 
 void BaseViewController::baseKeyboardWiilShowAddNotification() {
-    removeAll(keyboardTokens_);
-    observeOwned(
-        ui::Keyboard::kWillShowNotification,
-        [this](const fnd::Notification& n) { baseKeyboardWillShow(n); }, keyboardTokens_);
-    observeOwned(
-        ui::Keyboard::kWillHideNotification,
-        [this](const fnd::Notification& n) { baseKeyboardWillHide(n); }, keyboardTokens_);
+    keyboard_.showHide.removeAll();
+    keyboard_.showHide.observe(shared_from_this(), ui::Keyboard::kWillShowNotification,
+                               [this](const fnd::Notification& n) { baseKeyboardWillShow(n); });
+    keyboard_.showHide.observe(shared_from_this(), ui::Keyboard::kWillHideNotification,
+                               [this](const fnd::Notification& n) { baseKeyboardWillHide(n); });
 }
 
 void BaseViewController::baseKeyboardWiilShowRemoveNotification() {
-    removeAll(keyboardTokens_);
+    keyboard_.showHide.removeAll();
 }
 
 void BaseViewController::baseKeyboardWillShow(const fnd::Notification& notification) {
-    if (const auto* end = notification.info<ui::Rect>(ui::Keyboard::kFrameEndKey))
-        keyboardFrame = view()->convertRectFromView(*end, nullptr);
+    if (auto end = KeyboardTracker::endFrameIn(*view(), notification)) keyboardFrame = *end;
     isKeyBoardShow = true;
 }
 
 void BaseViewController::baseKeyboardWillHide(const fnd::Notification& notification) {
-    if (const auto* end = notification.info<ui::Rect>(ui::Keyboard::kFrameEndKey))
-        keyboardFrame = view()->convertRectFromView(*end, nullptr);
+    if (auto end = KeyboardTracker::endFrameIn(*view(), notification)) keyboardFrame = *end;
     isKeyBoardShow = false;
 }
 
 void BaseViewController::baseKeyboardDidChangeFrameAddNotification() {
-    removeAll(keyboardFrameTokens_);
-    observeOwned(
-        ui::Keyboard::kDidChangeFrameNotification,
-        [this](const fnd::Notification& n) { baseKeyboardDidChangeFrame(n); },
-        keyboardFrameTokens_);
+    keyboard_.frameChanges.removeAll();
+    keyboard_.frameChanges.observe(
+        shared_from_this(), ui::Keyboard::kDidChangeFrameNotification,
+        [this](const fnd::Notification& n) { baseKeyboardDidChangeFrame(n); });
 }
 
 void BaseViewController::baseKeyboardDidChangeFrameRemoveNotification() {
-    removeAll(keyboardFrameTokens_);
+    keyboard_.frameChanges.removeAll();
 }
 
 void BaseViewController::baseKeyboardDidChangeFrame(const fnd::Notification& notification) {
-    if (const auto* end = notification.info<ui::Rect>(ui::Keyboard::kFrameEndKey))
-        keyboardFrame = view()->convertRectFromView(*end, nullptr);
+    if (auto end = KeyboardTracker::endFrameIn(*view(), notification)) keyboardFrame = *end;
     fnd::Log::info("base", "keyboardFrame: " + std::to_string(keyboardFrame.origin.x) + "," +
                                std::to_string(keyboardFrame.origin.y) + "," +
                                std::to_string(keyboardFrame.size.width) + "," +
@@ -337,23 +297,8 @@ void BaseViewController::reOffsetScroll2_(const std::shared_ptr<ui::View>& field
                                           const std::shared_ptr<ui::View>& bottomView,
                                           const std::shared_ptr<ui::View>& openView,
                                           double topPadding, double bottomPadding) {
-    if (!field || !bottomView) return;
-    std::shared_ptr<ui::ScrollView> scroll;
-    auto parent = field->superview();
-    if (isExactlyScrollView(parent)) {
-        scroll = std::static_pointer_cast<ui::ScrollView>(parent);
-    } else if (parent && isExactlyScrollView(parent->superview())) {
-        scroll = std::static_pointer_cast<ui::ScrollView>(parent->superview());
-    }
-    if (!scroll) return;
-    const double top = openView ? openView->frame().origin.y : keyboardFrame.origin.y;
-    if (top == 0) return;
-    const ui::Rect b = bottomView->convertRectToView(bottomView->bounds(), view().get());
-    const double bottom = b.origin.y + b.size.height + scroll->contentOffset().y + bottomPadding;
-    if (top >= bottom) return;
-    double offset = std::min(bottom - top, field->frame().origin.y - topPadding);
-    offset = std::max(offset, 0.0);
-    scroll->setContentOffset({0, offset}, false);
+    const double openTop = openView ? openView->frame().origin.y : keyboardFrame.origin.y;
+    KeyboardTracker::keepAbove(field, bottomView, *view(), openTop, topPadding, bottomPadding);
 }
 
 void BaseViewController::baseShowNoDataImage(double x, double y, const std::string& msg) {
@@ -381,179 +326,66 @@ void BaseViewController::baseShowNoDataImage(double x, double y, const std::stri
 }
 
 std::shared_ptr<ui::View> BaseViewController::bottomFilterBar() {
-    return filterBar().bar;
+    return BottomFilterBar::shared().bar();
 }
 std::shared_ptr<ui::Button> BaseViewController::bottomFilterEditButton() {
-    return filterBar().editButton;
+    return BottomFilterBar::shared().editButton();
 }
 std::shared_ptr<ui::Label> BaseViewController::bottomFilterLabel(int index) {
-    return index == 0 || index == 1 ? filterBar().labels[index] : nullptr;
+    return BottomFilterBar::shared().label(index);
 }
 
 void BaseViewController::showBottomFilterText(const std::string& text1, const std::string& text2,
                                               bool isEditButtonHide) {
-    FilterBar& f = filterBar();
-    const double windowHeight = Config::WindowHeight();
-    const double width = view()->bounds().size.width;
-    if (!f.bar) f.bar = std::make_shared<ui::View>();
-    f.bar->setBackgroundColor(AppTheme::highlightReversal());
-    f.bar->setFrame({0, windowHeight - Config::TabBarHeight(), width, Config::TabBarHeight()});
-    f.bar->setHidden(false);
-    if (auto tabs = tabBarController()) tabs->view()->addSubview(f.bar);
-    for (const auto& sub : std::vector(f.bar->subviews())) sub->removeFromSuperview();
-
-    if (!isEditButtonHide) {
-        if (!f.editButton) {
-            f.editButton = std::make_shared<ui::Button>();
-            f.editButton->titleLabel()->setFont(AppTheme::fontR(14));
-            f.editButton->layer().cornerRadius = 2;
-            f.editButton->setClipsToBounds(true);
-            f.editButton->setTitle(NSStringLocalized::localizedXml("assets_button_modify"));
-        }
-        // The screen that shows the bar last owns its button.
-        f.editButton->removeAction(f.editAction);
-        std::weak_ptr<ui::ViewController> weak = shared_from_this();
-        f.editAction = f.editButton->addAction(
-            [weak](ui::Control&) {
-                if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
-                    self->showFilterViewControl();
-            },
-            ui::ControlEvents::TouchUpInside);
-        f.editButton->setFrame({f.bar->frame().size.width - 110, 10, 100, 30});
-        f.bar->addSubview(f.editButton);
-    }
-    const double buttonWidth = f.editButton ? f.editButton->frame().size.width : 0;
-    for (int i = 0; i < 2; ++i) {
-        if (!f.labels[i]) {
-            f.labels[i] = std::make_shared<ui::Label>();
-            f.labels[i]->setFont(AppTheme::fontR(12));
-            f.labels[i]->setFrame({10, i == 0 ? 8.0 : 24.0, width - buttonWidth - 20, 20});
-        }
-        f.labels[i]->setText(i == 0 ? text1 : text2);
-        f.bar->addSubview(f.labels[i]);
-        f.labels[i]->setFont(AppTheme::fontR(15));
-    }
-    const bool has1 = !text1.empty(), has2 = !text2.empty();
-    auto move = [](const std::shared_ptr<ui::Label>& l, double y) {
-        ui::Rect r = l->frame();
-        r.origin.y = y;
-        l->setFrame(r);
-    };
-    if (has2 && !has1) {
-        move(f.labels[1], 15);
-    } else if (has1 && !has2) {
-        move(f.labels[0], 15);
-    } else {
-        move(f.labels[0], 8);
-        move(f.labels[1], 24);
-        f.labels[0]->setFont(AppTheme::fontR(12));
-        f.labels[1]->setFont(AppTheme::fontR(12));
-    }
-}
-
-void BaseViewController::layoutFilterLabels(double y1, double y2, double fontSize, bool twoLines) {
-    FilterBar& f = filterBar();
-    const double width = view()->bounds().size.width;
-    const bool buttonShown = f.editButton && !f.editButton->isHidden() && f.editButton->superview();
-    const double labelWidth = width - 48 - (buttonShown ? f.editButton->frame().size.width : 0);
-    for (int i = 0; i < 2; ++i) {
-        if (!f.labels[i]) continue;
-        f.labels[i]->setTextColor(AppTheme::base());
-        f.labels[i]->setFont(AppTheme::fontR(fontSize));
-        f.labels[i]->setFrame({23, i == 0 ? y1 : y2, labelWidth, 20});
-    }
-    (void)twoLines;
+    auto tabs = tabBarController();
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    BottomFilterBar::shared().show(text1, text2, isEditButtonHide, view()->bounds().size.width,
+                                   tabs ? tabs->view() : nullptr, [weak] {
+        if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
+            self->showFilterViewControl();
+    });
 }
 
 void BaseViewController::setFrameBottomTextView() {
-    FilterBar& f = filterBar();
-    if (!f.bar) return;
-    const double width = view()->bounds().size.width;
-    f.bar->setBackgroundColor(AppTheme::highlightReversal());
-    f.bar->setFrame({0, Config::WindowHeight() - Config::TabBarHeight(), width, 51});
-    if (f.editButton) {
-        f.editButton->setBackgroundColor(AppTheme::white());
-        f.editButton->setTitleColor(AppTheme::active1());
-        f.editButton->setFrame({width - 85, 8, 70, 32});
-    }
-    const bool has1 = f.labels[0] && !f.labels[0]->text().empty();
-    const bool has2 = f.labels[1] && !f.labels[1]->text().empty();
-    if (has1 != has2) {
-        layoutFilterLabels(has1 ? 15 : 8, has2 ? 15 : 24, 14, false);
-    } else {
-        layoutFilterLabels(8, 24, 12, true);
-    }
+    BottomFilterBar::shared().layout(view()->bounds().size.width);
 }
 
 void BaseViewController::btnFilterEditHidde(bool hidden) {
-    if (auto& b = filterBar().editButton) b->setHidden(hidden);
-    setFrameBottomTextView();
+    BottomFilterBar::shared().setEditButtonHidden(hidden, view()->bounds().size.width);
 }
 
 void BaseViewController::viewFilterTextHidden(bool hidden) {
-    if (auto& bar = filterBar().bar) bar->setHidden(hidden);
+    BottomFilterBar::shared().setHidden(hidden);
 }
 
 std::shared_ptr<CustomNavigationController> BaseViewController::getModalNavi(
     std::shared_ptr<ui::ViewController> screen) {
-    auto nav = CustomNavigationController::withRoot(std::move(screen));
-    nav->setModalPresentationStyle(ui::ModalPresentationStyle::FullScreen);
-    return nav;
+    return ModalWrappers::fullScreenNavigation(std::move(screen));
 }
 
 std::shared_ptr<CustomNavigationController> BaseViewController::getModalNaviPopOver(
     std::shared_ptr<ui::ViewController> screen, const std::shared_ptr<ui::View>& sourceView,
     ui::Rect sourceRect) {
-    auto nav = getModalNavi(std::move(screen));
-    nav->navigationBar()->setBarTintColor(AppTheme::header());
-    nav->navigationBar()->setTintColor(AppTheme::headerIcon());
-    getModalPopOver(nav, sourceView, sourceRect);
-    return nav;
+    return ModalWrappers::popOverNavigation(std::move(screen), sourceView, sourceRect);
 }
 
 std::shared_ptr<ui::ViewController> BaseViewController::getModalPopOver(
     std::shared_ptr<ui::ViewController> screen, const std::shared_ptr<ui::View>& sourceView,
     ui::Rect sourceRect) {
-    if (!Config::IS_IPAD()) return screen;
-    screen->setModalPresentationStyle(ui::ModalPresentationStyle::Popover);
-    screen->setPreferredContentSize({414, 500});
-    auto& pop = screen->popoverPresentation();
-    pop.permittedArrowDirections = ui::PopoverArrowDirection::Up;
-    pop.backgroundColor = AppTheme::background();
-    pop.sourceView = sourceView;
-    pop.sourceRect = sourceRect;
-    return screen;
+    return ModalWrappers::popOver(std::move(screen), sourceView, sourceRect);
 }
 
 std::shared_ptr<CustomNavigationController> BaseViewController::customNavigationIpadStyle(
     std::shared_ptr<ui::ViewController> screen) {
-    auto nav = CustomNavigationController::withRoot(std::move(screen));
-    nav->setIsIpadPopStyle(true);
-    nav->navigationBar()->setTranslucent(false);
-    nav->navigationBar()->setTintColor(ui::Color::white());
-    nav->navigationBar()->setBarTintColor(AppTheme::base());
-    nav->setNavigationBarHidden(false);
-    return nav;
+    return ModalWrappers::padStyleNavigation(std::move(screen));
 }
 
 void BaseViewController::changeModeEdit() {
-    auto nav = navigationController();
-    if (isEditMode) {
-        if (nav) AppTheme::NavigationEditMode(nav, 1);
-        std::weak_ptr<ui::ViewController> weak = shared_from_this();
-        ViewGlobal().setNaviLeftClose(
-            [weak](ui::Control&) {
-                if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
-                    self->changeModeEditClose();
-            },
-            shared_from_this());
-        if (nav && nav->viewControllers().size() > 1)
-            navigationItem()->setTitle(NSStringLocalized::localizedXml("assets_button_modify"));
-    } else {
-        if (nav) AppTheme::NavigationEditMode(nav, 0);
-        navigationItem()->setLeftBarButtonItem(nullptr);
-        navigationItem()->setTitleView(nullptr);
-    }
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    EditModeBar::apply(shared_from_this(), isEditMode, [weak] {
+        if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock()))
+            self->changeModeEditClose();
+    });
 }
 
 void BaseViewController::changeModeEditClose() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/base/KeyboardTracker.h"
+#include "app/base/ObserverSet.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InterfaceOrientation.h"
@@ -38,7 +40,10 @@ class BudgetRepository;
 // that keeps a form's save button above what opened, the no-data
 // placeholder, the shared bottom filter bar, modal and pop-over wrappers,
 // size and light/dark changes, the tab bar controller's delegate role and
-// the banner slot. Subclasses override the empty hooks.
+// the banner slot. Subclasses override the empty hooks. Each concern lives
+// in its own helper (KeyboardTracker, BottomFilterBar, EditModeBar,
+// ModalWrappers, ObserverSet); this class only delegates, and new screen
+// code composes those helpers rather than adding here.
 class BaseViewController : public ui::ViewController, public ui::TabBarControllerDelegate {
   public:
     static constexpr int kLineTopTag = 1021233;
@@ -166,13 +171,7 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     static std::shared_ptr<ui::Label> bottomFilterLabel(int index);
 
   private:
-    void observeOwned(std::string name, fnd::NotificationCenter::Handler handler,
-                      std::vector<fnd::ObserverToken>& into);
-    static void removeAll(std::vector<fnd::ObserverToken>& tokens);
-    void layoutFilterLabels(double y1, double y2, double fontSize, bool twoLines);
-
-    std::vector<fnd::ObserverToken> backgroundTokens_;
-    std::vector<fnd::ObserverToken> multiSelectTokens_;
-    std::vector<fnd::ObserverToken> keyboardTokens_;
-    std::vector<fnd::ObserverToken> keyboardFrameTokens_;
+    ObserverSet backgroundObservers_;
+    ObserverSet multiSelectObservers_;
+    KeyboardTracker keyboard_;
 };

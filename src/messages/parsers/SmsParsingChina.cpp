@@ -1,5 +1,9 @@
 #include "messages/parsers/SmsParsingChina.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "messages/SmsText.h"
 
 using smsdate::Ymd;
@@ -50,7 +54,67 @@ std::string SmsParsingChina::moneyMainStrFilter(std::string_view text) {
         R"re(\D?(元人民币|元)\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?(元人民币|元)\D?|\D?(元人民币|元)\D?\s*([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))|(\s)?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s*\D?(元人民币|元))re");
     static const Pattern kNumber(
         R"re(([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2})?))re");
-    return readAmount(text, {.amount = kAmount, .number = kNumber});
+    // The search from there finds the leftmost amount of the whole text.
+    const std::optional<std::string> found =
+        smstext::firstMatch(text.substr(amountSearchStart(text)), kAmount);
+    return readAmount(text, {.amount = kAmount, .number = kNumber}, found);
+}
+
+namespace {
+
+// A character that `\s` matches (White_Space), a digit, "," or ".".
+bool numberOrSpace(char32_t c) {
+    return (c >= '0' && c <= '9') || c == ',' || c == '.' || (c >= 0x09 && c <= 0x0D) ||
+           c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The start of the character before byte `at` and that character (U+FFFD
+// when it is not well formed, which is in no set above).
+std::pair<std::size_t, char32_t> before(std::string_view text, std::size_t at) {
+    std::size_t start = at - 1;
+    while (start > 0 && at - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const std::size_t n = at - start;
+    const std::size_t expect = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (expect != n) return {start, 0xFFFD};
+    char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
+    for (std::size_t k = 1; k < n; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[start + k]) & 0x3F);
+    return {start, c};
+}
+
+}  // namespace
+
+// Every branch of the amount pattern holds "元"; before it a match holds at
+// most one other character, then blanks, digits, "," and "." only. So no
+// match starts before the earliest such run ending one character before a
+// "元": the search starts there instead of trying every position (the
+// pattern begins with an optional `\D`, which defeats the matcher's own
+// scan).
+std::size_t SmsParsingChina::amountSearchStart(std::string_view text) {
+    static constexpr std::string_view kYuan = "元";
+    std::size_t earliest = std::string_view::npos;
+    for (auto at = text.find(kYuan); at != std::string_view::npos; at = text.find(kYuan, at + 1)) {
+        std::size_t from = at;
+        if (from > 0) {
+            // The optional other character; a malformed one may not end
+            // where the matcher's reading of it ends: search everything.
+            const auto [start, c] = before(text, from);
+            if (c == 0xFFFD) return 0;
+            from = start;
+        }
+        while (from > 0) {
+            const auto [start, c] = before(text, from);
+            if (!numberOrSpace(c)) break;
+            from = start;
+        }
+        earliest = std::min(earliest, from);
+    }
+    return earliest == std::string_view::npos ? 0 : earliest;
 }
 
 // Dates with 年, 月 and 日, else month first; only the first text is read,

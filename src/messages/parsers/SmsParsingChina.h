@@ -21,4 +21,8 @@ class SmsParsingChina : public SmsParsingCountry {
     std::string accountFilter(std::string_view text, const std::string& findMacroName,
                               const std::string& findUserMacroName) const;
     std::string lastWordsFilter(std::string_view text) const;
+
+  private:
+    // Where the amount search may start (no amount starts earlier).
+    static std::size_t amountSearchStart(std::string_view text);
 };

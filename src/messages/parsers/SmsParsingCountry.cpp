@@ -88,7 +88,7 @@ double SmsParsingCountry::readNumber(std::string_view text, SmsNumberConvention 
 std::string SmsParsingCountry::beginParse(const std::string& text, const std::string& findMacroName,
                                           const std::string& findUserMacroName) {
     SmsParsing::parsing(text, findMacroName, findUserMacroName);
-    return removeLineChange(text);
+    return smsOrigine_;  // the text without line changes
 }
 
 void SmsParsingCountry::setDirection(const char* code) {

@@ -65,12 +65,14 @@ const Model& Context::model() const {
 }
 
 ObjectPtr Context::insertObject(std::string_view entityName) {
+    impl_->checkThread("Context::insertObject");
     const Entity* e = impl_->entityNamed(entityName);
     if (e && e->hasAttribute("uid")) return insertObject(entityName, fnd::Uuid::make());
     return insertObject(entityName, std::string());
 }
 
 ObjectPtr Context::insertObject(std::string_view entityName, std::string uid) {
+    impl_->checkThread("Context::insertObject");
     const Entity* e = impl_->entityNamed(entityName);
     if (!e) {
         fnd::Log::error("store", "no entity " + std::string(entityName));
@@ -92,6 +94,7 @@ ObjectPtr Context::insertObject(std::string_view entityName, std::string uid) {
 }
 
 void Context::deleteObject(const ObjectPtr& o) {
+    impl_->checkThread("Context::deleteObject");
     if (!o || o->context_ != this || o->deleted_) return;
     impl_->recordUndo({ContextImpl::UndoAction::Kind::Delete, o, -1, {}, {}});
     auto& pending = impl_->states[o->entity().index()].pending;
@@ -107,12 +110,14 @@ void Context::deleteObject(const ObjectPtr& o) {
 }
 
 ObjectPtr Context::objectWithPrimaryKey(std::string_view entityName, std::int64_t primaryKey) {
+    impl_->checkThread("Context::objectWithPrimaryKey");
     const Entity* e = impl_->entityNamed(entityName);
     if (!e || primaryKey <= 0) return nullptr;
     return impl_->objectWithPk(e->index(), primaryKey);
 }
 
 Result<std::vector<ObjectPtr>> Context::fetch(const FetchRequest& request) {
+    impl_->checkThread("Context::fetch");
     const Entity* e = impl_->entityNamed(request.entityName);
     if (!e) return Error::make(Error::Kind::Model, "no entity " + request.entityName);
     auto predicate = query::resolve(model(), *e, request.predicate.node());
@@ -122,6 +127,7 @@ Result<std::vector<ObjectPtr>> Context::fetch(const FetchRequest& request) {
 }
 
 Result<std::size_t> Context::count(const FetchRequest& request) {
+    impl_->checkThread("Context::count");
     const Entity* e = impl_->entityNamed(request.entityName);
     if (!e) return Error::make(Error::Kind::Model, "no entity " + request.entityName);
     auto predicate = query::resolve(model(), *e, request.predicate.node());
@@ -158,6 +164,7 @@ Result<std::size_t> Context::count(const FetchRequest& request) {
 }
 
 Result<std::vector<AggregateRow>> Context::aggregate(const AggregateRequest& request) {
+    impl_->checkThread("Context::aggregate");
     using Function = AggregateRequest::Function;
     const Entity* e = impl_->entityNamed(request.entityName);
     if (!e) return Error::make(Error::Kind::Model, "no entity " + request.entityName);
@@ -276,6 +283,7 @@ bool Context::hasChanges() const {
 }
 
 Result<void> Context::save() {
+    impl_->checkThread("Context::save");
     if (!hasChanges()) return {};
     const ContextImpl::PendingChanges changes = impl_->gatherChanges();
     Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
@@ -291,6 +299,7 @@ Result<void> Context::save() {
 }
 
 void Context::rollback() {
+    impl_->checkThread("Context::rollback");
     for (auto& state : impl_->states) {
         std::vector<ObjectPtr> pending;
         for (auto& [raw, o] : state.pending) pending.push_back(o);
@@ -314,6 +323,7 @@ void Context::rollback() {
 }
 
 void Context::refresh(const ObjectPtr& o) {
+    impl_->checkThread("Context::refresh");
     if (!o || o->context_ != this || o->hasChanges() || o->pk_ == 0) return;
     StoreCore& core = impl_->core;
     int index = o->entity().index();
@@ -327,6 +337,7 @@ void Context::refresh(const ObjectPtr& o) {
 }
 
 void Context::refreshAll() {
+    impl_->checkThread("Context::refreshAll");
     std::vector<ObjectPtr> live;
     for (auto& state : impl_->states)
         for (auto& [pk, weak] : state.registry)
@@ -335,6 +346,7 @@ void Context::refreshAll() {
 }
 
 void Context::reset() {
+    impl_->checkThread("Context::reset");
     std::vector<ObjectPtr> live;
     for (auto& state : impl_->states) {
         for (auto& [pk, weak] : state.registry)
@@ -378,6 +390,7 @@ bool Context::canUndo() const {
 }
 
 void Context::undo() {
+    impl_->checkThread("Context::undo");
     impl_->openGroups = 0;
     // Empty groups undo nothing; the last group with changes is taken back.
     while (!impl_->undoGroups.empty() && impl_->undoGroups.back().empty())

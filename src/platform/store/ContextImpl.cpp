@@ -107,6 +107,7 @@ void ContextImpl::recordUndo(UndoAction action) {
 }
 
 void ContextImpl::setValueTracked(ManagedObject& o, int index, Value v) {
+    checkThread("ManagedObject::setValue");
     if (o.values_[index] == v) return;
     willChange(o);
     recordUndo({UndoAction::Kind::Value, o.shared_from_this(), index, o.values_[index], {}});
@@ -114,6 +115,7 @@ void ContextImpl::setValueTracked(ManagedObject& o, int index, Value v) {
 }
 
 void ContextImpl::setSlotTracked(ManagedObject& o, int index, Slot s) {
+    checkThread("ManagedObject::setRelated");
     if (sameTarget(o.slots_[index], s)) return;
     willChange(o);
     recordUndo({UndoAction::Kind::Slot, o.shared_from_this(), index, {}, o.slots_[index]});

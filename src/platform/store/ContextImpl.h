@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/store/Context.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/Query.h"
@@ -19,8 +22,16 @@ struct ContextImpl {
 
     ContextImpl(Context& owner, StoreCore& core);
 
+    // The connection a context writes through.
+    static Connection& connectionOf(Context& context) { return context.impl_->core.db; }
+
     Context& owner;
     StoreCore& core;
+    // The thread that made the context (the one that opened the store): a
+    // context is used only there, a worker's as much as the main thread's.
+    std::thread::id ownerThread = std::this_thread::get_id();
+    // Debug builds log a use from another thread.
+    void checkThread(std::string_view what) const { fnd::ThreadCheck::onThread(ownerThread, what); }
 
     struct EntityState {
         // One object per row; objects without pending changes are not kept

@@ -77,6 +77,37 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path) {
     return std::shared_ptr<Image>(new Image(std::move(impl), size, scale, stripScale(stem)));
 }
 
+std::shared_ptr<Image> Image::fromRGBA(int width, int height,
+                                       const std::vector<unsigned char>& rgba, std::string name) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const unsigned char* in = rgba.data() + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x, in += 4) {
+            const uint32_t a = in[3];
+            // Cairo keeps premultiplied ARGB in native byte order.
+            const uint32_t r = in[0] * a / 255, g = in[1] * a / 255, b = in[2] * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    auto impl = std::make_unique<Impl>();
+    impl->surface = surface;
+    return std::shared_ptr<Image>(
+        new Image(std::move(impl), Size{static_cast<double>(width), static_cast<double>(height)}, 1,
+                  std::move(name)));
+}
+
 std::shared_ptr<Image> Image::named(std::string_view name) {
     NamedImages& n = namedImages();
     if (n.directory.empty() || !isPlainName(name)) return nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -33,6 +34,11 @@ class Image {
     // Where named() looks; empty turns named images off. Drops the cache.
     static void setImageDirectory(const std::filesystem::path& directory);
     static std::filesystem::path imageDirectory();
+    // An image of straight (not premultiplied) 8-bit RGBA pixels, rows from
+    // the top, at scale 1 (a decoded photo). Null when the pixel count does
+    // not match or a side is not positive.
+    static std::shared_ptr<Image> fromRGBA(int width, int height, const std::vector<unsigned char>& rgba,
+                                           std::string name = {});
     // A placeholder of one colour.
     static std::shared_ptr<Image> solid(Size size, const Color& color, std::string name = {});
 

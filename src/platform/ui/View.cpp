@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadCheck.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -35,6 +36,7 @@ std::function<void()>& displayObserver() {
 View::View(const Rect& frame) : frame_(finite(frame)) {}
 
 void View::setNeedsDisplay() {
+    fnd::ThreadCheck::onMainThread("View::setNeedsDisplay");
     ++gDisplayGeneration;
     if (auto& observer = displayObserver()) observer();
 }
@@ -74,6 +76,7 @@ void View::setTintColor(std::optional<Color> color) {
 View::~View() = default;
 
 void View::setFrame(const Rect& frame) {
+    fnd::ThreadCheck::onMainThread("View::setFrame");
     const Rect f = finite(frame);
     if (f == frame_) return;
     const bool resized = f.size != frame_.size;
@@ -117,6 +120,7 @@ void View::insertSubviewAboveSubview(const std::shared_ptr<View>& view,
 
 void View::insertNextTo(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling,
                         size_t after) {
+    fnd::ThreadCheck::onMainThread("View::insertSubview");
     if (!view || view == sibling) return;
     if (std::find(subviews_.begin(), subviews_.end(), sibling) == subviews_.end()) {
         return addSubview(view);
@@ -147,6 +151,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 void View::insert(const std::shared_ptr<View>& view, size_t index) {
+    fnd::ThreadCheck::onMainThread("View::addSubview");
     if (!view) return;
     if (isDescendantOfView(view.get())) {
         fnd::Log::warning("ui", "refused to add a view to itself or to one of its subviews");
@@ -185,6 +190,7 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
 }
 
 void View::removeFromSuperview() {
+    fnd::ThreadCheck::onMainThread("View::removeFromSuperview");
     auto sup = superview_.lock();
     if (!sup) return;
     // The superview may hold the last reference to this view.
@@ -265,6 +271,7 @@ Color View::tintColor() const {
 }
 
 void View::setNeedsLayout() {
+    fnd::ThreadCheck::onMainThread("View::setNeedsLayout");
     needsLayout_ = true;
     // What is laid out again may show differently.
     setNeedsDisplay();

@@ -1,0 +1,331 @@
+// The entry screen's photos: the strip of up to three thumbnails under the
+// memo, adding from the camera or the photo library, removing, fetching a
+// lost picture again, and handing them to storage when the record is saved.
+
+#include <algorithm>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "app/base/AppServices.h"
+#include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
+#include "entry/MoneyInputViewCon.h"
+#include "entry/PhotoFilePickerViewCon.h"
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/Util.h"
+#include "foundation/ui/CustomNavigationController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "storage/BaseRepository.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/Photo.h"
+
+using namespace mb::entry;
+
+namespace {
+
+constexpr double kLayoutDelay = 0.1;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+std::string bundleText(const char* key) {
+    return fnd::Bundle::mainBundle().localizedString(key, key);
+}
+
+// The "order" of a photo's orgFileName text; photos without one go last.
+int photoOrder(const std::string& orgFileName) {
+    const auto json = nlohmann::json::parse(orgFileName, nullptr, false);
+    if (!json.is_object() || !json.contains("order") || !json["order"].is_number_integer())
+        return std::numeric_limits<int>::max();
+    return json["order"].get<int>();
+}
+
+}  // namespace
+
+std::vector<AddPhoto*> MoneyInputViewCon::keptPhotos() {
+    std::vector<AddPhoto*> kept;
+    for (auto& photo : arrayAddPhoto)
+        if (photo.isDel == 0) kept.push_back(&photo);
+    return kept;
+}
+
+// ---- the strip
+
+void MoneyInputViewCon::initPhotoView() {
+    for (const auto& button : arrayPhotoViewButton) button->removeFromSuperview();
+    arrayPhotoViewButton.clear();
+    arrayAddPhoto.clear();
+    photoIndex = 0;
+}
+
+void MoneyInputViewCon::showImages() {
+    initPhotoView();
+    const Record& source = modiInOutCome ? modiInOutCome : copiedRecord;
+    if (source && source->countPhoto() > 0) getImages(*source);
+    viewWillLayoutSubviews();
+}
+
+void MoneyInputViewCon::getImages(const InOutCome& record) {
+    // In the order they were saved in (rows saved in one instant would
+    // otherwise come by file name).
+    auto rows = record.listPhoto();
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return photoOrder(a->orgFileName()) < photoOrder(b->orgFileName());
+    });
+    for (const auto& row : rows) {
+        if (photoIndex >= kMaxPhotos) break;
+        AddPhoto photo;
+        photo.photoFileName = row->fileName();
+        photo.photoOrgFileName = row->orgFileName();
+        photo.photoOrgFilePath = row->orgFilePath();
+        photo.fileSize = row->fileSize();
+        // A copy stores its photos as new rows (naming the same files).
+        if (modiType != Mode::Copy) photo.uid = row->uid();
+        photo.utime = row->utime();
+        if (auto bytes = PhotoViewButton::dataPhotoWithFileName(photo.photoFileName))
+            photo.thumNailImage = Bitmap::decode(*bytes);
+        photo.isNoPhoto = !photo.thumNailImage;
+        arrayAddPhoto.push_back(std::move(photo));
+        ++photoIndex;
+    }
+}
+
+void MoneyInputViewCon::photoImageViewFrame() {
+    const double width = view()->bounds().width();
+    widthPhotoView = Config::IS_IPAD() ? 400 : width - 40;
+    photoHeight = Config::IS_IPAD() ? 150 : 120 * (ui::Screen::mainScreen().bounds().width() / 320);
+    const auto kept = keptPhotos();
+    const double memoBottom = memoLine->frame().maxY();
+    if (kept.empty()) {
+        photoView->setFrame({(width - widthPhotoView) / 2, memoBottom + 4, widthPhotoView, 0});
+    } else {
+        photoView->setFrame({(width - widthPhotoView) / 2, memoBottom + 15, widthPhotoView, photoHeight});
+    }
+    photoView->setBackgroundColor(ui::Color::clear());
+
+    // One button per kept photo, made on demand and kept between passes.
+    const size_t n = kept.size();
+    while (arrayPhotoViewButton.size() > n) {
+        arrayPhotoViewButton.back()->removeFromSuperview();
+        arrayPhotoViewButton.pop_back();
+    }
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    while (arrayPhotoViewButton.size() < n) {
+        auto button = std::make_shared<PhotoViewButton>();
+        button->initViews();
+        button->closeButtonHandler([weak, button = std::weak_ptr<PhotoViewButton>(button)](ui::Button&) {
+            auto s = weak.lock();
+            auto b = button.lock();
+            if (s && b) s->removePhoto(b->tag());
+        });
+        button->tabHandler([weak](PhotoViewButton& b) {
+            if (auto s = weak.lock()) s->photoViewer(b.tag());
+        });
+        button->longTouchHandler([weak](PhotoViewButton&) {
+            auto s = weak.lock();
+            if (s && s->modiType == Mode::Show && s->modifyToggle == 0 && !s->isShowPhotoRemoveButton)
+                s->modifySubFunc();
+        });
+        photoView->addSubview(button);
+        arrayPhotoViewButton.push_back(button);
+    }
+    if (n == 0) return;
+    const double gap = 10;
+    const double w = (widthPhotoView - (gap * static_cast<double>(n) - gap)) / static_cast<double>(n);
+    const bool editable = modiType != Mode::Show || modifyToggle != 0;
+    for (size_t i = 0; i < n; ++i) {
+        auto& button = arrayPhotoViewButton[i];
+        const bool resized = std::abs(button->frame().width() - w) > 0.5 ||
+                             std::abs(button->frame().height() - photoHeight) > 0.5;
+        button->setTag(static_cast<int>(i));
+        button->setFrame({(w + gap) * static_cast<double>(i), 0, w, photoHeight});
+        button->layer().cornerRadius = 5;
+        button->setAccessibilityLabel(fnd::format("%@ %d", text("photo_text"), static_cast<int>(i) + 1));
+        const bool changed = !button->addPhoto || button->addPhoto->photoFileName != kept[i]->photoFileName ||
+                             button->addPhoto->photoOrgFilePath != kept[i]->photoOrgFilePath ||
+                             button->addPhoto->uid != kept[i]->uid;
+        // The button keeps its own copy of the photo (pictures are large):
+        // copied only when it shows another photo.
+        if (changed) button->addPhoto = *kept[i];
+        if (changed || resized) button->layoutPhotoImage();
+        if (editable || kept[i]->uid.empty())
+            button->showCloseButton();
+        else
+            button->btnRemove->setHidden(true);
+    }
+}
+
+// ---- adding
+
+void MoneyInputViewCon::imagePicker() {
+    if (keptPhotos().size() >= static_cast<size_t>(kMaxPhotos)) return;
+    closeOpenAction(Editor::AllClosed);
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [weak](int row) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (row == 0) s->showCamera();
+        if (row == 1) s->showGallery();
+    });
+    sheet->arrayNames = {text("camera"), text("gallery")};
+    sheet->settingSelectedIndex(-1);
+    presentViewController(sheet, false);
+}
+
+void MoneyInputViewCon::showCamera() {
+    if (photoIndex > kMaxPhotos - 1) return;
+    // This machine has no camera to take a photo with.
+    CommonView::ShowNewAlert(self(), bundleText("No Camera"), "", text("ok_text"), [](int) {});
+}
+
+void MoneyInputViewCon::showGallery() {
+    if (photoIndex > kMaxPhotos - 1) return;
+    addStr = "imagePicker";
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    auto picker = PhotoFilePickerViewCon::initWithCompletion(
+        [weak](std::optional<Bitmap> image, std::optional<std::string> identifier) {
+            auto s = weak.lock();
+            if (!s) return;
+            s->addStr.clear();
+            if (image) s->imagePickComplete(*image, identifier);
+        });
+    presentViewController(getModalNavi(picker), true);
+}
+
+void MoneyInputViewCon::imagePickComplete(const Bitmap& image,
+                                          const std::optional<std::string>& localIdentifier) {
+    if (!localIdentifier) return;
+    if (keptPhotos().size() >= static_cast<size_t>(kMaxPhotos)) return;
+    AddPhoto photo;
+    photo.thumNailImage = image;
+    photo.photoOrgFilePath = *localIdentifier;
+    arrayAddPhoto.push_back(std::move(photo));
+    photoIndex = static_cast<int>(keptPhotos().size());
+    _modifySubFunc();
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().after(kLayoutDelay, [weak] {
+        if (auto s = weak.lock()) s->viewWillLayoutSubviews();
+    });
+    viewWillLayoutSubviews();
+}
+
+// ---- removing, viewing, a lost picture
+
+void MoneyInputViewCon::removePhoto(int position) {
+    auto kept = keptPhotos();
+    if (position < 0 || position >= static_cast<int>(kept.size())) return;
+    kept[static_cast<size_t>(position)]->isDel = 1;
+    photoIndex = std::max(0, photoIndex - 1);
+    _modifySubFunc();
+    viewWillLayoutSubviews();
+}
+
+void MoneyInputViewCon::photoViewer(int position) {
+    auto kept = keptPhotos();
+    if (position < 0 || position >= static_cast<int>(kept.size())) return;
+    if (kept[static_cast<size_t>(position)]->thumNailImage) return;
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    fnd::RunLoop::main().after(0.2, [weak, position] {
+        if (auto s = weak.lock()) s->_noPhoto(position);
+    });
+}
+
+void MoneyInputViewCon::_noPhoto(int position) {
+    auto kept = keptPhotos();
+    if (position < 0 || position >= static_cast<int>(kept.size())) return;
+    const AddPhoto photo = *kept[static_cast<size_t>(position)];
+    std::vector<std::string> rows;
+    std::vector<std::function<void()>> actions;
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    if (!photo.photoOrgFilePath.empty()) {
+        rows.push_back(text("photo_copy_original_file"));
+        actions.push_back([weak, photo] {
+            Util::galleryOriginalImageWithPath(
+                photo.photoOrgFilePath, [weak, photo](std::optional<Bitmap> image) {
+                    auto s = weak.lock();
+                    if (!s || !image) return;
+                    const bool newName = photo.photoFileName.empty();
+                    const std::string name =
+                        newName ? BaseRepository::newPhotoFileName() : photo.photoFileName;
+                    if (Util::saveResizeImage(*image, name) < 0) {
+                        CommonView::ShowToastView(text("photo_too_large"));
+                        return;
+                    }
+                    for (auto& entry : s->arrayAddPhoto) {
+                        if (entry.uid != photo.uid || entry.photoFileName != photo.photoFileName)
+                            continue;
+                        entry.photoFileName = name;
+                        entry.thumNailImage = image;
+                        entry.isNoPhoto = false;
+                    }
+                    if (newName && !photo.uid.empty()) {
+                        if (auto row = s->inOutComeRepository->getPhotoByUid(photo.uid)) {
+                            row->setFileName(name);
+                            s->inOutComeRepository->updatePhoto(row);
+                        }
+                    }
+                    s->arrayPhotoViewButton.clear();
+                    for (const auto& v : s->photoView->subviews()) v->removeFromSuperview();
+                    s->viewWillLayoutSubviews();
+                });
+        });
+    }
+    rows.push_back(text("delete_text"));
+    actions.push_back([weak, photo] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (!photo.uid.empty()) s->inOutComeRepository->deletePhotoByDeviceId(photo.uid);
+        s->showImages();
+        if (s->modiInOutCome)
+            if (auto& setDay = AppServices::shared().setCashbookDate)
+                setDay(fnd::format("%d", DateHelper::intDefault(s->modiInOutCome->Date().value_or(fnd::Date::now()))));
+    });
+    auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [actions](int row) {
+        if (row >= 0 && row < static_cast<int>(actions.size())) actions[static_cast<size_t>(row)]();
+    });
+    sheet->textTitle = bundleText("There is no image file.");
+    sheet->arrayNames = rows;
+    sheet->settingSelectedIndex(-1);
+    presentViewController(sheet, false);
+}
+
+// ---- saving
+
+std::vector<std::shared_ptr<Photo>> MoneyInputViewCon::updatePhoto() {
+    std::vector<std::shared_ptr<Photo>> rows;
+    int order = 0;
+    bool leftOut = false;
+    for (auto& photo : arrayAddPhoto) {
+        if (photo.isDel == 0) photo.order = ++order;
+        // A copied record's photo is a new row naming the photo's file.
+        const bool copied = photo.uid.empty() && !photo.photoFileName.empty();
+        auto row = inOutComeRepository->addPhoto(photo, std::nullopt, copied);
+        if (row) {
+            rows.push_back(row);
+            if (photo.isDel == 0) photo.uid = row->uid();
+            photo.photoFileName = row->fileName();
+        } else if (photo.isDel == 0) {
+            leftOut = true;
+        }
+    }
+    // A photo that could not be stored (too large even at the lowest
+    // quality) is left out of the record, and the person is told.
+    if (leftOut) CommonView::ShowToastView(text("photo_too_large"));
+    return rows;
+}
+
+void MoneyInputViewCon::updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
+                                         const std::string& txUid) {
+    for (const auto& photo : photos) {
+        photo->setTxUid(txUid);
+        inOutComeRepository->updatePhoto(photo);
+    }
+}

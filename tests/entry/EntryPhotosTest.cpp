@@ -1,0 +1,229 @@
+// Photos on the entry screen: attaching pictures from files the person
+// names, removing one, showing a stored record's photos, copies, re-used
+// files, and files that are no pictures.
+
+#include <fstream>
+
+#include "EntryTestKit.h"
+#include "entry/PhotoFilePickerViewCon.h"
+#include "foundation/PathUtil.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "storage/CategoryMO.h"
+#include "storage/Photo.h"
+
+namespace {
+
+using entrytest::EntryTest;
+using namespace mb::entry;
+
+std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
+class EntryPhotosTest : public EntryTest {
+  protected:
+    // A JPEG picture of one colour in the home's scratch folder.
+    std::string pictureFile(const std::string& name, std::uint32_t rgba, int w = 64, int h = 48) {
+        const auto path = home.path() / name;
+        auto jpeg = Bitmap(w, h, rgba).jpegData(0.9);
+        std::ofstream(path, std::ios::binary) << *jpeg;
+        return path.string();
+    }
+    std::string category() {
+        for (const auto& c : CommonData::mainCategoryList())
+            if (c->doType() == 1 && c->isDel() != 1) return c->Name();
+        return {};
+    }
+    // Camera button, photo library, the file's path, OK.
+    void attach(const std::string& path) {
+        tap(text("camera"));
+        tap(text("gallery"));
+        tap(text("photo_file_path"));
+        type(path);
+        tap(text("ok_text"));
+        mbtest::pump(0.5);
+    }
+    void newExpenseWithAmount() {
+        openNewExpense();
+        keys("5 OK");
+        tap(category());
+        tap("Cash");
+        entry()->closeOpenAction(Editor::AllClosed);
+    }
+    void save() {
+        tap(text("save_short_text"));
+        mbtest::pump(1);
+    }
+    std::shared_ptr<MoneyInputViewCon> show(const std::shared_ptr<InOutCome>& record) {
+        auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+        records()->pushViewController(shown, false);
+        mbtest::pump(1);
+        return shown;
+    }
+    std::vector<std::shared_ptr<Photo>> livePhotos(const InOutCome& record) {
+        return InOutComeRepository().inOutComeByUid(record.uid())->listPhoto();
+    }
+    // The "order" of a photo's orgFileName text.
+    static int nlohmannOrder(const std::string& json) {
+        const auto at = json.find("\"order\":");
+        return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + 8);
+    }
+};
+
+TEST_F(EntryPhotosTest, ThreePhotosAreStoredInOrderAndAFourthIsNotOffered) {
+    newExpenseWithAmount();
+    const std::uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
+    for (int i = 0; i < 3; ++i) attach(pictureFile("p" + std::to_string(i) + ".jpg", colours[i]));
+    ASSERT_EQ(entry()->keptPhotos().size(), 3u);
+    EXPECT_TRUE(find("Photo 3"));
+    // Full: the camera button offers nothing more.
+    tap(text("camera"));
+    EXPECT_FALSE(find(text("gallery")));
+    // Three thumbnails of even width side by side.
+    auto& buttons = entry()->arrayPhotoViewButton;
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_NEAR(buttons[0]->frame().width(), buttons[2]->frame().width(), 0.01);
+    EXPECT_NEAR(buttons[1]->frame().x(), buttons[0]->frame().maxX() + 10, 0.01);
+    EXPECT_TRUE(buttons[0]->currentBackgroundImage());
+    save();
+
+    auto record = liveRecords().front();
+    auto photos = livePhotos(*record);
+    ASSERT_EQ(photos.size(), 3u);
+    std::vector<int> orders;
+    for (const auto& p : photos) {
+        orders.push_back(nlohmannOrder(p->orgFileName()));
+        EXPECT_EQ(p->txUid(), record->uid());
+        EXPECT_TRUE(std::filesystem::exists(PathUtil::photoFolder() / p->fileName()));
+        EXPECT_FALSE(p->orgFilePath().empty());  // the library identifier
+        EXPECT_EQ(AddPhoto::getCheckSumOrgFileName(p->orgFileName()).size(), 32u);
+    }
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(orders, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(EntryPhotosTest, AFileThatIsNoPictureIsRefusedAndChangesNothing) {
+    newExpenseWithAmount();
+    const auto notAPicture = home.path() / "notes.jpg";
+    std::ofstream(notAPicture) << "not a picture at all";
+    for (const std::string& path : {notAPicture.string(), (home.path() / "missing.jpg").string(),
+                                    home.path().string()}) {
+        tap(text("camera"));
+        tap(text("gallery"));
+        tap(text("photo_file_path"));
+        type(path);
+        tap(text("ok_text"));
+        EXPECT_TRUE(find(text("photo_file_unreadable"))) << path;
+        tap(text("cancel_text"));
+        EXPECT_TRUE(entry()->arrayAddPhoto.empty()) << path;
+    }
+    const auto library = photos::PhotoLibrary::folder();
+    EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library));
+    save();
+    EXPECT_TRUE(livePhotos(*liveRecords().front()).empty());
+}
+
+TEST_F(EntryPhotosTest, RemovingTheMiddlePhotoOfAStoredRecordKeepsTwoInOrder) {
+    newExpenseWithAmount();
+    for (int i = 0; i < 3; ++i)
+        attach(pictureFile("p" + std::to_string(i) + ".jpg", 0x101010ff * static_cast<unsigned>(i + 1)));
+    save();
+    auto record = liveRecords().front();
+    const auto before = livePhotos(*record);
+    ASSERT_EQ(before.size(), 3u);
+
+    auto shown = show(record);
+    ASSERT_EQ(shown->keptPhotos().size(), 3u);
+    ASSERT_EQ(shown->arrayPhotoViewButton.size(), 3u);
+    EXPECT_TRUE(shown->arrayPhotoViewButton[1]->btnRemove->isHidden());  // read-only until edited
+    const std::string middleUid = shown->keptPhotos()[1]->uid;
+    // A long press on a thumbnail puts the shown record into edit state.
+    auto press = std::dynamic_pointer_cast<ui::LongPressGestureRecognizer>(
+        shown->arrayPhotoViewButton[1]->gestureRecognizers().front());
+    ASSERT_TRUE(press);
+    shown->modifySubFunc();
+    shown->viewWillLayoutSubviews();
+    ASSERT_FALSE(shown->arrayPhotoViewButton[1]->btnRemove->isHidden());
+    ASSERT_TRUE(ui::Touch::tap(*shown->arrayPhotoViewButton[1]->btnRemove));
+    mbtest::pump(0.3);
+    ASSERT_EQ(shown->arrayPhotoViewButton.size(), 2u);
+    EXPECT_NEAR(shown->arrayPhotoViewButton[0]->frame().width(),
+                shown->arrayPhotoViewButton[1]->frame().width(), 0.01);
+    save();
+
+    const auto after = livePhotos(*record);
+    ASSERT_EQ(after.size(), 2u);
+    std::vector<int> orders;
+    for (const auto& p : after) {
+        EXPECT_NE(p->uid(), middleUid);
+        orders.push_back(nlohmannOrder(p->orgFileName()));
+    }
+    std::sort(orders.begin(), orders.end());
+    EXPECT_EQ(orders, (std::vector<int>{1, 2}));
+    EXPECT_EQ(InOutComeRepository().getPhotoByUid(middleUid)->isDel(), 1);
+}
+
+TEST_F(EntryPhotosTest, ACopyStoresNewRowsNamingTheSameFilesAndAnEqualPictureReusesItsFile) {
+    const std::string file = pictureFile("receipt.jpg", 0x336699ff);
+    newExpenseWithAmount();
+    attach(file);
+    save();
+    auto original = liveRecords().front();
+    const auto stored = livePhotos(*original);
+    ASSERT_EQ(stored.size(), 1u);
+
+    show(original);
+    tap("Copy");
+    tap(text("copy_today"));
+    tap(text("ok_text"));
+    mbtest::pump(1);
+    ASSERT_EQ(entry()->modiType, Mode::Copy);
+    ASSERT_EQ(entry()->keptPhotos().size(), 1u);
+    EXPECT_TRUE(entry()->keptPhotos()[0]->uid.empty());
+    save();
+    while (records()->viewControllers().size() > 1) back();
+
+    std::shared_ptr<InOutCome> copy;
+    for (const auto& r : liveRecords())
+        if (r->uid() != original->uid()) copy = r;
+    ASSERT_TRUE(copy);
+    const auto copied = livePhotos(*copy);
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_NE(copied[0]->uid(), stored[0]->uid());
+    EXPECT_EQ(copied[0]->fileName(), stored[0]->fileName());
+    EXPECT_EQ(livePhotos(*original).size(), 1u);
+
+    // The same picture picked again for another record re-uses the file.
+    newExpenseWithAmount();
+    attach(file);
+    attach(file);
+    save();
+    int reused = 0;
+    for (const auto& r : liveRecords())
+        for (const auto& p : livePhotos(*r))
+            if (p->fileName() == stored[0]->fileName()) ++reused;
+    EXPECT_GE(reused, 3);
+}
+
+TEST_F(EntryPhotosTest, AStoredPhotoWhoseFileIsGoneShowsNoPhotoAndCanBeDeleted) {
+    newExpenseWithAmount();
+    attach(pictureFile("gone.jpg", 0x777777ff));
+    save();
+    auto record = liveRecords().front();
+    const auto photo = livePhotos(*record).front();
+    std::filesystem::remove(PathUtil::photoFolder() / photo->fileName());
+
+    auto shown = show(record);
+    ASSERT_EQ(shown->arrayPhotoViewButton.size(), 1u);
+    shown->view()->layoutIfNeeded();
+    EXPECT_TRUE(shown->arrayPhotoViewButton[0]->showsNoPhoto());
+    tap("Photo 1");
+    EXPECT_TRUE(find(text("photo_copy_original_file")));
+    tap(text("delete_text"));
+    mbtest::pump(0.5);
+    EXPECT_TRUE(livePhotos(*record).empty());
+    EXPECT_TRUE(shown->arrayPhotoViewButton.empty());
+}
+
+}  // namespace
