@@ -2,6 +2,7 @@
 #include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
+#include "records/RecordsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
@@ -45,7 +46,8 @@ namespace {
 // The last-fill stamps of the records tab's paged views.
 constexpr const char* kPagerLoadStamps[] = {"LastDateLoad_ThreePageTxTableView",
                                             "LastDateLoad_ThreePageCalendarTxView",
-                                            "LastDateLoad_ThreePageWeekMonthSumView"};
+                                            "LastDateLoad_ThreePageWeekMonthSumView",
+                                            "LastLeftRightMove4"};
 
 // A stored change makes the paged views fill again when next shown: their
 // stamps are dated an hour back. The views may not exist yet, so the shell
@@ -183,6 +185,7 @@ void installServices() {
         presenter.presentViewController(BaseViewController::getModalNavi(list), true);
     };
     AccountsServices::install(s);
+    RecordsServices::install(s);
 }
 
 std::vector<std::string> unwiredHooks() {

@@ -142,6 +142,13 @@ void installShellServices() {
     s.setCashbookDate = [](const std::string& day) {
         if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
     };
+    s.takeHandedOverText = []() -> std::optional<std::string> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->takeHandedOverText() : std::nullopt;
+    };
+    s.checkNotification = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->checkNotification();
+    };
     s.resetDataAllNotCategory = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
     };

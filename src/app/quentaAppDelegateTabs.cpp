@@ -3,7 +3,6 @@
 
 #include "app/MyTabBarController.h"
 #include "app/MoreTabStandIn.h"
-#include "app/RecordsTabStandIn.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
@@ -48,7 +47,6 @@ std::string tabTitle(int tab) {
 std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
-    if (tab == 0) return makeRecordsTabStandIn();
     if (tab == 3) return makeMoreTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }

@@ -699,14 +699,18 @@ CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& i
 // ---- how a record counts ---------------------------------------------------------------------
 
 int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
-    const mb::RecordKind kind = record.kind();
-    if (record.uid() == mb::PseudoUid::CarryOver) return kind.code();
+    if (record.uid() == mb::PseudoUid::CarryOver) return record.kind().code();
+    return displayDoType(record.kind(), record.assetUid(), record.toAssetUid(), sumType);
+}
+
+int CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,
+                              const std::string& toAssetUid, int sumType) {
     if (sumType == kSumTypeList) return kind.addsToAccount() ? kIncome : kExpense;
     if (kind.isIncome()) return kIncome;
 
     const bool k = cardAccountingOn();
     const bool category = sumType == kSumTypeCategory;
-    const AssetPtr a = assetByUid(record.assetUid());
+    const AssetPtr a = assetByUid(assetUid);
     const bool aCard = isCard(a);
     if (kind.isExpense()) {
         if (aCard && k) return category ? kExpense : kTransfer;
@@ -714,7 +718,7 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
     }
     if (!kind.isTransfer()) return kNotCounted;
 
-    const AssetPtr b = assetByUid(record.toAssetUid());
+    const AssetPtr b = assetByUid(toAssetUid);
     const bool bCard = isCard(b);
     const bool eA = isTransferExpense(a);
     const bool eB = isTransferExpense(b);

@@ -10,6 +10,7 @@
 #include "storage/AccountFigures.h"
 #include "storage/InOutValues.h"
 #include "storage/MessageMacroData.h"
+#include "storage/RecordKind.h"
 
 class Asset;
 class AssetGroup;
@@ -172,6 +173,10 @@ class CommonData {
     static constexpr int kSumTypeCategory = 2;
     // The class of the record under the sum type.
     static int displayDoTypeByInOutCome(const InOutCome& record, int sumType);
+    // The same for a record of the kind between the two accounts (a record
+    // that is not a carry-over row), so that grouped sums can be classed.
+    static int displayDoType(mb::RecordKind kind, const std::string& assetUid,
+                             const std::string& toAssetUid, int sumType);
     // An outgoing transfer leg that counts as an expense.
     static bool isTransInOutCome(const InOutCome& record);
     // The amounts of the records that count as income and as expense in

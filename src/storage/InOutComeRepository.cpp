@@ -210,6 +210,18 @@ InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, O
     return fetch(byDate(p, false));
 }
 
+InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, OptDate end,
+                                                                std::size_t limit) {
+    if (!start || !end) return {};
+    Predicate p = mb::liveRows() &&
+                  !mb::kindIn({mb::RecordKind::TransferIn, mb::RecordKind::BalanceDecrease,
+                               mb::RecordKind::BalanceIncrease}) &&
+                  *dateRange(start, end);
+    store::FetchRequest request = byDate(p, false);
+    request.fetchLimit = limit;
+    return fetch(request);
+}
+
 InOutComeRepository::Records InOutComeRepository::filterForListByDate(OptDate start, OptDate end) {
     if (!start || !end) return {};
     return fetch(

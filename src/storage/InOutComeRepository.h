@@ -90,6 +90,8 @@ class InOutComeRepository : public BaseRepository {
     // Live records of the days except incoming legs and balance differences,
     // newest first; empty when a day is missing.
     Records getListByDate(OptDate start, OptDate end);
+    // The same, at most `limit` of the newest (0: no limit).
+    Records getListByDate(OptDate start, OptDate end, std::size_t limit);
     Records filterForListByDate(OptDate start, OptDate end);
     // The search list (no incoming legs), newest first, then utime.
     Records getListByDateNotMoveIn(OptDate start, OptDate end, const Strings& assetUids,
@@ -247,6 +249,11 @@ class InOutComeRepository : public BaseRepository {
     std::vector<AssetCount> countTxListGroupByAsset(const Assets& assets, const Strings& doTypes,
                                                     OptDate start, OptDate end);
     // One row per category uid, the total of `amount`.
+    // The live income, expense and outgoing transfer legs of the days,
+    // summed by kind and, where the kind's class depends on them, by pair of
+    // accounts (empty uids otherwise): the period figures of a list without
+    // reading its records (CommonData::displayDoType classes each row).
+    std::vector<KindAccountsSum> sumByKindAndAccounts(OptDate start, OptDate end);
     std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
                                                   OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,

@@ -8,9 +8,14 @@
 #include <map>
 #include <set>
 
+#include "foundation/DelegateSettings.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
 #include "storage/InOutComeRepository.h"
+
+#include "foundation/DelegateSettings.h"
+#include "platform/foundation/Text.h"
 #include "storage/InOutComeRepositorySupport.h"
 #include "storage/QuentaModel.h"
 #include "storage/RawSql.h"
@@ -211,6 +216,34 @@ std::vector<AssetCount> InOutComeRepository::countTxListGroupByAsset(const Asset
     sql.add(" AND I.ZASSETUID IS NOT NULL GROUP BY I.ZASSETUID");
     store::Statement st = sql.prepare(rawDB());
     while (st.ok() && st.next()) rows.push_back({st.columnText(0), st.columnInt(1)});
+    return rows;
+}
+
+std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate start,
+                                                                      OptDate end) {
+    std::vector<KindAccountsSum> rows;
+    if (!start || !end) return rows;
+    // Incomes count whatever their account, and so do expenses unless card
+    // spending counts when the card is paid: those sums read the date index
+    // alone. Only the transfer legs (and then the expenses) need their
+    // accounts from the table.
+    const bool byCard = fnd::text::intValue(mb::DelegateSettings::shared().cardCashbookStr) == 1;
+    auto group = [&](const std::string& kind, bool byAccounts) {
+        Sql sql;
+        sql.add(byAccounts ? "SELECT I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT)"
+                           : "SELECT '', '', TOTAL(I.ZAMOUNT)");
+        sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
+        sql.add(" AND I.ZDO_TYPE = ").value(kind);
+        // "+" keeps the grouping off the account index, so the window is a
+        // range of the date index (a week would otherwise walk every account).
+        if (byAccounts) sql.add(" GROUP BY +I.ZASSETUID, +I.ZTOASSETUID");
+        store::Statement st = sql.prepare(rawDB());
+        while (st.ok() && st.next())
+            rows.push_back({kind, st.columnText(0), st.columnText(1), st.columnDouble(2)});
+    };
+    group(RecordKind::Income.text(), false);
+    group(RecordKind::Expense.text(), byCard);
+    group(RecordKind::TransferOut.text(), true);
     return rows;
 }
 

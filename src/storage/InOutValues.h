@@ -111,6 +111,14 @@ struct CategorySum {
     double sum = 0;
 };
 
+// The records of one kind between two accounts (sumByKindAndAccounts).
+struct KindAccountsSum {
+    std::string doType;
+    std::string assetUid;
+    std::string toAssetUid;
+    double amount = 0;
+};
+
 // Income and expense of one period of a series (normalTotalAssetSumAmount).
 struct PeriodInOut {
     double totalIn = 0;

@@ -95,6 +95,11 @@ class IntakeProgramTest : public ::testing::Test {
         fnd::Bundle::mainBundle().setBundleIdentifier({});
         fnd::UserDefaults::resetStandardUserDefaults();
         ASSERT_EQ(mirabook("quit\n").status, 0);  // first-run data
+        // The records tab shows its paste button with the paste setting on
+        // (first runs turn it on in Korean only).
+        auto db = store::Connection::open(tempHome.path() / "app/Documents/quenta.sqlite");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec("UPDATE ZETC SET ZDATA = '1' WHERE ZDATATYPE = 7758"));
     }
 
     mbtest::TempHome tempHome;
@@ -108,7 +113,7 @@ TEST_F(IntakeProgramTest, AKeptMessageOpensAFilledEntryScreenAndIsSaved) {
     ASSERT_EQ(intent(1, kCard).status, 0);
     EXPECT_EQ(pending(), std::vector<std::string>{kCard});
     const ProgramRun r = mirabook(
-        "wait 1\ntap Paste (1)\nwait 1\nshow\ntap OK\nwait 1\ntap Save\nwait 2\nshow\n");
+        "wait 1\ntap Paste\nwait 1\nshow\ntap OK\nwait 1\ntap Save\nwait 2\nshow\n");
     ASSERT_EQ(r.status, 0) << r.out;
     // In the first run's main currency, the device's dollars.
     EXPECT_TRUE(shows(r.out, "title=\"$ 12,500.00\" tag=345 label=\"Amount\"")) << r.out;
@@ -177,7 +182,7 @@ TEST_F(IntakeProgramTest, SavedTextsAreSteppedAndEachRemovedOnceSavedOrSkipped) 
     ASSERT_EQ(share(two).status, 0);
     ASSERT_EQ(share(third).status, 0);
     const ProgramRun r = mirabook(
-        "wait 1\ntap Paste (2)\nwait 1\ntap OK\nwait 1\ntap Save (3)\nwait 2\nshow\n"
+        "wait 1\ntap Paste\nwait 1\ntap OK\nwait 1\ntap Save (3)\nwait 2\nshow\n"
         "tap Skip\nwait 2\nshow\ntap Save\nwait 2\nshow\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(shows(r.out, "title=\"Save (2)\"")) << r.out;

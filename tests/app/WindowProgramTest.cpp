@@ -96,21 +96,26 @@ class WindowProgramTest : public ::testing::Test {
 mbtest::XvfbServer* WindowProgramTest::server = nullptr;
 
 TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTheTab) {
-    const mbtest::Picture start = scripted("");
+    // The records tab's empty lists show a picture chosen at random, so the
+    // comparison runs on the statistics and accounts tabs.
     const mbtest::Picture stats = scripted("tap Stats\n");
-    ASSERT_NE(start.differences(stats), 0u) << "the two tabs must look different";
+    const mbtest::Picture accounts = scripted("tap Account\n");
+    ASSERT_NE(stats.differences(accounts), 0u) << "the two tabs must look different";
     this->start();
 
-    auto seen = server->captureWhenSettled(id, &start);
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->differences(start), 0u) << "the window is the screenshot";
-
-    // The second of four tab buttons, in the tab bar above the 34-point inset.
+    // The second and third of four tab buttons, in the tab bar above the
+    // 34-point inset.
     ASSERT_TRUE(server->xdotool({"mousemove", "--window", std::to_string(id), "146", "785",
                                  "click", "1"}));
-    seen = server->captureWhenSettled(id, &stats);
+    auto seen = server->captureWhenSettled(id, &stats);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->differences(stats), 0u) << "the click chose the statistics tab";
+    EXPECT_EQ(seen->differences(stats), 0u) << "the window is the screenshot";
+
+    ASSERT_TRUE(server->xdotool({"mousemove", "--window", std::to_string(id), "244", "785",
+                                 "click", "1"}));
+    seen = server->captureWhenSettled(id, &accounts);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->differences(accounts), 0u) << "the click chose the accounts tab";
 
     EXPECT_EQ(close(), 0) << "closing the window ends the program as quit does";
 }

@@ -112,8 +112,13 @@ TEST(EntryProgram, AScriptEntersAnExpenseAndTheRecordsTabCountsIt) {
     const auto last = run.out.rfind("== show");
     ASSERT_NE(last, std::string::npos);
     const std::string screen = run.out.substr(last);
-    // The first run made dollars the main currency.
-    EXPECT_NE(screen.find("text=\"$ 15.00\" id=\"main_title_btn6\""), std::string::npos) << screen;
+    // The summary bar: income, expense ("15", the book has no main currency
+    // yet), total.
+    const auto bar = screen.find("TopSummaryView");
+    ASSERT_NE(bar, std::string::npos) << screen;
+    EXPECT_NE(screen.find("text=\"0\"", bar), std::string::npos) << screen;
+    EXPECT_NE(screen.find("text=\"15\"", bar), std::string::npos) << screen;
+    EXPECT_NE(screen.find("text=\"-15\"", bar), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ std::string titleOf(const PlaceholderButton& row) {
     return row.title(ui::ControlState::Normal).value_or("");
 }
 
+// The summary bar's amounts: without the currency symbol.
+std::string barMoney(double value, const std::shared_ptr<Currency>& currency) {
+    return CalcCurrency::showMoneyByCurrecy(2, value, currency.get());
+}
+
 std::string money(double value, const std::shared_ptr<Currency>& currency) {
     return CalcCurrency::showMoneyByCurrecy(0, value, currency.get());
 }
@@ -137,7 +142,7 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
 
     // An opener's account, date and category fill their rows; the walk then
     // opens the amount, the first blank field.
-    tap("Back");
+    tap(text("main_title"));  // the back button names the records tab
     auto food = firstCategory(1);
     auto preset =
         MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
@@ -224,11 +229,11 @@ TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
     EXPECT_TRUE(r->value("toAssetUid").isNull());
     EXPECT_EQ(r->isSynced(), mb::SyncState::Pending);
     EXPECT_GT(r->utime(), 0);
-    EXPECT_EQ(app->cashbookDate(), "20260315");
+    EXPECT_TRUE(app->cashbookDate().empty()) << "the records tab took the saved day over";
 
-    EXPECT_EQ(rootFigure("main_title_btn6"), money(15, usd));
-    EXPECT_EQ(rootFigure("main_title_btn5"), money(0, usd));
-    EXPECT_EQ(rootFigure("stats_user_total"), money(-15, usd));
+    EXPECT_EQ(rootFigure("main_title_btn6"), barMoney(15, usd));
+    EXPECT_EQ(rootFigure("main_title_btn5"), barMoney(0, usd));
+    EXPECT_EQ(rootFigure("stats_user_total"), barMoney(-15, usd));
 }
 
 TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
@@ -244,8 +249,8 @@ TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
     EXPECT_EQ(r->Do_Type(), mb::RecordKind::Income.text());
     EXPECT_DOUBLE_EQ(r->amount(), 2500);
     EXPECT_EQ(r->Content(), salary->Name());
-    EXPECT_EQ(rootFigure("main_title_btn5"), money(2500, usd));
-    EXPECT_EQ(rootFigure("stats_user_total"), money(2500, usd));
+    EXPECT_EQ(rootFigure("main_title_btn5"), barMoney(2500, usd));
+    EXPECT_EQ(rootFigure("stats_user_total"), barMoney(2500, usd));
 }
 
 TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
@@ -290,7 +295,7 @@ TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
     EXPECT_EQ(fee->memo(), "Cash → Bank Accounts");
     EXPECT_EQ(fee->Content(), text("input_transfer_fee"));
     // Only the fee counts as spending.
-    EXPECT_EQ(rootFigure("main_title_btn6"), money(2, usd));
+    EXPECT_EQ(rootFigure("main_title_btn6"), barMoney(2, usd));
 }
 
 TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
@@ -316,7 +321,7 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
     EXPECT_DOUBLE_EQ(r->amount(), 15);
     // In the yen account: 15 USD / 0.0067, whole yen.
     EXPECT_DOUBLE_EQ(r->amountAccount(), 2239);
-    EXPECT_EQ(rootFigure("main_title_btn6"), money(15, usd));
+    EXPECT_EQ(rootFigure("main_title_btn6"), barMoney(15, usd));
 }
 
 TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {

@@ -14,6 +14,7 @@
 #include "app/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "controls/CommonView.h"
+#include "controls/TopSummaryView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
@@ -138,11 +139,16 @@ class EntryTest : public ::testing::Test {
     std::shared_ptr<MoneyInputViewCon> entry() {
         return std::dynamic_pointer_cast<MoneyInputViewCon>(records()->topViewController());
     }
+    // A figure of the records tab's summary bar: income ("main_title_btn5"),
+    // expense ("main_title_btn6") or total ("stats_user_total").
     std::string rootFigure(const std::string& key) {
         auto root = records()->viewControllers().front();
         for (const auto& v : root->view()->subviews())
-            if (v->accessibilityIdentifier() == key)
-                if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label->text();
+            if (auto bar = std::dynamic_pointer_cast<TopSummaryView>(v)) {
+                if (key == "main_title_btn5") return bar->lblInMoney->text();
+                if (key == "main_title_btn6") return bar->lblOutMoney->text();
+                if (key == "stats_user_total") return bar->lblSum->text();
+            }
         return "(none)";
     }
     std::string toast() {

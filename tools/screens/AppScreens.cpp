@@ -2,6 +2,5 @@
 #include "ScreensGallery.h"
 
 void addAppScreens(ScreensGallery& gallery) {
-    gallery.add("app", "RecordsTabStandIn", [](GalleryDriver&) {});
     gallery.add("app", "MoreTabStandIn", [](GalleryDriver& d) { d.run("tab 3"); });
 }

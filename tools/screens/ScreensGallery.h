@@ -60,3 +60,4 @@ void addAppScreens(ScreensGallery& gallery);
 void addEntryScreens(ScreensGallery& gallery);
 void addCategoryScreens(ScreensGallery& gallery);
 void addAccountScreens(ScreensGallery& gallery);
+void addRecordsScreens(ScreensGallery& gallery);

@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     addEntryScreens(gallery);
     addCategoryScreens(gallery);
     addAccountScreens(gallery);
+    addRecordsScreens(gallery);
 
     int failed = 0, shown = 0;
     for (const auto& screen : gallery.screens()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,8 +46,13 @@ struct AppServices {
     std::function<void(ui::ViewController* screen)> cloudSync;
     // The day ("yyyyMMdd") the records tab shows next.
     std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
-    // That day as left by the last save ("" when none).
+    // The text another program handed over for the paste entry, taken once.
+    std::function<std::optional<std::string>()> takeHandedOverText;
+    // That day as set (empty when none).
     std::function<std::string()> cashbookDate;
+    // Asks for the notification permission when it was never asked; the
+    // delegate then posts "inOutRootCheckStart" (checkNotification).
+    std::function<void()> checkNotification;
     // A sync asked for by a tab (respecting the minimum gap, or not).
     std::function<void(bool respectGap)> cloudSyncTabSelect;
     // The day's automatic card payment; `done` learns whether it booked.

@@ -1,0 +1,253 @@
+// The records tab on generated books: opening its daily list and moving it
+// by one period (week, month, year), through the screen itself (ours),
+// beside the bare statements a person would write for the same rows and
+// totals (bare): the newest 2,201 live rows of the period that the list
+// shows, and one statement of the period's income and expense. Then a bulk
+// edit of 500 records through the bulk-edit bar beside one UPDATE of the
+// same rows. Both sides run on the same file, back to back in alternating
+// rounds (mb::bench::PairRunner).
+//
+// Ours: the tab's root screen made and laid out in a headless window size,
+// its reload (fetch, day sections, summary totals) and the layout that
+// places the visible rows. Books: 100k and 1M records (QUICK=1: 10k), the
+// clock at the book's last day, 20:00; sub-tab swipe mode, no carry-over.
+
+#include <sqlite3.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchBooks.h"
+#include "bench/BenchSupport.h"
+#include "bench/BookGenerator.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/PeriodSettings.h"
+#include "records/InOutRootViewController.h"
+#include "records/MultiSelectView.h"
+#include "storage/Asset.h"
+#include "storage/CommonData.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace mb::bench;
+
+constexpr int kListCap = 2201;
+constexpr int kBulk = 500;
+const std::string kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
+
+struct Period {
+    const char* name;
+    int dpType;
+};
+const Period kPeriods[] = {{"week", 8}, {"month", 6}, {"year", 4}};
+
+// The accounts that count transfers into them as spending.
+std::vector<std::string> transferExpenseAccounts() {
+    std::vector<std::string> uids;
+    for (const auto& a : CommonData::assetList())
+        if (a->transferExpense() == 1) uids.push_back(a->uid());
+    return uids;
+}
+
+// The list's columns of the newest rows of [start, end); the answer folds
+// their count and amounts.
+double bareList(Bare& bare, double start, double end) {
+    double answer = 0;
+    int count = 0;
+    bare.run("SELECT ZUID, ZDATE, ZDO_TYPE, ZAMOUNT, ZAMOUNTSUB, ZCURRENCYUID, ZASSETUID, "
+             "ZTOASSETUID, ZCATEGORYUID, ZCONTENT, ZMEMO, ZMARK, ZCARDDIVIDEMONTH, "
+             "ZCARDDIVIDEMONTHSTR, ZUTIME, ZAID FROM ZINOUTCOME WHERE " +
+                 kLive +
+                 " AND ZDO_TYPE NOT IN ('4', '7', '8') AND ZDATE >= ? AND ZDATE < ? ORDER BY "
+                 "ZDATE DESC LIMIT " +
+                 std::to_string(kListCap),
+             {start, end}, {}, [&](sqlite3_stmt* st) {
+                 ++count;
+                 answer += sqlite3_column_double(st, 3);
+             });
+    return answer + count;
+}
+
+// The period's income and expense in one statement, with the rule for the
+// transfer-expense accounts written out; the answer is their sum.
+double bareTotals(sqlite3* db, double start, double end, const std::vector<std::string>& te) {
+    const std::string in = "(" + placeholders(te.size()) + ")";
+    const std::string sql =
+        "SELECT TOTAL(CASE WHEN ZDO_TYPE = '0' OR (ZDO_TYPE = '3' AND ZASSETUID IN " + in +
+        " AND ZTOASSETUID NOT IN " + in +
+        ") THEN ZAMOUNT END), TOTAL(CASE WHEN ZDO_TYPE = '1' OR (ZDO_TYPE = '3' AND ZTOASSETUID "
+        "IN " +
+        in + " AND ZASSETUID NOT IN " + in + ") THEN ZAMOUNT END) FROM ZINOUTCOME WHERE " + kLive +
+        " AND ZDATE >= ? AND ZDATE < ?";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
+    int i = 0;
+    for (int k = 0; k < 4; ++k)
+        for (const auto& uid : te)
+            sqlite3_bind_text(st, ++i, uid.data(), static_cast<int>(uid.size()), SQLITE_STATIC);
+    sqlite3_bind_double(st, ++i, start);
+    sqlite3_bind_double(st, ++i, end);
+    double answer = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        answer = sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1);
+    sqlite3_finalize(st);
+    return answer;
+}
+
+// The screen: made once per figure, laid out at a phone's size.
+std::shared_ptr<InOutRootViewController> makeRoot() {
+    auto root = std::make_shared<InOutRootViewController>();
+    root->view()->setFrame({0, 0, 390, 753});
+    root->viewWillAppear(false);
+    root->view()->layoutIfNeeded();
+    return root;
+}
+
+// The root's answer: the listed entries' count and amounts and the totals.
+double oursAnswer(InOutRootViewController& root) {
+    double answer = root.summaryTotals.inTotal + root.summaryTotals.outTotal;
+    double listed = 0;
+    const auto& entries = root.threePageTxTableView->mainTxTableView()->arrayInOutCome;
+    for (const auto& e : entries)
+        if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&e)) listed += (*r)->amount();
+    return listed + static_cast<double>(entries.size()) + answer;
+}
+
+void periods(PairRunner& runner, const std::string& book, const fs::path& file) {
+    Bare bare(file);
+    const auto te = transferExpenseAccounts();
+    for (const Period& p : kPeriods) {
+        mb::PeriodSettings::shared().appPeriodType = p.dpType;
+        mb::DelegateSettings::shared().scrollMoveType = 0;
+        mb::DelegateSettings::shared().nextMonth = "0";
+        auto root = makeRoot();
+        root->reload();
+        auto& b = *root->basicScrollView;
+        const double s = b.startDate->timeIntervalSinceReferenceDate();
+        const double e = DateHelper::addDay(*b.endDate, 1).timeIntervalSinceReferenceDate();
+        runner.note(std::string("open ") + p.name + " " + book + ": " +
+                    std::to_string(root->threePageTxTableView->mainTxTableView()->arrayInOutCome.size()) +
+                    " rows listed");
+        runner.run(
+            std::string("open ") + p.name, book,
+            [&] {
+                root->reload();
+                root->view()->layoutIfNeeded();
+                return oursAnswer(*root);
+            },
+            [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });
+        // The tab's data path alone: the period's rows as the list takes
+        // them, its day sections and the totals, without views.
+        InOutComeRepository repository;
+        runner.run(
+            std::string("rows and totals ") + p.name, book,
+            [&] {
+                const auto rows = repository.getListByDate(*b.startDate, *b.endDate, TxTableView::kMaxEntries);
+                TxTableView::Entries entries(rows.begin(), rows.end());
+                const auto sections = TxTableView::makeSections(entries, {}, TxTableView::kTypeRecordsTab, 5, {}, nullptr);
+                double answer = static_cast<double>(rows.size());
+                for (const auto& r : rows) answer += r->amount();
+                for (const auto& g : repository.sumByKindAndAccounts(*b.startDate, *b.endDate)) {
+                    const int type = CommonData::displayDoType(mb::RecordKind::of(g.doType), g.assetUid,
+                                                               g.toAssetUid, CommonData::kSumTypePeriod);
+                    if (type == CommonData::kIncome || type == CommonData::kExpense) answer += g.amount;
+                }
+                return answer + 0 * static_cast<double>(sections.size());
+            },
+            [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });
+
+        // One period back and forth: each call shows the other period, as
+        // the pager reports a completed move. The bare side reads the
+        // periods the screen showed.
+        const int here = root->scrollPoint;
+        const int hereDay = root->dayCalcInt;
+        const int backDay = DateHelper::intDefault(b.fromDayArray()[static_cast<std::size_t>(here - 1)]);
+        root->didMovePageBasicScrollView(backDay, here - 1);
+        const double bs = b.startDate->timeIntervalSinceReferenceDate();
+        const double be = DateHelper::addDay(*b.endDate, 1).timeIntervalSinceReferenceDate();
+        root->didMovePageBasicScrollView(hereDay, here);
+        bool back = true;
+        bool bareBack = true;
+        runner.run(
+            std::string("move ") + p.name, book,
+            [&] {
+                root->didMovePageBasicScrollView(back ? backDay : hereDay, back ? here - 1 : here);
+                back = !back;
+                root->view()->layoutIfNeeded();
+                return oursAnswer(*root);
+            },
+            [&] {
+                const double from = bareBack ? bs : s, to = bareBack ? be : e;
+                bareBack = !bareBack;
+                return bareList(bare, from, to) + bareTotals(bare.handle(), from, to, te);
+            });
+    }
+    mb::PeriodSettings::shared().appPeriodType = 6;
+}
+
+// 500 expenses of the last months get a new content text, alternating
+// between two texts.
+void bulkEdit(PairRunner& runner, const std::string& book, const fs::path& file) {
+    Bare bare(file, false);
+    const auto uids = uidsOf(bare.handle(),
+                             ("SELECT ZUID FROM ZINOUTCOME WHERE " + kLive +
+                              " AND ZDO_TYPE = '1' ORDER BY ZDATE DESC LIMIT " + std::to_string(kBulk))
+                                 .c_str());
+    auto records = std::make_shared<MultiSelectView::Records>();
+    InOutComeRepository repository;
+    for (const auto& uid : uids) records->push_back(repository.inOutComeByUid(uid));
+    auto bar = MultiSelectView::sharedInstance();
+    int ours = 0, bareCount = 0;
+    runner.run(
+        "bulk edit 500", book,
+        [&] {
+            bar->arraySelectData = std::make_shared<MultiSelectView::Records>(*records);
+            bar->applyContent(++ours % 2 ? "Groceries" : "Market");
+            return static_cast<double>(records->size());
+        },
+        [&] {
+            const std::string text = ++bareCount % 2 ? "Groceries" : "Market";
+            const double now = static_cast<double>(DateHelper::timeIntervalMillisecondNow());
+            bare.exec("BEGIN");
+            std::vector<std::string> texts{text};
+            texts.insert(texts.end(), uids.begin(), uids.end());
+            bare.run("UPDATE ZINOUTCOME SET ZCONTENT = ?2, ZUTIME = ?1 + rowid % 1000, ZISSYNCED = 1 "
+                     "WHERE ZUID IN (" +
+                         placeholders(uids.size()) + ")",
+                     {now}, texts, [](sqlite3_stmt*) {});
+            bare.exec("COMMIT");
+            return static_cast<double>(uids.size());
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    const std::vector<std::int64_t> sizes =
+        quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
+    if (!Program::ensureHome()) return 1;
+    for (std::int64_t records : sizes) {
+        const std::string book = label(records);
+        auto file = BookGenerator(standardBook(records)).cached(cacheFolder());
+        if (!file) return 1;
+        if (!Program::open(*file)) {
+            std::cerr << "the store stack does not open " << file->string() << "\n";
+            return 1;
+        }
+        periods(runner, book, *file);
+        bulkEdit(runner, book, *file);
+        Program::close();
+    }
+    Program::shutDown();
+    runner.printTable(quick() ? "" : "100k", "1M");
+    return 0;
+}

@@ -1,0 +1,218 @@
+// The records tab's chain of start-up checks, the in-app update check and
+// the server notice banner.
+#include <nlohmann/json.hpp>
+
+#include "app/base/AppServices.h"
+#include "controls/CommonView.h"
+#include "foundation/Config.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/RemoteConfigCommon.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "foundation/ui/PopUpUrlUtil.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "records/InOutRootViewController.h"
+#include "records/NoticeBanner.h"
+
+namespace {
+
+constexpr const char* kTag = "InOutRoot";
+constexpr const char* kNextStep = "inOutRootCheckStart";
+constexpr int kLastStep = 10;
+constexpr double kNoAnswerDelay = 0.1;
+constexpr double kUpdateCheckDelay = 0.01;
+constexpr double kExitDelay = 3;
+// The hosts (comma-separated) whose notice addresses may open: a build
+// setting, because a notice names its address and the server controls it.
+#ifndef MB_NOTICE_LINK_HOSTS
+#define MB_NOTICE_LINK_HOSTS ""
+#endif
+constexpr const char* kNoticeHosts = MB_NOTICE_LINK_HOSTS;
+
+void postNextStep() { fnd::NotificationCenter::defaultCenter().post(kNextStep); }
+
+void postNextStepAfter(double seconds) { fnd::RunLoop::main().after(seconds, postNextStep); }
+
+}  // namespace
+
+namespace mb::records {
+
+bool isTrustedNoticeAddress(const std::string& address, const std::string& list) {
+    constexpr std::string_view scheme = "https://";
+    if (address.compare(0, scheme.size(), scheme) != 0) return false;
+    std::string host = address.substr(scheme.size());
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.find('@') != std::string::npos || host.find(':') != std::string::npos) return false;
+    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string allowed = list.substr(start, comma - start);
+        start = comma + 1;
+        if (allowed.empty()) continue;
+        if (host == allowed) return true;
+        if (host.size() > allowed.size() &&
+            host.compare(host.size() - allowed.size(), allowed.size(), allowed) == 0 &&
+            host[host.size() - allowed.size() - 1] == '.')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace mb::records
+
+void InOutRootViewController::checkStart() {
+    const bool firstApp = UserSettings::isFirstApp();
+    const int step = isStartChecked;
+    if (isStartChecked < kLastStep) ++isStartChecked;
+    switch (step) {
+        case 0:
+        case 4:
+            postNextStep();
+            return;
+        case 1:
+            if (auto& ask = AppServices::shared().checkNotification) ask();
+            else postNextStep();
+            return;
+        case 2: {
+            auto& app = ui::Application::sharedApplication();
+            const bool first = app.canOpenURL("Zentally2://");
+            if (!firstApp || (!first && !app.canOpenURL("MirabookGetData://"))) {
+                postNextStep();
+                return;
+            }
+            // Taking over the other edition's data belongs to backup and
+            // restore; without that screen the answer only moves on.
+            std::weak_ptr<InOutRootViewController> weak =
+                std::static_pointer_cast<InOutRootViewController>(shared_from_this());
+            CommonView::ShowNewAlert(shared_from_this(), NSStringEasy::localized("GetDataOtherApp"),
+                                     NSStringLocalized::localizedXml("no_text"),
+                                     NSStringLocalized::localizedXml("yes_text"), [](int) {
+                                         CommonView::HideLoadingWaiting();
+                                         postNextStepAfter(kNoAnswerDelay);
+                                     });
+            return;
+        }
+        case 3:
+            // The app-icon chooser belongs to the settings; it posts the next
+            // step when it closes, so without it the chain moves on.
+            postNextStep();
+            return;
+        case 5:
+            // No server pop-up is due here.
+            postNextStep();
+            return;
+        case 6:
+            // The one-time data fixes run with the migrations at start-up.
+            fnd::RunLoop::main().after(0.001, postNextStep);
+            return;
+        case 7: {
+            std::weak_ptr<InOutRootViewController> weak =
+                std::static_pointer_cast<InOutRootViewController>(shared_from_this());
+            fnd::RunLoop::main().after(kUpdateCheckDelay, [weak] {
+                if (auto s = weak.lock()) s->showInAppUpdate();
+            });
+            return;
+        }
+        case 8:
+        case 9:
+            postNextStep();
+            return;
+        default:
+            if (firstApp)
+                fnd::UserDefaults::standardUserDefaults().setObject(std::string("NO"),
+                                                                     UserSettings::kIsFirstApp);
+            return;
+    }
+}
+
+void InOutRootViewController::showInAppUpdate() {
+    const std::string text =
+        RemoteConfigCommon::configValueWithKey("IN_APP_UPDATE_CONDITION").stringValue();
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (text.empty() || json.is_discarded() || !json.is_object() || !json.contains("updateType") ||
+        !json["updateType"].is_object()) {
+        postNextStep();
+        return;
+    }
+    const auto& types = json["updateType"];
+    auto usable = [&](const char* name) {
+        return types.contains(name) && types[name].is_object() &&
+               types[name].value("use", false) == true;
+    };
+    const bool immediate = usable("immediate");
+    if (!immediate && !usable("flexible")) {
+        postNextStep();
+        return;
+    }
+    const auto& entry = types[immediate ? "immediate" : "flexible"];
+    const std::string code = entry.contains("versionCode") && entry["versionCode"].is_string()
+                                 ? entry["versionCode"].get<std::string>()
+                                 : std::string();
+    const std::string running = Config::appShortVersion();
+    if (code == running || !Util::isCheckVersion(running, code)) {
+        postNextStep();
+        return;
+    }
+    const std::string message =
+        NSStringEasy::localized(immediate ? "immediateUpdateAppMsg" : "flexibleUpdateAppMsg");
+    auto onAnswer = [](int answer) {
+        if (answer != 1) {
+            postNextStep();
+            return;
+        }
+        ui::Application::sharedApplication().openURL(Config::UrlForReview());
+        fnd::RunLoop::main().after(kExitDelay, [] {
+            if (auto& exit = AppServices::shared().exitProcess) exit(0);
+        });
+    };
+    if (immediate) {
+        Config::SetNeedAppUpdate(true);
+        CommonView::ShowLoadingWaiting(message, true, false);
+        CommonView::ShowNewAlert(shared_from_this(), message, "", NSStringEasy::localized("Update"),
+                                 onAnswer);
+    } else {
+        CommonView::ShowNewAlert(shared_from_this(), message, NSStringLocalized::localizedXml("no_text"),
+                                 NSStringEasy::localized("Update"), onAnswer);
+    }
+}
+
+void InOutRootViewController::showMainBanner() {
+    const auto notice = Util::noticeWithType("main_banner");
+    if (!notice || !notice->is_object()) return;
+    const std::string icon = notice->value("icon", std::string());
+    const int type = icon == "server_check_noti" ? 0 : icon == "server_checking" ? 1 : 2;
+    const std::string url = notice->value("url", std::string());
+    auto banner = std::dynamic_pointer_cast<NoticeBanner>(noticeMainBanner);
+    if (!banner) {
+        banner = std::make_shared<NoticeBanner>(type, [url] {
+            if (mb::records::isTrustedNoticeAddress(url, kNoticeHosts))
+                PopUpUrlUtil::presentSafariWithUrl(url);
+            else
+                fnd::Log::warning(kTag, "notice address not opened");
+        });
+        noticeMainBanner = banner;
+    }
+    banner->lblTitle->setText(notice->value("title", std::string()) + "\uFF1E");
+    banner->lblDescription->setText(notice->value("description", std::string()));
+    view()->addSubview(banner);
+    const std::int64_t id = notice->contains("id") && (*notice)["id"].is_number_integer()
+                                ? (*notice)["id"].get<std::int64_t>()
+                                : 0;
+    std::weak_ptr<InOutRootViewController> weak =
+        std::static_pointer_cast<InOutRootViewController>(shared_from_this());
+    banner->setNoticeBannerCloseHandler([weak, id] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->isShowServerStopBanner = false;
+        Util::showedListNotice({id});
+        s->view()->setNeedsLayout();
+    });
+    isShowServerStopBanner = true;
+    view()->setNeedsLayout();
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/base/BaseViewController.h"
+#include "app/base/TabRoots.h"
+#include "controls/BasicScrollView.h"
+#include "controls/CommonButton.h"
+#include "controls/PeriodView.h"
+#include "controls/TopSummaryView.h"
+#include "platform/ui/ScrollView.h"
+#include "records/ThreePageTxTableView.h"
+#include "records/TxTabView.h"
+#include "search/CommonFilter.h"
+#include "storage/InOutValues.h"
+
+class MoneyInputViewCon;
+class HMonthView;
+
+// The records tab's root: one period of the book in a sub-tab ("day",
+// "calendar", "month", "summary", "memo"), each drawn by a three-page
+// pager, under the period bar, the sub-tab strip and the summary bar of the
+// period's income, expense and total. An invisible period pager holds the
+// period arithmetic. Floating buttons open a new expense, the message paste
+// and a memo; rows and headers open the entry screen. It also runs the
+// chain of start-up checks and shows the server notice banner.
+//
+// Only the shown period's records are fetched (with the neighbours in the
+// period swipe mode), at most as many as the list places; the totals come
+// from one grouped statement.
+class InOutRootViewController : public BaseViewController,
+                                public RecordsTabRoot,
+                                public BasicScrollViewDelegate,
+                                public PeriodViewDelegate,
+                                public ui::ScrollViewDelegate,
+                                public ThreePageTxTableViewDelegate {
+  public:
+    static constexpr double kHeightSelectTab = 40;
+    static constexpr double kPeriodBarHeight = 40;
+    static constexpr int kPasteBadgeTag = 6789;
+    static constexpr int kWeekViewTag = 444555;
+
+    InOutRootViewController();
+    ~InOutRootViewController() override;
+
+    // Screen.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void reloadViewController() override;
+    void changeTheme() override;
+    void showFilterViewControl() override;
+
+    // RecordsTabRoot.
+    void reload() override;
+    void addSmsCountOfButtonSmsPaste() override;
+
+    // Sub-tabs and periods.
+    void loadSelectTabData();
+    void layoutSelectTab();
+    void periodTypeByTabAction();
+    void didSelectTab();
+    void layoutBasicScrollPeriodView();
+    void showKMonth();
+    void didSelectMonth(int yearMonth);
+    void topNaviBarSegment();
+    void layoutFilter();
+    void movePage(double offsetX);
+
+    // Actions.
+    void inputViewControl();
+    void inputInControl();
+    void smsInputViewControl();
+    void smsHelper();
+    void smsSaveViewControl();
+    void smsSaveAutoSaveViewControl();
+    void favBtnSelected();
+    void searchViewControl();
+    void disMissFilterViewController();
+    void didCloseFilter();
+    // The filter screen applied: the day and the income category, expense
+    // category, account and category-account ids.
+    void didSelectInOutComeShow(CommonFilter::IdList inCategoryIds, CommonFilter::IdList outCategoryIds,
+                                CommonFilter::IdList assetIds, CommonFilter::IdList categoryAssetIds,
+                                int pDayCalcInt);
+    void showMultiSelectViewForList();
+    // The entry screen on a new record (mode, kind, back type) or on a
+    // record, pushed onto the tab's stack.
+    void openEntry(int mode, int kind, int backType, const std::shared_ptr<InOutCome>& record,
+                   std::optional<fnd::Date> date);
+
+    // Start-up chain and banners.
+    void checkStart();
+    void showInAppUpdate();
+    void showMainBanner();
+
+    // Delegates.
+    void didMovePageBasicScrollView(int day, int pPoint) override;
+    void didSelectPeriod(PeriodView& view, int tagNum) override;
+    void didSelectPeriodViewCenter(PeriodView& view) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+    void scrollViewWillEndDragging(ui::ScrollView& scrollView, ui::Point velocity,
+                                   ui::Point& targetContentOffset) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void didSelectHeaderThreePageTxTableView(fnd::Date date) override;
+    void didSelectRowThreePageTxTableView(const std::shared_ptr<InOutCome>& record) override;
+    void didSelectMemoListThreePageTxTableView(fnd::Date date) override;
+
+    // State.
+    std::string tabAction;
+    int periodType = 6;
+    int dayCalcInt = 0;
+    int daySelectScrollInt = 0;
+    int scrollPoint = BasicScrollView::kCentrePage;
+    bool isMoveScrollDay = false;
+    bool isFirst = true;
+    std::string tabText1 = "day", tabText2 = "calendar";
+    std::vector<std::string> arrayTabData1, arrayTabData2;
+    double plusBtnWidth = 50;
+    int isStartChecked = 0;
+    bool isShowServerStopBanner = false;
+
+    std::shared_ptr<TxTabView> selectTabView;
+    std::shared_ptr<PeriodView> periodView;
+    std::shared_ptr<TopSummaryView> topSummaryView;
+    std::shared_ptr<BasicScrollView> basicScrollView;
+    std::shared_ptr<ui::ScrollView> myScrollView;
+    std::shared_ptr<ThreePageTxTableView> threePageTxTableView;
+    std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
+    std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
+    std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
+    std::shared_ptr<ui::ViewController> searchView;
+    std::shared_ptr<ui::View> noticeMainBanner;
+    std::shared_ptr<HMonthView> monthPicker;
+    // The totals the summary bar shows.
+    InOutTotal summaryTotals;
+
+  private:
+    void makeFloatingButtons();
+    void layoutFloatingButtons(double pageBottom);
+    void settingView();
+    void settingMyScrollView();
+    double pageIndexOf(const std::string& tab) const;
+    void loadDayPage(const ThreeCarryover& carry);
+    void showSummaryTotals(const std::vector<std::shared_ptr<InOutCome>>& records,
+                           const std::optional<CarryoverRow>& current);
+    void observe(const char* name, std::function<void()> handler);
+    std::vector<fnd::ObserverToken> tokens_;
+};

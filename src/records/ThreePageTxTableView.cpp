@@ -1,0 +1,153 @@
+#include "records/ThreePageTxTableView.h"
+
+#include "foundation/CurrentUser.h"
+#include "foundation/DateHelper.h"
+#include "foundation/Util.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/Memo.h"
+
+namespace {
+
+bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) {
+    return d.timeIntervalSince1970() >= from.timeIntervalSince1970() &&
+           d.timeIntervalSince1970() <= to.timeIntervalSince1970();
+}
+
+fnd::Date entryDate(const TxTableView::Entry& e) {
+    if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&e))
+        return (*r)->Date().value_or(fnd::Date());
+    return std::get<CarryoverRow>(e).date;
+}
+
+// The entries and memos dated in [from, to) (either bound open when absent).
+TxTableView::Entries entriesIn(const TxTableView::Entries& all, std::optional<fnd::Date> from,
+                               std::optional<fnd::Date> to) {
+    TxTableView::Entries out;
+    for (const auto& e : all) {
+        const double t = entryDate(e).timeIntervalSince1970();
+        if (from && t < from->timeIntervalSince1970()) continue;
+        if (to && t >= to->timeIntervalSince1970()) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
+TxTableView::Memos memosIn(const TxTableView::Memos& all, std::optional<fnd::Date> from,
+                           std::optional<fnd::Date> to) {
+    TxTableView::Memos out;
+    for (const auto& m : all) {
+        const int64_t t = m->memoTime();
+        if (from && t < DateHelper::timeIntervalMillisecond(*from)) continue;
+        if (to && t >= DateHelper::timeIntervalMillisecond(*to)) continue;
+        out.push_back(m);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<ThreePageTxTableView> ThreePageTxTableView::initWithFrame(const ui::Rect& frame,
+                                                                          int tableViewType,
+                                                                          double contentInsetBottom) {
+    auto pager = std::make_shared<ThreePageTxTableView>();
+    pager->setFrame(frame);
+    pager->tableViewType = tableViewType;
+    pager->contentInsetBottom = contentInsetBottom;
+    for (auto& page : pager->threePageList) page = pager->makePage();
+    return pager;
+}
+
+std::shared_ptr<TxTableView> ThreePageTxTableView::makePage() {
+    auto page = TxTableView::initWithFrame({0, 0, frame().width() / 3, frame().height()},
+                                           tableViewType);
+    page->myTableView->setContentInset({0, 0, contentInsetBottom, 0});
+    page->delegate = std::static_pointer_cast<ThreePageTxTableView>(shared_from_this());
+    addSubview(page);
+    return page;
+}
+
+bool ThreePageTxTableView::stampIsFresh() {
+    auto stamp = Util::getUserDefaultStandard(kStampKey).asDate();
+    if (!stamp) return false;
+    return DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= kFreshMinutes;
+}
+
+void ThreePageTxTableView::setStamp() { Util::setUserDefaultStandard(kStampKey, fnd::Date::now()); }
+
+ThreePageTxTableView::Move ThreePageTxTableView::detectMove(fnd::Date start) {
+    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
+    if (!stampIsFresh()) {
+        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
+        return Move::None;
+    }
+    if (inRange(start, *leftStartDate, *leftEndDate)) {
+        threePageList[2]->removeFromSuperview();
+        threePageList[2] = threePageList[1];
+        threePageList[1] = threePageList[0];
+        threePageList[0] = makePage();
+        return Move::Back;
+    }
+    if (inRange(start, *rightStartDate, *rightEndDate)) {
+        threePageList[0]->removeFromSuperview();
+        threePageList[0] = threePageList[1];
+        threePageList[1] = threePageList[2];
+        threePageList[2] = makePage();
+        return Move::Forward;
+    }
+    return Move::None;
+}
+
+void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
+                                    const TxTableView::Entries& list,
+                                    const TxTableView::Memos& memos, int d) {
+    const Move move = detectMove(s);
+    const fnd::Date e1 = DateHelper::addDay(e, 1);
+    if (move == Move::None)
+        threePageList[1]->showData(entriesIn(list, s, e1), memosIn(memos, s, e1), d);
+    mainStartDate = s;
+    mainEndDate = e1;
+    leftStartDate = p;
+    leftEndDate = DateHelper::addDay(s, -1);
+    rightStartDate = e1;
+    rightEndDate = n;
+    setNeedsLayout();
+    layoutIfNeeded();
+    threePageList[0]->setHidden(!isThreePage);
+    threePageList[2]->setHidden(!isThreePage);
+    if (!isThreePage) return;
+    if (move != Move::Forward) {
+        threePageList[0]->showData(entriesIn(list, std::nullopt, s), memosIn(memos, std::nullopt, s), d);
+        setStamp();
+        threePageList[2]->myTableView->setContentOffset({0, 0}, false);
+    }
+    if (move != Move::Back) {
+        threePageList[2]->showData(entriesIn(list, e1, std::nullopt), memosIn(memos, e1, std::nullopt), d);
+        setStamp();
+        threePageList[0]->myTableView->setContentOffset({0, 0}, false);
+    }
+}
+
+void ThreePageTxTableView::showScrollIndicator(bool shown) {
+    for (const auto& page : threePageList) page->myTableView->setShowsVerticalScrollIndicator(shown);
+}
+
+void ThreePageTxTableView::layoutSubviews() {
+    const double w = frame().width(), h = frame().height();
+    for (int k = 0; k < 3; ++k) {
+        auto& page = threePageList[static_cast<std::size_t>(k)];
+        page->setFrame({(k - 1) * w, 0, w, h});
+        page->myTableView->setIsShowRefreshControl(k == 1 && CurrentUser::isLogin());
+    }
+}
+
+void ThreePageTxTableView::didSelectHeaderTxTableView(fnd::Date date) {
+    if (auto d = delegate.lock()) d->didSelectHeaderThreePageTxTableView(date);
+}
+
+void ThreePageTxTableView::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
+    if (auto d = delegate.lock()) d->didSelectRowThreePageTxTableView(record);
+}
+
+void ThreePageTxTableView::didSelectMemoListTxTableView(fnd::Date date) {
+    if (auto d = delegate.lock()) d->didSelectMemoListThreePageTxTableView(date);
+}

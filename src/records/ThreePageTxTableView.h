@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Date.h"
+#include "platform/ui/View.h"
+#include "records/TxTableView.h"
+
+// What the daily-list pager tells the records tab: its pages' taps.
+class ThreePageTxTableViewDelegate {
+  public:
+    virtual ~ThreePageTxTableViewDelegate() = default;
+    virtual void didSelectHeaderThreePageTxTableView(fnd::Date /*date*/) {}
+    virtual void didSelectRowThreePageTxTableView(const std::shared_ptr<InOutCome>& /*record*/) {}
+    virtual void didSelectMemoListThreePageTxTableView(fnd::Date /*date*/) {}
+};
+
+// The daily lists of the previous, shown and next period side by side. In
+// the period swipe mode (isThreePage) all three are filled, and after a
+// one-period move the page that already shows the new period is reused
+// while the pager's fill stamp is under 3 minutes old; a missing stamp is
+// stale, and every stored change ages the stamp (the app's wiring), so a
+// page with old figures is never reused. Otherwise only the middle page is
+// filled and shown.
+class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
+  public:
+    static constexpr const char* kStampKey = "LastDateLoad_ThreePageTxTableView";
+    static constexpr int64_t kFreshMinutes = 3;
+
+    static std::shared_ptr<ThreePageTxTableView> initWithFrame(const ui::Rect& frame,
+                                                               int tableViewType,
+                                                               double contentInsetBottom);
+
+    // S, E: the shown period's first and last day; P: the previous
+    // period's first day; N: the next period's last day; the entries and
+    // memos of the three periods (newest first) and the scroll request.
+    void showData(fnd::Date startDate, fnd::Date endDate, fnd::Date preStartDate,
+                  fnd::Date nextEndDate, const TxTableView::Entries& txList,
+                  const TxTableView::Memos& arrayMemo, int daySelectScrollInt);
+    const std::shared_ptr<TxTableView>& mainTxTableView() const { return threePageList[1]; }
+    void showScrollIndicator(bool shown);
+
+    std::array<std::shared_ptr<TxTableView>, 3> threePageList;
+    std::optional<fnd::Date> leftStartDate, leftEndDate, mainStartDate, mainEndDate,
+        rightStartDate, rightEndDate;
+    bool isThreePage = false;
+    double contentInsetBottom = 0;
+    int tableViewType = TxTableView::kTypeRecordsTab;
+    std::weak_ptr<ThreePageTxTableViewDelegate> delegate;
+
+    void didSelectHeaderTxTableView(fnd::Date date) override;
+    void didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) override;
+    void didSelectMemoListTxTableView(fnd::Date date) override;
+    void layoutSubviews() override;
+    std::string className() const override { return "ThreePageTxTableView"; }
+
+  private:
+    enum class Move { None, Back, Forward };
+    std::shared_ptr<TxTableView> makePage();
+    Move detectMove(fnd::Date start);
+    static bool stampIsFresh();
+    static void setStamp();
+};

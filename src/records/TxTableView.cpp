@@ -1,0 +1,622 @@
+#include "records/TxTableView.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "controls/ViewGlobal.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
+#include "foundation/Util.h"
+#include "foundation/ui/AppTheme.h"
+#include "app/base/AppServices.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "records/MultiSelectView.h"
+#include "records/TxTableHeaderView.h"
+#include "records/TxTableViewCell.h"
+#include "storage/Asset.h"
+#include "storage/CalcCurrency.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
+#include "storage/Memo.h"
+#include "foundation/Config.h"
+#include "storage/Repeat.h"
+#include "storage/StoreCodes.h"
+
+namespace {
+
+constexpr const char* kTag = "TxTableView";
+constexpr const char* kCellMemo = "TxTableViewCellMemo";
+constexpr const char* kCellRecord = "TxTableViewCell";
+constexpr const char* kCellPlain = "TxTableViewCellOverRoll";
+constexpr const char* kCellEmpty = "TxTableViewCellEmpty";
+constexpr double kHeaderTapDelay = 0.2;
+constexpr double kScrollDelay = 0.1;
+constexpr double kMultiSelectDelay = 0.01;
+constexpr double kRefreshDelay = 0.1;
+constexpr int kInstalmentMarker = 10001;
+
+using Row = TxTableViewRowModel;
+
+fnd::Date entryDate(const TxTableView::Entry& entry) {
+    if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&entry))
+        return (*r)->Date().value_or(fnd::Date());
+    return std::get<CarryoverRow>(entry).date;
+}
+
+double number(const std::string& text) { return std::atof(text.c_str()); }
+
+// The amount an entry adds to its day's totals.
+double dayAmount(const TxTableView::Entry& entry, int type, const Asset* asset) {
+    const auto* carry = std::get_if<CarryoverRow>(&entry);
+    if (carry) return number(carry->amount);
+    const InOutCome& r = *std::get<std::shared_ptr<InOutCome>>(entry);
+    if (type == TxTableView::kTypeAccountTransfer) return r.amountAccount();
+    if (type != TxTableView::kTypeAccount || !asset) return r.amount();
+    auto own = CommonData::assetByUid(r.assetUid());
+    if (own && own->uid() == asset->uid()) return r.amountAccount();
+    // A card listed in the detail of the account it is linked to.
+    auto linked = own ? CommonData::assetByUid(own->cardAssetUid()) : nullptr;
+    if (own && linked && own->currencyUid() == linked->currencyUid()) return r.amountAccount();
+    const auto& main = mb::CurrencySettings::shared().mainCurrency;
+    if (main && asset->currencyUid() == main->uid()) return r.amount();
+    auto currency = CommonData::currencyByUid(asset->currencyUid());
+    const double rate = currency ? currency->rate() : 0;
+    return rate != 0 ? r.amount() / rate : r.amount();
+}
+
+// Row order within a day: the row kind first (memos, records, carry-over),
+// then the keys of the time setting.
+void sortRows(std::vector<Row>& rows, int inputTimeType) {
+    if (inputTimeType < 0 || inputTimeType > 5) return;
+    const bool byTime = inputTimeType >= 1 && inputTimeType <= 4;
+    const bool ascending = inputTimeType == 0 || inputTimeType == 3 || inputTimeType == 4;
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (a.type != b.type) return a.type > b.type;
+        auto ka = std::make_tuple(byTime ? a.hourMinute : 0, a.utime, a.aId);
+        auto kb = std::make_tuple(byTime ? b.hourMinute : 0, b.utime, b.aId);
+        return ascending ? ka < kb : kb < ka;
+    });
+}
+
+// The local day of a date, worked out with the calendar once per day: the
+// entries come in date order, so most share the day of the one before.
+struct DayClock {
+    std::string key;
+    double start = 0, end = -1;
+    bool plainDay = false;  // 24 hours long: times of day are plain arithmetic
+
+    void moveTo(fnd::Date date) {
+        const double t = date.timeIntervalSinceReferenceDate();
+        if (t >= start && t < end) return;
+        const int day = DateHelper::intDefault(date);
+        key = std::to_string(day);
+        const fnd::Date first = DateHelper::dateFromInt(day).value_or(date);
+        start = first.timeIntervalSinceReferenceDate();
+        end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
+        plainDay = end - start == 86400;
+    }
+    int hourMinute(fnd::Date date) const {
+        if (!plainDay) return DateHelper::hour(date) * 100 + DateHelper::minute(date);
+        const int minutes = static_cast<int>((date.timeIntervalSinceReferenceDate() - start) / 60);
+        return minutes / 60 * 100 + minutes % 60;
+    }
+};
+
+std::string accountName(const std::string& uid) {
+    auto a = CommonData::assetByUid(uid);
+    return a ? a->NicName() : Util::AssetNameException();
+}
+
+}  // namespace
+
+std::shared_ptr<TxTableView> TxTableView::initWithFrame(const ui::Rect& frame, int tableViewType) {
+    auto view = std::make_shared<TxTableView>();
+    view->setFrame(frame);
+    view->txTableViewType = tableViewType;
+    view->setUp();
+    return view;
+}
+
+void TxTableView::setUp() {
+    myTableView = std::make_shared<CommonTableView>(bounds());
+    myTableView->setBackgroundColor(ui::Color::clear());
+    auto self = std::static_pointer_cast<TxTableView>(shared_from_this());
+    myTableView->setDataSource(self);
+    myTableView->setDelegate(self);
+    addSubview(myTableView);
+    noDataImg = ViewGlobal::noDataImage();
+    noDataLabel = ViewGlobal::noDataLabel();
+    addSubview(noDataImg);
+    addSubview(noDataLabel);
+    std::weak_ptr<TxTableView> weak = self;
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+        auto list = weak.lock();
+        if (!list || g.state() != ui::GestureRecognizerState::Began) return;
+        const ui::Point p = g.locationInView(list->myTableView.get());
+        auto path = list->myTableView->indexPathForRowAtPoint(p);
+        if (!path) {
+            fnd::Log::debug(kTag, "long press on no row");
+            return;
+        }
+        list->handleLongPressAt(*path);
+    });
+    press->setMinimumPressDuration(0.5);
+    myTableView->addGestureRecognizer(press);
+}
+
+// ---- data -----------------------------------------------------------------
+
+void TxTableView::replaceArray(Entries entries, int tableViewType, int daySelectScrollInt) {
+    intSelectedDay = daySelectScrollInt;
+    inputTimeType = mb::DelegateSettings::shared().inputTimeType;
+    txTableViewType = tableViewType;
+    arrayInOutCome = std::move(entries);
+    makeDisplayData();
+}
+
+void TxTableView::showData(Entries entries, Memos memos, int daySelectScrollInt) {
+    arrayMemo = std::move(memos);
+    isHiddenYearMonth = mb::PeriodSettings::shared().appStartDay == 1;
+    replaceArray(std::move(entries), kTypeRecordsTab, daySelectScrollInt);
+}
+
+std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
+    const Entries& entries, const Memos& memos, int tableViewType, int timeType,
+    const std::vector<std::string>& cum, const Asset* asset) {
+    std::vector<TxTableViewHeaderModel> sections;
+    std::map<std::string, std::size_t> byKey;
+    auto sectionFor = [&](fnd::Date date, const std::string& time) -> TxTableViewHeaderModel& {
+        const std::string key = std::to_string(DateHelper::intDefault(date));
+        auto found = byKey.find(key);
+        if (found != byKey.end()) return sections[found->second];
+        TxTableViewHeaderModel section;
+        section.date = date;
+        section.key = key;
+        section.time = time;
+        byKey.emplace(key, sections.size());
+        sections.push_back(std::move(section));
+        return sections.back();
+    };
+
+    if (tableViewType == kTypeRecordsTab) {
+        std::map<std::string, Row::Memos> memoDays;
+        for (const auto& memo : memos) {
+            const fnd::Date at = DateHelper::dateWithNumber(static_cast<double>(memo->memoTime()));
+            auto& section = sectionFor(at, "");
+            memoDays[section.key].push_back(memo);
+        }
+        for (auto& [key, dayMemos] : memoDays) {
+            Row row;
+            row.type = Row::kMemo;
+            row.rowData = dayMemos;
+            sections[byKey[key]].arrayRowData.push_back(std::move(row));
+        }
+    }
+
+    const int sumType =
+        tableViewType == kTypeRecordsTab ? CommonData::kSumTypePeriod : CommonData::kSumTypeList;
+    const std::size_t count = std::min(entries.size(), kMaxEntries);
+    DayClock clock;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& entry = entries[i];
+        const fnd::Date date = entryDate(entry);
+        const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&entry);
+        clock.moveTo(date);
+        TxTableViewHeaderModel* found = nullptr;
+        if (auto at = byKey.find(clock.key); at != byKey.end()) found = &sections[at->second];
+        auto& section = found ? *found
+                              : sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm")
+                                                        : std::string());
+        const int code = record ? CommonData::displayDoTypeByInOutCome(**record, sumType)
+                                : std::atoi(std::get<CarryoverRow>(entry).doType.c_str());
+        if (code == CommonData::kNotCounted) continue;
+        Row row;
+        if (record)
+            row.rowData = *record;
+        else
+            row.rowData = std::get<CarryoverRow>(entry);
+        row.cumAmountStr = i < cum.size() ? cum[i] : std::string();
+        row.newDoType = code;
+        row.hourMinute = clock.hourMinute(date);
+        row.type = record ? Row::kRecord : Row::kCarryover;
+        if (record) {
+            row.utime = (*record)->utime();
+            row.aId = (*record)->aId();
+        }
+        const double w = dayAmount(entry, tableViewType, asset);
+        if (code == CommonData::kIncome) section.inAmount += w;
+        if (code == CommonData::kExpense) section.outAmount += w;
+        section.arrayRowData.push_back(std::move(row));
+    }
+    for (auto& section : sections) sortRows(section.arrayRowData, timeType);
+    std::sort(sections.begin(), sections.end(),
+              [](const auto& a, const auto& b) { return a.key > b.key; });
+    return sections;
+}
+
+void TxTableView::makeDisplayData() {
+    arrayGroupInOutCome =
+        makeSections(arrayInOutCome, arrayMemo, txTableViewType, inputTimeType, cumArray, asset.get());
+    myTableView->setHidden(false);
+    const bool empty = arrayGroupInOutCome.empty();
+    noDataImg->setHidden(!empty);
+    noDataLabel->setHidden(!empty);
+    bringSubviewToFront(noDataImg);
+    bringSubviewToFront(noDataLabel);
+    if (intSelectedDay == 0) myTableView->setContentOffset({0, 0}, false);
+    myTableView->reloadData();
+    if (intSelectedDay > 0) {
+        daySelectedScroll(intSelectedDay);
+        intSelectedDay = -1;
+    }
+}
+
+void TxTableView::daySelectedScroll(int day) {
+    std::weak_ptr<TxTableView> weak = std::static_pointer_cast<TxTableView>(shared_from_this());
+    fnd::RunLoop::main().after(kScrollDelay, [weak, day] {
+        auto list = weak.lock();
+        if (!list) return;
+        const std::string key = std::to_string(day);
+        for (std::size_t s = 0; s < list->arrayGroupInOutCome.size(); ++s) {
+            if (list->arrayGroupInOutCome[s].key > key) continue;
+            if (!list->arrayGroupInOutCome[s].arrayRowData.empty())
+                list->myTableView->scrollToRowAtIndexPath({static_cast<int>(s), 0},
+                                                          ui::TableViewScrollPosition::Top, true);
+            return;
+        }
+    });
+}
+
+// ---- table ----------------------------------------------------------------
+
+const TxTableViewRowModel* TxTableView::rowAt(ui::IndexPath path) const {
+    if (path.section < 0 || path.section >= static_cast<int>(arrayGroupInOutCome.size()))
+        return nullptr;
+    const auto& rows = arrayGroupInOutCome[static_cast<std::size_t>(path.section)].arrayRowData;
+    if (path.row < 0 || path.row >= static_cast<int>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(path.row)];
+}
+
+int TxTableView::numberOfSectionsInTableView(ui::TableView&) {
+    return static_cast<int>(arrayGroupInOutCome.size());
+}
+
+int TxTableView::numberOfRowsInSection(ui::TableView&, int section) {
+    if (section < 0 || section >= static_cast<int>(arrayGroupInOutCome.size())) return 0;
+    return static_cast<int>(arrayGroupInOutCome[static_cast<std::size_t>(section)].arrayRowData.size());
+}
+
+std::optional<double> TxTableView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    const Row* row = rowAt(path);
+    if (!row) return 0.0;
+    if (row->type == Row::kMemo)
+        return kMemoLineHeight * static_cast<double>(std::get<Row::Memos>(row->rowData).size()) + 10;
+    return kRowHeight;
+}
+
+std::optional<double> TxTableView::heightForHeaderInSection(ui::TableView&, int) {
+    return kHeaderHeight;
+}
+
+std::optional<double> TxTableView::heightForFooterInSection(ui::TableView&, int) {
+    return kFooterHeight;
+}
+
+std::shared_ptr<ui::View> TxTableView::viewForFooterInSection(ui::TableView&, int) {
+    auto footer = std::make_shared<ui::View>();
+    footer->setBackgroundColor(ui::Color::clear());
+    return footer;
+}
+
+std::shared_ptr<ui::View> TxTableView::viewForHeaderInSection(ui::TableView&, int s) {
+    if (s < 0 || s >= static_cast<int>(arrayGroupInOutCome.size()))
+        return std::make_shared<ui::View>();
+    const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(s)];
+    auto header = std::make_shared<TxTableHeaderView>();
+    header->setFrame({0, 0, frame().width(), kHeaderHeight});
+    header->checkWeekday = DateHelper::weekday(section.date);
+    const int tag = DateHelper::intDefault(section.date);
+    header->secBtn->setTag(tag);
+    std::weak_ptr<TxTableView> weak = std::static_pointer_cast<TxTableView>(shared_from_this());
+    const std::string time = section.time;
+    header->secBtn->addAction(
+        [weak, tag, time](ui::Control&) {
+            if (auto list = weak.lock()) list->sectionSelect(tag, time);
+        },
+        ui::ControlEvents::TouchUpInside);
+    const int day = DateHelper::day(section.date);
+    header->dayLabel->setText(day < 10 ? "0" + std::to_string(day) : std::to_string(day));
+    header->yyyyMM->setText(DateHelper::localStringWithFormat(section.date, "yyyy.MM"));
+    header->yyyyMM->setHidden(isHiddenYearMonth);
+    const Currency* currency = nullptr;
+    std::shared_ptr<Currency> own;
+    if (asset) {
+        own = CommonData::currencyByUid(asset->currencyUid());
+        currency = own.get();
+    }
+    const std::string in = CalcCurrency::showMoneyByCurrecy(0, section.inAmount, currency);
+    const std::string out = CalcCurrency::showMoneyByCurrecy(0, section.outAmount, currency);
+    header->outLabel->setText(out);
+    header->inLabel->setText(in);
+    header->lineTop->setHidden(false);
+    header->lineBottom->setHidden(false);
+    header->secBtn->setAccessibilityLabel(
+        DateHelper::localStringWithFormat(section.date, "y. M. d.") + ", " + in + ", " + out);
+    return header;
+}
+
+std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableView& table,
+                                                                      ui::IndexPath path) {
+    auto dequeue = [&table](const char* id) {
+        auto cell = std::dynamic_pointer_cast<TxTableViewCell>(table.dequeueReusableCell(id));
+        if (!cell) cell = std::make_shared<TxTableViewCell>(ui::TableViewCellStyle::Value1, id);
+        return cell;
+    };
+    const Row* row = rowAt(path);
+    if (!row) return dequeue(kCellEmpty);
+    const auto& rows = arrayGroupInOutCome[static_cast<std::size_t>(path.section)].arrayRowData;
+    const bool last = path.row == static_cast<int>(rows.size()) - 1;
+    std::shared_ptr<TxTableViewCell> cell;
+    if (row->type == Row::kMemo) {
+        cell = dequeue(kCellMemo);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        cell->memoView->setHidden(false);
+        for (const auto& v : cell->memoView->subviews()) v->removeFromSuperview();
+        const auto& memos = std::get<Row::Memos>(row->rowData);
+        const double w = frame().width();
+        cell->memoView->setFrame({0, 0, w, kMemoLineHeight * static_cast<double>(memos.size()) + 10});
+        double y = 5;
+        for (const auto& memo : memos) {
+            auto text = std::make_shared<ui::Label>();
+            const std::string title = memo->title().empty() ? memo->content() : memo->title();
+            text->setText(title.substr(0, title.find('\n')));
+            text->setFont(AppTheme::fontR(13));
+            text->setTextColor(AppTheme::textStrong());
+            text->setFrame({15, y, w - 30, kMemoLineHeight});
+            cell->memoView->addSubview(text);
+            y += kMemoLineHeight;
+        }
+        for (const auto& l : {cell->categoryTop, cell->categoryBottom, cell->contentLabel,
+                              cell->accountLabel, cell->moneyLabel})
+            l->setText("");
+        cell->content.clear();
+        cell->assetName = " ";
+    } else if (row->type == Row::kRecord) {
+        cell = dequeue(kCellRecord);
+        cell->memoView->setHidden(true);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+        fillRecordCell(*cell, *row);
+    } else {
+        cell = dequeue(kCellPlain);
+        cell->memoView->setHidden(true);
+        const auto& carry = std::get<CarryoverRow>(row->rowData);
+        cell->lblImport->setHidden(true);
+        cell->isImport = false;
+        cell->isMutiSelect = false;
+        cell->photoCount = 0;
+        cell->content.clear();
+        cell->assetName.clear();
+        cell->time.clear();
+        cell->tagDescript.clear();
+        cell->categoryBottom->setText("");
+        cell->lblInstall->setText("");
+        cell->lblTxMemo->setText("");
+        cell->cumulativeAmountLabel->setText("");
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->categoryTop->setText(carry.displayName);
+        cell->categoryTop->setHidden(false);
+        cell->moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(
+            number(carry.amountSub), mb::CurrencySettings::shared().mainCurrency.get()));
+        cell->moneyLabel->setTextColor(carry.doType == "0" ? AppTheme::colorInMoney()
+                                                           : AppTheme::colorOutMoney());
+    }
+    cell->lineTop->setHidden(true);
+    cell->lineBottom->setHidden(!last);
+    return cell;
+}
+
+void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowModel& row) const {
+    const auto record = row.record();
+    if (!record) return;
+    const InOutCome& r = *record;
+    const auto kind = r.kind();
+    std::string upper, lower;
+    if (kind.isBalanceDifference()) {
+        upper = NSStringLocalized::localizedXml("config_assets_category_name2");
+    } else if (kind.isTransfer()) {
+        upper = Config::appTextTransfer();
+    } else if (kind.isIncomeOrExpense()) {
+        upper = CommonData::categoryName(r);
+        lower = CommonData::subCategoryName(r).value_or("");
+    }
+    cell.categoryTop->setText(upper);
+    cell.categoryBottom->setText(lower);
+    cell.categoryBottom->setTextColor(cell.categoryTop->textColor());
+
+    const std::string a = accountName(r.assetUid());
+    std::string account = a;
+    if (kind.isTransferOut()) account = a + " → " + accountName(r.toAssetUid());
+    if (kind.isTransferIn()) account = accountName(r.toAssetUid()) + " → " + a;
+
+    std::string tags;
+    auto own = CommonData::assetByUid(r.assetUid());
+    const int groupType = own ? CommonData::getAssetGroupTypeAsset(own) : 0;
+    if (groupType == 2 || groupType == 3) {
+        if (r.isCardUsageException())
+            tags += NSStringLocalized::localizedXml("tag_card_usage_exception") + ", ";
+        if (r.isPrepayment()) tags += NSStringLocalized::localizedXml("tag_prepayment") + ", ";
+        if (!tags.empty()) tags.resize(tags.size() - 2);
+    }
+    cell.tagDescript = tags;
+
+    std::string shownAccount = account;
+    const int repeat = std::atoi(r.cardDivideMonth().c_str());
+    if (repeat > 0 && repeat != kInstalmentMarker)
+        if (auto name = Repeat::getName(repeat)) shownAccount = account + "(" + *name + ")";
+    cell.lblInstall->setText(r.cardDivideMonthStr());
+
+    cell.time.clear();
+    if (inputTimeType == 1 || inputTimeType == 3) {
+        const fnd::Date date = r.Date().value_or(fnd::Date());
+        cell.time = DateHelper::stringWithFormat(date, "HH:mm:ss") == "00:00:00"
+                        ? r.cardTimeStampStr()
+                        : DateHelper::localTimeStringDate(date);
+    }
+
+    const auto currency = CommonData::currencyByUid(r.currencyUid());
+    cell.moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
+    cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome ? AppTheme::colorInMoney()
+                                  : row.newDoType == CommonData::kExpense
+                                      ? AppTheme::colorOutMoney()
+                                      : AppTheme::textLight());
+    cell.balanceLabel->setHidden(true);
+    cell.photoCount = r.countPhoto();
+    cell.isImport = r.mark() != 0;
+    cell.content = !r.Content().empty()                  ? r.Content()
+                   : UserSettings::AutoSaveTxContent() == 0 ? account
+                                                            : std::string();
+    cell.assetName = shownAccount;
+    const std::string memo = r.memo();
+    cell.lblTxMemo->setText(mb::DelegateSettings::shared().appIsShowMemo && !memo.empty()
+                                ? memo.substr(0, memo.find('\n'))
+                                : std::string());
+    std::string cum = row.cumAmountStr;
+    if (!cum.empty() && !arrayGroupInOutCome.empty() &&
+        &arrayGroupInOutCome.front().arrayRowData.front() == &row)
+        cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
+    cell.cumulativeAmountLabel->setText(cum);
+    cell.isMutiSelect = arraySelectData &&
+                        std::find(arraySelectData->begin(), arraySelectData->end(), record) !=
+                            arraySelectData->end();
+}
+
+// ---- taps -----------------------------------------------------------------
+
+void TxTableView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    table.deselectRowAtIndexPath(path, true);
+    const Row* row = rowAt(path);
+    if (!row) return;
+    if (row->type == Row::kRecord) {
+        auto record = row->record();
+        if (isModeMultiSelect) {
+            auto found = std::find(arraySelectData->begin(), arraySelectData->end(), record);
+            if (found == arraySelectData->end())
+                arraySelectData->push_back(record);
+            else
+                arraySelectData->erase(found);
+            multiSelectViewReload();
+            return;
+        }
+        if (auto d = delegate.lock()) d->didSelectRowTxTableView(record);
+    } else if (row->type == Row::kMemo && !isModeMultiSelect) {
+        const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(path.section)];
+        auto day = DateHelper::dateFromInt(std::atoi(section.key.c_str()));
+        if (auto d = delegate.lock(); d && day)
+            d->didSelectMemoListTxTableView(DateHelper::dateAppendTime(*day, fnd::Date::now()));
+    }
+}
+
+void TxTableView::sectionSelect(int tag, const std::string& time) {
+    if (isModeMultiSelect) return;
+    std::weak_ptr<TxTableView> weak = std::static_pointer_cast<TxTableView>(shared_from_this());
+    fnd::RunLoop::main().after(kHeaderTapDelay, [weak, tag, time] {
+        auto list = weak.lock();
+        if (!list) return;
+        std::optional<fnd::Date> date;
+        if (time.empty()) {
+            if (auto day = DateHelper::dateFromInt(tag))
+                date = DateHelper::dateAppendTime(*day, fnd::Date::now());
+        } else {
+            date = DateHelper::dateFromString(std::to_string(tag) + time, "yyyyMMdd HH:mm");
+        }
+        if (auto d = list->delegate.lock(); d && date) d->didSelectHeaderTxTableView(*date);
+    });
+}
+
+void TxTableView::handleLongPressAt(ui::IndexPath path) {
+    const Row* row = rowAt(path);
+    if (!row || row->type != Row::kRecord) return;
+    auto record = row->record();
+    if (!isModeMultiSelect) {
+        isModeMultiSelect = true;
+        myTableView->reloadData();
+        fnd::RunLoop::main().after(kMultiSelectDelay, [] {
+            fnd::NotificationCenter::defaultCenter().post("ShowMultiSelectView");
+        });
+        if (!arraySelectData) arraySelectData = std::make_shared<Records>();
+        arraySelectData->push_back(record);
+    } else {
+        auto found = std::find(arraySelectData->begin(), arraySelectData->end(), record);
+        if (found == arraySelectData->end())
+            arraySelectData->push_back(record);
+        else
+            arraySelectData->erase(found);
+    }
+    multiSelectViewReload();
+}
+
+void TxTableView::multiSelectViewReload() {
+    auto bar = MultiSelectView::sharedInstance();
+    bar->arraySelectData = arraySelectData;
+    char text[128];
+    std::snprintf(text, sizeof text, NSStringEasy::localized("Count selected").c_str(),
+                  static_cast<int>(arraySelectData ? arraySelectData->size() : 0));
+    bar->setlblLogText(text);
+    if (!arraySelectData || arraySelectData->empty()) bar->hide();
+    myTableView->reloadData();
+}
+
+void TxTableView::multiSelectClose() {
+    if (myTableView->superview().get() != this) {
+        myTableView->removeFromSuperview();
+        insertSubview(myTableView, 0);
+    }
+    myTableView->setFrame(bounds());
+    if (arraySelectData) arraySelectData->clear();
+    isModeMultiSelect = false;
+    myTableView->reloadData();
+}
+
+// ---- pull to refresh and layout -------------------------------------------
+
+void TxTableView::scrollViewDidEndDragging(ui::ScrollView&, bool) {
+    auto refresh = myTableView->storedRefreshControl();
+    if (!myTableView->isShowRefreshControl() || !refresh || !refresh->isRefreshing()) return;
+    myTableView->setContentOffset({0, -100}, true);
+    std::weak_ptr<TxTableView> weak = std::static_pointer_cast<TxTableView>(shared_from_this());
+    fnd::RunLoop::main().after(kRefreshDelay, [weak] {
+        if (auto list = weak.lock()) list->refreshPull();
+    });
+}
+
+void TxTableView::refreshPull() {
+    fnd::RunLoop::main().after(kRefreshDelay, [] {
+        if (CurrentUser::isLogin()) CurrentUser::setSyncScreen("txTableView");
+        CurrentUser::setCountKeepShowOffModeMsg(4);
+        if (auto& sync = AppServices::shared().cloudSyncTabSelect) sync(false);
+    });
+}
+
+void TxTableView::layoutSubviews() {
+    const double w = frame().width(), h = frame().height();
+    if (myTableView->superview().get() == this) myTableView->setFrame({0, 0, w, h});
+    const double headerHeight =
+        myTableView->tableHeaderView() ? myTableView->tableHeaderView()->frame().height() : 0;
+    const ui::Rect image = noDataImg->frame();
+    noDataImg->setFrame({(w - image.width()) / 2, h / 4 + headerHeight, image.width(),
+                         image.height()});
+    const ui::Rect text = noDataLabel->frame();
+    noDataLabel->setFrame(
+        {(w - text.width()) / 2, noDataImg->frame().maxY() + 17, text.width(), text.height()});
+}

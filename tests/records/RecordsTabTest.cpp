@@ -1,0 +1,550 @@
+// The records tab in the running program, on the hand-computed record book
+// (tests/support/book/RecordBook.h) under the manual clock: what a person
+// sees on the daily list and the summary bar, and what the bulk-edit bar
+// stores.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestKit.h"
+#include "app/AppConsole.h"
+#include "app/AppWiring.h"
+#include "controls/CommonView.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PeriodSettings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/Context.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "records/InOutRootViewController.h"
+#include "records/MultiSelectView.h"
+#include "records/NoticeBanner.h"
+#include "records/TxTableHeaderView.h"
+#include "records/TxTableViewCell.h"
+#include "entry/EntryCodes.h"
+#include "search/CommonFilter.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/CommonDataSeam.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
+#include "storage/Memo.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/StoreChange.h"
+#include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
+#include "support/RunLoopPump.h"
+#include "support/book/RecordBook.h"
+
+namespace recordstest {
+namespace {
+
+using mbtest::RecordBook;
+using Keys = std::vector<std::string>;
+
+struct Day {
+    std::string key;
+    std::vector<std::string> rows;  // record uids, "carry" for a carry-over row, "memo"
+    double in = 0, out = 0;
+    bool operator==(const Day&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Day& d) {
+    os << d.key << " [";
+    for (const auto& r : d.rows) os << r << " ";
+    return os << "] in " << d.in << " out " << d.out;
+}
+
+class RecordsTabTest : public apptest::AppTest {
+  protected:
+    RecordsTabTest() {
+        clock.setNow(RecordBook::at(2, 14, 10));
+        AppWiring::installServices();
+        launchAndActivate();
+        console = std::make_unique<AppConsole>(*app, transcript);
+        book = std::make_unique<RecordBook>(context());
+        CommonData::ReloadTheData();
+        // Card spending counts when made.
+        mb::DelegateSettings::shared().cardCashbookStr = "0";
+        mb::DelegateSettings::shared().nextMonth = "0";
+        mb::PeriodSettings::shared().appPeriodType = 6;
+        mb::PeriodSettings::shared().appStartDay = 1;
+        mb::PeriodSettings::shared().appStartDayType = 0;
+    }
+    ~RecordsTabTest() override {
+        CommonFilter::removeFilter();
+        CommonView::HideLoadingWaiting();
+        CommonData::Clean();
+        CommonDataSeam::shared() = {};
+        RecordSumsSeam::shared() = {};
+        mb::CurrencyCacheSeam::shared() = {};
+        mb::DelegateSettings::shared() = {};
+        mb::PeriodSettings::shared() = {};
+    }
+
+    store::Context& context() { return *app->storeStack()->managedObjectContext(); }
+
+    std::string run(const std::string& line) {
+        const auto outcome = console->execute(line);
+        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console->screen();
+        settle();
+        return console->screen();
+    }
+    void settle() {
+        mbtest::pump(0.1);
+        app->window()->layoutIfNeeded();
+        mbtest::pump(0.1);
+    }
+    std::shared_ptr<InOutRootViewController> root() {
+        return std::dynamic_pointer_cast<InOutRootViewController>(
+            app->inputOutputNavi()->viewControllers().front());
+    }
+    // The tab shown again, reloaded with the settings in force.
+    std::shared_ptr<InOutRootViewController> show() {
+        run("tab 0");
+        auto r = root();
+        r->reload();
+        settle();
+        return r;
+    }
+    std::shared_ptr<TxTableView> list() { return root()->threePageTxTableView->mainTxTableView(); }
+
+    std::vector<Day> days() {
+        std::vector<Day> out;
+        for (const auto& s : list()->arrayGroupInOutCome) {
+            Day d{s.key, {}, s.inAmount, s.outAmount};
+            for (const auto& row : s.arrayRowData) {
+                if (auto r = row.record()) d.rows.push_back(r->uid());
+                else if (row.type == TxTableViewRowModel::kCarryover) d.rows.push_back("carry");
+                else d.rows.push_back("memo");
+            }
+            out.push_back(d);
+        }
+        return out;
+    }
+    std::vector<std::string> totals() {
+        auto& b = *root()->topSummaryView;
+        return {b.lblInMoney->text(), b.lblOutMoney->text(), b.lblSum->text()};
+    }
+    bool shows(const std::string& text) {
+        return console->screen().find("\"" + text + "\"") != std::string::npos;
+    }
+
+    std::ostringstream transcript;
+    std::unique_ptr<AppConsole> console;
+    std::unique_ptr<RecordBook> book;
+};
+
+// ---- lists and totals -------------------------------------------------------
+
+TEST_F(RecordsTabTest, OpensOnTheRecordsTabWithThisMonthsDaysAndTotals) {
+    auto tab = show();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->tabAction, "day");
+    // February: the card payment and the transfer are listed but count in
+    // neither total; the balance difference is not listed.
+    EXPECT_EQ(days(), (std::vector<Day>{{"20240220", {"R12"}, 5, 0},
+                                        {"20240216", {"R14"}, 0, 12},
+                                        {"20240214", {"T2-out"}, 0, 0},
+                                        {"20240210", {"R11"}, 0, 15},
+                                        {"20240201", {"T3-out"}, 0, 0}}));
+    EXPECT_EQ(totals(), (Keys{"5.00", "27.00", "-22.00"}));
+    // What a person reads: the strip, the period, a header's totals, a row.
+    for (const char* t : {"Feb 2024", "Wallet", "Bank → Visa", "Euro", "$ 5.00", "€ 10.00"})
+        EXPECT_TRUE(shows(t)) << t << "\n" << console->screen();
+}
+
+TEST_F(RecordsTabTest, UnderCardAccountingTheCardsPaymentCountsInsteadOfItsSpending) {
+    mb::DelegateSettings::shared().cardCashbookStr = "1";
+    show();
+    // February: the Visa lunch (12) leaves the spending, the payment into
+    // the Visa (30) joins it.
+    EXPECT_EQ(totals(), (Keys{"5.00", "45.00", "-40.00"}));
+    EXPECT_EQ(days()[2], (Day{"20240214", {"T2-out"}, 0, 30}));
+}
+
+struct PeriodCase {
+    const char* name;
+    int periodType;
+    int startDay;
+    int weekendRule;
+    fnd::Date now;
+    Keys dayKeys;
+    Keys totals;
+};
+
+TEST_F(RecordsTabTest, WeekMonthAndYearPeriodsWithStartDaysAndTheWeekendRule) {
+    const PeriodCase cases[] = {
+        // Sunday 11 to Saturday 17 February.
+        {"week", 8, 1, 0, RecordBook::at(2, 14, 10), {"20240216", "20240214"}, {"0.00", "12.00", "-12.00"}},
+        // January: the transfer into the transfer-expense account is spending.
+        {"month", 6, 1, 0, RecordBook::at(1, 20, 10),
+         {"20240131", "20240125", "20240120", "20240110", "20240105"}, {"1,000.00", "190.00", "810.00"}},
+        // 20 January (a Saturday) to 19 February.
+        {"start day 20", 6, 20, 0, RecordBook::at(2, 14, 10),
+         {"20240216", "20240214", "20240210", "20240201", "20240131", "20240125", "20240120"},
+         {"0.00", "177.00", "-177.00"}},
+        // The weekend rule moves the start to Monday 22 January.
+        {"start day 20, on to Monday", 6, 20, 2, RecordBook::at(2, 14, 10),
+         {"20240216", "20240214", "20240210", "20240201", "20240131", "20240125"},
+         {"0.00", "147.00", "-147.00"}},
+        // The year: out of the transfer-expense account is income.
+        {"year", 4, 1, 0, RecordBook::at(2, 14, 10),
+         {"20240303", "20240302", "20240301", "20240220", "20240216", "20240214", "20240210",
+          "20240201", "20240131", "20240125", "20240120", "20240110", "20240105"},
+         {"1,030.00", "227.00", "803.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.setNow(c.now);
+        mb::PeriodSettings::shared().appPeriodType = c.periodType;
+        mb::PeriodSettings::shared().appStartDay = c.startDay;
+        mb::PeriodSettings::shared().appStartDayType = c.weekendRule;
+        show();
+        Keys keys;
+        for (const auto& d : days()) keys.push_back(d.key);
+        EXPECT_EQ(keys, c.dayKeys);
+        EXPECT_EQ(totals(), c.totals);
+    }
+}
+
+TEST_F(RecordsTabTest, TheCarryOverRowComesLastInTheFirstDayAndCountsInTheTotals) {
+    mb::DelegateSettings::shared().nextMonth = "1";
+    show();
+    // January leaves 810; it opens February on the 1st, after the transfer.
+    const auto d = days();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.back(), (Day{"20240201", {"T3-out", "carry"}, 810, 0}));
+    EXPECT_EQ(totals(), (Keys{"815.00", "27.00", "788.00"}));
+    EXPECT_TRUE(shows("[" + NSStringLocalized::localizedXml("main_day_list_draw_text") + "]"));
+
+    // With a filter, no carry-over row.
+    CommonFilter::setFilter(nullptr, std::make_shared<CommonFilter::Ids>(CommonFilter::Ids{RecordBook::LUNCH}),
+                            nullptr, nullptr);
+    show();
+    EXPECT_EQ(days(), (std::vector<Day>{{"20240216", {"R14"}, 0, 12}}));
+    EXPECT_EQ(totals(), (Keys{"0.00", "12.00", "-12.00"}));
+}
+
+TEST_F(RecordsTabTest, ADayWithOnlyAMemoGetsASectionWithoutTotals) {
+    auto memo = std::dynamic_pointer_cast<Memo>(context().insertObject(Memo::kEntityName, "M1"));
+    memo->setTitle("Call the bank");
+    memo->setMemoTime(DateHelper::timeIntervalMillisecond(RecordBook::at(2, 12, 9)));
+    memo->setIsDel(0);
+    ASSERT_TRUE(context().save());
+    show();
+    const auto d = days();
+    ASSERT_EQ(d.size(), 6u);
+    EXPECT_EQ(d[3], (Day{"20240212", {"memo"}, 0, 0}));
+    EXPECT_TRUE(shows("Call the bank"));
+}
+
+TEST_F(RecordsTabTest, FilterModeOffersThreeSubTabsAndEndsWithTheCloseButton) {
+    auto tab = show();
+    tab->didSelectInOutComeShow(nullptr, std::make_shared<CommonFilter::Ids>(CommonFilter::Ids{RecordBook::FOOD}),
+                                nullptr, nullptr, 20240201);
+    tab->reloadViewController();
+    settle();
+    EXPECT_EQ(tab->selectTabView->arrayNames, (Keys{"day", "calendar", "month"}));
+    EXPECT_EQ(days(), (std::vector<Day>{{"20240210", {"R11"}, 0, 15}}));
+    EXPECT_EQ(totals(), (Keys{"0.00", "15.00", "-15.00"}));
+    run("tap \uF00D");  // the filter's close button
+    EXPECT_FALSE(CommonFilter::isFilter());
+    EXPECT_EQ(tab->selectTabView->arrayNames.size(), 5u);
+    EXPECT_EQ(totals(), (Keys{"5.00", "27.00", "-22.00"}));
+}
+
+TEST_F(RecordsTabTest, TheTimeSettingOrdersADaysRows) {
+    book->add("X1", "1", RecordBook::CASH, 1, RecordBook::at(2, 16, 8))->setUtime(300);
+    book->add("X2", "1", RecordBook::CASH, 2, RecordBook::at(2, 16, 18))->setUtime(100);
+    book->record("R14")->setUtime(200);
+    ASSERT_TRUE(context().save());
+    const struct {
+        int setting;
+        std::vector<std::string> rows;
+    } cases[] = {{5, {"X1", "R14", "X2"}}, {0, {"X2", "R14", "X1"}}, {1, {"X2", "R14", "X1"}},
+                 {3, {"X1", "R14", "X2"}}};
+    for (const auto& c : cases) {
+        mb::DelegateSettings::shared().inputTimeType = c.setting;
+        show();
+        EXPECT_EQ(days()[1].rows, c.rows) << "setting " << c.setting;
+    }
+    // Setting 1 shows each row's time.
+    const std::string screen = console->screen();
+    EXPECT_NE(screen.find("text=\"8:00"), std::string::npos) << screen;
+}
+
+// ---- periods ----------------------------------------------------------------
+
+TEST_F(RecordsTabTest, PeriodArrowsMoveOnePeriodAndRecentreAtBothEnds) {
+    auto tab = show();
+    run("tap " + tab->periodView->rightButton()->currentTitle().value_or("?"));
+    EXPECT_EQ(tab->dayCalcInt, 20240301);
+    EXPECT_EQ(totals(), (Keys{"25.00", "10.00", "15.00"}));
+    // Back past the start of the pages: the pager re-centres and the
+    // periods go on.
+    for (int i = 0; i < 25; ++i) tab->didSelectPeriod(*tab->periodView, PeriodView::kLeftTag), settle();
+    EXPECT_EQ(tab->dayCalcInt, 20220201);
+    EXPECT_GE(tab->scrollPoint, 1);
+    EXPECT_LE(tab->scrollPoint, 38);
+    for (int i = 0; i < 24; ++i) tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag), settle();
+    EXPECT_EQ(tab->dayCalcInt, 20240201);
+    EXPECT_EQ(totals(), (Keys{"5.00", "27.00", "-22.00"}));
+    for (int i = 0; i < 20; ++i) tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag), settle();
+    EXPECT_EQ(tab->dayCalcInt, 20251001);
+    EXPECT_TRUE(days().empty());
+    EXPECT_EQ(totals(), (Keys{"0.00", "0.00", "0.00"}));
+    // The tab bar item brings today's period back.
+    tab->reload();
+    settle();
+    EXPECT_EQ(tab->dayCalcInt, 20240201);
+    EXPECT_EQ(tab->scrollPoint, BasicScrollView::kCentrePage);
+}
+
+TEST_F(RecordsTabTest, AHandedOverDayOpensItsPeriodOnce) {
+    auto tab = show();
+    app->setCashbookDate("20240105");
+    tab->reloadViewController();
+    settle();
+    EXPECT_EQ(tab->dayCalcInt, 20240101);
+    EXPECT_TRUE(app->cashbookDate().empty());
+    EXPECT_EQ(totals(), (Keys{"1,000.00", "190.00", "810.00"}));
+}
+
+// ---- three pages and stamps ---------------------------------------------------
+
+TEST_F(RecordsTabTest, NeighbourPagesAreReusedWithin3MinutesAndRefilledAfterASave) {
+    mb::DelegateSettings::shared().scrollMoveType = 1;
+    auto tab = show();
+    auto pager = tab->threePageTxTableView;
+    ASSERT_TRUE(pager->isThreePage);
+    auto right = pager->threePageList[2];
+    EXPECT_EQ(right->arrayGroupInOutCome.size(), 3u) << "March is filled beside February";
+
+    tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
+    settle();
+    EXPECT_EQ(pager->mainTxTableView(), right) << "the right page moved to the middle";
+
+    // Four minutes later nothing is reused.
+    clock.advance(4 * 60);
+    auto next = pager->threePageList[2];
+    tab->didSelectPeriod(*tab->periodView, PeriodView::kLeftTag);
+    settle();
+    EXPECT_NE(pager->mainTxTableView(), pager->threePageList[0]);
+    EXPECT_EQ(days().size(), 5u);
+
+    // A save ages the stamp: the next move refills every page.
+    right = pager->threePageList[2];
+    book->add("N1", "1", RecordBook::CASH, 9, RecordBook::at(3, 4, 9));
+    StoreChange::post();
+    tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
+    settle();
+    EXPECT_NE(pager->mainTxTableView(), right);
+    ASSERT_FALSE(days().empty());
+    EXPECT_EQ(days().front().rows, Keys{"N1"});
+
+    // A missing stamp is stale too.
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey("LastDateLoad_ThreePageTxTableView");
+    right = pager->threePageList[2];
+    tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
+    settle();
+    EXPECT_NE(pager->mainTxTableView(), right);
+}
+
+// ---- actions ------------------------------------------------------------------
+
+TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {
+    show();
+    run("tap Euro");
+    auto entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->modiInOutCome, book->record("R11"));
+    run("back");
+    // A day header: a new expense on that day at its first record's time.
+    auto header = list()->viewForHeaderInSection(*list()->myTableView, 3);
+    ASSERT_TRUE(header);
+    run("tap " + std::dynamic_pointer_cast<TxTableHeaderView>(header)->secBtn->accessibilityLabel());
+    mbtest::pump(0.3);
+    entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->selectedDate);
+    EXPECT_EQ(DateHelper::stringWithFormat(*entry->selectedDate, "yyyyMMdd HH:mm"), "20240210 12:00");
+    run("back");
+    // The add button and the deep link of a new income.
+    run("tap " + NSStringLocalized::localizedXml("config_add_button"));
+    entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->doType, 1);
+}
+
+// ---- bulk edit ------------------------------------------------------------------
+
+class BulkEditTest : public RecordsTabTest {
+  protected:
+    std::shared_ptr<MultiSelectView> select(const std::vector<std::string>& uids) {
+        show();
+        auto l = list();
+        bool first = true;
+        for (const auto& uid : uids) {
+            ui::IndexPath at{-1, -1};
+            for (std::size_t s = 0; s < l->arrayGroupInOutCome.size(); ++s)
+                for (std::size_t r = 0; r < l->arrayGroupInOutCome[s].arrayRowData.size(); ++r)
+                    if (auto rec = l->arrayGroupInOutCome[s].arrayRowData[r].record(); rec && rec->uid() == uid)
+                        at = {static_cast<int>(s), static_cast<int>(r)};
+            EXPECT_GE(at.section, 0) << uid;
+            if (first) l->handleLongPressAt(at);
+            else l->didSelectRowAtIndexPath(*l->myTableView, at);
+            first = false;
+            settle();
+        }
+        return MultiSelectView::sharedInstance();
+    }
+};
+
+TEST_F(BulkEditTest, ALongPressShowsTheBarWithCountAndSum) {
+    clock.setNow(RecordBook::at(1, 20, 10));
+    auto bar = select({"R1", "R2", "T1-out"});
+    EXPECT_TRUE(bar->presentingViewController()) << "the bar is shown";
+    EXPECT_EQ(bar->lblLog()->text(), "3 selected");
+    EXPECT_EQ(bar->lblAmountSum()->text(), "$ 960.00") << "the transfer is left out";
+    // Selecting them all off hides the bar; the list is back in its place.
+    auto l = list();
+    for (const char* uid : {"R1", "R2", "T1-out"}) {
+        for (std::size_t s = 0; s < l->arrayGroupInOutCome.size(); ++s)
+            for (std::size_t r = 0; r < l->arrayGroupInOutCome[s].arrayRowData.size(); ++r)
+                if (auto rec = l->arrayGroupInOutCome[s].arrayRowData[r].record(); rec && rec->uid() == uid)
+                    l->didSelectRowAtIndexPath(*l->myTableView, {static_cast<int>(s), static_cast<int>(r)});
+        settle();
+    }
+    mbtest::pump(0.1);
+    EXPECT_FALSE(l->isModeMultiSelect);
+    EXPECT_EQ(l->myTableView->superview().get(), l.get());
+}
+
+TEST_F(BulkEditTest, MovingATransferLegToADateKeepsItsTimeAndMovesItsPartner) {
+    clock.setNow(RecordBook::at(1, 20, 10));
+    auto bar = select({"T1-out"});
+    bar->applyDate(DateHelper::makeDate(2024, 3, 5, 0, 0, 0));
+    settle();
+    for (const char* uid : {"T1-out", "T1-in"}) {
+        auto r = book->record(uid);
+        EXPECT_EQ(DateHelper::stringWithFormat(*r->Date(), "yyyy-MM-dd HH:mm"), "2024-03-05 23:59") << uid;
+        EXPECT_EQ(r->txDateStr(), "2024-03-05") << uid;
+    }
+    EXPECT_EQ(totals(), (Keys{"1,000.00", "90.00", "910.00"})) << "January without the transfer";
+}
+
+TEST_F(BulkEditTest, ACategoryOnATransferOutMakesItAnExpenseAndDeletesItsPartner) {
+    auto bar = select({"T3-out"});
+    auto food = std::dynamic_pointer_cast<CategoryMO>(CommonData::getCategoryByCategoryId(RecordBook::FOOD));
+    bar->applyPicked(mb::entry::Picker::ExpenseCategories, food, nullptr);
+    settle();
+    EXPECT_EQ(book->record("T3-out")->Do_Type(), "1");
+    EXPECT_EQ(book->record("T3-out")->categoryUid(), RecordBook::FOOD);
+    EXPECT_EQ(book->record("T3-in")->isDel(), 1);
+    EXPECT_EQ(totals(), (Keys{"5.00", "77.00", "-72.00"}));
+}
+
+TEST_F(BulkEditTest, TwoAccountsTurnRecordsIntoTransfers) {
+    auto bar = select({"R14"});
+    bar->applyPicked(mb::entry::Picker::TransferPair, CommonData::assetByUid(RecordBook::CASH),
+                     CommonData::assetByUid(RecordBook::BANK));
+    settle();
+    auto out = book->record("R14");
+    EXPECT_EQ(out->Do_Type(), "3");
+    EXPECT_EQ(out->assetUid(), RecordBook::CASH);
+    EXPECT_EQ(out->toAssetUid(), RecordBook::BANK);
+    ASSERT_FALSE(out->txUidTrans().empty());
+    auto rows = context().fetch(store::FetchRequest(
+        InOutCome::kEntityName, store::Predicate::equal("txUidTrans", out->txUidTrans())));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 2u) << "the incoming leg was made";
+    EXPECT_EQ(totals(), (Keys{"5.00", "15.00", "-10.00"}));
+}
+
+TEST_F(BulkEditTest, CardTagsGoOnlyToEligibleRecordsAndOnlyOnce) {
+    clock.setNow(RecordBook::at(1, 20, 10));
+    auto bar = select({"R3", "R1"});
+    bar->isCardUsageException = true;
+    EXPECT_EQ(bar->menuKeys().size(), 4u) << "an ordinary account removes the card rows";
+    bar->tagSelection(mb::SystemTag::CardUsageException);
+    settle();
+    EXPECT_TRUE(book->record("R3")->isCardUsageException());
+    EXPECT_FALSE(book->record("R1")->isCardUsageException()) << "an income is skipped";
+
+    bar = select({"R3"});
+    bar->isCardUsageException = true;
+    EXPECT_EQ(bar->menuKeys(), (Keys{MultiSelectView::kUpdateAllDate, MultiSelectView::kUpdateAllCategory,
+                                     MultiSelectView::kUpdateAllAsset, MultiSelectView::kUpdateAllContent,
+                                     MultiSelectView::kCardUsageException, MultiSelectView::kPrepayment}));
+    bar->tagSelection(mb::SystemTag::CardUsageException);
+    settle();
+    EXPECT_EQ(book->record("R3")->getTxTagList().size(), 1u) << "tagged once";
+}
+
+TEST_F(BulkEditTest, ContentOfWhiteSpaceIsRefusedAndATextIsTrimmed) {
+    auto bar = select({"R11", "R14"});
+    EXPECT_FALSE(bar->applyContent("   "));
+    EXPECT_TRUE(book->record("R11")->Content().empty());
+    EXPECT_TRUE(bar->presentingViewController()) << "the bar stays";
+    EXPECT_TRUE(bar->applyContent("  Groceries "));
+    settle();
+    EXPECT_EQ(book->record("R11")->Content(), "Groceries");
+    EXPECT_EQ(book->record("R14")->Content(), "Groceries");
+}
+
+// ---- start-up chain and banner ------------------------------------------------
+
+TEST_F(RecordsTabTest, TheStartUpChainRunsToItsEndOnceAndEndsTheFirstRun) {
+    fnd::UserDefaults::standardUserDefaults().setObject(std::string("YES"), "isFirstApp");
+    auto tab = show();
+    tab->isStartChecked = 0;
+    fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+    mbtest::pump(3);
+    EXPECT_EQ(tab->isStartChecked, 10);
+    EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey("isFirstApp"), "NO");
+}
+
+TEST(NoticeAddress, OpensOnlyOverHttpsToTheListedHosts) {
+    const std::string hosts = "notice.example.org,example.net";
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {{"https://notice.example.org/a?b", true},
+                 {"https://www.example.net/x", true},
+                 {"https://example.net", true},
+                 {"http://notice.example.org/a", false},
+                 {"https://evil.org/notice.example.org", false},
+                 {"https://notice.example.org.evil.org/", false},
+                 {"https://notice.example.org@evil.org/", false},
+                 {"https://badexample.net/", false},
+                 {"javascript:alert(1)", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mb::records::isTrustedNoticeAddress(c.address, hosts), c.opens) << c.address;
+    EXPECT_FALSE(mb::records::isTrustedNoticeAddress("https://notice.example.org/", ""));
+}
+
+// ---- pictures -------------------------------------------------------------------
+
+TEST_F(BulkEditTest, Pictures) {
+    const std::filesystem::path dir = MB_GALLERY_DIR;
+    std::filesystem::create_directories(dir);
+    mb::DelegateSettings::shared().nextMonth = "1";
+    show();
+    run("screenshot " + (dir / "InOutRootViewController.png").string());
+    select({"R11", "R14"});
+    run("screenshot " + (dir / "MultiSelectView.png").string());
+    for (const char* name : {"InOutRootViewController.png", "MultiSelectView.png"})
+        EXPECT_GT(std::filesystem::file_size(dir / name), 10000u) << name;
+}
+
+}  // namespace
+}  // namespace recordstest
