@@ -167,9 +167,9 @@ TEST_F(KoreanIntakeProgramTest, AMessageHandedOverWithNothingToShowItIsOfferedAt
     EXPECT_EQ(handed.status, 0) << handed.out;
     EXPECT_EQ(pending(), std::vector<std::string>{kInstalment});
     const ProgramRun r =
-        mirabook("wait 1\ntap 붙여넣기 (1)\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\n");
+        mirabook("wait 1\ntap 붙여넣기\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(shows(r.out, "title=\"45,000\" tag=345 label=\"금액\"")) << r.out;
+    EXPECT_TRUE(shows(r.out, "title=\"45,000원\" tag=345 label=\"금액\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "text=\"이마트성수점\" label=\"내용\"")) << r.out;
     EXPECT_EQ(records("ZCONTENT").size(), 3u) << r.out;
     EXPECT_TRUE(pending().empty());

@@ -112,13 +112,13 @@ TEST(EntryProgram, AScriptEntersAnExpenseAndTheRecordsTabCountsIt) {
     const auto last = run.out.rfind("== show");
     ASSERT_NE(last, std::string::npos);
     const std::string screen = run.out.substr(last);
-    // The summary bar: income, expense ("15", the book has no main currency
-    // yet), total.
+    // The summary bar: income, expense, total, in the main currency the
+    // first run chose (dollars), without its symbol.
     const auto bar = screen.find("TopSummaryView");
     ASSERT_NE(bar, std::string::npos) << screen;
-    EXPECT_NE(screen.find("text=\"0\"", bar), std::string::npos) << screen;
-    EXPECT_NE(screen.find("text=\"15\"", bar), std::string::npos) << screen;
-    EXPECT_NE(screen.find("text=\"-15\"", bar), std::string::npos) << screen;
+    EXPECT_NE(screen.find("text=\"0.00\"", bar), std::string::npos) << screen;
+    EXPECT_NE(screen.find("text=\"15.00\"", bar), std::string::npos) << screen;
+    EXPECT_NE(screen.find("text=\"-15.00\"", bar), std::string::npos) << screen;
 }
 
 }  // namespace
