@@ -11,6 +11,7 @@
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "entry/MoneyInputViewCon.h"
+#include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -31,6 +32,8 @@ using namespace mb::entry;
 namespace {
 
 constexpr double kLayoutDelay = 0.1;
+// The tap shows on the thumbnail before the browser or the sheet opens.
+constexpr double kViewerDelay = 0.2;
 
 std::string text(const char* key) {
     return NSStringLocalized::localizedXml(key);
@@ -231,11 +234,29 @@ void MoneyInputViewCon::removePhoto(int position) {
 void MoneyInputViewCon::photoViewer(int position) {
     auto kept = keptPhotos();
     if (position < 0 || position >= static_cast<int>(kept.size())) return;
-    if (kept[static_cast<size_t>(position)]->thumNailImage) return;
+    const bool hasImage = kept[static_cast<size_t>(position)]->thumNailImage.has_value();
     std::weak_ptr<MoneyInputViewCon> weak = self();
-    fnd::RunLoop::main().after(0.2, [weak, position] {
-        if (auto s = weak.lock()) s->_noPhoto(position);
+    fnd::RunLoop::main().after(kViewerDelay, [weak, position, hasImage] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (hasImage)
+            s->_photoViewer(position);
+        else
+            s->_noPhoto(position);
     });
+}
+
+void MoneyInputViewCon::_photoViewer(int position) {
+    std::vector<Bitmap> photos;
+    for (const auto* photo : keptPhotos()) photos.push_back(photo->thumNailImage.value_or(Bitmap()));
+    if (position < 0 || position >= static_cast<int>(photos.size())) return;
+    addStr = "_photoViewer";
+    auto browser = PhotoBrowserViewCon::initWithPhotos(std::move(photos), position);
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    browser->onDone = [weak] {
+        if (auto s = weak.lock()) s->addStr.clear();
+    };
+    presentViewController(browser, true);
 }
 
 void MoneyInputViewCon::_noPhoto(int position) {

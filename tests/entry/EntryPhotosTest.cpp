@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "EntryTestKit.h"
+#include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
 #include "foundation/PathUtil.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -224,6 +225,43 @@ TEST_F(EntryPhotosTest, AStoredPhotoWhoseFileIsGoneShowsNoPhotoAndCanBeDeleted) 
     mbtest::pump(0.5);
     EXPECT_TRUE(livePhotos(*record).empty());
     EXPECT_TRUE(shown->arrayPhotoViewButton.empty());
+}
+
+TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithoutOpeningAField) {
+    newExpenseWithAmount();
+    const std::uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
+    for (int i = 0; i < 3; ++i) attach(pictureFile("v" + std::to_string(i) + ".jpg", colours[i]));
+    const auto fieldBefore = entry()->moneyInputButtonType;
+    auto shownEntry = entry();
+
+    tap("Photo 2");
+    mbtest::pump(0.5);
+    auto browser = std::dynamic_pointer_cast<PhotoBrowserViewCon>(shownEntry->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(find("2 / 3"));
+    EXPECT_EQ(browser->photoCount(), 3);
+    // A swipe to the left shows the third photo, one further stays there.
+    const double w = browser->view()->bounds().width();
+    ASSERT_GT(w, 0);
+    for (int swipe = 0; swipe < 2; ++swipe) {
+        auto& paging = *browser->pagingView();
+        paging.simulateDrag({paging.contentOffset().x + w * 0.6, 0}, {800, 0});
+        mbtest::pump(0.5);
+    }
+    EXPECT_TRUE(find("3 / 3"));
+    EXPECT_EQ(browser->currentIndex(), 2);
+    // A double tap zooms in, another one back; paging drops the zoom.
+    browser->toggleZoom();
+    EXPECT_TRUE(browser->isZoomed());
+    browser->toggleZoom();
+    EXPECT_FALSE(browser->isZoomed());
+
+    tap(text("close_text"));
+    mbtest::pump(1);
+    EXPECT_FALSE(shownEntry->presentedViewController());
+    EXPECT_EQ(shownEntry->moneyInputButtonType, fieldBefore);
+    EXPECT_TRUE(shownEntry->addStr.empty());
+    EXPECT_EQ(shownEntry->keptPhotos().size(), 3u);
 }
 
 }  // namespace
