@@ -158,12 +158,32 @@ void MoneyInputViewCon::photoImageViewFrame() {
         // The button keeps its own copy of the photo (pictures are large):
         // copied only when it shows another photo.
         if (changed) button->addPhoto = *kept[i];
-        if (changed || resized) button->layoutPhotoImage();
+        if (changed && !kept[i]->thumNailImage && !kept[i]->photoFileName.empty())
+            loadPhotoOf(button);
+        else if (changed || resized)
+            button->layoutPhotoImage();
         if (editable || kept[i]->uid.empty())
             button->showCloseButton();
         else
             button->btnRemove->setHidden(true);
     }
+}
+
+// A stored photo whose file is not here (a signed-in user's may be fetched
+// from the cloud); the image it ends with is kept for viewing and saving.
+void MoneyInputViewCon::loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button) {
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    std::weak_ptr<PhotoViewButton> weakButton = button;
+    button->loadPhotoImage([weak, weakButton] {
+        auto s = weak.lock();
+        auto b = weakButton.lock();
+        if (!s || !b || !b->addPhoto || !b->addPhoto->thumNailImage) return;
+        for (auto& entry : s->arrayAddPhoto) {
+            if (entry.uid != b->addPhoto->uid || entry.photoFileName != b->addPhoto->photoFileName) continue;
+            entry.thumNailImage = b->addPhoto->thumNailImage;
+            entry.isNoPhoto = false;
+        }
+    });
 }
 
 // ---- adding

@@ -219,6 +219,7 @@ class MoneyInputViewCon : public BaseViewController,
     void _photoViewer(int position);
     void _noPhoto(int position);
     void photoImageViewFrame();
+    void loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button);
     // Kept (not removed) photos, in strip order.
     std::vector<AddPhoto*> keptPhotos();
     // Fills the form from the current pasted message and offers to add the
