@@ -93,6 +93,8 @@ void PhotoBrowserViewCon::viewDidLoad() {
 
 void PhotoBrowserViewCon::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
+    // Photos show on black in either theme.
+    view()->setBackgroundColor(ui::Color::black());
     const double w = view()->bounds().width(), h = view()->bounds().height();
     const double top = Config::StatusBarHeight();
     // Its right inset is the view's width less its own: it sits at the left.
