@@ -11,6 +11,7 @@
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "entry/MoneyInputViewCon.h"
+#include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -31,6 +32,8 @@ using namespace mb::entry;
 namespace {
 
 constexpr double kLayoutDelay = 0.1;
+// The tap shows on the thumbnail before the browser or the sheet opens.
+constexpr double kViewerDelay = 0.2;
 
 std::string text(const char* key) {
     return NSStringLocalized::localizedXml(key);
@@ -155,12 +158,32 @@ void MoneyInputViewCon::photoImageViewFrame() {
         // The button keeps its own copy of the photo (pictures are large):
         // copied only when it shows another photo.
         if (changed) button->addPhoto = *kept[i];
-        if (changed || resized) button->layoutPhotoImage();
+        if (changed && !kept[i]->thumNailImage && !kept[i]->photoFileName.empty())
+            loadPhotoOf(button);
+        else if (changed || resized)
+            button->layoutPhotoImage();
         if (editable || kept[i]->uid.empty())
             button->showCloseButton();
         else
             button->btnRemove->setHidden(true);
     }
+}
+
+// A stored photo whose file is not here (a signed-in user's may be fetched
+// from the cloud); the image it ends with is kept for viewing and saving.
+void MoneyInputViewCon::loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button) {
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    std::weak_ptr<PhotoViewButton> weakButton = button;
+    button->loadPhotoImage([weak, weakButton] {
+        auto s = weak.lock();
+        auto b = weakButton.lock();
+        if (!s || !b || !b->addPhoto || !b->addPhoto->thumNailImage) return;
+        for (auto& entry : s->arrayAddPhoto) {
+            if (entry.uid != b->addPhoto->uid || entry.photoFileName != b->addPhoto->photoFileName) continue;
+            entry.thumNailImage = b->addPhoto->thumNailImage;
+            entry.isNoPhoto = false;
+        }
+    });
 }
 
 // ---- adding
@@ -231,11 +254,29 @@ void MoneyInputViewCon::removePhoto(int position) {
 void MoneyInputViewCon::photoViewer(int position) {
     auto kept = keptPhotos();
     if (position < 0 || position >= static_cast<int>(kept.size())) return;
-    if (kept[static_cast<size_t>(position)]->thumNailImage) return;
+    const bool hasImage = kept[static_cast<size_t>(position)]->thumNailImage.has_value();
     std::weak_ptr<MoneyInputViewCon> weak = self();
-    fnd::RunLoop::main().after(0.2, [weak, position] {
-        if (auto s = weak.lock()) s->_noPhoto(position);
+    fnd::RunLoop::main().after(kViewerDelay, [weak, position, hasImage] {
+        auto s = weak.lock();
+        if (!s) return;
+        if (hasImage)
+            s->_photoViewer(position);
+        else
+            s->_noPhoto(position);
     });
+}
+
+void MoneyInputViewCon::_photoViewer(int position) {
+    std::vector<Bitmap> photos;
+    for (const auto* photo : keptPhotos()) photos.push_back(photo->thumNailImage.value_or(Bitmap()));
+    if (position < 0 || position >= static_cast<int>(photos.size())) return;
+    addStr = "_photoViewer";
+    auto browser = PhotoBrowserViewCon::initWithPhotos(std::move(photos), position);
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    browser->onDone = [weak] {
+        if (auto s = weak.lock()) s->addStr.clear();
+    };
+    presentViewController(browser, true);
 }
 
 void MoneyInputViewCon::_noPhoto(int position) {

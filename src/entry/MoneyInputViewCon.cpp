@@ -479,7 +479,8 @@ void MoneyInputViewCon::viewAppear() {
     } else if (addStr == "calcView") {
         inputMoneyModalView();
     } else if (addStr == "favoriteView" || addStr == "Divid" || addStr == "repeatView" ||
-               addStr == "help" || addStr == "viewWillDisappear") {
+               addStr == "help" || addStr == "viewWillDisappear" || addStr == "imagePicker" ||
+               addStr == "_photoViewer") {
         // Nothing reopens after these.
     } else if (modiType != Mode::Show && moneyInputBackType != Back::Favourite) {
         blankOpenView();

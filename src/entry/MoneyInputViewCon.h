@@ -212,10 +212,14 @@ class MoneyInputViewCon : public BaseViewController,
     void imagePickComplete(const Bitmap& image, const std::optional<std::string>& localIdentifier);
     // Flags the kept photo at the strip position as removed (stored at save).
     void removePhoto(int position);
-    // A thumbnail without its image: fetch the original again, or delete.
+    // A tapped thumbnail: the browser when it has its image; else fetch
+    // the original again, or delete.
     void photoViewer(int position);
+    // The full-screen browser on the kept photos, opened on `position`.
+    void _photoViewer(int position);
     void _noPhoto(int position);
     void photoImageViewFrame();
+    void loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button);
     // Kept (not removed) photos, in strip order.
     std::vector<AddPhoto*> keptPhotos();
     // Fills the form from the current pasted message and offers to add the

@@ -1,5 +1,6 @@
 #include "entry/PhotoViewButton.h"
 
+#include "app/base/AppServices.h"
 #include "controls/NSStringAwesome.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
@@ -110,8 +111,35 @@ void PhotoViewButton::loadPhotoImage(const std::function<void()>& completion) {
     if (auto bytes = dataPhotoWithFileName(addPhoto->photoFileName))
         addPhoto->thumNailImage = Bitmap::decode(*bytes);
     addPhoto->isNoPhoto = !addPhoto->thumNailImage;
-    layoutPhotoImage();
-    if (completion) completion();
+    if (addPhoto->thumNailImage || !CurrentUser::isLogin()) {
+        layoutPhotoImage();
+        if (completion) completion();
+        return;
+    }
+    downloadPhotoImage(completion);
+}
+
+void PhotoViewButton::downloadPhotoImage(const std::function<void()>& completion) {
+    showLoadingView();
+    const std::string name = addPhoto->photoFileName;
+    std::weak_ptr<PhotoViewButton> weak = std::static_pointer_cast<PhotoViewButton>(shared_from_this());
+    auto answered = [weak, name, completion](bool ok) {
+        auto s = weak.lock();
+        if (s) {
+            // The button may show another photo by now.
+            if (ok && s->addPhoto && s->addPhoto->photoFileName == name && !s->addPhoto->thumNailImage) {
+                if (auto bytes = dataPhotoWithFileName(name)) s->addPhoto->thumNailImage = Bitmap::decode(*bytes);
+                s->addPhoto->isNoPhoto = !s->addPhoto->thumNailImage;
+            }
+            s->layoutPhotoImage();
+            s->hideLoadingView();
+        }
+        if (completion) completion();
+    };
+    if (auto& download = AppServices::shared().downloadPhoto)
+        download(name, answered);
+    else
+        answered(false);
 }
 
 void PhotoViewButton::layoutPhotoImage() {

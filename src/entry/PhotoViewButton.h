@@ -34,7 +34,9 @@ class PhotoViewButton : public ui::Button {
     }
 
     // Reads addPhoto's file into its thumNailImage (when it has none yet) and
-    // shows it; `completion` always runs, also when there is nothing to load.
+    // shows it; a signed-in user's missing file is first fetched from the
+    // cloud (loading state meanwhile). `completion` always runs, also when
+    // there is nothing to load or the fetch failed.
     void loadPhotoImage(const std::function<void()>& completion);
     // The bytes of a stored photo file; nothing for an unsafe name or a
     // missing file.
@@ -54,6 +56,7 @@ class PhotoViewButton : public ui::Button {
     std::string className() const override { return "PhotoViewButton"; }
 
   private:
+    void downloadPhotoImage(const std::function<void()>& completion);
     std::function<void(PhotoViewButton&)> tabHandler_, longTouchHandler_;
     std::function<void(ui::Button&)> closeButtonHandler_;
     std::shared_ptr<ui::Label> lblNoPhoto_, lblNoPhotoSlash_;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "EntryTestKit.h"
+#include "entry/PhotoBrowserViewCon.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Render.h"
@@ -162,6 +163,10 @@ TEST_P(EntryGalleryTest, ListsAndPhotos) {
     entry()->closeOpenAction(mb::entry::Editor::AllClosed);
     entry()->scrollView->setContentOffset({0, 200});
     shoot("MoneyInputViewCon_Photos");
+    tap(text("photo_text") + " 2");
+    shoot("PhotoBrowserViewCon");
+    tap(text("close_text"));
+    mbtest::pump(0.5);
     tap(text("save_short_text"));
     mbtest::pump(1);
 

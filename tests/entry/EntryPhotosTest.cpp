@@ -5,8 +5,11 @@
 #include <fstream>
 
 #include "EntryTestKit.h"
+#include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
+#include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
+#include "foundation/SignInTestKit.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "storage/CategoryMO.h"
@@ -224,6 +227,121 @@ TEST_F(EntryPhotosTest, AStoredPhotoWhoseFileIsGoneShowsNoPhotoAndCanBeDeleted) 
     mbtest::pump(0.5);
     EXPECT_TRUE(livePhotos(*record).empty());
     EXPECT_TRUE(shown->arrayPhotoViewButton.empty());
+}
+
+TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithoutOpeningAField) {
+    newExpenseWithAmount();
+    const std::uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
+    for (int i = 0; i < 3; ++i) attach(pictureFile("v" + std::to_string(i) + ".jpg", colours[i]));
+    const auto fieldBefore = entry()->moneyInputButtonType;
+    auto shownEntry = entry();
+
+    tap("Photo 2");
+    mbtest::pump(0.5);
+    auto browser = std::dynamic_pointer_cast<PhotoBrowserViewCon>(shownEntry->presentedViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(find("2 / 3"));
+    EXPECT_EQ(browser->photoCount(), 3);
+    // A swipe to the left shows the third photo, one further stays there.
+    const double w = browser->view()->bounds().width();
+    ASSERT_GT(w, 0);
+    for (int swipe = 0; swipe < 2; ++swipe) {
+        auto& paging = *browser->pagingView();
+        paging.simulateDrag({paging.contentOffset().x + w * 0.6, 0}, {800, 0});
+        mbtest::pump(0.5);
+    }
+    EXPECT_TRUE(find("3 / 3"));
+    EXPECT_EQ(browser->currentIndex(), 2);
+    // A double tap zooms in, another one back; paging drops the zoom.
+    browser->toggleZoom();
+    EXPECT_TRUE(browser->isZoomed());
+    browser->toggleZoom();
+    EXPECT_FALSE(browser->isZoomed());
+
+    tap(text("close_text"));
+    mbtest::pump(1);
+    EXPECT_FALSE(shownEntry->presentedViewController());
+    EXPECT_EQ(shownEntry->moneyInputButtonType, fieldBefore);
+    EXPECT_TRUE(shownEntry->addStr.empty());
+    EXPECT_EQ(shownEntry->keptPhotos().size(), 3u);
+}
+
+// A signed-in user's stored photo whose file is not on this device is
+// fetched from the cloud: it shows when the fetch brings the file, the
+// no-photo state stays when it does not (or nothing can fetch).
+TEST_F(EntryPhotosTest, AMissingFileOfASignedInUserIsFetchedFromTheCloud) {
+    newExpenseWithAmount();
+    attach(pictureFile("cloud.jpg", 0x336699ff));
+    save();
+    auto record = liveRecords().front();
+    const std::string name = livePhotos(*record).front()->fileName();
+    const auto local = PathUtil::photoFolder() / name;
+    std::string bytes;
+    {
+        std::ifstream in(local, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(local);
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
+    const auto cloud = PathUtil::cloudPhotoDirectoryPath();
+    ASSERT_TRUE(cloud);
+
+    struct Case {
+        const char* name;
+        bool hookSet, brings;
+    };
+    for (const Case c : {Case{"brings the file", true, true}, Case{"fails", true, false},
+                         Case{"unset", false, false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(*cloud / name);
+        std::vector<std::string> asked;
+        AppServices::shared().downloadPhoto = nullptr;
+        if (c.hookSet)
+            AppServices::shared().downloadPhoto = [&, c](const std::string& file, std::function<void(bool)> done) {
+                asked.push_back(file);
+                if (c.brings) {
+                    std::filesystem::create_directories(*cloud);
+                    std::ofstream(*cloud / file, std::ios::binary) << bytes;
+                }
+                done(c.brings);
+            };
+        auto shown = show(record);
+        ASSERT_EQ(shown->arrayPhotoViewButton.size(), 1u);
+        shown->view()->layoutIfNeeded();
+        auto& button = *shown->arrayPhotoViewButton[0];
+        EXPECT_EQ(asked, c.hookSet ? std::vector<std::string>{name} : std::vector<std::string>{});
+        EXPECT_EQ(button.showsNoPhoto(), !c.brings);
+        EXPECT_EQ(static_cast<bool>(button.currentBackgroundImage()), c.brings);
+        // The tap views the fetched photo, or offers to delete the lost one.
+        tap("Photo 1");
+        mbtest::pump(0.5);
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<PhotoBrowserViewCon>(
+                      shown->presentedViewController())),
+                  c.brings);
+        EXPECT_EQ(find(text("photo_copy_original_file")), !c.brings);
+        back();
+        mbtest::pump(0.5);
+        back();
+        mbtest::pump(0.5);
+    }
+    AppServices::shared().downloadPhoto = nullptr;
+}
+
+TEST_F(EntryPhotosTest, AButtonWithoutAFileNameCompletesAtOnceAndFetchesNothing) {
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
+    int asked = 0;
+    AppServices::shared().downloadPhoto = [&](const std::string&, std::function<void(bool)> done) {
+        ++asked;
+        done(false);
+    };
+    auto button = std::make_shared<PhotoViewButton>();
+    button->initViews();
+    button->addPhoto = AddPhoto{};
+    int completed = 0;
+    button->loadPhotoImage([&] { ++completed; });
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(asked, 0);
+    AppServices::shared().downloadPhoto = nullptr;
 }
 
 }  // namespace

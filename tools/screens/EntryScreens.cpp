@@ -1,5 +1,9 @@
 // The entry screen and its panels, reached from the records tab's add button.
+#include <filesystem>
+#include <fstream>
+
 #include "ScreensGallery.h"
+#include "foundation/Bitmap.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 
@@ -19,6 +23,20 @@ void chooseACategory(GalleryDriver& d) {
     d.tap(category->Name());
     const auto subs = CommonData::getSubCategoryByParentId(category->uid(), false);
     if (!subs.empty()) d.tap(subs.front()->Name());
+}
+
+// A colour-ramp picture file to attach; its path.
+std::string receiptPicture() {
+    const auto path = std::filesystem::temp_directory_path() / "gallery-receipt.jpg";
+    std::vector<std::uint8_t> px(static_cast<size_t>(320) * 240 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<std::uint8_t>((i / 4) % 320);
+        px[i + 1] = static_cast<std::uint8_t>((i / 4) / 320);
+        px[i + 2] = 0x80;
+        px[i + 3] = 0xff;
+    }
+    std::ofstream(path, std::ios::binary) << *Bitmap::fromPixels(320, 240, px)->jpegData(0.9);
+    return path.string();
 }
 
 void keypad(GalleryDriver& d) {
@@ -52,6 +70,20 @@ void addEntryScreens(ScreensGallery& gallery) {
         d.run("tap @config_add_button");
         d.run("tap @camera");
         d.run("tap @gallery");
+    });
+    gallery.add("entry", "PhotoBrowserViewCon", [](GalleryDriver& d) {
+        const std::string picture = receiptPicture();
+        d.run("tap @config_add_button");
+        for (int i = 0; i < 2; ++i) {
+            d.run("tap @camera");
+            d.run("tap @gallery");
+            d.run("tap @photo_file_path");
+            d.type(picture);
+            d.run("tap @ok_text");
+            d.wait(0.5);
+        }
+        d.tap(d.text("photo_text") + " 2");
+        d.wait(0.5);
     });
     gallery.add("entry", "MyFavViewController", [](GalleryDriver& d) {
         d.run("tap @main_title_btn4");

@@ -47,6 +47,7 @@ const Hook kHooks[] = {
     MB_HOOK(syncDetal),
     MB_HOOK(syncAll),
     MB_HOOK(syncPhoto),
+    MB_HOOK(downloadPhoto),
     MB_HOOK(notUploadedDeltaFileUpload),
     MB_HOOK(noticeUpdate),
     MB_HOOK(configLogInBox),

@@ -98,6 +98,10 @@ struct AppServices {
     std::function<void(std::function<void(bool ok)>)> syncDetal;
     std::function<void()> syncAll;
     std::function<void()> syncPhoto;
+    // Fetches a stored photo's file from the book's cloud store into the
+    // cloud photo folder; `done` learns whether it came (on the main loop).
+    // Unset: nothing is fetched and `done` hears false at once.
+    std::function<void(const std::string& fileName, std::function<void(bool ok)> done)> downloadPhoto;
     std::function<void()> notUploadedDeltaFileUpload;
     std::function<void()> noticeUpdate;
     std::function<void()> configLogInBox;
