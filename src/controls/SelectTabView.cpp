@@ -2,6 +2,7 @@
 
 #include "controls/ControlLines.h"
 #include "controls/NSStringAwesome.h"
+#include "controls/TabButtons.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/ui/AppTheme.h"
@@ -67,25 +68,9 @@ std::vector<double> SelectTabView::tabWidths() const {
 }
 
 void SelectTabView::buildTabs() {
-    // Buttons are kept while their number stays, so a layout pass that builds
-    // the tabs again adds no views.
-    while (buttons_.size() > arrayNames_.size()) {
-        buttons_.back()->removeFromSuperview();
-        buttons_.pop_back();
-    }
-    while (buttons_.size() < arrayNames_.size()) {
-        auto tab = std::make_shared<ui::Button>();
-        tab->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
-        tab->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
-        tab->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        tab->titleLabel()->setMinimumScaleFactor(0.6);
-        tab->setTitleEdgeInsets({0, 4, 0, 4});
-        // The tabs are owned by this view, so `this` outlives their actions.
-        tab->addAction([this](ui::Control& sender) { tabTapped(sender); },
-                       ui::ControlEvents::TouchUpInside);
-        addSubview(tab);
-        buttons_.push_back(tab);
-    }
+    // The tabs are owned by this view, so `this` outlives their actions.
+    TabButtons::keepCount(*this, buttons_, arrayNames_.size(),
+                          [this](ui::Control& sender) { tabTapped(sender); });
     dots_.resize(arrayNames_.size(), false);
 
     ui::StackLayout::row().place(buttons_, tabWidths(), {0, 0, frame().width(), frame().height()});

@@ -1,6 +1,7 @@
 #include "records/TxTabView.h"
 
 #include "controls/ControlLines.h"
+#include "controls/TabButtons.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
@@ -51,25 +52,9 @@ std::string TxTabView::loadSelectTabData(const std::string& name) {
 
 void TxTabView::draw(const std::vector<std::string>& names) {
     arrayNames = names;
-    // Buttons are kept while their number stays, so that a layout pass adds
-    // no views.
-    while (arrayBtn_.size() > arrayNames.size()) {
-        arrayBtn_.back()->removeFromSuperview();
-        arrayBtn_.pop_back();
-    }
-    while (arrayBtn_.size() < arrayNames.size()) {
-        auto tab = std::make_shared<ui::Button>();
-        tab->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
-        tab->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
-        tab->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        tab->titleLabel()->setMinimumScaleFactor(0.6);
-        tab->setTitleEdgeInsets({0, 4, 0, 4});
-        // The buttons are owned by this view, so `this` outlives them.
-        tab->addAction([this](ui::Control& sender) { selectTab(sender); },
-                       ui::ControlEvents::TouchUpInside);
-        addSubview(tab);
-        arrayBtn_.push_back(tab);
-    }
+    // The buttons are owned by this view, so `this` outlives their actions.
+    TabButtons::keepCount(*this, arrayBtn_, arrayNames.size(),
+                          [this](ui::Control& sender) { selectTab(sender); });
     const double w = frame().width(), h = frame().height();
     const double n = static_cast<double>(arrayNames.size());
     std::vector<double> widths(arrayNames.size(), n > 0 ? w / n : 0);
