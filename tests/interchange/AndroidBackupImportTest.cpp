@@ -386,6 +386,47 @@ TEST_F(AndroidBackupRefusalTest, ATruncatedOrForeignFileLeavesTheBook) {
     EXPECT_GT(scalar("SELECT COUNT(*) FROM ZCATEGORY"), 3);
 }
 
+// The importer alone into an empty store: which tables a generation reads,
+// and the data version it leaves for the migrations.
+struct Generation {
+    int version;
+    const char* dataVersion;
+    int currencies, memos, tags, codes;
+};
+
+class AndroidGenerationTest : public InterchangeTest,
+                              public ::testing::WithParamInterface<Generation> {};
+
+TEST_P(AndroidGenerationTest, ReadsTheTablesOfItsVersion) {
+    const Generation g = GetParam();
+    AndroidBackup b(g.version);
+    b.withEveryTable()
+        .add("ZCATEGORY", {{"ID", 1LL}, {"NAME", "Food"}, {"uid", "C1"}})
+        .add("CURRENCY", {{"ID", 1LL}, {"ISO", "KRW"}, {"uid", "KRW"}})
+        .add("MEMO", {{"uid", "M1"}, {"title", "Note"}})
+        .add("TAG", {{"uid", "TG1"}, {"name", "travel"}})
+        .add("CODE_DATA", {{"uid", "CD1"}, {"code", "payee"}});
+    const fs::path file = PathUtil::documentTempDirectory() / "generation.db";
+    ASSERT_TRUE(b.write(file));
+    AndroidDBUtil importer;
+    EXPECT_EQ(importer.androidDBRecovery(file), g.version);
+    EXPECT_FALSE(importer.failed());
+    EXPECT_EQ(dataVersion(), g.dataVersion);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZCATEGORY"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZCURRENCY"), g.currencies);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZMEMO"), g.memos);
+    // From 18 on the built-in tags join only a book that brought none.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZTAG WHERE ZUID = 'TG1'"), g.tags);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZCODEDATA"), g.codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, AndroidGenerationTest,
+                         ::testing::Values(Generation{12, "1280", 0, 0, 0, 0},
+                                           Generation{14, "2190", 1, 0, 0, 0},
+                                           Generation{15, "2191", 1, 1, 0, 0},
+                                           Generation{18, "2192", 1, 1, 1, 0},
+                                           Generation{19, "2192", 1, 1, 1, 1}));
+
 TEST(AndroidDBUtilReaders, ReadEveryColumnThroughItsText) {
     auto db = store::Connection::open(":memory:", store::Connection::OpenMode::Create);
     ASSERT_TRUE(db);

@@ -134,7 +134,7 @@ bool AndroidBackup::write(const std::filesystem::path& file) const {
               exec(db, "BEGIN");
     for (const auto& [table, columns] : layout()) {
         if (!ok) break;
-        if (version_ < sinceVersion(table) ||
+        if ((!everyTable_ && version_ < sinceVersion(table)) ||
             std::find(without_.begin(), without_.end(), table) != without_.end())
             continue;
         std::string sql = "CREATE TABLE " + table + " (" + quoted(columns[0]) +

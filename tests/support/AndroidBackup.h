@@ -26,6 +26,11 @@ class AndroidBackup {
     AndroidBackup& add(const std::string& table, Row row);
     // Leaves the table out of the file (an old or a broken backup).
     AndroidBackup& without(const std::string& table);
+    // Writes every table the builder knows, whatever the version.
+    AndroidBackup& withEveryTable() {
+        everyTable_ = true;
+        return *this;
+    }
     // Writes the file anew; false (with a test failure) when it cannot.
     bool write(const std::filesystem::path& file) const;
 
@@ -38,6 +43,7 @@ class AndroidBackup {
     int version_;
     std::map<std::string, std::vector<Row>> rows_;
     std::vector<std::string> without_;
+    bool everyTable_ = false;
 };
 
 }  // namespace mbtest
