@@ -588,7 +588,8 @@ void AccAddViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main, co
     if (code == Picker::ReceivingAccount) chosen = std::dynamic_pointer_cast<Asset>(main);
     if (code == Picker::GroupAccount || code == Picker::GroupReceivingAccount)
         chosen = std::dynamic_pointer_cast<Asset>(sub);
-    if (!chosen) return;
+    // A card paid from itself would book its payments as transfers to itself.
+    if (!chosen || (asset && chosen->uid() == asset->uid())) return;
     const bool forAutoPay = isLinkedPickerForAutoPay;
     selectLinkedAccount(chosen);
     if (forAutoPay) {

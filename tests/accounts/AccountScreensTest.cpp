@@ -28,6 +28,7 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
+#include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "app/base/AppServices.h"
 #include "foundation/NSStringLocalized.h"
@@ -357,6 +358,9 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     // The target is reached: the mark right after the target's amount.
     EXPECT_FALSE(detail->cardUsageCheck->isHidden());
     EXPECT_NEAR(detail->cardUsageCheck->frame().minX(), detail->cardUsageLabels[1]->frame().maxX() + 5, 0.01);
+    std::filesystem::create_directories(MB_GALLERY_DIR);
+    EXPECT_TRUE(ui::renderToPng(*app->window(),
+                                std::filesystem::path(MB_GALLERY_DIR) / "AccountDetailView_CardUsageReached_ko.png", 1));
     card->setCard_usage_hurdle_amount(500);
     save();
     detail->reloadViewController();
@@ -387,6 +391,7 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     ASSERT_TRUE(detail->viewHelpCardUsageException);
     EXPECT_EQ(detail->txTableView->myTableView->tableHeaderView(), detail->viewHelpCardUsageException);
     const std::string desc = NSStringLocalized::localizedXml("tag_card_usage_exception_cancel_desc");
+    ASSERT_GT(desc.size(), 12u);
     EXPECT_NE(console->screen().find(desc.substr(0, 12)), std::string::npos) << console->screen();
     // Not over an ordinary account's list before a card's bar was made.
     nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
@@ -453,6 +458,51 @@ TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
     EXPECT_TRUE(top<AccountMainView>());
     EXPECT_EQ(asset("2")->NicName(), "Renamed");
     EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 2u);
+}
+
+TEST_F(AccountScreensTest, TheLinkedAccountIsChosenInTheAccountPanel) {
+    auto editor = openEditor(283, "3");
+    ASSERT_TRUE(editor->cardAccountId.empty());
+    // The automatic payment needs a linked account: the panel opens instead
+    // and the switch stays off.
+    editor->autoPaySwitch->setOn(true);
+    editor->autoPaySwitch->sendActionsForControlEvents(ui::ControlEvents::ValueChanged);
+    settle();
+    ASSERT_TRUE(editor->cateAccSelectView);
+    EXPECT_TRUE(editor->cateAccSelectView->isShowed);
+    EXPECT_EQ(editor->cateAccSelectView->superview(), editor->view());
+    EXPECT_FALSE(editor->autoPaySwitch->isOn());
+    EXPECT_EQ(asset("3")->isCardAutoPay(), 0);
+    EXPECT_EQ(editor->selectedBtnInt, AccAddViewCon::kPanelLinked);
+    EXPECT_DOUBLE_EQ(editor->scrollView->contentInset().bottom, 1000);
+    EXPECT_LE(editor->linkedBtn->frame().maxY() - editor->scrollView->contentOffset().y,
+              editor->cateAccSelectView->frame().minY()) << "the row stays above the panel";
+    // The card itself is not taken.
+    editor->doneCateAccSelect(mb::entry::Picker::ReceivingAccount, asset("3"), nullptr);
+    settle();
+    EXPECT_TRUE(editor->cardAccountId.empty());
+    EXPECT_TRUE(editor->cateAccSelectView->isShowed);
+    // Choosing the bank in the panel links it, turns the payment on and
+    // stores that at once.
+    run("tap Bank Accounts");
+    EXPECT_EQ(editor->cardAccountId, "2");
+    EXPECT_EQ(editor->linkedBtn->title(ui::ControlState::Normal).value_or(""), "Bank Accounts");
+    EXPECT_TRUE(editor->autoPaySwitch->isOn());
+    EXPECT_EQ(asset("3")->isCardAutoPay(), 1);
+    answer("OK");
+    EXPECT_FALSE(editor->cateAccSelectView->isShowed);
+    EXPECT_EQ(editor->selectedBtnInt, AccAddViewCon::kPanelNone);
+    EXPECT_DOUBLE_EQ(editor->scrollView->contentInset().bottom, 0);
+    // The row opens it again; its close button closes it, nothing chosen.
+    editor->linkedBtn->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    settle();
+    ASSERT_TRUE(editor->cateAccSelectView->isShowed);
+    editor->cateAccSelectView->hide(editor->cateAccSelectView->cancelBtn().get());
+    settle();
+    EXPECT_EQ(editor->selectedBtnInt, AccAddViewCon::kPanelNone);
+    EXPECT_EQ(editor->cardAccountId, "2");
+    run("tap Save");
+    EXPECT_EQ(asset("3")->cardAssetUid(), "2");
 }
 
 TEST_F(AccountScreensTest, ANameIsNeededAndAFailedSaveKeepsTheEditor) {
