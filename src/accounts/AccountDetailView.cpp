@@ -626,7 +626,7 @@ void AccountDetailView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
     if (!isMoveScrollDay) {
         const int tabs = 3;
         const int index = static_cast<int>(std::floor((offset - w / tabs) / w)) + 1;
-        if (index == tabIndex || index < 0 || index >= tabs) return;
+        if (index == tabIndex || index < 0 || index >= tabs) return view()->setNeedsLayout();
         tabIndex = index;
         selectTabView->selectTabByIndex(tabIndex);
         fnd::RunLoop::main().after(kSwipeReloadDelay, [weak] {
@@ -634,10 +634,13 @@ void AccountDetailView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
         });
         return;
     }
-    // However far the swipe went, one period.
+    // However far the swipe went, one period; where no period moves the
+    // lists' page is shown again.
     const int page = static_cast<int>(std::floor(std::floor(offset + w / 2) / w));
-    if (page == scrollPoint) return;
-    movePeriod(page < scrollPoint ? -1 : 1);
+    if (page != scrollPoint && tabIndex != kTabAnnual && account_)
+        movePeriod(page < scrollPoint ? -1 : 1);
+    else
+        view()->setNeedsLayout();
 }
 
 void AccountDetailView::didSelectPeriodViewCenter(PeriodView&) {
