@@ -791,12 +791,16 @@ TEST_F(AccountScreensTest, DetailSwipesSwitchTabsOrMovePeriodsByTheSetting) {
 
     // Tab mode: a swipe to the left shows the monthly tab, on its page.
     ASSERT_EQ(detail->tabIndex, 0);
-    EXPECT_TRUE(swipeTo(w * 0.6, 300));
+    run("swipe left");
+    mbtest::pump(0.5);
+    settle();
     EXPECT_EQ(detail->tabIndex, 1);
     EXPECT_EQ(detail->selectTabView->selectIndex(), 1);
     EXPECT_FALSE(detail->tableSubView->isHidden());
     EXPECT_DOUBLE_EQ(detail->tableSubView->frame().minX(), w);
-    EXPECT_TRUE(swipeTo(w * 0.4, -300));
+    run("swipe right");
+    mbtest::pump(0.5);
+    settle();
     EXPECT_EQ(detail->tabIndex, 0);
     EXPECT_EQ(detail->dayCalcInt, 20240301) << "switching tabs keeps the period";
 
@@ -806,7 +810,9 @@ TEST_F(AccountScreensTest, DetailSwipesSwitchTabsOrMovePeriodsByTheSetting) {
     detail->view()->setNeedsLayout();
     settle();
     EXPECT_DOUBLE_EQ(pager->contentOffset().x, w * AccountDetailView::kMiddlePage);
-    EXPECT_TRUE(swipeTo(w * (AccountDetailView::kMiddlePage - 0.6), -300));
+    run("swipe right");
+    mbtest::pump(0.5);
+    settle();
     EXPECT_EQ(detail->dayCalcInt, 20240201);
     EXPECT_EQ(detail->tabIndex, 0);
     EXPECT_EQ(detail->scrollPoint, AccountDetailView::kMiddlePage - 1);
