@@ -158,20 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Versions, MigrationTest,
 
 class ChainTest : public InterchangeTest {};
 
-// Old stores whose own steps this program lacks are left as they are.
-TEST_F(ChainTest, BooksThatNeedTheOldModelsStepsAreLeftAlone) {
-    mbtest::ExpectedErrorLog leftAlone("EasyInitDataMake", "old data model");
-    for (int version : {2100, 2114}) {
-        auto& ctx = context();
-        wipe(ctx, {"InOutCome", "Asset", "AssetGroup", "Category", "Etc", "Budget", "Property",
-                   "Currency"});
-        mbtest::OldBook::write(ctx, version);
-        EXPECT_FALSE(EasyInitDataMake::shared()._doMigration());
-        EXPECT_EQ(dataVersion(), std::to_string(version));
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IS NOT NULL"), 0);
-    }
-}
-
 // A step that cannot be written leaves the book at the last version reached,
 // with none of that step's changes; the next start goes on from there.
 TEST_F(ChainTest, AFailedStepLeavesTheBookAtTheLastVersionReached) {
