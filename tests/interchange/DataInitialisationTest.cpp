@@ -5,6 +5,7 @@
 #include <set>
 
 #include "InterchangeFixture.h"
+#include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
@@ -238,6 +239,49 @@ TEST_F(ChainTest, FixUpsRunOnceForBooksOfOldVersions) {
         const bool old = std::string(installed) == "2.5.0";
         EXPECT_EQ(Util::getUserDefaultStandard("migrationOrFixBefore2_7_40").isNull(), !old);
         EXPECT_EQ(Util::getUserDefaultStandard("fixCategoryStatus2_8_6").isNull(), !old);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The macro feed is refreshed at start-up only in Korean and only once per
+// program version; the headless updater is held for a second.
+TEST_F(ChainTest, MacroFeedRefreshRunsOncePerVersionInKorean) {
+    auto& init = EasyInitDataMake::shared();
+    int started = 0;
+    std::weak_ptr<void> held;
+    init.hooks().startMacroFeedUpdate = [&]() -> std::shared_ptr<void> {
+        ++started;
+        auto updater = std::make_shared<int>(0);
+        held = updater;
+        return updater;
+    };
+    const std::string current = Config::appShortVersion();
+    const struct {
+        const char* locale;
+        const char* lastVersion;  // nullptr: never updated
+        int starts;
+    } cases[] = {{"ko_KR", nullptr, 1}, {"ko_KR", "0.9", 1}, {"ko_KR", "", 0}, {"en_US", nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + (c.lastVersion ? c.lastVersion : "never"));
+        home.setDevice(mbtest::pinnedDevice(c.locale, "UTC"));
+        Config::initSelf();  // the language follows the device
+        const std::string last = c.lastVersion == nullptr        ? std::string()
+                                 : std::string(c.lastVersion).empty() ? current
+                                                                     : c.lastVersion;
+        if (c.lastVersion)
+            Util::setUserDefaultStandard(EasyInitDataMake::kLastUpdateMacroVersion, last);
+        else
+            Util::setUserDefaultStandard(EasyInitDataMake::kLastUpdateMacroVersion,
+                                         fnd::DefaultsValue());
+        started = 0;
+        init.autoUpdateMacro();
+        init.autoUpdateMacro();  // while one runs, no second
+        EXPECT_EQ(started, c.starts);
+        mbtest::pump(1.1);
+        EXPECT_TRUE(held.expired());
     }
 }
 
