@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     StoreStack& s = stack();
     store::Context& ctx = *s.managedObjectContext();
-    for (const char* table : kTables) s.myDB().exec(std::string("DELETE FROM ") + table);
+    for (const char* table : kTables) (void)s.myDB().exec(std::string("DELETE FROM ") + table);
     ctx.reset();
     const int version = 1 + ((data[0] << 8) | data[1]) % 2189;
     auto version_row = ctx.insertObject("Etc");
