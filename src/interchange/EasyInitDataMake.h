@@ -86,6 +86,8 @@ class EasyInitDataMake {
 
     // ---- versions and migrations
     // The start-up check (afterRestore false) and the one after a restore.
+    // A migration that stops hands back to the start routine (after a
+    // restore with the restore-failed notice) instead of the closing step.
     void versionCheckForMigration(bool afterRestore);
     void startMigration();
     // The chain from the stored data version to the current one; each step
@@ -129,4 +131,5 @@ class EasyInitDataMake {
     std::string tempRestoreFilePath_;
     int emojiMemoAddButtonRabRandom_ = 0;
     std::shared_ptr<void> macroFeedUpdater_;
+    bool migrationAfterRestore_ = false;
 };

@@ -7,6 +7,7 @@
 #include "InterchangeFixture.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/LocalizableXmlUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/store/Context.h"
@@ -179,6 +180,43 @@ TEST_F(ChainTest, AFailedStepLeavesTheBookAtTheLastVersionReached) {
     EXPECT_EQ(dataVersion(), "2194");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZMEMO"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IS NULL"), 0);
+}
+
+// A migration that stops is not announced as done: no closing step (which
+// would upload the store for a signed-in user), back to the start routine,
+// and after a restore the restore-failed notice.
+TEST_F(ChainTest, AStoppedMigrationIsNeverAnnouncedAsReady) {
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
+    for (bool afterRestore : {false, true}) {
+        SCOPED_TRACE(afterRestore);
+        std::vector<std::string> calls;
+        auto& hooks = EasyInitDataMake::shared().hooks();
+        hooks.showLoading = [&] { calls.push_back("show"); };
+        hooks.hideLoading = [&] { calls.push_back("hide"); };
+        hooks.startApp = [&] { calls.push_back("startApp"); };
+        hooks.restoreCompletePopup = [&] { calls.push_back("closing"); };
+        hooks.confirm = [&](const std::string& message, const std::string&, const std::string&,
+                            std::function<void(int)>) { calls.push_back(message); };
+        auto& ctx = context();
+        wipe(ctx, {"InOutCome", "Asset", "AssetGroup", "Category", "Etc", "Budget", "Property",
+                   "Currency", "Memo"});
+        mbtest::OldBook::write(ctx, 2192);
+        ASSERT_TRUE(stack.myDB().exec("CREATE TRIGGER refuse BEFORE UPDATE ON ZETC "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        {
+            mbtest::ExpectedErrorLog saveFailed("store", "refused");
+            mbtest::ExpectedErrorLog notWritten("MigrationTransaction", "refused");
+            mbtest::ExpectedErrorLog stopped("EasyInitDataMake", "stopped");
+            EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
+            mbtest::pump(1);
+        }
+        std::vector<std::string> expected = {"show", "hide"};
+        if (afterRestore) expected.push_back("The file could not be restored.");
+        expected.push_back("startApp");
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(dataVersion(), "2192");
+        ASSERT_TRUE(stack.myDB().exec("DROP TRIGGER refuse"));
+    }
 }
 
 // At start-up an older book is copied aside, migrated behind the overlay
