@@ -126,7 +126,8 @@ void MigrationForPro::migration2190() {
     if (auto& publish = mb::CurrencyCacheSeam::shared().setListCurrencyAll) publish(all);
     timed("migrationInOutComeCurrency",
           [&] { InOutComeRepository().migrationInOutComeCurrency(all); });
-    timed("migrationRepeatCurrency", [] { RepeatTransactionRepository().migrationRepeatCurrency(); });
+    timed("migrationRepeatCurrency",
+          [] { RepeatTransactionRepository().migrationRepeatCurrency(); });
     timed("budgetRepository migrationBudget", [] {
         if (!BudgetRepository().migrationBudget())
             fnd::Log::error(kTag, "migrationBudget: the old budgets were not converted");
@@ -160,11 +161,10 @@ void MigrationForPro::before2114DataMigration() {
 void MigrationForPro::farFutureCleanUp() {
     const fnd::Date limit = DateHelper::addMonth(fnd::Date::now(), kFarFutureMonths);
     // An old record without cardDivideMonth is no template either.
-    const Predicate candidates =
-        (Predicate::notEqual("isDel", 1) || Predicate::isNull("isDel")) &&
-        (Predicate::notEqual("cardDivideMonth", kRepeatTemplate) ||
-         Predicate::isNull("cardDivideMonth")) &&
-        Predicate::compare("Date", Predicate::Op::GreaterEqual, limit);
+    const Predicate candidates = (Predicate::notEqual("isDel", 1) || Predicate::isNull("isDel")) &&
+                                 (Predicate::notEqual("cardDivideMonth", kRepeatTemplate) ||
+                                  Predicate::isNull("cardDivideMonth")) &&
+                                 Predicate::compare("Date", Predicate::Op::GreaterEqual, limit);
     store::Context* ctx = getContext();
     if (!ctx) return;
     for (const auto& record :
@@ -213,10 +213,9 @@ void MigrationForPro::repairRecords() {
             // A record filed under a sub-category moves to its main category
             // and keeps the sub-category in zData2.
             const CategoryPtr current = categoryWithId(record->Category_ID());
-            const CategoryPtr parent =
-                current && current->Status() == kSubCategoryStatus
-                    ? categoryWithId(fnd::text::intValue(current->zData()))
-                    : nullptr;
+            const CategoryPtr parent = current && current->Status() == kSubCategoryStatus
+                                           ? categoryWithId(fnd::text::intValue(current->zData()))
+                                           : nullptr;
             if (parent) {
                 const int former = record->Category_ID();
                 record->setCategory_ID(parent->aId());
@@ -281,8 +280,8 @@ void MigrationForPro::legacyBudgetRows() {
             const auto parts = fnd::text::componentsSeparatedBy(
                 fnd::text::replaceOccurrences(period, kBudgetPrefix, ""), ".");
             if (parts.size() != 2) continue;
-            month = std::to_string(fnd::text::intValue(parts[0]) * 100 +
-                                   fnd::text::intValue(parts[1]));
+            month =
+                std::to_string(fnd::text::intValue(parts[0]) * 100 + fnd::text::intValue(parts[1]));
         }
         auto budget = ctx->insertObject(Budget::kEntityName);
         if (!budget) return;

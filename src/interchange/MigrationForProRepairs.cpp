@@ -39,14 +39,18 @@ constexpr const char* kDeletedAccountKey = "Deleted Account";
 constexpr const char* kDeletedGroupKey = "Deleted Account Type";
 // Old versions wrote the settlement and payment days with a word around
 // the number.
-constexpr const char* kDayWords[] = {"일", "日", "Every ", "Chaque ", "Todo ", "Каждый ", "Cada ",
-                                     "Jeder "};
+constexpr const char* kDayWords[] = {"일",    "日",      "Every ", "Chaque ",
+                                     "Todo ", "Каждый ", "Cada ",  "Jeder "};
 // Separators old versions left in amount texts.
 constexpr const char* kAmountSeparators[] = {",", ".", "\u00A0", "\u066C", "'"};
 
-bool isTransfer(int kind) { return kind == 3 || kind == 4; }
+bool isTransfer(int kind) {
+    return kind == 3 || kind == 4;
+}
 
-std::int64_t nowMillis() { return DateHelper::timeIntervalMillisecondNow(); }
+std::int64_t nowMillis() {
+    return DateHelper::timeIntervalMillisecondNow();
+}
 
 // The text before the first "|", when there is one.
 std::optional<std::string> beforeBar(const std::string& text) {
@@ -111,17 +115,17 @@ void MigrationForPro::repeatDataMigration() {
     const double now = fnd::Date::now().timeIntervalSince1970();
     const auto rows = fetchEntities<Etc>(store::FetchRequest(
         Etc::kEntityName, Predicate::parse("DataType == %d", {T::legacy_repeat})));
-    fnd::Log::info(kTag, fnd::format("repeatDataMigration objsRepeat:%ld",
-                                     static_cast<long>(rows.size())));
+    fnd::Log::info(
+        kTag, fnd::format("repeatDataMigration objsRepeat:%ld", static_cast<long>(rows.size())));
     for (const auto& rule : rows) {
         const fnd::Date today = fnd::Date::now();
-        fnd::Date next = DateHelper::makeDateByInt(DateHelper::year(today), DateHelper::month(today),
-                                                   DateHelper::day(today));
+        fnd::Date next = DateHelper::makeDateByInt(
+            DateHelper::year(today), DateHelper::month(today), DateHelper::day(today));
         const auto ymd = fnd::text::componentsSeparatedBy(rule->zData1(), "-");
         if (ymd.size() == 3)
-            next = DateHelper::makeDateByInt(fnd::text::intValue(ymd[0]),
-                                             fnd::text::intValue(ymd[1]),
-                                             fnd::text::intValue(ymd[2]));
+            next =
+                DateHelper::makeDateByInt(fnd::text::intValue(ymd[0]), fnd::text::intValue(ymd[1]),
+                                          fnd::text::intValue(ymd[2]));
         const auto templates = fetchEntities<InOutCome>(store::FetchRequest(
             InOutCome::kEntityName, Predicate::parse("cardDivideMonth == %@ && aId == %@",
                                                      {kRepeatTemplate, rule->Data()})));
@@ -169,8 +173,7 @@ void MigrationForPro::repeatDataDelete() {
     if (!ctx) return;
     const auto templates = fetchEntities<InOutCome>(store::FetchRequest(
         InOutCome::kEntityName, Predicate::equal("cardDivideMonth", kRepeatTemplate)));
-    fnd::Log::info(kTag,
-                   fnd::format("repeatDataDelete %ld", static_cast<long>(templates.size())));
+    fnd::Log::info(kTag, fnd::format("repeatDataDelete %ld", static_cast<long>(templates.size())));
     for (const auto& t : templates) {
         ctx->deleteObject(t);
         saveLogged("repeatDataDelete");
@@ -182,8 +185,7 @@ void MigrationForPro::favoriteMigration() {
     if (!ctx) return;
     const auto marked = fetchEntities<InOutCome>(store::FetchRequest(
         InOutCome::kEntityName, Predicate::parse("zData1 != 0 && zData1 != null")));
-    fnd::Log::info(kTag,
-                   fnd::format("favoriteMigration %ld", static_cast<long>(marked.size())));
+    fnd::Log::info(kTag, fnd::format("favoriteMigration %ld", static_cast<long>(marked.size())));
     FavRepository favourites;
     const std::string country = mb::CurrencySettings::shared().countryMoney;
     for (const auto& t : marked) {
@@ -232,7 +234,8 @@ void MigrationForPro::moveDataMigration() {
     // The one leg of the other direction that matches, or nullptr.
     auto onlyPartner = [&](const InOutCome& leg) -> std::shared_ptr<InOutCome> {
         const std::string other = leg.Do_Type() == "3" ? "4" : "3";
-        const auto [first, last] = legs.equal_range(keyOf(other, leg, leg.Asset_ID(), leg.Category_ID()));
+        const auto [first, last] =
+            legs.equal_range(keyOf(other, leg, leg.Asset_ID(), leg.Category_ID()));
         if (first == last || std::next(first) != last) return nullptr;
         return first->second;
     };
@@ -354,9 +357,9 @@ void MigrationForPro::recoveryDeletedAccGroup() {
             if (text != day.asText()) a->setValue(key, text);
         }
     }
-    fnd::Log::info(kTag, fnd::format("recoveryDeletedAccGroup %ld %ld",
-                                     static_cast<long>(live.size()),
-                                     static_cast<long>(assetGroupDic_.size())));
+    fnd::Log::info(kTag,
+                   fnd::format("recoveryDeletedAccGroup %ld %ld", static_cast<long>(live.size()),
+                               static_cast<long>(assetGroupDic_.size())));
     saveLogged("recoveryDeletedAccGroup");
 }
 
@@ -414,8 +417,8 @@ void MigrationForPro::accountGroupZeroProblem() {
 }
 
 void MigrationForPro::budgetMigration() {
-    for (const auto& b : fetchEntities<Budget>(store::FetchRequest(
-             Budget::kEntityName, Predicate::parse("aId = 0 || aId = nil"))))
+    for (const auto& b : fetchEntities<Budget>(
+             store::FetchRequest(Budget::kEntityName, Predicate::parse("aId = 0 || aId = nil"))))
         b->setAId(nextAvailble("aId", Budget::kEntityName));
     saveLogged("budgetMigration");
 }

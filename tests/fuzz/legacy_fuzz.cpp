@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr const char* kTables[] = {"ZINOUTCOME", "ZASSET",      "ZASSETGROUP",
-                                   "ZCATEGORY",  "ZETC",        "ZBUDGET",
-                                   "ZBUDGETAMOUNT", "ZCURRENCY", "ZPROPERTY",
-                                   "ZMEMO",      "ZREPEATTRANSACTION", "ZFAVTRANSACTION"};
+constexpr const char* kTables[] = {
+    "ZINOUTCOME", "ZASSET",  "ZASSETGROUP",        "ZCATEGORY",
+    "ZETC",       "ZBUDGET", "ZBUDGETAMOUNT",      "ZCURRENCY",
+    "ZPROPERTY",  "ZMEMO",   "ZREPEATTRANSACTION", "ZFAVTRANSACTION"};
 
 StoreStack& stack() {
     static StoreStack* instance = [] {
@@ -66,8 +66,8 @@ void addRow(store::Context& ctx, const std::string& line) {
             text(o, "cardDivideMonth", f[10]);
             text(o, "Asset_Name", f[11]);
             if (!f[12].empty())
-                o->setValue("Date", fnd::Date::fromReferenceSeconds(
-                                        86400.0 * fnd::text::intValue(f[12])));
+                o->setValue("Date",
+                            fnd::Date::fromReferenceSeconds(86400.0 * fnd::text::intValue(f[12])));
             break;
         }
         case 'a': {
@@ -140,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ctx.save()) return 0;
     CommonData::ReloadTheData();
     const bool done = EasyInitDataMake::shared()._doMigration();
-    store::Statement st = s.myDB().prepare(
-        "SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273 ORDER BY Z_PK DESC LIMIT 1");
+    store::Statement st =
+        s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273 ORDER BY Z_PK DESC LIMIT 1");
     const std::string reached = st.next() ? st.columnText(0) : std::string();
     mbfuzz::require(done ? reached == "2194" : fnd::text::intValue(reached) <= 2194);
     return 0;

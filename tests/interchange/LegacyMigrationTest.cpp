@@ -37,15 +37,16 @@ class LegacyTest : public InterchangeTest {
         while (st.next()) {
             std::string row;
             for (int i = 0; i < st.columnCount(); ++i)
-                row += (i ? "|" : "") + (st.columnIsNull(i) ? std::string("null") : st.columnText(i));
+                row +=
+                    (i ? "|" : "") + (st.columnIsNull(i) ? std::string("null") : st.columnText(i));
             out.push_back(row);
         }
         EXPECT_TRUE(st.ok()) << sql << ": " << st.error().message;
         return out;
     }
     std::string recordText(int aId, const char* column) {
-        return text("SELECT " + std::string(column) + " FROM ZINOUTCOME WHERE ZAID = " +
-                    std::to_string(aId));
+        return text("SELECT " + std::string(column) +
+                    " FROM ZINOUTCOME WHERE ZAID = " + std::to_string(aId));
     }
     // Runs the repairs of data older than 2112 as a store of that version.
     void repairs(int version) {
@@ -125,11 +126,11 @@ TEST_F(LegacyTest, RecordsReachTheirMainCategoryWithTheSubCategoryBeside) {
         const char* zData2;
         const char* expected;  // Category_ID|Category_Name|zData2
     } cases[] = {
-        {2, "0", "1|Old|2"},        // under the sub-category itself
-        {1, "2", "1|Old|2"},        // the usual form stays
-        {1, "3", "3|Fun|3"},        // zData2 naming a main category
-        {3, "2", "1|Lunch|2"},      // a sub-category of another main category
-        {1, "77", "1|Old|77"},      // a sub-category that is gone
+        {2, "0", "1|Old|2"},    // under the sub-category itself
+        {1, "2", "1|Old|2"},    // the usual form stays
+        {1, "3", "3|Fun|3"},    // zData2 naming a main category
+        {3, "2", "1|Lunch|2"},  // a sub-category of another main category
+        {1, "77", "1|Old|77"},  // a sub-category that is gone
     };
     int aId = 0;
     for (const Case& c : cases) {
@@ -140,9 +141,10 @@ TEST_F(LegacyTest, RecordsReachTheirMainCategoryWithTheSubCategoryBeside) {
     book.save();
     MigrationForPro().startMigrationForPro(2101);
     for (int i = 0; i < aId; ++i)
-        EXPECT_EQ(rows("SELECT ZCATEGORY_ID, ZCATEGORY_NAME, ZZDATA2 FROM ZINOUTCOME WHERE ZAID = " +
-                       std::to_string(i + 1)),
-                  std::vector<std::string>{cases[i].expected})
+        EXPECT_EQ(
+            rows("SELECT ZCATEGORY_ID, ZCATEGORY_NAME, ZZDATA2 FROM ZINOUTCOME WHERE ZAID = " +
+                 std::to_string(i + 1)),
+            std::vector<std::string>{cases[i].expected})
             << "case " << i;
 }
 
@@ -199,8 +201,9 @@ TEST_F(LegacyTest, TheCardSettingIsResetOnlyBetween2001And2101) {
         book.save();
         mb::DelegateSettings::shared().cardCashbookStr = "1";
         MigrationForPro().startMigrationForPro(version);
-        EXPECT_EQ(rows("SELECT ZDATA FROM ZETC WHERE ZDATATYPE IN (-30009, 11111111) ORDER BY Z_PK"),
-                  (std::vector<std::string>{"1", version == 2050 ? "0" : "1"}));
+        EXPECT_EQ(
+            rows("SELECT ZDATA FROM ZETC WHERE ZDATATYPE IN (-30009, 11111111) ORDER BY Z_PK"),
+            (std::vector<std::string>{"1", version == 2050 ? "0" : "1"}));
     }
 }
 
@@ -244,12 +247,11 @@ TEST_F(LegacyTest, TemplatesBecomeRecurringRules) {
     old.repeatDataMigration();
     old.repeatDataDelete();
 
-    EXPECT_EQ(
-        rows("SELECT ZREPEATTYPE, ZDOTYPE, ZACCOUNT_ID, ZTO_ACCOUNT_ID, ZCATEGORY_ID, "
-             "ZSUBCATEGORY_ID, ZCURRENCY_SUB, ZAMOUNT_SUB, ZAMOUNTSUB, ZPAYEE, ZMEMO, ZMARK, "
-             "ZISDEL, ZAID FROM ZREPEATTRANSACTION ORDER BY ZREPEATTYPE"),
-        (std::vector<std::string>{"1|1|1|null|1|2|US$|123450|123450.0|Gym|card|1|0|9",
-                                  "5|4|5|2|null|null|₩|5000|5000.0|Savings|null|null|0|9"}));
+    EXPECT_EQ(rows("SELECT ZREPEATTYPE, ZDOTYPE, ZACCOUNT_ID, ZTO_ACCOUNT_ID, ZCATEGORY_ID, "
+                   "ZSUBCATEGORY_ID, ZCURRENCY_SUB, ZAMOUNT_SUB, ZAMOUNTSUB, ZPAYEE, ZMEMO, ZMARK, "
+                   "ZISDEL, ZAID FROM ZREPEATTRANSACTION ORDER BY ZREPEATTYPE"),
+              (std::vector<std::string>{"1|1|1|null|1|2|US$|123450|123450.0|Gym|card|1|0|9",
+                                        "5|4|5|2|null|null|₩|5000|5000.0|Savings|null|null|0|9"}));
     EXPECT_EQ(rows("SELECT ZNEXTDATE FROM ZREPEATTRANSACTION ORDER BY ZREPEATTYPE"),
               (std::vector<std::string>{std::to_string(midnightMillis(2013, 5, 9)),
                                         std::to_string(midnightMillis(2024, 1, 1))}));
@@ -318,10 +320,9 @@ TEST_F(LegacyTest, RowsThatRecordsStillNameAreRecreatedAsDeleted) {
     MigrationForPro().recoveryDeletedAccCate();
     EXPECT_EQ(rows("SELECT ZAID, ZNAME, ZSTATUS, ZDOTYPE, ZZDATA, ZORDER, ZISDEL, ZUID FROM "
                    "ZCATEGORY WHERE ZAID <> 1 ORDER BY ZAID"),
-              (std::vector<std::string>{"9|Travel|0|1|null|1000|1|null",
-                                        "10|Hotel|2|1|9|1000|1|null",
-                                        "11|Bonus|0|0|null|1000|1|null",
-                                        "12|Deleted Category|0|1|null|1000|1|null"}));
+              (std::vector<std::string>{
+                  "9|Travel|0|1|null|1000|1|null", "10|Hotel|2|1|9|1000|1|null",
+                  "11|Bonus|0|0|null|1000|1|null", "12|Deleted Category|0|1|null|1000|1|null"}));
     EXPECT_EQ(rows("SELECT ZAID, ZNICNAME, ZGROUP_ID, ZORDER, ZCARD_ACCOUNT_NAME, ZZDATA, ZUID "
                    "FROM ZASSET WHERE ZAID <> 1 ORDER BY ZAID"),
               (std::vector<std::string>{"6|Deleted Account|null|1000|US$|2|null",
@@ -401,9 +402,8 @@ TEST_F(LegacyTest, TheRepairsFollowTheStoredVersion) {
         int version;
         bool rulesAndFavourites;
         bool repairs;
-    } cases[] = {{1200, true, true},  {1280, false, true}, {1800, false, true},
-                 {2000, false, true}, {2050, true, true},  {2111, true, true},
-                 {2112, false, false}};
+    } cases[] = {{1200, true, true}, {1280, false, true}, {1800, false, true}, {2000, false, true},
+                 {2050, true, true}, {2111, true, true},  {2112, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         for (const char* table : {"ZINOUTCOME", "ZETC", "ZREPEATTRANSACTION", "ZFAVTRANSACTION",
@@ -432,10 +432,9 @@ class LegacyChainTest : public LegacyTest, public ::testing::WithParamInterface<
   protected:
     std::string snapshot() {
         std::string out;
-        for (const char* table :
-             {"ZINOUTCOME", "ZASSET", "ZASSETGROUP", "ZCATEGORY", "ZCURRENCY", "ZBUDGET",
-              "ZBUDGETAMOUNT", "ZMEMO", "ZETC", "ZREPEATTRANSACTION", "ZFAVTRANSACTION",
-              "ZPROPERTY"})
+        for (const char* table : {"ZINOUTCOME", "ZASSET", "ZASSETGROUP", "ZCATEGORY", "ZCURRENCY",
+                                  "ZBUDGET", "ZBUDGETAMOUNT", "ZMEMO", "ZETC", "ZREPEATTRANSACTION",
+                                  "ZFAVTRANSACTION", "ZPROPERTY"})
             for (const auto& row : rows(std::string("SELECT * FROM ") + table + " ORDER BY Z_PK"))
                 out += row + "\n";
         return out;
@@ -464,9 +463,10 @@ TEST_P(LegacyChainTest, OldBooksReachTheCurrentVersionWhole) {
               0);
     const bool oldest = version <= 2101;
     // The lunch sits in its sub-category; its time left the payee.
-    EXPECT_EQ(rows("SELECT ZCATEGORYUID, ZCONTENT, ZCARDTIMESTAMPSTR, ZAMOUNT FROM ZINOUTCOME "
-                   "WHERE ZAID = 1"),
-              std::vector<std::string>{oldest ? "2|Coffee|09:30|12.5" : "2|09:30 Coffee|null|12.5"});
+    EXPECT_EQ(
+        rows("SELECT ZCATEGORYUID, ZCONTENT, ZCARDTIMESTAMPSTR, ZAMOUNT FROM ZINOUTCOME "
+             "WHERE ZAID = 1"),
+        std::vector<std::string>{oldest ? "2|Coffee|09:30|12.5" : "2|09:30 Coffee|null|12.5"});
     // The transfer's legs are one pair again, each naming the other account.
     EXPECT_EQ(rows("SELECT ZASSETUID, ZTOASSETUID, ZAMOUNT FROM ZINOUTCOME WHERE ZAID IN (3, 4) "
                    "ORDER BY ZAID"),
@@ -514,10 +514,11 @@ class LegacyDriverTest : public LegacyTest {};
 TEST_F(LegacyDriverTest, BooksFrom2112OnMigrateWithTheDateRepairAt2114) {
     for (int version : {2114, 2150}) {
         SCOPED_TRACE(version);
-        ASSERT_TRUE(stack.myDB().exec("DELETE FROM ZINOUTCOME; DELETE FROM ZETC; DELETE FROM "
-                                      "ZASSET; DELETE FROM ZASSETGROUP; DELETE FROM ZCATEGORY; "
-                                      "DELETE FROM ZCURRENCY; DELETE FROM ZBUDGET; DELETE FROM "
-                                      "ZBUDGETAMOUNT; DELETE FROM ZPROPERTY; DELETE FROM ZMEMO"));
+        ASSERT_TRUE(
+            stack.myDB().exec("DELETE FROM ZINOUTCOME; DELETE FROM ZETC; DELETE FROM "
+                              "ZASSET; DELETE FROM ZASSETGROUP; DELETE FROM ZCATEGORY; "
+                              "DELETE FROM ZCURRENCY; DELETE FROM ZBUDGET; DELETE FROM "
+                              "ZBUDGETAMOUNT; DELETE FROM ZPROPERTY; DELETE FROM ZMEMO"));
         context().reset();
         mbtest::OldBook::write(context(), version);
         book.record(3, "1", 1, 1, "100", 0, "Undated");
@@ -534,8 +535,9 @@ TEST_F(LegacyDriverTest, BooksFrom2112OnMigrateWithTheDateRepairAt2114) {
 // version; the next start converts it.
 TEST_F(LegacyDriverTest, AFailedConversionLeavesTheOldBookUntouched) {
     mbtest::LegacyBook::write(context(), 2050);
-    ASSERT_TRUE(stack.myDB().exec("CREATE TRIGGER refuse BEFORE INSERT ON ZREPEATTRANSACTION "
-                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(
+        stack.myDB().exec("CREATE TRIGGER refuse BEFORE INSERT ON ZREPEATTRANSACTION "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto all = [&] {
         std::string out;
         for (const char* table : {"ZINOUTCOME", "ZASSET", "ZASSETGROUP", "ZCATEGORY", "ZETC",

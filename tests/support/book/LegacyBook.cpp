@@ -72,9 +72,8 @@ store::ObjectPtr LegacyBook::category(int aId, const std::string& name, int doTy
     return o;
 }
 
-store::ObjectPtr LegacyBook::record(int aId, const std::string& kind, int assetId,
-                                    int categoryId, const std::string& money, int day,
-                                    const std::string& content) {
+store::ObjectPtr LegacyBook::record(int aId, const std::string& kind, int assetId, int categoryId,
+                                    const std::string& money, int day, const std::string& content) {
     auto o = insert("InOutCome");
     o->setValue("aId", aId);
     o->setValue("Do_Type", kind);
@@ -83,7 +82,8 @@ store::ObjectPtr LegacyBook::record(int aId, const std::string& kind, int assetI
     o->setValue("Money", money);
     o->setValue("Asset_Name", std::string("US$|0"));
     if (!content.empty()) o->setValue("Content", content);
-    if (day != 0) o->setValue("Date", fnd::Date::from1970Seconds(kJanuary2024 + (day - 1) * 86400.0));
+    if (day != 0)
+        o->setValue("Date", fnd::Date::from1970Seconds(kJanuary2024 + (day - 1) * 86400.0));
     o->setValue("isDel", 0);
     return o;
 }
