@@ -117,6 +117,14 @@ void MigrationForPro::repeatDataMigration() {
         Etc::kEntityName, Predicate::parse("DataType == %d", {T::legacy_repeat})));
     fnd::Log::info(
         kTag, fnd::format("repeatDataMigration objsRepeat:%ld", static_cast<long>(rows.size())));
+    // The templates by id, read once: a fetch per rule would read every
+    // record each time.
+    std::map<int, std::vector<std::shared_ptr<InOutCome>>> templatesById;
+    for (const auto& t : fetchEntities<InOutCome>(store::FetchRequest(
+             InOutCome::kEntityName, Predicate::equal("cardDivideMonth", kRepeatTemplate))))
+        if (!t->value(InOutCome::Key::aId).isNull()) templatesById[t->aId()].push_back(t);
+    // Rules take no record ids, so the next free one stays the same.
+    const std::int64_t nextRecordId = nextAvailble("aId", InOutCome::kEntityName);
     for (const auto& rule : rows) {
         const fnd::Date today = fnd::Date::now();
         fnd::Date next = DateHelper::makeDateByInt(
@@ -126,9 +134,10 @@ void MigrationForPro::repeatDataMigration() {
             next =
                 DateHelper::makeDateByInt(fnd::text::intValue(ymd[0]), fnd::text::intValue(ymd[1]),
                                           fnd::text::intValue(ymd[2]));
-        const auto templates = fetchEntities<InOutCome>(store::FetchRequest(
-            InOutCome::kEntityName, Predicate::parse("cardDivideMonth == %@ && aId == %@",
-                                                     {kRepeatTemplate, rule->Data()})));
+        const std::string data = fnd::text::trimWhitespace(rule->Data());
+        const bool numeric = !data.empty() && std::to_string(fnd::text::intValue(data)) == data;
+        auto& templates = templatesById[numeric ? fnd::text::intValue(data) : 0];
+        if (!numeric) continue;
         if (templates.size() > 1)
             fnd::Log::info(kTag, fnd::format("Problem objsRepeatInEx %ld",
                                              static_cast<long>(templates.size())));
@@ -142,7 +151,7 @@ void MigrationForPro::repeatDataMigration() {
         auto r = ctx->insertObject(RepeatTransaction::kEntityName, getUUid());
         if (!r) return;
         r->setValue("repeatType", fnd::text::intValue(rule->zData2()));
-        r->setValue("aId", nextAvailble("aId", InOutCome::kEntityName));
+        r->setValue("aId", nextRecordId);
         r->setValue("useTime", static_cast<std::int64_t>(now));
         r->setValue("nextDate", DateHelper::timeIntervalMillisecond(next));
         const bool named = !t.value(InOutCome::Key::Asset_Name).isNull();
@@ -163,6 +172,7 @@ void MigrationForPro::repeatDataMigration() {
         r->setValue("isDel", 0);
         r->setValue("utime", nowMillis());
         ctx->deleteObject(templates.front());
+        templates.erase(templates.begin());
         ctx->deleteObject(rule);
         saveLogged("repeatDataMigration");
     }
