@@ -135,9 +135,12 @@ void MigrationForPro::repeatDataMigration() {
                 DateHelper::makeDateByInt(fnd::text::intValue(ymd[0]), fnd::text::intValue(ymd[1]),
                                           fnd::text::intValue(ymd[2]));
         const std::string data = fnd::text::trimWhitespace(rule->Data());
-        const bool numeric = !data.empty() && std::to_string(fnd::text::intValue(data)) == data;
-        auto& templates = templatesById[numeric ? fnd::text::intValue(data) : 0];
-        if (!numeric) continue;
+        // A rule names its template by the number in Data; anything else
+        // names none and the rule row stays.
+        if (data.empty() || std::to_string(fnd::text::intValue(data)) != data) continue;
+        auto found = templatesById.find(fnd::text::intValue(data));
+        if (found == templatesById.end()) continue;
+        auto& templates = found->second;
         if (templates.size() > 1)
             fnd::Log::info(kTag, fnd::format("Problem objsRepeatInEx %ld",
                                              static_cast<long>(templates.size())));
