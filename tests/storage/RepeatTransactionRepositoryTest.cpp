@@ -294,7 +294,7 @@ TEST_F(RepeatGeneratorTest, CurrencyConversionNamesTheCurrencyAndScalesHundredth
     usd->setAId(1);
     usd->setMainIso("USD");
     usd->setIso("USD");
-    usd->setSymbol("US$");
+    usd->setSymbol("$");  // the short symbol, as the store's rows hold it
     usd->setIsMainCurrency(1);
     auto jpy = insert<Currency>("USD_JPY");
     jpy->setAId(2);
