@@ -1,6 +1,7 @@
 #include "messages/parsers/SmsDates.h"
 
 #include <map>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/DateHelper.h"
@@ -26,8 +27,27 @@ fnd::DateComponents componentsOf(const Ymd& date) {
 
 }  // namespace
 
+// Reading the fields goes through the calendar; the day read is kept on
+// the thread with the span of time it covers and the device settings it was
+// read under, so most calls only compare the clock with that span.
 Ymd today() {
-    return fieldsOf(fnd::Date::now());
+    struct Kept {
+        uint64_t generation = 0;
+        fnd::Date from, until;
+        Ymd day;
+        bool valid = false;
+    };
+    thread_local Kept kept;
+    const fnd::Date now = fnd::Date::now();
+    const uint64_t generation = fnd::Device::generation();
+    if (kept.valid && kept.generation == generation && kept.from <= now && now < kept.until)
+        return kept.day;
+    const Ymd day = fieldsOf(now);
+    const auto from = startOfDay(day);
+    const auto until = startOfDay({day.year, day.month, day.day + 1});
+    kept.valid = from && until && *from <= now && now < *until;
+    if (kept.valid) kept = {generation, *from, *until, day, true};
+    return day;
 }
 
 int yearOf(int month, const Ymd& today) {

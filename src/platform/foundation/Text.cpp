@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +125,11 @@ bool byteSearchable(std::string_view s) {
     for (std::size_t i = 0; i < n;) {
         if (b[i] < 0x80) {
             ++i;
+            // Runs of ASCII eight bytes at a time.
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if (w & 0x8080808080808080ULL) break;
+            }
             continue;
         }
         // Hangul syllables (U+AC00-U+D7A3, lead bytes EA-ED) are most of a
@@ -153,11 +160,18 @@ bool byteSearchable(std::string_view s) {
 // words in a row: the last text found searchable on this thread is kept, and
 // comparing with it is much cheaper than reading its characters again.
 bool byteSearchableText(std::string_view text) {
-    constexpr std::size_t kWorthKeeping = 32;
-    thread_local std::string last;
-    if (text.size() >= kWorthKeeping && text == last) return true;
+    constexpr std::size_t kWorthKeeping = 24;
+    constexpr std::size_t kKept = 4;
+    thread_local std::string last[kKept];
+    thread_local std::size_t next = 0;
+    if (text.size() < kWorthKeeping) return byteSearchable(text);
+    for (const std::string& kept : last)
+        if (kept.size() == text.size() && kept == text) return true;
     const bool searchable = byteSearchable(text);
-    if (searchable && text.size() >= kWorthKeeping) last.assign(text);
+    if (searchable) {
+        last[next].assign(text);
+        next = (next + 1) % kKept;
+    }
     return searchable;
 }
 
