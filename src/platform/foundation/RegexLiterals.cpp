@@ -576,6 +576,7 @@ class RunReader {
     }
 
     Atom atom(CharSet& set) {
+        if (at_ >= p_.size()) return Atom::Stop;
         const char c = p_[at_];
         switch (c) {
             case '\\':
