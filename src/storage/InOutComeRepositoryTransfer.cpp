@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
@@ -9,6 +11,8 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace {
@@ -114,6 +118,69 @@ void InOutComeRepository::fixMoveInOutComeData() {
     if (!retied.empty()) appSyncUpdate(retied);
 }
 
+// The live transfer legs of the book, read once and looked up in memory: the
+// key conversion runs inside a migration whose unsaved changes every store
+// fetch would walk again, so one fetch per leg grew with the square of the
+// book.
+namespace {
+
+class LegIndex {
+  public:
+    explicit LegIndex(const InOutComeRepository::Records& legs) {
+        for (const auto& leg : legs) {
+            byKey_[leg->txUidTrans()].push_back(leg);
+            bySecond_[secondKey(*leg, std::to_string(leg->kind().code()), leg->assetUid(),
+                                leg->toAssetUid())]
+                .push_back(leg);
+        }
+    }
+
+    // The first live leg of the kind under the key, as the store's lookup by
+    // key and kind answers it.
+    Record withKey(const std::string& key, int kind) const {
+        if (key.empty() || key == mb::PseudoUid::None) return nullptr;
+        auto it = byKey_.find(key);
+        if (it == byKey_.end()) return nullptr;
+        for (const auto& leg : it->second)
+            if (leg->kind().code() == kind) return leg;
+        return nullptr;
+    }
+
+    // Live legs of the other kind in the same second between the same two
+    // accounts, mirrored.
+    const InOutComeRepository::Records& mirrored(const InOutCome& leg) const {
+        static const InOutComeRepository::Records none;
+        auto it = bySecond_.find(
+            secondKey(leg, std::to_string(otherKind(leg)), leg.toAssetUid(), leg.assetUid()));
+        return it == bySecond_.end() ? none : it->second;
+    }
+
+    void rekey(const Record& leg, const std::string& key) {
+        auto& old = byKey_[leg->txUidTrans()];
+        old.erase(std::remove(old.begin(), old.end(), leg), old.end());
+        leg->setTxUidTrans(key);
+        byKey_[key].push_back(leg);
+    }
+
+  private:
+    static std::string secondKey(const InOutCome& r, const std::string& kind,
+                                 const std::string& asset, const std::string& toAsset) {
+        const auto d = r.Date();
+        if (!d) return {};
+        std::string key = DateHelper::stringWithFormat(*d, "yyyyMMddHHmmss");
+        for (const std::string* part : {&kind, &asset, &toAsset}) {
+            key += '\x1f';
+            key += *part;
+        }
+        return key;
+    }
+
+    std::unordered_map<std::string, InOutComeRepository::Records> byKey_;
+    std::unordered_map<std::string, InOutComeRepository::Records> bySecond_;
+};
+
+}  // namespace
+
 void InOutComeRepository::fixMoveInOutComeData2192() {
     fnd::Log::info(kTag, "fixMoveInOutComeData2192");
     store::AggregateRequest countRequest(InOutCome::kEntityName);
@@ -123,31 +190,28 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
     if (!ctx) return;
     auto counted = ctx->aggregate(countRequest);
     if (!counted) return;
+    LegIndex legs(fetch(store::FetchRequest(
+        InOutCome::kEntityName,
+        mb::liveRows() &&
+            mb::kindIn({mb::RecordKind::TransferOut, mb::RecordKind::TransferIn}))));
     Records lone;
     for (const auto& row : *counted) {
         if (row["txUidTransCount"].asInt64() != 1) continue;
         const std::string key = row["txUidTrans"].asText();
         if (key.empty() || key == mb::PseudoUid::None) continue;
-        if (Record leg = first(Predicate::parse(
-                "txUidTrans = %@ && (isDel == null || isDel == 0) && (Do_Type == %@ || Do_Type "
-                "== %@)",
-                {key, mb::RecordKind::TransferOut.text(), mb::RecordKind::TransferIn.text()})))
-            lone.push_back(leg);
+        Record leg = legs.withKey(key, mb::RecordKind::TransferOut.code());
+        if (!leg) leg = legs.withKey(key, mb::RecordKind::TransferIn.code());
+        if (leg) lone.push_back(leg);
     }
     fnd::Log::info(kTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
-    auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
-    auto second = [](const InOutCome& r) {
-        const auto d = r.Date();
-        return d ? DateHelper::stringWithFormat(*d, "yyyyMMddHHmmss") : std::string();
-    };
     int tied = 0;
     for (const auto& leg : lone) {
-        for (const auto& c : counterparts(*this, fetcher, *leg)) {
-            if (c == leg || second(*c) != second(*leg) || c->toAssetUid() != leg->assetUid() ||
-                !sameWhole(c->amountSub(), leg->amountSub()))
-                continue;
+        for (const auto& c : legs.mirrored(*leg)) {
+            if (c == leg || !sameWhole(c->amountSub(), leg->amountSub())) continue;
+            // A leg already tied to a consistent partner keeps it.
+            if (consistentPair(*c, legs.withKey(c->txUidTrans(), otherKind(*c)).get())) continue;
             logRetie(*leg, nullptr, *c);
-            c->setTxUidTrans(leg->txUidTrans());
+            legs.rekey(c, leg->txUidTrans());
             ++tied;
             break;
         }
