@@ -7,6 +7,7 @@
 #include <vector>
 
 class StoreStack;
+struct DeltaRecord;
 
 // Reads delta files (the change journals of devices) and writes their
 // records into the store: each file is reduced to the newest version of
@@ -59,6 +60,9 @@ class SaveDelta {
   private:
     StoreStack* stack() const;
     void applyFiles(const std::vector<std::string>& bodies, int syncStatusType);
+    // Writes the converted records in their order and saves once; adds to
+    // the report. False when the save failed.
+    bool applyRecords(std::vector<DeltaRecord>& records, int syncStatusType);
 
     StoreStack* stack_ = nullptr;
     Report report_;
