@@ -40,7 +40,8 @@ std::vector<nlohmann::json> SaveDelta::listWithDeltaData(std::string_view bytes,
     return DeltaReader::parse(bytes, report ? *report : local);
 }
 
-void SaveDelta::applyFiles(const std::vector<std::string>& bodies, int syncStatusType) {
+void SaveDelta::saveBodies(const std::vector<std::string>& bodies, int syncStatusType) {
+    report_ = Report{};
     std::vector<DeltaRecord> all;
     for (const auto& body : bodies) {
         if (body.empty()) continue;
@@ -57,22 +58,20 @@ void SaveDelta::applyFiles(const std::vector<std::string>& bodies, int syncStatu
 }
 
 void SaveDelta::save(const std::vector<std::string>& fileNames, int syncStatusType) {
-    report_ = Report{};
     std::vector<std::string> bodies;
     for (const auto& name : fileNames) {
         const auto path = PathUtil::serverDeltaFilePath(name);
         if (!path) continue;
         if (auto bytes = fnd::FileUtil::readAll(*path)) bodies.push_back(std::move(*bytes));
     }
-    applyFiles(bodies, syncStatusType);
+    saveBodies(bodies, syncStatusType);
 }
 
 void SaveDelta::saveMyDelta(int syncStatusType) {
-    report_ = Report{};
     std::vector<std::string> bodies;
     if (const auto path = PathUtil::deviceDeltaFilePath(CurrentUser::deltaFileName()))
         if (auto bytes = fnd::FileUtil::readAll(*path)) bodies.push_back(std::move(*bytes));
-    applyFiles(bodies, syncStatusType);
+    saveBodies(bodies, syncStatusType);
 }
 
 std::vector<nlohmann::json> SaveDelta::listCloudDataConvertDeltaFileList(
