@@ -73,7 +73,7 @@ class StoreStack {
     // failure). `candidate` is left where it is.
     store::Result<void> replaceStore(const std::filesystem::path& candidate);
     // As replaceStore for a store this program built beside the active one
-    // in one committed transaction (an import): it must open and have
+    // (an import) once every write of it committed: it must open and have
     // requiredTables() (StoreFile::validateBuilt), then it is renamed into
     // place; gone on success.
     store::Result<void> moveStoreIntoPlace(const std::filesystem::path& candidate);

@@ -21,11 +21,11 @@ class StoreFile {
     static Result<void> validate(const std::filesystem::path& candidate,
                                  const std::vector<std::string>& requiredTables = coreTables());
 
-    // For a store this program has just written beside the target in one
-    // committed transaction (an import): that it opens as a database and
-    // has every table named. Its pages are not walked: what could damage
-    // them was checked as the rows were read, and the write either
-    // committed whole or left no file to use.
+    // For a store this program has just written beside the target (an
+    // import) and whose every write committed: that it opens as a database,
+    // has no journal beside it and has every table named. Its pages are not
+    // walked: SQLite wrote them, and what could damage the rows was checked
+    // as they were read from outside.
     static Result<void> validateBuilt(const std::filesystem::path& candidate,
                                       const std::vector<std::string>& requiredTables);
 
