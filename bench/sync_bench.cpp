@@ -1,9 +1,10 @@
 // Sync and export figures on generated books, each beside the loop a person
 // would write by hand for the same result, in alternating rounds:
-// - delta apply: a delta file of 100k transaction records (a fifth of them
-//   newer versions of stored records, the rest new) parsed and applied into
-//   a 1M-record store, beside nlohmann parsing plus one transaction of
-//   prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
+// - delta apply: a delta body of 100k transaction records (a fifth of them
+//   newer versions of stored records, the rest new) read and applied into
+//   a 1M-record store as the applier applies a downloaded file
+//   (SaveDelta::saveBodies), beside nlohmann parsing plus one transaction
+//   of prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
 //   cache;
 // - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
 //   loop over the same SELECT writing the same cells (constant memory), with
@@ -258,8 +259,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     };
     pair.ours = [=] {
         SaveDelta saver(*ours->stack);
-        auto records = SaveDelta::listWithDeltaData(body);
-        saver.saveCloudDataToMyDB(records, 2);
+        saver.saveBodies({body}, 2);
         return static_cast<double>(saver.report().applied);
     };
     pair.beforeBare = [=] {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class StoreStack;
+struct DeltaRecord;
 
 // Reads delta files (the change journals of devices) and writes their
 // records into the store: each file is reduced to the newest version of
@@ -42,6 +43,8 @@ class SaveDelta {
     void save(const std::vector<std::string>& fileNames, int syncStatusType);
     // Applies this device's own delta file, when there is one.
     void saveMyDelta(int syncStatusType);
+    // Applies delta bodies already read, as save() applies its files' bodies.
+    void saveBodies(const std::vector<std::string>& bodies, int syncStatusType);
     // The records of the named files of the cloud temporary folder, sorted
     // as for applying, without applying them.
     std::vector<nlohmann::json> listCloudDataConvertDeltaFileList(
@@ -58,7 +61,9 @@ class SaveDelta {
 
   private:
     StoreStack* stack() const;
-    void applyFiles(const std::vector<std::string>& bodies, int syncStatusType);
+    // Writes the converted records in their order and saves once; adds to
+    // the report. False when the save failed.
+    bool applyRecords(std::vector<DeltaRecord>& records, int syncStatusType);
 
     StoreStack* stack_ = nullptr;
     Report report_;

@@ -34,19 +34,28 @@ T clampToRange(double d) {
     return static_cast<T>(std::trunc(d));
 }
 
-// A JSON number or numeric text as a 64-bit integer: fractions dropped,
-// texts read by their leading digits. Nothing for other kinds of value.
-std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
-    if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : static_cast<std::int64_t>(u);
+// A number or numeric text as a 64-bit integer: fractions dropped, texts
+// read by their leading digits. Nothing for other kinds of value.
+std::optional<std::int64_t> integerOf(const CloudValue& v) {
+    using K = CloudValue::Kind;
+    switch (v.kind) {
+        case K::Integer:
+            return v.integer;
+        case K::Unsigned:
+            return v.unsignedInteger >
+                           static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                       ? std::numeric_limits<std::int64_t>::max()
+                       : static_cast<std::int64_t>(v.unsignedInteger);
+        case K::Real:
+            return clampToRange<std::int64_t>(v.real);
+        case K::Boolean:
+            return v.boolean ? 1 : 0;
+        case K::Text:
+            return fnd::text::longLongValue(v.text);
+        case K::Null:
+        case K::Container:
+            break;
     }
-    if (v.is_number_float()) return clampToRange<std::int64_t>(v.get<double>());
-    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    if (v.is_string()) return fnd::text::longLongValue(v.get_ref<const std::string&>());
     return std::nullopt;
 }
 
@@ -54,44 +63,50 @@ std::int32_t toInt32(std::int64_t v) {
     return clampToRange<std::int32_t>(static_cast<double>(v));
 }
 
-// The field's value from the received dictionary; false when the value
-// cannot stand for the field.
-bool readField(const nlohmann::json& dict, const CloudData::Field& field, store::Value& out) {
+double realOf(const CloudValue& v) {
+    using K = CloudValue::Kind;
+    if (v.kind == K::Integer) return static_cast<double>(v.integer);
+    if (v.kind == K::Unsigned) return static_cast<double>(v.unsignedInteger);
+    return v.real;
+}
+
+// The field's value from the received data (`v`: nullptr when the key is
+// absent); false when the value cannot stand for the field.
+bool readField(const CloudValue* v, const CloudData::Field& field, store::Value& out) {
     using FT = CloudData::FieldType;
-    const auto it = dict.find(field.key);
-    if (it == dict.end() || it->is_null()) {
+    using K = CloudValue::Kind;
+    if (!v || v->kind == K::Null) {
         out = field.type == FT::Text ? store::Value() : store::Value(std::int64_t{0});
         if (field.type == FT::Double) out = store::Value(0.0);
         return true;
     }
-    const nlohmann::json& v = *it;
     if (field.conversion == CloudData::Conversion::NotStored) {
         out = store::Value();
         return true;
     }
     switch (field.type) {
         case FT::Text:
-            if (!v.is_string()) return false;
-            out = store::Value(v.get<std::string>());
+            if (v->kind != K::Text) return false;
+            out = store::Value(v->text);
             return true;
         case FT::Double:
-            if (v.is_number()) {
-                out = store::Value(v.get<double>());
+            if (v->isNumber()) {
+                out = store::Value(realOf(*v));
                 return true;
             }
-            if (v.is_string()) {
-                out = store::Value(fnd::text::doubleValue(v.get_ref<const std::string&>()));
+            if (v->kind == K::Text) {
+                out = store::Value(fnd::text::doubleValue(v->text));
                 return true;
             }
-            if (v.is_boolean()) {
-                out = store::Value(v.get<bool>() ? 1.0 : 0.0);
+            if (v->kind == K::Boolean) {
+                out = store::Value(v->boolean ? 1.0 : 0.0);
                 return true;
             }
             return false;
         case FT::Int16:
         case FT::Int32:
         case FT::Int64: {
-            const auto n = integerOf(v);
+            const auto n = integerOf(*v);
             if (!n) return false;
             std::int64_t value = *n;
             if (field.type == FT::Int32 || field.conversion == CloudData::Conversion::ReadAsInt32)
@@ -102,6 +117,31 @@ bool readField(const nlohmann::json& dict, const CloudData::Field& field, store:
         }
     }
     return false;
+}
+
+// A JSON value as the streaming reader would have handed it over.
+CloudValue cloudValueOf(const nlohmann::json& j) {
+    using K = CloudValue::Kind;
+    CloudValue v;
+    if (j.is_boolean()) {
+        v.kind = K::Boolean;
+        v.boolean = j.get<bool>();
+    } else if (j.is_number_integer() && !j.is_number_unsigned()) {
+        v.kind = K::Integer;
+        v.integer = j.get<std::int64_t>();
+    } else if (j.is_number_unsigned()) {
+        v.kind = K::Unsigned;
+        v.unsignedInteger = j.get<std::uint64_t>();
+    } else if (j.is_number_float()) {
+        v.kind = K::Real;
+        v.real = j.get<double>();
+    } else if (j.is_string()) {
+        v.kind = K::Text;
+        v.text = j.get_ref<const std::string&>();
+    } else if (j.is_structured() || j.is_binary()) {
+        v.kind = K::Container;
+    }
+    return v;
 }
 
 }  // namespace
@@ -210,15 +250,32 @@ void CloudData::setValue(std::string_view key, store::Value value) {
 std::string CloudData::uid() const { return value("uid").asText(); }
 
 bool CloudData::initWithDictionary(const nlohmann::json& dictionary, SyncContext* context) {
+    if (!dictionary.is_object()) {
+        cloudContext_ = context;
+        mDate_ = 0;
+        values_.assign(fields().size(), store::Value());
+        return false;
+    }
+    CloudValue held;
+    const bool ok = initWithValues([&](std::string_view key) -> const CloudValue* {
+        const auto it = dictionary.find(key);
+        if (it == dictionary.end()) return nullptr;
+        held = cloudValueOf(*it);
+        return &held;
+    });
     cloudContext_ = context;
+    return ok;
+}
+
+bool CloudData::initWithValues(
+    const std::function<const CloudValue*(std::string_view)>& valueOf) {
+    cloudContext_ = nullptr;
     mDate_ = 0;
     values_.assign(fields().size(), store::Value());
-    if (!dictionary.is_object()) return false;
-    if (auto it = dictionary.find("mDate"); it != dictionary.end() && it->is_number())
-        mDate_ = *integerOf(*it);
+    if (const CloudValue* m = valueOf("mDate"); m && m->isNumber()) mDate_ = *integerOf(*m);
     const auto& fs = fields();
     for (std::size_t i = 0; i < fs.size(); ++i)
-        if (!readField(dictionary, fs[i], values_[i])) return false;
+        if (!readField(valueOf(fs[i].key), fs[i], values_[i])) return false;
     return !uid().empty();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -49,6 +50,23 @@ class SyncContext {
     std::unordered_map<std::string, EntityIndex> indexes_;
 };
 
+// One value of a received record's data as a streaming reader hands it
+// over: its JSON kind and, for scalars, the value. Containers keep no
+// content (no key of a record can take one).
+struct CloudValue {
+    enum class Kind { Null, Boolean, Integer, Unsigned, Real, Text, Container };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::int64_t integer = 0;
+    std::uint64_t unsignedInteger = 0;
+    double real = 0;
+    std::string text;
+
+    bool isNumber() const {
+        return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Real;
+    }
+};
+
 // A sync record: one row of a synced entity as the short-keyed dictionary
 // that travels in delta files, and back. Each table's class lists its keys
 // once (key, type, attribute, conversion); the three conversions and the
@@ -79,6 +97,11 @@ class CloudData {
     // object or array) or the uid is missing: such a record is refused as a
     // whole, before any row is touched.
     virtual bool initWithDictionary(const nlohmann::json& dictionary, SyncContext* context);
+    // The same for data read as a stream: `valueOf` answers a key's value,
+    // or nullptr when the data lacks the key. Read with no context; attach
+    // one before getSaveData.
+    bool initWithValues(const std::function<const CloudValue*(std::string_view)>& valueOf);
+    void attachContext(SyncContext* context) { cloudContext_ = context; }
     // Reads a row (the change journal's side); the record is never saved.
     virtual void initWithData(const store::ManagedObject& row);
     // The keys of the class, absent texts as "", plus "mDate".

@@ -218,7 +218,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
 
 store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
     fs::path target = dbFilePath();
-    if (auto r = store::StoreFile::validate(candidate, requiredTables()); !r) {
+    if (auto r = store::StoreFile::validateBuilt(candidate, requiredTables()); !r) {
         fnd::Log::error(kTag, "isCopySuccess Fail: " + r.error().message);
         return r;
     }

@@ -73,7 +73,9 @@ class StoreStack {
     // failure). `candidate` is left where it is.
     store::Result<void> replaceStore(const std::filesystem::path& candidate);
     // As replaceStore for a store this program built beside the active one
-    // (an import): checked once, then renamed into place; gone on success.
+    // (an import) once every write of it committed: it must open and have
+    // requiredTables() (StoreFile::validateBuilt), then it is renamed into
+    // place; gone on success.
     store::Result<void> moveStoreIntoPlace(const std::filesystem::path& candidate);
     // The PC manager's upload: `fileName` (from outside) must be one plain
     // file name in the store's folder. On success the uploaded file is

@@ -155,6 +155,29 @@ TEST_F(StoreStackTest, ReplacementPutsAValidFileInPlace) {
     EXPECT_FALSE(hasJournal(storePath));
 }
 
+TEST_F(StoreStackTest, ABuiltStoreMovesInOnlyWhenWrittenWholeWithItsTables) {
+    mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
+    addRecord("old");
+    fs::path folder = storePath.parent_path();
+    fs::path garbage = folder / "garbage.sqlite";
+    writeBytes(garbage, std::string(4096, 'x'));
+    fs::path otherLayout = folder / "other-layout.sqlite";
+    execOn(otherLayout, "CREATE TABLE INOUTCOME (uid TEXT)");
+    // A journal beside it: the transaction that wrote it never finished.
+    fs::path unfinished = makeStoreFile("unfinished.sqlite", "half");
+    writeBytes(unfinished.string() + "-journal", std::string(512, 'j'));
+
+    for (const fs::path& candidate : {garbage, otherLayout, unfinished, folder / "missing.sqlite"}) {
+        EXPECT_FALSE(stack.moveStoreIntoPlace(candidate)) << candidate;
+        EXPECT_EQ(recordUids(), std::vector<std::string>{"old"}) << candidate;
+    }
+
+    fs::path built = makeStoreFile("built.sqlite", "new");
+    ASSERT_TRUE(stack.moveStoreIntoPlace(built));
+    EXPECT_EQ(recordUids(), std::vector<std::string>{"new"});
+    EXPECT_FALSE(fs::exists(built));
+}
+
 TEST_F(StoreStackTest, UploadedFileMustBeAPlainNameInTheStoreFolder) {
     mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
     addRecord("old");

@@ -166,6 +166,21 @@ Result<void> StoreFile::validate(const fs::path& candidate,
     return {};
 }
 
+Result<void> StoreFile::validateBuilt(const fs::path& candidate,
+                                      const std::vector<std::string>& requiredTables) {
+    std::error_code ec;
+    if (fs::is_symlink(candidate, ec) || !fs::is_regular_file(candidate, ec))
+        return fileError("no file at " + fnd::FileUtil::logName(candidate));
+    if (journalBeside(candidate))
+        return Error::make(Error::Kind::Invalid, "the new store was not written whole");
+    auto db = Connection::open(candidate, Connection::OpenMode::ReadOnly);
+    if (!db) return db.error();
+    for (const auto& table : requiredTables)
+        if (!db->tableExists(table))
+            return Error::make(Error::Kind::Invalid, "the file has no table " + table);
+    return {};
+}
+
 Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidate,
                                 const std::vector<std::string>& requiredTables) {
     if (auto r = validate(candidate, requiredTables); !r) {

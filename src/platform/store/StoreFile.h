@@ -21,6 +21,14 @@ class StoreFile {
     static Result<void> validate(const std::filesystem::path& candidate,
                                  const std::vector<std::string>& requiredTables = coreTables());
 
+    // For a store this program has just written beside the target (an
+    // import) and whose every write committed: that it opens as a database,
+    // has no journal beside it and has every table named. Its pages are not
+    // walked: SQLite wrote them, and what could damage the rows was checked
+    // as they were read from outside.
+    static Result<void> validateBuilt(const std::filesystem::path& candidate,
+                                      const std::vector<std::string>& requiredTables);
+
     // Whether the file may be opened as the active store, read without
     // changing a byte of it. A missing file, or one without tables, is a new
     // store. A file that is not SQLite or holds none of `requiredTables` is
