@@ -1,0 +1,116 @@
+#include "records/ThreePageCalendarTxView.h"
+
+#include "foundation/DateHelper.h"
+#include "foundation/Util.h"
+#include "platform/foundation/UserDefaults.h"
+#include "records/DaySums.h"
+
+namespace {
+
+bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) { return d >= from && d <= to; }
+
+bool stampIsFresh(const char* key, int64_t minutes) {
+    auto stamp = Util::getUserDefaultStandard(key).asDate();
+    return stamp && DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= minutes;
+}
+
+// The sums of the days the grid of [start, end] shows, its dimmed days of
+// the neighbouring periods included.
+std::vector<InOutMoney> gridSums(const std::vector<InOutMoney>& list, fnd::Date start,
+                                 fnd::Date end) {
+    const auto grid = CalendarTxView::gridOf(start, end);
+    return DaySums::between(list, DateHelper::intDefault(grid.first),
+                            DateHelper::intDefault(DateHelper::addDay(grid.first, grid.cells() - 1)));
+}
+
+}  // namespace
+
+std::shared_ptr<ThreePageCalendarTxView> ThreePageCalendarTxView::initWithFrame(
+    const ui::Rect& frame) {
+    auto pager = std::make_shared<ThreePageCalendarTxView>();
+    pager->setFrame(frame);
+    for (auto& page : pager->threePageList) page = pager->makePage();
+    return pager;
+}
+
+std::shared_ptr<CalendarTxView> ThreePageCalendarTxView::makePage() {
+    auto page = CalendarTxView::initWithFrame({0, 0, frame().width() / 3, frame().height()});
+    page->delegate = std::static_pointer_cast<ThreePageCalendarTxView>(shared_from_this());
+    addSubview(page);
+    return page;
+}
+
+ThreePageCalendarTxView::Move ThreePageCalendarTxView::detectMove(fnd::Date start) {
+    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
+    if (!stampIsFresh(kStampKey, kFreshMinutes)) {
+        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
+        return Move::None;
+    }
+    if (inRange(start, *leftStartDate, *leftEndDate)) {
+        threePageList[2]->removeFromSuperview();
+        threePageList[2] = threePageList[1];
+        threePageList[1] = threePageList[0];
+        threePageList[0] = makePage();
+        return Move::Back;
+    }
+    if (inRange(start, *rightStartDate, *rightEndDate)) {
+        threePageList[0]->removeFromSuperview();
+        threePageList[0] = threePageList[1];
+        threePageList[1] = threePageList[2];
+        threePageList[2] = makePage();
+        return Move::Forward;
+    }
+    return Move::None;
+}
+
+void ThreePageCalendarTxView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
+                                       const std::vector<InOutMoney>& list,
+                                       const CalendarTxView::Memos& memos) {
+    const Move move = detectMove(s);
+    const fnd::Date e1 = DateHelper::addDay(e, 1);
+    const fnd::Date leftEnd = DateHelper::addDay(s, -1);
+    mainStartDate = s;
+    mainEndDate = e1;
+    leftStartDate = p;
+    leftEndDate = leftEnd;
+    rightStartDate = e1;
+    rightEndDate = n;
+    setNeedsLayout();
+    layoutIfNeeded();
+    if (move == Move::None) threePageList[1]->drawCal(gridSums(list, s, e), memos, s, e);
+    threePageList[0]->setHidden(!isThreePage);
+    threePageList[2]->setHidden(!isThreePage);
+    if (isThreePage) {
+        if (move != Move::Forward) {
+            threePageList[0]->drawCal(gridSums(list, p, leftEnd), memos, p, leftEnd);
+            Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
+        }
+        if (move != Move::Back) {
+            threePageList[2]->drawCal(gridSums(list, e1, n), memos, e1, n);
+            Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
+        }
+    }
+    showWeekViews();
+}
+
+void ThreePageCalendarTxView::reload() {
+    showWeekViews();
+    for (int k = 0; k < 3; ++k)
+        if (isThreePage || k == 1) threePageList[static_cast<std::size_t>(k)]->reload();
+}
+
+void ThreePageCalendarTxView::showWeekViews() {
+    for (int k = 0; k < 3; ++k)
+        threePageList[static_cast<std::size_t>(k)]->weekView->setAlpha(k == 1 && !isThreePage ? 1 : 0);
+}
+
+void ThreePageCalendarTxView::layoutSubviews() {
+    const double w = frame().width(), h = frame().height();
+    for (int k = 0; k < 3; ++k)
+        threePageList[static_cast<std::size_t>(k)]->setFrame({(k - 1) * w, 0, w, h});
+    showWeekViews();
+}
+
+void ThreePageCalendarTxView::didSelectDayCalendarTxView(int day) {
+    if (auto d = delegate.lock()) d->didSelectDayThreePageCalendarTxView(day);
+}
