@@ -63,12 +63,20 @@ struct CalendarTxView::Palette {
               pressed = AppTheme::highlightWhite(), textLight = AppTheme::textLight(),
               textStrong = AppTheme::textStrong(), blue = AppTheme::blue(), red = AppTheme::red(),
               today = AppTheme::navySelected(), border = AppTheme::BorderSub(),
-              active = AppTheme::active();
+              active = AppTheme::active(), income = AppTheme::colorInMoney(),
+              expense = AppTheme::colorOutMoney(), net = AppTheme::reversal();
     int todayKey = DateHelper::intDefault(fnd::Date::now());
+    int firstKey = 0, lastKey = 0;  // the period's first and last day
     int appStartDay = mb::PeriodSettings::shared().appStartDay;
     double rowHeight = 0, scale = 1;
     ui::Font dayFont = AppTheme::fontR(12);
+    ui::Font moreFont = AppTheme::fontR(Config::IS_IPHONE_5() ? 7 : 9);
+    ui::Font amountFont = CalendarTxView::amountFont();
 };
+
+ui::Font CalendarTxView::amountFont() {
+    return AppTheme::fontM(Config::IS_IPHONE_5() ? 7 : Config::IS_IPAD() ? 15 : 10);
+}
 
 std::function<ui::Color(const std::string&)>& CalendarTxView::memoDotColor() {
     static std::function<ui::Color(const std::string&)> colour = [](const std::string&) {
@@ -147,9 +155,14 @@ std::shared_ptr<ui::View> CalendarTxView::initWeekView(double width, bool isHide
 
 void CalendarTxView::layoutWeekView(ui::View& weekView, double width) {
     const double h = weekViewHeight(width);
+    // The font follows the width too: a row made while its page was still a
+    // third of the pager wide would otherwise keep a 3-point font.
+    const ui::Font font =
+        AppTheme::fontR(std::min(Config::IS_IPAD() ? 14.0 : 12.0, std::floor(width / 320 * 9)));
     double x = 0;
     for (const auto& sub : weekView.subviews()) {
-        if (std::dynamic_pointer_cast<ui::Label>(sub)) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(sub)) {
+            label->setFont(font);
             sub->setFrame({x, 0.5, width / kWeekColumns, h});
             x += width / kWeekColumns;
         } else {
@@ -184,6 +197,8 @@ void CalendarTxView::drawCal(std::vector<InOutMoney> list, Memos memos, fnd::Dat
     rows = grid.rows;
     const double w = frame().width(), h = weekViewHeight(w);
     Palette palette;
+    palette.firstKey = DateHelper::intDefault(start);
+    palette.lastKey = DateHelper::intDefault(end);
     palette.rowHeight = (frame().height() - h) / rows;
     palette.scale = std::max(1.0, palette.rowHeight / 50);
     palette.dayFont = AppTheme::fontR(
@@ -200,17 +215,17 @@ void CalendarTxView::drawCal(std::vector<InOutMoney> list, Memos memos, fnd::Dat
         cell.setFrame({x, cell.frame().y(), cw, palette.rowHeight});
         x += cw;
         if (x > w - 15) x = 0;
-        drawCell(cell, day, i, palette);
-        const auto found = sums.find(DateHelper::intDefault(day));
-        drawCalInOutCome(cell, found == sums.end() ? nullptr : found->second);
-        layoutDayButton(cell, i / kWeekColumns, h);
+        const int key = DateHelper::intDefault(day);
+        drawCell(cell, day, key, palette);
+        const auto found = sums.find(key);
+        drawCalInOutCome(cell, found == sums.end() ? nullptr : found->second, day, palette);
         day = DateHelper::addDay(day, 1);
     }
     setNeedsLayout();
     layoutIfNeeded();
 }
 
-void CalendarTxView::drawCell(CommonButton& cell, fnd::Date day, int /*index*/,
+void CalendarTxView::drawCell(CommonButton& cell, fnd::Date day, int key,
                               const Palette& palette) {
     for (const auto& sub : cell.subviews()) {
         const int tag = sub->tag();
@@ -222,7 +237,6 @@ void CalendarTxView::drawCell(CommonButton& cell, fnd::Date day, int /*index*/,
     cell.setCustomHighliteBgColor(palette.pressed);
     basicScrollView->scrollSubView()->addSubview(cell.shared_from_this());
 
-    const int key = DateHelper::intDefault(day);
     const int dayOfMonth = key % 100;
     cell.setTitle(dayOfMonth == 1 || dayOfMonth == palette.appStartDay
                       ? DateHelper::localStringWithFormat(day, "M/d")
@@ -232,7 +246,7 @@ void CalendarTxView::drawCell(CommonButton& cell, fnd::Date day, int /*index*/,
     cell.setContentVerticalAlignment(ui::ContentVerticalAlignment::Top);
     cell.setTitleEdgeInsets({std::min(2.0, palette.scale / 2), 3, 0, 0});
 
-    const bool inside = key >= DateHelper::intDefault(*startDate) && key <= DateHelper::intDefault(*endDate);
+    const bool inside = key >= palette.firstKey && key <= palette.lastKey;
     if (!inside) {
         cell.setTitleColor(palette.textLight);
         cell.setBackgroundColor(palette.background);
@@ -250,7 +264,7 @@ void CalendarTxView::drawCell(CommonButton& cell, fnd::Date day, int /*index*/,
             cell.setTitleColor(palette.base);
         }
         cell.insertSubview(strip, 0);
-        drawMemoDots(cell, day, m);
+        drawMemoDots(cell, day, m, palette);
     }
     auto bottom = lineView(kTagLineBottom, palette.border);
     auto right = lineView(kTagLineRight, palette.border);
@@ -259,7 +273,8 @@ void CalendarTxView::drawCell(CommonButton& cell, fnd::Date day, int /*index*/,
     cell.setTag(key * 10 + 1);
 }
 
-void CalendarTxView::drawMemoDots(CommonButton& cell, fnd::Date day, double stripBottom) {
+void CalendarTxView::drawMemoDots(CommonButton& cell, fnd::Date day, double stripBottom,
+                                  const Palette& palette) {
     const int64_t from = dayStartMs(day), to = dayStartMs(DateHelper::addDay(day, 1));
     std::vector<const Memo*> memos;
     for (const auto& memo : memoList)
@@ -272,8 +287,8 @@ void CalendarTxView::drawMemoDots(CommonButton& cell, fnd::Date day, double stri
         auto more = std::make_shared<ui::Label>();
         more->setTag(kTagMoreMemos);
         more->setText(fnd::format("+%d", static_cast<int>(memos.size()) - 4));
-        more->setFont(AppTheme::fontR(Config::IS_IPHONE_5() ? 7 : 9));
-        more->setTextColor(AppTheme::textStrong());
+        more->setFont(palette.moreFont);
+        more->setTextColor(palette.textStrong);
         more->setUserInteractionEnabled(false);
         more->sizeToFit();
         more->setFrame({w - 4 - more->frame().width(), stripBottom - d, more->frame().width(),
@@ -292,13 +307,14 @@ void CalendarTxView::drawMemoDots(CommonButton& cell, fnd::Date day, double stri
         dot->layer().cornerRadius = s / 2;
         if (colour.empty() || colour.find("WHITE") != std::string::npos) {
             dot->layer().borderWidth = 1;
-            dot->layer().borderColor = AppTheme::active();
+            dot->layer().borderColor = palette.active;
         }
         cell.addSubview(dot);
     }
 }
 
-void CalendarTxView::drawCalInOutCome(CommonButton& cell, const InOutMoney* m) {
+void CalendarTxView::drawCalInOutCome(CommonButton& cell, const InOutMoney* m, fnd::Date day,
+                                      const Palette& palette) {
     auto in = amountLabel(cell, kTagIncome), out = amountLabel(cell, kTagExpense),
          net = amountLabel(cell, kTagNet);
     for (const auto& l : {in, out, net}) l->setText("");
@@ -311,21 +327,21 @@ void CalendarTxView::drawCalInOutCome(CommonButton& cell, const InOutMoney* m) {
         net->setText(money(m->inmoney - m->outmoney));
     else if (m->inmoney == 0 && m->outmoney == 0 && m->countMove > 0)
         net->setText("0");
-    in->setTextColor(AppTheme::colorInMoney());
-    out->setTextColor(AppTheme::colorOutMoney());
-    net->setTextColor(AppTheme::reversal());
+    in->setTextColor(palette.income);
+    out->setTextColor(palette.expense);
+    net->setTextColor(palette.net);
     const double w = cell.frame().width();
     for (const auto& l : {in, out, net}) {
         l->setAlpha(alpha);
+        l->setFont(palette.amountFont);
         const double fitted = l->sizeThatFits({w - 8, 1000}).height;
         l->setFrame({4, l->frame().y(), w - 8, fitted});
     }
     auto word = [](const std::string& name, const std::string& text) {
         return fnd::format("%@ %@", text.empty() ? std::string() : name, text);
     };
-    const auto day = DateHelper::dateFromInt(cell.tag() / 10);
     cell.setAccessibilityLabel(fnd::format(
-        "%@, %@, %@, %@", day ? DateHelper::localStringWithFormat(*day, "y. M. d.") : std::string(),
+        "%@, %@, %@, %@", DateHelper::localStringWithFormat(day, "y. M. d."),
         word(Config::appTextIncome(), in->text()), word(Config::appTextExpenses(), out->text()),
         word(Config::appTextTransfer(), net->text())));
 }
@@ -342,11 +358,13 @@ void CalendarTxView::layoutSubviews() {
     weekView->setFrame({0, 0, w, head});
     lineTop_->setFrame({0, head, w, 0.5});
     lineTop_->setBackgroundColor(AppTheme::BorderMain());
+    const ui::Font font = amountFont();
     for (int i = 0; i < kCellCount; ++i)
-        layoutDayButton(*totalViewArray[static_cast<std::size_t>(i)], i / kWeekColumns, head);
+        layoutDayButton(*totalViewArray[static_cast<std::size_t>(i)], i / kWeekColumns, head, font);
 }
 
-void CalendarTxView::layoutDayButton(CommonButton& cell, int rowInt, double heightWeekDay) {
+void CalendarTxView::layoutDayButton(CommonButton& cell, int rowInt, double heightWeekDay,
+                                     const ui::Font& font) {
     const double rowHeight = (frame().height() - heightWeekDay - 1) / std::max(1, rows);
     cell.setFrame({cell.frame().x(), rowInt * rowHeight + heightWeekDay + 0.5, cell.frame().width(),
                    rowHeight});
@@ -354,7 +372,6 @@ void CalendarTxView::layoutDayButton(CommonButton& cell, int rowInt, double heig
     if (auto line = cell.viewWithTag(kTagLineBottom)) line->setFrame({0, ch - 0.5, w, 0.5});
     if (auto line = cell.viewWithTag(kTagLineRight)) line->setFrame({w - 0.5, 0, 0.5, ch});
     const bool pad = Config::IS_IPAD();
-    const double font = Config::IS_IPHONE_5() ? 7 : pad ? 15 : 10;
     double u, g, l;
     if (Config::IS_IPHONE_5() || Config::IS_IPHONE_6()) {
         u = 10, g = 1, l = 0.5;
@@ -371,7 +388,7 @@ void CalendarTxView::layoutDayButton(CommonButton& cell, int rowInt, double heig
     for (const auto& [tag, y] : lines) {
         auto label = std::dynamic_pointer_cast<ui::Label>(cell.viewWithTag(tag));
         if (!label) continue;
-        label->setFont(AppTheme::fontM(font));
+        label->setFont(font);
         label->setFrame({4, y, label->frame().width(), k});
     }
 }

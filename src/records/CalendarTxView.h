@@ -92,10 +92,13 @@ class CalendarTxView : public ui::View, public BasicScrollViewDelegate {
   private:
     struct Palette;
     void setUp();
-    void drawCell(CommonButton& cell, fnd::Date day, int index, const Palette& palette);
-    void drawMemoDots(CommonButton& cell, fnd::Date day, double stripBottom);
-    void drawCalInOutCome(CommonButton& cell, const InOutMoney* inOutMoney);
-    void layoutDayButton(CommonButton& cell, int rowInt, double heightWeekDay);
+    void drawCell(CommonButton& cell, fnd::Date day, int key, const Palette& palette);
+    void drawMemoDots(CommonButton& cell, fnd::Date day, double stripBottom, const Palette& palette);
+    void drawCalInOutCome(CommonButton& cell, const InOutMoney* inOutMoney, fnd::Date day,
+                          const Palette& palette);
+    void layoutDayButton(CommonButton& cell, int rowInt, double heightWeekDay,
+                         const ui::Font& amountFont);
+    static ui::Font amountFont();
     void selectAction(ui::Control& sender);
     std::shared_ptr<ui::View> findParentWeekView() const;
 

@@ -262,14 +262,16 @@ std::vector<InOutComeRepository::WindowKindSum> InOutComeRepository::sumByWindow
     sql.add(")");
     // As in sumByKindAndAccounts: incomes (and expenses unless card spending
     // counts when paid) read the date index alone; "+" keeps the grouping
-    // off the account index.
+    // off the account index. Each window is a range of the date index.
     auto part = [&](const std::string& kind, bool byAccounts, bool first) {
         sql.add(first ? " " : " UNION ALL ");
         sql.add(byAccounts ? "SELECT W.k, ?, I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT), COUNT(*)"
                            : "SELECT W.k, ?, '', '', TOTAL(I.ZAMOUNT), COUNT(*)");
         sql.params.emplace_back(kind);
         sql.add(" FROM W JOIN ZINOUTCOME I ON I.ZDATE >= W.s AND I.ZDATE < W.e WHERE ").live();
-        sql.add(" AND I.ZDO_TYPE = ").value(kind);
+        // "+": else SQLite builds an automatic index on the kind over the
+        // whole table for the rows it reads through the table.
+        sql.add(" AND +I.ZDO_TYPE = ").value(kind);
         sql.add(byAccounts ? " GROUP BY W.k, +I.ZASSETUID, +I.ZTOASSETUID" : " GROUP BY W.k");
     };
     part(RecordKind::Income.text(), false, true);

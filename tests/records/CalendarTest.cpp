@@ -97,7 +97,6 @@ class CalendarTest : public apptest::AppTest {
         mb::PeriodSettings::shared().appStartDay = 1;
         mb::PeriodSettings::shared().appStartDayType = 0;
         mb::PeriodSettings::shared().appWeekDay = 0;
-        mb::DelegateSettings::shared().scrollMoveType = 0;
     }
     ~CalendarTest() override {
         CommonFilter::removeFilter();
@@ -130,6 +129,9 @@ class CalendarTest : public apptest::AppTest {
     // The records tab on a sub-tab, tapped by its title.
     std::shared_ptr<InOutRootViewController> showTab(const std::string& name) {
         run("tab 0");
+        // The swipe mode the test asks for (a new book's setting swipes periods).
+        mb::DelegateSettings::shared().scrollMoveType = scrollMoveType;
+        root()->viewWillAppear(false);
         root()->reload();
         settle();
         run("tap " + TxTabView::loadSelectTabData(name));
@@ -151,6 +153,7 @@ class CalendarTest : public apptest::AppTest {
     std::ostringstream transcript;
     std::unique_ptr<AppConsole> console;
     std::unique_ptr<RecordBook> book;
+    int scrollMoveType = 0;  // sub-tab swipe mode
 };
 
 // ---- the grid ---------------------------------------------------------------
@@ -263,14 +266,18 @@ TEST_F(CalendarTest, FebruaryOnTheCalendarWithItsNeighboursDaysDimmed) {
     // The dimmed days' sums are drawn at half opacity.
     auto& grid = *tab->threePageCalendarTxView->mainCalendar();
     for (const auto& c : grid.totalViewArray) {
-        if (c->tag() / 10 == 20240131)
+        if (c->tag() / 10 == 20240131) {
             EXPECT_DOUBLE_EQ(c->viewWithTag(CalendarTxView::kTagExpense)->alpha(), 0.5);
-        if (c->tag() / 10 == 20240210)
+        }
+        if (c->tag() / 10 == 20240210) {
             EXPECT_DOUBLE_EQ(c->viewWithTag(CalendarTxView::kTagExpense)->alpha(), 1.0);
+        }
     }
     EXPECT_EQ(totals(), (Keys{"5.00", "27.00", "-22.00"}));
-    // A day with both sums and a net: 1 January has income only; none here,
-    // so add one.
+    // The grid's own weekday row, Sunday first.
+    EXPECT_EQ(grid.weekView->alpha(), 1);
+    const std::string screen = console->screen();
+    for (const char* day : {"\"Sun\"", "\"Sat\""}) EXPECT_NE(screen.find(day), std::string::npos) << screen;
 }
 
 TEST_F(CalendarTest, CarryOverAndCardAccountingChangeTheDaySums) {
@@ -343,7 +350,7 @@ TEST_F(CalendarTest, MemoDotsAndTheCountOfMore) {
 }
 
 TEST_F(CalendarTest, PeriodSwipeModeDrawsTheNeighboursAndReusesThemWithinThreeMinutes) {
-    mb::DelegateSettings::shared().scrollMoveType = 1;
+    scrollMoveType = 1;
     auto tab = showTab("calendar");
     auto pager = tab->threePageCalendarTxView;
     ASSERT_TRUE(pager->isThreePage);
@@ -351,8 +358,13 @@ TEST_F(CalendarTest, PeriodSwipeModeDrawsTheNeighboursAndReusesThemWithinThreeMi
     EXPECT_EQ(cellOf(cellsOf(*march), 20240301)->in, "25.00");
     EXPECT_FALSE(cellOf(cellsOf(*march), 20240301)->dimmed);
     // The pinned weekday row replaces the grids' own.
-    EXPECT_TRUE(tab->findWeekView());
+    auto strip = tab->findWeekView();
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(strip->isHidden());
+    EXPECT_DOUBLE_EQ(strip->frame().y(), tab->myScrollView->frame().y());
     for (const auto& page : pager->threePageList) EXPECT_EQ(page->weekView->alpha(), 0);
+    const std::string screen = console->screen();
+    EXPECT_NE(screen.find("\"Sun\""), std::string::npos) << screen;
     tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
     settle();
     EXPECT_EQ(pager->threePageList[1], march) << "March was reused";
