@@ -1,5 +1,7 @@
 #include "records/ThreePageCalendarTxView.h"
 
+#include <algorithm>
+
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "platform/foundation/UserDefaults.h"
@@ -46,18 +48,14 @@ ThreePageCalendarTxView::Move ThreePageCalendarTxView::detectMove(fnd::Date star
         fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
         return Move::None;
     }
+    // The page that falls off one end is drawn again at the other: its 49
+    // cells are made once, as a grid's are.
     if (inRange(start, *leftStartDate, *leftEndDate)) {
-        threePageList[2]->removeFromSuperview();
-        threePageList[2] = threePageList[1];
-        threePageList[1] = threePageList[0];
-        threePageList[0] = makePage();
+        std::rotate(threePageList.rbegin(), threePageList.rbegin() + 1, threePageList.rend());
         return Move::Back;
     }
     if (inRange(start, *rightStartDate, *rightEndDate)) {
-        threePageList[0]->removeFromSuperview();
-        threePageList[0] = threePageList[1];
-        threePageList[1] = threePageList[2];
-        threePageList[2] = makePage();
+        std::rotate(threePageList.begin(), threePageList.begin() + 1, threePageList.end());
         return Move::Forward;
     }
     return Move::None;
