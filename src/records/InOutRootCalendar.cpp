@@ -17,12 +17,6 @@ constexpr double kFadeIn = 0.4;
 constexpr int kMonthPeriod = 6;
 constexpr int kWeekPeriod = 8;
 
-// The days the grid of [start, end] shows.
-std::pair<fnd::Date, fnd::Date> gridDays(fnd::Date start, fnd::Date end) {
-    const auto grid = CalendarTxView::gridOf(start, end);
-    return {grid.first, DateHelper::addDay(grid.first, grid.cells() - 1)};
-}
-
 }  // namespace
 
 void InOutRootViewController::settingCalendarViews(double w, double h) {
@@ -71,37 +65,37 @@ void InOutRootViewController::layoutCalendarViews(double pageTop) {
     }
 }
 
-// The three grids' day sums: one statement over the days they show (the
-// filtered records when a filter is on), the carry-over rows on the days
-// they open, and the shown period's totals from the same sums.
+// The grids' day sums: one statement over the days of the grids drawn now
+// (the filtered records when a filter is on), the carry-over rows on the
+// days they open, and the shown period's totals from the middle grid's sums.
 void InOutRootViewController::loadCalendarPage(const ThreeCarryover& carry) {
     auto& b = *basicScrollView;
     if (!b.startDate || !b.endDate || !b.preStartDate || !b.nextEndDate) return;
     auto& pager = *threePageCalendarTxView;
     pager.isThreePage = isMoveScrollDay;
     const fnd::Date s = *b.startDate, e = *b.endDate;
-    const fnd::Date first = isMoveScrollDay ? gridDays(*b.preStartDate, DateHelper::addDay(s, -1)).first
-                                            : gridDays(s, e).first;
-    const fnd::Date last = isMoveScrollDay ? gridDays(DateHelper::addDay(e, 1), *b.nextEndDate).second
-                                           : gridDays(s, e).second;
     const auto memos = memoRepository->listWithStartEndDate(isMoveScrollDay ? *b.preStartDate : s,
                                                             isMoveScrollDay ? *b.nextEndDate : e);
-    DaySums::Cells cells;
-    std::vector<std::shared_ptr<InOutCome>> filtered;
-    if (CommonFilter::isFilter()) {
-        filtered = CommonFilter::getArrayInOutFilter(inOutComeRepository->getListByDate(first, last));
-        cells = DaySums::fromRecords(*inOutComeRepository,
-                                     std::vector<InOutComeRepository::DayItem>(filtered.begin(), filtered.end()));
-    } else {
-        cells = DaySums::read(*inOutComeRepository, first, last);
+    const bool filter = CommonFilter::isFilter();
+    auto read = [&](fnd::Date first, fnd::Date last) {
+        if (filter) {
+            const auto filtered =
+                CommonFilter::getArrayInOutFilter(inOutComeRepository->getListByDate(first, last));
+            return DaySums::fromRecords(*inOutComeRepository, std::vector<InOutComeRepository::DayItem>(
+                                                                  filtered.begin(), filtered.end()));
+        }
+        auto cells = DaySums::read(*inOutComeRepository, first, last);
         for (const auto* row : {&carry.carryoverPre, &carry.carryoverCurrent, &carry.carryoverNext})
-            DaySums::addCarryover(cells, *row);
-    }
-    pager.showData(s, e, *b.preStartDate, *b.nextEndDate, cells, memos);
-    if (CommonFilter::isFilter())
-        showSummaryTotals(filtered, std::nullopt);
-    else
-        showTotals(DaySums::total(cells, DateHelper::intDefault(s), DateHelper::intDefault(e)));
+            if (*row && DateHelper::intDefault((*row)->date) >= DateHelper::intDefault(first) &&
+                DateHelper::intDefault((*row)->date) <= DateHelper::intDefault(last))
+                DaySums::addCarryover(cells, *row);
+        return cells;
+    };
+    pager.showData(s, e, *b.preStartDate, *b.nextEndDate, read, memos);
+    // The middle grid holds the period's days, drawn now or a moment ago
+    // beside it (a page is reused only while nothing was stored since).
+    showTotals(DaySums::total(pager.mainCalendar()->txList, DateHelper::intDefault(s),
+                              DateHelper::intDefault(e)));
 }
 
 // The year's months (and the stored month's weeks) from the day sums of

@@ -62,7 +62,7 @@ ThreePageCalendarTxView::Move ThreePageCalendarTxView::detectMove(fnd::Date star
 }
 
 void ThreePageCalendarTxView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
-                                       const std::vector<InOutMoney>& list,
+                                       const SumsReader& readSums,
                                        const CalendarTxView::Memos& memos) {
     const Move move = detectMove(s);
     const fnd::Date e1 = DateHelper::addDay(e, 1);
@@ -75,19 +75,27 @@ void ThreePageCalendarTxView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fn
     rightEndDate = n;
     setNeedsLayout();
     layoutIfNeeded();
-    if (move == Move::None) threePageList[1]->drawCal(gridSums(list, s, e), memos, s, e);
+    // The pages to draw, in order, and one read of the days their grids show.
+    struct Draw {
+        std::size_t page;
+        fnd::Date start, end;
+    };
+    std::vector<Draw> draws;
+    if (isThreePage && move != Move::Forward) draws.push_back({0, p, leftEnd});
+    if (move == Move::None) draws.push_back({1, s, e});
+    if (isThreePage && move != Move::Back) draws.push_back({2, e1, n});
+    std::vector<InOutMoney> sums;
+    if (!draws.empty()) {
+        const auto first = CalendarTxView::gridOf(draws.front().start, draws.front().end);
+        const auto last = CalendarTxView::gridOf(draws.back().start, draws.back().end);
+        sums = readSums(first.first, DateHelper::addDay(last.first, last.cells() - 1));
+    }
+    for (const auto& d : draws) {
+        threePageList[d.page]->drawCal(gridSums(sums, d.start, d.end), memos, d.start, d.end);
+        if (d.page != 1) Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
+    }
     threePageList[0]->setHidden(!isThreePage);
     threePageList[2]->setHidden(!isThreePage);
-    if (isThreePage) {
-        if (move != Move::Forward) {
-            threePageList[0]->drawCal(gridSums(list, p, leftEnd), memos, p, leftEnd);
-            Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
-        }
-        if (move != Move::Back) {
-            threePageList[2]->drawCal(gridSums(list, e1, n), memos, e1, n);
-            Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
-        }
-    }
     showWeekViews();
 }
 

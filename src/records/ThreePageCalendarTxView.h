@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,11 +31,15 @@ class ThreePageCalendarTxView : public ui::View, public CalendarTxViewDelegate {
 
     static std::shared_ptr<ThreePageCalendarTxView> initWithFrame(const ui::Rect& frame);
 
+    // The day sums of [first, last] (oldest first).
+    using SumsReader = std::function<std::vector<InOutMoney>(fnd::Date first, fnd::Date last)>;
+
     // S, E: the shown period; P: the previous period's first day; N: the
-    // next period's last day; the day sums (oldest first) and memos of the
-    // three periods.
+    // next period's last day; the memos of the three periods. The day sums
+    // are read once, for the days of the grids drawn now (after a
+    // one-period move, only the new page's).
     void showData(fnd::Date startDate, fnd::Date endDate, fnd::Date preStartDate,
-                  fnd::Date nextEndDate, const std::vector<InOutMoney>& txList,
+                  fnd::Date nextEndDate, const SumsReader& readSums,
                   const CalendarTxView::Memos& arrayMemo);
     void reload();
     const std::shared_ptr<CalendarTxView>& mainCalendar() const { return threePageList[1]; }

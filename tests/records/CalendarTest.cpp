@@ -294,6 +294,17 @@ TEST_F(CalendarTest, CarryOverAndCardAccountingChangeTheDaySums) {
     EXPECT_EQ(totals(), (Keys{"845.00", "45.00", "800.00"}));
 }
 
+TEST_F(CalendarTest, WithAFilterTheGridAndTotalsCountOnlyTheFilteredRecords) {
+    CommonFilter::setFilter(nullptr, std::make_shared<CommonFilter::Ids>(CommonFilter::Ids{RecordBook::LUNCH}),
+                            nullptr, nullptr);
+    auto tab = showTab("calendar");
+    const auto cells = cellsOf(*tab->threePageCalendarTxView->mainCalendar());
+    EXPECT_EQ(cellOf(cells, 20240216)->out, "12.00");
+    EXPECT_EQ(cellOf(cells, 20240210)->out, "");
+    EXPECT_EQ(cellOf(cells, 20240201)->net, "");
+    EXPECT_EQ(totals(), (Keys{"0.00", "12.00", "-12.00"}));
+}
+
 TEST_F(CalendarTest, ADaySumsEqualTheSumsOfItsRecordsInBothCardSettings) {
     book->add("X1", "0", RecordBook::CASH, 7, RecordBook::at(2, 10, 9), RecordBook::SALARY);
     ASSERT_TRUE(context().save());
