@@ -13,12 +13,12 @@ void addRecordsScreens(ScreensGallery& gallery) {
     });
     gallery.add("records", "DayInOutComeView", [](GalleryDriver& d) {
         d.tap(TxTabView::loadSelectTabData("calendar"));
-        d.run("tap #202603101");  // the cell of 10 March 2026
+        d.run("tap #202603111");  // the cell of 11 March 2026
         d.wait(1);
     });
     gallery.add("records", "DayInOutComeView_next", [](GalleryDriver& d) {
         d.tap(TxTabView::loadSelectTabData("calendar"));
-        d.run("tap #202603101");
+        d.run("tap #202603111");
         d.wait(1);
         d.run("tap \uF054");  // the pop-up's next-day arrow
     });
