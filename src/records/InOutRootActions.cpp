@@ -332,8 +332,8 @@ void InOutRootViewController::didSelectRowThreePageTxTableView(
               std::nullopt);
 }
 
-void InOutRootViewController::didSelectMemoListThreePageTxTableView(fnd::Date) {
-    // The day pop-up belongs to the calendar's half of the tab.
+void InOutRootViewController::didSelectMemoListThreePageTxTableView(fnd::Date date) {
+    showDayInOutComeView(DateHelper::intDefault(date), DayInOutComeView::kOpenFromMemoRow);
 }
 
 // ---- bulk edit ------------------------------------------------------------

@@ -173,6 +173,7 @@ void InOutRootViewController::settingView() {
             std::static_pointer_cast<InOutRootViewController>(shared_from_this());
         myScrollView->addSubview(threePageTxTableView);
     }
+    settingCalendarViews(w, h);
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
     auto select = [weak](const char* name) {
@@ -214,6 +215,7 @@ void InOutRootViewController::viewWillAppear(bool animated) {
     if (CommonFilter::isFilter()) viewFilterTextHidden(false);
     settingView();
     addSmsCountOfButtonSmsPaste();
+    presentDayInOutComeViewAgain();
 }
 
 void InOutRootViewController::viewDidAppear(bool animated) {
@@ -233,6 +235,7 @@ void InOutRootViewController::viewDidAppear(bool animated) {
 void InOutRootViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     viewFilterTextHidden(true);
+    putAwayDayInOutComeView();
 }
 
 void InOutRootViewController::changeTheme() {
@@ -272,6 +275,7 @@ void InOutRootViewController::viewDidLayoutSubviews() {
     if (threePageTxTableView)
         threePageTxTableView->setFrame(
             {pageIndexOf("day") * w, 0, w, myScrollView->frame().height()});
+    layoutCalendarViews(top);
     setFrameBottomTextView();
     layoutFilter();
 }
@@ -333,6 +337,8 @@ void InOutRootViewController::reloadViewController() {
     buttonAddMemo->setHidden(true);
     topSummaryView->setHidden(false);
     if (threePageTxTableView) threePageTxTableView->setHidden(tabAction != "day");
+    if (threePageCalendarTxView) threePageCalendarTxView->setHidden(tabAction != "calendar");
+    if (threePageWeekMonthSumView) threePageWeekMonthSumView->setHidden(tabAction != "month");
     if (tabAction == "day") {
         threePageTxTableView->isThreePage = isMoveScrollDay;
         buttonAddMemo->setHidden(!(delegateSettings.startScreenTabType == 0 &&
@@ -358,6 +364,8 @@ void InOutRootViewController::reloadViewController() {
         fnd::UserDefaults::standardUserDefaults().setInteger(dayCalcInt,
                                                              "TxTabMonthSumViewSelectedMonth");
     if (tabAction == "day") loadDayPage(carry);
+    else if (tabAction == "calendar") loadCalendarPage(carry);
+    else if (tabAction == "month") loadSumsPage();
     else if (tabAction != "memo") showSummaryTotals({}, carry.carryoverCurrent);
 
     myScrollView->setContentOffset({pageIndexOf(tabAction) * view()->bounds().width(), 0});
@@ -428,6 +436,10 @@ void InOutRootViewController::showSummaryTotals(
         if (current->doType == "0") totals.inTotal += amount;
         else totals.outTotal += amount;
     }
+    showTotals(totals);
+}
+
+void InOutRootViewController::showTotals(const InOutTotal& totals) {
     summaryTotals = totals;
     topSummaryView->settingMoneyStr(CalcCurrency::showMoneyByCurrecy(2, totals.inTotal, nullptr),
                                     CalcCurrency::showMoneyByCurrecy(2, totals.outTotal, nullptr),
@@ -482,6 +494,10 @@ void InOutRootViewController::reload() {
     dayCalcInt = displayDayOf(today(), periodType);
     daySelectScrollInt = today();
     scrollPoint = BasicScrollView::kCentrePage;
+    if (dayInOutComeView) {
+        dayInOutComeView->isShowed = false;
+        if (presentedViewController() == dayInOutComeView) dismissViewControllerAnimated(false);
+    }
     reloadViewController();
 }
 

@@ -11,7 +11,10 @@
 #include "controls/PeriodView.h"
 #include "controls/TopSummaryView.h"
 #include "platform/ui/ScrollView.h"
+#include "records/ThreePageCalendarTxView.h"
 #include "records/ThreePageTxTableView.h"
+#include "records/ThreePageWeekMonthSumView.h"
+#include "records/DayInOutComeView.h"
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
 #include "storage/InOutValues.h"
@@ -35,7 +38,10 @@ class InOutRootViewController : public BaseViewController,
                                 public BasicScrollViewDelegate,
                                 public PeriodViewDelegate,
                                 public ui::ScrollViewDelegate,
-                                public ThreePageTxTableViewDelegate {
+                                public ThreePageTxTableViewDelegate,
+                                public ThreePageCalendarTxViewDelegate,
+                                public ThreePageWeekMonthSumViewDelegate,
+                                public DayInOutComeViewDelegate {
   public:
     static constexpr double kHeightSelectTab = 40;
     static constexpr double kPeriodBarHeight = 40;
@@ -109,6 +115,18 @@ class InOutRootViewController : public BaseViewController,
     void didSelectHeaderThreePageTxTableView(fnd::Date date) override;
     void didSelectRowThreePageTxTableView(const std::shared_ptr<InOutCome>& record) override;
     void didSelectMemoListThreePageTxTableView(fnd::Date date) override;
+    // Calendar, sums and day pop-up (InOutRootCalendar.cpp).
+    void didSelectDayThreePageCalendarTxView(int day) override;
+    void didSelectMonthThreePageWeekMonthSumView(int dpType, int intDay, int selectedIntDay) override;
+    void didSelectDayInOutCome(const std::shared_ptr<InOutCome>& record) override;
+    void didAddDayInOutCome(int day) override;
+    void didAddMemo(int day) override;
+    void didSelectMemoRow(const std::shared_ptr<Memo>& memo) override;
+    // Opens the day pop-up on the day (open type 1 from a memo row, 2 from
+    // the calendar).
+    void showDayInOutComeView(int day, int openType);
+    // The weekday row the records tab pins over the calendar (tag 444555).
+    std::shared_ptr<ui::View> findWeekView();
 
     // State.
     std::string tabAction;
@@ -130,6 +148,9 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<BasicScrollView> basicScrollView;
     std::shared_ptr<ui::ScrollView> myScrollView;
     std::shared_ptr<ThreePageTxTableView> threePageTxTableView;
+    std::shared_ptr<ThreePageCalendarTxView> threePageCalendarTxView;
+    std::shared_ptr<ThreePageWeekMonthSumView> threePageWeekMonthSumView;
+    std::shared_ptr<DayInOutComeView> dayInOutComeView;
     std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
     std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
@@ -146,6 +167,13 @@ class InOutRootViewController : public BaseViewController,
     void settingMyScrollView();
     double pageIndexOf(const std::string& tab) const;
     void loadDayPage(const ThreeCarryover& carry);
+    void settingCalendarViews(double width, double height);
+    void layoutCalendarViews(double pageTop);
+    void loadCalendarPage(const ThreeCarryover& carry);
+    void loadSumsPage();
+    void showTotals(const InOutTotal& totals);
+    void presentDayInOutComeViewAgain();
+    void putAwayDayInOutComeView();
     void showSummaryTotals(const std::vector<std::shared_ptr<InOutCome>>& records,
                            const std::optional<CarryoverRow>& current);
     void observe(const char* name, std::function<void()> handler);

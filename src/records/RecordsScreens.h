@@ -2,6 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/foundation/Date.h"
+
+class Memo;
 
 namespace ui {
 class ViewController;
@@ -19,6 +24,10 @@ struct RecordsScreens {
     Make smsHelp;
     // The saved-message list; its input button runs the action.
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> inputAction)> smsSave;
+    // The memo editor on a memo, or on a new memo of the date.
+    std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Memo> memo,
+                                                      std::optional<fnd::Date> date)>
+        memoEditor;
 
     static RecordsScreens& shared();
 };

@@ -254,6 +254,19 @@ class InOutComeRepository : public BaseRepository {
     // accounts (empty uids otherwise): the period figures of a list without
     // reading its records (CommonData::displayDoType classes each row).
     std::vector<KindAccountsSum> sumByKindAndAccounts(OptDate start, OptDate end);
+    // One window [from, to) of sumByWindowKindAndAccounts.
+    using DateWindow = std::pair<fnd::Date, fnd::Date>;
+    // The rows of one window of one kind and pair of accounts.
+    struct WindowKindSum {
+        std::size_t window = 0;  // index into the windows given
+        KindAccountsSum sum;
+        int count = 0;
+    };
+    // sumByKindAndAccounts for many windows at once (they may overlap, as a
+    // week does the months it spans): one statement in which each window
+    // is a range of the date index, so days, weeks and months of a span are
+    // summed without reading their records.
+    std::vector<WindowKindSum> sumByWindowKindAndAccounts(const std::vector<DateWindow>& windows);
     std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
                                                   OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,
@@ -356,7 +369,6 @@ class InOutComeRepository : public BaseRepository {
     // The spending (display type 1, as the period figures count it) of the
     // live records of kinds 0, 1 and 3 in each window [from, to): one
     // statement over the span of the windows.
-    using DateWindow = std::pair<fnd::Date, fnd::Date>;
     std::vector<double> sumPeriodSpending(const std::vector<DateWindow>& windows);
 
     CategoryRepository categoryRepository_;

@@ -247,6 +247,46 @@ std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate s
     return rows;
 }
 
+std::vector<InOutComeRepository::WindowKindSum> InOutComeRepository::sumByWindowKindAndAccounts(
+    const std::vector<DateWindow>& windows) {
+    std::vector<WindowKindSum> rows;
+    if (windows.empty()) return rows;
+    const bool byCard = fnd::text::intValue(mb::DelegateSettings::shared().cardCashbookStr) == 1;
+    Sql sql;
+    sql.add("WITH W(k, s, e) AS (VALUES ");
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        sql.add(w ? ", (" : "(").add(std::to_string(w)).add(", ");
+        sql.value(windows[w].first.timeIntervalSinceReferenceDate()).add(", ");
+        sql.value(windows[w].second.timeIntervalSinceReferenceDate()).add(")");
+    }
+    sql.add(")");
+    // As in sumByKindAndAccounts: incomes (and expenses unless card spending
+    // counts when paid) read the date index alone; "+" keeps the grouping
+    // off the account index. Each window is a range of the date index.
+    auto part = [&](const std::string& kind, bool byAccounts, bool first) {
+        sql.add(first ? " " : " UNION ALL ");
+        sql.add(byAccounts ? "SELECT W.k, ?, I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT), COUNT(*)"
+                           : "SELECT W.k, ?, '', '', TOTAL(I.ZAMOUNT), COUNT(*)");
+        sql.params.emplace_back(kind);
+        sql.add(" FROM W JOIN ZINOUTCOME I ON I.ZDATE >= W.s AND I.ZDATE < W.e WHERE ").live();
+        // "+": else SQLite builds an automatic index on the kind over the
+        // whole table for the rows it reads through the table.
+        sql.add(" AND +I.ZDO_TYPE = ").value(kind);
+        sql.add(byAccounts ? " GROUP BY W.k, +I.ZASSETUID, +I.ZTOASSETUID" : " GROUP BY W.k");
+    };
+    part(RecordKind::Income.text(), false, true);
+    part(RecordKind::Expense.text(), byCard, false);
+    part(RecordKind::TransferOut.text(), true, false);
+    store::Statement st = sql.prepare(rawDB());
+    while (st.ok() && st.next()) {
+        const auto w = static_cast<std::size_t>(st.columnInt(0));
+        if (w >= windows.size()) continue;
+        rows.push_back({w, {st.columnText(1), st.columnText(2), st.columnText(3), st.columnDouble(4)},
+                        st.columnInt(5)});
+    }
+    return rows;
+}
+
 std::vector<CategorySum> InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
                                                                    const Strings& doTypes,
                                                                    OptDate start, OptDate end) {

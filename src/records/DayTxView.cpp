@@ -1,0 +1,124 @@
+#include "records/DayTxView.h"
+
+#include "foundation/DateHelper.h"
+#include "foundation/EasyDate.h"
+#include "foundation/PeriodSettings.h"
+#include "foundation/ui/AppTheme.h"
+#include "platform/ui/TableViewCell.h"
+#include "search/CommonFilter.h"
+#include "storage/Memo.h"
+
+namespace {
+
+constexpr double kSlide = 0.2;
+constexpr int kMonthPeriod = 6;
+constexpr int kCarryoverYears = 100;
+constexpr const char* kMemoCell = "DayTxViewMemo";
+
+}  // namespace
+
+std::shared_ptr<DayTxView> DayTxView::initWithFrame(const ui::Rect& frame) {
+    auto view = std::make_shared<DayTxView>();
+    view->setFrame(frame);
+    view->setUp();
+    return view;
+}
+
+void DayTxView::setUp() {
+    auto self = std::static_pointer_cast<DayTxView>(shared_from_this());
+    txTableView = TxTableView::initWithFrame(bounds(), TxTableView::kTypeRecordsTab);
+    txTableView->delegate = self;
+    addSubview(txTableView);
+    memoTableView = std::make_shared<ui::TableView>(bounds());
+    memoTableView->setTag(kMemoTableTag);
+    memoTableView->setDataSource(self);
+    memoTableView->setDelegate(self);
+    memoTableView->setHidden(true);
+    addSubview(memoTableView);
+}
+
+void DayTxView::reload(fnd::Date day, int openType) {
+    dpDate = day;
+    dayInOutComeViewOpenType = openType;
+    auto records = inOutComeRepository_.getListByDate(day, day);
+    const bool filter = CommonFilter::isFilter();
+    if (filter) records = CommonFilter::getArrayInOutFilter(records);
+    TxTableView::Entries entries(records.begin(), records.end());
+    const int key = DateHelper::intDefault(day);
+    const EasyDate period(key, kMonthPeriod, true, mb::PeriodSettings::shared().appStartDay);
+    if (!filter && period.intStartDate == key) {
+        const double carried = inOutComeRepository_.getAmountCarryover(
+            DateHelper::addYear(fnd::Date::now(), -kCarryoverYears), day);
+        if (auto row = inOutComeRepository_.makeCarryoverDic(day, carried)) entries.emplace_back(*row);
+    }
+    memoList = memoRepository_.listWithStartEndDate(day, day);
+    txTableView->showData(entries, memoList, 0);
+    dayIncome = dayOutcome = 0;
+    rowCount = 0;
+    for (const auto& section : txTableView->arrayGroupInOutCome) {
+        dayIncome += section.inAmount;
+        dayOutcome += section.outAmount;
+        for (const auto& row : section.arrayRowData)
+            if (row.type != TxTableViewRowModel::kMemo) ++rowCount;
+    }
+    memoTableView->reloadData();
+    setNeedsLayout();
+}
+
+void DayTxView::memoShowHide() {
+    const double w = frame().width(), h = frame().height();
+    const bool shown = isMemoShow;
+    memoTableView->setHidden(false);
+    ui::View::animate(kSlide, [this, w, h, shown] {
+        memoTableView->setFrame({shown ? 0 : w, 0, w, h});
+    });
+    if (auto d = delegate.lock()) d->didChangeMemoShow(isMemoShow);
+}
+
+void DayTxView::layoutMemoTableView() {
+    const double w = frame().width(), h = frame().height();
+    memoTableView->setBackgroundColor(AppTheme::background());
+    memoTableView->setFrame({isMemoShow ? 0 : w, 0, w, h});
+    memoTableView->setHidden(!isMemoShow);
+    bringSubviewToFront(memoTableView);
+}
+
+void DayTxView::layoutSubviews() {
+    txTableView->setFrame(bounds());
+    txTableView->setBackgroundColor(ui::Color::clear());
+    layoutMemoTableView();
+}
+
+void DayTxView::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
+    if (auto d = delegate.lock()) d->didSelectDayInOutCome(*this, record);
+}
+
+void DayTxView::didSelectMemoListTxTableView(fnd::Date) {
+    isMemoShow = true;
+    memoShowHide();
+}
+
+int DayTxView::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(memoList.size()); }
+
+std::shared_ptr<ui::TableViewCell> DayTxView::cellForRowAtIndexPath(ui::TableView& table,
+                                                                    ui::IndexPath path) {
+    auto cell = table.dequeueReusableCell(kMemoCell);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kMemoCell);
+    if (path.row < 0 || path.row >= static_cast<int>(memoList.size())) return cell;
+    const Memo& memo = *memoList[static_cast<std::size_t>(path.row)];
+    const std::string content = memo.content().substr(0, memo.content().find('\n'));
+    cell->textLabel()->setText(memo.title().empty() ? content : memo.title());
+    cell->textLabel()->setTextColor(AppTheme::textStrong());
+    if (auto detail = cell->detailTextLabel()) {
+        detail->setText(memo.title().empty() ? std::string() : content);
+        detail->setTextColor(AppTheme::textMedium());
+    }
+    cell->setBackgroundColor(AppTheme::base());
+    return cell;
+}
+
+void DayTxView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    table.deselectRowAtIndexPath(path, true);
+    if (path.row < 0 || path.row >= static_cast<int>(memoList.size())) return;
+    if (auto d = delegate.lock()) d->didSelectMemoRow(memoList[static_cast<std::size_t>(path.row)]);
+}
