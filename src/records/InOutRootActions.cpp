@@ -82,6 +82,8 @@ void InOutRootViewController::makeFloatingButtons() {
     buttonAddMemo->layer().borderWidth = 1;
     buttonAddMemo->setAccessibilityLabel(NSStringLocalized::localizedXml("memo_write"));
     buttonAddMemo->setHidden(true);
+    buttonAddMemo->addTarget(self, &InOutRootViewController::goAddMemoToDay,
+                             ui::ControlEvents::TouchUpInside);
 
     for (const auto& b : {buttonInput, buttonInputSms, std::static_pointer_cast<CommonButton>(buttonAddMemo)}) {
         styleFloating(*b, plusBtnWidth);

@@ -173,6 +173,7 @@ void InOutRootViewController::settingView() {
             std::static_pointer_cast<InOutRootViewController>(shared_from_this());
         myScrollView->addSubview(threePageTxTableView);
     }
+    settingSummaryMemoPages(w, h);
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
     auto select = [weak](const char* name) {
@@ -272,6 +273,7 @@ void InOutRootViewController::viewDidLayoutSubviews() {
     if (threePageTxTableView)
         threePageTxTableView->setFrame(
             {pageIndexOf("day") * w, 0, w, myScrollView->frame().height()});
+    layoutSummaryMemoPages(w, myScrollView->frame().height());
     setFrameBottomTextView();
     layoutFilter();
 }
@@ -359,6 +361,7 @@ void InOutRootViewController::reloadViewController() {
                                                              "TxTabMonthSumViewSelectedMonth");
     if (tabAction == "day") loadDayPage(carry);
     else if (tabAction != "memo") showSummaryTotals({}, carry.carryoverCurrent);
+    showSummaryMemoPage();
 
     myScrollView->setContentOffset({pageIndexOf(tabAction) * view()->bounds().width(), 0});
     fnd::Log::debug(kTag, "reloadViewController executionTime = " +

@@ -11,6 +11,8 @@
 #include "controls/PeriodView.h"
 #include "controls/TopSummaryView.h"
 #include "platform/ui/ScrollView.h"
+#include "records/ThreePageDashBoard.h"
+#include "records/ThreePageMemoTableView.h"
 #include "records/ThreePageTxTableView.h"
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
@@ -35,7 +37,9 @@ class InOutRootViewController : public BaseViewController,
                                 public BasicScrollViewDelegate,
                                 public PeriodViewDelegate,
                                 public ui::ScrollViewDelegate,
-                                public ThreePageTxTableViewDelegate {
+                                public ThreePageTxTableViewDelegate,
+                                public ThreePageDashBoardDelegate,
+                                public ThreePageMemoTableViewDelegate {
   public:
     static constexpr double kHeightSelectTab = 40;
     static constexpr double kPeriodBarHeight = 40;
@@ -109,6 +113,14 @@ class InOutRootViewController : public BaseViewController,
     void didSelectHeaderThreePageTxTableView(fnd::Date date) override;
     void didSelectRowThreePageTxTableView(const std::shared_ptr<InOutCome>& record) override;
     void didSelectMemoListThreePageTxTableView(fnd::Date date) override;
+    void didSelectThreePageDashBoardMemoMessage(DashboardView& view) override;
+    void didSelectThreePageDashBoardRepeatSetting(DashboardView& view) override;
+    void didSelectThreePageMemoTableView(const std::shared_ptr<Memo>& memo) override;
+
+    // The memo editor on a new memo dated now, or on the day (yyyyMMdd) at
+    // the current time of day.
+    void goAddMemoToDay();
+    void goAddMemo(int day);
 
     // State.
     std::string tabAction;
@@ -130,6 +142,8 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<BasicScrollView> basicScrollView;
     std::shared_ptr<ui::ScrollView> myScrollView;
     std::shared_ptr<ThreePageTxTableView> threePageTxTableView;
+    std::shared_ptr<ThreePageDashBoard> threePageDashBoard;
+    std::shared_ptr<ThreePageMemoTableView> threePageMemoTableView;
     std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
     std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
@@ -141,6 +155,10 @@ class InOutRootViewController : public BaseViewController,
 
   private:
     void makeFloatingButtons();
+    // The summary and memo pagers (InOutRootSummaryMemo.cpp).
+    void settingSummaryMemoPages(double width, double height);
+    void layoutSummaryMemoPages(double width, double height);
+    void showSummaryMemoPage();
     void layoutFloatingButtons(double pageBottom);
     void settingView();
     void settingMyScrollView();

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/foundation/Date.h"
 
 namespace ui {
 class ViewController;
@@ -19,6 +22,11 @@ struct RecordsScreens {
     Make smsHelp;
     // The saved-message list; its input button runs the action.
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> inputAction)> smsSave;
+    // The mail screen carrying the book's spreadsheet of the days (both
+    // unset: the whole book), pushed by the dashboard's export.
+    std::function<std::shared_ptr<ui::ViewController>(std::optional<fnd::Date> start,
+                                                      std::optional<fnd::Date> end)>
+        excelMail;
 
     static RecordsScreens& shared();
 };

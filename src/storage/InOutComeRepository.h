@@ -254,6 +254,10 @@ class InOutComeRepository : public BaseRepository {
     // accounts (empty uids otherwise): the period figures of a list without
     // reading its records (CommonData::displayDoType classes each row).
     std::vector<KindAccountsSum> sumByKindAndAccounts(OptDate start, OptDate end);
+    // The live expenses and outgoing transfer legs of the days summed by
+    // kind and pair of accounts, in one statement: the dashboard's spending
+    // by means of payment.
+    std::vector<KindAccountsSum> sumSpendingByAccounts(OptDate start, OptDate end);
     std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
                                                   OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,
