@@ -62,6 +62,7 @@ void MemoAddViewController::viewDidLoad() {
 
     fieldTitle = std::make_shared<ui::TextField>();
     fieldTitle->setPlaceholder(NSStringLocalized::localizedXml("memo_title_placeholder"));
+    fieldTitle->setAccessibilityLabel(NSStringLocalized::localizedXml("memo_title_placeholder"));
     fieldTitle->setFont(AppTheme::fontM(17));
     fieldTitle->setAutocapitalizationType(ui::TextAutocapitalizationType::Sentences);
     fieldTitle->setDelegate(me);
