@@ -283,6 +283,8 @@ void MemoAddViewController::layoutInputs() {
 
 // ---- leaving, saving and deleting -----------------------------------------
 
+// The day text follows the moment, so the moment alone tells a new date;
+// a memo deleted elsewhere while it was shown stays deleted unless edited.
 bool MemoAddViewController::hasChanges() const {
     const std::string title = fieldTitle->text(), body = memoTextView->text();
     if (!modiMemo) return !title.empty() || !body.empty();
@@ -290,9 +292,7 @@ bool MemoAddViewController::hasChanges() const {
     return m.title() != title || m.content() != body ||
            colourOrWhite(m.color()) != colourOrWhite(pickUpColor) ||
            (m.pinned() == 1) != isPined || (isPined && m.pinnedTime() != pinnedTime) ||
-           m.memoTime() != DateHelper::timeIntervalMillisecond(saveDate) ||
-           m.memoDate() != DateHelper::stringWithFormat(saveDate, "yyyy-MM-dd") ||
-           m.isDel() != mb::IsDel::Live;
+           m.memoTime() != DateHelper::timeIntervalMillisecond(saveDate);
 }
 
 void MemoAddViewController::viewWillDisappear(bool animated) {

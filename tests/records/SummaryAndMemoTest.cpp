@@ -29,6 +29,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewQuery.h"
 #include "platform/ui/Window.h"
 #include "records/DashboardView.h"
 #include "records/InOutRootViewController.h"
@@ -46,6 +47,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/Memo.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/RepeatTransaction.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
@@ -300,6 +302,50 @@ TEST_F(SummaryAndMemoTest, WithoutBudgetsTheGaugeIsEmptyAndTheExportOffersFiveRa
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(from);  // the whole book
     EXPECT_FALSE(to);
+}
+
+TEST_F(SummaryAndMemoTest, TheCurrentPeriodListsTheRecurringEntriesDueInItEarliestFirst) {
+    auto rule = [&](const std::string& uid, fnd::Date next, const std::string& payee, double amount) {
+        auto r = std::dynamic_pointer_cast<RepeatTransaction>(
+            context().insertObject(RepeatTransaction::kEntityName, uid));
+        r->setNextDate(DateHelper::timeIntervalMillisecond(next));
+        r->setPayee(payee);
+        r->setAmountSub(amount);
+        r->setDoType(1);
+        r->setRepeatType(4);
+        r->setIsDel(0);
+    };
+    rule("RP1", RecordBook::at(2, 25, 9), "Gym", 30);
+    rule("RP2", RecordBook::at(2, 20, 9), "  Rent ", 700);
+    rule("RP3", RecordBook::at(3, 5, 9), "Phone", 20);
+    ASSERT_TRUE(context().save());
+    auto page = dashboard();
+    ASSERT_EQ(page->repeats.size(), 2u);
+    EXPECT_EQ(page->repeats[0]->uid(), "RP2");
+    EXPECT_EQ(page->repeats[1]->uid(), "RP1");
+    EXPECT_TRUE(shows("(2)"));
+    EXPECT_TRUE(shows("700.00"));
+    // A past month shows no recurring block, whatever the rules.
+    root()->didSelectPeriod(*root()->periodView, PeriodView::kLeftTag);
+    settle();
+    EXPECT_FALSE(root()->threePageDashBoard->mainDashboard()->viewRepeate);
+}
+
+TEST_F(SummaryAndMemoTest, ClosingTheMigrationMessageRemovesItForGood) {
+    fnd::UserDefaults::standardUserDefaults().setObject(std::string("1"), DashboardView::kMessageKey);
+    auto page = dashboard();
+    ASSERT_TRUE(page->messageView);
+    EXPECT_EQ(page->arrayViewData.front(), page->messageView);
+    // The shown page's close button (each page of the pager has one).
+    std::shared_ptr<ui::Button> close;
+    for (const auto& box : page->messageView->subviews())
+        for (const auto& v : box->subviews())
+            if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) close = b;
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(ui::ViewQuery::tap(*close));
+    settle();
+    EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey(DashboardView::kMessageKey).value_or(""), "0");
+    EXPECT_FALSE(root()->threePageDashBoard->mainDashboard()->messageView);
 }
 
 // ---- memo list ----------------------------------------------------------------
