@@ -394,7 +394,6 @@ void DashboardView::viewBudgetTotal() {
         viewBudget->addSubview(badge);
         viewBudget->addSubview(mark);
         todayMarker = mark;
-        viewBudget->bringSubviewToFront(bBudgetBtn);
     }
     viewBudget->setFrame({0, 0, w, bLeftDayLabel->frame().maxY() + 12});
 }

@@ -101,6 +101,10 @@ void InOutRootViewController::layoutFloatingButtons(double pageBottom) {
     if (buttonInputSms->isHidden() && buttonInput->isHidden()) memoX = buttonInput->frame().x();
     buttonAddMemo->setFrame({memoX, y, side, side});
     buttonAddMemo->layer().cornerRadius = side / 2;
+    if (const auto& plus = buttonAddMemo->subButton()) {
+        plus->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 11));
+        plus->setFrame({side - 18, 20, 11, 11});
+    }
 
     buttonInput->setBackgroundColor(AppTheme::active1());
     buttonInput->setTitleColor(AppTheme::white());
