@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/HActionSheetCell.h"
+#include "controls/WebAddressPattern.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
@@ -20,20 +21,6 @@ constexpr const char* kCompactCellId = "UITableViewCell";
 const fnd::Regex& versionRegex() {
     static const fnd::Regex regex =
         *fnd::Regex::compile(R"(\d{1}\.\d{1,2}\.(\d{1,2}|x{1}))", fnd::Regex::CaseInsensitive);
-    return regex;
-}
-
-// Web addresses: a scheme, "www" or a domain-like start, then runs without
-// spaces, parentheses and angle brackets or balanced groups two levels deep,
-// ending on a group or a character other than closing punctuation. Each
-// repeated piece starts with a different character, so a failed match
-// backs off one character at a time.
-const fnd::Regex& addressRegex() {
-    static const fnd::Regex regex = *fnd::Regex::compile(
-        R"(\b(?:[a-z][\w-]+:(?:/{1,3}|[a-z0-9%])|www\d{0,3}[.]|[a-z0-9.\-]+[.][a-z]{2,4}/))"
-        R"((?:[^\s()<>]|\((?:[^\s()<>]|\([^\s()<>]*\))*\))+)"
-        R"((?<=[^\s!\[\]{};:'".,<>?«»“”‘’(]))",
-        fnd::Regex::CaseInsensitive);
     return regex;
 }
 
@@ -385,7 +372,7 @@ void HActionSheet::applyHelpTexts() {
         if (isHelpTextLink) {
             if (textLinkRegularExpression) pattern = &*textLinkRegularExpression;
         } else {
-            pattern = &addressRegex();
+            pattern = &WebAddressPattern::regex();
         }
         if (pattern) {
             for (const auto& match : pattern->matches(firstHelpText)) {

@@ -1,4 +1,5 @@
 #include "records/CalendarTxView.h"
+#include "records/PickUpColorView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,11 +79,8 @@ ui::Font CalendarTxView::amountFont() {
     return AppTheme::fontM(Config::IS_IPHONE_5() ? 7 : Config::IS_IPAD() ? 15 : 10);
 }
 
-std::function<ui::Color(const std::string&)>& CalendarTxView::memoDotColor() {
-    static std::function<ui::Color(const std::string&)> colour = [](const std::string&) {
-        return Util::colorFromHexString("#FFFFFF");
-    };
-    return colour;
+ui::Color CalendarTxView::memoDotColor(const std::string& name) {
+    return PickUpColorView::colorByColorName2(name);
 }
 
 CalendarTxView::Grid CalendarTxView::gridOf(fnd::Date start, fnd::Date end) {
@@ -302,7 +300,7 @@ void CalendarTxView::drawMemoDots(CommonButton& cell, fnd::Date day, double stri
         // Dots run left to right in list order; i counts from the right.
         const double i = static_cast<double>(shown - 1 - n);
         const std::string& colour = memos[n]->color();
-        auto dot = lineView(kTagDot, memoDotColor()(colour));
+        auto dot = lineView(kTagDot, memoDotColor(colour));
         dot->setFrame({b - (s * (i + 1) + 3 * i), stripBottom + d, s, s});
         dot->layer().cornerRadius = s / 2;
         if (colour.empty() || colour.find("WHITE") != std::string::npos) {

@@ -56,9 +56,8 @@ class CalendarTxView : public ui::View, public BasicScrollViewDelegate {
     // The grid of [start, end] for the week start day setting.
     static Grid gridOf(fnd::Date start, fnd::Date end);
 
-    // The colour of a memo's dot by its colour name; the memo palette
-    // installs it (white until then).
-    static std::function<ui::Color(const std::string&)>& memoDotColor();
+    // The colour of a memo's dot by its colour name (the memo palette's).
+    static ui::Color memoDotColor(const std::string& name);
 
     static std::shared_ptr<CalendarTxView> initWithFrame(const ui::Rect& frame);
 

@@ -82,6 +82,8 @@ void InOutRootViewController::makeFloatingButtons() {
     buttonAddMemo->layer().borderWidth = 1;
     buttonAddMemo->setAccessibilityLabel(NSStringLocalized::localizedXml("memo_write"));
     buttonAddMemo->setHidden(true);
+    buttonAddMemo->addTarget(self, &InOutRootViewController::goAddMemoToDay,
+                             ui::ControlEvents::TouchUpInside);
 
     for (const auto& b : {buttonInput, buttonInputSms, std::static_pointer_cast<CommonButton>(buttonAddMemo)}) {
         styleFloating(*b, plusBtnWidth);
@@ -99,6 +101,10 @@ void InOutRootViewController::layoutFloatingButtons(double pageBottom) {
     if (buttonInputSms->isHidden() && buttonInput->isHidden()) memoX = buttonInput->frame().x();
     buttonAddMemo->setFrame({memoX, y, side, side});
     buttonAddMemo->layer().cornerRadius = side / 2;
+    if (const auto& plus = buttonAddMemo->subButton()) {
+        plus->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 11));
+        plus->setFrame({side - 18, 20, 11, 11});
+    }
 
     buttonInput->setBackgroundColor(AppTheme::active1());
     buttonInput->setTitleColor(AppTheme::white());

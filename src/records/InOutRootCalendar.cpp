@@ -190,16 +190,8 @@ void InOutRootViewController::didAddDayInOutCome(int day) {
     openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Normal, nullptr, at);
 }
 
-void InOutRootViewController::didAddMemo(int day) {
-    auto& make = mb::records::RecordsScreens::shared().memoEditor;
-    auto date = DateHelper::dateFromInt(day);
-    if (!make || !date || !navigationController()) return;
-    if (auto editor = make(nullptr, DateHelper::dateAppendTime(*date, fnd::Date::now())))
-        navigationController()->pushViewController(editor, true);
-}
+void InOutRootViewController::didAddMemo(int day) { goAddMemo(day); }
 
 void InOutRootViewController::didSelectMemoRow(const std::shared_ptr<Memo>& memo) {
-    auto& make = mb::records::RecordsScreens::shared().memoEditor;
-    if (!make || !memo || !navigationController()) return;
-    if (auto editor = make(memo, std::nullopt)) navigationController()->pushViewController(editor, true);
+    didSelectThreePageMemoTableView(memo);
 }

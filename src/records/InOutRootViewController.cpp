@@ -174,6 +174,7 @@ void InOutRootViewController::settingView() {
         myScrollView->addSubview(threePageTxTableView);
     }
     settingCalendarViews(w, h);
+    settingSummaryMemoPages(w, h);
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
     auto select = [weak](const char* name) {
@@ -276,6 +277,7 @@ void InOutRootViewController::viewDidLayoutSubviews() {
         threePageTxTableView->setFrame(
             {pageIndexOf("day") * w, 0, w, myScrollView->frame().height()});
     layoutCalendarViews(top);
+    layoutSummaryMemoPages(w, myScrollView->frame().height());
     setFrameBottomTextView();
     layoutFilter();
 }
@@ -367,6 +369,7 @@ void InOutRootViewController::reloadViewController() {
     else if (tabAction == "calendar") loadCalendarPage(carry);
     else if (tabAction == "month") loadSumsPage();
     else if (tabAction != "memo") showSummaryTotals({}, carry.carryoverCurrent);
+    showSummaryMemoPage();
 
     myScrollView->setContentOffset({pageIndexOf(tabAction) * view()->bounds().width(), 0});
     fnd::Log::debug(kTag, "reloadViewController executionTime = " +

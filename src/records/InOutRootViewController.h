@@ -12,6 +12,8 @@
 #include "controls/TopSummaryView.h"
 #include "platform/ui/ScrollView.h"
 #include "records/ThreePageCalendarTxView.h"
+#include "records/ThreePageDashBoard.h"
+#include "records/ThreePageMemoTableView.h"
 #include "records/ThreePageTxTableView.h"
 #include "records/ThreePageWeekMonthSumView.h"
 #include "records/DayInOutComeView.h"
@@ -41,7 +43,9 @@ class InOutRootViewController : public BaseViewController,
                                 public ThreePageTxTableViewDelegate,
                                 public ThreePageCalendarTxViewDelegate,
                                 public ThreePageWeekMonthSumViewDelegate,
-                                public DayInOutComeViewDelegate {
+                                public DayInOutComeViewDelegate,
+                                public ThreePageDashBoardDelegate,
+                                public ThreePageMemoTableViewDelegate {
   public:
     static constexpr double kHeightSelectTab = 40;
     static constexpr double kPeriodBarHeight = 40;
@@ -127,6 +131,14 @@ class InOutRootViewController : public BaseViewController,
     void showDayInOutComeView(int day, int openType);
     // The weekday row the records tab pins over the calendar (tag 444555).
     std::shared_ptr<ui::View> findWeekView();
+    void didSelectThreePageDashBoardMemoMessage(DashboardView& view) override;
+    void didSelectThreePageDashBoardRepeatSetting(DashboardView& view) override;
+    void didSelectThreePageMemoTableView(const std::shared_ptr<Memo>& memo) override;
+
+    // The memo editor on a new memo dated now, or on the day (yyyyMMdd) at
+    // the current time of day.
+    void goAddMemoToDay();
+    void goAddMemo(int day);
 
     // State.
     std::string tabAction;
@@ -151,6 +163,8 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<ThreePageCalendarTxView> threePageCalendarTxView;
     std::shared_ptr<ThreePageWeekMonthSumView> threePageWeekMonthSumView;
     std::shared_ptr<DayInOutComeView> dayInOutComeView;
+    std::shared_ptr<ThreePageDashBoard> threePageDashBoard;
+    std::shared_ptr<ThreePageMemoTableView> threePageMemoTableView;
     std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
     std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
@@ -162,6 +176,10 @@ class InOutRootViewController : public BaseViewController,
 
   private:
     void makeFloatingButtons();
+    // The summary and memo pagers (InOutRootSummaryMemo.cpp).
+    void settingSummaryMemoPages(double width, double height);
+    void layoutSummaryMemoPages(double width, double height);
+    void showSummaryMemoPage();
     void layoutFloatingButtons(double pageBottom);
     void settingView();
     void settingMyScrollView();

@@ -6,7 +6,6 @@
 
 #include "platform/foundation/Date.h"
 
-class Memo;
 
 namespace ui {
 class ViewController;
@@ -24,10 +23,11 @@ struct RecordsScreens {
     Make smsHelp;
     // The saved-message list; its input button runs the action.
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> inputAction)> smsSave;
-    // The memo editor on a memo, or on a new memo of the date.
-    std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<Memo> memo,
-                                                      std::optional<fnd::Date> date)>
-        memoEditor;
+    // The mail screen carrying the book's spreadsheet of the days (both
+    // unset: the whole book), pushed by the dashboard's export.
+    std::function<std::shared_ptr<ui::ViewController>(std::optional<fnd::Date> start,
+                                                      std::optional<fnd::Date> end)>
+        excelMail;
 
     static RecordsScreens& shared();
 };

@@ -28,6 +28,7 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
+#include "records/MemoListTxTableView.h"
 #include "storage/Memo.h"
 #include "foundation/Config.h"
 #include "storage/Repeat.h"
@@ -280,6 +281,12 @@ void TxTableView::daySelectedScroll(int day) {
 
 // ---- table ----------------------------------------------------------------
 
+std::shared_ptr<MemoListTxTableView> TxTableView::memoRowView(ui::IndexPath path) const {
+    const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(path.section)];
+    return MemoListTxTableView::initWithFrame({0, 0, frame().width(), 0}, section.key, 5,
+                                              std::get<Row::Memos>(rowAt(path)->rowData), false, {});
+}
+
 const TxTableViewRowModel* TxTableView::rowAt(ui::IndexPath path) const {
     if (path.section < 0 || path.section >= static_cast<int>(arrayGroupInOutCome.size()))
         return nullptr;
@@ -301,7 +308,7 @@ std::optional<double> TxTableView::heightForRowAtIndexPath(ui::TableView&, ui::I
     const Row* row = rowAt(path);
     if (!row) return 0.0;
     if (row->type == Row::kMemo)
-        return kMemoLineHeight * static_cast<double>(std::get<Row::Memos>(row->rowData).size()) + 10;
+        return memoRowView(path)->frame().height();
     return kRowHeight;
 }
 
@@ -373,20 +380,9 @@ std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableV
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
         cell->memoView->setHidden(false);
         for (const auto& v : cell->memoView->subviews()) v->removeFromSuperview();
-        const auto& memos = std::get<Row::Memos>(row->rowData);
-        const double w = frame().width();
-        cell->memoView->setFrame({0, 0, w, kMemoLineHeight * static_cast<double>(memos.size()) + 10});
-        double y = 5;
-        for (const auto& memo : memos) {
-            auto text = std::make_shared<ui::Label>();
-            const std::string title = memo->title().empty() ? memo->content() : memo->title();
-            text->setText(title.substr(0, title.find('\n')));
-            text->setFont(AppTheme::fontR(13));
-            text->setTextColor(AppTheme::textStrong());
-            text->setFrame({15, y, w - 30, kMemoLineHeight});
-            cell->memoView->addSubview(text);
-            y += kMemoLineHeight;
-        }
+        auto block = memoRowView(path);
+        cell->memoView->setFrame(block->frame());
+        cell->memoView->addSubview(block);
         for (const auto& l : {cell->categoryTop, cell->categoryBottom, cell->contentLabel,
                               cell->accountLabel, cell->moneyLabel})
             l->setText("");

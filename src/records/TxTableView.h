@@ -14,6 +14,7 @@
 
 class Asset;
 class Memo;
+class MemoListTxTableView;
 class TxTableViewCell;
 
 // What the record list tells its owner. Every method has an empty default.
@@ -52,7 +53,6 @@ class TxTableView : public ui::View,
     static constexpr double kHeaderHeight = 35;
     static constexpr double kFooterHeight = 8;
     static constexpr double kRowHeight = 47;
-    static constexpr double kMemoLineHeight = 28;
 
     static std::shared_ptr<TxTableView> initWithFrame(const ui::Rect& frame, int tableViewType);
 
@@ -117,4 +117,6 @@ class TxTableView : public ui::View,
     void sectionSelect(int tag, const std::string& time);
     void multiSelectViewReload();
     const TxTableViewRowModel* rowAt(ui::IndexPath path) const;
+    // The memo row's block (a memo row's path only).
+    std::shared_ptr<MemoListTxTableView> memoRowView(ui::IndexPath path) const;
 };

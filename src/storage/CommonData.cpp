@@ -747,9 +747,13 @@ int CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,
 
 bool CommonData::isTransInOutCome(const InOutCome& record) {
     if (!record.kind().isTransferOut()) return false;
+    return isTransInOutCome(record.assetUid(), record.toAssetUid());
+}
+
+bool CommonData::isTransInOutCome(const std::string& assetUid, const std::string& toAssetUid) {
     const bool k = cardAccountingOn();
-    const AssetPtr a = assetByUid(record.assetUid());
-    const AssetPtr b = assetByUid(record.toAssetUid());
+    const AssetPtr a = assetByUid(assetUid);
+    const AssetPtr b = assetByUid(toAssetUid);
     const bool eA = isTransferExpense(a);
     const bool eB = isTransferExpense(b);
     if (isCard(a)) return !k && !eA && eB;

@@ -179,6 +179,8 @@ class CommonData {
                              const std::string& toAssetUid, int sumType);
     // An outgoing transfer leg that counts as an expense.
     static bool isTransInOutCome(const InOutCome& record);
+    // The same rule for an outgoing leg between the two accounts.
+    static bool isTransInOutCome(const std::string& assetUid, const std::string& toAssetUid);
     // The amounts of the records that count as income and as expense in
     // period figures.
     static InOutTotal inOutSumWithTx(const std::vector<std::shared_ptr<InOutCome>>& records);

@@ -267,6 +267,10 @@ class InOutComeRepository : public BaseRepository {
     // is a range of the date index, so days, weeks and months of a span are
     // summed without reading their records.
     std::vector<WindowKindSum> sumByWindowKindAndAccounts(const std::vector<DateWindow>& windows);
+    // The live expenses and outgoing transfer legs of the days summed by
+    // kind and pair of accounts, in one statement: the dashboard's spending
+    // by means of payment.
+    std::vector<KindAccountsSum> sumSpendingByAccounts(OptDate start, OptDate end);
     std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
                                                   OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,

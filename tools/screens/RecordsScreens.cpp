@@ -1,7 +1,22 @@
 // The records tab: its root on the daily list, the next period, the
-// calendar with the day pop-up, and the year's sums.
+// calendar with the day pop-up, the year's sums, the summary dashboard, the
+// memo page, the memo editor and its palette.
 #include "ScreensGallery.h"
 #include "records/TxTabView.h"
+
+#include "foundation/NSStringEasy.h"
+
+namespace {
+
+void memoEditor(GalleryDriver& d) {
+    d.run("tap @config_button_text1_lable_add");
+    d.run("tap @memo_write");
+    d.wait(0.5);
+    d.run("tap @memo_title_placeholder");
+    d.type("Pay the rent");
+}
+
+}  // namespace
 
 void addRecordsScreens(ScreensGallery& gallery) {
     gallery.add("records", "InOutRootViewController", [](GalleryDriver&) {});
@@ -24,5 +39,20 @@ void addRecordsScreens(ScreensGallery& gallery) {
     });
     gallery.add("records", "WeekMonthSumView", [](GalleryDriver& d) {
         d.tap(TxTabView::loadSelectTabData("month"));
+    });
+    gallery.add("records", "DashboardView", [](GalleryDriver& d) {
+        d.tap(NSStringEasy::localized("Summary"));
+        d.wait(0.5);
+    });
+    gallery.add("records", "MemoTableView", [](GalleryDriver& d) {
+        d.run("tap @config_button_text1_lable_add");
+        d.wait(0.5);
+    });
+    gallery.add("records", "MemoAddViewController", memoEditor);
+    gallery.add("records", "PickUpColorView", [](GalleryDriver& d) {
+        memoEditor(d);
+        d.tap("palette");
+        d.wait(1.0);
+        d.tap("GREEN");
     });
 }

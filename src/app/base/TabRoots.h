@@ -14,6 +14,8 @@ class StatisticsTabRoot {
   public:
     virtual ~StatisticsTabRoot() = default;
     virtual void startView() = 0;
+    // Opens the budget page on the period of the day (yyyyMMdd).
+    virtual void budgetViewShowByDay(int /*day*/) {}
 };
 
 class AccountsTabRoot {

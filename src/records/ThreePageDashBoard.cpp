@@ -1,0 +1,106 @@
+#include "records/ThreePageDashBoard.h"
+
+#include "foundation/DateHelper.h"
+#include "foundation/Util.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) {
+    return d.timeIntervalSince1970() >= from.timeIntervalSince1970() &&
+           d.timeIntervalSince1970() <= to.timeIntervalSince1970();
+}
+
+bool stampIsFresh() {
+    auto stamp = Util::getUserDefaultStandard(ThreePageDashBoard::kStampKey).asDate();
+    if (!stamp) return false;
+    return DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= ThreePageDashBoard::kFreshMinutes;
+}
+
+void setStamp() { Util::setUserDefaultStandard(ThreePageDashBoard::kStampKey, fnd::Date::now()); }
+
+}  // namespace
+
+std::shared_ptr<ThreePageDashBoard> ThreePageDashBoard::initWithFrame(const ui::Rect& frame) {
+    auto pager = std::make_shared<ThreePageDashBoard>();
+    pager->setFrame(frame);
+    for (auto& page : pager->threePageList) page = pager->makePage();
+    return pager;
+}
+
+std::shared_ptr<DashboardView> ThreePageDashBoard::makePage() {
+    auto page = DashboardView::initWithFrame({0, 0, frame().width(), frame().height()});
+    page->delegate = std::static_pointer_cast<ThreePageDashBoard>(shared_from_this());
+    page->parentViewController = parentViewController;
+    addSubview(page);
+    return page;
+}
+
+ThreePageDashBoard::Move ThreePageDashBoard::detectMove(fnd::Date start) {
+    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
+    if (!stampIsFresh()) {
+        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
+        return Move::None;
+    }
+    if (inRange(start, *leftStartDate, *leftEndDate)) {
+        threePageList[2]->removeFromSuperview();
+        threePageList[2] = threePageList[1];
+        threePageList[1] = threePageList[0];
+        threePageList[0] = makePage();
+        return Move::Back;
+    }
+    if (inRange(start, *rightStartDate, *rightEndDate)) {
+        threePageList[0]->removeFromSuperview();
+        threePageList[0] = threePageList[1];
+        threePageList[1] = threePageList[2];
+        threePageList[2] = makePage();
+        return Move::Forward;
+    }
+    return Move::None;
+}
+
+void ThreePageDashBoard::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n) {
+    const Move move = detectMove(s);
+    if (move == Move::None) threePageList[1]->makeDashboard(s, e);
+    mainStartDate = s;
+    mainEndDate = e;
+    leftStartDate = p;
+    leftEndDate = DateHelper::addDay(s, -1);
+    rightStartDate = DateHelper::addDay(e, 1);
+    rightEndDate = n;
+    setNeedsLayout();
+    layoutIfNeeded();
+    if (!isThreePage) return;
+    if (move != Move::Forward) {
+        threePageList[0]->makeDashboard(leftStartDate, leftEndDate);
+        setStamp();
+    }
+    if (move != Move::Back) {
+        threePageList[2]->makeDashboard(rightStartDate, rightEndDate);
+        setStamp();
+    }
+}
+
+void ThreePageDashBoard::reload() {
+    for (const auto& page : threePageList) page->reload();
+}
+
+void ThreePageDashBoard::didSelectMemoMessage(DashboardView& view) {
+    if (auto d = delegate.lock()) d->didSelectThreePageDashBoardMemoMessage(view);
+}
+
+void ThreePageDashBoard::didTabBtnRepeatSetting(DashboardView& view) {
+    if (auto d = delegate.lock()) d->didSelectThreePageDashBoardRepeatSetting(view);
+}
+
+void ThreePageDashBoard::layoutSubviews() {
+    const double w = bounds().width(), h = bounds().height();
+    for (std::size_t k = 0; k < threePageList.size(); ++k) {
+        auto& page = threePageList[k];
+        page->setFrame({(static_cast<double>(k) - 1) * w, 0, w, h});
+        page->setHidden(k != 1 && !isThreePage);
+        page->parentViewController = parentViewController;
+        page->myTableView->setShowsVerticalScrollIndicator(false);
+        page->myTableView->setShowsHorizontalScrollIndicator(false);
+    }
+}
