@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kTag = "SaveDelta";
+constexpr const char* kSaveDeltaTag = "SaveDelta";
 // How many pieces a record split at ",{" boundaries may span (a boundary
 // inside a text value splits a record that is whole).
 constexpr int kMaxPiecesPerRecord = 8;
@@ -59,11 +59,11 @@ std::string_view trimmedBody(std::string_view text, SaveDelta::Report& report) {
     if (start == std::string_view::npos) {
         if (text.find_first_not_of(" \t\r\n,") != std::string_view::npos) {
             report.problems.push_back({-1, "no record in the body"});
-            fnd::Log::error(kTag, "delta body holds no record");
+            fnd::Log::error(kSaveDeltaTag, "delta body holds no record");
         }
         return {};
     }
-    if (start != 0) fnd::Log::info(kTag, "delta body starts with a stray prefix");
+    if (start != 0) fnd::Log::info(kSaveDeltaTag, "delta body starts with a stray prefix");
     text.remove_prefix(start);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' ||
                              text.back() == '\t'))
@@ -218,7 +218,7 @@ std::vector<nlohmann::json> SaveDelta::listWithDeltaData(std::string_view bytes,
         }
     }
     for (const auto& p : r.problems)
-        fnd::Log::error(kTag, fnd::format("delta record %d skipped: %@", p.record, p.reason));
+        fnd::Log::error(kSaveDeltaTag, fnd::format("delta record %d skipped: %@", p.record, p.reason));
     r.read += kept.size();
     return kept;
 }
@@ -338,15 +338,15 @@ bool SaveDelta::saveCloudDataToMyDB(std::vector<nlohmann::json>& records, int sy
     }
     records.clear();
     for (const auto& p : report_.problems)
-        fnd::Log::error(kTag, fnd::format("delta record %d skipped: %@", p.record, p.reason));
+        fnd::Log::error(kSaveDeltaTag, fnd::format("delta record %d skipped: %@", p.record, p.reason));
     if (!ctx->hasChanges()) return true;
     auto saved = ctx->save();
     if (!saved) {
-        fnd::Log::error(kTag, saved.error().message);
+        fnd::Log::error(kSaveDeltaTag, saved.error().message);
         ctx->rollback();
         report_.saved = false;
         return false;
     }
-    fnd::Log::info(kTag, "db save success");
+    fnd::Log::info(kSaveDeltaTag, "db save success");
     return true;
 }

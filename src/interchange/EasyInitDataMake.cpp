@@ -39,7 +39,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr std::string_view kEasyInitDataMakeTag = "EasyInitDataMake";
 constexpr const char* kBackupExtension = "ztbak";
 constexpr const char* kFallbackCurrency = "USD";
 constexpr int kMostRecordsForGroups = 3;
@@ -164,7 +164,7 @@ void EasyInitDataMake::versionCheckForMigration(bool afterRestore) {
 }
 
 void EasyInitDataMake::startMigration() {
-    if (!_doMigration()) fnd::Log::error(kTag, "the data migration stopped; see above");
+    if (!_doMigration()) fnd::Log::error(kEasyInitDataMakeTag, "the data migration stopped; see above");
     didFinishMigration();
     fnd::RunLoop::main().after(0.1, [this] {
         if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
@@ -193,9 +193,9 @@ std::string EasyInitDataMake::backupDataBeforeMigration(int type) {
     if (name.empty()) return {};
     const auto target = PathUtil::documentInternalDataFolder() / name;
     if (!fnd::FileUtil::copyItem(PathUtil::dbFilePath(), target)) {
-        fnd::Log::warning(kTag, "backupDataBeforeMigration copyItemAtPath error");
+        fnd::Log::warning(kEasyInitDataMakeTag, "backupDataBeforeMigration copyItemAtPath error");
         return {};
     }
-    fnd::Log::info(kTag, "backupDataBeforeMigration backup Ok");
+    fnd::Log::info(kEasyInitDataMakeTag, "backupDataBeforeMigration backup Ok");
     return target.string();
 }

@@ -35,7 +35,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr std::string_view kEasyInitDataMakeMigrationsTag = "EasyInitDataMake";
 // The last version of the old data model; older steps are another
 // program's part of the chain.
 constexpr int kLastOldVersion = 2189;
@@ -92,7 +92,7 @@ bool EasyInitDataMake::_doMigration() {
         // The steps of the old data model are not part of this program: the
         // book keeps its version (and every row) until a program that has
         // them opens it.
-        fnd::Log::error(kTag, fnd::format("data version %d needs the old data model's steps; "
+        fnd::Log::error(kEasyInitDataMakeMigrationsTag, fnd::format("data version %d needs the old data model's steps; "
                                           "left as it is",
                                           v));
         return false;
@@ -123,7 +123,7 @@ bool EasyInitDataMake::_doMigration() {
     EtcRepository().updateDBVersion();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::info(kTag, fnd::format("_doMigration methods: Time to complete: %g", seconds));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("_doMigration methods: Time to complete: %g", seconds));
     return true;
 }
 
@@ -138,7 +138,7 @@ void EasyInitDataMake::assetFlagRepair() {
 }
 
 void EasyInitDataMake::oneCategoryMigration() {
-    fnd::Log::info(kTag, "one category migration");
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, "one category migration");
     InOutComeRepository records;
     records.oneCategoryInOutCome();
     records.oneCategoryRepeat();
@@ -156,7 +156,7 @@ void EasyInitDataMake::migration2190() {
     InOutComeRepository().migrationInOutComeCurrency(all);
     RepeatTransactionRepository().migrationRepeatCurrency();
     if (!BudgetRepository().migrationBudget())
-        fnd::Log::error(kTag, "migrationBudget: the old budgets were not converted");
+        fnd::Log::error(kEasyInitDataMakeMigrationsTag, "migrationBudget: the old budgets were not converted");
     EtcRepository etc;
     if (!etc.getUseSubCategory()) etc.updateUseSubCategory(true);
 }
@@ -174,7 +174,7 @@ void EasyInitDataMake::migration2192(bool isAndroid) {
     CategoryRepository().migration2192();
     InOutComeRepository().migration2192(!isAndroid);
     if (!BudgetRepository().migration2192())
-        fnd::Log::error(kTag, "budget migration2192: the budgets were not given uids");
+        fnd::Log::error(kEasyInitDataMakeMigrationsTag, "budget migration2192: the budgets were not given uids");
     FavRepository().migration2192();
     RepeatTransactionRepository().migration2192();
     MessageMacroRepository().migration2192();
@@ -199,7 +199,7 @@ void EasyInitDataMake::migration2192Fix() {
     AssetRepository().migration2192Fix();
     CategoryRepository().migration2192Fix();
     if (!BudgetRepository().migration2192Fix())
-        fnd::Log::error(kTag, "budget migration2192Fix: rows without uids remain");
+        fnd::Log::error(kEasyInitDataMakeMigrationsTag, "budget migration2192Fix: rows without uids remain");
     FavRepository().migration2192Fix();
     RepeatTransactionRepository().migration2192Fix();
 }
@@ -230,9 +230,9 @@ int EasyInitDataMake::checkData2192() {
     const auto assets = countWhere(Asset::kEntityName, blank("uid"));
     const auto groups = countWhere(AssetGroup::kEntityName, blank("uid"));
     const auto categories = countWhere(CategoryMO::kEntityName, blank("uid"));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 InOutCome %d", static_cast<int>(records)));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 asset %d", static_cast<int>(assets)));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 AssetGroup %d", static_cast<int>(groups)));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 Category %d", static_cast<int>(categories)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 InOutCome %d", static_cast<int>(records)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 asset %d", static_cast<int>(assets)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 AssetGroup %d", static_cast<int>(groups)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 Category %d", static_cast<int>(categories)));
     return static_cast<int>(records + assets + groups + categories);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kTag = "InOutComeRepository";
+constexpr const char* kInOutComeRepositoryTransferTag = "InOutComeRepository";
 using Predicate = store::Predicate;
 using Record = InOutComeRepository::Record;
 
@@ -43,7 +43,7 @@ std::string dayText(const InOutCome& r) {
 
 void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart) {
     // Uids, kind and day only: the texts and amounts are the user's.
-    fnd::Log::info(kTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
+    fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
                                      leg.uid(), partner ? partner->uid() : std::string("none"),
                                      counterpart.uid(), leg.Do_Type(), dayText(leg)));
 }
@@ -56,7 +56,7 @@ InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
         const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
-        fnd::Log::info(kTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
+        fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
                                          leg->uid(), leg->Do_Type(), dayText(*leg)));
         broken.push_back(leg);
     }
@@ -115,7 +115,7 @@ void InOutComeRepository::fixMoveInOutComeData() {
 }
 
 void InOutComeRepository::fixMoveInOutComeData2192() {
-    fnd::Log::info(kTag, "fixMoveInOutComeData2192");
+    fnd::Log::info(kInOutComeRepositoryTransferTag, "fixMoveInOutComeData2192");
     store::AggregateRequest countRequest(InOutCome::kEntityName);
     countRequest.groupBy = {"txUidTrans"};
     countRequest.columns = {{store::AggregateRequest::Function::Count, "", "txUidTransCount"}};
@@ -134,7 +134,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
                 {key, mb::RecordKind::TransferOut.text(), mb::RecordKind::TransferIn.text()})))
             lone.push_back(leg);
     }
-    fnd::Log::info(kTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
+    fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
     auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
     auto second = [](const InOutCome& r) {
         const auto d = r.Date();
@@ -152,7 +152,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
             break;
         }
     }
-    fnd::Log::info(kTag, fnd::format("transfer legs tied: %d", tied));
+    fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer legs tied: %d", tied));
     saveLogged("fixMoveInOutComeData2192");
 }
 
