@@ -5,10 +5,11 @@
 #
 # Files are grouped so that no two files of a group define a file-level name
 # of the same spelling (their anonymous namespaces would clash or, worse,
-# overload each other), and only files with the same `using namespace` lines
-# share a group; a file that defines a macro compiles alone. The names are
-# read from lines starting in the first column, which is how the sources are
-# formatted.
+# overload each other). A file with a `using namespace` line comes last in
+# its group and is the only such file there, so no header meets a using
+# directive it was not written for; a file that defines a macro compiles
+# alone. The names are read from lines starting in the first column, which
+# is how the sources are formatted.
 #
 # On in the Check build (CI's and the everyday one); the other builds compile
 # each file alone and so still show a file that misses an include.
@@ -21,8 +22,8 @@ option(MB_UNITY_BUILD "Compile the sources of each target in groups" ${_mb_unity
 set(MB_UNITY_GROUP_SIZE 12 CACHE STRING "Most files in one unity group")
 
 # The file-level names the source defines (into ${out_names}), its
-# `using namespace` lines (into ${out_key}) and whether it defines a macro
-# (into ${out_alone}).
+# `using namespace` lines (into ${out_key}, empty for none) and whether it
+# defines a macro (into ${out_alone}).
 function(_mb_unity_scan source out_names out_key out_alone)
   file(STRINGS ${source} _lines REGEX "^[A-Za-z_#]")
   set(_names "")
@@ -61,28 +62,47 @@ function(mb_unity target)
   endif()
   get_target_property(_dir ${target} SOURCE_DIR)
   get_target_property(_sources ${target} SOURCES)
-  set(_count 0)
+  # Sources as absolute paths; files with using directives after the others,
+  # which is also their order inside a group.
+  set(_plain "")
+  set(_using "")
+  set(_other "")
   foreach(_s IN LISTS _sources)
-    if(NOT _s MATCHES "\\.cpp$")
-      continue()
-    endif()
     if(NOT IS_ABSOLUTE ${_s})
       set(_s ${_dir}/${_s})
     endif()
-    _mb_unity_scan(${_s} _names _key _alone)
-    if(_alone)
-      set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(NOT _s MATCHES "\\.cpp$")
+      list(APPEND _other ${_s})
       continue()
     endif()
-    # The first group with room, the same using lines and none of the names.
+    _mb_unity_scan(${_s} _names_${_s} _key _alone)
+    if(_alone)
+      set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      list(APPEND _other ${_s})
+    elseif(_key STREQUAL "")
+      list(APPEND _plain ${_s})
+    else()
+      list(APPEND _using ${_s})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_other} ${_plain} ${_using})
+
+  set(_count 0)
+  foreach(_s IN LISTS _plain _using)
+    list(FIND _using ${_s} _is_using)
+    # The first group with room, none of the names and, for a file with a
+    # using directive, none yet.
     set(_pick "")
     if(_count GREATER 0)
       foreach(_g RANGE 1 ${_count})
-        if(NOT "${_key_${_g}}" STREQUAL "${_key}" OR _size_${_g} GREATER_EQUAL MB_UNITY_GROUP_SIZE)
+        if(_size_${_g} GREATER_EQUAL MB_UNITY_GROUP_SIZE)
+          continue()
+        endif()
+        if(_is_using GREATER -1 AND _using_${_g})
           continue()
         endif()
         set(_free ON)
-        foreach(_n IN LISTS _names)
+        foreach(_n IN LISTS _names_${_s})
           if(DEFINED _has_${_g}_${_n})
             set(_free OFF)
             break()
@@ -97,11 +117,14 @@ function(mb_unity target)
     if(NOT _pick)
       math(EXPR _count "${_count} + 1")
       set(_pick ${_count})
-      set(_key_${_pick} "${_key}")
       set(_size_${_pick} 0)
+      set(_using_${_pick} OFF)
     endif()
     math(EXPR _size_${_pick} "${_size_${_pick}} + 1")
-    foreach(_n IN LISTS _names)
+    if(_is_using GREATER -1)
+      set(_using_${_pick} ON)
+    endif()
+    foreach(_n IN LISTS _names_${_s})
       set(_has_${_pick}_${_n} ON)
     endforeach()
     set_source_files_properties(${_s} PROPERTIES UNITY_GROUP ${target}_${_pick})
