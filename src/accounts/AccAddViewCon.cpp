@@ -9,6 +9,7 @@
 #include "controls/CommonView.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
+#include "entry/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -449,6 +450,10 @@ void AccAddViewCon::viewDidLayoutSubviews() {
     showHideBtn->setHidden(!shows(Row::ShowHide));
     saveBtn->setFrame({15, y + 15, w - 30, 44});
     scrollView->setContentSize({w, std::max(b.height() + 1, saveBtn->frame().maxY() + 50)});
+    // While a panel covers the bottom the rows can scroll above it.
+    const bool panelOpen = selectedBtnInt == kPanelLinked || selectedBtnInt == kPanelSettlement ||
+                           selectedBtnInt == kPanelPayment;
+    scrollView->setContentInset({0, 0, panelOpen ? 1000.0 : 0.0, 0});
 }
 
 // ---- appearance
@@ -490,6 +495,7 @@ void AccAddViewCon::naviRightButton() {
 
 void AccAddViewCon::closeOpenAction(int panel) {
     if (moneyCalcView && moneyCalcView->isShowed && panel != kPanelAmount) moneyCalcView->hide();
+    if (cateAccSelectView && cateAccSelectView->isShowed && panel != kPanelLinked) cateAccSelectView->hide();
     if (dayPicker && selectedBtnInt != panel &&
         (selectedBtnInt == kPanelSettlement || selectedBtnInt == kPanelPayment))
         dayPicker->hide();
@@ -548,32 +554,65 @@ void AccAddViewCon::selectCurrency(const std::shared_ptr<Currency>& currency) {
 
 void AccAddViewCon::openLinkedPicker(bool forAutoPay) {
     closeOpenAction(kPanelLinked);
-    std::vector<std::shared_ptr<Asset>> accounts;
-    for (const auto& a : AssetRepository().assetListNotDelete())
-        if (!asset || a->uid() != asset->uid()) accounts.push_back(a);
-    std::weak_ptr<AccAddViewCon> weak = self();
-    auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard,
-                                                [weak, accounts, forAutoPay](int row) {
-        auto s = weak.lock();
-        if (!s || row < 0 || row >= static_cast<int>(accounts.size())) return;
-        s->selectLinkedAccount(accounts[row]);
-        if (forAutoPay) {
-            s->autoPaySwitch->setOn(true);
-            s->autoPayChanged();
-        }
-    });
-    sheet->textTitle = text("config_button_text1_lable4");
-    for (const auto& a : accounts) sheet->arrayNames.push_back(a->NicName());
-    int selected = -1;
-    for (std::size_t i = 0; i < accounts.size(); ++i)
-        if (accounts[i]->uid() == cardAccountId) selected = static_cast<int>(i);
-    sheet->settingSelectedIndex(selected);
-    presentViewController(sheet, false);
+    isLinkedPickerForAutoPay = forAutoPay;
+    if (!cateAccSelectView) {
+        cateAccSelectView = CateAccSelectView::initCateAccSeleViewType(mb::entry::Picker::ReceivingAccount, self());
+        cateAccSelectView->isHideAddBtn = true;
+        cateAccSelectView->isShowEditButton = false;
+    }
+    cateAccSelectView->cateAccRestart(mb::entry::Picker::ReceivingAccount, view());
+    view()->layoutIfNeeded();
+    keepRowAbovePanel(*linkedBtn, *cateAccSelectView, 50, 50);
+}
+
+void AccAddViewCon::keepRowAbovePanel(const ui::View& row, const ui::View& panel, double above,
+                                      double below) {
+    // The panel lies over the bottom of the screen; the row's bottom with
+    // some room must end above the panel's top.
+    const double visibleBottom = panel.frame().minY() - below;
+    const double rowBottom = row.frame().maxY() - scrollView->contentOffset().y;
+    double offset = scrollView->contentOffset().y;
+    if (rowBottom > visibleBottom) offset += rowBottom - visibleBottom;
+    const double rowTop = row.frame().minY() - offset;
+    if (rowTop < above) offset = std::max(0.0, row.frame().minY() - above);
+    scrollView->setContentOffset({0, offset}, true);
+}
+
+void AccAddViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main, const store::ObjectPtr& sub) {
+    using namespace mb::entry;
+    if (code == Picker::CategoryRowToggled) {
+        if (cateAccSelectView) cateAccSelectView->selectedId = CateAccSelectView::kNoRowOpen;
+        return;
+    }
+    std::shared_ptr<Asset> chosen;
+    if (code == Picker::ReceivingAccount) chosen = std::dynamic_pointer_cast<Asset>(main);
+    if (code == Picker::GroupAccount || code == Picker::GroupReceivingAccount)
+        chosen = std::dynamic_pointer_cast<Asset>(sub);
+    // A card paid from itself would book its payments as transfers to itself.
+    if (!chosen || (asset && chosen->uid() == asset->uid())) return;
+    const bool forAutoPay = isLinkedPickerForAutoPay;
+    selectLinkedAccount(chosen);
+    if (forAutoPay) {
+        autoPaySwitch->setOn(true);
+        autoPayChanged();
+    }
+}
+
+void AccAddViewCon::didHideCateAccSelectView(CateAccSelectView&) {
+    closeOpenAction(kPanelNone);
+}
+
+void AccAddViewCon::doneCateAccViewChangeAction(CateAccSelectView&) {
+    auto& screens = mb::accounts::AccountScreens::shared();
+    if (!screens.accountSettingList) return;
+    if (auto list = screens.accountSettingList(mb::accounts::kSettingAccountList); list && navigationController())
+        navigationController()->pushViewController(list, true);
 }
 
 void AccAddViewCon::selectLinkedAccount(const std::shared_ptr<Asset>& account) {
     cardAccountId = account ? account->uid() : std::string();
     linkedBtn->setTitle(account ? account->NicName() : std::string());
+    isLinkedPickerForAutoPay = false;
     closeOpenAction(kPanelNone);
 }
 

@@ -11,6 +11,7 @@
 #include "controls/HActionSheet.h"
 #include "controls/HDayPicker.h"
 #include "controls/PlaceholderButton.h"
+#include "entry/CateAccSelectView.h"
 #include "entry/MoneyCalcView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
@@ -39,6 +40,7 @@ class AccAddViewConDelegate {
 class AccAddViewCon : public BaseViewController,
                       public MoneyCalcViewDelegate,
                       public HDayPickerDelegate,
+                      public CateAccSelectViewDelegate,
                       public ui::TextFieldDelegate {
   public:
     // The rows a form can show.
@@ -98,6 +100,9 @@ class AccAddViewCon : public BaseViewController,
     std::shared_ptr<MoneyCalcView> moneyCalcView;
     std::shared_ptr<HDayPicker> dayPicker;
     std::shared_ptr<HActionSheet> groupSheet;
+    // The account panel of the linked-account row, made once.
+    std::shared_ptr<CateAccSelectView> cateAccSelectView;
+    bool isLinkedPickerForAutoPay = false;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -125,6 +130,12 @@ class AccAddViewCon : public BaseViewController,
     // HDayPickerDelegate.
     void didSelectDay(HDayPicker& picker, int day) override;
     void didCloseHDayPicker(HDayPicker& picker) override;
+    // CateAccSelectViewDelegate: the linked account chosen, the panel
+    // closed, or its edit button (the account list).
+    void doneCateAccSelect(int code, const store::ObjectPtr& main,
+                           const store::ObjectPtr& sub) override;
+    void didHideCateAccSelectView(CateAccSelectView& view) override;
+    void doneCateAccViewChangeAction(CateAccSelectView& view) override;
 
   private:
     std::shared_ptr<AccAddViewCon> self();
@@ -136,6 +147,8 @@ class AccAddViewCon : public BaseViewController,
     void displayBalanceDay();
     void openGroupPicker();
     void openLinkedPicker(bool forAutoPay);
+    // Scrolls the form so that the row stays above the open panel.
+    void keepRowAbovePanel(const ui::View& row, const ui::View& panel, double above, double below);
     void openDayPicker(bool settlement);
     void autoPayChanged();
     void toggleShowHide();

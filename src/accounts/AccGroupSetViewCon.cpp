@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
 #include "controls/NSStringAwesome.h"
@@ -340,6 +341,16 @@ void AccGroupAddViewCon::saveAccountGroup() {
         return;
     }
     StoreChange::post();
+    // The accounts tab's sections follow the groups: it starts again from
+    // its list.
+    auto keep = shared_from_this();
+    auto nav = navigationController();
+    std::shared_ptr<ui::NavigationController> accounts;
+    if (auto tabs = tabBarController();
+        tabs && tabs->viewControllers().size() > static_cast<std::size_t>(mb::accounts::kAccountsTabIndex))
+        accounts = std::dynamic_pointer_cast<ui::NavigationController>(
+            tabs->viewControllers()[mb::accounts::kAccountsTabIndex]);
+    if (accounts) accounts->popToRootViewControllerAnimated(false);
     if (auto& s = AppServices::shared().cloudSync) s(this);
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    if (nav && nav != accounts) nav->popViewControllerAnimated(true);
 }

@@ -7,7 +7,9 @@
 #include "accounts/PeriodSumAmountTableViewCell.h"
 #include "accounts/SettingAccCardUsageViewController.h"
 #include "app/base/AppServices.h"
+#include "controls/CommonButton.h"
 #include "controls/CommonView.h"
+#include "controls/HButton.h"
 #include "controls/HMonthView.h"
 #include "controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
@@ -20,10 +22,14 @@
 #include "foundation/PeriodType.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "foundation/ui/CustomNavigationController.h"
+#include "foundation/ui/PopUpUrlUtil.h"
+#include "records/MultiSelectView.h"
 #include "foundation/ui/AppTheme.h"
 #include "controls/NSStringAwesome.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "storage/Asset.h"
@@ -43,6 +49,13 @@ namespace {
 constexpr uint32_t kGlyphEdit = 0xF304;
 constexpr uint32_t kGlyphChart = 0xF080;
 constexpr uint32_t kGlyphPlus = 0xF067;
+constexpr uint32_t kGlyphCheckCircle = 0xF058;
+constexpr double kSwipeReloadDelay = 0.001;
+constexpr double kBulkEditReloadDelay = 0.1;
+// Multi-select bar types: a card's daily list in Korean offers the card
+// usage exception tag.
+constexpr int kMultiSelectAccount = 2;
+constexpr int kMultiSelectCardUsage = 3;
 constexpr int kTabDaily = 0, kTabMonthly = 1, kTabAnnual = 2;
 using namespace mb::entry;
 
@@ -92,13 +105,27 @@ void AccountDetailView::viewDidLoad() {
     topSummaryView->cTitleLabel->setText(text("assets_summary_text4"));
     topSummaryView->dTitleLabel->setText(text("assets_summary_text5"));
     view()->addSubview(topSummaryView);
-    for (auto* table : {&txTableView, &tableSubView}) {
-        *table = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::Plain);
-        (*table)->setDataSource(weak);
-        (*table)->setDelegate(weak);
-        (*table)->setBackgroundColor(ui::Color::clear());
-        view()->addSubview(*table);
-    }
+    // The pager of the lists, under every other view.
+    myScrollView = std::make_shared<ui::ScrollView>();
+    myScrollView->setDelegate(weak);
+    myScrollView->setBackgroundColor(ui::Color::clear());
+    myScrollView->setPagingEnabled(true);
+    myScrollView->setScrollsToTop(false);
+    myScrollView->setShowsHorizontalScrollIndicator(false);
+    view()->insertSubview(myScrollView, 0);
+    txTableView = TxTableView::initWithFrame({0, 0, view()->bounds().width(), 0},
+                                             TxTableView::kTypeAccount);
+    txTableView->delegate = weak;
+    txTableView->myTableView->setContentInset({0, 0, ScreenRatio() * 60, 0});
+    txTableView->myTableView->setScrollsToTop(true);
+    myScrollView->addSubview(txTableView);
+    tableSubView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::Plain);
+    tableSubView->setDataSource(weak);
+    tableSubView->setDelegate(weak);
+    tableSubView->setBackgroundColor(ui::Color::clear());
+    tableSubView->setHidden(true);
+    tableSubView->setContentInset({0, 0, ScreenRatio() * 60, 0});
+    myScrollView->addSubview(tableSubView);
     tableSubView->registerCellClass<PeriodSumAmountTableViewCell>(
         PeriodSumAmountTableViewCell::kReuseIdentifier);
     // The circular add button and, for a credit card, the pay button.
@@ -150,7 +177,17 @@ void AccountDetailView::viewDidLoad() {
         viewCardUsage->addSubview(l);
         cardUsageLabels.push_back(l);
     }
-    view()->addSubview(viewCardUsage);
+    // The target's amount is as wide as its text, the mark follows it.
+    cardUsageLabels[1]->setAdjustsFontSizeToFitWidth(false);
+    cardUsageLabels[0]->setMinimumScaleFactor(0.7);
+    cardUsageCheck = std::make_shared<ui::Label>();
+    cardUsageCheck->setText(NSStringAwesome::awesomeIcon(kGlyphCheckCircle));
+    cardUsageCheck->setFont(ui::Font::fontWithName("FontAwesome5Pro-Solid", Config::IS_IPHONE_5() ? 11 : 12));
+    cardUsageCheck->setTextColor(AppTheme::success());
+    cardUsageCheck->setUserInteractionEnabled(false);
+    cardUsageCheck->setHidden(true);
+    viewCardUsage->addSubview(cardUsageCheck);
+    myScrollView->addSubview(viewCardUsage);
     asset = CommonData::assetByUid(assetUid);
     if (asset) setNewRightBtn();
 }
@@ -195,7 +232,71 @@ void AccountDetailView::showCardUsage() {
         text("budget_left_amount"), money((oneMonth ? target : 3 * target) - used)};
     for (std::size_t i = 0; i < texts.size() && i < cardUsageLabels.size(); ++i)
         cardUsageLabels[i]->setText(texts[i]);
+    cardUsageCheck->setHidden(!(target != 0 && used >= target));
     viewCardUsage->setAccessibilityLabel(texts[0]);
+    cardUsageBarMade_ = true;
+}
+
+void AccountDetailView::showHelpCardUsageException() {
+    viewHelpCardUsageException = nullptr;
+    // People who installed after the exception tag came know it already.
+    if (Util::isCheckVersion("2.6.0", mb::DelegateSettings::shared().firstInstallVersion)) return;
+    const auto dismissed = Util::getUserDefaultStandard(kCardUsageExceptionHelpKey).stringValue();
+    if (dismissed && *dismissed == "YES") return;
+    const double w = view()->bounds().width();
+    const bool small = Config::IS_IPHONE_5();
+    auto panel = std::make_shared<HButton>();
+    panel->setBackgroundColor(ui::Color::clear());
+    auto label = std::make_shared<ui::Label>();
+    label->setTextColor(AppTheme::textMedium());
+    label->setFont(AppTheme::fontR(small ? 9 : 12));
+    label->setText(text("tag_card_usage_exception_cancel_desc"));
+    label->setNumberOfLines(0);
+    label->setFrame({20, 13, w - 90, 100});
+    label->sizeToFit();
+    panel->addSubview(label);
+    std::weak_ptr<AccountDetailView> weak = self();
+    auto button = [&](const std::string& title, ui::Color titleColor, ui::Color border,
+                      ui::Color background, ui::Color pressed, void (AccountDetailView::*action)()) {
+        auto b = std::make_shared<CommonButton>();
+        b->setTitle(text(title));
+        b->setTitleColor(titleColor);
+        b->titleLabel()->setFont(AppTheme::fontR(small ? 11 : 13));
+        b->layer().borderWidth = 1;
+        b->layer().borderColor = border;
+        b->layer().cornerRadius = 5;
+        b->setBackgroundColor(background);
+        b->setCustomHighliteBgColor(pressed);
+        b->sizeToFit();
+        b->handleControlEvent(ui::ControlEvents::TouchUpInside, [weak, action] {
+            if (auto s = weak.lock()) ((*s).*action)();
+        });
+        panel->addSubview(b);
+        return b;
+    };
+    auto more = button("card_ads_more_detail", AppTheme::active(), AppTheme::active(), AppTheme::base(),
+                       AppTheme::highlightWhite(), &AccountDetailView::didTabBtnHelpMore);
+    more->setFrame({20, label->frame().maxY() + 20, more->frame().width() + 30, 32});
+    auto never = button("alert_do_not_show_again", AppTheme::reversal(), AppTheme::textLight(),
+                        AppTheme::highlightWhite(), AppTheme::highlightWhite(),
+                        &AccountDetailView::didTabBtnHelpClose);
+    never->setFrame({more->frame().maxX() + 10, more->frame().minY(), never->frame().width() + 30, 30});
+    const double height = label->frame().height() + 20 + 20 + 32 + 10;
+    panel->setFrame({0, 0, w, height});
+    auto line = std::make_shared<ui::View>();
+    line->setBackgroundColor(AppTheme::BorderMain());
+    line->setFrame({0, height - 0.5, w, 0.5});
+    panel->addSubview(line);
+    viewHelpCardUsageException = panel;
+}
+
+void AccountDetailView::didTabBtnHelpMore() {
+    PopUpUrlUtil::popUpHelpCardUsageException(*this);
+}
+
+void AccountDetailView::didTabBtnHelpClose() {
+    Util::setUserDefaultStandard(kCardUsageExceptionHelpKey, fnd::DefaultsValue(std::string("YES")));
+    reloadViewController();
 }
 
 double AccountDetailView::plusBtnWidth() const {
@@ -226,7 +327,8 @@ void AccountDetailView::viewWillAppear(bool animated) {
         if (services.cashbookDate) {
             const std::string handed = services.cashbookDate();
             if (!handed.empty() && services.setCashbookDate) {
-                dayCalcInt = EasyDate(std::atoi(handed.c_str()), mb::PeriodType::Month,
+                daySelectScrollInt = std::atoi(handed.c_str());
+                dayCalcInt = EasyDate(daySelectScrollInt, mb::PeriodType::Month,
                                       account_->isCheckStartDay, account_->startDay)
                                  .intDisplayDate;
                 services.setCashbookDate("");
@@ -237,7 +339,43 @@ void AccountDetailView::viewWillAppear(bool animated) {
     }
     changeSelectedYear(dayCalcInt / 10000);
     showTabbar();
+    baseRegistNotificationMultiSelectView();
+    std::weak_ptr<AccountDetailView> weak = self();
+    multiSelectObserver_.observe(weak, "ShowMultiSelectView", [weak](const fnd::Notification&) {
+        auto s = weak.lock();
+        // Only the list on screen: the records tab hears the same news.
+        if (s && s->view()->window() && s->navigationController() &&
+            s->navigationController()->topViewController().get() == s.get() &&
+            !s->presentedViewController() && s->txTableView->isModeMultiSelect)
+            s->showMultiSelectViewForList();
+    });
     reloadViewController();
+}
+
+void AccountDetailView::showMultiSelectViewForList() {
+    auto bar = MultiSelectView::sharedInstance();
+    auto list = txTableView;
+    list->myTableView->setIsShowRefreshControl(false);
+    bar->myTableview = list->myTableView;
+    bar->topSummaryView = nullptr;
+    const bool cardUsage = showsCardUsage();
+    bar->multiSelectViewType = cardUsage ? kMultiSelectCardUsage : kMultiSelectAccount;
+    bar->isCardUsageException = cardUsage;
+    bar->isTransSum = true;
+    std::weak_ptr<AccountDetailView> weak = self();
+    std::weak_ptr<TxTableView> weakList = list;
+    bar->setMultiSelectViewCloseAction([weak, weakList](ui::Rect) {
+        if (auto l = weakList.lock()) {
+            l->multiSelectClose();
+            l->myTableView->setIsShowRefreshControl(true);
+        }
+        fnd::RunLoop::main().after(kBulkEditReloadDelay, [weak] {
+            if (auto s = weak.lock()) s->reloadViewController();
+        });
+    });
+    auto navi = getModalNavi(bar);
+    navi->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    presentViewController(navi, false);
 }
 
 void AccountDetailView::changeSelectedYear(int year) {
@@ -250,6 +388,7 @@ void AccountDetailView::reloadViewController() {
     account_ = mb::accounts::detailAccount(assetUid);
     if (!account_) return;  // gone: keep what was shown
     asset = account_->asset;
+    txTableView->asset = asset;
     selectTabView->selectTabByIndex(tabIndex);
     dpType = tabIndex == kTabDaily ? 0 : tabIndex == kTabMonthly ? 6 : 4;
     recompute();
@@ -366,12 +505,26 @@ void AccountDetailView::showData() {
     if (topSummaryView->btnHelp) topSummaryView->btnHelp->setHidden(!showHelp);
 
     showCardUsage();
+    if (cardUsageBarMade_) showHelpCardUsageException();
     periodView->setMonthText(periodTitle());
     periodView->hideLeftRightButton(tabIndex == kTabAnnual);
+    myScrollView->setScrollEnabled(true);
     txTableView->setHidden(tabIndex != kTabDaily);
     tableSubView->setHidden(tabIndex == kTabDaily);
-    txTableView->reloadData();
+    if (tabIndex == kTabDaily) showDayData();
     tableSubView->reloadData();
+}
+
+void AccountDetailView::showDayData() {
+    // The list's day headers hide their year and month when the periods
+    // are calendar months.
+    txTableView->isHiddenYearMonth = std::atoi(asset->Card_DayFin().c_str()) == 1;
+    TxTableView::Entries entries;
+    entries.reserve(dpBalanceRows.size());
+    for (const auto& row : dpBalanceRows) entries.emplace_back(row.inOutCome);
+    txTableView->cumArray = dpBalanceMoneyArray;
+    txTableView->replaceArray(std::move(entries), TxTableView::kTypeAccount, daySelectScrollInt);
+    daySelectScrollInt = -1;
 }
 
 void AccountDetailView::viewDidLayoutSubviews() {
@@ -384,19 +537,8 @@ void AccountDetailView::viewDidLayoutSubviews() {
     selectTabView->setFrame({0, kBarHeight, b.width(), kBarHeight});
     topSummaryView->setFrame({0, 2 * kBarHeight, b.width(), TopSummaryView::kHeight});
     const double top = topSummaryView->frame().maxY();
-    const ui::Rect list{0, top, b.width(), std::max(0.0, b.height() - top - tabBar)};
-    tableSubView->setFrame(list);
-    // The card usage bar over the daily list: captions over amounts, the
-    // target left, what is used and what remains right.
-    const double bar = showsCardUsage() ? (Config::IS_IPHONE_5() ? 45 : 50) : 0;
-    viewCardUsage->setFrame({0, top, b.width(), bar});
-    const double y0 = Config::IS_IPHONE_5() ? 6 : 10.5;
-    const double w = b.width();
-    const ui::Rect frames[] = {{20, y0, 200, 13}, {20, y0 + 15.5, 120, 16},
-                               {w - 185, y0, 80, 13}, {w - 185, y0 + 15.5, 80, 16},
-                               {w - 95, y0, 80, 13}, {w - 95, y0 + 15.5, 80, 16}};
-    for (std::size_t i = 0; i < cardUsageLabels.size(); ++i) cardUsageLabels[i]->setFrame(frames[i]);
-    txTableView->setFrame({0, top + bar, b.width(), std::max(0.0, list.height() - bar)});
+    myScrollView->setFrame({0, top, b.width(), std::max(0.0, b.height() - top - tabBar)});
+    layoutPager(b.width(), myScrollView->frame().height());
     const double side = plusBtnWidth();
     const double bottom = b.height() - tabBar;
     buttonInput2->setFrame({b.width() - 15 - side, bottom - 10 - side, side, side});
@@ -407,9 +549,51 @@ void AccountDetailView::viewDidLayoutSubviews() {
     view()->bringSubviewToFront(buttonInput2);
 }
 
+void AccountDetailView::layoutPager(double w, double h) {
+    // With the period swipe the pager has a page per period step and the
+    // lists lie on the current one; else the three tabs are three pages.
+    const bool wasMoveScrollDay = isMoveScrollDay;
+    isMoveScrollDay = mb::DelegateSettings::shared().scrollMoveType != 0;
+    if (isMoveScrollDay) {
+        if (!wasMoveScrollDay) scrollPoint = kMiddlePage;
+        myScrollView->setContentSize({kPeriodPages * w, h});
+    } else {
+        myScrollView->setContentSize({3 * w, h});
+        scrollPoint = tabIndex;
+    }
+    // A swipe in progress keeps its place until its end is handled.
+    if (!myScrollView->isDragging() && !myScrollView->isDecelerating())
+        myScrollView->setContentOffset({w * scrollPoint, 0});
+    const double x = w * scrollPoint;
+    if (tabIndex != kTabDaily) {
+        tableSubView->setFrame({x, 0, w, h});
+        if (isMoveScrollDay && tabIndex == kTabAnnual) myScrollView->setScrollEnabled(false);
+    }
+    // The card usage bar over the daily list: captions over amounts, the
+    // target left, what is used and what remains right.
+    const double bar = showsCardUsage() ? (Config::IS_IPHONE_5() ? 45 : 50) : 0;
+    viewCardUsage->setFrame({x, 0, w, bar});
+    viewCardUsage->setHidden(bar == 0);
+    const double y0 = Config::IS_IPHONE_5() ? 6 : 10.5;
+    const ui::Rect frames[] = {{20, y0, 120, 13}, {20, y0 + 15.5, 120, 16},
+                               {w - 185, y0, 80, 13}, {w - 185, y0 + 15.5, 80, 16},
+                               {w - 95, y0, 80, 13}, {w - 95, y0 + 15.5, 80, 16}};
+    for (std::size_t i = 0; i < cardUsageLabels.size(); ++i) cardUsageLabels[i]->setFrame(frames[i]);
+    cardUsageLabels[1]->sizeToFit();
+    cardUsageLabels[1]->setFrame({20, y0 + 15.5, cardUsageLabels[1]->frame().width(), 16});
+    cardUsageCheck->setFrame({cardUsageLabels[1]->frame().maxX() + 5, y0 + 13 + 4, 12, 12});
+    txTableView->setFrame({x, bar, w, std::max(0.0, h - bar)});
+    if (txTableView->myTableView->tableHeaderView() != viewHelpCardUsageException)
+        txTableView->myTableView->setTableHeaderView(viewHelpCardUsageException);
+    txTableView->myTableView->setIsShowRefreshControl(!txTableView->isModeMultiSelect);
+}
+
 void AccountDetailView::didSelectPeriod(PeriodView&, int tagNum) {
-    if (tagNum != PeriodView::kLeftTag && tagNum != PeriodView::kRightTag) return;
-    const int step = tagNum == PeriodView::kLeftTag ? -1 : 1;
+    if (tagNum == PeriodView::kLeftTag) movePeriod(-1);
+    if (tagNum == PeriodView::kRightTag) movePeriod(1);
+}
+
+void AccountDetailView::movePeriod(int step) {
     if (tabIndex == kTabAnnual || !account_) return;
     if (tabIndex == kTabMonthly) {
         changeSelectedYear(selectedYear + step);
@@ -420,7 +604,43 @@ void AccountDetailView::didSelectPeriod(PeriodView&, int tagNum) {
         dayCalcInt = DateHelper::intDefault(DateHelper::addMonth(label, step));
         changeSelectedYear(dayCalcInt / 10000);
     }
+    // The pager follows the period and starts again in the middle at its ends.
+    if (isMoveScrollDay) {
+        scrollPoint += step;
+        if (scrollPoint <= 0 || scrollPoint >= kPeriodPages - 1) scrollPoint = kMiddlePage;
+    }
     reloadViewController();
+}
+
+void AccountDetailView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
+    // A drag let go exactly on a page does not glide: it ends here.
+    if (!willDecelerate) scrollViewDidEndDecelerating(scrollView);
+}
+
+void AccountDetailView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+    if (&scrollView != myScrollView.get()) return;
+    const double w = myScrollView->bounds().width();
+    if (w <= 0) return;
+    const double offset = myScrollView->contentOffset().x;
+    std::weak_ptr<AccountDetailView> weak = self();
+    if (!isMoveScrollDay) {
+        const int tabs = 3;
+        const int index = static_cast<int>(std::floor((offset - w / tabs) / w)) + 1;
+        if (index == tabIndex || index < 0 || index >= tabs) return view()->setNeedsLayout();
+        tabIndex = index;
+        selectTabView->selectTabByIndex(tabIndex);
+        fnd::RunLoop::main().after(kSwipeReloadDelay, [weak] {
+            if (auto s = weak.lock()) s->reloadViewController();
+        });
+        return;
+    }
+    // However far the swipe went, one period; where no period moves the
+    // lists' page is shown again.
+    const int page = static_cast<int>(std::floor(std::floor(offset + w / 2) / w));
+    if (page != scrollPoint && tabIndex != kTabAnnual && account_)
+        movePeriod(page < scrollPoint ? -1 : 1);
+    else
+        view()->setNeedsLayout();
 }
 
 void AccountDetailView::didSelectPeriodViewCenter(PeriodView&) {
@@ -447,46 +667,18 @@ void AccountDetailView::didSelectTab(SelectTabView&, int selectIndex) {
     reloadViewController();
 }
 
-int AccountDetailView::numberOfRowsInSection(ui::TableView& tableView, int) {
-    if (&tableView == txTableView.get()) return static_cast<int>(dpBalanceRows.size());
+int AccountDetailView::numberOfRowsInSection(ui::TableView&, int) {
     if (tabIndex == kTabAnnual) return static_cast<int>(arrayYearData.size());
     if (tabIndex == kTabMonthly) return static_cast<int>(arrayMonthData.size());
     return 0;
 }
 
-std::optional<double> AccountDetailView::heightForRowAtIndexPath(ui::TableView& tableView,
-                                                                 ui::IndexPath) {
-    return &tableView == txTableView.get() ? kRecordRowHeight : kPeriodRowHeight;
+std::optional<double> AccountDetailView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
+    return kPeriodRowHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> AccountDetailView::cellForRowAtIndexPath(
     ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (&tableView == txTableView.get()) {
-        auto cell = tableView.dequeueReusableCell("AccountDetailRecord");
-        if (!cell)
-            cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle,
-                                                       "AccountDetailRecord");
-        const auto& row = dpBalanceRows[indexPath.row];
-        const auto& r = row.inOutCome;
-        const bool adds = r->kind().addsToAccount();
-        auto date = r->Date();
-        // The record's text, else its category's name.
-        std::string what = r->Content();
-        if (what.empty())
-            if (auto category = CommonData::categoryByUid(r->categoryUid())) what = category->Name();
-        cell->setBackgroundColor(AppTheme::base());
-        cell->textLabel()->setTextColor(AppTheme::reversal());
-        cell->textLabel()->setText(
-            (date ? DateHelper::localStringWithFormat(*date, "MMMd") + " " : std::string()) + what);
-        cell->detailTextLabel()->setText(
-            CalcCurrency::showMoneyByCurrecy(Style::SignAndSymbol,
-                                             adds ? r->amountAccount() : -r->amountAccount(),
-                                             thisCurrency.get()) +
-            "  (" + dpBalanceMoneyArray[indexPath.row] + ")");
-        cell->detailTextLabel()->setTextColor(adds ? AppTheme::colorInMoney()
-                                                   : AppTheme::colorOutMoney());
-        return cell;
-    }
     auto cell = std::dynamic_pointer_cast<PeriodSumAmountTableViewCell>(
         tableView.dequeueReusableCell(PeriodSumAmountTableViewCell::kReuseIdentifier, indexPath));
     const bool annual = tabIndex == kTabAnnual;
@@ -527,13 +719,6 @@ std::shared_ptr<ui::TableViewCell> AccountDetailView::cellForRowAtIndexPath(
 
 void AccountDetailView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, false);
-    if (&tableView == txTableView.get()) {
-        // A record opens in the entry screen; the carry-over row does not.
-        if (indexPath.row < static_cast<int>(dpBalanceRows.size()) &&
-            dpBalanceRows[indexPath.row].inOutCome->uid() != "-100")
-            goMoneyInput(Mode::Show, 0, 0, dpBalanceRows[indexPath.row].inOutCome);
-        return;
-    }
     if (tabIndex == kTabAnnual && indexPath.row < static_cast<int>(arrayYearData.size())) {
         const int day = arrayYearData[indexPath.row].intDpDate;
         changeSelectedYear(day / 10000);
@@ -546,6 +731,21 @@ void AccountDetailView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::In
         return;
     }
     reloadViewController();
+}
+
+void AccountDetailView::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
+    // A record opens in the entry screen; the carry-over row does not.
+    if (!record || record->uid() == "-100") return;
+    goMoneyInput(Mode::Show, 0, 0, record);
+}
+
+void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
+    if (!asset) return;
+    auto entry = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::Normal, nullptr);
+    if (!entry) return;
+    entry->selectedAsset = asset;
+    entry->selectedDate = date;
+    if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 
 void AccountDetailView::setNewRightBtn() {

@@ -10,7 +10,9 @@
 #include "controls/PeriodView.h"
 #include "controls/SelectTabView.h"
 #include "controls/TopSummaryView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "records/TxTableView.h"
 #include "storage/InOutValues.h"
 #include "storage/StoreChange.h"
 
@@ -24,16 +26,24 @@ class InOutCome;
 // difference and the closing balance, under a period bar, the tab strip
 // and the summary bar. The pen opens the account editor, the chart button
 // the account graph. Year and month rows are recomputed only when the
-// store changed or the year changed; the daily list at every reload.
+// store changed or the year changed; the daily list at every reload. The
+// lists lie on a sideways pager: a swipe switches the tab, or with the
+// period swipe setting moves the period. A long press on a record starts
+// the bulk-edit bar over the daily list.
 class AccountDetailView : public BaseViewController,
                           public PeriodViewDelegate,
                           public SelectTabViewDelegate,
+                          public TxTableViewDelegate,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate {
   public:
     static constexpr double kBarHeight = 40;
     static constexpr double kPeriodRowHeight = 48;
-    static constexpr double kRecordRowHeight = 50;
+    // Pages of the period pager; it starts, and starts again at its ends,
+    // in the middle.
+    static constexpr int kPeriodPages = 40;
+    static constexpr int kMiddlePage = 21;
+    static constexpr const char* kCardUsageExceptionHelpKey = "2.6.0CardUsageExceptionHelp";
     static constexpr const char* kReloadName = "AccountDetailViewReload";
 
     AccountDetailView();
@@ -54,13 +64,20 @@ class AccountDetailView : public BaseViewController,
     std::shared_ptr<PeriodView> periodView;
     std::shared_ptr<SelectTabView> selectTabView;
     std::shared_ptr<TopSummaryView> topSummaryView;
-    std::shared_ptr<ui::TableView> txTableView;   // the daily list
+    std::shared_ptr<ui::ScrollView> myScrollView;  // the sideways pager of the lists
+    std::shared_ptr<TxTableView> txTableView;      // the daily list
     std::shared_ptr<ui::TableView> tableSubView;  // month and year rows
     std::shared_ptr<ui::Button> buttonInput2;      // add a record
     std::shared_ptr<ui::Button> buttonInput;       // pay a credit card
     // A card's usage toward its target (Korean only), over the daily list.
     std::shared_ptr<ui::Button> viewCardUsage;
     std::vector<std::shared_ptr<ui::Label>> cardUsageLabels;  // captions and amounts
+    std::shared_ptr<ui::Label> cardUsageCheck;  // the target is reached
+    // The card-usage-exception help over the daily list, until dismissed.
+    std::shared_ptr<ui::Button> viewHelpCardUsageException;
+    int scrollPoint = kMiddlePage;  // the pager's page the lists lie on
+    bool isMoveScrollDay = false;   // a swipe moves the period, not the tab
+    int daySelectScrollInt = -1;    // the day the daily list scrolls to once
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -80,6 +97,19 @@ class AccountDetailView : public BaseViewController,
     std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
                                                   ui::IndexPath indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    // The end of a swipe of the pager.
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+
+    // The daily list.
+    void didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) override;
+    void didSelectHeaderTxTableView(fnd::Date date) override;
+    // The bulk-edit bar over the daily list, when its list starts
+    // multi-select.
+    void showMultiSelectViewForList();
+    // The help panel's buttons: the help page, and never again.
+    void didTabBtnHelpMore();
+    void didTabBtnHelpClose();
 
     // Months between the calendar month in which the current card period
     // is shown and today's (-1, 0 or 1).
@@ -96,10 +126,15 @@ class AccountDetailView : public BaseViewController,
     void changeSelectedYear(int year);
     void recompute();
     void showData();
+    void showDayData();
     void setNewRightBtn();
     void naviButtonTapped(int tag);
     void topSummaryViewHelp();
     void showCardUsage();
+    void showHelpCardUsageException();
+    // One period back (-1) or forward (+1) in the daily and monthly tabs.
+    void movePeriod(int step);
+    void layoutPager(double width, double height);
     void goMoneyInput(int modiType, int doType, int backType, std::shared_ptr<InOutCome> record);
     const InOutMoney* monthRowOf(int intDpDate) const;
     // The first and last day of the daily tab's period, named by dayCalcInt.
@@ -109,6 +144,8 @@ class AccountDetailView : public BaseViewController,
     std::optional<mb::accounts::DetailAccount> account_;
     bool isReloadMonth_ = false;
     bool needsYears_ = true;
+    bool cardUsageBarMade_ = false;
+    ObserverSet multiSelectObserver_;
     std::vector<std::string> summary_;
     StoreChange::Mark reloadMark_;
 };

@@ -41,6 +41,8 @@ struct AccountScreens {
     static AccountScreens& shared();
 };
 
+// The accounts tab's place in the tab bar.
+inline constexpr int kAccountsTabIndex = 2;
 // The editor's mode for a new account.
 inline constexpr int kAccountEditorNew = 383;
 // The editor's modes for an account opened from the settings list and from

@@ -61,7 +61,7 @@ void install(AppServices& services) {
     };
     auto otherTabs = services.makeTabRoot;
     services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
-        if (tab == 2) return std::make_shared<AccountMainView>();
+        if (tab == mb::accounts::kAccountsTabIndex) return std::make_shared<AccountMainView>();
         return otherTabs ? otherTabs(tab) : nullptr;
     };
 }

@@ -12,6 +12,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dump.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/ViewQuery.h"
@@ -56,6 +58,7 @@ std::string AppConsole::help() {
            "view tagged TAG\n"
            "  type TEXT              type into the focused text field\n"
            "  back                   close what is presented, else go back one screen\n"
+           "  swipe left|right|up|down  drag a finger across the middle of the screen\n"
            "  tab N                  choose tab N (0 records, 1 statistics, 2 accounts, 3 more)\n"
            "  open URL               open an address or a file (file:///path)\n"
            "  activity TYPE TEXT     hand over a user activity with a text\n"
@@ -112,6 +115,8 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         outcome = type(arg);
     } else if (command == "back") {
         outcome = back();
+    } else if (command == "swipe") {
+        outcome = swipe(arg);
     } else if (command == "tab") {
         outcome = tab(arg);
     } else if (command == "open") {
@@ -170,6 +175,25 @@ AppConsole::Outcome AppConsole::back() {
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());
     if (!nav || !nav->popViewControllerAnimated(false))
         return failure("already at the first screen");
+    return shown();
+}
+
+AppConsole::Outcome AppConsole::swipe(const std::string& direction) {
+    auto window = app_.window();
+    if (!window) return failure("no window");
+    // The finger moves over most of the screen's width (or height) from its
+    // middle; the content follows against it, as on the phone.
+    const ui::Rect b = window->bounds();
+    const ui::Point from{b.midX(), b.midY()};
+    ui::Point to = from;
+    if (direction == "left") to.x -= b.width() * 0.6;
+    else if (direction == "right") to.x += b.width() * 0.6;
+    else if (direction == "up") to.y -= b.height() * 0.4;
+    else if (direction == "down") to.y += b.height() * 0.4;
+    else return failure("swipe needs left, right, up or down");
+    if (!ui::Touch::pan(*window, from, to, 6)) return failure("nothing there moves that way");
+    // A scroll view glides to its page and reports the end a moment later.
+    wait(ui::ScrollView::kScrollAnimationDuration + 0.05);
     return shown();
 }
 

@@ -46,6 +46,7 @@ class AppConsole {
     Outcome tap(const std::string& what);
     Outcome type(const std::string& text);
     Outcome back();
+    Outcome swipe(const std::string& direction);
     Outcome tab(const std::string& arg);
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);

@@ -63,8 +63,13 @@ class EasyInitDataMake {
     void cancelRestore();
     void restoreComplete();
     void restoreCompleteAfter();
-    // Reads a database of the cross-platform layout in place of the book.
+    // Reads a database of the other edition (any of its generations, the
+    // cross-platform layout included) in place of the book.
     [[nodiscard]] bool restoreAndroid(const std::string& path);
+    // The import and the migrations its data needs, built beside the book
+    // and put in its place only when whole; false (the book untouched) when
+    // the file is refused or cannot be read whole.
+    [[nodiscard]] bool androidMigration(const std::string& path);
     // Whether the file opens as SQLite and has SQLite's sequence table (our
     // own store never has one).
     static bool isCrossPlatformFile(const std::string& path);
@@ -108,6 +113,7 @@ class EasyInitDataMake {
 
   private:
     void restoreFailed();
+    bool importAndMigrate(const std::string& path);
     bool isAndroidData();
     void assetFlagRepair();
     bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);

@@ -6,7 +6,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "interchange/AndroidToMyDB.h"
+#include "interchange/AndroidDBUtil.h"
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
@@ -56,11 +56,7 @@ void removeWorkingCopy(const std::string& path) {
 }  // namespace
 
 bool EasyInitDataMake::isCrossPlatformFile(const std::string& path) {
-    auto db = store::Connection::open(path, store::Connection::OpenMode::ReadOnly);
-    if (!db) return false;
-    store::Statement st = db->prepare(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'");
-    return st.next();
+    return AndroidDBUtil::isAndroiFile(path);
 }
 
 void EasyInitDataMake::restoreExternalFile(const std::string& inboxPath) {
@@ -124,23 +120,6 @@ void EasyInitDataMake::restoreFailed() {
         return;
     }
     hooks_.confirm(text("popup_message40"), "", text("ok_text"), [this](int) { cancelRestore(); });
-}
-
-bool EasyInitDataMake::restoreAndroid(const std::string& path) {
-    StoreStack* stack = StoreStack::shared();
-    if (!stack) return false;
-    appType_ = kAndroid;
-    fnd::Log::info(kEasyInitDataMakeRestoreTag, "start android");
-    const AndroidToMyDB::Outcome outcome = AndroidToMyDB(*stack).androidToMyDB(path);
-    appType_.clear();
-    if (!outcome.ok) return false;
-    EtcRepository etc;
-    etc.addAndroid2192();
-    etc.updateFistInstallVersion();
-    etc.androidIsMoveInSumFix();
-    etc.updateDBVersion();
-    CommonData::ReloadTheData();
-    return true;
 }
 
 void EasyInitDataMake::restoreComplete() {

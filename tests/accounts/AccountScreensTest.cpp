@@ -28,7 +28,13 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
+#include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
+#include "app/base/AppServices.h"
+#include "foundation/NSStringLocalized.h"
+#include "records/MultiSelectView.h"
+#include "records/TxTableHeaderView.h"
+#include "records/TxTableView.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "controls/HMonthView.h"
@@ -67,6 +73,16 @@ fnd::Date at(int year, int month, int day, int hour = 0) {
 }
 
 using Texts = std::vector<std::string>;
+
+// Where a record sits in the detail's daily list, as {section, row}.
+ui::IndexPath pathOf(const TxTableView& list, const std::string& uid) {
+    for (std::size_t s = 0; s < list.arrayGroupInOutCome.size(); ++s)
+        for (std::size_t r = 0; r < list.arrayGroupInOutCome[s].arrayRowData.size(); ++r)
+            if (auto rec = list.arrayGroupInOutCome[s].arrayRowData[r].record(); rec && rec->uid() == uid)
+                return {static_cast<int>(s), static_cast<int>(r)};
+    return {-1, -1};
+}
+
 using Row = AccAddViewCon::Row;
 
 // The first-run book (groups Cash "11", Bank "1", Debit Cards "3", Credit
@@ -339,6 +355,17 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     EXPECT_EQ(detail->cardUsageLabels[3]->text(), "$ 450.00");
     EXPECT_EQ(detail->cardUsageLabels[5]->text(), "$ 450.00");
     EXPECT_EQ(detail->cardUsageLabels[1]->text(), "$ 300.00");
+    // The target is reached: the mark right after the target's amount.
+    EXPECT_FALSE(detail->cardUsageCheck->isHidden());
+    EXPECT_NEAR(detail->cardUsageCheck->frame().minX(), detail->cardUsageLabels[1]->frame().maxX() + 5, 0.01);
+    std::filesystem::create_directories(MB_GALLERY_DIR);
+    EXPECT_TRUE(ui::renderToPng(*app->window(),
+                                std::filesystem::path(MB_GALLERY_DIR) / "AccountDetailView_CardUsageReached_ko.png", 1));
+    card->setCard_usage_hurdle_amount(500);
+    save();
+    detail->reloadViewController();
+    settle();
+    EXPECT_TRUE(detail->cardUsageCheck->isHidden()) << "450 used of a 500 target";
     // Not on the monthly tab, and never for an ordinary account.
     detail->didSelectTab(*detail->selectTabView, 1);
     settle();
@@ -346,6 +373,59 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
     settle();
     EXPECT_FALSE(top<AccountDetailView>()->showsCardUsage());
+}
+
+TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstallsUntilPutAway) {
+    rec("V1", "1", "3", 100, at(2024, 3, 5));
+    save();
+    run("tab 2");
+    auto open = [&](const char* installed) {
+        mb::DelegateSettings::shared().firstInstallVersion = installed;
+        nav()->popToRootViewControllerAnimated(false);
+        nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+        settle();
+        return top<AccountDetailView>();
+    };
+    EXPECT_FALSE(open("2.6.0")->viewHelpCardUsageException) << "installed with the tag already there";
+    auto detail = open("2.5.0");
+    ASSERT_TRUE(detail->viewHelpCardUsageException);
+    EXPECT_EQ(detail->txTableView->myTableView->tableHeaderView(), detail->viewHelpCardUsageException);
+    const std::string desc = NSStringLocalized::localizedXml("tag_card_usage_exception_cancel_desc");
+    ASSERT_GT(desc.size(), 12u);
+    EXPECT_NE(console->screen().find(desc.substr(0, 12)), std::string::npos) << console->screen();
+    // Not over an ordinary account's list before a card's bar was made.
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    settle();
+    EXPECT_FALSE(top<AccountDetailView>()->viewHelpCardUsageException);
+    nav()->popViewControllerAnimated(false);
+    settle();
+    // "Do not show again" puts it away for good.
+    run("tap " + NSStringLocalized::localizedXml("alert_do_not_show_again"));
+    EXPECT_FALSE(detail->viewHelpCardUsageException);
+    EXPECT_FALSE(detail->txTableView->myTableView->tableHeaderView());
+    EXPECT_FALSE(open("2.5.0")->viewHelpCardUsageException);
+    mb::DelegateSettings::shared().firstInstallVersion.clear();
+}
+
+TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {
+    rec("V1", "1", "3", 100, at(2024, 3, 5));
+    save();
+    mb::DelegateSettings::shared().firstInstallVersion = "2.6.0";
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    detail->txTableView->handleLongPressAt(pathOf(*detail->txTableView, "V1"));
+    settle();
+    auto bar = MultiSelectView::sharedInstance();
+    EXPECT_TRUE(bar->presentingViewController());
+    EXPECT_EQ(bar->multiSelectViewType, 3);
+    EXPECT_TRUE(bar->isCardUsageException);
+    bar->hide();
+    mbtest::pump(0.5);
+    settle();
+    mb::DelegateSettings::shared().firstInstallVersion.clear();
 }
 
 // The store's writes can be made to fail: the file system is in place
@@ -378,6 +458,51 @@ TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
     EXPECT_TRUE(top<AccountMainView>());
     EXPECT_EQ(asset("2")->NicName(), "Renamed");
     EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 2u);
+}
+
+TEST_F(AccountScreensTest, TheLinkedAccountIsChosenInTheAccountPanel) {
+    auto editor = openEditor(283, "3");
+    ASSERT_TRUE(editor->cardAccountId.empty());
+    // The automatic payment needs a linked account: the panel opens instead
+    // and the switch stays off.
+    editor->autoPaySwitch->setOn(true);
+    editor->autoPaySwitch->sendActionsForControlEvents(ui::ControlEvents::ValueChanged);
+    settle();
+    ASSERT_TRUE(editor->cateAccSelectView);
+    EXPECT_TRUE(editor->cateAccSelectView->isShowed);
+    EXPECT_EQ(editor->cateAccSelectView->superview(), editor->view());
+    EXPECT_FALSE(editor->autoPaySwitch->isOn());
+    EXPECT_EQ(asset("3")->isCardAutoPay(), 0);
+    EXPECT_EQ(editor->selectedBtnInt, AccAddViewCon::kPanelLinked);
+    EXPECT_DOUBLE_EQ(editor->scrollView->contentInset().bottom, 1000);
+    EXPECT_LE(editor->linkedBtn->frame().maxY() - editor->scrollView->contentOffset().y,
+              editor->cateAccSelectView->frame().minY()) << "the row stays above the panel";
+    // The card itself is not taken.
+    editor->doneCateAccSelect(mb::entry::Picker::ReceivingAccount, asset("3"), nullptr);
+    settle();
+    EXPECT_TRUE(editor->cardAccountId.empty());
+    EXPECT_TRUE(editor->cateAccSelectView->isShowed);
+    // Choosing the bank in the panel links it, turns the payment on and
+    // stores that at once.
+    run("tap Bank Accounts");
+    EXPECT_EQ(editor->cardAccountId, "2");
+    EXPECT_EQ(editor->linkedBtn->title(ui::ControlState::Normal).value_or(""), "Bank Accounts");
+    EXPECT_TRUE(editor->autoPaySwitch->isOn());
+    EXPECT_EQ(asset("3")->isCardAutoPay(), 1);
+    answer("OK");
+    EXPECT_FALSE(editor->cateAccSelectView->isShowed);
+    EXPECT_EQ(editor->selectedBtnInt, AccAddViewCon::kPanelNone);
+    EXPECT_DOUBLE_EQ(editor->scrollView->contentInset().bottom, 0);
+    // The row opens it again; its close button closes it, nothing chosen.
+    editor->linkedBtn->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    settle();
+    ASSERT_TRUE(editor->cateAccSelectView->isShowed);
+    editor->cateAccSelectView->hide(editor->cateAccSelectView->cancelBtn().get());
+    settle();
+    EXPECT_EQ(editor->selectedBtnInt, AccAddViewCon::kPanelNone);
+    EXPECT_EQ(editor->cardAccountId, "2");
+    run("tap Save");
+    EXPECT_EQ(asset("3")->cardAssetUid(), "2");
 }
 
 TEST_F(AccountScreensTest, ANameIsNeededAndAFailedSaveKeepsTheEditor) {
@@ -454,7 +579,23 @@ TEST_F(AccountScreensTest, GroupsRefuseDeleteWhileAccountsRemainAndRenumberOnMov
     run("type Pocket");
     run("tap Save");
     EXPECT_EQ(all<AssetGroup>(store::Predicate::equal("AssetGroupName", std::string("Pocket"))).size(), 1u);
-    EXPECT_TRUE(top<AccGroupSetViewCon>());
+    EXPECT_TRUE(top<AccountMainView>()) << "saving a group starts the accounts tab again";
+
+    // Saved from the settings on another tab: the accounts tab goes back to
+    // its list, the editor back to the group list.
+    run("tap Bank Accounts");
+    ASSERT_TRUE(top<AccountDetailView>());
+    run("tab 3");
+    auto more = std::dynamic_pointer_cast<ui::NavigationController>(
+        app->tabBarViewController()->selectedViewController());
+    ASSERT_TRUE(more);
+    auto groups = AccGroupSetViewCon::initAccGroupSetViewCon(1);
+    more->pushViewController(groups, false);
+    more->pushViewController(AccGroupAddViewCon::initAccGroupAddViewCon(group("2x")), false);
+    settle();
+    run("tap Save");
+    EXPECT_EQ(more->topViewController(), groups);
+    EXPECT_TRUE(top<AccountMainView>());
 }
 
 TEST_F(AccountScreensTest, DeletedAccountsAreListedRestoredAndRemovedForGood) {
@@ -555,7 +696,7 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->selectedAsset, asset("2"));
     run("back");
-    detail->didSelectRowAtIndexPath(*detail->txTableView, {0, 0});
+    detail->txTableView->didSelectRowAtIndexPath(*detail->txTableView->myTableView, {0, 0});
     settle();
     ASSERT_TRUE(top<MoneyInputViewCon>());
     run("back");
@@ -576,6 +717,152 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     EXPECT_TRUE(top<AccountMainView>());
     EXPECT_EQ(asset("2")->isDel(), mb::IsDel::Deleted);
     EXPECT_TRUE(record("Y1"));
+}
+
+TEST_F(AccountScreensTest, DetailDailyTabIsTheRecordListWithTheBalanceAfterEachRecord) {
+    rec("D0", "0", "2", 1000, at(2024, 2, 10));
+    rec("D1", "1", "2", 100, at(2024, 3, 2, 9));
+    rec("D2", "1", "2", 50, at(2024, 3, 2, 12));
+    rec("D3", "0", "2", 25, at(2024, 3, 5));
+    save();
+    run("tab 2");
+    run("tap Bank Accounts");
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    auto list = detail->txTableView;
+    ASSERT_EQ(list->txTableViewType, TxTableView::kTypeAccount);
+    // Days newest first, each with its records and the balance after each.
+    ASSERT_EQ(list->arrayGroupInOutCome.size(), 2u);
+    EXPECT_EQ(list->arrayGroupInOutCome[0].key, "20240305");
+    EXPECT_DOUBLE_EQ(list->arrayGroupInOutCome[0].inAmount, 25);
+    EXPECT_DOUBLE_EQ(list->arrayGroupInOutCome[1].outAmount, 150);
+    Texts balances;
+    for (const char* uid : {"D3", "D2", "D1"}) {
+        const auto path = pathOf(*list, uid);
+        ASSERT_GE(path.section, 0) << uid;
+        balances.push_back(list->arrayGroupInOutCome[path.section].arrayRowData[path.row].cumAmountStr);
+    }
+    EXPECT_EQ(balances, (Texts{"875.00", "850.00", "900.00"}));
+    EXPECT_TRUE(shows("875.00") || console->screen().find("875.00") != std::string::npos)
+        << console->screen();
+
+    // A day's header opens a new expense on that day for the account.
+    auto header = std::dynamic_pointer_cast<TxTableHeaderView>(list->viewForHeaderInSection(*list->myTableView, 1));
+    ASSERT_TRUE(header);
+    header->secBtn->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    mbtest::pump(0.3);
+    settle();
+    auto entry = top<MoneyInputViewCon>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->selectedAsset, asset("2"));
+    ASSERT_TRUE(entry->selectedDate);
+    EXPECT_EQ(DateHelper::intDefault(*entry->selectedDate), 20240302);
+    run("back");
+
+    // Back from the entry screen with a saved day: the list shows the
+    // period of that day.
+    run("tap Add");
+    ASSERT_TRUE(top<MoneyInputViewCon>());
+    AppServices::shared().setCashbookDate("20240210");
+    run("back");
+    EXPECT_EQ(detail->dayCalcInt, 20240201);
+    EXPECT_GE(pathOf(*list, "D0").section, 0);
+    EXPECT_EQ(detail->daySelectScrollInt, -1) << "the day is scrolled to once";
+}
+
+TEST_F(AccountScreensTest, DetailSwipesSwitchTabsOrMovePeriodsByTheSetting) {
+    rec("S1", "1", "2", 10, at(2024, 3, 2));
+    rec("S2", "1", "2", 20, at(2024, 2, 2));
+    rec("S3", "1", "2", 40, at(2023, 5, 2));
+    save();
+    mb::DelegateSettings::shared().scrollMoveType = 0;
+    run("tab 2");
+    run("tap Bank Accounts");
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    auto pager = detail->myScrollView;
+    const double w = pager->bounds().width();
+    auto swipeTo = [&](double x, double velocity) {
+        const bool moved = pager->simulateDrag({x, 0}, {velocity, 0});
+        mbtest::pump(0.5);
+        settle();
+        return moved;
+    };
+
+    // Tab mode: a swipe to the left shows the monthly tab, on its page.
+    ASSERT_EQ(detail->tabIndex, 0);
+    run("swipe left");
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(detail->tabIndex, 1);
+    EXPECT_EQ(detail->selectTabView->selectIndex(), 1);
+    EXPECT_FALSE(detail->tableSubView->isHidden());
+    EXPECT_DOUBLE_EQ(detail->tableSubView->frame().minX(), w);
+    run("swipe right");
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(detail->tabIndex, 0);
+    EXPECT_EQ(detail->dayCalcInt, 20240301) << "switching tabs keeps the period";
+
+    // Period mode: a swipe moves one period whatever its length, and the
+    // lists follow to the new page.
+    mb::DelegateSettings::shared().scrollMoveType = 1;
+    detail->view()->setNeedsLayout();
+    settle();
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x, w * AccountDetailView::kMiddlePage);
+    run("swipe right");
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(detail->dayCalcInt, 20240201);
+    EXPECT_EQ(detail->tabIndex, 0);
+    EXPECT_EQ(detail->scrollPoint, AccountDetailView::kMiddlePage - 1);
+    EXPECT_DOUBLE_EQ(detail->txTableView->frame().minX(), w * detail->scrollPoint);
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "S2");
+    EXPECT_TRUE(swipeTo(w * (detail->scrollPoint + 0.7), 300));
+    EXPECT_EQ(detail->dayCalcInt, 20240301);
+    // The arrows step the same way; the monthly tab steps by years.
+    run("tap Monthly");
+    EXPECT_EQ(detail->tabIndex, 1);
+    EXPECT_TRUE(swipeTo(w * (detail->scrollPoint - 0.6), -300));
+    EXPECT_EQ(detail->selectedYear, 2023);
+    EXPECT_EQ(detail->tabIndex, 1) << "never switches tabs";
+    // The annual tab does not swipe.
+    run("tap Annually");
+    EXPECT_FALSE(pager->isScrollEnabled());
+    EXPECT_FALSE(pager->simulateDrag({w * (detail->scrollPoint - 1), 0}, {-300, 0}));
+    mb::DelegateSettings::shared().scrollMoveType = 0;
+}
+
+TEST_F(AccountScreensTest, ALongPressInTheDetailOpensTheBulkEditBarOverItsList) {
+    rec("M1", "1", "2", 10, at(2024, 3, 2));
+    rec("M2", "1", "2", 20, at(2024, 3, 3));
+    rec("M3", "3", "2", 5, at(2024, 3, 4))->setToAssetUid(std::string("3"));
+    save();
+    run("tab 2");
+    run("tap Bank Accounts");
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    auto list = detail->txTableView;
+    list->handleLongPressAt(pathOf(*list, "M1"));
+    settle();
+    list->didSelectRowAtIndexPath(*list->myTableView, pathOf(*list, "M3"));
+    settle();
+    auto bar = MultiSelectView::sharedInstance();
+    EXPECT_TRUE(bar->presentingViewController()) << "the bar is shown";
+    EXPECT_EQ(bar->multiSelectViewType, 2);
+    EXPECT_FALSE(bar->isCardUsageException) << "no card here";
+    EXPECT_TRUE(bar->isTransSum) << "the account's transfers count in the sum";
+    EXPECT_EQ(bar->myTableview, list->myTableView);
+    EXPECT_EQ(bar->lblAmountSum()->text(), "$ -15.00");
+    // Moving both to February: the March list keeps only M2.
+    bar->applyDate(at(2024, 2, 20));
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_FALSE(list->isModeMultiSelect);
+    EXPECT_EQ(list->myTableView->superview().get(), list.get());
+    ASSERT_EQ(detail->dpBalanceRows.size(), 1u);
+    EXPECT_EQ(detail->dpBalanceRows[0].inOutCome->uid(), "M2");
 }
 
 TEST_F(AccountScreensTest, ACardWithALateSettlementDayShowsItsCycle) {

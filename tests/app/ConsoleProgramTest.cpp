@@ -13,6 +13,7 @@
 
 #include "foundation/NSStringLocalized.h"
 #include "platform/store/Connection.h"
+#include "support/AndroidBackup.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -140,6 +141,40 @@ TEST_F(ConsoleProgramTest, AForeignStoreIsRefusedAndLeftAsItWas) {
     EXPECT_NE(r.out.find("left as it is"), std::string::npos) << r.out;
     std::ifstream in(store, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), text);
+}
+
+// A backup of the other edition opened as a file: asked, then read in
+// place of the book.
+TEST_F(ConsoleProgramTest, AnOpenedBackupOfTheOtherEditionBecomesTheBook) {
+    // In the person's own folders, outside the data home.
+    const std::filesystem::path outside = home.path().string() + "-outside";
+    std::filesystem::create_directories(outside);
+    const auto backup = outside / "old phone.zentally2";
+    mbtest::AndroidBackup b(19);
+    b.add("ZCATEGORY", {{"ID", 1LL}, {"NAME", "Groceries"}, {"TYPE", 1LL}, {"uid", "C1"}})
+        .add("ASSETGROUP", {{"DEVICE_ID", 1LL}, {"ACC_GROUP_NAME", "Cash"}, {"uid", "G1"}})
+        .add("ASSETS", {{"ID", 1LL}, {"NIC_NAME", "Purse"}, {"ZDATA", "0"}, {"uid", "A1"},
+                        {"groupUid", "G1"}})
+        .add("INOUTCOME", {{"AID", 1LL}, {"uid", "T1"}, {"DO_TYPE", "1"}, {"ZMONEY", "4200"},
+                           {"IN_ZMONEY", "4200"}, {"AMOUNT_ACCOUNT", "4200"}, {"assetUid", "A1"},
+                           {"ctgUid", "C1"}, {"WDATE", "2026-12-01"},
+                           {"ZDATE", 1796112000000LL}, {"IS_DEL", 0LL}});
+    ASSERT_TRUE(b.write(backup));
+    writeScript("open file://" + std::string(backup) + "\nwait 1\ntap Yes\nwait 1\nshow\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    auto db = store::Connection::open(home.path() / "app/Documents/quenta.sqlite",
+                                      store::Connection::OpenMode::ReadOnly);
+    ASSERT_TRUE(db);
+    store::Statement st = db->prepare(
+        "SELECT r.ZAMOUNT || ' ' || a.ZNICNAME || ' ' || c.ZNAME FROM ZINOUTCOME r JOIN ZASSET a "
+        "ON a.ZUID = r.ZASSETUID JOIN ZCATEGORY c ON c.ZUID = r.ZCATEGORYUID");
+    ASSERT_TRUE(st.next()) << r.out;
+    EXPECT_EQ(st.columnText(0), "4200.0 Purse Groceries");
+    // The opened file is the person's own and stays.
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(ConsoleProgramTest, HandOverIsServedDuringAWait) {

@@ -95,7 +95,7 @@ TEST_F(RestoreTest, DecliningOrABadFileLeavesTheBook) {
         auto db = store::Connection::open(broken, store::Connection::OpenMode::ReadWrite);
         ASSERT_TRUE(db && db->exec("DROP TABLE INOUTCOME"));
     }
-    mbtest::ExpectedErrorLog refused("AndroidToMyDB");
+    mbtest::ExpectedErrorLog refused("EasyInitDataMake", "refused");
     EasyInitDataMake::shared().restoreExternalFile(broken.string());
     mbtest::pump(1);
     ASSERT_EQ(asked.size(), 3u);

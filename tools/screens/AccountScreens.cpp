@@ -3,11 +3,33 @@
 // from the more tab.
 #include "ScreensGallery.h"
 
+#include "accounts/AccountDetailView.h"
+#include "app/quentaAppDelegate.h"
+#include "foundation/DelegateSettings.h"
+#include "platform/ui/NavigationController.h"
+#include "records/TxTableView.h"
+
 namespace {
 
 void detail(GalleryDriver& d, const std::string& account) {
     d.run("tab 2");
     d.tap(account);
+}
+
+// A long press on the first record of the detail's daily list.
+void longPressFirstRecord(GalleryDriver& d) {
+    auto nav = d.app().assetNavi();
+    auto screen = std::dynamic_pointer_cast<AccountDetailView>(nav ? nav->topViewController() : nullptr);
+    if (!screen) return d.run("tap (no account detail on screen)");
+    auto& list = *screen->txTableView;
+    for (std::size_t s = 0; s < list.arrayGroupInOutCome.size(); ++s)
+        for (std::size_t r = 0; r < list.arrayGroupInOutCome[s].arrayRowData.size(); ++r)
+            if (list.arrayGroupInOutCome[s].arrayRowData[r].record()) {
+                list.handleLongPressAt({static_cast<int>(s), static_cast<int>(r)});
+                d.wait(0.2);
+                return;
+            }
+    d.run("tap (no record in the daily list)");
 }
 
 void settings(GalleryDriver& d) {
@@ -19,12 +41,27 @@ void settings(GalleryDriver& d) {
 
 void addAccountScreens(ScreensGallery& gallery) {
     gallery.add("accounts", "AccountMainView", [](GalleryDriver& d) { d.run("tab 2"); });
-    gallery.add("accounts", "AccountDetailView_Daily", [](GalleryDriver& d) { detail(d, "Checking"); });
+    // The month before the book's last, which has records.
+    gallery.add("accounts", "AccountDetailView_Daily", [](GalleryDriver& d) {
+        detail(d, "Checking");
+        d.tap("\uF053");
+    });
     gallery.add("accounts", "AccountDetailView_Monthly", [](GalleryDriver& d) {
         detail(d, "Checking");
         d.run("tap @main_option_text4");
     });
     gallery.add("accounts", "AccountDetailView_Card", [](GalleryDriver& d) { detail(d, "Blue Card"); });
+    // A person who installed before the card usage exception tag existed
+    // sees its help over a card's list (the usage bar shows in Korean).
+    gallery.add("accounts", "AccountDetailView_CardUsageHelp", [](GalleryDriver& d) {
+        mb::DelegateSettings::shared().firstInstallVersion = "2.5.0";
+        detail(d, "Blue Card");
+    });
+    gallery.add("accounts", "AccountDetailView_BulkEdit", [](GalleryDriver& d) {
+        detail(d, "Checking");
+        d.tap("\uF053");
+        longPressFirstRecord(d);
+    });
     gallery.add("accounts", "AccountGraphView", [](GalleryDriver& d) {
         detail(d, "Checking");
         d.tap("\uF080");
@@ -36,6 +73,11 @@ void addAccountScreens(ScreensGallery& gallery) {
     gallery.add("accounts", "AccAddViewCon_CreditCard", [](GalleryDriver& d) {
         detail(d, "Blue Card");
         d.tap("\uF304");
+    });
+    gallery.add("accounts", "AccAddViewCon_LinkedAccountPanel", [](GalleryDriver& d) {
+        detail(d, "Blue Card");
+        d.tap("\uF304");
+        d.run("tap @config_button_text1_lable4");
     });
     gallery.add("accounts", "AccAddViewCon_NewGroupSheet", [](GalleryDriver& d) {
         d.run("tab 2");

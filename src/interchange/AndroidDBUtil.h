@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace store {
+class Connection;
+class ManagedObject;
+class Statement;
+}  // namespace store
+
+// Reads a database written by the other edition of the book, of any schema
+// generation (its `PRAGMA user_version`, the file version), and inserts its
+// rows table by table into the store of StoreStack::shared(). The file's
+// empty and repeated record uids are repaired in the file first, so it must
+// be a working copy. The caller gives it an empty store that is not yet the
+// book (see EasyInitDataMake::androidMigration): rows are only inserted.
+//
+// A table or column the chosen SELECT needs but the file lacks skips that
+// section; a file that is damaged while its rows are read, or a section that
+// cannot be saved, fails the whole import, since a half-read book must not
+// take the old one's place. Main thread only; one instance per import.
+class AndroidDBUtil {
+  public:
+    // Whether the file opens as SQLite and has SQLite's AUTOINCREMENT
+    // bookkeeping table, which that edition's databases have and our store
+    // never has.
+    static bool isAndroiFile(const std::filesystem::path& path);
+    // Why the file is no book of that edition (empty when it may be one): a
+    // regular file, SQLite, a readable version, the tables every book has.
+    static std::string checkFile(const std::filesystem::path& path);
+
+    // The whole import. Answers the file version, 0 when the file cannot be
+    // opened; failed() tells whether the rows arrived whole.
+    int androidDBRecovery(const std::filesystem::path& path);
+    bool failed() const { return failed_; }
+    const std::string& failure() const { return failure_; }
+
+    int androidDBVersion() const { return androidDBVersion_; }
+    static int queryUserVersion(const store::Connection& db);
+
+    // The key and delete-flag columns the uid repair uses for a table.
+    static std::string_view aidColName(std::string_view table);
+    static std::string_view isDelColName(std::string_view table);
+
+    // Column readers: every value is read through its text form, so integer,
+    // real and text columns all work; an index beyond the SELECT reads NULL.
+    static std::string getSqliteText(const store::Statement& st, int index);
+    static std::int64_t getSqliteLongLong(const store::Statement& st, int index);
+    static std::int32_t getSqliteInt(const store::Statement& st, int index);
+    static std::optional<std::string> valueDBString(const store::Statement& st, int index);
+    static std::optional<std::int64_t> valueDBLongLongNumber(const store::Statement& st,
+                                                             int index);
+    static std::optional<std::int32_t> valueDBIntNumber(const store::Statement& st, int index);
+
+    // The legacy currency symbols of settings rows in their current form.
+    static std::string renamedSymbol(const std::string& data);
+    // A photo file name from the file as one safe name of the photo folder,
+    // or "" when none can be made of it.
+    static std::string photoFileName(const std::string& name);
+
+  private:
+    using RowReader = std::function<void(const store::Statement&)>;
+
+    // ---- uid repair of the file
+    void repairUids();
+    bool checkTable(const store::Connection& db, std::string_view table);
+    bool checkEtcIsdelColumn(const store::Connection& db, std::string_view table,
+                             std::string_view column);
+    void androidUpdateZuidZeroNull(const store::Connection& db, std::string_view table);
+    int androidCountNotUniqueUid(const store::Connection& db, std::string_view table);
+    void androidFixNotUniqueUid(const store::Connection& db, std::string_view table);
+    void androidUpdateNotUniqueUid(const store::Connection& db, std::string_view table,
+                                   std::int64_t pk, const std::string& uid);
+
+    // ---- sections (one per table, in the import's order)
+    void categorySection(const store::Connection& db);
+    void assetGroupSection(const store::Connection& db);
+    void assetSection(const store::Connection& db);
+    void favTranSaction(const store::Connection& db);
+    void currencySection(const store::Connection& db);
+    void etcSection(const store::Connection& db);
+    void repeatSection(const store::Connection& db);
+    void txSection(const store::Connection& db);
+    void photoSection(const store::Connection& db);
+    void smsRawReadSection(const store::Connection& db);
+    void budgetSection(const store::Connection& db);
+    void budgetAmountSection(const store::Connection& db);
+    void memoSection(const store::Connection& db);
+    void tagSection(const store::Connection& db);
+    void txTgSection(const store::Connection& db);
+    void messageMacroSection(const store::Connection& db);
+    void codeDataSection(const store::Connection& db);
+    void codeLinkSection(const store::Connection& db);
+    // The amount, sub-amount and account amount of a transaction row.
+    static void putTxAmounts(store::ManagedObject& record, const std::optional<std::string>& inMoney,
+                             const std::optional<std::string>& money,
+                             const std::optional<std::string>& accountMoney);
+
+    // Prepares the SELECT, hands every row to `row` and saves once. False
+    // when the SELECT could not be prepared (the section is skipped); a
+    // damaged file or a failed save marks the import failed.
+    bool section(const store::Connection& db, std::string_view label, std::string_view errorLine,
+                 const std::string& sql, const RowReader& row);
+    void saveSection(std::string_view label);
+    void fail(std::string reason);
+    // The uid of a row of the account-group, account, category or
+    // favourite section: a uid already given in the section becomes new.
+    std::string takeUid(std::string uid);
+
+    std::filesystem::path androidDBFilePath_;
+    int androidDBVersion_ = 0;
+    bool failed_ = false;
+    std::string failure_;
+    std::set<std::string> takenUids_;
+};

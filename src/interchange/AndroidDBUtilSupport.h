@@ -1,0 +1,52 @@
+#pragma once
+
+// Helpers the sections of AndroidDBUtil share; not for other code.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/foundation/Date.h"
+#include "platform/store/Context.h"
+#include "platform/store/ManagedObject.h"
+#include "storage/StoreStack.h"
+
+namespace androiddb {
+
+inline constexpr std::string_view kTag = "AndroidDBUtil";
+// Rows a section writes before it saves a piece (a large book never sits in
+// the context whole).
+inline constexpr std::size_t kRowsPerSave = 20000;
+
+// Sets the attribute; a name the model lacks is a programming error, logged.
+void put(store::ManagedObject& object, std::string_view attribute, store::Value value);
+
+template <typename T>
+void putOptional(store::ManagedObject& object, std::string_view attribute,
+                 const std::optional<T>& value) {
+    if (value) put(object, attribute, store::Value(*value));
+}
+
+// An absent value as NULL.
+template <typename T>
+store::Value orNull(const std::optional<T>& value) {
+    return value ? store::Value(*value) : store::Value();
+}
+
+// Amounts that overflowed in the file count 0 rather than infinity, which
+// would make every sum over them infinite.
+inline double finiteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// Milliseconds since 1970 as a date, the part below a second cut off.
+fnd::Date msDate(std::int64_t milliseconds);
+
+// A new row of the entity in the shared store, with no uid yet.
+inline store::ObjectPtr insert(std::string_view entity) {
+    return StoreStack::shared()->managedObjectContext()->insertObject(entity, std::string());
+}
+
+}  // namespace androiddb

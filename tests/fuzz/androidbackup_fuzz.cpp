@@ -1,0 +1,52 @@
+// The import of a backup of the other edition on any bytes: the book is
+// either replaced whole (the store then holds data version 2194) or left
+// byte for byte as it was, and nothing of the store being built stays.
+#include <filesystem>
+#include <fstream>
+
+#include "FuzzSupport.h"
+#include "foundation/PathUtil.h"
+#include "interchange/AndroidToMyDB.h"
+#include "interchange/EasyInitDataMake.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/store/Connection.h"
+#include "storage/StoreStack.h"
+
+namespace {
+
+StoreStack& stack() {
+    static StoreStack* instance = [] {
+        mbfuzz::useThrowAwayHome();
+        auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
+        StoreStack::setShared(s);
+        s->managedObjectContext();
+        return s;
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StoreStack& s = stack();
+    // The import repairs uids in the file it reads: a working copy, as the
+    // restore of a handed-over file gives it.
+    const auto file = PathUtil::documentTempDirectory() / "fuzz-backup.db";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const auto before = fnd::FileUtil::readAll(s.dbFilePath());
+    const bool imported = EasyInitDataMake::shared().restoreAndroid(file.string());
+    if (imported) {
+        store::Statement st = s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
+        mbfuzz::require(st.next() && st.columnText(0) == "2194");
+    } else {
+        mbfuzz::require(fnd::FileUtil::readAll(s.dbFilePath()) == before);
+    }
+    mbfuzz::require(StoreStack::shared() == &s);
+    mbfuzz::require(!std::filesystem::exists(AndroidToMyDB::candidatePath(s.dbFilePath())));
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return 0;
+}
