@@ -98,6 +98,7 @@ void installDataInitialisation(AppServices& s) {
     s.versionCheckForMigration = [](bool afterRestore) {
         EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
     };
+    s.autoUpdateMacro = [] { EasyInitDataMake::shared().autoUpdateMacro(); };
 }
 
 // The shell's list sheet: the action sheet of that look over the presenter.

@@ -7,6 +7,7 @@
 #include "categories/currency/CurrencyCatalogue.h"
 #include "foundation/AppThemeColor.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
@@ -159,13 +160,26 @@ void EasyInitDataMake::versionCheckForMigration(bool afterRestore) {
         return;
     }
     if (hooks_.showLoading) hooks_.showLoading();
+    migrationAfterRestore_ = afterRestore;
     backupDataBeforeMigration(0);
     fnd::RunLoop::main().after(0.1, [this] { startMigration(); });
 }
 
 void EasyInitDataMake::startMigration() {
-    if (!_doMigration()) fnd::Log::error(kEasyInitDataMakeTag, "the data migration stopped; see above");
+    const bool migrated = _doMigration();
     didFinishMigration();
+    if (!migrated) {
+        // The book stays at the last version reached, so it must not be
+        // announced as ready nor uploaded as the book's new server copy;
+        // the next start goes on from there.
+        fnd::Log::error(kEasyInitDataMakeTag, "the data migration stopped; see above");
+        if (migrationAfterRestore_ && hooks_.confirm)
+            hooks_.confirm(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("popup_message40"),
+                           "", LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("ok_text"),
+                           [](int) {});
+        if (hooks_.startApp) hooks_.startApp();
+        return;
+    }
     fnd::RunLoop::main().after(0.1, [this] {
         if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
     });

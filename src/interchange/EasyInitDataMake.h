@@ -37,6 +37,10 @@ class EasyInitDataMake {
             restoreBackupFile;
         // The delegate's restore-pending flag goes down.
         std::function<void()> clearRestorePending;
+        // Starts one download and merge of the message-macro feed by a
+        // message-settings screen that is never shown; the answer keeps that
+        // screen alive (the download holds it too until it is through).
+        std::function<std::shared_ptr<void>()> startMacroFeedUpdate;
     };
 
     static EasyInitDataMake& shared();
@@ -79,9 +83,16 @@ class EasyInitDataMake {
     // The records tab's start-check step; `done` runs when it is through.
     void fixDataBefore(const std::function<void()>& done);
     void migrationOrFixBefore2_7_40();
+    // The start-up refresh of the built-in message macros from the feed,
+    // for the Korean localisation when the feed was last merged by another
+    // program version.
+    void autoUpdateMacro();
+    static constexpr const char* kLastUpdateMacroVersion = "LastUpdateMacroVersion";
 
     // ---- versions and migrations
     // The start-up check (afterRestore false) and the one after a restore.
+    // A migration that stops hands back to the start routine (after a
+    // restore with the restore-failed notice) instead of the closing step.
     void versionCheckForMigration(bool afterRestore);
     void startMigration();
     // The chain from the stored data version to the current one; each step
@@ -125,4 +136,6 @@ class EasyInitDataMake {
     std::string inboxRestoreFilePath_;
     std::string tempRestoreFilePath_;
     int emojiMemoAddButtonRabRandom_ = 0;
+    std::shared_ptr<void> macroFeedUpdater_;
+    bool migrationAfterRestore_ = false;
 };

@@ -1,11 +1,14 @@
 // One-time fix-ups for data that old program versions wrote.
 
+#include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/DateHelper.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/EtcRepository.h"
@@ -21,6 +24,8 @@ constexpr const char* kUpdateDate = "UpdateDate2.7.0";
 constexpr const char* kReviewTime = "com.korvanapps.Zentally.reveiwTime";
 constexpr const char* kPastReviewDays = "com.korvaneapps.Zentally.pastReveiwTime";
 constexpr int kReviewGapDays = 4;
+// How long the headless settings screen is held after its download starts.
+constexpr double kMacroUpdaterHold = 1.0;
 
 bool isSet(const char* key) {
     return !Util::getUserDefaultStandard(key).isNull();
@@ -73,4 +78,17 @@ void EasyInitDataMake::migrationOrFixBefore2_7_40() {
         Util::setUserDefaultStandard(kAutoComplete, now);
     }
     CommonData::ReloadTheData();
+}
+
+void EasyInitDataMake::autoUpdateMacro() {
+    if (!Config::IsKorean()) return;
+    const auto last = Util::getUserDefaultStandard(kLastUpdateMacroVersion).stringValue();
+    if (last && *last == Config::appShortVersion()) return;
+    if (macroFeedUpdater_) return;  // one update at a time
+    if (!hooks_.startMacroFeedUpdate) {
+        fnd::Log::warning("EasyInitDataMake", "no macro feed updater; the built-in macros stay");
+        return;
+    }
+    macroFeedUpdater_ = hooks_.startMacroFeedUpdate();
+    fnd::RunLoop::main().after(kMacroUpdaterHold, [this] { macroFeedUpdater_.reset(); });
 }

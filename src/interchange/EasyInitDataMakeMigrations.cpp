@@ -6,6 +6,7 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
 #include "interchange/EasyInitDataMake.h"
+#include "interchange/MigrationForPro.h"
 #include "interchange/MigrationTransaction.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Format.h"
@@ -36,12 +37,10 @@ namespace T = mb::EtcDataType;
 namespace {
 
 constexpr std::string_view kEasyInitDataMakeMigrationsTag = "EasyInitDataMake";
-// The last version of the old data model; older steps are another
-// program's part of the chain.
+// The last version of the old data model, and the last one whose old
+// steps begin with the conversions of the oldest data.
 constexpr int kLastOldVersion = 2189;
-// Old stores from here on need nothing of the old steps but at 2114.
-constexpr int kOldStepsNeededBelow = 2112;
-constexpr int kOldStepAt = 2114;
+constexpr int kLastOldestVersion = 2101;
 constexpr const char* kAndroid = "android";
 constexpr const char* kAssetFlagFixKey = "assetIsDelIsReflectFix";
 constexpr const char* kPropertyNotice = "PropertyMigrationShowMessage";
@@ -87,16 +86,19 @@ bool EasyInitDataMake::_doMigration() {
     const auto started = std::chrono::steady_clock::now();
     const int v = dataVersion();
     const bool android = appType_ == kAndroid;
+    // The old model's conversions are one piece of work: it either reaches
+    // the last old version whole or leaves the book as it was.
     if (v > 0 && v <= kLastOldVersion && !android &&
-        (v < kOldStepsNeededBelow || v == kOldStepAt)) {
-        // The steps of the old data model are not part of this program: the
-        // book keeps its version (and every row) until a program that has
-        // them opens it.
-        fnd::Log::error(kEasyInitDataMakeMigrationsTag, fnd::format("data version %d needs the old data model's steps; "
-                                          "left as it is",
-                                          v));
+        !runStep("old data model", kLastOldVersion, [v] {
+            // Its steps read the settings and the accounts of this book.
+            CommonData::ReloadTheData();
+            MigrationForPro old;
+            if (v > kLastOldestVersion)
+                old.startMigrationForNext(v);
+            else
+                old.startMigrationForPro(v);
+        }))
         return false;
-    }
     if (v < 2190 && !runStep("migration2190", 2190, [this] { migration2190(); })) return false;
     if (v < 2191 && !runStep("migration2191", 2191, [this] { migration2191(); })) return false;
     if (v < 2192 && !runStep("migration2192", 2192, [this] {
@@ -138,27 +140,11 @@ void EasyInitDataMake::assetFlagRepair() {
 }
 
 void EasyInitDataMake::oneCategoryMigration() {
-    fnd::Log::info(kEasyInitDataMakeMigrationsTag, "one category migration");
-    InOutComeRepository records;
-    records.oneCategoryInOutCome();
-    records.oneCategoryRepeat();
-    records.oneCategoryFavTransaction();
-    records.updateSubCategoryByNotParent();
+    MigrationForPro().oneCategoryMigration();
 }
 
 void EasyInitDataMake::migration2190() {
-    oneCategoryMigration();
-    CurrencyRepository currencies;
-    currencies.migrationCurrencyRate();
-    AssetRepository().migrationAssetCurrency();
-    const auto all = currencies.getListCurrencyAll();
-    if (auto& publish = mb::CurrencyCacheSeam::shared().setListCurrencyAll) publish(all);
-    InOutComeRepository().migrationInOutComeCurrency(all);
-    RepeatTransactionRepository().migrationRepeatCurrency();
-    if (!BudgetRepository().migrationBudget())
-        fnd::Log::error(kEasyInitDataMakeMigrationsTag, "migrationBudget: the old budgets were not converted");
-    EtcRepository etc;
-    if (!etc.getUseSubCategory()) etc.updateUseSubCategory(true);
+    MigrationForPro().migration2190();
 }
 
 void EasyInitDataMake::migration2191() {

@@ -61,7 +61,11 @@ std::shared_ptr<const SmsCategory::List> listOf(const std::string& path) {
     for (const auto& entry : parser.getBasicData()) {
         list->rows.push_back(entry.second);
         auto fields = fnd::text::componentsSeparatedBy(entry.second, ";");
-        if (fields.size() == 3) list->hints.push_back({fields[0], fields[1], fields[2]});
+        if (fields.size() == 3) {
+            list->hints.push_back({fields[0], fields[1], fields[2]});
+            list->keywordOnBytes.push_back(!fields[2].empty() &&
+                                           fnd::text::searchesOnBytes(fields[2]));
+        }
     }
     cache[path] = Cached{stamp, list};
     return list;
@@ -75,7 +79,14 @@ SmsCategory::SmsCategory(const std::string& path) : list_(listOf(path)) {}
 
 std::optional<std::pair<std::string, std::string>> SmsCategory::findCategoryString(
     std::string_view text) const {
-    for (const auto& [mainName, subName, keyword] : list_->hints)
-        if (fnd::text::contains(text, keyword)) return std::make_pair(mainName, subName);
+    // The text is read once for the byte test, not once per keyword.
+    const bool textOnBytes = fnd::text::searchesOnBytes(text);
+    for (std::size_t i = 0; i < list_->hints.size(); ++i) {
+        const auto& [mainName, subName, keyword] = list_->hints[i];
+        const bool found = textOnBytes && list_->keywordOnBytes[i]
+                               ? text.find(keyword) != std::string_view::npos
+                               : fnd::text::contains(text, keyword);
+        if (found) return std::make_pair(mainName, subName);
+    }
     return std::nullopt;
 }

@@ -29,6 +29,8 @@ class SmsCategory {
     struct List {
         std::vector<std::string> rows;
         std::vector<std::array<std::string, 3>> hints;
+        // Per hint: whether its keyword may be searched as bytes.
+        std::vector<bool> keywordOnBytes;
     };
 
   private:

@@ -11,9 +11,9 @@ namespace {
 using Names = std::unordered_map<std::string, std::string>;
 
 // Items read "code;name".
-Names loadNames() {
+Names loadNames(const std::string& path) {
     Names names;
-    BasicDataXMLParser parser(fnd::Bundle::mainBundle().pathForResource("repeat", "xml"));
+    BasicDataXMLParser parser(path);
     parser.startPasing();
     for (const auto& item : parser.getBasicData()) {
         const std::string& text = item.second;
@@ -24,11 +24,17 @@ Names loadNames() {
     return names;
 }
 
+// One list per language's file: the language can change while the process
+// runs (the language setting), and a list read in another language must not
+// stay.
 const Names& names() {
-    static std::once_flag once;
-    static Names cache;
-    std::call_once(once, [] { cache = loadNames(); });
-    return cache;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Names> cache;
+    const std::string path = fnd::Bundle::mainBundle().pathForResource("repeat", "xml");
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.emplace(path, loadNames(path)).first;
+    return it->second;
 }
 
 }  // namespace

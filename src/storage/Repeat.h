@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// Display names of the recurrence codes, read once from the "repeat" list of
-// the program's resources and kept for the life of the process.
+// Display names of the recurrence codes, read once per language from the
+// "repeat" list of the program's resources and kept for the life of the
+// process.
 class Repeat {
   public:
     // The name of the code; nothing for a code the list lacks.

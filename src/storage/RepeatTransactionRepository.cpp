@@ -365,7 +365,11 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
         if (!currency) currency = currencies.getMainCurrency();
         if (!currency) return;
         row.setValue(RepeatTransaction::Key::currencyId, store::Value(currency->aId()));
-        if (CalcCurrency::migrationCheckCurrencyType(currency->symbol())) {
+        // Rows keep the short symbol ("$"), which names no one currency; the
+        // catalogue's symbol of the row's code tells whether it has decimals.
+        std::string rowSymbol = CalcCurrency::currencySymoblFromISO(currency->iso());
+        if (rowSymbol.empty()) rowSymbol = currency->symbol();
+        if (CalcCurrency::migrationCheckCurrencyType(rowSymbol)) {
             const double amount = row.value(RepeatTransaction::Key::amountSub).asDouble();
             if (logAmount)
                 fnd::Log::info(kRepeatTransactionRepositoryTag, fnd::format("fav amount %@", std::to_string(amount)));

@@ -13,6 +13,8 @@
 
 #include "foundation/NSStringLocalized.h"
 #include "platform/store/Connection.h"
+#include "storage/StoreStack.h"
+#include "support/book/LegacyBook.h"
 #include "support/AndroidBackup.h"
 #include "support/TempHome.h"
 
@@ -141,6 +143,37 @@ TEST_F(ConsoleProgramTest, AForeignStoreIsRefusedAndLeftAsItWas) {
     EXPECT_NE(r.out.find("left as it is"), std::string::npos) << r.out;
     std::ifstream in(store, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), text);
+}
+
+// A book last written by a years-old version is converted when the
+// program opens it: it reaches the current data version with its rows.
+TEST_F(ConsoleProgramTest, AnOldBookIsBroughtToTheCurrentVersion) {
+    const auto store = home.path() / "app/Documents/quenta.sqlite";
+    {
+        StoreStack old([store] { return store; });
+        ASSERT_TRUE(old.managedObjectContext());
+        mbtest::LegacyBook::write(*old.managedObjectContext(), 2050);
+    }
+    writeScript("wait 1\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    auto db = store::Connection::open(store);
+    ASSERT_TRUE(db);
+    auto value = [&](const char* sql) {
+        store::Statement st = db->prepare(sql);
+        return st.next() ? st.columnText(0) : std::string("<none>");
+    };
+    EXPECT_EQ(value("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273"), "2194") << r.out;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IS NULL OR ZASSETUID IS NULL"),
+              "0");
+    EXPECT_EQ(value("SELECT ZPAYEE FROM ZREPEATTRANSACTION"), "Gym");
+    EXPECT_EQ(value("SELECT ZCONTENT FROM ZMEMO"), "Paid the rent");
+    // The safety copy of the old book lies where the backup list finds it.
+    bool copied = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home.path() / "app"))
+        copied |= e.path().filename().string().rfind("2194_2050_", 0) == 0;
+    EXPECT_TRUE(copied);
 }
 
 // A backup of the other edition opened as a file: asked, then read in

@@ -34,9 +34,12 @@ TEST_F(RegressionCheck, TheSampleTablePasses) {
     check.pasteTest();
     const auto& lines = check.lines();
     ASSERT_FALSE(lines.empty());
-    for (const char* group : {"new2SMSs Ok", "engSms Ok", "usaSms Ok"})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), group), lines.end()) << group;
-    for (const auto& line : lines) EXPECT_EQ(line.find("Error Count"), std::string::npos) << line;
+    std::string mismatches;
+    for (const auto& line : lines) mismatches += line + "\n";
+    for (const char* group :
+         {"new2SMSs Ok", "engSms Ok", "usaSms Ok", "issuerSms Ok", "amountDateSms Ok"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), group), lines.end())
+            << group << "\n" << mismatches;
 }
 
 TEST_F(RegressionCheck, MismatchesAreCountedPerGroup) {

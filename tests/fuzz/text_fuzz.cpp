@@ -1,9 +1,11 @@
 // The text helpers on any bytes: results are valid UTF-8, ranges lie inside
 // the text, the two ways of searching agree and numbers read without
-// undefined behaviour.
+// undefined behaviour; any bytes also read as a pattern.
 #include <unicode/utf8.h>
 
 #include "FuzzSupport.h"
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/RegexLiterals.h"
 #include "platform/foundation/Text.h"
 
 namespace text = fnd::text;
@@ -47,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mbfuzz::require(validUtf8(text::trimWhitespaceAndNewlines(hay)));
     for (const auto& piece : text::componentsSeparatedBy(hay, needle))
         mbfuzz::require(validUtf8(piece));
+
+    // The needle read as a pattern: what the regex layer reads from its
+    // syntax before matching never reads past it.
+    (void)fnd::detail::holdsRun(hay, fnd::detail::requiredRun(needle, flags & 1));
+    if (auto re = fnd::Regex::compile(needle, flags & 1 ? fnd::Regex::CaseInsensitive : 0))
+        for (const auto& m : re->matchStrings(hay)) mbfuzz::require(validUtf8(m));
 
     (void)text::intValue(hay);
     (void)text::integerValue(hay);

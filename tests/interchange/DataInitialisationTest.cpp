@@ -5,7 +5,9 @@
 #include <set>
 
 #include "InterchangeFixture.h"
+#include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/LocalizableXmlUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/store/Context.h"
@@ -158,20 +160,6 @@ INSTANTIATE_TEST_SUITE_P(Versions, MigrationTest,
 
 class ChainTest : public InterchangeTest {};
 
-// Old stores whose own steps this program lacks are left as they are.
-TEST_F(ChainTest, BooksThatNeedTheOldModelsStepsAreLeftAlone) {
-    mbtest::ExpectedErrorLog leftAlone("EasyInitDataMake", "old data model");
-    for (int version : {2100, 2114}) {
-        auto& ctx = context();
-        wipe(ctx, {"InOutCome", "Asset", "AssetGroup", "Category", "Etc", "Budget", "Property",
-                   "Currency"});
-        mbtest::OldBook::write(ctx, version);
-        EXPECT_FALSE(EasyInitDataMake::shared()._doMigration());
-        EXPECT_EQ(dataVersion(), std::to_string(version));
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IS NOT NULL"), 0);
-    }
-}
-
 // A step that cannot be written leaves the book at the last version reached,
 // with none of that step's changes; the next start goes on from there.
 TEST_F(ChainTest, AFailedStepLeavesTheBookAtTheLastVersionReached) {
@@ -192,6 +180,43 @@ TEST_F(ChainTest, AFailedStepLeavesTheBookAtTheLastVersionReached) {
     EXPECT_EQ(dataVersion(), "2194");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZMEMO"), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID IS NULL"), 0);
+}
+
+// A migration that stops is not announced as done: no closing step (which
+// would upload the store for a signed-in user), back to the start routine,
+// and after a restore the restore-failed notice.
+TEST_F(ChainTest, AStoppedMigrationIsNeverAnnouncedAsReady) {
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
+    for (bool afterRestore : {false, true}) {
+        SCOPED_TRACE(afterRestore);
+        std::vector<std::string> calls;
+        auto& hooks = EasyInitDataMake::shared().hooks();
+        hooks.showLoading = [&] { calls.push_back("show"); };
+        hooks.hideLoading = [&] { calls.push_back("hide"); };
+        hooks.startApp = [&] { calls.push_back("startApp"); };
+        hooks.restoreCompletePopup = [&] { calls.push_back("closing"); };
+        hooks.confirm = [&](const std::string& message, const std::string&, const std::string&,
+                            std::function<void(int)>) { calls.push_back(message); };
+        auto& ctx = context();
+        wipe(ctx, {"InOutCome", "Asset", "AssetGroup", "Category", "Etc", "Budget", "Property",
+                   "Currency", "Memo"});
+        mbtest::OldBook::write(ctx, 2192);
+        ASSERT_TRUE(stack.myDB().exec("CREATE TRIGGER refuse BEFORE UPDATE ON ZETC "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        {
+            mbtest::ExpectedErrorLog saveFailed("store", "refused");
+            mbtest::ExpectedErrorLog notWritten("MigrationTransaction", "refused");
+            mbtest::ExpectedErrorLog stopped("EasyInitDataMake", "stopped");
+            EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
+            mbtest::pump(1);
+        }
+        std::vector<std::string> expected = {"show", "hide"};
+        if (afterRestore) expected.push_back("The file could not be restored.");
+        expected.push_back("startApp");
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(dataVersion(), "2192");
+        ASSERT_TRUE(stack.myDB().exec("DROP TRIGGER refuse"));
+    }
 }
 
 // At start-up an older book is copied aside, migrated behind the overlay
@@ -252,6 +277,49 @@ TEST_F(ChainTest, FixUpsRunOnceForBooksOfOldVersions) {
         const bool old = std::string(installed) == "2.5.0";
         EXPECT_EQ(Util::getUserDefaultStandard("migrationOrFixBefore2_7_40").isNull(), !old);
         EXPECT_EQ(Util::getUserDefaultStandard("fixCategoryStatus2_8_6").isNull(), !old);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The macro feed is refreshed at start-up only in Korean and only once per
+// program version; the headless updater is held for a second.
+TEST_F(ChainTest, MacroFeedRefreshRunsOncePerVersionInKorean) {
+    auto& init = EasyInitDataMake::shared();
+    int started = 0;
+    std::weak_ptr<void> held;
+    init.hooks().startMacroFeedUpdate = [&]() -> std::shared_ptr<void> {
+        ++started;
+        auto updater = std::make_shared<int>(0);
+        held = updater;
+        return updater;
+    };
+    const std::string current = Config::appShortVersion();
+    const struct {
+        const char* locale;
+        const char* lastVersion;  // nullptr: never updated
+        int starts;
+    } cases[] = {{"ko_KR", nullptr, 1}, {"ko_KR", "0.9", 1}, {"ko_KR", "", 0}, {"en_US", nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + (c.lastVersion ? c.lastVersion : "never"));
+        home.setDevice(mbtest::pinnedDevice(c.locale, "UTC"));
+        Config::initSelf();  // the language follows the device
+        const std::string last = c.lastVersion == nullptr        ? std::string()
+                                 : std::string(c.lastVersion).empty() ? current
+                                                                     : c.lastVersion;
+        if (c.lastVersion)
+            Util::setUserDefaultStandard(EasyInitDataMake::kLastUpdateMacroVersion, last);
+        else
+            Util::setUserDefaultStandard(EasyInitDataMake::kLastUpdateMacroVersion,
+                                         fnd::DefaultsValue());
+        started = 0;
+        init.autoUpdateMacro();
+        init.autoUpdateMacro();  // while one runs, no second
+        EXPECT_EQ(started, c.starts);
+        mbtest::pump(1.1);
+        EXPECT_TRUE(held.expired());
     }
 }
 

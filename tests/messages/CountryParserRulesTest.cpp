@@ -7,6 +7,8 @@
 
 #include "ParserFixture.h"
 #include "foundation/DateHelper.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "messages/SmsWords.h"
 #include "messages/parsers/SmsDates.h"
 #include "messages/parsers/SmsParsers.h"
@@ -203,6 +205,26 @@ TEST_F(CountryParserRules, NumericDateFormats) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(smsdate::parse(c.text, c.format, "en_US"), c.date) << c.format << " " << c.text;
+}
+
+// A day, a month name and a four-digit year glued together are read without
+// the formatter; the answer is the formatter's, for every case and locale.
+TEST_F(CountryParserRules, MonthNameDatesReadAsTheFormatterReadsThem) {
+    const char* texts[] = {"05Jan2024", "05JAN2024", "05jan2024", "29Feb2024", "31Feb2024",
+                           "05May2024", "05Sep2024", "05Sept2024", "05Jan24",  "00Jan2024",
+                           "05Xyz2024", "05Jan0999", "5Jan2024",  "05Mär2024", "05Dec1999"};
+    for (const char* locale : {"en_IN", "en_US", "en_GB", "de_DE"}) {
+        fnd::DateFormatter formatter;
+        formatter.setLocale(fnd::Locale(locale));
+        formatter.setDateFormat("ddMMMyy");
+        for (const char* text : texts) {
+            const auto byFormatter = formatter.dateFromString(text);
+            const auto expected =
+                byFormatter ? std::optional(smsdate::fieldsOf(*byFormatter)) : std::nullopt;
+            EXPECT_EQ(smsdate::parse(text, "ddMMMyy", locale), expected) << locale << " " << text;
+        }
+    }
+    EXPECT_EQ(smsdate::parse("05Jan2024", "ddMMMyy", "en_IN"), (smsdate::Ymd{2024, 1, 5}));
 }
 
 TEST_F(CountryParserRules, DatesAreDaysAtMidnight) {

@@ -341,6 +341,9 @@ TEST_F(KoreanParser, CashBackInAnAdvertisingTailIsNoRefund) {
         {"[Web발신]\n신한카드(1234)승인 홍*동 12,000원 03/09 12:30 스타벅스 캐쉬백 이벤트",
          "12000", "20240309", "12:30", "1", "0", "스타벅스캐쉬백이벤트"},
         {"신한카드 캐시백1,200원 03/09 편의점", "-1200", "20240309", "14:5", "1", "0", "편의점"},
+        // With a blank between the word and its figure the cash-back is paid
+        // in, and its figure (the only one) is the amount.
+        {"신한카드 캐시백 1,200원 03/09 편의점", "1200", "20240309", "14:5", "0", "0", "편의점"},
     };
     for (const auto& e : cases) check(e, "신한카드");
 }

@@ -281,6 +281,11 @@ TEST(RepeatNames, ListsTheCodesInDisplayOrderWithTheirNames) {
     ASSERT_EQ(names.size(), 13u);
     EXPECT_EQ(names[1], "Weekdays");
     EXPECT_EQ(names[7], "End of every month");
+    // A language chosen later names them in that language, and back again.
+    fnd::Bundle::mainBundle().setPreferredLanguages({"ko"});
+    EXPECT_EQ(Repeat::getName(15), "4주마다");
+    fnd::Bundle::mainBundle().setPreferredLanguages({"en"});
+    EXPECT_EQ(Repeat::getName(5), "Every day");
     fnd::Bundle::mainBundle().setPreferredLanguages({});
 }
 
@@ -289,7 +294,7 @@ TEST_F(RepeatGeneratorTest, CurrencyConversionNamesTheCurrencyAndScalesHundredth
     usd->setAId(1);
     usd->setMainIso("USD");
     usd->setIso("USD");
-    usd->setSymbol("US$");
+    usd->setSymbol("$");  // the short symbol, as the store's rows hold it
     usd->setIsMainCurrency(1);
     auto jpy = insert<Currency>("USD_JPY");
     jpy->setAId(2);

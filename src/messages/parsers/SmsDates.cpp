@@ -1,7 +1,10 @@
 #include "messages/parsers/SmsDates.h"
 
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsText.h"
@@ -26,8 +29,27 @@ fnd::DateComponents componentsOf(const Ymd& date) {
 
 }  // namespace
 
+// Reading the fields goes through the calendar; the day read is kept on
+// the thread with the span of time it covers and the device settings it was
+// read under, so most calls only compare the clock with that span.
 Ymd today() {
-    return fieldsOf(fnd::Date::now());
+    struct Kept {
+        uint64_t generation = 0;
+        fnd::Date from, until;
+        Ymd day;
+        bool valid = false;
+    };
+    thread_local Kept kept;
+    const fnd::Date now = fnd::Date::now();
+    const uint64_t generation = fnd::Device::generation();
+    if (kept.valid && kept.generation == generation && kept.from <= now && now < kept.until)
+        return kept.day;
+    const Ymd day = fieldsOf(now);
+    const auto from = startOfDay(day);
+    const auto until = startOfDay({day.year, day.month, day.day + 1});
+    kept.valid = from && until && *from <= now && now < *until;
+    if (kept.valid) kept = {generation, *from, *until, day, true};
+    return day;
 }
 
 int yearOf(int month, const Ymd& today) {
@@ -159,11 +181,85 @@ fnd::DateFormatter& formatterFor(const std::string& format, const std::string& l
     return *slot;
 }
 
+// The long and short month names of a locale as its formatter writes them,
+// when all are ASCII letters (empty otherwise), per thread and device
+// settings.
+struct MonthNames {
+    std::vector<std::string> longNames, shortNames;  // January first, lower-cased
+};
+
+const MonthNames& monthNamesOf(const std::string& locale) {
+    struct Cache {
+        uint64_t generation = 0;
+        std::map<std::string, MonthNames> made;
+    };
+    thread_local Cache cache;
+    const uint64_t generation = fnd::Device::generation();
+    if (cache.generation != generation) {
+        cache.made.clear();
+        cache.generation = generation;
+    }
+    auto [it, inserted] = cache.made.try_emplace(locale);
+    if (!inserted) return it->second;
+    MonthNames names;
+    bool ascii = true;
+    for (int month = 1; month <= 12 && ascii; ++month) {
+        const auto day = startOfDay({2000, month, 15});
+        if (!day) {
+            ascii = false;
+            break;
+        }
+        for (const char* format : {"MMMM", "MMM"}) {
+            std::string name = formatterFor(format, locale).stringFromDate(*day);
+            for (char& c : name) {
+                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) ascii = false;
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            }
+            (format[3] == 'M' ? names.longNames : names.shortNames).push_back(name);
+        }
+    }
+    if (ascii && !names.longNames.empty()) it->second = std::move(names);
+    return it->second;
+}
+
+// "ddMMMyy" written as two digits, three ASCII letters and a year of four
+// digits (1000 or later), read as the formatter reads it: month names
+// without case, the long names tried before the short ones. Nothing for any
+// other shape or a day the calendar does not have, which the formatter then
+// reads.
+std::optional<Ymd> dayMonthNameYear(std::string_view text, const std::string& locale) {
+    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    auto letter = [&](std::size_t i) {
+        const char c = text[i];
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    if (text.size() != 9 || !digit(0) || !digit(1) || !letter(2) || !letter(3) || !letter(4) ||
+        !digit(5) || !digit(6) || !digit(7) || !digit(8))
+        return std::nullopt;
+    const MonthNames& names = monthNamesOf(locale);
+    std::string word(text.substr(2, 3));
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    int month = 0;
+    for (const auto* list : {&names.longNames, &names.shortNames}) {
+        for (std::size_t m = 0; m < list->size() && month == 0; ++m)
+            if ((*list)[m] == word) month = static_cast<int>(m) + 1;
+        if (month) break;
+    }
+    if (month == 0) return std::nullopt;
+    const Ymd read{std::stoi(std::string(text.substr(5, 4))), month,
+                   (text[0] - '0') * 10 + (text[1] - '0')};
+    if (read.year < 1000 || !exactDay(read)) return std::nullopt;
+    return read;
+}
+
 }  // namespace
 
 std::optional<Ymd> parse(const std::string& text, const std::string& format,
                          const std::string& locale) {
     if (isNumericFormat(format)) return parseDigits(text, format);
+    if (format == "ddMMMyy")
+        if (auto read = dayMonthNameYear(text, locale)) return read;
     auto date = formatterFor(format, locale).dateFromString(text);
     if (!date) return std::nullopt;
     return fieldsOf(*date);

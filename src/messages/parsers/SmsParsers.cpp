@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingAUS.h"
@@ -107,17 +109,23 @@ bool hasAny(std::string_view text, std::initializer_list<std::string_view> words
 
 // The phrases of Canadian issuers, compared lower-cased.
 bool isCanadaSMS(std::string_view lowered) {
-    for (std::string_view phrase :
-         {"rbc credit card", "rogers bank", "capital one", "tangerine world mastercard",
-          "capital one alert", "RBC acct", "at OLG", "FREEDOM MOBILE", "RBC Royal Bank", "CANADA"})
-        if (has(lowered, fnd::text::lowercase(phrase))) return true;
-    return false;
+    static const std::vector<std::string> phrases = [] {
+        std::vector<std::string> out;
+        for (std::string_view phrase :
+             {"rbc credit card", "rogers bank", "capital one", "tangerine world mastercard",
+              "capital one alert", "RBC acct", "at OLG", "FREEDOM MOBILE", "RBC Royal Bank",
+              "CANADA"})
+            out.push_back(fnd::text::lowercase(phrase));
+        return out;
+    }();
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](const std::string& phrase) { return has(lowered, phrase); });
 }
 
 // The country rules in their order; nothing when none holds.
 std::string_view chosenName(const std::string& l, std::string_view r, bool turkishApp) {
-    const std::string australianBank = fnd::text::lowercase(SmsParsingAUS::kBankDomain);
-    const std::string emiratesShop = fnd::text::lowercase(SmsParsingUAE::kShopDomain);
+    static const std::string australianBank = fnd::text::lowercase(SmsParsingAUS::kBankDomain);
+    static const std::string emiratesShop = fnd::text::lowercase(SmsParsingUAE::kShopDomain);
     if (has(l, "monzo") && has(l, "£")) return "SmsParsingEng";
     if (isCanadaSMS(l) && r == "CA") return "SmsParsingCanada";
     if (has(l, "discover card") || (has(l, "bank of america") && !has(l, "키움")) ||

@@ -115,17 +115,21 @@ const icu::RegexPattern* Regex::Compiled::patternFor(std::string_view text) cons
     if (!requiredInAscii.empty())
         if (const std::string* f = folded.get(); f && !holdsAny(*f, requiredInAscii))
             return nullptr;
+    if (branches.size() == 1) return detail::holdsRun(text, branches[0].run) ? icu.get() : nullptr;
     if (branches.size() < 2) return icu.get();
     std::vector<bool> drop(branches.size(), false);
-    bool any = false;
+    bool any = false, all = true;
     for (std::size_t i = 0; i < branches.size(); ++i) {
         const auto& b = branches[i];
         drop[i] = !b.required.empty() && !holdsAny(text, b.required);
         if (!drop[i] && !b.requiredInAscii.empty())
             if (const std::string* f = folded.get(); f && !holdsAny(*f, b.requiredInAscii))
                 drop[i] = true;
+        if (!drop[i] && !detail::holdsRun(text, b.run)) drop[i] = true;
         any = any || drop[i];
+        all = all && drop[i];
     }
+    if (all) return nullptr;
     if (!any) return icu.get();
     {
         std::lock_guard lock(variantsMutex);

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -337,6 +338,364 @@ std::vector<std::string> requiredAsciiLiterals(std::string_view pattern) {
     return need ? texts(*need) : std::vector<std::string>{};
 }
 
+namespace {
+
+// The bit of a character set standing for "any character beyond ASCII"
+// (NUL is never a member of a pattern's set here).
+constexpr unsigned char kBeyondAscii = 0;
+
+// Reads one branch's bytes atom by atom for requiredRun. Anything it does
+// not know ends the current run; anything it cannot step over with
+// certainty ends the reading.
+class RunReader {
+  public:
+    RunReader(std::string_view p, bool caseInsensitive) : p_(p), ci_(caseInsensitive) {}
+
+    CharRun read() {
+        while (at_ < p_.size()) {
+            CharSet set{};
+            const std::size_t before = at_;
+            const Atom atom = this->atom(set);
+            if (atom == Atom::Stop) break;
+            int times = 0;
+            bool endsRun = false;
+            if (!quantifier(times, endsRun)) break;
+            if (atom == Atom::Set && times > 0) {
+                for (int k = 0; k < times; ++k) current_.push_back(set);
+            } else {
+                endRun();
+            }
+            if (atom == Atom::Set && (endsRun || times == 0)) endRun();
+            if (at_ == before) break;
+        }
+        endRun();
+        return selective(best_) >= 3 ? best_ : CharRun{};
+    }
+
+  private:
+    enum class Atom { Set, Other, Stop };
+
+    static void add(CharSet& set, unsigned char c) { set[c >> 6] |= std::uint64_t{1} << (c & 63); }
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isSign(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F && !isLetter(c) && !(c >= '0' && c <= '9');
+    }
+
+    // Atoms that rule characters out: fewer than a quarter of ASCII.
+    static std::size_t selective(const CharRun& run) {
+        std::size_t n = 0;
+        for (const CharSet& set : run)
+            if (std::popcount(set[0] & ~std::uint64_t{1}) + std::popcount(set[1]) < 32) ++n;
+        return n;
+    }
+
+    void endRun() {
+        if (selective(current_) > selective(best_)) best_ = current_;
+        current_.clear();
+    }
+
+    // A plain character usable in a set: ASCII, not a letter under folding.
+    bool plain(char c) const {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F && !(ci_ && isLetter(c));
+    }
+
+    // One escape at at_ (the backslash): a sign gives that sign; \d \D \s
+    // \S \w \W  \B are stepped over as Other; anything else stops.
+    Atom escape(CharSet& set) {
+        if (at_ + 1 >= p_.size()) return Atom::Stop;
+        const char e = p_[at_ + 1];
+        at_ += 2;
+        if (isSign(e)) {
+            add(set, static_cast<unsigned char>(e));
+            return Atom::Set;
+        }
+        if (e == 'b' || e == 'B') return Atom::Other;
+        if (e == 'd') {
+            for (unsigned char c = '0'; c <= '9'; ++c) add(set, c);
+            add(set, kBeyondAscii);
+            return Atom::Set;
+        }
+        if (e == 's') {
+            for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) add(set, c);
+            add(set, kBeyondAscii);
+            return Atom::Set;
+        }
+        if (e == 'D' || e == 'S' || e == 'w' || e == 'W') {
+            set = anyCharacter();
+            return Atom::Set;
+        }
+        return Atom::Stop;
+    }
+
+    // Every ASCII character and any other single character.
+    static CharSet anyCharacter() {
+        CharSet set{~std::uint64_t{0}, ~std::uint64_t{0}};
+        return set;
+    }
+
+    // A set at at_ ("["): ASCII members and ranges; a negated, nested or
+    // escaped-letter set is Other when its end is certain, else Stop.
+    Atom bracket(CharSet& set) {
+        std::size_t i = at_ + 1;
+        bool usable = true;
+        if (i < p_.size() && p_[i] == '^') {
+            usable = false;
+            ++i;
+        }
+        if (i < p_.size() && p_[i] == ']') return Atom::Stop;
+        // A named class ("[:alnum:]") stands for characters of its own.
+        if (i < p_.size() && p_[i] == ':') usable = false;
+        int depth = 1;
+        int last = -1;  // the member before, for a range
+        bool range = false;
+        for (; i < p_.size() && depth > 0; ++i) {
+            const char c = p_[i];
+            if (c == '\\') {
+                if (i + 1 >= p_.size()) return Atom::Stop;
+                const char e = p_[++i];
+                if (!isSign(e)) {
+                    if (isLetter(e) && std::string_view("dDsSwW").find(e) == std::string_view::npos)
+                        return Atom::Stop;
+                    usable = false;
+                    continue;
+                }
+                if (!member(set, static_cast<unsigned char>(e), last, range)) usable = false;
+                continue;
+            }
+            if (c == '[') {
+                ++depth;
+                usable = false;
+                continue;
+            }
+            if (c == ']') {
+                --depth;
+                continue;
+            }
+            if (depth > 1) continue;
+            if (c == '-' && last >= 0 && !range && i + 1 < p_.size() && p_[i + 1] != ']') {
+                range = true;
+                continue;
+            }
+            if (!plain(c) || c == '&') {
+                usable = false;
+                continue;
+            }
+            if (!member(set, static_cast<unsigned char>(c), last, range)) usable = false;
+        }
+        if (depth != 0) return Atom::Stop;
+        at_ = i;
+        return usable ? Atom::Set : Atom::Other;
+    }
+
+    bool member(CharSet& set, unsigned char c, int& last, bool& range) {
+        if (range) {
+            range = false;
+            if (last < 0 || last > c) return false;
+            for (int x = last; x <= c; ++x) {
+                if (ci_ && isLetter(static_cast<char>(x))) return false;
+                add(set, static_cast<unsigned char>(x));
+            }
+            last = -1;
+            return true;
+        }
+        add(set, c);
+        last = c;
+        return true;
+    }
+
+    // A group at at_ ("("): "(?:" with alternatives of one set each is a
+    // set; any other group is stepped over as Other.
+    Atom group(CharSet& set) {
+        std::size_t i = at_ + 1;
+        bool plainGroup = true;
+        if (i < p_.size() && p_[i] == '?') {
+            if (i + 1 < p_.size() && p_[i + 1] == ':')
+                i += 2;
+            else
+                plainGroup = false;
+        }
+        if (plainGroup) {
+            RunReader inner(p_.substr(i), ci_);
+            CharSet joined{};
+            bool single = true;
+            for (;;) {
+                CharSet one{};
+                const std::size_t start = inner.at_;
+                if (inner.atom(one) != Atom::Set || inner.at_ == start) {
+                    single = false;
+                    break;
+                }
+                joined[0] |= one[0];
+                joined[1] |= one[1];
+                if (inner.at_ >= inner.p_.size()) {
+                    single = false;
+                    break;
+                }
+                if (inner.p_[inner.at_] == '|') {
+                    ++inner.at_;
+                    continue;
+                }
+                if (inner.p_[inner.at_] == ')') break;
+                single = false;
+                break;
+            }
+            if (single) {
+                at_ = i + inner.at_ + 1;
+                set = joined;
+                return Atom::Set;
+            }
+        }
+        // Step over the group to its closing parenthesis.
+        int depth = 0;
+        for (std::size_t k = at_; k < p_.size(); ++k) {
+            const char c = p_[k];
+            if (c == '\\') {
+                ++k;
+                continue;
+            }
+            if (c == '[') {
+                CharSet ignored{};
+                const std::size_t saved = at_;
+                at_ = k;
+                const Atom a = bracket(ignored);
+                const std::size_t end = at_;
+                at_ = saved;
+                if (a == Atom::Stop) return Atom::Stop;
+                k = end - 1;
+                continue;
+            }
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) {
+                at_ = k + 1;
+                return Atom::Other;
+            }
+        }
+        return Atom::Stop;
+    }
+
+    Atom atom(CharSet& set) {
+        if (at_ >= p_.size()) return Atom::Stop;
+        const char c = p_[at_];
+        switch (c) {
+            case '\\':
+                return escape(set);
+            case '[':
+                return bracket(set);
+            case '(':
+                return group(set);
+            case '.':
+                ++at_;
+                set = anyCharacter();
+                return Atom::Set;
+            case '^':
+            case '$':
+                ++at_;
+                return Atom::Other;
+            case '|':
+            case ')':
+            case '?':
+            case '*':
+            case '+':
+            case '{':
+                return Atom::Stop;
+            default:
+                if (!plain(c)) {
+                    if (static_cast<unsigned char>(c) < 0x80 && !isLetter(c)) return Atom::Stop;
+                    // A letter under folding (which may match several
+                    // characters) or a character of several bytes.
+                    ++at_;
+                    while (at_ < p_.size() && (static_cast<unsigned char>(p_[at_]) & 0xC0) == 0x80)
+                        ++at_;
+                    if (ci_ || static_cast<unsigned char>(c) < 0x80) return Atom::Other;
+                    add(set, kBeyondAscii);
+                    return Atom::Set;
+                }
+                add(set, static_cast<unsigned char>(c));
+                ++at_;
+                return Atom::Set;
+        }
+    }
+
+    // The quantifier after an atom: times the atom certainly repeats in a
+    // row (0: maybe not at all), and whether the run must end after them.
+    bool quantifier(int& times, bool& endsRun) {
+        times = 1;
+        endsRun = false;
+        if (at_ >= p_.size()) return true;
+        const char c = p_[at_];
+        if (c == '?' || c == '*') {
+            times = 0;
+            ++at_;
+        } else if (c == '+') {
+            endsRun = true;
+            ++at_;
+        } else if (c == '{') {
+            const std::size_t close = p_.find('}', at_);
+            if (close == std::string_view::npos) return false;
+            const std::string_view body = p_.substr(at_ + 1, close - at_ - 1);
+            const std::size_t comma = body.find(',');
+            const std::string_view low = body.substr(0, comma);
+            if (low.empty() || low.size() > 2 ||
+                !std::all_of(low.begin(), low.end(), [](char d) { return d >= '0' && d <= '9'; }))
+                return false;
+            times = std::stoi(std::string(low));
+            endsRun = comma != std::string_view::npos;
+            at_ = close + 1;
+        } else {
+            return true;
+        }
+        // Lazy and possessive forms change how, not what, a match holds.
+        if (at_ < p_.size() && (p_[at_] == '?' || p_[at_] == '+')) ++at_;
+        return true;
+    }
+
+    std::string_view p_;
+    bool ci_;
+    std::size_t at_ = 0;
+    CharRun current_, best_;
+};
+
+}  // namespace
+
+CharRun requiredRun(std::string_view branch, bool caseInsensitive) {
+    return RunReader(branch, caseInsensitive).read();
+}
+
+bool holdsRun(std::string_view text, const CharRun& run) {
+    if (run.empty()) return true;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    const std::size_t k = run.size();
+    auto in = [](const CharSet& set, unsigned char c) {
+        return ((set[c >> 6] >> (c & 63)) & 1) != 0;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        if (b[i] >= 0x80) {
+            if ((b[i] & 0xC0) == 0x80) continue;  // inside a character
+            if (!in(run[0], kBeyondAscii)) continue;
+        } else if (!in(run[0], b[i])) {
+            continue;
+        }
+        int32_t at = i;
+        std::size_t j = 0;
+        for (; j < k && at < n; ++j) {
+            if (b[at] < 0x80) {
+                if (!in(run[j], b[at])) break;
+                ++at;
+                continue;
+            }
+            if (!in(run[j], kBeyondAscii)) break;
+            UChar32 c;
+            U8_NEXT(b, at, n, c);
+            if (c < 0) return true;  // ill-formed text: no promise
+        }
+        if (j == k) return true;
+    }
+    return false;
+}
+
 std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensitive) {
     auto points = decode(pattern);
     if (!points) return {};
@@ -349,9 +708,11 @@ std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensit
     std::vector<Branch> out;
     for (std::size_t i = 0; i < reader.branches().size(); ++i) {
         const auto& b = reader.branches()[i];
-        out.push_back({toUtf8(reader.points().substr(0, b.begin)).size(),
-                       toUtf8(reader.points().substr(0, b.end)).size(), b.groups, texts(b.need),
-                       withAscii ? texts(ascii.branches()[i].need) : std::vector<std::string>{}});
+        const std::size_t begin = toUtf8(reader.points().substr(0, b.begin)).size();
+        const std::size_t end = toUtf8(reader.points().substr(0, b.end)).size();
+        out.push_back({begin, end, b.groups, texts(b.need),
+                       withAscii ? texts(ascii.branches()[i].need) : std::vector<std::string>{},
+                       requiredRun(pattern.substr(begin, end - begin), caseInsensitive)});
     }
     return out;
 }

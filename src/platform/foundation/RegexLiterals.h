@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,22 @@ std::vector<std::string> requiredLiterals(std::string_view pattern, bool caseIns
 // lower-cased).
 std::vector<std::string> requiredAsciiLiterals(std::string_view pattern);
 
+// A run of characters a match must hold one right after another, each from
+// a set (a bit per ASCII character; bit 0 stands for any character beyond
+// ASCII): digits and signs of a date or an amount, which literals alone do
+// not pin down. Empty: none known.
+using CharSet = std::array<std::uint64_t, 2>;
+using CharRun = std::vector<CharSet>;
+// The longest such run read from a pattern without top-level alternatives
+// (a branch), with three characters or more that rule most others out.
+// Plain characters, escaped signs, \d \s \w ".", sets of ASCII characters
+// and groups of single-character alternatives count; letters only without
+// case folding.
+CharRun requiredRun(std::string_view branch, bool caseInsensitive);
+// Whether the UTF-8 text holds the run (an ASCII character is one byte in
+// UTF-8 and no byte of another character is ASCII).
+bool holdsRun(std::string_view text, const CharRun& run);
+
 // A top-level alternative of a pattern: its bytes [begin, end), how many
 // capture groups it opens, and the texts it requires as above (empty: none
 // known). Empty when the pattern is not read through.
@@ -28,6 +46,7 @@ struct Branch {
     std::vector<std::string> required;
     // With caseInsensitive: the branch's texts for ASCII texts, as above.
     std::vector<std::string> requiredInAscii;
+    CharRun run;
 };
 std::vector<Branch> topLevelBranches(std::string_view pattern, bool caseInsensitive);
 

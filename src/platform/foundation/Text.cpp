@@ -8,7 +8,11 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -117,12 +121,36 @@ Folded fold(const icu::UnicodeString& src, Options options) {
 // and combining class 0). Then no match can begin or end inside a character
 // and canonically equal spans are byte-equal. Hangul syllables qualify, so
 // message texts take this path.
+// A character that is already composed and never composes with the one
+// before it. The answers for the Basic Multilingual Plane are kept as they
+// are first asked for (0: not yet asked, 1: yes, 2: no).
+bool composedStarter(UChar32 c) {
+    auto ask = [](UChar32 p) {
+        return u_getCombiningClass(p) == 0 &&
+               u_getIntPropertyValue(p, UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
+    };
+    if (c < 0 || c > 0xFFFF) return ask(c);
+    static std::array<std::atomic<std::uint8_t>, 0x10000> known{};
+    auto& slot = known[static_cast<std::size_t>(c)];
+    std::uint8_t answer = slot.load(std::memory_order_relaxed);
+    if (answer == 0) {
+        answer = ask(c) ? 1 : 2;
+        slot.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 1;
+}
+
 bool byteSearchable(std::string_view s) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
         if (b[i] < 0x80) {
             ++i;
+            // Runs of ASCII eight bytes at a time.
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if (w & 0x8080808080808080ULL) break;
+            }
             continue;
         }
         // Hangul syllables (U+AC00-U+D7A3, lead bytes EA-ED) are most of a
@@ -142,9 +170,7 @@ bool byteSearchable(std::string_view s) {
         if (c < 0x300) continue;  // Latin-1 and Latin Extended: composed starters
         // Unified ideographs and full-width forms need no lookup.
         if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFFEE)) continue;
-        if (u_getCombiningClass(c) != 0 ||
-            u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
-            return false;
+        if (!composedStarter(c)) return false;
     }
     return true;
 }
@@ -153,11 +179,18 @@ bool byteSearchable(std::string_view s) {
 // words in a row: the last text found searchable on this thread is kept, and
 // comparing with it is much cheaper than reading its characters again.
 bool byteSearchableText(std::string_view text) {
-    constexpr std::size_t kWorthKeeping = 32;
-    thread_local std::string last;
-    if (text.size() >= kWorthKeeping && text == last) return true;
+    constexpr std::size_t kWorthKeeping = 24;
+    constexpr std::size_t kKept = 4;
+    thread_local std::string last[kKept];
+    thread_local std::size_t next = 0;
+    if (text.size() < kWorthKeeping) return byteSearchable(text);
+    for (const std::string& kept : last)
+        if (kept.size() == text.size() && kept == text) return true;
     const bool searchable = byteSearchable(text);
-    if (searchable && text.size() >= kWorthKeeping) last.assign(text);
+    if (searchable) {
+        last[next].assign(text);
+        next = (next + 1) % kKept;
+    }
     return searchable;
 }
 
@@ -439,12 +472,16 @@ bool contains(std::string_view text, std::string_view needle, Options options) {
 
 std::string replaceOccurrences(std::string_view text, std::string_view target,
                                std::string_view replacement, Options options) {
-    if (!validUtf8(text) || !validUtf8(target) || !validUtf8(replacement))
-        return replaceOccurrences(withReplacements(text), withReplacements(target),
-                                  withReplacements(replacement), options);
     options = static_cast<Options>(static_cast<unsigned>(options) &
                                    ~static_cast<unsigned>(Options::Backwards));
-    if (!target.empty() && byteSearch(text, target, options)) {
+    // A text and target that search on bytes are valid UTF-8 already.
+    const bool onBytes = !target.empty() && byteSearch(text, target, options);
+    if (!onBytes && (!validUtf8(text) || !validUtf8(target)))
+        return replaceOccurrences(withReplacements(text), withReplacements(target),
+                                  withReplacements(replacement), options);
+    if (!validUtf8(replacement))
+        return replaceOccurrences(text, target, withReplacements(replacement), options);
+    if (onBytes) {
         auto p = text.find(target);
         if (p == std::string_view::npos) return std::string(text);
         std::string out;

@@ -155,6 +155,23 @@ TEST(Regex, LiteralsThatAreNotRequiredNeverHideAMatch) {
         {"strasse", Regex::CaseInsensitive, "stra\u00DFe", "stra\u00DFe"},
         {"fil", Regex::CaseInsensitive, "\uFB01l", "\uFB01l"},
         {"USD\\s\\d", Regex::CaseInsensitive, "EUR 5", std::nullopt},
+        // Runs of characters a match must hold in a row: other digits and
+        // blanks, characters of several bytes under "." and ill-formed
+        // texts still match.
+        {"\\d\\d/\\d\\d", 0, "on \u0661\u0662/\u0660\u0665", "\u0661\u0662/\u0660\u0665"},
+        {"\\s[0-9]{2}/[0-9]{2}", Regex::CaseInsensitive, "x\u300012/05", "\u300012/05"},
+        {"[0-9]..:[0-9]", 0, "1가나:2", "1가나:2"},
+        {"a.b:", 0, "a가b:", "a가b:"},
+        {"[0-9]{2}:[0-9]{2}", 0, "\xE0" "12:30", "12:30"},
+        {"[0-3][0-9](\\-|\\/|\\.)[0-1][0-9]", Regex::CaseInsensitive, "on 05-03", "05-03"},
+        {"[0-3][0-9](\\-|\\/|\\.)[0-1][0-9]", Regex::CaseInsensitive, "on 05:03", std::nullopt},
+        {"[0-9]{2,4}-[0-9]{2}", 0, "2024-05", "2024-05"},
+        {"\\d+:\\d\\d", 0, "123:45", "123:45"},
+        {"[0-9]{4}-[0-9]{2}|[0-9]{2}/[0-9]{2}", 0, "05/03", "05/03"},
+        {"[0-9]{4}-[0-9]{2}|[0-9]{2}/[0-9]{2}", 0, "0503", std::nullopt},
+        {"[\\-/][0-9]{3}", 0, "a/123", "/123"},
+        {"[^0-9][0-9]{3}", 0, "가123", "가123"},
+        {"x[0-9]?[0-9]-[0-9]", 0, "x1-2", "x1-2"},
     };
     for (const auto& c : cases) {
         const Regex re = compiled(c.pattern, c.options);
@@ -204,6 +221,25 @@ TEST(Regex, RequiredLiteralsAreReadFromEveryBranch) {
     EXPECT_EQ(branches[1].requiredInAscii, V{"잔액"});
     EXPECT_EQ(branches[2].requiredInAscii, V{"원"});
     EXPECT_TRUE(fnd::detail::topLevelBranches("USD\\d|잔액", false)[0].requiredInAscii.empty());
+}
+
+TEST(Regex, RequiredRunsHoldTheCharactersInARow) {
+    using fnd::detail::holdsRun;
+    using fnd::detail::requiredRun;
+    const auto date = requiredRun("\\s[0-3][0-9](?:\\-|\\/|\\.)[0-1][0-9]", true);
+    EXPECT_EQ(date.size(), 6u);
+    EXPECT_TRUE(holdsRun("paid on 05-03", date));
+    EXPECT_TRUE(holdsRun("\u300005.03", date));  // a blank beyond ASCII
+    EXPECT_FALSE(holdsRun("paid on 05:03", date));
+    EXPECT_FALSE(holdsRun("paid on05-03", date));
+    // Letters under folding, optional parts and too few characters that rule
+    // others out promise nothing.
+    EXPECT_TRUE(requiredRun("USD\\s\\d", true).empty());
+    EXPECT_EQ(requiredRun("USD\\s\\d", false).size(), 5u);
+    EXPECT_TRUE(requiredRun("[0-9]?[0-9]?:", false).empty());
+    EXPECT_TRUE(requiredRun("....", false).empty());
+    EXPECT_TRUE(requiredRun("\\p{Nd}{3}", false).empty());
+    EXPECT_TRUE(holdsRun("anything", {}));
 }
 
 }  // namespace
