@@ -38,6 +38,7 @@ function(mb_build_cost_copies)
         COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${_t},COMPILE_DEFINITIONS>"
         INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${_t},INCLUDE_DIRECTORIES>"
         COMPILE_OPTIONS "$<TARGET_PROPERTY:${_t},COMPILE_OPTIONS>")
+      mb_unity(${_copy})
       if(_pch_from)
         target_precompile_headers(${_copy} REUSE_FROM ${_pch_from})
       elseif(_pch)

@@ -45,7 +45,7 @@ namespace Style = mb::MoneyStyle;
 
 namespace {
 
-constexpr const char* kTag = "AccAddViewCon";
+constexpr const char* kAccAddViewConTag = "AccAddViewCon";
 constexpr uint32_t kGlyphTrash = 0xF1F8;
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEye = 0xF06E;
@@ -938,7 +938,7 @@ bool AccAddViewCon::writeBalanceRecord(bool bookAsInOut) {
 }
 
 void AccAddViewCon::failed() {
-    fnd::Log::error(kTag, "the account could not be saved");
+    fnd::Log::error(kAccAddViewConTag, "the account could not be saved");
     CommonView::ShowToastView(text("inout_save_fail"));
 }
 

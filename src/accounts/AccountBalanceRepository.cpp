@@ -25,7 +25,7 @@ using mb::RecordKind;
 
 namespace {
 
-constexpr const char* kTag = "accounts";
+constexpr const char* kAccountBalanceRepositoryTag = "accounts";
 
 std::vector<std::string> inKinds() {
     return mb::kindTexts({RecordKind::Income, RecordKind::TransferIn, RecordKind::BalanceIncrease});
@@ -313,7 +313,7 @@ AccountFiguresTable AccountBalanceRepository::sumAssetAll(const std::shared_ptr<
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::debug(kTag, fnd::format("sumAssetAll took %f s", seconds));
+    fnd::Log::debug(kAccountBalanceRepositoryTag, fnd::format("sumAssetAll took %f s", seconds));
     return out;
 }
 

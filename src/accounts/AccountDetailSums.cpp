@@ -23,7 +23,7 @@ namespace mb::accounts {
 
 namespace {
 
-constexpr const char* kTag = "AccountDetail";
+constexpr const char* kAccountDetailSumsTag = "AccountDetail";
 constexpr int kYearsAhead = 10;
 constexpr int kYearsBack = 50;
 
@@ -146,7 +146,7 @@ std::vector<InOutMoney> getDataYear(const DetailAccount& account, int currentYea
             rows.push_back(std::move(row));
     }
     std::reverse(rows.begin(), rows.end());
-    fnd::Log::debug(kTag, fnd::format("getDataYear executionTime = %f", secondsSince(began)));
+    fnd::Log::debug(kAccountDetailSumsTag, fnd::format("getDataYear executionTime = %f", secondsSince(began)));
     return rows;
 }
 
@@ -182,7 +182,7 @@ std::vector<InOutMoney> getMonthData(const DetailAccount& account, int year,
         rows.push_back(std::move(row));
     }
     std::reverse(rows.begin(), rows.end());
-    fnd::Log::debug(kTag, fnd::format("getMonthData executionTime = %f", secondsSince(began)));
+    fnd::Log::debug(kAccountDetailSumsTag, fnd::format("getMonthData executionTime = %f", secondsSince(began)));
     return rows;
 }
 

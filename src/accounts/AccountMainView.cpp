@@ -39,7 +39,7 @@ namespace Style = mb::MoneyStyle;
 
 namespace {
 
-constexpr const char* kTag = "accounts";
+constexpr const char* kAccountMainViewTag = "accounts";
 constexpr const char* kIconFont = "FontAwesome5Pro-Light";
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEdit = 0xF304;
@@ -167,7 +167,7 @@ void AccountMainView::naviButtonTapped(ui::Control& sender) {
     auto& make = mb::accounts::AccountScreens::shared().accountEditor;
     auto screen = make ? make(mb::accounts::kAccountEditorNew, nullptr, nullptr) : nullptr;
     if (!screen) {
-        fnd::Log::info(kTag, "no account editor installed");
+        fnd::Log::info(kAccountMainViewTag, "no account editor installed");
         return;
     }
     if (auto nav = navigationController()) nav->pushViewController(screen, true);
@@ -391,7 +391,7 @@ void AccountMainView::toggleSection(int section) {
     }
     std::string shown;
     for (const auto& s : collapsed) shown += (shown.empty() ? "" : ",") + s;
-    fnd::Log::debug(kTag, "collapsed sections: " + shown);
+    fnd::Log::debug(kAccountMainViewTag, "collapsed sections: " + shown);
     makeDpData();
 }
 

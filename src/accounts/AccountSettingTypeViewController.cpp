@@ -36,7 +36,7 @@ using mb::accounts::kSettingTransferExpense;
 
 namespace {
 
-constexpr const char* kTag = "AccountSettingType";
+constexpr const char* kAccountSettingTypeViewControllerTag = "AccountSettingType";
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEdit = 0xF304;
 
@@ -187,7 +187,7 @@ void AccountSettingTypeViewController::reloadViewController() {
     makeDpData();
     isLoading = false;
     if (viewNoData) viewNoData->setHidden(!sections.empty());
-    fnd::Log::debug(kTag, fnd::format("AccountSettingType executionTime = %f",
+    fnd::Log::debug(kAccountSettingTypeViewControllerTag, fnd::format("AccountSettingType executionTime = %f",
                                       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()));
 }
 
@@ -214,7 +214,7 @@ void AccountSettingTypeViewController::makeDpData() {
                 if (a->groupUid() != g->uid()) continue;
                 if (accountSettingType == kSettingTransferExpense && transferExpenseFixed(g->Status()) &&
                     a->transferExpense() == 0) {
-                    fnd::Log::debug(kTag, "an account of this group cannot take transfers as expenses here");
+                    fnd::Log::debug(kAccountSettingTypeViewControllerTag, "an account of this group cannot take transfers as expenses here");
                     continue;
                 }
                 auto it = figures.find(a->uid());
@@ -395,7 +395,7 @@ bool AccountSettingTypeViewController::moveAccount(ui::IndexPath from, ui::Index
 }
 
 void AccountSettingTypeViewController::moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui::IndexPath to) {
-    if (!moveAccount(from, to) && from != to) fnd::Log::debug(kTag, "nothing moved");
+    if (!moveAccount(from, to) && from != to) fnd::Log::debug(kAccountSettingTypeViewControllerTag, "nothing moved");
     StoreChange::post();
     reloadViewController();
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTag = "autopay";
+constexpr const char* kCardAutoPaymentTag = "autopay";
 
 std::shared_ptr<Currency> currencyOf(const Asset& asset) {
     if (auto c = CommonData::currencyByUid(asset.currencyUid())) return c;
@@ -102,7 +102,7 @@ CardAutoPayment::Outcome CardAutoPayment::payCard(const std::shared_ptr<Asset>& 
     const fnd::Date payDay = due ? dates.paymentDate : dates.pastPaymentDate;
     const fnd::Date legacyDay = due ? legacy.paymentDate : legacy.pastPaymentDate;
     const double unpaid = due ? f.displayPastPayAmount + f.lastMonthMoney : f.displayPastPayAmount;
-    fnd::Log::info(kTag, fnd::format("card %@: unpaid %f", card->NicName(), unpaid));
+    fnd::Log::info(kCardAutoPaymentTag, fnd::format("card %@: unpaid %f", card->NicName(), unpaid));
 
     // Figures are in the card's currency; less than its smallest unit owed
     // is nothing to pay.
@@ -113,7 +113,7 @@ CardAutoPayment::Outcome CardAutoPayment::payCard(const std::shared_ptr<Asset>& 
     for (const fnd::Date day : {payDay, legacyDay})
         for (int kind : {mb::RecordKind::TransferIn.code(), mb::RecordKind::TransferOut.code()})
             if (dataByUid(InOutCome::kEntityName, legUid(card->uid(), day, kind))) {
-                fnd::Log::info(kTag, "an earlier automatic payment exists");
+                fnd::Log::info(kCardAutoPaymentTag, "an earlier automatic payment exists");
                 return Outcome::Skipped;
             }
 

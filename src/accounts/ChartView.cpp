@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kTag = "chart";
+constexpr const char* kChartViewTag = "chart";
 constexpr double kBottomStrip = 45;
 constexpr double kTopMargin = 20;
 constexpr uint32_t kGlyphLeft = 0xF100;
@@ -44,7 +44,7 @@ auto timed(const char* what, F load) {
     auto result = load();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::debug(kTag, fnd::format("%@ took %f s", std::string(what), seconds));
+    fnd::Log::debug(kChartViewTag, fnd::format("%@ took %f s", std::string(what), seconds));
     return result;
 }
 

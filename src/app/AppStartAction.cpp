@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTag = "deeplink";
+constexpr const char* kAppStartActionTag = "deeplink";
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -57,7 +57,7 @@ void AppStartAction::action(const std::string& text) {
     try {
         run(lowered(text));
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, "action ended: " + fnd::FileUtil::logText(e));
+        fnd::Log::warning(kAppStartActionTag, "action ended: " + fnd::FileUtil::logText(e));
     }
 }
 
@@ -74,7 +74,7 @@ void AppStartAction::run(const std::string& text) {
     if (text.find("widgetsavepaste") != std::string::npos) {
         auto presented = root ? root->presentedViewController() : nullptr;
         if (!presented) {
-            fnd::Log::info(kTag, "smsSave modal open");
+            fnd::Log::info(kAppStartActionTag, "smsSave modal open");
             postAfter(0.1, "widgetsaveapaste");
             return;
         }
@@ -83,7 +83,7 @@ void AppStartAction::run(const std::string& text) {
         auto& isList = AppServices::shared().isSavedMessageList;
         if (isList && isList(*children.front())) return;
         presented->dismissViewControllerAnimated(false);
-        fnd::Log::info(kTag, "smsSave modal open");
+        fnd::Log::info(kAppStartActionTag, "smsSave modal open");
         postAfter(0.1, "widgetsaveapaste");
         return;
     }

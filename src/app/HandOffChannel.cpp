@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kTag = "handoff";
+constexpr const char* kHandOffChannelTag = "handoff";
 // How long a second start waits for the running one to take its message.
 constexpr int kSendTimeoutSeconds = 5;
 
@@ -119,7 +119,7 @@ struct HandOffChannel::Reader {
 
     void start() {
         if (wakeFd < 0) {
-            fnd::Log::error(kTag, "no wake-up descriptor; the hand-over channel is not served");
+            fnd::Log::error(kHandOffChannelTag, "no wake-up descriptor; the hand-over channel is not served");
             return;
         }
         thread = std::thread([this] { run(); });
@@ -143,7 +143,7 @@ struct HandOffChannel::Reader {
             for (const auto& c : open) wakeAt(c.deadline);
             if (!accepting && now < acceptPausedUntil) wakeAt(acceptPausedUntil);
             if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
-                fnd::Log::error(kTag, std::string("poll failed: ") + std::strerror(errno));
+                fnd::Log::error(kHandOffChannelTag, std::string("poll failed: ") + std::strerror(errno));
                 return;
             }
             if (fds[0].revents) return;
@@ -165,7 +165,7 @@ struct HandOffChannel::Reader {
             Progress p = Progress::More;
             if (fds[i + 2].revents) p = readFrom(c);
             if (p == Progress::More && now >= c.deadline) {
-                fnd::Log::warning(kTag, "a peer took too long with its message; dropped");
+                fnd::Log::warning(kHandOffChannelTag, "a peer took too long with its message; dropped");
                 p = Progress::Refused;
             }
             if (p == Progress::More) {
@@ -186,14 +186,14 @@ struct HandOffChannel::Reader {
             if (conn < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
-                fnd::Log::warning(kTag, std::string("accept failed: ") + std::strerror(errno));
+                fnd::Log::warning(kHandOffChannelTag, std::string("accept failed: ") + std::strerror(errno));
                 return false;
             }
             ucred cred{};
             socklen_t len = sizeof cred;
             if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
                 cred.uid != ::geteuid()) {
-                fnd::Log::warning(kTag, "a peer of another user was turned away");
+                fnd::Log::warning(kHandOffChannelTag, "a peer of another user was turned away");
                 ::close(conn);
                 continue;
             }
@@ -228,7 +228,7 @@ struct HandOffChannel::Reader {
         if (!message) {
             // An empty connection is another start asking whether we run.
             if (complete && !c.bytes.empty())
-                fnd::Log::warning(kTag, "a malformed hand-over message was dropped");
+                fnd::Log::warning(kHandOffChannelTag, "a malformed hand-over message was dropped");
             return;
         }
         std::weak_ptr<Handler> weak = handler;
@@ -263,7 +263,7 @@ void HandOffChannel::close() {
 HandOffChannel::ListenResult HandOffChannel::listen(const std::filesystem::path& path) {
     sockaddr_un addr;
     if (!fillAddress(path, addr)) {
-        fnd::Log::warning(kTag, "the socket path is too long; no hand-over channel");
+        fnd::Log::warning(kHandOffChannelTag, "the socket path is too long; no hand-over channel");
         return ListenResult::Failed;
     }
     const auto folder = path.parent_path();

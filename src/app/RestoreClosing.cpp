@@ -13,7 +13,7 @@
 namespace RestoreClosing {
 
 namespace {
-constexpr const char* kTag = "RestoreClosing";
+constexpr const char* kRestoreClosingTag = "RestoreClosing";
 constexpr const char* kRestart = "restart";
 
 std::string text(const char* key) {
@@ -30,7 +30,7 @@ void restoreCompletePopup() {
     }
     auto& upload = AppServices::shared().uploadSqliteRestoreFile;
     if (!upload) {
-        fnd::Log::warning(kTag, "no cloud client: the migrated store stays local");
+        fnd::Log::warning(kRestoreClosingTag, "no cloud client: the migrated store stays local");
         restoreFinish();
         return;
     }
@@ -41,7 +41,7 @@ void restoreCompletePopup() {
             CommonView::ShowToastView(error);
             return;
         }
-        fnd::Log::info(kTag, "uploadSqlite success");
+        fnd::Log::info(kRestoreClosingTag, "uploadSqlite success");
         restoreFinish();
         if (auto& remove = AppServices::shared().removeDeltaFile) remove();
     });

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTag = "TestCode";
+constexpr const char* kTestCodeTag = "TestCode";
 
 struct GroupParser {
     const char* title;
@@ -78,7 +78,7 @@ TestCode::TestCode() : TestCode(SmsParsingServices::shared()) {}
 TestCode::TestCode(SmsParsingServices services) : services_(std::move(services)) {}
 
 void TestCode::log(const std::string& line) {
-    fnd::Log::info(kTag, line);
+    fnd::Log::info(kTestCodeTag, line);
     lines_.push_back(line);
 }
 

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr const char* kTag = "app";
+constexpr const char* kquentaAppDelegateTag = "app";
 quentaAppDelegate* gShared = nullptr;
 
 // Carried over once from the old settings file, in this order.
@@ -88,7 +88,7 @@ std::string defaultString(std::string_view key) {
         } catch (...) {
         }
     }
-    fnd::Log::error(kTag, "App crashing with exception: " + what);
+    fnd::Log::error(kquentaAppDelegateTag, "App crashing with exception: " + what);
     quentaAppDelegate::uncaughtExceptionHandler();
     std::abort();
 }
@@ -274,7 +274,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     windowDark_ = false;
     observeShellNotifications();
     startOutsideServicesAfterLaunch();
-    fnd::Log::debug(kTag, "language " + Config::LanguageName());
+    fnd::Log::debug(kquentaAppDelegateTag, "language " + Config::LanguageName());
     resetLaunchState();
     recordFirstLaunch();
     makeFirstRunDataOnAFreshStore();
@@ -293,7 +293,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     try {
         cloudBackupFileRename();
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
+        fnd::Log::warning(kquentaAppDelegateTag, "backup folder repair failed: " + fnd::FileUtil::logText(e));
     }
     auto& notifications = un::UserNotificationCenter::currentNotificationCenter();
     notifications.setDelegate(weak_from_this());
@@ -333,7 +333,7 @@ void quentaAppDelegate::observeShellNotifications() {
         if (!name) return;
         // The stack is rebuilt either way, so the cache is reloaded either way.
         if (auto r = stack_->newFileUploaded(*name); !r)
-            fnd::Log::warning(kTag, "the uploaded store was refused");
+            fnd::Log::warning(kquentaAppDelegateTag, "the uploaded store was refused");
         if (auto& reload = AppServices::shared().reloadTheData) reload();
         refreshPassObject();
     }));
@@ -446,7 +446,7 @@ void quentaAppDelegate::uncaughtExceptionHandler() {
         ::chmod(target.c_str(), 0600);
         fs::last_write_time(target, fs::file_time_type::clock::now(), ec);
     }
-    fnd::Log::info(kTag, ok ? "backupCopyDBFile success" : "backupCopyDBFile Fail");
+    fnd::Log::info(kquentaAppDelegateTag, ok ? "backupCopyDBFile success" : "backupCopyDBFile Fail");
 }
 
 int quentaAppDelegate::countOfEtcData() {
@@ -461,7 +461,7 @@ void quentaAppDelegate::settingDefaultData() {
     // One transaction: a start that ends part-way leaves no settings rows,
     // so the next start makes all of it again.
     if (!EasyInitDataMake::shared().makeFirstRunData(variant))
-        fnd::Log::error(kTag, "the first-run data could not be written");
+        fnd::Log::error(kquentaAppDelegateTag, "the first-run data could not be written");
 }
 
 void quentaAppDelegate::refreshPassObject() {

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kTag = "lifecycle";
+constexpr const char* kquentaAppDelegateLifecycleTag = "lifecycle";
 // How long the background chores may run before the task is ended.
 constexpr double kBackgroundTaskSeconds = 180;
 
@@ -63,7 +63,7 @@ void quentaAppDelegate::applicationDidBecomeActive() {
         try {
             if (services.oldCloudLogRemove) services.oldCloudLogRemove();
         } catch (const std::exception& e) {
-            fnd::Log::warning(kTag, "old cloud logs: " + fnd::FileUtil::logText(e));
+            fnd::Log::warning(kquentaAppDelegateLifecycleTag, "old cloud logs: " + fnd::FileUtil::logText(e));
         }
         appLaunchType_ = Util::appLaunchType();
         showPassword();
@@ -75,10 +75,10 @@ void quentaAppDelegate::applicationDidBecomeActive() {
             if (self.appLaunchType_ == 1) {
                 if (auto& update = AppServices::shared().deviceUpdate)
                     update([](const std::string& answer) {
-                        fnd::Log::info(kTag, "deviceUpdate result : " + answer);
+                        fnd::Log::info(kquentaAppDelegateLifecycleTag, "deviceUpdate result : " + answer);
                     });
             } else if (self.appLaunchType_ == 0) {
-                fnd::Log::debug(kTag, "no device update needed");
+                fnd::Log::debug(kquentaAppDelegateLifecycleTag, "no device update needed");
             }
         });
     }
@@ -150,7 +150,7 @@ void quentaAppDelegate::applicationDidEnterBackground() {
     configDynamicShortcutItems();
     if (UserSettings::isFirstApp()) Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "NO");
     if (restartStr_ == "restart") {
-        fnd::Log::info(kTag, "restart: the process ends");
+        fnd::Log::info(kquentaAppDelegateLifecycleTag, "restart: the process ends");
         auto& exit = AppServices::shared().exitProcess;
         if (exit) {
             exit(0);
@@ -169,7 +169,7 @@ void quentaAppDelegate::applicationDidEnterBackground() {
     } else {
         isPassWordPass_ = true;
     }
-    fnd::Log::debug(kTag, "background task start!!");
+    fnd::Log::debug(kquentaAppDelegateLifecycleTag, "background task start!!");
     bgTask_ = ++nextBgTask_;
     const int task = bgTask_;
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
@@ -249,7 +249,7 @@ void quentaAppDelegate::startApp() {
                 restore(self.inboxRestoreFilePath_);
             } else {
                 // Nothing can restore it yet: the pending file is dropped.
-                fnd::Log::warning(kTag, "no restore service; the opened file is ignored");
+                fnd::Log::warning(kquentaAppDelegateLifecycleTag, "no restore service; the opened file is ignored");
                 self.isDataRestore_ = false;
                 self.inboxRestoreFilePath_.clear();
             }
@@ -277,14 +277,14 @@ void quentaAppDelegate::startApp() {
             if (auto root = dynamic_cast<RecordsTabRoot*>(inOutRoot_.get()))
                 root->addSmsCountOfButtonSmsPaste();
         } catch (const std::exception& e) {
-            fnd::Log::warning(kTag, std::string("paste count: ") + e.what());
+            fnd::Log::warning(kquentaAppDelegateLifecycleTag, std::string("paste count: ") + e.what());
         }
     }
     if (CurrentUser::isLogin()) {
         CurrentUser::setSyncType("reStart");
         later(weak, 0.3, [](quentaAppDelegate& self) {
             if (Config::NeedAppUpdate()) {
-                fnd::Log::info(kTag, "this version must be updated; sync does not start");
+                fnd::Log::info(kquentaAppDelegateLifecycleTag, "this version must be updated; sync does not start");
                 return;
             }
             self.cloudStart();
@@ -301,6 +301,6 @@ void quentaAppDelegate::firstTabBarTitle() {
 }
 
 void quentaAppDelegate::appleIDStateRevoked() {
-    fnd::Log::info(kTag, "appleIDStateRevoked");
+    fnd::Log::info(kquentaAppDelegateLifecycleTag, "appleIDStateRevoked");
     if (auto& logOut = AppServices::shared().cloudLogOut) logOut(true);
 }

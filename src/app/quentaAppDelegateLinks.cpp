@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kTag = "deeplink";
+constexpr const char* kquentaAppDelegateLinksTag = "deeplink";
 constexpr std::array<const char*, 7> kRestoreExtensions = {
     "ztbak", "sqlite", "zentally", "zentallylite", "zentally2", "zentally2lite", "quenta"};
 
@@ -75,7 +75,7 @@ bool isReadableFile(const std::filesystem::path& path) {
 
 bool quentaAppDelegate::openURL(const std::string& url) {
     const auto path = localPath(url);
-    fnd::Log::info(kTag, "open " + (path ? path->filename().string() : std::string("address")));
+    fnd::Log::info(kquentaAppDelegateLinksTag, "open " + (path ? path->filename().string() : std::string("address")));
     const std::string lower = lowered(url);
     if (AppStartAction::sharedAppStartAction().isWidgetAction(lower)) {
         widgetUrl_ = lower;

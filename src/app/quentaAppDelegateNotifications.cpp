@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kTag = "notifications";
+constexpr const char* kquentaAppDelegateNotificationsTag = "notifications";
 constexpr const char* kUpdateNewsId = "UpdateNews_2_11_X";
 constexpr const char* kUpdateNewsMarker = "Add_UpdateNews_2_11_X_Noti";
 constexpr const char* kRepeatIdFormat = "NotificationRepeat_";
@@ -129,9 +129,9 @@ void quentaAppDelegate::addNotiUpdateNews_2_11_X() {
     request.trigger.repeats = false;
     center.addNotificationRequest(request, [](std::optional<std::string> error) {
         if (error) {
-            fnd::Log::warning(kTag, "update news notification not scheduled: " + *error);
+            fnd::Log::warning(kquentaAppDelegateNotificationsTag, "update news notification not scheduled: " + *error);
         } else {
-            fnd::Log::info(kTag, "update news notification scheduled");
+            fnd::Log::info(kquentaAppDelegateNotificationsTag, "update news notification scheduled");
         }
         Util::setUserDefaultStandard(kUpdateNewsMarker, "YES");
     });

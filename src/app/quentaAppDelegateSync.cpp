@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kTag = "sync";
+constexpr const char* kquentaAppDelegateSyncTag = "sync";
 // A tab switch starts no full sync within this many seconds of the last.
 constexpr double kTabSyncGapSeconds = 60;
 
@@ -53,7 +53,7 @@ void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completi
 }
 
 void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion completion) {
-    fnd::Log::debug(kTag, "funcRepeatDataInputCompletion");
+    fnd::Log::debug(kquentaAppDelegateSyncTag, "funcRepeatDataInputCompletion");
     auto& repeat = AppServices::shared().repeatDataInputAll;
     const int made = repeat ? repeat() : 0;
     if (made > 0 && isSync) {
@@ -66,7 +66,7 @@ void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion co
 }
 
 void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> completion) {
-    fnd::Log::debug(kTag, "funcAutoPaymentCompletion");
+    fnd::Log::debug(kquentaAppDelegateSyncTag, "funcAutoPaymentCompletion");
     auto& pay = AppServices::shared().funcAutoPayment;
     const bool booked = pay ? pay() : false;
     if (CurrentUser::isLogin()) {
@@ -115,7 +115,7 @@ void quentaAppDelegate::cloudSyncTabSelect(bool respectGap) {
     if (respectGap) {
         if (auto last = CurrentUser::lastDateSyncAll()) {
             const double gap = fnd::Date::now().timeIntervalSinceDate(*last);
-            fnd::Log::debug(kTag, "seconds since the last full sync: " +
+            fnd::Log::debug(kquentaAppDelegateSyncTag, "seconds since the last full sync: " +
                                       std::to_string(static_cast<long>(std::floor(gap))));
             // A clock set back makes the gap negative: that is no reason to wait.
             if (gap >= 0 && gap < kTabSyncGapSeconds) return;
@@ -128,7 +128,7 @@ void quentaAppDelegate::cloudStart() {
     auto& services = AppServices::shared();
     layoutTabBarBadge();
     if (!CurrentUser::isLogin()) {
-        fnd::Log::debug(kTag, "not signed in; no sync");
+        fnd::Log::debug(kquentaAppDelegateSyncTag, "not signed in; no sync");
         if (services.hideLoadingWaiting) services.hideLoadingWaiting();
         return;
     }
@@ -154,7 +154,7 @@ void quentaAppDelegate::autoBackupProcess() {
     auto& services = AppServices::shared();
     if (CurrentUser::isLogin() && services.checkBackupCloudAuto) {
         services.checkBackupCloudAuto([](const std::string& error) {
-            fnd::Log::info(kTag, "checkBackupCloudAuto " + (error.empty() ? "success" : error));
+            fnd::Log::info(kquentaAppDelegateSyncTag, "checkBackupCloudAuto " + (error.empty() ? "success" : error));
             // Recorded whatever the answer, so the server is asked once a day.
             CurrentUser::setLastAutoCloudBackupDate(fnd::Date::now());
         });

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTag = "tabs";
+constexpr const char* kquentaAppDelegateTabsTag = "tabs";
 constexpr const char* kLetters[] = {"D", "C", "B", "A"};
 constexpr const char* kImages[] = {"168", "chartBar", "coins", "iconEllipsisH"};
 
@@ -189,7 +189,7 @@ void quentaAppDelegate::reloadViewControllerAll() {
                     if (accounts->isNeedReload()) {
                         s->reloadViewController();
                     } else {
-                        fnd::Log::debug(kTag, "accounts: no reload needed");
+                        fnd::Log::debug(kquentaAppDelegateTabsTag, "accounts: no reload needed");
                     }
                 } else {
                     s->reloadViewController();
@@ -203,7 +203,7 @@ void quentaAppDelegate::reloadViewControllerAll() {
             isFirstTabReload_ = false;
         }
     } catch (const std::exception& e) {
-        fnd::Log::warning(kTag, "reload of the tabs ended: " + fnd::FileUtil::logText(e));
+        fnd::Log::warning(kquentaAppDelegateTabsTag, "reload of the tabs ended: " + fnd::FileUtil::logText(e));
     }
 }
 
@@ -245,7 +245,7 @@ void quentaAppDelegate::initNavigationViewController() {
 
 void quentaAppDelegate::testCode() {
 #ifdef MB_DEVELOPER_MENU
-    fnd::Log::debug(kTag, "testCode testCode testCode testCode");
+    fnd::Log::debug(kquentaAppDelegateTabsTag, "testCode testCode testCode testCode");
     static const std::vector<std::string> kRows = {
         "Check Data",
         "Test SMS",

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kTag = "SaveDelta";  // the applier's log, which the reader is part of
+constexpr const char* kDeltaReaderTag = "SaveDelta";  // the applier's log, which the reader is part of
 // How many pieces a record split at ",{" boundaries may span (a boundary
 // inside a text value splits a record that is whole).
 constexpr int kMaxPiecesPerRecord = 8;
@@ -63,11 +63,11 @@ std::string_view trimmedBody(std::string_view text, SaveDelta::Report& report) {
     if (start == std::string_view::npos) {
         if (text.find_first_not_of(" \t\r\n,") != std::string_view::npos) {
             report.problems.push_back({-1, "no record in the body"});
-            fnd::Log::error(kTag, "delta body holds no record");
+            fnd::Log::error(kDeltaReaderTag, "delta body holds no record");
         }
         return {};
     }
-    if (start != 0) fnd::Log::info(kTag, "delta body starts with a stray prefix");
+    if (start != 0) fnd::Log::info(kDeltaReaderTag, "delta body starts with a stray prefix");
     text.remove_prefix(start);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' ||
                              text.back() == '\t'))
@@ -183,7 +183,7 @@ std::vector<nlohmann::json> readRecordByRecord(std::string_view body,
 
 void logProblems(const SaveDelta::Report& report, std::size_t from) {
     for (std::size_t i = from; i < report.problems.size(); ++i)
-        fnd::Log::error(kTag, fnd::format("delta record %d skipped: %@", report.problems[i].record,
+        fnd::Log::error(kDeltaReaderTag, fnd::format("delta record %d skipped: %@", report.problems[i].record,
                                           report.problems[i].reason));
 }
 

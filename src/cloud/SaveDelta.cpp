@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTag = "SaveDelta";
+constexpr const char* kSaveDeltaTag = "SaveDelta";
 
 // The store's page cache while a delta is applied. A delta's records land
 // all over the record table's indexes (uids are random), and with SQLite's
@@ -152,16 +152,16 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
     }
     records.clear();
     for (std::size_t i = firstProblem; i < report_.problems.size(); ++i)
-        fnd::Log::error(kTag, fnd::format("delta record %d skipped: %@", report_.problems[i].record,
+        fnd::Log::error(kSaveDeltaTag, fnd::format("delta record %d skipped: %@", report_.problems[i].record,
                                           report_.problems[i].reason));
     if (!ctx->hasChanges()) return true;
     auto saved = ctx->save();
     if (!saved) {
-        fnd::Log::error(kTag, saved.error().message);
+        fnd::Log::error(kSaveDeltaTag, saved.error().message);
         ctx->rollback();
         report_.saved = false;
         return false;
     }
-    fnd::Log::info(kTag, "db save success");
+    fnd::Log::info(kSaveDeltaTag, "db save success");
     return true;
 }

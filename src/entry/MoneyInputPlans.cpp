@@ -32,7 +32,7 @@ using namespace mb::entry;
 
 namespace {
 
-constexpr const char* kTag = "entry";
+constexpr const char* kMoneyInputPlansTag = "entry";
 constexpr const char* kPlanMark = "10001";
 constexpr double kRuleSaveDelay = 0.01;
 constexpr double kRuleFailNoticeDelay = 0.2;
@@ -122,7 +122,7 @@ bool MoneyInputViewCon::writePlanMonths(const Record& first, fnd::Date firstDate
         const Record month =
             funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), {});
         if (!month) {
-            fnd::Log::error(kTag, fnd::format("instalment month %d not written", k));
+            fnd::Log::error(kMoneyInputPlansTag, fnd::format("instalment month %d not written", k));
             return false;
         }
         inOutComeRepository->copyUpdatePhoto(*month, *first);

@@ -37,7 +37,7 @@ using namespace mb::entry;
 
 namespace {
 
-constexpr const char* kTag = "entry";
+constexpr const char* kMoneyInputRecordTag = "entry";
 constexpr double kCopyCurlSeconds = 0.4;
 constexpr double kCopyDelay = 0.01;
 

@@ -43,7 +43,7 @@ using namespace mb::entry;
 
 namespace {
 
-constexpr const char* kTag = "entry";
+constexpr const char* kMoneyInputViewConTag = "entry";
 constexpr uint32_t kGlyphTime = 0xF017;
 constexpr uint32_t kGlyphRepeat = 0xF01E;
 constexpr uint32_t kGlyphStar = 0xF005;
@@ -642,7 +642,7 @@ void MoneyInputViewCon::modifyCashData() {
         const bool incoming = mb::RecordKind::of(record->Do_Type()).isTransferIn();
         auto partner = inOutComeRepository->inOutComeWithTxUidTransDoType(record->txUidTrans(),
                                                                           incoming ? 3 : 4);
-        if (!partner) fnd::Log::warning(kTag, "transfer without its partner leg: " + record->uid());
+        if (!partner) fnd::Log::warning(kMoneyInputViewConTag, "transfer without its partner leg: " + record->uid());
         if (incoming && partner) {
             moveOppositeData = record;
             modiInOutCome = partner;

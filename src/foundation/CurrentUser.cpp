@@ -24,7 +24,7 @@ namespace {
 // The notice service's switch that hides the sign-up box.
 bool loginBoxSwitchedOff() { return UserSettings::IsExceptionShowConfigLoginBox(); }
 
-constexpr const char* kTag = "CurrentUser";
+constexpr const char* kCurrentUserTag = "CurrentUser";
 constexpr std::string_view kNullUuid = "00000000-0000-0000-0000-000000000000";
 
 // Names of the paid edition; the ad-supported edition adds this suffix.
@@ -84,7 +84,7 @@ std::optional<std::string> nonEmptyText(const json& dictionary, const char* key)
 // is never logged.
 bool acceptableId(const std::optional<std::string>& id, const char* what) {
     if (!id || PathUtil::isSafeId(*id)) return true;
-    fnd::Log::warning(kTag, std::string("ignored a ") + what + " id that is not a safe name");
+    fnd::Log::warning(kCurrentUserTag, std::string("ignored a ") + what + " id that is not a safe name");
     return false;
 }
 
@@ -101,7 +101,7 @@ bool serverId(const json& dictionary, const char* what, std::optional<std::strin
         *id = value->dump();
     if (id->has_value() && PathUtil::isSafeId(**id)) return true;
     id->reset();
-    fnd::Log::warning(kTag, std::string("refused a ") + what + " id that is not a safe name");
+    fnd::Log::warning(kCurrentUserTag, std::string("refused a ") + what + " id that is not a safe name");
     return false;
 }
 
@@ -268,7 +268,7 @@ bool CurrentUser::setDeviceId(std::string_view deviceId) {
         return true;
     }
     if (!PathUtil::isSafeId(deviceId)) {
-        fnd::Log::warning(kTag, "refused a device id that is not a safe name");
+        fnd::Log::warning(kCurrentUserTag, "refused a device id that is not a safe name");
         user().removeObjectForKey("deviceId");
         return false;
     }
@@ -353,7 +353,7 @@ std::optional<Book> CurrentUser::currentBook() {
         json books = listBook();
         if (const json* entry = firstDefaultBook(books)) book = Book::initWithDictionary(*entry);
     }
-    if (book) fnd::Log::debug(kTag, "current book " + std::to_string(book->bookId));
+    if (book) fnd::Log::debug(kCurrentUserTag, "current book " + std::to_string(book->bookId));
     return book;
 }
 

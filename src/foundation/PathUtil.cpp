@@ -11,7 +11,7 @@ namespace {
 
 using Path = PathUtil::Path;
 
-constexpr const char* kTag = "PathUtil";
+constexpr const char* kPathUtilTag = "PathUtil";
 constexpr const char* kStoreFileName = "quenta.sqlite";
 
 // Makes the one folder when nothing is there (its parent must exist); the
@@ -21,7 +21,7 @@ Path ensureFolder(const Path& path, const char* what) {
     if (!fnd::FileUtil::fileExists(path) &&
         !fnd::FileUtil::createDirectory(path, /*withIntermediates=*/false) &&
         !fnd::FileUtil::isDirectory(path))
-        fnd::Log::warning(kTag, std::string("could not make the ") + what + " folder");
+        fnd::Log::warning(kPathUtilTag, std::string("could not make the ") + what + " folder");
     return path;
 }
 
@@ -34,7 +34,7 @@ std::optional<std::string> signedInUserId() {
 
 std::optional<Path> fileIn(const Path& folder, std::string_view name) {
     if (!PathUtil::isSafeFileName(name)) {
-        fnd::Log::warning(kTag, "refused a file name that is not a single safe name");
+        fnd::Log::warning(kPathUtilTag, "refused a file name that is not a single safe name");
         return std::nullopt;
     }
     return folder / std::string(name);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kTag = "RemoteConfig";
+constexpr const char* kRemoteConfigCommonTag = "RemoteConfig";
 
 using analytics::DefaultValue;
 
@@ -21,7 +21,7 @@ std::string logText(const std::string& key, const DefaultValue& kind) {
 
 void logValues() {
     for (const auto& [key, kind] : RemoteConfigCommon::defaults()) {
-        fnd::Log::info(kTag, key + " : " + logText(key, kind));
+        fnd::Log::info(kRemoteConfigCommonTag, key + " : " + logText(key, kind));
     }
 }
 
@@ -63,13 +63,13 @@ void RemoteConfigCommon::fetchConfig() {
     client.setDefaults(std::map<std::string, DefaultValue>(defaults().begin(), defaults().end()));
     client.fetch([&client](analytics::FetchStatus status, const std::optional<std::string>& error) {
         if (status == analytics::FetchStatus::Success) {
-            fnd::Log::info(kTag, "Config fetched!");
+            fnd::Log::info(kRemoteConfigCommonTag, "Config fetched!");
             client.activate([](bool, const std::optional<std::string>&) {
-                fnd::Log::info(kTag, "remoteConfig.activate!");
+                fnd::Log::info(kRemoteConfigCommonTag, "remoteConfig.activate!");
             });
         } else {
-            fnd::Log::info(kTag, "Config not fetched");
-            fnd::Log::info(kTag, "Error: " + error.value_or("No error available."));
+            fnd::Log::info(kRemoteConfigCommonTag, "Config not fetched");
+            fnd::Log::info(kRemoteConfigCommonTag, "Error: " + error.value_or("No error available."));
         }
         logValues();
     });

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kTag = "UserSettings";
+constexpr const char* kUserSettingsTag = "UserSettings";
 
 // Banners are all of type 1 while the days before this one last (the int
 // date 20251010 plus three days: 13 October 2025).
@@ -131,7 +131,7 @@ std::filesystem::path UserSettings::getUserSettingsPath() {
         const std::string resource =
             fnd::Bundle::mainBundle().pathForResource("InfoPlist", "strings");
         if (!resource.empty() && !fnd::FileUtil::copyItem(resource, path)) {
-            fnd::Log::warning(kTag, "cannot copy the bundle's settings file");
+            fnd::Log::warning(kUserSettingsTag, "cannot copy the bundle's settings file");
         }
     }
     return path;
@@ -143,7 +143,7 @@ fnd::DefaultsValue UserSettings::getUserSettingOfPlist(const std::string& key) {
     std::string error;
     std::optional<fnd::DefaultsValue> plist = fnd::PropertyList::read(path, &error);
     if (!plist) {
-        fnd::Log::warning(kTag, "old settings file unreadable: " + error);
+        fnd::Log::warning(kUserSettingsTag, "old settings file unreadable: " + error);
         return "";
     }
     const fnd::DefaultsValue::Dictionary* dictionary = plist->asDictionary();
@@ -444,7 +444,7 @@ void UserSettings::sendStartMigrationForPro(const analytics::Value& olvaneDBVers
 
 void UserSettings::saveUserDefaultOrgCheckCardAssetGroup(const std::string& uid) {
     if (!standard().appendToArray(uid, kOrgCheckCardAssetGroup)) {
-        fnd::Log::error(kTag, "standardUserDefaults synchronize fail");
+        fnd::Log::error(kUserSettingsTag, "standardUserDefaults synchronize fail");
     }
 }
 
@@ -471,7 +471,7 @@ void UserSettings::removeUserDefaultOrgCheckCardAssetGroup(const std::string& ui
             }
             return fnd::DefaultsValue(std::move(kept));
         });
-    if (!written) fnd::Log::error(kTag, "standardUserDefaults synchronize fail");
+    if (!written) fnd::Log::error(kUserSettingsTag, "standardUserDefaults synchronize fail");
 }
 
 void UserSettings::removeUserDefaultOrgCheckCardAssetGroupAll() {

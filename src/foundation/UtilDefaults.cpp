@@ -20,7 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view kTag = "Util";
+constexpr std::string_view kUtilDefaultsTag = "Util";
 constexpr std::string_view kTextClip = "textClip";
 constexpr std::string_view kTextClipMulti = "textClipMulti";
 constexpr std::string_view kCloudNotice = "CloudNotice";
@@ -31,7 +31,7 @@ constexpr std::string_view kLastAppVersion = "LastAppVersion";
 // extensions; nothing when the configured name is not a valid suite name.
 std::optional<UserDefaults> groupDefaults() {
     std::optional<UserDefaults> group = UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
-    if (!group) fnd::Log::error(kTag, "the app-group suite name is not valid");
+    if (!group) fnd::Log::error(kUtilDefaultsTag, "the app-group suite name is not valid");
     return group;
 }
 
@@ -59,7 +59,7 @@ std::string textOf(const json& object, const char* key) {
 void Util::setUserDefaultStandard(std::string_view key, const DefaultsValue& object) {
     UserDefaults defaults = UserDefaults::standardUserDefaults();
     defaults.setObject(object, key);
-    if (!defaults.synchronize()) fnd::Log::error(kTag, "standardUserDefaults synchronize fail");
+    if (!defaults.synchronize()) fnd::Log::error(kUtilDefaultsTag, "standardUserDefaults synchronize fail");
 }
 
 DefaultsValue Util::getUserDefaultStandard(std::string_view key) {
@@ -112,7 +112,7 @@ int Util::countSmsPaste() {
         count = kept.size();
         return DefaultsValue(std::move(kept));
     });
-    if (!written) fnd::Log::error(kTag, "countSmsPaste: cannot write the message list");
+    if (!written) fnd::Log::error(kUtilDefaultsTag, "countSmsPaste: cannot write the message list");
     return static_cast<int>(count);
 }
 

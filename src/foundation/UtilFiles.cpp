@@ -22,7 +22,7 @@ using fnd::Log;
 
 namespace {
 
-constexpr std::string_view kTag = "Util";
+constexpr std::string_view kUtilFilesTag = "Util";
 
 std::string reason(const std::error_code& error) {
     return error ? error.message() : std::string("no such file");
@@ -41,10 +41,10 @@ bool Util::createDirectoryAtPath(const Path& path) {
 bool Util::removeItemAtPath(const Path& path) {
     std::error_code error;
     if (FileUtil::removeItem(path, &error)) {
-        Log::info(kTag, fnd::format("delete file %@", FileUtil::logName(path)));
+        Log::info(kUtilFilesTag, fnd::format("delete file %@", FileUtil::logName(path)));
         return true;
     }
-    Log::info(kTag, fnd::format("Could not delete file -:%@ ", reason(error)));
+    Log::info(kUtilFilesTag, fnd::format("Could not delete file -:%@ ", reason(error)));
     return false;
 }
 
@@ -54,18 +54,18 @@ bool Util::removeItemAtPath(const Path& path) {
 bool Util::copyItemAtPath(const Path& source, const Path& target) {
     std::error_code error;
     const bool ok = FileUtil::copyItem(source, target, &error);
-    Log::info(kTag, ok ? "copy success" : "copy Fail");
+    Log::info(kUtilFilesTag, ok ? "copy success" : "copy Fail");
     return ok;
 }
 
 bool Util::moveItemAtPath(const Path& source, const Path& target) {
     if (!FileUtil::fileExists(source)) {
-        Log::info(kTag, "no file");
+        Log::info(kUtilFilesTag, "no file");
         return false;
     }
     std::error_code error;
     const bool ok = FileUtil::moveItem(source, target, &error);
-    Log::info(kTag, ok ? std::string("copy success") : fnd::format("copy Fail %@", reason(error)));
+    Log::info(kUtilFilesTag, ok ? std::string("copy success") : fnd::format("copy Fail %@", reason(error)));
     return ok;
 }
 
@@ -156,27 +156,27 @@ std::string Util::createBackFileName() {
 
 double Util::saveResizeImage(const Bitmap& image, std::string_view saveName) {
     if (!PathUtil::isSafeFileName(saveName)) {
-        Log::error(kTag, "saveResizeImage: refused file name");
+        Log::error(kUtilFilesTag, "saveResizeImage: refused file name");
         return -1;
     }
-    Log::debug(kTag, fnd::format("photo %d x %d", image.width(), image.height()));
+    Log::debug(kUtilFilesTag, fnd::format("photo %d x %d", image.width(), image.height()));
     const Bitmap scaled = image.resizedImageByWidth2(kPhotoMaxSide);
-    Log::debug(kTag, fnd::format("scaled to %d x %d", scaled.width(), scaled.height()));
+    Log::debug(kUtilFilesTag, fnd::format("scaled to %d x %d", scaled.width(), scaled.height()));
 
     using NSDataEasy::sizeByte;
     std::optional<std::string> data = scaled.jpegData(1.0);
     if (!data) return -1;
-    Log::debug(kTag, fnd::format("jpeg 1.0: %.1f KiB", sizeByte(*data)));
+    Log::debug(kUtilFilesTag, fnd::format("jpeg 1.0: %.1f KiB", sizeByte(*data)));
     for (int i = 1; i <= 5 && sizeByte(*data) > kPhotoMaxKiB; ++i) {
         const double quality = 1 - 0.2 * i;
         data = scaled.jpegData(quality);
         if (!data) return -1;
-        Log::debug(kTag, fnd::format("jpeg %.1f: %.1f KiB", quality, sizeByte(*data)));
+        Log::debug(kUtilFilesTag, fnd::format("jpeg %.1f: %.1f KiB", quality, sizeByte(*data)));
     }
     if (sizeByte(*data) > kPhotoMaxKiB) return -1;
     // A photo that could not be written is not saved, whatever its size.
     if (!createFileAtPath(PathUtil::photoFolder() / std::string(saveName), *data)) {
-        Log::error(kTag, "saveResizeImage: cannot write the photo");
+        Log::error(kUtilFilesTag, "saveResizeImage: cannot write the photo");
         return -1;
     }
     return sizeByte(*data);

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr const char* kTag = "WidgetTimelineCenter";
+constexpr const char* kWidgetTimelineCenterTag = "WidgetTimelineCenter";
 
 void request(std::string_view kind) {
     auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName());
     if (!group) {
-        fnd::Log::error(kTag, "no app-group suite");
+        fnd::Log::error(kWidgetTimelineCenterTag, "no app-group suite");
         return;
     }
     const std::string key(kind);
@@ -35,7 +35,7 @@ void request(std::string_view kind) {
                 fnd::DefaultsValue::Dictionary{{"count", count + 1}, {"date", fnd::Date::now()}};
             return fnd::DefaultsValue(std::move(requests));
         });
-    if (!ok) fnd::Log::error(kTag, "could not leave the reload request");
+    if (!ok) fnd::Log::error(kWidgetTimelineCenterTag, "could not leave the reload request");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ namespace androiddb {
 
 void put(store::ManagedObject& object, std::string_view attribute, store::Value value) {
     if (!object.setValue(attribute, std::move(value)))
-        fnd::Log::error(kTag, fnd::format("no attribute %@ of %@", attribute, object.entity().name()));
+        fnd::Log::error(kAndroidDBUtilTag, fnd::format("no attribute %@ of %@", attribute, object.entity().name()));
 }
 
 fnd::Date msDate(std::int64_t milliseconds) {
@@ -95,7 +95,7 @@ bool AndroidDBUtil::isAndroiFile(const fs::path& path) {
     if (!db) return false;
     store::Statement st = db->prepare("SELECT * FROM sqlite_sequence");
     if (!st.ok()) {
-        fnd::Log::info(kTag, "android db error");
+        fnd::Log::info(kAndroidDBUtilTag, "android db error");
         return false;
     }
     return true;
@@ -217,20 +217,20 @@ void AndroidDBUtil::fail(std::string why) {
     if (failed_) return;
     failed_ = true;
     failure_ = std::move(why);
-    fnd::Log::error(kTag, "the file cannot be imported: " + failure_);
+    fnd::Log::error(kAndroidDBUtilTag, "the file cannot be imported: " + failure_);
 }
 
 bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
                             std::string_view errorLine, const std::string& sql,
                             const RowReader& row) {
-    fnd::Log::debug(kTag, label);
+    fnd::Log::debug(kAndroidDBUtilTag, label);
     store::Statement st = db.prepare(sql);
     if (!st.ok()) {
         if (!isMissingSchema(st)) {
             fail(fnd::format("%@: %@", label, reason(st)));
             return false;
         }
-        fnd::Log::warning(kTag, fnd::format("%@: %@", errorLine, reason(st)));
+        fnd::Log::warning(kAndroidDBUtilTag, fnd::format("%@: %@", errorLine, reason(st)));
         return false;
     }
     std::size_t rows = 0;
@@ -278,7 +278,7 @@ std::string AndroidDBUtil::photoFileName(const std::string& name) {
 void AndroidDBUtil::repairUids() {
     auto db = store::Connection::open(androidDBFilePath_, store::Connection::OpenMode::ReadWrite);
     if (!db) {
-        fnd::Log::warning(kTag, "Statement NOT Prepared: " + db.error().message);
+        fnd::Log::warning(kAndroidDBUtilTag, "Statement NOT Prepared: " + db.error().message);
         return;
     }
     for (const RepairTable& t : kRepairTables) {
@@ -293,7 +293,7 @@ bool AndroidDBUtil::checkTable(const store::Connection& db, std::string_view tab
     if (!t) return true;  // only the repair's own tables are ever named in SQL
     store::Statement st = db.prepare(fnd::format("select * from %@", t->name));
     const bool missing = !st.ok() || st.step() == store::Statement::Step::Error;
-    if (missing) fnd::Log::debug(kTag, "Query NOT Executed: " + reason(st));
+    if (missing) fnd::Log::debug(kAndroidDBUtilTag, "Query NOT Executed: " + reason(st));
     return missing;
 }
 
@@ -309,14 +309,14 @@ bool AndroidDBUtil::checkEtcIsdelColumn(const store::Connection& db, std::string
     if (!name) return true;
     store::Statement st = db.prepare(fnd::format("select %@ from %@", name, t->name));
     const bool missing = !st.ok() || st.step() == store::Statement::Step::Error;
-    if (missing) fnd::Log::debug(kTag, "Query NOT Executed: " + reason(st));
+    if (missing) fnd::Log::debug(kAndroidDBUtilTag, "Query NOT Executed: " + reason(st));
     return missing;
 }
 
 void AndroidDBUtil::androidUpdateZuidZeroNull(const store::Connection& db, std::string_view table) {
     const RepairTable* t = repairTable(table);
     if (auto r = db.exec(fnd::format("Update %@ set uid = null where uid = '0'", t->name)); !r)
-        fnd::Log::warning(kTag, "Query NOT Executed: " + r.error().message);
+        fnd::Log::warning(kAndroidDBUtilTag, "Query NOT Executed: " + r.error().message);
 }
 
 int AndroidDBUtil::androidCountNotUniqueUid(const store::Connection& db, std::string_view table) {
@@ -326,7 +326,7 @@ int AndroidDBUtil::androidCountNotUniqueUid(const store::Connection& db, std::st
     int count = 0;
     while (st.next()) ++count;
     if (!st.ok()) {
-        fnd::Log::warning(kTag, fnd::format("query error : %@", t->name));
+        fnd::Log::warning(kAndroidDBUtilTag, fnd::format("query error : %@", t->name));
         return 0;
     }
     return count;
@@ -342,11 +342,11 @@ void AndroidDBUtil::androidFixNotUniqueUid(const store::Connection& db, std::str
             if (!st.columnIsNull(1))
                 pairs.emplace_back(fnd::text::longLongValue(st.columnText(0)), st.columnText(1));
         if (!st.ok()) {
-            fnd::Log::warning(kTag, "Statement NOT Prepared: " + reason(st));
+            fnd::Log::warning(kAndroidDBUtilTag, "Statement NOT Prepared: " + reason(st));
             return;
         }
     }
-    fnd::Log::info(kTag, fnd::format("tableName %@ arraypk %d", t->name,
+    fnd::Log::info(kAndroidDBUtilTag, fnd::format("tableName %@ arraypk %d", t->name,
                                      static_cast<int>(pairs.size())));
     if (checkEtcIsdelColumn(db, t->name, t->flag)) return;
     for (const auto& [pk, uid] : pairs) androidUpdateNotUniqueUid(db, t->name, pk, uid);
@@ -360,7 +360,7 @@ void AndroidDBUtil::androidUpdateNotUniqueUid(const store::Connection& db, std::
     store::Statement st = db.prepare(
         fnd::format("Update %@ set %@ where %@ != ? and uid = ?", t->name, assignments, t->key));
     st.bindInt64(1, pk).bindText(2, uid);
-    if (auto r = st.run(); !r) fnd::Log::warning(kTag, "Query NOT Executed: " + r.error().message);
+    if (auto r = st.run(); !r) fnd::Log::warning(kAndroidDBUtilTag, "Query NOT Executed: " + r.error().message);
 }
 
 // ---- settings rows

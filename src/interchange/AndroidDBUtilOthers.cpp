@@ -148,7 +148,7 @@ void AndroidDBUtil::photoSection(const store::Connection& db) {
         std::string given = getSqliteText(st, 1);
         if (given.empty()) given = getSqliteText(st, 10);
         const std::string name = photoFileName(given);
-        if (name != given) fnd::Log::warning(kTag, "a photo name that is no single safe name was dropped");
+        if (name != given) fnd::Log::warning(kAndroidDBUtilTag, "a photo name that is no single safe name was dropped");
         put(*o, "fileName", name);
         put(*o, "filePath", name.empty() ? std::string() : fnd::format(kPhotoPathFormat, name));
         putOptional(*o, "syncVersion", valueDBIntNumber(st, 14));
@@ -163,7 +163,7 @@ void AndroidDBUtil::photoSection(const store::Connection& db) {
             put(*o, "uid", getSqliteText(st, 0));
         }
     });
-    if (read && !failed_) fnd::Log::debug(kTag, "Photo sql complete");
+    if (read && !failed_) fnd::Log::debug(kAndroidDBUtilTag, "Photo sql complete");
 }
 
 void AndroidDBUtil::smsRawReadSection(const store::Connection& db) {
@@ -232,11 +232,11 @@ void AndroidDBUtil::txTgSection(const store::Connection& db) {
                 if (auto tag = tags.tagByUid(tagUid))
                     o->setRelated("tag", tag);
                 else
-                    fnd::Log::info(kTag, fnd::format("%@ %@", tagUid, uid));
+                    fnd::Log::info(kAndroidDBUtilTag, fnd::format("%@ %@", tagUid, uid));
                 if (auto tx = records.inOutComeByUid(txUid))
                     o->setRelated("tx", tx);
                 else
-                    fnd::Log::info(kTag, fnd::format("%@ %@", txUid, uid));
+                    fnd::Log::info(kAndroidDBUtilTag, fnd::format("%@ %@", txUid, uid));
             });
 }
 

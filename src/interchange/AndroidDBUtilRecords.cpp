@@ -157,7 +157,7 @@ void AndroidDBUtil::txSection(const store::Connection& db) {
     });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::info(kTag, fnd::format("android tx data recovery executionTime = %f", seconds));
+    fnd::Log::info(kAndroidDBUtilTag, fnd::format("android tx data recovery executionTime = %f", seconds));
 }
 
 void AndroidDBUtil::putTxAmounts(store::ManagedObject& o, const std::optional<std::string>& inMoney,

@@ -15,7 +15,7 @@
 
 namespace androiddb {
 
-inline constexpr std::string_view kTag = "AndroidDBUtil";
+inline constexpr std::string_view kAndroidDBUtilTag = "AndroidDBUtil";
 // Rows a section writes before it saves a piece (a large book never sits in
 // the context whole).
 inline constexpr std::size_t kRowsPerSave = 20000;

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "AndroidToMyDB";
+constexpr std::string_view kAndroidToMyDBTag = "AndroidToMyDB";
 constexpr const char* kFile = "src";  // the imported file, attached to the new store
 
 // Tables every book has; a file without one of them is no book.
@@ -106,7 +106,7 @@ std::string AndroidToMyDB::checkFile(const fs::path& file) {
 AndroidToMyDB::Outcome AndroidToMyDB::androidToMyDB(const fs::path& file) {
     const auto started = std::chrono::steady_clock::now();
     if (std::string why = checkFile(file); !why.empty()) {
-        fnd::Log::error(kTag, "refused: " + why);
+        fnd::Log::error(kAndroidToMyDBTag, "refused: " + why);
         return {false, why};
     }
     const auto checked = std::chrono::steady_clock::now();
@@ -119,19 +119,19 @@ AndroidToMyDB::Outcome AndroidToMyDB::androidToMyDB(const fs::path& file) {
     }
     const auto replaced = std::chrono::steady_clock::now();
     auto secs = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
-    fnd::Log::debug(kTag, fnd::format("check %f fill %f replace %f", secs(started, checked),
+    fnd::Log::debug(kAndroidToMyDBTag, fnd::format("check %f fill %f replace %f", secs(started, checked),
                                       secs(checked, filled), secs(filled, replaced)));
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         fs::remove(candidate.string() + suffix, ec);
     if (!outcome.ok) {
-        fnd::Log::error(kTag, "nothing imported: " + outcome.error);
+        fnd::Log::error(kAndroidToMyDBTag, "nothing imported: " + outcome.error);
         return outcome;
     }
     CommonData::ReloadTheData();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::info(kTag, fnd::format("androidToMyDB time %f", seconds));
+    fnd::Log::info(kAndroidToMyDBTag, fnd::format("androidToMyDB time %f", seconds));
     return outcome;
 }
 
@@ -170,7 +170,7 @@ AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::
 bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, std::string& error) {
     const L::Table& t = *L::table(name);
     if (!fileHasTable(db, kFile, t.name)) {
-        fnd::Log::warning(kTag, fnd::format("%@ error: no such table in the file", name));
+        fnd::Log::warning(kAndroidToMyDBTag, fnd::format("%@ error: no such table in the file", name));
         return true;
     }
     const std::int64_t entity = entityNumber(db, t.entity);

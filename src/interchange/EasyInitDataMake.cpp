@@ -40,7 +40,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr std::string_view kEasyInitDataMakeTag = "EasyInitDataMake";
 constexpr const char* kBackupExtension = "ztbak";
 constexpr const char* kFallbackCurrency = "USD";
 constexpr int kMostRecordsForGroups = 3;
@@ -172,7 +172,7 @@ void EasyInitDataMake::startMigration() {
         // The book stays at the last version reached, so it must not be
         // announced as ready nor uploaded as the book's new server copy;
         // the next start goes on from there.
-        fnd::Log::error(kTag, "the data migration stopped; see above");
+        fnd::Log::error(kEasyInitDataMakeTag, "the data migration stopped; see above");
         if (migrationAfterRestore_ && hooks_.confirm)
             hooks_.confirm(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("popup_message40"),
                            "", LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("ok_text"),
@@ -207,9 +207,9 @@ std::string EasyInitDataMake::backupDataBeforeMigration(int type) {
     if (name.empty()) return {};
     const auto target = PathUtil::documentInternalDataFolder() / name;
     if (!fnd::FileUtil::copyItem(PathUtil::dbFilePath(), target)) {
-        fnd::Log::warning(kTag, "backupDataBeforeMigration copyItemAtPath error");
+        fnd::Log::warning(kEasyInitDataMakeTag, "backupDataBeforeMigration copyItemAtPath error");
         return {};
     }
-    fnd::Log::info(kTag, "backupDataBeforeMigration backup Ok");
+    fnd::Log::info(kEasyInitDataMakeTag, "backupDataBeforeMigration backup Ok");
     return target.string();
 }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr std::string_view kEasyInitDataMakeAndroidTag = "EasyInitDataMake";
 constexpr const char* kAndroid = "android";
 // Account groups of the old model whose accounts counted transfers as
 // expense when the book's transfer accounting said so.
@@ -78,7 +78,7 @@ void markTransferExpenseAccounts() {
 bool EasyInitDataMake::restoreAndroid(const std::string& path) {
     if (!StoreStack::shared()) return false;
     appType_ = kAndroid;
-    fnd::Log::info(kTag, "start android");
+    fnd::Log::info(kEasyInitDataMakeAndroidTag, "start android");
     const bool ok = androidMigration(path);
     appType_.clear();
     return ok;
@@ -88,7 +88,7 @@ bool EasyInitDataMake::androidMigration(const std::string& path) {
     StoreStack* book = StoreStack::shared();
     if (!book) return false;
     if (std::string why = AndroidDBUtil::checkFile(path); !why.empty()) {
-        fnd::Log::error(kTag, "the backup was refused: " + why);
+        fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was refused: " + why);
         return false;
     }
     // The import is built in a store of its own beside the book and takes
@@ -106,7 +106,7 @@ bool EasyInitDataMake::androidMigration(const std::string& path) {
     }
     if (ok) {
         if (auto r = book->moveStoreIntoPlace(candidate); !r) {
-            fnd::Log::error(kTag, "the imported book was refused: " + r.error().message);
+            fnd::Log::error(kEasyInitDataMakeAndroidTag, "the imported book was refused: " + r.error().message);
             ok = false;
         }
     }
@@ -145,6 +145,6 @@ bool EasyInitDataMake::importAndMigrate(const std::string& path) {
         etc.androidIsMoveInSumFix();
         etc.updateDBVersion();
     });
-    if (!ok) fnd::Log::error(kTag, fnd::format("the backup of version %d was not migrated", s));
+    if (!ok) fnd::Log::error(kEasyInitDataMakeAndroidTag, fnd::format("the backup of version %d was not migrated", s));
     return ok;
 }

@@ -36,7 +36,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr std::string_view kEasyInitDataMakeMigrationsTag = "EasyInitDataMake";
 // The last version of the old data model, and the last one whose old
 // steps begin with the conversions of the oldest data.
 constexpr int kLastOldVersion = 2189;
@@ -125,7 +125,7 @@ bool EasyInitDataMake::_doMigration() {
     EtcRepository().updateDBVersion();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::info(kTag, fnd::format("_doMigration methods: Time to complete: %g", seconds));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("_doMigration methods: Time to complete: %g", seconds));
     return true;
 }
 
@@ -160,7 +160,7 @@ void EasyInitDataMake::migration2192(bool isAndroid) {
     CategoryRepository().migration2192();
     InOutComeRepository().migration2192(!isAndroid);
     if (!BudgetRepository().migration2192())
-        fnd::Log::error(kTag, "budget migration2192: the budgets were not given uids");
+        fnd::Log::error(kEasyInitDataMakeMigrationsTag, "budget migration2192: the budgets were not given uids");
     FavRepository().migration2192();
     RepeatTransactionRepository().migration2192();
     MessageMacroRepository().migration2192();
@@ -185,7 +185,7 @@ void EasyInitDataMake::migration2192Fix() {
     AssetRepository().migration2192Fix();
     CategoryRepository().migration2192Fix();
     if (!BudgetRepository().migration2192Fix())
-        fnd::Log::error(kTag, "budget migration2192Fix: rows without uids remain");
+        fnd::Log::error(kEasyInitDataMakeMigrationsTag, "budget migration2192Fix: rows without uids remain");
     FavRepository().migration2192Fix();
     RepeatTransactionRepository().migration2192Fix();
 }
@@ -216,9 +216,9 @@ int EasyInitDataMake::checkData2192() {
     const auto assets = countWhere(Asset::kEntityName, blank("uid"));
     const auto groups = countWhere(AssetGroup::kEntityName, blank("uid"));
     const auto categories = countWhere(CategoryMO::kEntityName, blank("uid"));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 InOutCome %d", static_cast<int>(records)));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 asset %d", static_cast<int>(assets)));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 AssetGroup %d", static_cast<int>(groups)));
-    fnd::Log::info(kTag, fnd::format("checkData 2192 Category %d", static_cast<int>(categories)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 InOutCome %d", static_cast<int>(records)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 asset %d", static_cast<int>(assets)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 AssetGroup %d", static_cast<int>(groups)));
+    fnd::Log::info(kEasyInitDataMakeMigrationsTag, fnd::format("checkData 2192 Category %d", static_cast<int>(categories)));
     return static_cast<int>(records + assets + groups + categories);
 }

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "EasyInitDataMake";
+constexpr std::string_view kEasyInitDataMakeRestoreTag = "EasyInitDataMake";
 constexpr const char* kFixMarkers[] = {"fixCategoryStatus2_8_6", "migrationOrFixBefore2_7_40",
                                        "EtcScreenTypeFix2.7.13", "AutoComplete2.7.40",
                                        "UpdateDate2.7.0"};
@@ -46,7 +46,7 @@ void removeHandedOver(const std::string& path) {
     if (isInside(path, PathUtil::document().parent_path().parent_path()))
         fnd::FileUtil::removeItem(path);
     else
-        fnd::Log::info(kTag, "the opened file is left where it was");
+        fnd::Log::info(kEasyInitDataMakeRestoreTag, "the opened file is left where it was");
 }
 
 void removeWorkingCopy(const std::string& path) {

@@ -37,7 +37,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "MigrationForPro";
+constexpr std::string_view kMigrationForProTag = "MigrationForPro";
 // Records this far ahead that are no instalment part are typing mistakes of
 // old versions.
 constexpr int kFarFutureMonths = 15;
@@ -57,7 +57,7 @@ void timed(const char* name, Work&& work) {
     work();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::info(kTag, fnd::format("%@ methods: Time to complete: %g", name, seconds));
+    fnd::Log::info(kMigrationForProTag, fnd::format("%@ methods: Time to complete: %g", name, seconds));
 }
 
 // "07" is the two-digit form of 7; "7x" and "7" are not.
@@ -94,7 +94,7 @@ MigrationForPro::CategoryPtr MigrationForPro::categoryWithId(int id) const {
 void MigrationForPro::startMigrationForPro(int version) {
     buildCategoryTableIfEmpty();
     version_ = version;
-    fnd::Log::info(kTag, "startMigrationForPro");
+    fnd::Log::info(kMigrationForProTag, "startMigrationForPro");
     farFutureCleanUp();
     if (version <= 1999) setDefaultPeriod();
     if (version <= 2101) repairRecords();
@@ -103,7 +103,7 @@ void MigrationForPro::startMigrationForPro(int version) {
         resetCardSetting();
     legacyBudgetRows();
     if (version <= 1279) makeAccGroupData();
-    fnd::Log::info(kTag, "startMigrationForPro before2112DataMigration");
+    fnd::Log::info(kMigrationForProTag, "startMigrationForPro before2112DataMigration");
     before2112DataMigration();
 }
 
@@ -117,7 +117,7 @@ void MigrationForPro::startMigrationForNext(int version) {
 void MigrationForPro::migration2190() {
     buildCategoryTableIfEmpty();
     oneCategoryMigration();
-    fnd::Log::info(kTag, "currency migration");
+    fnd::Log::info(kMigrationForProTag, "currency migration");
     CurrencyRepository currencies;
     timed("migrationCurrencyRate", [&] { currencies.migrationCurrencyRate(); });
     timed("migrationAssetCurrency", [] { AssetRepository().migrationAssetCurrency(); });
@@ -130,14 +130,14 @@ void MigrationForPro::migration2190() {
           [] { RepeatTransactionRepository().migrationRepeatCurrency(); });
     timed("budgetRepository migrationBudget", [] {
         if (!BudgetRepository().migrationBudget())
-            fnd::Log::error(kTag, "migrationBudget: the old budgets were not converted");
+            fnd::Log::error(kMigrationForProTag, "migrationBudget: the old budgets were not converted");
     });
     EtcRepository etc;
     if (!etc.getUseSubCategory()) etc.updateUseSubCategory(true);
 }
 
 void MigrationForPro::oneCategoryMigration() {
-    fnd::Log::info(kTag, "one category migration");
+    fnd::Log::info(kMigrationForProTag, "one category migration");
     InOutComeRepository records;
     timed("oneCategoryInOutCome", [&] { records.oneCategoryInOutCome(); });
     records.oneCategoryRepeat();
@@ -150,7 +150,7 @@ void MigrationForPro::before2114DataMigration() {
     const fnd::Date firstDay = DateHelper::makeDateByInt(2001, 1, 1);
     for (const auto& record : fetchEntities<InOutCome>(
              store::FetchRequest(InOutCome::kEntityName, Predicate::isNull("Date")))) {
-        fnd::Log::info(kTag, fnd::format("c %@", record->Content()));
+        fnd::Log::info(kMigrationForProTag, fnd::format("c %@", record->Content()));
         record->setDate(firstDay);
     }
     saveLogged("before2114DataMigration");

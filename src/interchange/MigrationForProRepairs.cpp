@@ -33,7 +33,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "MigrationForPro";
+constexpr std::string_view kMigrationForProRepairsTag = "MigrationForPro";
 constexpr const char* kDeletedCategory = "Deleted Category";
 constexpr const char* kDeletedAccountKey = "Deleted Account";
 constexpr const char* kDeletedGroupKey = "Deleted Account Type";
@@ -106,7 +106,7 @@ void MigrationForPro::before2112DataMigration() {
     memoMigration();
     accountGroupZeroProblem();
     budgetMigration();
-    fnd::Log::info(kTag, "before2112DataMigration");
+    fnd::Log::info(kMigrationForProRepairsTag, "before2112DataMigration");
 }
 
 void MigrationForPro::repeatDataMigration() {
@@ -116,7 +116,7 @@ void MigrationForPro::repeatDataMigration() {
     const auto rows = fetchEntities<Etc>(store::FetchRequest(
         Etc::kEntityName, Predicate::parse("DataType == %d", {T::legacy_repeat})));
     fnd::Log::info(
-        kTag, fnd::format("repeatDataMigration objsRepeat:%ld", static_cast<long>(rows.size())));
+        kMigrationForProRepairsTag, fnd::format("repeatDataMigration objsRepeat:%ld", static_cast<long>(rows.size())));
     // The templates by id, read once: a fetch per rule would read every
     // record each time.
     std::map<int, std::vector<std::shared_ptr<InOutCome>>> templatesById;
@@ -142,7 +142,7 @@ void MigrationForPro::repeatDataMigration() {
         if (found == templatesById.end()) continue;
         auto& templates = found->second;
         if (templates.size() > 1)
-            fnd::Log::info(kTag, fnd::format("Problem objsRepeatInEx %ld",
+            fnd::Log::info(kMigrationForProRepairsTag, fnd::format("Problem objsRepeatInEx %ld",
                                              static_cast<long>(templates.size())));
         if (templates.empty()) continue;
         const InOutCome& t = *templates.front();
@@ -186,7 +186,7 @@ void MigrationForPro::repeatDataDelete() {
     if (!ctx) return;
     const auto templates = fetchEntities<InOutCome>(store::FetchRequest(
         InOutCome::kEntityName, Predicate::equal("cardDivideMonth", kRepeatTemplate)));
-    fnd::Log::info(kTag, fnd::format("repeatDataDelete %ld", static_cast<long>(templates.size())));
+    fnd::Log::info(kMigrationForProRepairsTag, fnd::format("repeatDataDelete %ld", static_cast<long>(templates.size())));
     for (const auto& t : templates) {
         ctx->deleteObject(t);
         saveLogged("repeatDataDelete");
@@ -198,7 +198,7 @@ void MigrationForPro::favoriteMigration() {
     if (!ctx) return;
     const auto marked = fetchEntities<InOutCome>(store::FetchRequest(
         InOutCome::kEntityName, Predicate::parse("zData1 != 0 && zData1 != null")));
-    fnd::Log::info(kTag, fnd::format("favoriteMigration %ld", static_cast<long>(marked.size())));
+    fnd::Log::info(kMigrationForProRepairsTag, fnd::format("favoriteMigration %ld", static_cast<long>(marked.size())));
     FavRepository favourites;
     const std::string country = mb::CurrencySettings::shared().countryMoney;
     for (const auto& t : marked) {
@@ -287,7 +287,7 @@ void MigrationForPro::recoveryDeletedAccCate() {
         a->setValue("utime", nowMillis());
         a->setValue("zData", kDeletedAccount);
         accounts.insert(aId);
-        fnd::Log::info(kTag, fnd::format("recovered account %d", aId));
+        fnd::Log::info(kMigrationForProRepairsTag, fnd::format("recovered account %d", aId));
     };
     auto recoverCategory = [&](const InOutCome& t, int aId, const std::string& name, int status,
                                std::optional<std::string> parent) {
@@ -303,7 +303,7 @@ void MigrationForPro::recoveryDeletedAccCate() {
         c->setValue("utime", nowMillis());
         c->setValue("isDel", 1);
         categoryDic_[aId] = mb::entity::as<CategoryMO>(c);
-        fnd::Log::info(kTag, fnd::format("recovered category %d %@", aId, name));
+        fnd::Log::info(kMigrationForProRepairsTag, fnd::format("recovered category %d %@", aId, name));
     };
 
     for (const auto& t : fetchEntities<InOutCome>(InOutCome::fetchRequest())) {
@@ -370,7 +370,7 @@ void MigrationForPro::recoveryDeletedAccGroup() {
             if (text != day.asText()) a->setValue(key, text);
         }
     }
-    fnd::Log::info(kTag,
+    fnd::Log::info(kMigrationForProRepairsTag,
                    fnd::format("recoveryDeletedAccGroup %ld %ld", static_cast<long>(live.size()),
                                static_cast<long>(assetGroupDic_.size())));
     saveLogged("recoveryDeletedAccGroup");
@@ -383,7 +383,7 @@ void MigrationForPro::categoryMigration() {
         if ((kind != 0 && kind != 1) || t->Category_ID() != 0) continue;
         if (next == 0) {
             next = static_cast<int>(nextAvailble("aId", CategoryMO::kEntityName));
-            fnd::Log::info(kTag, fnd::format("%d", next));
+            fnd::Log::info(kMigrationForProRepairsTag, fnd::format("%d", next));
         }
         t->setCategory_ID(next);
     }

@@ -5,7 +5,7 @@
 #include "storage/StoreStack.h"
 
 namespace {
-constexpr std::string_view kTag = "MigrationTransaction";
+constexpr std::string_view kMigrationTransactionTag = "MigrationTransaction";
 
 // Holds the stack's saves back for its lifetime, even when the work throws.
 class DeferredSaves {
@@ -28,14 +28,14 @@ bool MigrationTransaction::run(StoreStack& stack, std::string_view name,
                                const std::function<void()>& work) {
     store::Context* ctx = stack.managedObjectContext();
     if (!ctx) {
-        fnd::Log::error(kTag, fnd::format("%@: no store", name));
+        fnd::Log::error(kMigrationTransactionTag, fnd::format("%@: no store", name));
         return false;
     }
     // What was pending before belongs to nobody's batch: written first, so
     // that a rollback of this work cannot take it along.
     if (auto r = ctx->save(); !r) {
         ctx->rollback();
-        fnd::Log::error(kTag, fnd::format("%@: earlier changes not saved: %@", name,
+        fnd::Log::error(kMigrationTransactionTag, fnd::format("%@: earlier changes not saved: %@", name,
                                           r.error().message));
         return false;
     }
@@ -46,12 +46,12 @@ bool MigrationTransaction::run(StoreStack& stack, std::string_view name,
     }
     if (ctx->rollbackCount() != rollbacks) {
         ctx->rollback();
-        fnd::Log::error(kTag, fnd::format("%@ gave up; nothing of it was written", name));
+        fnd::Log::error(kMigrationTransactionTag, fnd::format("%@ gave up; nothing of it was written", name));
         return false;
     }
     if (auto r = ctx->save(); !r) {
         ctx->rollback();
-        fnd::Log::error(kTag, fnd::format("%@ not written: %@", name, r.error().message));
+        fnd::Log::error(kMigrationTransactionTag, fnd::format("%@ not written: %@", name, r.error().message));
         return false;
     }
     return true;

@@ -17,7 +17,7 @@ namespace L = CrossPlatformLayout;
 
 namespace {
 
-constexpr std::string_view kTag = "MyDBCopyAndroid";
+constexpr std::string_view kMyDBCopyAndroidTag = "MyDBCopyAndroid";
 constexpr const char* kOutputName = "tempCloudDB.sqlite";
 constexpr const char* kBook = "book";  // the store, attached to the output's connection
 
@@ -83,22 +83,22 @@ bool MyDBCopyAndroid::createTable(const std::filesystem::path& output) {
         std::filesystem::remove(output.string() + suffix, ec);
     auto db = store::Connection::open(output, store::Connection::OpenMode::Create);
     if (!db) {
-        fnd::Log::error(kTag, "Open table failed..");
+        fnd::Log::error(kMyDBCopyAndroidTag, "Open table failed..");
         return false;
     }
     bool whole = true;
     for (const L::Table& t : L::tables()) {
         if (!db->exec(L::createStatement(t))) {
-            fnd::Log::error(kTag, std::string(t.name) + " table creation failed..");
+            fnd::Log::error(kMyDBCopyAndroidTag, std::string(t.name) + " table creation failed..");
             whole = false;
         }
     }
     const bool version =
         static_cast<bool>(db->exec(fnd::format("PRAGMA user_version = %d", L::kSchemaVersion)));
-    fnd::Log::info(kTag, version ? "PRAGMA user_version successfully.."
+    fnd::Log::info(kMyDBCopyAndroidTag, version ? "PRAGMA user_version successfully.."
                                  : "PRAGMA user_version failed..");
     const bool indexes = static_cast<bool>(db->exec(L::indexScript()));
-    fnd::Log::info(kTag, indexes ? "PRAGMA CREATE INDEX successfully.."
+    fnd::Log::info(kMyDBCopyAndroidTag, indexes ? "PRAGMA CREATE INDEX successfully.."
                                  : "PRAGMA CREATE INDEX failed..");
     return whole && version && indexes;
 }
@@ -109,14 +109,14 @@ bool MyDBCopyAndroid::copy(const std::filesystem::path& storePath,
     auto out = store::Connection::open(output, store::Connection::OpenMode::ReadWrite);
     if (!out) return false;
     if (!std::filesystem::is_regular_file(storePath)) {
-        fnd::Log::error(kTag, "the store cannot be read");
+        fnd::Log::error(kMyDBCopyAndroidTag, "the store cannot be read");
         return false;
     }
     {
         store::Statement attach = out->prepare(fnd::format("ATTACH DATABASE ? AS %@", kBook));
         attach.bindText(1, storePath.string());
         if (!attach.run()) {
-            fnd::Log::error(kTag, "the store cannot be opened");
+            fnd::Log::error(kMyDBCopyAndroidTag, "the store cannot be opened");
             return false;
         }
     }
@@ -156,7 +156,7 @@ bool MyDBCopyAndroid::copyTable(const store::Connection& out, const char* name) 
     const std::string source = L::storeTable(t.entity);
     const std::string operation = fnd::format("copy %@", name);
     if (!storeHasTable(out, source)) {
-        fnd::Log::warning(kTag, operation + " error");
+        fnd::Log::warning(kMyDBCopyAndroidTag, operation + " error");
         return true;  // an older store without this table has nothing to give
     }
     // Keys are left to SQLite: rows are numbered 1, 2, ... in the order read.
@@ -185,12 +185,12 @@ bool MyDBCopyAndroid::copyTable(const store::Connection& out, const char* name) 
     store::Statement st = out.prepare(sql);
     if (std::string_view(name) == "ASSETS") st.bindText(1, mainCurrencyUid_);
     if (!st.ok() || !st.run()) {
-        fnd::Log::error(kTag, operation + " error: " + st.error().message);
+        fnd::Log::error(kMyDBCopyAndroidTag, operation + " error: " + st.error().message);
         return false;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    fnd::Log::debug(kTag, fnd::format("%@ time %f", operation, seconds));
+    fnd::Log::debug(kMyDBCopyAndroidTag, fnd::format("%@ time %f", operation, seconds));
     return true;
 }
 
@@ -221,7 +221,7 @@ bool MyDBCopyAndroid::copyMessageMacro(const store::Connection& out) {
                         columns, key, values, numbered, pass);
         store::Statement st = out.prepare(sql);
         if (!st.ok() || !st.run()) {
-            fnd::Log::error(kTag, "copyMessageMacro error: " + st.error().message);
+            fnd::Log::error(kMyDBCopyAndroidTag, "copyMessageMacro error: " + st.error().message);
             return false;
         }
     }
@@ -233,7 +233,7 @@ bool MyDBCopyAndroid::copyMetaData(const store::Connection& out) {
     st.bindText(1, fnd::format("%@_%@", Config::LanguageName(),
                                fnd::Locale::current().countryCode()));
     if (!st.ok() || !st.run()) {
-        fnd::Log::error(kTag, "222");
+        fnd::Log::error(kMyDBCopyAndroidTag, "222");
         return false;
     }
     return true;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MessageMacroRepository";
+constexpr const char* kMessageMacroRepositoryTag = "MessageMacroRepository";
 constexpr std::size_t kRequiredFields = 6;
 
 MessageMacroRepository::Macros longestNameFirst(MessageMacroRepository::Macros rows) {
@@ -137,7 +137,7 @@ std::vector<MessageMacroData> MessageMacroRepository::readMacroList(const std::s
         if (auto data = macroDataFromRow(entry.second))
             out.push_back(std::move(*data));
         else
-            fnd::Log::warning(kTag, "macro row with too few fields skipped");
+            fnd::Log::warning(kMessageMacroRepositoryTag, "macro row with too few fields skipped");
     }
     return out;
 }

@@ -15,7 +15,7 @@ using smstext::contains;
 
 namespace {
 
-constexpr const char* kTag = "SmsParsingHelper";
+constexpr const char* kSmsParsingHelperTag = "SmsParsingHelper";
 constexpr std::string_view kWebMarker = "[Web발신]";
 constexpr std::string_view kLineMark = "|^|";
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kTag = "SmsParsingMulti";
+constexpr const char* kSmsParsingMultiTag = "SmsParsingMulti";
 constexpr std::string_view kTextClip = "textClip";
 constexpr std::string_view kTextClipMulti = "textClipMulti";
 
@@ -134,7 +134,7 @@ void SmsParsingMulti::parsing() {
         parsingMulti();
     else
         parsingSingle();
-    fnd::Log::info(kTag, "countSmsMulti " + std::to_string(countSmsMulti_) + " countSms " +
+    fnd::Log::info(kSmsParsingMultiTag, "countSmsMulti " + std::to_string(countSmsMulti_) + " countSms " +
                              std::to_string(countSms_));
 }
 
@@ -283,7 +283,7 @@ void SmsParsingMulti::next() {
                     }
                     return fnd::DefaultsValue(std::move(out));
                 });
-            if (!written) fnd::Log::error(kTag, "cannot write the saved-text list");
+            if (!written) fnd::Log::error(kSmsParsingMultiTag, "cannot write the saved-text list");
         }
     }
     arraySmsMulti_ = storedList();

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr const char* kTag = "Dashboard";
+constexpr const char* kDashboardViewTag = "Dashboard";
 constexpr int kStatusCredit = 2;
 constexpr int kStatusDebit = 3;
 constexpr int kStatusBank = 1;
@@ -208,7 +208,7 @@ void DashboardView::buildDashboard() {
     if (viewRepeate) arrayViewData.push_back(viewRepeate);
     arrayViewData.push_back(btnExcel);
     btnExcel->setEnabled(true);
-    fnd::Log::debug(kTag, "_makeDashboard executionTime3 = " +
+    fnd::Log::debug(kDashboardViewTag, "_makeDashboard executionTime3 = " +
                               std::to_string(fnd::Date::now().timeIntervalSinceDate(started)));
 }
 

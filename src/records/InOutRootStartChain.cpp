@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTag = "InOutRoot";
+constexpr const char* kInOutRootStartChainTag = "InOutRoot";
 constexpr const char* kNextStep = "inOutRootCheckStart";
 constexpr int kLastStep = 10;
 constexpr double kNoAnswerDelay = 0.1;
@@ -194,7 +194,7 @@ void InOutRootViewController::showMainBanner() {
             if (mb::records::isTrustedNoticeAddress(url, kNoticeHosts))
                 PopUpUrlUtil::presentSafariWithUrl(url);
             else
-                fnd::Log::warning(kTag, "notice address not opened");
+                fnd::Log::warning(kInOutRootStartChainTag, "notice address not opened");
         });
         noticeMainBanner = banner;
     }

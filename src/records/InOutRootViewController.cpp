@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr const char* kTag = "InOutRoot";
+constexpr const char* kInOutRootViewControllerTag = "InOutRoot";
 constexpr double kTabChangeDelay = 0.0005;
 constexpr double kPopupDelay = 0.01;
 constexpr double kSettleDelay = 0.2;
@@ -130,7 +130,7 @@ void InOutRootViewController::viewDidLoad() {
 
     makeFloatingButtons();
     if (mb::PeriodSettings::shared().appPeriodType == kWeekPeriod)
-        fnd::Log::debug(kTag, "week periods in use");
+        fnd::Log::debug(kInOutRootViewControllerTag, "week periods in use");
 }
 
 void InOutRootViewController::loadSelectTabData() {
@@ -372,7 +372,7 @@ void InOutRootViewController::reloadViewController() {
     showSummaryMemoPage();
 
     myScrollView->setContentOffset({pageIndexOf(tabAction) * view()->bounds().width(), 0});
-    fnd::Log::debug(kTag, "reloadViewController executionTime = " +
+    fnd::Log::debug(kInOutRootViewControllerTag, "reloadViewController executionTime = " +
                               std::to_string(fnd::Date::now().timeIntervalSinceDate(started)));
     finishLoading();
     view()->setNeedsLayout();

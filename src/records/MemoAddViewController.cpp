@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MemoAdd";
+constexpr const char* kMemoAddViewControllerTag = "MemoAdd";
 constexpr uint32_t kGlyphDelete = 0xF1F8;
 constexpr uint32_t kGlyphPin = 0xF08D;
 constexpr uint32_t kGlyphPalette = 0xF53F;
@@ -305,7 +305,7 @@ void MemoAddViewController::save() {
     const std::string title = fieldTitle->text(), body = memoTextView->text();
     if (title.empty() && body.empty()) {
         if (modiMemo && !memoRepository->deleteMemo(modiMemo))
-            fnd::Log::info(kTag, "the emptied memo could not be deleted");
+            fnd::Log::info(kMemoAddViewControllerTag, "the emptied memo could not be deleted");
         return;
     }
     if (!hasChanges()) return;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTag = "MemoTableView";
+constexpr const char* kMemoTableViewTag = "MemoTableView";
 constexpr const char* kNullCell = "nullCell";
 constexpr double kSelectDelay = 0.04;
 constexpr double kHighlightDelay = 0.3;
@@ -149,7 +149,7 @@ void MemoTableView::selectionScroll() {
             if (day && DateHelper::intDefault(*day) == intSelectDay) found = static_cast<int>(g) + 1;
         }
         if (found < 0) {
-            fnd::Log::info(kTag, "no memo group for the day " + std::to_string(intSelectDay));
+            fnd::Log::info(kMemoTableViewTag, "no memo group for the day " + std::to_string(intSelectDay));
             toTop();
             return;
         }
@@ -170,7 +170,7 @@ void MemoTableView::selectionScroll() {
         const ui::IndexPath path{selectSection, selectRow};
         if (path.section >= myTableView->numberOfSections() ||
             path.row >= myTableView->numberOfRowsInSection(path.section)) {
-            fnd::Log::info(kTag, "the memo to select is not listed");
+            fnd::Log::info(kMemoTableViewTag, "the memo to select is not listed");
             toTop();
             return;
         }
@@ -211,7 +211,7 @@ void MemoTableView::openLink(const std::string& url) {
     switch (MemoLink::openKind(url)) {
         case MemoLink::Open::Direct:
             app.openURL(url, [url](bool ok) {
-                if (ok) fnd::Log::info(kTag, "url success");
+                if (ok) fnd::Log::info(kMemoTableViewTag, "url success");
             });
             return;
         case MemoLink::Open::Confirm: {
@@ -223,7 +223,7 @@ void MemoTableView::openLink(const std::string& url) {
             return;
         }
         case MemoLink::Open::Refuse:
-            fnd::Log::info(kTag, "a memo link of another kind is not opened");
+            fnd::Log::info(kMemoTableViewTag, "a memo link of another kind is not opened");
             return;
     }
 }

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kTag = "TxTableView";
+constexpr const char* kTxTableViewTag = "TxTableView";
 constexpr const char* kCellMemo = "TxTableViewCellMemo";
 constexpr const char* kCellRecord = "TxTableViewCell";
 constexpr const char* kCellPlain = "TxTableViewCellOverRoll";
@@ -147,7 +147,7 @@ void TxTableView::setUp() {
         const ui::Point p = g.locationInView(list->myTableView.get());
         auto path = list->myTableView->indexPathForRowAtPoint(p);
         if (!path) {
-            fnd::Log::debug(kTag, "long press on no row");
+            fnd::Log::debug(kTxTableViewTag, "long press on no row");
             return;
         }
         list->handleLongPressAt(*path);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTag = "WeekMonthSumView";
+constexpr const char* kWeekMonthSumViewTag = "WeekMonthSumView";
 constexpr double kExpandDelay = 0.2;
 constexpr double kScrollDelay = 0.0001;
 constexpr double kReportDelay = 0.1;
@@ -87,7 +87,7 @@ void WeekMonthSumView::showView(int day, int type, int kind, std::vector<InOutMo
 void WeekMonthSumView::settingStartEndDate(int day) {
     const auto period = Util::getArrayDateByYearMonth(day / 10000, day / 100 % 100, startDay(), true);
     if (period.size() < 2) {
-        fnd::Log::debug(kTag, fnd::format("%d %d", day / 10000, day / 100 % 100));
+        fnd::Log::debug(kWeekMonthSumViewTag, fnd::format("%d %d", day / 10000, day / 100 % 100));
         return;
     }
     startDate = DateHelper::beginningOfAppWeek(period[0]);
@@ -144,7 +144,7 @@ void WeekMonthSumView::showInOutWeekMonth() {
     isToMonth_ = startDate && endDate && DateHelper::isBetweenDate(fnd::Date::now(), *startDate, *endDate);
     myTableView->reloadData();
     myTableView->setScrollsToTop(true);
-    fnd::Log::debug(kTag, fnd::format("showInOutWeekMonth executionTime3 = %f",
+    fnd::Log::debug(kWeekMonthSumViewTag, fnd::format("showInOutWeekMonth executionTime3 = %f",
                                       fnd::Date::now().timeIntervalSinceDate(started)));
 }
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "AssetRepository";
+constexpr std::string_view kAssetRepositoryTag = "AssetRepository";
 // Korean books start the card's usage target at this amount.
 constexpr double kKoreanCardUsageHurdle = 300000;
 
@@ -358,8 +358,8 @@ void AssetRepository::migration2192Fix() {
     Groups groups =
         fetchGroups(Predicate::parse("uid == null || uid == '' || (aId != 0 && uid == '0')"));
     Assets assets = fetchAssets(Predicate::parse("uid == null || uid == '' || uid == '0'"));
-    if (!groups.empty()) fnd::Log::info(kTag, "assetGroups migration fix");
-    if (!assets.empty()) fnd::Log::info(kTag, "assets migration fix");
+    if (!groups.empty()) fnd::Log::info(kAssetRepositoryTag, "assetGroups migration fix");
+    if (!assets.empty()) fnd::Log::info(kAssetRepositoryTag, "assets migration fix");
     if (groups.empty() && assets.empty()) return;
     migration2192(groups, assets);
 }

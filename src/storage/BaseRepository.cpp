@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "BaseRepository";
+constexpr std::string_view kBaseRepositoryTag = "BaseRepository";
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -35,14 +35,14 @@ std::string ident(std::string_view name) {
 // Steps a prepared statement once, logging as the repairs do.
 bool runLogged(store::Statement& st) {
     if (!st.ok()) {
-        fnd::Log::error(kTag, "Statement NOT Prepared: " + st.error().message);
+        fnd::Log::error(kBaseRepositoryTag, "Statement NOT Prepared: " + st.error().message);
         return false;
     }
     if (st.step() == store::Statement::Step::Error) {
-        fnd::Log::error(kTag, "Query NOT Executed: " + st.error().message);
+        fnd::Log::error(kBaseRepositoryTag, "Query NOT Executed: " + st.error().message);
         return false;
     }
-    fnd::Log::info(kTag, "Query Executed");
+    fnd::Log::info(kBaseRepositoryTag, "Query Executed");
     return true;
 }
 
@@ -75,7 +75,7 @@ store::Result<void> BaseRepository::save(std::string_view operation) {
     store::Result<void> saved = ctx->save();
     if (!saved) {
         ctx->rollback();
-        fnd::Log::error(kTag, fnd::format("%@ failed: %@", operation, saved.error().message));
+        fnd::Log::error(kBaseRepositoryTag, fnd::format("%@ failed: %@", operation, saved.error().message));
     }
     return saved;
 }
@@ -129,7 +129,7 @@ std::int64_t BaseRepository::nextAvailble(std::string_view attributeName,
     request.fetchLimit = 1;
     auto result = ctx->fetch(request);
     if (!result) {
-        fnd::Log::error(kTag, "Error fetching index: " + result.error().message);
+        fnd::Log::error(kBaseRepositoryTag, "Error fetching index: " + result.error().message);
         return 1;
     }
     if (result->empty()) return 1;
@@ -211,7 +211,7 @@ void BaseRepository::addTableColumn(std::string_view table, std::string_view col
     store::Statement st =
         db->prepare("alter table " + ident(table) + " add column " + ident(column) + " " + type);
     runLogged(st);
-    fnd::Log::info(kTag, "addEtcIsdelColumn " + std::string(table) + " " + std::string(column));
+    fnd::Log::info(kBaseRepositoryTag, "addEtcIsdelColumn " + std::string(table) + " " + std::string(column));
 }
 
 void BaseRepository::updateZuidZeroNull(std::string_view table) {
@@ -229,7 +229,7 @@ int BaseRepository::countNotUniqueUid(std::string_view table) {
                       " where zuid is not null group by zuid having count(*) > 1";
     store::Statement st = db->prepare(sql);
     if (!st.ok()) {
-        fnd::Log::error(kTag, "query error : " + sql);
+        fnd::Log::error(kBaseRepositoryTag, "query error : " + sql);
         return 0;
     }
     int count = 0;
@@ -247,12 +247,12 @@ void BaseRepository::fixNotUniqueUid(std::string_view table) {
     {
         store::Statement st = db->prepare(sql);
         if (!st.ok()) {
-            fnd::Log::error(kTag, "query error : " + sql);
+            fnd::Log::error(kBaseRepositoryTag, "query error : " + sql);
             return;
         }
         while (st.next()) groups.emplace_back(getSqliteText(st, 0), getSqliteText(st, 1));
     }
-    fnd::Log::info(kTag,
+    fnd::Log::info(kBaseRepositoryTag,
                    fnd::format("tableName %@ arraypk %d", table, static_cast<int>(groups.size())));
     for (const auto& [uid, pk] : groups) updateNotUniqueUid(table, pk, uid);
 }
@@ -310,7 +310,7 @@ std::vector<store::ObjectPtr> BaseRepository::fetchObjects(const store::FetchReq
     if (!ctx) return {};
     auto rows = ctx->fetch(request);
     if (!rows) {
-        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
+        fnd::Log::error(kBaseRepositoryTag, "fetch failed: " + rows.error().message);
         return {};
     }
     return std::move(*rows);

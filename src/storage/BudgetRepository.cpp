@@ -17,7 +17,7 @@ using namespace mb::budgets;
 
 namespace {
 
-constexpr std::string_view kTag = "BudgetRepository";
+constexpr std::string_view kBudgetRepositoryTag = "BudgetRepository";
 
 // The budgets of a kind (see BudgetRepository::listBudget).
 Predicate selection(int transType, const std::string& targetUid, int inOutType, int periodType,
@@ -149,7 +149,7 @@ std::optional<BudgetRepository::Amounts> BudgetRepository::listBudgetAmountAll()
     if (!ctx) return std::nullopt;
     auto rows = ctx->fetch(store::FetchRequest(BudgetAmount::kEntityName));
     if (!rows) {
-        fnd::Log::error(kTag, "listBudgetAmountAll: " + rows.error().message);
+        fnd::Log::error(kBudgetRepositoryTag, "listBudgetAmountAll: " + rows.error().message);
         return std::nullopt;
     }
     return mb::entity::as<BudgetAmount>(*rows);

@@ -24,7 +24,7 @@ using namespace mb::budgets;
 
 namespace {
 
-constexpr std::string_view kTag = "BudgetRepository";
+constexpr std::string_view kBudgetRepositoryLegacyTag = "BudgetRepository";
 
 bool isNoUid(const std::string& uid) {
     return uid.empty() || uid == mb::PseudoUid::None;
@@ -182,8 +182,8 @@ bool BudgetRepository::migration2192Fix() {
     Budgets budgets = fetchEntities<Budget>(store::FetchRequest(Budget::kEntityName, noUid));
     Amounts amounts =
         fetchEntities<BudgetAmount>(store::FetchRequest(BudgetAmount::kEntityName, noUid));
-    if (!budgets.empty()) fnd::Log::info(kTag, "budgets migration fix");
-    if (!amounts.empty()) fnd::Log::info(kTag, "budgetAmounts migration fix");
+    if (!budgets.empty()) fnd::Log::info(kBudgetRepositoryLegacyTag, "budgets migration fix");
+    if (!amounts.empty()) fnd::Log::info(kBudgetRepositoryLegacyTag, "budgetAmounts migration fix");
     if (budgets.empty() && amounts.empty()) return true;
     return migration2192(budgets, amounts);
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "CategoryRepository";
+constexpr std::string_view kCategoryRepositoryTag = "CategoryRepository";
 
 // First-run variants with their own lists.
 constexpr int kEmojiVariant = 8;
@@ -181,7 +181,7 @@ void CategoryRepository::updateSubCategoryByNotParent(const std::shared_ptr<Cate
 }
 
 void CategoryRepository::fixCategoryStatus(const Categories& categories) {
-    fnd::Log::info(kTag, fnd::format("fixCategoryStatus %d", static_cast<int>(categories.size())));
+    fnd::Log::info(kCategoryRepositoryTag, fnd::format("fixCategoryStatus %d", static_cast<int>(categories.size())));
     for (const auto& c : categories)
         c->setStatus(c->Status() == mb::CategoryStatus::LegacySub ? mb::CategoryStatus::Sub
                                                                   : mb::CategoryStatus::Main);
@@ -260,7 +260,7 @@ void CategoryRepository::migration2192(const Categories& categories) {
 void CategoryRepository::migration2192Fix() {
     auto rows = fetch(Predicate::parse("uid == null || uid == '' || (aId != 0 && uid == '0')"));
     if (rows.empty()) return;
-    fnd::Log::info(kTag, "Category migration fix");
+    fnd::Log::info(kCategoryRepositoryTag, "Category migration fix");
     migration2192(rows);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 namespace Key = mb::entity::CommonKey;
 
-constexpr const char* kTag = "CloudData";
+constexpr const char* kCloudDataTag = "CloudData";
 // Uids per fetch when a batch fills its index: one placeholder each.
 constexpr std::size_t kPrefetchChunk = 400;
 
@@ -159,7 +159,7 @@ void SyncContext::prefetch(const std::string& entityName, const std::vector<std:
         store::FetchRequest request(entityName, store::Predicate::in(Key::uid, wanted));
         auto found = context_.fetch(request);
         if (!found) {
-            fnd::Log::error(kTag, "prefetch failed: " + found.error().message);
+            fnd::Log::error(kCloudDataTag, "prefetch failed: " + found.error().message);
             for (const auto& w : wanted) idx.rows.erase(*w.text());
         } else {
             for (const auto& row : *found) {

@@ -15,7 +15,7 @@ using FT = CloudData::FieldType;
 using CV = CloudData::Conversion;
 using Fields = std::vector<CloudData::Field>;
 
-constexpr const char* kTag = "CloudData";
+constexpr const char* kCloudRecordsTag = "CloudData";
 
 // "<main ISO>_<ISO>" split in exactly two parts, else nothing.
 std::optional<std::pair<std::string, std::string>> isoPair(const std::string& uid) {
@@ -422,12 +422,12 @@ void TxTagData::afterWrite(store::ManagedObject& row) const {
     if (store::ObjectPtr tag = ctx->getObjByUid("Tag", tagUid)) {
         row.setRelated("tag", tag);
     } else {
-        fnd::Log::info(kTag, fnd::format("%@ %@", tagUid, uid()));
+        fnd::Log::info(kCloudRecordsTag, fnd::format("%@ %@", tagUid, uid()));
     }
     if (store::ObjectPtr tx = ctx->getObjByUid("InOutCome", txUid)) {
         row.setRelated("tx", tx);
     } else {
-        fnd::Log::info(kTag, fnd::format("%@ %@", txUid, uid()));
+        fnd::Log::info(kCloudRecordsTag, fnd::format("%@ %@", txUid, uid()));
     }
 }
 

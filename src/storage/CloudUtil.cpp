@@ -25,7 +25,7 @@ namespace {
 
 namespace Key = mb::entity::CommonKey;
 
-constexpr const char* kTag = "CloudUtil";
+constexpr const char* kCloudUtilTag = "CloudUtil";
 // The listings have no real limit (the counts are far below it).
 constexpr std::size_t kPendingLimit = 999999999;
 
@@ -119,7 +119,7 @@ void saveMarking(store::Context& ctx) {
     auto saved = ctx.save();
     if (!saved) {
         // A failed save must not stay pending to fail the next one.
-        fnd::Log::error(kTag, "sync marking not saved: " + saved.error().message);
+        fnd::Log::error(kCloudUtilTag, "sync marking not saved: " + saved.error().message);
         ctx.rollback();
     }
 }
@@ -173,7 +173,7 @@ std::string CloudUtil::syncWillDataToJson(std::vector<WrittenRow>* written) {
     }
     std::optional<std::string> text = fnd::Json::write(records, fnd::Json::KeyOrder::Sorted);
     if (!text) {
-        fnd::Log::error(kTag, "error make json stirng");
+        fnd::Log::error(kCloudUtilTag, "error make json stirng");
         return {};
     }
     if (written) *written = std::move(rows);
@@ -192,7 +192,7 @@ bool CloudUtil::readyUploadDeltaFile(bool markSynced) {
     const std::optional<std::filesystem::path> path =
         PathUtil::deviceDeltaFilePath(CurrentUser::deltaFileName());
     if (!path) {
-        fnd::Log::error(kTag, "delta write fail : no delta file path");
+        fnd::Log::error(kCloudUtilTag, "delta write fail : no delta file path");
         return false;
     }
     std::string content;
@@ -200,10 +200,10 @@ bool CloudUtil::readyUploadDeltaFile(bool markSynced) {
     content += text;
     content += ',';
     if (!fnd::FileUtil::writeAtomically(*path, content)) {
-        fnd::Log::error(kTag, "delta write fail : the file could not be replaced");
+        fnd::Log::error(kCloudUtilTag, "delta write fail : the file could not be replaced");
         return false;
     }
-    fnd::Log::info(kTag, "delta write success");
+    fnd::Log::info(kCloudUtilTag, "delta write success");
     CurrentUser::setMustDeltaFileUpload(true);
     CurrentUser::setLastSqliteFileUpdateDate(
         modificationDateFileWithFilePath(PathUtil::dbFilePathOfCloud()));

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "CommonData";
+constexpr std::string_view kCommonDataTag = "CommonData";
 namespace T = mb::EtcDataType;
 
 template <typename P>
@@ -205,7 +205,7 @@ void readSettingsRow(const std::shared_ptr<Etc>& row, EtcRepository& repo, Setti
             break;
         case T::show_sms_original:
             d.isShowSmsOrg = showSmsOriginal(repo, data);
-            fnd::Log::info(kTag, "appDelegate.isShowSmsOrg " + d.isShowSmsOrg);
+            fnd::Log::info(kCommonDataTag, "appDelegate.isShowSmsOrg " + d.isShowSmsOrg);
             break;
         case T::app_passcode:
             d.passObject = repo.passcodeRow();
@@ -238,7 +238,7 @@ void finishSettingsRead(EtcRepository& repo, SettingsRead& read) {
     Cache& c = cache();
     if (read.timeOrderRows > 1)
         fnd::Log::warning(
-            kTag, "time display order settings rows: " + std::to_string(read.timeOrderRows));
+            kCommonDataTag, "time display order settings rows: " + std::to_string(read.timeOrderRows));
 
     auto subCategory = repo.getUseSubCategory();
     d.isUseSubCategory = subCategory && subCategory->Data() == "1";
@@ -302,7 +302,7 @@ void CommonData::install() {
 }
 
 void CommonData::ReloadTheData() {
-    fnd::Log::info(kTag, "================== ReloadTheData ========================");
+    fnd::Log::info(kCommonDataTag, "================== ReloadTheData ========================");
     install();
     ReloadAppDataEtc();
     ReloadAppDataCurrency();

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "CurrencyRepository";
+constexpr std::string_view kCurrencyRepositoryTag = "CurrencyRepository";
 
 // The code the rate server uses for a currency the catalogue keeps under an
 // older code.
@@ -175,7 +175,7 @@ bool CurrencyRepository::addCatalogueRow(const std::string& mainIso, const std::
     // Without both codes no lookup can ever find the row again, so every
     // call would add another copy.
     if (mainIso.empty() || subIso.empty()) {
-        fnd::Log::warning(kTag, "addCurrencyRate without ISO");
+        fnd::Log::warning(kCurrencyRepositoryTag, "addCurrencyRate without ISO");
         return false;
     }
     const AppCurrency* entry = CalcCurrency::getAppCurrencyFromIso(subIso);
@@ -301,7 +301,7 @@ void CurrencyRepository::deleteCurrency(const CurrencyPtr& row) {
     store::Context* ctx = getContext();
     if (!row || !ctx) return;
     ctx->deleteObject(row);
-    if (save("deleteCurrency")) fnd::Log::info(kTag, "deleteCurrency success");
+    if (save("deleteCurrency")) fnd::Log::info(kCurrencyRepositoryTag, "deleteCurrency success");
 }
 
 void CurrencyRepository::deleteAll() {
@@ -325,14 +325,14 @@ void CurrencyRepository::updateCurrencyRateMySubCurrency(const std::string& main
             if (!rate) {
                 // A bad or missing value must not wipe out the rate the
                 // book converts with; keep what the row holds.
-                fnd::Log::info(kTag, fnd::format("nocurrency %@", key));
+                fnd::Log::info(kCurrencyRepositoryTag, fnd::format("nocurrency %@", key));
                 const double stored = row->rate();
                 rate = std::isfinite(stored) && stored > 0 ? stored : 1.0;
             }
             if (iso != mainIso) addCurrencyRate(mainIso, iso, *rate, true);
         }
     } catch (const std::exception& e) {
-        fnd::Log::error(kTag, e.what());
+        fnd::Log::error(kCurrencyRepositoryTag, e.what());
     }
     if (auto& refresh = mb::CurrencyCacheSeam::shared().setListCurrencyAll)
         refresh(getListCurrencyAll());
@@ -431,7 +431,7 @@ void CurrencyRepository::migration2192Fix() {
     auto rows = fetch(store::Predicate::parse("uid == nil || uid == %@ || uid == %@",
                                               {std::string(), std::string(mb::PseudoUid::None)}));
     if (rows.empty()) return;
-    fnd::Log::info(kTag, "currency migration fix");
+    fnd::Log::info(kCurrencyRepositoryTag, "currency migration fix");
     migration2192(rows);
 }
 

@@ -19,7 +19,7 @@ namespace T = mb::EtcDataType;
 
 namespace {
 
-constexpr std::string_view kTag = "EtcRepository";
+constexpr std::string_view kEtcRepositoryTag = "EtcRepository";
 
 const std::map<int, std::string_view>& keyTable() {
     static const std::map<int, std::string_view> table = {
@@ -98,7 +98,7 @@ std::shared_ptr<Etc> EtcRepository::getEtcUserSettingByType(int type) {
 
 std::shared_ptr<Etc> EtcRepository::getDBVersion() {
     auto row = getEtcUserSettingByType(T::ios_db_version);
-    fnd::Log::info(kTag, "getDBVersion " + (row ? row->Data() : std::string("(null)")));
+    fnd::Log::info(kEtcRepositoryTag, "getDBVersion " + (row ? row->Data() : std::string("(null)")));
     return row;
 }
 
@@ -156,7 +156,7 @@ bool EtcRepository::stampAndSave(const std::shared_ptr<Etc>& row) {
     row->setIsSynced(mb::SyncState::Pending);
     row->setUtime(DateHelper::timeIntervalMillisecondNow());
     if (!save("updateEtc")) return false;
-    fnd::Log::info(kTag, "updateEtc success");
+    fnd::Log::info(kEtcRepositoryTag, "updateEtc success");
     return true;
 }
 
@@ -279,7 +279,7 @@ bool EtcRepository::updatePassword(const fnd::Secret& passcode) {
         return true;
     }
     if (!keepPasscodeHash(passcode)) {
-        fnd::Log::error(kTag, "the passcode could not be kept in the keychain");
+        fnd::Log::error(kEtcRepositoryTag, "the passcode could not be kept in the keychain");
         return false;
     }
     updateEtcUserSettingByType(T::app_passcode, std::string(T::kPasscodeInKeychain));
@@ -292,12 +292,12 @@ std::shared_ptr<Etc> EtcRepository::passcodeRow() {
     if (row->Data() != T::kPasscodeInKeychain) {
         // Kept in the clear by an older version: hash it, then forget it.
         if (!keepPasscodeHash(fnd::Secret(row->Data()))) {
-            fnd::Log::error(kTag, "the passcode could not be moved to the keychain");
+            fnd::Log::error(kEtcRepositoryTag, "the passcode could not be moved to the keychain");
             return row;
         }
         row->setData(std::string(T::kPasscodeInKeychain));
         updateEtc(row, false);
-        fnd::Log::info(kTag, "the passcode row no longer holds the passcode");
+        fnd::Log::info(kEtcRepositoryTag, "the passcode row no longer holds the passcode");
         return row;
     }
     return fnd::Keychain::get(kPasscodeService, kPasscodeAccount) ? row : nullptr;
@@ -321,12 +321,12 @@ void EtcRepository::updateUseSubCategory(bool on) {
 
 void EtcRepository::updateDBVersion() {
     updateOnlyOneEtc(T::ios_db_version, std::string(T::kCurrentDBVersion));
-    fnd::Log::info(kTag, "dp version update");
+    fnd::Log::info(kEtcRepositoryTag, "dp version update");
 }
 
 void EtcRepository::updateFistInstallVersion() {
     updateOnlyOneEtc(T::init_db_version, Config::appShortVersion());
-    fnd::Log::info(kTag, "updateFistInstallVersion update");
+    fnd::Log::info(kEtcRepositoryTag, "updateFistInstallVersion update");
 }
 
 void EtcRepository::addAndroid2192() {
@@ -346,7 +346,7 @@ void EtcRepository::saveBasicEtc(int variant) {
     // A store with settings rows was set up before: writing again would add
     // a second set of message words and direct rows.
     if (!getListAll().empty()) {
-        fnd::Log::info(kTag, "saveBasicEtc skipped: the store has settings rows");
+        fnd::Log::info(kEtcRepositoryTag, "saveBasicEtc skipped: the store has settings rows");
         return;
     }
     for (const auto& [word, language] : kFirstRunWords) {

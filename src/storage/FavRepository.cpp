@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "FavRepository";
+constexpr std::string_view kFavRepositoryTag = "FavRepository";
 
 // nil, the empty text, null and "0" name no row.
 bool emptyUid(const store::Value& v) {
@@ -100,7 +100,7 @@ void FavRepository::migration2192Fix() {
     FavList favs =
         fetch(store::Predicate::parse("uid == nil || uid == %@ || uid == %@", {"", "0"}));
     if (favs.empty()) return;
-    fnd::Log::info(kTag, "fav migration fix");
+    fnd::Log::info(kFavRepositoryTag, "fav migration fix");
     migration2192(favs);
 }
 

@@ -20,7 +20,7 @@ using store::Predicate;
 
 namespace {
 
-constexpr std::string_view kTag = "InOutComeRepository";
+constexpr std::string_view kInOutComeRepositoryTag = "InOutComeRepository";
 
 // Each stamp is later than every stamp handed out before it, so that a run
 // of records saved together keeps its order on other devices without the
@@ -447,7 +447,7 @@ bool InOutComeRepository::deleteAll() {
     if (!ctx) return false;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName))) ctx->deleteObject(r);
     if (!save("deleteAll")) return false;
-    fnd::Log::info(kTag, "deleteAll success");
+    fnd::Log::info(kInOutComeRepositoryTag, "deleteAll success");
     return true;
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kTag = "InOutComeRepository";
+constexpr const char* kInOutComeRepositoryExcelTag = "InOutComeRepository";
 constexpr std::array<double, 11> kColumnWidths = {18, 20, 13, 13, 40, 12, 12, 70, 12, 12, 12};
 
 std::string withoutLineFeeds(std::string text) {
@@ -131,7 +131,7 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
     sql += "Z_PK";
     store::Statement rows = db->prepare(sql);
     if (!rows.ok()) {
-        fnd::Log::error(kTag, "excel export: " + rows.error().message);
+        fnd::Log::error(kInOutComeRepositoryExcelTag, "excel export: " + rows.error().message);
         return false;
     }
     if (period) {
@@ -216,7 +216,7 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
     const lxw_error closed = workbook_close(book);
     std::error_code ec;
     if (!readAll || closed != LXW_NO_ERROR) {
-        fnd::Log::error(kTag, std::string("excel export failed: ") + lxw_strerror(closed));
+        fnd::Log::error(kInOutComeRepositoryExcelTag, std::string("excel export failed: ") + lxw_strerror(closed));
         std::filesystem::remove(part, ec);
         return false;
     }

@@ -19,7 +19,7 @@ using store::Predicate;
 
 namespace {
 
-constexpr std::string_view kTag = "InOutComeRepository";
+constexpr std::string_view kInOutComeRepositoryPhotoTag = "InOutComeRepository";
 constexpr std::string_view kFix280Key = "photoFileNameFix280LastFixDate";
 // One clean-up pass examines at most this many rows past the first and
 // hands at most kDeleteBatch files to the sync engine.
@@ -164,7 +164,7 @@ bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
     photo->setUtime(DateHelper::timeIntervalMillisecondNow());
     photo->setIsSynced(mb::SyncState::Pending);
     if (!save("updatePhoto")) return false;
-    fnd::Log::info(kTag,
+    fnd::Log::info(kInOutComeRepositoryPhotoTag,
                    fnd::format("Success %@ %@ %d", photo->uid(), photo->txUid(), photo->isDel()));
 
     const std::string name = photo->fileName();
@@ -219,7 +219,7 @@ InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchR
     if (!ctx) return {};
     auto rows = ctx->fetch(request);
     if (!rows) {
-        fnd::Log::error(kTag, "photo fetch failed: " + rows.error().message);
+        fnd::Log::error(kInOutComeRepositoryPhotoTag, "photo fetch failed: " + rows.error().message);
         return {};
     }
     return mb::entity::as<Photo>(*rows);
@@ -257,7 +257,7 @@ InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
                          {mb::IsDel::Deleted, mb::IsDel::AssetRemoved, mb::SyncState::Synced}));
     request.sortDescriptors = {{Photo::Key::utime, true}};
     const Photos rows = fetchPhotos(getContext(), request);
-    fnd::Log::info(kTag, fnd::format("============================= listDeleteSyncedPhoto count %d",
+    fnd::Log::info(kInOutComeRepositoryPhotoTag, fnd::format("============================= listDeleteSyncedPhoto count %d",
                                      static_cast<int>(rows.size())));
 
     Photos forget, result;
@@ -301,10 +301,10 @@ void InOutComeRepository::photoFileNameFix280() {
     Photos old;
     for (const auto& photo : listPhoto(false)) {
         if (photo->fileName().empty() || Util::isUUID(photo->fileName())) continue;
-        fnd::Log::info(kTag, fnd::format("################################ %@", photo->fileName()));
+        fnd::Log::info(kInOutComeRepositoryPhotoTag, fnd::format("################################ %@", photo->fileName()));
         old.push_back(photo);
     }
-    fnd::Log::info(kTag,
+    fnd::Log::info(kInOutComeRepositoryPhotoTag,
                    fnd::format("################################ photoFileNameFix280 count %d",
                                static_cast<int>(old.size())));
     for (const auto& photo : old) {
@@ -327,7 +327,7 @@ void InOutComeRepository::photoInOutComeAidFix() {
         Photo::kEntityName, mb::liveRows() && Predicate::parse("txUid < %@", {std::string("0")}));
     const Photos photos = fetchPhotos(getContext(), request);
     if (photos.empty()) return;
-    fnd::Log::info(kTag,
+    fnd::Log::info(kInOutComeRepositoryPhotoTag,
                    fnd::format("### photo wrong txUid count %d", static_cast<int>(photos.size())));
     // Such a photo is matched by the older layouts' keys: its inOutComeId
     // names the record's aId.
@@ -336,7 +336,7 @@ void InOutComeRepository::photoInOutComeAidFix() {
         if (photo->inOutComeId() == 0) continue;
         for (const auto& record : records) {
             if (record->aId() != photo->inOutComeId()) continue;
-            fnd::Log::info(kTag, fnd::format("------ photo %@ %@ %d", photo->uid(), photo->txUid(),
+            fnd::Log::info(kInOutComeRepositoryPhotoTag, fnd::format("------ photo %@ %@ %d", photo->uid(), photo->txUid(),
                                              photo->isDel()));
             photo->setTxUid(record->uid());
             break;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr const char* kTag = "InOutComeRepository";
+constexpr const char* kInOutComeRepositoryRepairTag = "InOutComeRepository";
 // The code of the older balance-difference records.
 constexpr int kOldBalanceKind = 6;
 using Predicate = store::Predicate;
@@ -217,7 +217,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
     CurrencyRepository currencyRepository(*appDelegate());
     const auto main = currencyRepository.getMainCurrency();
     const Records records = inOutComeAll();
-    fnd::Log::info(kTag, fnd::format("migration2192 inOutComes count %d",
+    fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 inOutComes count %d",
                                      static_cast<int>(records.size())));
     std::set<std::string> givenFromAid;
     for (const auto& r : records) {
@@ -267,7 +267,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
     }
     saveLogged("migration2192");
     fixMoveInOutComeData2192();
-    fnd::Log::info(kTag, fnd::format("migration2192 executionTime = %f",
+    fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 executionTime = %f",
                                      std::chrono::duration<double>(
                                          std::chrono::steady_clock::now() - started)
                                          .count()));

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTag = "InOutComeRepository";
+constexpr const char* kInOutComeRepositoryTransferTag = "InOutComeRepository";
 using Predicate = store::Predicate;
 using Record = InOutComeRepository::Record;
 
@@ -47,7 +47,7 @@ std::string dayText(const InOutCome& r) {
 
 void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& counterpart) {
     // Uids, kind and day only: the texts and amounts are the user's.
-    fnd::Log::info(kTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
+    fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer leg %@ (partner %@) tied to %@: kind %@, day %@",
                                      leg.uid(), partner ? partner->uid() : std::string("none"),
                                      counterpart.uid(), leg.Do_Type(), dayText(leg)));
 }
@@ -60,7 +60,7 @@ InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
         const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
-        fnd::Log::info(kTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
+        fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
                                          leg->uid(), leg->Do_Type(), dayText(*leg)));
         broken.push_back(leg);
     }
@@ -182,7 +182,7 @@ class LegIndex {
 }  // namespace
 
 void InOutComeRepository::fixMoveInOutComeData2192() {
-    fnd::Log::info(kTag, "fixMoveInOutComeData2192");
+    fnd::Log::info(kInOutComeRepositoryTransferTag, "fixMoveInOutComeData2192");
     store::AggregateRequest countRequest(InOutCome::kEntityName);
     countRequest.groupBy = {"txUidTrans"};
     countRequest.columns = {{store::AggregateRequest::Function::Count, "", "txUidTransCount"}};
@@ -203,7 +203,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
         if (!leg) leg = legs.withKey(key, mb::RecordKind::TransferIn.code());
         if (leg) lone.push_back(leg);
     }
-    fnd::Log::info(kTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
+    fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("tempArrayFix count %d", static_cast<int>(lone.size())));
     int tied = 0;
     for (const auto& leg : lone) {
         for (const auto& c : legs.mirrored(*leg)) {
@@ -216,7 +216,7 @@ void InOutComeRepository::fixMoveInOutComeData2192() {
             break;
         }
     }
-    fnd::Log::info(kTag, fnd::format("transfer legs tied: %d", tied));
+    fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer legs tied: %d", tied));
     saveLogged("fixMoveInOutComeData2192");
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "MemoRepository";
+constexpr std::string_view kMemoRepositoryTag = "MemoRepository";
 
 // The text is bound as an argument, never spliced into the format.
 store::Predicate searchCondition(const std::string& searchText) {
@@ -108,7 +108,7 @@ void MemoRepository::migrationPropertyToMemo() {
     auto result = ctx->fetch(store::FetchRequest(
         Property::kEntityName, store::Predicate::parse("type = %@", {std::string("MEMO")})));
     if (!result) {
-        fnd::Log::error(kTag, "fetch failed: " + result.error().message);
+        fnd::Log::error(kMemoRepositoryTag, "fetch failed: " + result.error().message);
         return;
     }
     for (const auto& row : mb::entity::as<Property>(*result)) {

@@ -29,7 +29,7 @@ using store::Predicate;
 
 namespace {
 
-constexpr std::string_view kTag = "RepeatTransactionRepository";
+constexpr std::string_view kRepeatTransactionRepositoryTag = "RepeatTransactionRepository";
 constexpr int kRepeatReflectType = 10009;
 constexpr int kMonthPeriod = 6;
 
@@ -173,7 +173,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         if (transfer) {
             other = cachedAsset(rule->toAssetUid());
             if (!other) {
-                fnd::Log::error(kTag, "recurring transfer without its target account");
+                fnd::Log::error(kRepeatTransactionRepositoryTag, "recurring transfer without its target account");
                 continue;
             }
         }
@@ -275,7 +275,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         }
     }
     if (!save("repeatDataInput")) return 0;
-    fnd::Log::info(kTag, fnd::format("repeat records saved: %d", count));
+    fnd::Log::info(kRepeatTransactionRepositoryTag, fnd::format("repeat records saved: %d", count));
     return count;
 }
 
@@ -372,7 +372,7 @@ void RepeatTransactionRepository::migrationRepeatCurrency() {
         if (CalcCurrency::migrationCheckCurrencyType(rowSymbol)) {
             const double amount = row.value(RepeatTransaction::Key::amountSub).asDouble();
             if (logAmount)
-                fnd::Log::info(kTag, fnd::format("fav amount %@", std::to_string(amount)));
+                fnd::Log::info(kRepeatTransactionRepositoryTag, fnd::format("fav amount %@", std::to_string(amount)));
             row.setValue(RepeatTransaction::Key::amountSub, store::Value(amount / 100));
         }
     };
@@ -394,7 +394,7 @@ void RepeatTransactionRepository::migration2192Fix() {
     for (const auto& rule : getListAll())
         if (isEmptyUid(*rule, RepeatTransaction::Key::uid)) rules.push_back(rule);
     if (rules.empty()) return;
-    fnd::Log::info(kTag, "repeate migration fix");
+    fnd::Log::info(kRepeatTransactionRepositoryTag, "repeate migration fix");
     migration2192(rules);
 }
 

@@ -9,7 +9,7 @@
 namespace StoreSafetyCopy {
 
 namespace {
-constexpr const char* kTag = "store";
+constexpr const char* kStoreSafetyCopyTag = "store";
 }
 
 std::string stamp() {
@@ -18,13 +18,13 @@ std::string stamp() {
 
 bool make(const std::filesystem::path& store, const std::string& name) {
     if (!PathUtil::isSafeFileName(name)) {
-        fnd::Log::error(kTag, "a safety copy needs a plain file name");
+        fnd::Log::error(kStoreSafetyCopyTag, "a safety copy needs a plain file name");
         return false;
     }
     const auto folder = PathUtil::documentInternalDataFolder();
     const bool ok =
         fnd::FileUtil::createDirectory(folder) && Util::copyItemAtPath(store, folder / name);
-    if (!ok) fnd::Log::error(kTag, "the safety copy " + name + " could not be made");
+    if (!ok) fnd::Log::error(kStoreSafetyCopyTag, "the safety copy " + name + " could not be made");
     return ok;
 }
 

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "StoreStack";
+constexpr std::string_view kStoreStackTag = "StoreStack";
 StoreStack* gShared = nullptr;
 
 store::Error fileError(std::string message) {
@@ -75,7 +75,7 @@ store::Result<void> StoreStack::openMyDB() {
     myDB_.close();
     auto db = store::Connection::open(path, store::Connection::OpenMode::Create);
     if (!db) {
-        fnd::Log::error(kTag, "cannot open the raw connection: " + db.error().message);
+        fnd::Log::error(kStoreStackTag, "cannot open the raw connection: " + db.error().message);
         return db.error();
     }
     myDB_ = std::move(db.value());
@@ -116,13 +116,13 @@ bool StoreStack::checkTheFile(const fs::path& path) {
     const fs::path journal = path.string() + "-journal";
     const bool unclean = fs::exists(openMarkerPath(path), ec) ||
                          (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0);
-    if (unclean) fnd::Log::warning(kTag, "the store was not closed cleanly; checking it");
+    if (unclean) fnd::Log::warning(kStoreStackTag, "the store was not closed cleanly; checking it");
     // The raw connection reads the schema once for the check and for what
     // it runs later.
     (void)openMyDB();
     auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean, &myDB_);
     if (checked) return true;
-    fnd::Log::error(kTag, "refused the store: " + checked.error().message);
+    fnd::Log::error(kStoreStackTag, "refused the store: " + checked.error().message);
     openError_ = checked.error();
     myDB_.close();
     return false;
@@ -142,16 +142,16 @@ void StoreStack::openStore() {
         return;
     }
     if (hasDuplicateUids()) {
-        fnd::Log::warning(kTag,
+        fnd::Log::warning(kStoreStackTag,
                           "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
-        if (hasDuplicateUids()) fnd::Log::error(kTag, "duplicate uids remain after the repair");
+        if (hasDuplicateUids()) fnd::Log::error(kStoreStackTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
         fnd::Log::error(
-            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
+            kStoreStackTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
         openError_ = opened.error();
         return;
     }
@@ -163,7 +163,7 @@ void StoreStack::openStore() {
     // under way, and without one SQLite left the file whole.
     const int marker = ::open(openMarkerPath(path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (marker < 0)
-        fnd::Log::warning(kTag, "cannot mark the store as open; an unclean end will go unseen");
+        fnd::Log::warning(kStoreStackTag, "cannot mark the store as open; an unclean end will go unseen");
     else
         ::close(marker);
 }
@@ -205,13 +205,13 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     fs::path target = dbFilePath();
     // Refuse a bad file before anything is torn down.
     if (auto r = store::StoreFile::validate(candidate, requiredTables()); !r) {
-        fnd::Log::error(kTag, "isCopySuccess Fail: " + r.error().message);
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
         cleanAllData();
         return r;
     }
     tearDown();
     store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
-    fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
+    fnd::Log::info(kStoreStackTag, result ? "isCopySuccess" : "isCopySuccess Fail");
     managedObjectContext();  // opens the raw connection first
     return result;
 }
@@ -219,12 +219,12 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
 store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
     fs::path target = dbFilePath();
     if (auto r = store::StoreFile::validateBuilt(candidate, requiredTables()); !r) {
-        fnd::Log::error(kTag, "isCopySuccess Fail: " + r.error().message);
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
         return r;
     }
     tearDown();
     store::Result<void> result = store::StoreFile::moveInto(target, candidate);
-    fnd::Log::info(kTag, result ? "isCopySuccess" : "isCopySuccess Fail");
+    fnd::Log::info(kStoreStackTag, result ? "isCopySuccess" : "isCopySuccess Fail");
     managedObjectContext();  // opens the raw connection first
     return result;
 }
@@ -232,14 +232,14 @@ store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
 store::Result<void> StoreStack::newFileUploaded(const std::string& fileName) {
     fs::path target = dbFilePath();
     if (!isPlainFileName(fileName) || fileName == target.filename().string()) {
-        fnd::Log::error(kTag, "isCopySuccess Fail: refused upload name");
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: refused upload name");
         cleanAllData();
         return fileError("the uploaded file name is not a plain file name");
     }
     fs::path uploaded = target.parent_path() / fileName;
     std::error_code ec;
     if (fs::is_symlink(uploaded, ec) || !fs::is_regular_file(uploaded, ec)) {
-        fnd::Log::error(kTag, "isCopySuccess Fail: no uploaded file");
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: no uploaded file");
         cleanAllData();
         return fileError("no uploaded file of that name");
     }
@@ -252,5 +252,5 @@ void StoreStack::applicationWillTerminate() {
     if (!store_) return;
     store::Context& ctx = store_->context();
     if (!ctx.hasChanges()) return;
-    if (auto r = ctx.save(); !r) fnd::Log::error(kTag, "final save failed: " + r.error().message);
+    if (auto r = ctx.save(); !r) fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "TagRepository";
+constexpr std::string_view kTagRepositoryTag = "TagRepository";
 
 using store::Predicate;
 
@@ -24,7 +24,7 @@ store::ObjectPtr firstOf(store::Context* ctx, store::FetchRequest request) {
     request.fetchLimit = 1;
     auto rows = ctx->fetch(request);
     if (!rows) {
-        fnd::Log::error(kTag, "fetch failed: " + rows.error().message);
+        fnd::Log::error(kTagRepositoryTag, "fetch failed: " + rows.error().message);
         return nullptr;
     }
     return rows->empty() ? nullptr : rows->front();
@@ -69,7 +69,7 @@ void TagRepository::saveBasicTag() {
         tag->setIsDel(mb::IsDel::Live);
     }
     if (!save("saveBasicTag")) return;
-    fnd::Log::info(kTag, "saveBasicTag isSuccess");
+    fnd::Log::info(kTagRepositoryTag, "saveBasicTag isSuccess");
 }
 
 void TagRepository::initTag() {
@@ -111,7 +111,7 @@ std::shared_ptr<TxTag> TagRepository::addTxTag(const std::string& tagUid,
     link->setUtime(DateHelper::timeIntervalMillisecondNow());
     link->setIsSynced(mb::SyncState::Pending);
     if (!save("addTxTag")) return nullptr;
-    fnd::Log::info(kTag, "addTxTag success");
+    fnd::Log::info(kTagRepositoryTag, "addTxTag success");
     return link;
 }
 
@@ -131,5 +131,5 @@ void TagRepository::deleteAllTxTagList() {
     if (!ctx) return;
     for (const auto& link : txTagList()) ctx->deleteObject(link);
     if (!save("deleteAllTxTagList")) return;
-    fnd::Log::info(kTag, "deleteAllTxTagList success");
+    fnd::Log::info(kTagRepositoryTag, "deleteAllTxTagList success");
 }

@@ -68,7 +68,7 @@
 namespace accountstest {
 namespace {
 
-fnd::Date at(int year, int month, int day, int hour = 0) {
+fnd::Date dateAt(int year, int month, int day, int hour = 0) {
     return DateHelper::makeDate(year, month, day, hour, 0, 0);
 }
 
@@ -92,7 +92,7 @@ using Row = AccAddViewCon::Row;
 class AccountScreensTest : public apptest::AppTest {
   protected:
     explicit AccountScreensTest(const std::string& locale = "en_US") : apptest::AppTest(locale) {
-        clock.setNow(at(2024, 3, 20, 10));
+        clock.setNow(dateAt(2024, 3, 20, 10));
         AppWiring::installServices();
         fnd::UserDefaults::standardUserDefaults().setInteger(20240320, CardAutoPayment::kMarkerKey);
         launchAndActivate();
@@ -320,7 +320,7 @@ TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
 
     // An existing account whose balance is typed back to where it was: no
     // question, no record.
-    rec("B1", "0", "2", 500, at(2024, 3, 1));
+    rec("B1", "0", "2", 500, dateAt(2024, 3, 1));
     save();
     auto editor = openEditor(273, "2");
     editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "300");
@@ -341,8 +341,8 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     auto card = asset("3");
     card->setCard_usage_hurdle_amount(300);
     card->setCard_usage_hurdle_type(2);  // three months
-    rec("V1", "1", "3", 100, at(2024, 1, 10));
-    rec("V2", "1", "3", 350, at(2024, 3, 5));
+    rec("V1", "1", "3", 100, dateAt(2024, 1, 10));
+    rec("V2", "1", "3", 350, dateAt(2024, 3, 5));
     save();
     run("tab 2");
     nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
@@ -376,7 +376,7 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
 }
 
 TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstallsUntilPutAway) {
-    rec("V1", "1", "3", 100, at(2024, 3, 5));
+    rec("V1", "1", "3", 100, dateAt(2024, 3, 5));
     save();
     run("tab 2");
     auto open = [&](const char* installed) {
@@ -408,7 +408,7 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
 }
 
 TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {
-    rec("V1", "1", "3", 100, at(2024, 3, 5));
+    rec("V1", "1", "3", 100, dateAt(2024, 3, 5));
     save();
     mb::DelegateSettings::shared().firstInstallVersion = "2.6.0";
     run("tab 2");
@@ -436,7 +436,7 @@ struct WithFaultyVfs {
 class AccountEditorFaultTest : public WithFaultyVfs, public AccountScreensTest {};
 
 TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
-    rec("B1", "0", "2", 500, at(2024, 3, 1));
+    rec("B1", "0", "2", 500, dateAt(2024, 3, 1));
     save();
     auto editor = openEditor(273, "2");
     editor->nameField->setText("Renamed");
@@ -516,8 +516,8 @@ TEST_F(AccountScreensTest, ANameIsNeededAndAFailedSaveKeepsTheEditor) {
 TEST_F(AccountScreensTest, ACurrencyChangeBetweenTwoDollarCurrenciesRewritesRecordsAndCards) {
     auto check = account("CHECK", "Check card", "3", 10);
     check->setCardAssetUid(std::string("2"));
-    rec("B1", "0", "2", 300, at(2024, 3, 1));
-    rec("K1", "1", "CHECK", 30, at(2024, 3, 2));
+    rec("B1", "0", "2", 300, dateAt(2024, 3, 1));
+    rec("K1", "1", "CHECK", 30, dateAt(2024, 3, 2));
     save();
     auto editor = openEditor(273, "2");
     auto cad = CommonData::currencyByUid("USD_CAD");
@@ -602,7 +602,7 @@ TEST_F(AccountScreensTest, DeletedAccountsAreListedRestoredAndRemovedForGood) {
     account("OLD", "Old bank", "1", 20)->setIsDel(mb::IsDel::Deleted);
     account("GONE", "Gone cash", "11", 21)->setIsDel(mb::IsDel::Deleted);
     account("HID", "Hidden", "11", 22)->setIsDel(mb::IsDel::AssetHidden);
-    rec("O1", "0", "OLD", 250, at(2024, 3, 1));
+    rec("O1", "0", "OLD", 250, dateAt(2024, 3, 1));
     save();
     run("tab 2");
     auto screen = std::make_shared<DeleteAssetViewController>();
@@ -627,14 +627,14 @@ TEST_F(AccountScreensTest, DeletedAccountsAreListedRestoredAndRemovedForGood) {
 
 TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinkedCard) {
     // The bank from March 2022; a debit card in euros drawing on it.
-    rec("Y1", "0", "2", 1000, at(2022, 3, 10));
-    rec("Y2", "1", "2", 200, at(2023, 6, 10));
-    rec("Y3", "7", "2", 50, at(2024, 2, 10));
-    rec("Y4", "1", "2", 100, at(2024, 3, 5));
+    rec("Y1", "0", "2", 1000, dateAt(2022, 3, 10));
+    rec("Y2", "1", "2", 200, dateAt(2023, 6, 10));
+    rec("Y3", "7", "2", 50, dateAt(2024, 2, 10));
+    rec("Y4", "1", "2", 100, dateAt(2024, 3, 5));
     auto check = account("CHECK", "Euro card", "3", 10);
     check->setCardAssetUid(std::string("2"));
     check->setCurrencyUid(std::string("USD_EUR"));
-    auto k = rec("K1", "1", "CHECK", 20, at(2024, 3, 8));
+    auto k = rec("K1", "1", "CHECK", 20, dateAt(2024, 3, 8));
     k->setAmount(30);  // 20 euros are 30 dollars
     save();
 
@@ -720,10 +720,10 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
 }
 
 TEST_F(AccountScreensTest, DetailDailyTabIsTheRecordListWithTheBalanceAfterEachRecord) {
-    rec("D0", "0", "2", 1000, at(2024, 2, 10));
-    rec("D1", "1", "2", 100, at(2024, 3, 2, 9));
-    rec("D2", "1", "2", 50, at(2024, 3, 2, 12));
-    rec("D3", "0", "2", 25, at(2024, 3, 5));
+    rec("D0", "0", "2", 1000, dateAt(2024, 2, 10));
+    rec("D1", "1", "2", 100, dateAt(2024, 3, 2, 9));
+    rec("D2", "1", "2", 50, dateAt(2024, 3, 2, 12));
+    rec("D3", "0", "2", 25, dateAt(2024, 3, 5));
     save();
     run("tab 2");
     run("tap Bank Accounts");
@@ -771,9 +771,9 @@ TEST_F(AccountScreensTest, DetailDailyTabIsTheRecordListWithTheBalanceAfterEachR
 }
 
 TEST_F(AccountScreensTest, DetailSwipesSwitchTabsOrMovePeriodsByTheSetting) {
-    rec("S1", "1", "2", 10, at(2024, 3, 2));
-    rec("S2", "1", "2", 20, at(2024, 2, 2));
-    rec("S3", "1", "2", 40, at(2023, 5, 2));
+    rec("S1", "1", "2", 10, dateAt(2024, 3, 2));
+    rec("S2", "1", "2", 20, dateAt(2024, 2, 2));
+    rec("S3", "1", "2", 40, dateAt(2023, 5, 2));
     save();
     mb::DelegateSettings::shared().scrollMoveType = 0;
     run("tab 2");
@@ -835,9 +835,9 @@ TEST_F(AccountScreensTest, DetailSwipesSwitchTabsOrMovePeriodsByTheSetting) {
 }
 
 TEST_F(AccountScreensTest, ALongPressInTheDetailOpensTheBulkEditBarOverItsList) {
-    rec("M1", "1", "2", 10, at(2024, 3, 2));
-    rec("M2", "1", "2", 20, at(2024, 3, 3));
-    rec("M3", "3", "2", 5, at(2024, 3, 4))->setToAssetUid(std::string("3"));
+    rec("M1", "1", "2", 10, dateAt(2024, 3, 2));
+    rec("M2", "1", "2", 20, dateAt(2024, 3, 3));
+    rec("M3", "3", "2", 5, dateAt(2024, 3, 4))->setToAssetUid(std::string("3"));
     save();
     run("tab 2");
     run("tap Bank Accounts");
@@ -856,7 +856,7 @@ TEST_F(AccountScreensTest, ALongPressInTheDetailOpensTheBulkEditBarOverItsList) 
     EXPECT_EQ(bar->myTableview, list->myTableView);
     EXPECT_EQ(bar->lblAmountSum()->text(), "$ -15.00");
     // Moving both to February: the March list keeps only M2.
-    bar->applyDate(at(2024, 2, 20));
+    bar->applyDate(dateAt(2024, 2, 20));
     mbtest::pump(0.5);
     settle();
     EXPECT_FALSE(list->isModeMultiSelect);
@@ -868,9 +868,9 @@ TEST_F(AccountScreensTest, ALongPressInTheDetailOpensTheBulkEditBarOverItsList) 
 TEST_F(AccountScreensTest, ACardWithALateSettlementDayShowsItsCycle) {
     // Settlement on the 14th: today (20 March) lies in 14 March - 13 April.
     asset("3")->setCard_DayFin(std::string("14"));
-    rec("C1", "1", "3", 70, at(2024, 3, 15));
-    rec("C2", "1", "3", 30, at(2024, 4, 2));
-    rec("C0", "1", "3", 5, at(2024, 3, 13));  // the cycle before
+    rec("C1", "1", "3", 70, dateAt(2024, 3, 15));
+    rec("C2", "1", "3", 30, dateAt(2024, 4, 2));
+    rec("C0", "1", "3", 5, dateAt(2024, 3, 13));  // the cycle before
     save();
     run("tab 2");
     nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
@@ -900,16 +900,16 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     lunch->setDoType(1);
     lunch->setStatus(2);
     lunch->setIsDel(0);
-    rec("E1", "1", "2", 10, at(2024, 3, 2), "FOOD");
-    rec("E2", "1", "2", 15, at(2024, 3, 3), "LUNCH");
-    rec("E3", "1", "2", 7, at(2024, 3, 4), "-2");
-    rec("E4", "1", "2", 5, at(2024, 3, 4), "NOSUCH");
-    rec("T1", "3", "2", 40, at(2024, 3, 5))->setToAssetUid(std::string("3"));
-    rec("T2", "4", "2", 25, at(2024, 3, 6))->setToAssetUid(std::string("3"));
+    rec("E1", "1", "2", 10, dateAt(2024, 3, 2), "FOOD");
+    rec("E2", "1", "2", 15, dateAt(2024, 3, 3), "LUNCH");
+    rec("E3", "1", "2", 7, dateAt(2024, 3, 4), "-2");
+    rec("E4", "1", "2", 5, dateAt(2024, 3, 4), "NOSUCH");
+    rec("T1", "3", "2", 40, dateAt(2024, 3, 5))->setToAssetUid(std::string("3"));
+    rec("T2", "4", "2", 25, dateAt(2024, 3, 6))->setToAssetUid(std::string("3"));
     save();
     CommonData::ReloadAppDataCategory();
     const auto b = makeAccountGraphBreakdown(
-        InOutComeRepository().listInOutCome({asset("2")}, {}, {}, at(2024, 3, 1), at(2024, 3, 31)));
+        InOutComeRepository().listInOutCome({asset("2")}, {}, {}, dateAt(2024, 3, 1), dateAt(2024, 3, 31)));
     ASSERT_EQ(b.expense.size(), 2u);
     EXPECT_EQ(b.expense[0].name, "Food");
     EXPECT_DOUBLE_EQ(b.expense[0].money, 25);
@@ -1036,11 +1036,11 @@ TEST_F(AccountScreensTest, GalleryOfTheAccountScreens) {
     auto check = account("CHECK", "Check card", "3", 10);
     check->setCardAssetUid(std::string("2"));
     account("OLD", "Old bank", "1", 20)->setIsDel(mb::IsDel::Deleted);
-    rec("Y1", "0", "2", 1000, at(2023, 3, 10));
-    rec("Y2", "1", "2", 200, at(2024, 2, 10));
-    rec("Y3", "1", "2", 45.5, at(2024, 3, 5));
-    rec("K1", "1", "CHECK", 20, at(2024, 3, 8));
-    rec("T1", "3", "2", 40, at(2024, 3, 9))->setToAssetUid(std::string("3"));
+    rec("Y1", "0", "2", 1000, dateAt(2023, 3, 10));
+    rec("Y2", "1", "2", 200, dateAt(2024, 2, 10));
+    rec("Y3", "1", "2", 45.5, dateAt(2024, 3, 5));
+    rec("K1", "1", "CHECK", 20, dateAt(2024, 3, 8));
+    rec("T1", "3", "2", 40, dateAt(2024, 3, 9))->setToAssetUid(std::string("3"));
     save();
     for (const char* mode : {"LIGHT", "DARK"}) {
         fnd::UserDefaults::standardUserDefaults().setObject(mode, "appThemeMode");

@@ -47,7 +47,7 @@
 namespace accountstest {
 namespace {
 
-fnd::Date at(int year, int month, int day, int hour = 0) {
+fnd::Date dateAt(int year, int month, int day, int hour = 0) {
     return DateHelper::makeDate(year, month, day, hour, 0, 0);
 }
 
@@ -64,7 +64,7 @@ void collect(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<
 class AccountsTabTest : public apptest::AppTest {
   protected:
     AccountsTabTest() {
-        clock.setNow(at(2024, 3, 20, 10));
+        clock.setNow(dateAt(2024, 3, 20, 10));
         AppWiring::installServices();
         fnd::UserDefaults::standardUserDefaults().setInteger(20240320, CardAutoPayment::kMarkerKey);
         launchAndActivate();
@@ -131,15 +131,15 @@ class AccountsTabTest : public apptest::AppTest {
         account("CHECK", "Check card", "3", 10)->setCardAssetUid("2");
         account("PENSION", "Pension", "1", 11)->setIsReflect(1);
         account("JAR", "Jar", "11", 12)->setIsDel(mb::IsDel::AssetHidden);
-        rec("B1", "0", "2", 1000, at(2024, 1, 5));
-        rec("C1", "1", "1", 40, at(2024, 2, 5));
-        rec("K1", "1", "CHECK", 30, at(2024, 3, 3));
-        rec("P1", "0", "PENSION", 500, at(2024, 1, 5));
-        rec("J1", "0", "JAR", 7, at(2024, 1, 5));
+        rec("B1", "0", "2", 1000, dateAt(2024, 1, 5));
+        rec("C1", "1", "1", 40, dateAt(2024, 2, 5));
+        rec("K1", "1", "CHECK", 30, dateAt(2024, 3, 3));
+        rec("P1", "0", "PENSION", 500, dateAt(2024, 1, 5));
+        rec("J1", "0", "JAR", 7, dateAt(2024, 1, 5));
         // The card (settlement day 1): 50 older, 100 in February, 20 now.
-        rec("V0", "1", "3", 50, at(2024, 1, 5));
-        rec("V1", "1", "3", 100, at(2024, 2, 10));
-        rec("V2", "1", "3", 20, at(2024, 3, 5));
+        rec("V0", "1", "3", 50, dateAt(2024, 1, 5));
+        rec("V1", "1", "3", 100, dateAt(2024, 2, 10));
+        rec("V2", "1", "3", 20, dateAt(2024, 3, 5));
         ASSERT_TRUE(context().save());
         CommonData::ReloadTheData();
     }

@@ -127,6 +127,24 @@ TEST_F(IntakeProgramTest, AKeptMessageOpensAFilledEntryScreenAndIsSaved) {
     EXPECT_TRUE(pending().empty());
 }
 
+// The installed program screens with its lists file: notices matching a
+// phrase or a set of words are answered but not kept; a near miss and a
+// purchase are kept.
+TEST_F(IntakeProgramTest, TheProgramKeepsNoNoticeItsListsName) {
+    const std::vector<std::string> notices = {
+        "[Web발신] 하나은행 만기안내 03/09",
+        "[Web발신] 고객님의 이메일주소가 새로 등록되었습니다",
+        "[카드] 회원님 주요사항 안내 드립니다",
+    };
+    for (const std::string& notice : notices) EXPECT_EQ(intent(1, notice).status, 0) << notice;
+    EXPECT_TRUE(pending().empty());
+
+    const std::string nearMiss = "[카드] 회원님 주요사항 안내";
+    ASSERT_EQ(intent(1, nearMiss).status, 0);
+    ASSERT_EQ(intent(1, kCard).status, 0);
+    EXPECT_EQ(pending(), (std::vector<std::string>{nearMiss, kCard}));
+}
+
 // A Korean book: its paste setting is on, so a handed-over text is taken.
 class KoreanIntakeProgramTest : public IntakeProgramTest {
   protected:

@@ -12,7 +12,7 @@ namespace {
 // 2024-03-10 14:05 UTC, a Sunday.
 constexpr int64_t kMarch = 1710079500000;
 // 2024-01-05 09:00 UTC.
-constexpr int64_t kJanuary = 1704445200000;
+constexpr int64_t kJanuaryFifth = 1704445200000;
 
 struct Expect {
     const char* text;
@@ -173,9 +173,9 @@ TEST_F(KoreanParser, DatePatternsAndTheYearRule) {
         {kMarch, "신한카드 승인 1,000원 2031.01.02 가게", "20290102"},  // at most five years ahead
         {kMarch, "신한카드 승인 1,000원 가게", "20240310"},             // no date: today
         // At the turn of the year.
-        {kJanuary, "신한카드 승인 1,000원 12/30 가게", "20231230"},
-        {kJanuary, "신한카드 승인 1,000원 3/5일 가게", "20240305"},
-        {kJanuary, "신한카드 승인 1,000원 01/02 가게", "20240102"},
+        {kJanuaryFifth, "신한카드 승인 1,000원 12/30 가게", "20231230"},
+        {kJanuaryFifth, "신한카드 승인 1,000원 3/5일 가게", "20240305"},
+        {kJanuaryFifth, "신한카드 승인 1,000원 01/02 가게", "20240102"},
         {kMarch, "신한카드 승인 1,000원 12/30 가게", "20241230"},
         // The issuer with a compact day.
         {kMarch, "SC은행 ]3/15 1,000원 가게", "20240315"},

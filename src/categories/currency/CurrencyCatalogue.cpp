@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "CurrencyCatalogue";
+constexpr std::string_view kCurrencyCatalogueTag = "CurrencyCatalogue";
 constexpr const char* kCatalogueFile = "currency.xml";
 constexpr std::string_view kItem = "item";
 constexpr int kCatalogueFields = 6;
@@ -41,7 +41,7 @@ class CatalogueHandler : public fnd::XmlHandler {
         for (const std::string& row : arrayTempCurrency_) {
             auto f = fnd::text::componentsSeparatedBy(row, ";");
             if (f.size() < kCatalogueFields) {
-                fnd::Log::warning(kTag, "catalogue row without six fields: " + row);
+                fnd::Log::warning(kCurrencyCatalogueTag, "catalogue row without six fields: " + row);
                 continue;
             }
             out.push_back(AppCurrency{f[0], f[1], f[2], f[3], f[4], fnd::text::intValue(f[5])});
@@ -68,7 +68,7 @@ const Catalogue& catalogue() {
         c.entries = CurrencyCatalogue::getCurrencyxml(path);
         c.lowerSymbols.reserve(c.entries.size());
         for (const auto& e : c.entries) c.lowerSymbols.push_back(fnd::text::lowercase(e.symbol));
-        if (c.entries.empty()) fnd::Log::error(kTag, "no currency catalogue");
+        if (c.entries.empty()) fnd::Log::error(kCurrencyCatalogueTag, "no currency catalogue");
     });
     return c;
 }
@@ -110,7 +110,7 @@ std::string deviceSymbol() {
 std::vector<AppCurrency> CurrencyCatalogue::getCurrencyxml(const std::filesystem::path& path) {
     CatalogueHandler handler;
     if (auto error = fnd::XmlReader::parseFile(path, handler)) {
-        fnd::Log::error(kTag, "currency catalogue unreadable: " + error->message);
+        fnd::Log::error(kCurrencyCatalogueTag, "currency catalogue unreadable: " + error->message);
         return {};
     }
     return handler.entries();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "CurrencyRateClient";
+constexpr std::string_view kCurrencyRateClientTag = "CurrencyRateClient";
 constexpr const char* kBaseEnvironment = "MIRABOOK_CLOUD_API_BASE";
 constexpr std::size_t kMaxCodeLength = 16;
 
@@ -157,7 +157,7 @@ void CurrencyRateClient::currencyRate(const std::string& code, bool isUpdateChec
         return;
     }
     if (!isValidCode(code)) {
-        fnd::Log::warning(kTag, "currency code refused");
+        fnd::Log::warning(kCurrencyRateClientTag, "currency code refused");
         completeLater(std::move(completion), std::nullopt, plainError(kBadCodeDomain));
         return;
     }
@@ -170,20 +170,20 @@ void CurrencyRateClient::currencyRate(const std::string& code, bool isUpdateChec
     net::URLSession::shared().dataTask(
         std::move(request), [completion = std::move(completion)](net::URLSession::Result result) {
             if (result.error) {
-                fnd::Log::info(kTag, "rate download failed: " + result.error->description);
+                fnd::Log::info(kCurrencyRateClientTag, "rate download failed: " + result.error->description);
                 completion(std::nullopt, result.error);
                 return;
             }
             const int status = result.response ? result.response->statusCode : 0;
             const std::string body = result.data.value_or(std::string());
             if (status != 200) {
-                fnd::Log::info(kTag, "rate download answered " + std::to_string(status));
+                fnd::Log::info(kCurrencyRateClientTag, "rate download answered " + std::to_string(status));
                 completion(std::nullopt, statusError(status, body));
                 return;
             }
             auto reply = parseReply(body);
             if (!reply) {
-                fnd::Log::info(kTag, "rate reply is not a rate table");
+                fnd::Log::info(kCurrencyRateClientTag, "rate reply is not a rate table");
                 completion(std::nullopt, plainError(kBadReplyDomain));
                 return;
             }

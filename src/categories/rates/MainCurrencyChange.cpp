@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "MainCurrencyChange";
+constexpr std::string_view kMainCurrencyChangeTag = "MainCurrencyChange";
 
 using mb::entity::CommonKey::isSynced;
 using mb::entity::CommonKey::utime;
@@ -83,7 +83,7 @@ MainCurrencyChange::Outcome MainCurrencyChange::changeMainCurrency(
     if (auto oldMainInSelected = replyRate(reply, before.oldMain->iso()))
         before.selectedInOldMain = 1.0 / *oldMainInSelected;
     if (!safetyCopy || !safetyCopy()) {
-        fnd::Log::error(kTag, "no safety copy of the store: the main currency stays");
+        fnd::Log::error(kMainCurrencyChangeTag, "no safety copy of the store: the main currency stays");
         return Outcome::NoSafetyCopy;
     }
     const auto newUids = rekeyCurrencies(before, selectedIso);
@@ -202,7 +202,7 @@ void MainCurrencyChange::setRates(const Before& before, const std::string& selec
         const bool converted = before.valueInOldMain.count(c.get()) > 0;
         std::optional<double> rate = isCustom(*c) ? std::nullopt : replyRate(reply, c->iso());
         if (!rate) {
-            fnd::Log::info(kTag, fnd::format("nocurrency %@", replyKey(c->iso())));
+            fnd::Log::info(kMainCurrencyChangeTag, fnd::format("nocurrency %@", replyKey(c->iso())));
             rate = fallbackRate(*c, before, selectedIso);
         }
         // A row that was already kept under the chosen currency holds a rate

@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include "extensions/intents/IntentScreeningLists.h"
 #include "foundation/Config.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Log.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view kTag = "IntentIntake";
+constexpr std::string_view kIntentHandlerTag = "IntentIntake";
 constexpr std::string_view kTextClip = "textClip";
 // Longer texts are refused unless they hold the phone-payment phrase.
 constexpr std::size_t kMaxLength = 400;
@@ -69,7 +70,7 @@ bool keepInList(const std::string& text) {
 void IntentHandler::handleMessages(
     const MessagesIntent& intent,
     const std::function<void(const MessagesIntentResponse&)>& completion) {
-    fnd::Log::info(kTag, "handleMessages");
+    fnd::Log::info(kIntentHandlerTag, "handleMessages");
     if (!intent.text) {
         completion(MessagesIntentResponse::initWithCode(kMessagesIntentResponseCodeFailure, {}));
         return;
@@ -81,7 +82,7 @@ void IntentHandler::handleMessages(
         if (isDefaultRejectStrInSms(text)) text.clear();
         if (!text.empty() && !keepInList(text)) {
             // Not a success: the text is not where the caller expects it.
-            fnd::Log::error(kTag, "the message list could not be written");
+            fnd::Log::error(kIntentHandlerTag, "the message list could not be written");
             completion(
                 MessagesIntentResponse::initWithCode(kMessagesIntentResponseCodeFailure, {}));
             return;
@@ -120,4 +121,12 @@ bool IntentHandler::isDefaultRejectStrInSms(std::string_view original) {
 
 bool IntentHandler::isAllContains(std::string_view text, const std::vector<std::string>& wordList) {
     return allContains(composed(text), wordList);
+}
+
+const std::vector<std::string>& IntentHandler::rejectPhrases() {
+    return IntentScreeningLists::main().phrases;
+}
+
+const std::vector<std::vector<std::string>>& IntentHandler::rejectWordSets() {
+    return IntentScreeningLists::main().wordSets;
 }

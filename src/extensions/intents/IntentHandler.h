@@ -30,14 +30,14 @@ class IntentHandler : public MessagesIntentHandling {
         const MessagesIntent& intent,
         const std::function<void(const MessagesIntentResponse&)>& completion) override;
 
-    // Whether the text is a notice that records no transaction (the built-in
-    // lists; case-sensitive, canonically equivalent spellings match,
+    // Whether the text is a notice that records no transaction (the
+    // screening rules and lists; case-sensitive, canonically equivalent spellings match,
     // lengths in UTF-16 units).
     static bool isDefaultRejectStrInSms(std::string_view text);
     // Whether the text contains every word; false for an empty list.
     static bool isAllContains(std::string_view text, const std::vector<std::string>& wordList);
 
-    // The built-in lists: single phrases, and word sets.
+    // The screening lists (IntentScreeningLists): single phrases, and word sets.
     static const std::vector<std::string>& rejectPhrases();
     static const std::vector<std::vector<std::string>>& rejectWordSets();
 };

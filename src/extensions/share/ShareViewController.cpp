@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "ShareIntake";
+constexpr std::string_view kShareViewControllerTag = "ShareIntake";
 constexpr std::string_view kBundleName = "ShareIntake";
 
 // The name a shared file is stored under: the last component of its path,
@@ -144,7 +144,7 @@ void ShareViewController::checkFile() {
     attachmentItem_->loadItemForTypeIdentifier(
         host::ItemProvider::kFileURLType, [this](const host::ItemProvider::FileURL& url) {
             if (!url) return;
-            fnd::Log::info(kTag, "loaded a shared file");
+            fnd::Log::info(kShareViewControllerTag, "loaded a shared file");
             std::optional<std::string> name = storedName(*url);
             const std::string extension = name ? lowerExtension(*name) : std::string();
             if (name && Util::isRecoverFileByPathExtension(extension)) {
@@ -159,7 +159,7 @@ void ShareViewController::checkFile() {
 }
 
 void ShareViewController::savePaste() {
-    fnd::Log::info(kTag, "savePaste");
+    fnd::Log::info(kShareViewControllerTag, "savePaste");
     didSelectPost();
 }
 
@@ -174,7 +174,7 @@ void ShareViewController::saveText() {
     const Util::SmsPasteKept kept = Util::keepSmsPaste(textView_->text());
     if (kept == Util::SmsPasteKept::WriteFailed) {
         // Stay open rather than close as if the text were kept.
-        fnd::Log::error(kTag, "the message list could not be written");
+        fnd::Log::error(kShareViewControllerTag, "the message list could not be written");
         lblMessage_->setText(kFailSaveFile);
         return;
     }
@@ -195,17 +195,17 @@ void ShareViewController::saveFile() {
             if (!bytes) return;
             const fs::path target = fnd::DataHome::group() / *name;
             if (fnd::DataHome::ensureLayout() && fnd::FileUtil::writeAtomically(target, *bytes)) {
-                fnd::Log::info(kTag, "success");
+                fnd::Log::info(kShareViewControllerTag, "success");
                 textView_->setText(Config::IsKorean() ? kSavedTextKorean : kSavedText);
                 btnSavePaste_->setEnabled(false);
             } else {
-                fnd::Log::error(kTag, "fail");
+                fnd::Log::error(kShareViewControllerTag, "fail");
                 lblMessage_->setText(kFailSaveFile);
             }
         });
 }
 
 void ShareViewController::close() {
-    fnd::Log::info(kTag, "close");
+    fnd::Log::info(kShareViewControllerTag, "close");
     context_->completeRequestReturningItems({});
 }

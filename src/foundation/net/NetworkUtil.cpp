@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kTag = "NetworkUtil";
+constexpr const char* kNetworkUtilTag = "NetworkUtil";
 
 std::mutex& monitorMutex() {
     static std::mutex m;
@@ -61,7 +61,7 @@ void NetworkUtil::networkCheck() {
         monitor = ownMonitor();
     }
     monitor->startNotifier();
-    fnd::Log::info(kTag, statusText(monitor->currentReachabilityStatus()));
+    fnd::Log::info(kNetworkUtilTag, statusText(monitor->currentReachabilityStatus()));
 }
 
 void NetworkUtil::stopCheckNetwork() {
@@ -85,7 +85,7 @@ void NetworkUtil::reachabilityChanged(const fnd::Notification& notification) {
 void NetworkUtil::updateInterfaceWithReachability(
     const std::shared_ptr<net::Reachability>& monitor) {
     if (!monitor || monitor != currentMonitor()) return;
-    fnd::Log::info(kTag, std::string("Net Status changed. current status=") +
+    fnd::Log::info(kNetworkUtilTag, std::string("Net Status changed. current status=") +
                              statusText(monitor->currentReachabilityStatus()) + " ");
 }
 

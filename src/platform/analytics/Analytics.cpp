@@ -18,7 +18,7 @@
 namespace analytics {
 namespace {
 
-constexpr const char* kTag = "Analytics";
+constexpr const char* kAnalyticsTag = "Analytics";
 // Keeps the lines of one process's threads from interleaving; each line is
 // one write() with O_APPEND, so lines of other processes stay whole too.
 std::mutex gAppendMutex;
@@ -40,7 +40,7 @@ void append(nlohmann::ordered_json entry) {
     entry["time"] = fnd::Clock::current().wallMillis();
     std::optional<std::string> line = fnd::Json::write(entry);
     if (!line) {
-        fnd::Log::warning(kTag, "dropped a call that cannot be written as JSON");
+        fnd::Log::warning(kAnalyticsTag, "dropped a call that cannot be written as JSON");
         return;
     }
     line->push_back('\n');
@@ -49,12 +49,12 @@ void append(nlohmann::ordered_json entry) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         fnd::Log::warning(
-            kTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + std::strerror(errno));
+            kAnalyticsTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + std::strerror(errno));
         return;
     }
     ssize_t written = ::write(fd, line->data(), line->size());
     if (written != static_cast<ssize_t>(line->size())) {
-        fnd::Log::warning(kTag, "cannot append to " + fnd::FileUtil::logName(path));
+        fnd::Log::warning(kAnalyticsTag, "cannot append to " + fnd::FileUtil::logName(path));
     }
     ::close(fd);
 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTag = "RemoteConfig";
+constexpr const char* kRemoteConfigTag = "RemoteConfig";
 
 enum class Kind { Any, Bool, Number, Text };
 
@@ -92,7 +92,7 @@ Values readActivated() {
     if (!text) return values;
     std::optional<nlohmann::json> j = fnd::Json::parse(*text);
     if (!j || !j->is_object()) {
-        fnd::Log::warning(kTag, "kept values are unreadable; starting from the defaults");
+        fnd::Log::warning(kRemoteConfigTag, "kept values are unreadable; starting from the defaults");
         return values;
     }
     for (const auto& [key, value] : j->items()) {
@@ -180,7 +180,7 @@ void RemoteConfig::fetch(FetchCompletion completion) {
                 if (std::optional<std::string> text = fetchedText(value, kind)) {
                     values[key] = std::move(*text);
                 } else {
-                    fnd::Log::warning(kTag, "ignoring the bad value of \"" + key + "\"");
+                    fnd::Log::warning(kRemoteConfigTag, "ignoring the bad value of \"" + key + "\"");
                 }
             }
             state_->fetched = std::move(values);
@@ -206,7 +206,7 @@ void RemoteConfig::activate(ActivateCompletion completion) {
             if (!text || !fnd::FileUtil::writeAtomically(activatedPath(), *text, 0600)) {
                 // In force for this launch; the next one starts from the old ones.
                 error = "cannot keep the activated values";
-                fnd::Log::warning(kTag, *error);
+                fnd::Log::warning(kRemoteConfigTag, *error);
             }
         }
     }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTag = "FileUtil";
+constexpr const char* kFileUtilTag = "FileUtil";
 
 bool fail(std::error_code* error, std::error_code ec) {
     if (error) *error = ec;
@@ -242,7 +242,7 @@ bool FileUtil::copyItem(const fs::path& from, const fs::path& to, std::error_cod
     else
         fail(error, ec ? ec : std::make_error_code(std::errc::io_error));
     if (!ok) {
-        Log::warning(kTag, "cannot copy " + logName(from) + " to " + logName(to));
+        Log::warning(kFileUtilTag, "cannot copy " + logName(from) + " to " + logName(to));
         std::error_code ignored;
         fs::remove_all(*tmp, ignored);
     }

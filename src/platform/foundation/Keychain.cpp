@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTag = "Keychain";
+constexpr const char* kKeychainTag = "Keychain";
 
 // SHA-256 of the length-prefixed service followed by the account, in hex:
 // distinct keys give distinct names and any text is safe.
@@ -41,12 +41,12 @@ bool ensureFolder() {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
-        Log::error(kTag, "cannot create " + FileUtil::logName(dir) + ": " + ec.message());
+        Log::error(kKeychainTag, "cannot create " + FileUtil::logName(dir) + ": " + ec.message());
         return false;
     }
     // Only the owner may list or enter the folder, whoever made it.
     if (::chmod(dir.c_str(), 0700) != 0) {
-        Log::error(kTag, "cannot protect " + FileUtil::logName(dir) + ": " + std::strerror(errno));
+        Log::error(kKeychainTag, "cannot protect " + FileUtil::logName(dir) + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -61,7 +61,7 @@ fs::path Keychain::itemPath(std::string_view service, std::string_view account) 
 bool Keychain::set(std::string_view service, std::string_view account, const Secret& value) {
     if (!ensureFolder()) return false;
     if (!FileUtil::writeAtomically(itemPath(service, account), value.reveal(), 0600)) {
-        Log::error(kTag, "cannot save an item");
+        Log::error(kKeychainTag, "cannot save an item");
         return false;
     }
     return true;
@@ -76,7 +76,7 @@ std::optional<Secret> Keychain::get(std::string_view service, std::string_view a
 bool Keychain::remove(std::string_view service, std::string_view account) {
     fs::path path = itemPath(service, account);
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    Log::error(kTag, "cannot delete an item: " + std::string(std::strerror(errno)));
+    Log::error(kKeychainTag, "cannot delete an item: " + std::string(std::strerror(errno)));
     return false;
 }
 

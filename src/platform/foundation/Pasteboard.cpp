@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "Pasteboard";
+constexpr std::string_view kPasteboardTag = "Pasteboard";
 
 // Holds an exclusive flock on the lock file while it lives, so that writers
 // of all programs take turns.
@@ -62,12 +62,12 @@ std::optional<std::string> Pasteboard::string() const {
 bool Pasteboard::setString(std::string_view text) {
     const fs::path file = filePath();
     if (!FileUtil::createDirectory(file.parent_path())) {
-        Log::error(kTag, "cannot make the pasteboard folder");
+        Log::error(kPasteboardTag, "cannot make the pasteboard folder");
         return false;
     }
     WriteLock lock(fs::path(file) += ".lock");
     if (!lock.held() || !FileUtil::writeAtomically(file, text, 0600)) {
-        Log::error(kTag, "cannot write the pasteboard");
+        Log::error(kPasteboardTag, "cannot write the pasteboard");
         return false;
     }
     return true;

@@ -54,7 +54,7 @@ struct LoopState {
 
 namespace {
 
-constexpr const char* kTag = "RunLoop";
+constexpr const char* kRunLoopTag = "RunLoop";
 // About 30 years; keeps the arithmetic on fire times far from overflow.
 constexpr double kMaxMillis = 1e12;
 
@@ -72,7 +72,7 @@ int64_t nowMillis() {
 
 detail::LoopState::LoopState() {
     bell = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (bell < 0) Log::error(kTag, "no eventfd; the loop looks for work every 10 ms");
+    if (bell < 0) Log::error(kRunLoopTag, "no eventfd; the loop looks for work every 10 ms");
 }
 
 detail::LoopState::~LoopState() {
@@ -192,7 +192,7 @@ bool RunLoop::enter() {
     std::thread::id self = std::this_thread::get_id();
     std::thread::id expected{};
     if (state_->owner.compare_exchange_strong(expected, self) || expected == self) return true;
-    Log::error(kTag, "a run loop is driven only by the thread that first ran it");
+    Log::error(kRunLoopTag, "a run loop is driven only by the thread that first ran it");
     return false;
 }
 

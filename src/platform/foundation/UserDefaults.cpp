@@ -21,7 +21,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kTag = "UserDefaults";
+constexpr const char* kUserDefaultsTag = "UserDefaults";
 
 // What identifies one version of the suite file. Every write renames a new
 // file into place, so the inode changes; size and times guard against the
@@ -56,7 +56,7 @@ class FileLock {
         fs::create_directories(path.parent_path(), ec);
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) {
-            Log::error(kTag,
+            Log::error(kUserDefaultsTag,
                        "cannot open lock " + FileUtil::logName(path) + ": " + std::strerror(errno));
             return;
         }
@@ -64,7 +64,7 @@ class FileLock {
         do rc = ::flock(fd_, LOCK_EX);
         while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            Log::error(kTag,
+            Log::error(kUserDefaultsTag,
                        "cannot lock " + FileUtil::logName(path) + ": " + std::strerror(errno));
             ::close(fd_);
             fd_ = -1;
@@ -130,7 +130,7 @@ struct DefaultsStore {
         if (fd < 0) {
             if (errno != ENOENT)
                 Log::warning(
-                    kTag, "cannot read " + FileUtil::logName(path) + ": " + std::strerror(errno));
+                    kUserDefaultsTag, "cannot read " + FileUtil::logName(path) + ": " + std::strerror(errno));
             if (!loaded || stamp.exists) {
                 values.clear();
                 stamp = Stamp{};
@@ -166,7 +166,7 @@ struct DefaultsStore {
             values = std::move(*defaults_json::fromStored(j).asDictionary());
         } else if (!readOk || !text.empty()) {
             // The platform treats an unreadable preferences file as empty.
-            Log::warning(kTag, "unreadable " + FileUtil::logName(path) + ", starting empty");
+            Log::warning(kUserDefaultsTag, "unreadable " + FileUtil::logName(path) + ", starting empty");
         }
         stamp = now;
         loaded = true;
@@ -258,7 +258,7 @@ UserDefaults UserDefaults::standardUserDefaults() {
 
 std::optional<UserDefaults> UserDefaults::initWithSuiteName(std::string_view name) {
     if (!isValidSuiteName(name)) {
-        Log::warning(kTag, "refusing suite name that is not a plain file name");
+        Log::warning(kUserDefaultsTag, "refusing suite name that is not a plain file name");
         return std::nullopt;
     }
     return UserDefaults(storeFor(std::string(name), fileForSuite(name)));

@@ -17,7 +17,7 @@ extern char** environ;
 namespace host {
 namespace {
 
-constexpr std::string_view kTag = "CommandRunner";
+constexpr std::string_view kCommandRunnerTag = "CommandRunner";
 
 std::mutex& runnerMutex() {
     static std::mutex m;
@@ -63,7 +63,7 @@ int CommandRunner::spawnAndWait(const Command& command) {
     // per call; both ends close on exec, the child gets its end as fd 0.
     int channel[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
-        fnd::Log::error(kTag,
+        fnd::Log::error(kCommandRunnerTag,
                         std::string("cannot make the input channel: ") + std::strerror(errno));
         return -1;
     }
@@ -88,7 +88,7 @@ int CommandRunner::spawnAndWait(const Command& command) {
     ::close(channel[0]);
     if (rc != 0) {
         ::close(channel[1]);
-        fnd::Log::error(kTag, "cannot start " + command.program + ": " + std::strerror(rc));
+        fnd::Log::error(kCommandRunnerTag, "cannot start " + command.program + ": " + std::strerror(rc));
         return -1;
     }
     sendAll(channel[1], command.standardInput);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace host {
 namespace {
 
-constexpr std::string_view kTag = "MainProgram";
+constexpr std::string_view kMainProgramTag = "MainProgram";
 
 bool isExecutableFile(const fs::path& path) {
     std::error_code ec;
@@ -35,7 +35,7 @@ std::string homeArgument() {
 int runMain(std::vector<std::string> arguments, std::string_view input) {
     std::optional<fs::path> program = MainProgram::locate();
     if (!program) {
-        fnd::Log::error(kTag, "the main program was not found");
+        fnd::Log::error(kMainProgramTag, "the main program was not found");
         return -1;
     }
     Command command{program->string(), std::move(arguments), std::string(input)};

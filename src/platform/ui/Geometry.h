@@ -4,7 +4,7 @@
 
 namespace ui {
 
-// Points of the view toolkit are doubles in a y-down space, as on the phone.
+// Points of the view toolkit are doubles; y grows downwards from the top-left.
 struct Point {
     double x = 0;
     double y = 0;
@@ -19,7 +19,7 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
-// Margins in the phone's order: top, left, bottom, right.
+// Margins, in the order top, left, bottom, right.
 struct EdgeInsets {
     double top = 0;
     double left = 0;
@@ -29,9 +29,9 @@ struct EdgeInsets {
     bool operator==(const EdgeInsets&) const = default;
 };
 
-// An origin and a size. A negative width or height is allowed, as on the
-// phone; the min/max helpers and the set operations read the rectangle as if
-// standardised first.
+// An origin and a size. A negative width or height is allowed; the min/max
+// helpers and the set operations read the rectangle as if standardised
+// (origin moved to the top-left corner, sizes made positive) first.
 struct Rect {
     Point origin;
     Size size;

@@ -28,7 +28,7 @@
 namespace desktop {
 namespace {
 
-constexpr const char* kTag = "DesktopWindow";
+constexpr const char* kDesktopWindowTag = "DesktopWindow";
 // Points a wheel's notch scrolls: about three lines of text.
 constexpr double kWheelPoints = 40;
 // How often a window whose display connection cannot be watched looks for events.
@@ -237,7 +237,7 @@ void DesktopWindow::watchDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     // The dummy driver has no outside events: its owner hands them in.
     if (driver && std::strcmp(driver, "dummy") == 0) return;
-    fnd::Log::warning(kTag, "the display connection cannot be watched; looking for events 60 "
+    fnd::Log::warning(kDesktopWindowTag, "the display connection cannot be watched; looking for events 60 "
                             "times a second");
     sdl_->poller = fnd::RunLoop::main().scheduleTimer(kFallbackPollSeconds, true,
                                                       [this](fnd::Timer&) { processEvents(); });
@@ -357,7 +357,7 @@ void DesktopWindow::redrawIfNeeded() {
     if (!forceRedraw_ && ui::View::displayGeneration() == drawnGeneration_) return;
     SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
     if (!surface) {
-        fnd::Log::warning(kTag, std::string("no window surface: ") + SDL_GetError());
+        fnd::Log::warning(kDesktopWindowTag, std::string("no window surface: ") + SDL_GetError());
         return;
     }
     // Cairo's ARGB32 is these formats' memory layout; others are converted.
@@ -382,7 +382,7 @@ void DesktopWindow::redrawIfNeeded() {
     drawnGeneration_ = ui::View::displayGeneration();
     forceRedraw_ = false;
     if (!drawn) {
-        fnd::Log::warning(kTag, "a frame could not be drawn");
+        fnd::Log::warning(kDesktopWindowTag, "a frame could not be drawn");
         return;
     }
     SDL_UpdateWindowSurface(sdl_->window);

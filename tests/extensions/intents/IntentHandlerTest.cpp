@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "extensions/intents/IntentHandler.h"
 #include "extensions/intents/IntentIntake.h"
+#include "extensions/intents/IntentScreeningLists.h"
 #include "foundation/Config.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/AppGroupTest.h"
 #include "support/HandOverRecorder.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -145,6 +149,35 @@ TEST(IntentScreening, TheListsHoldEveryEntry) {
     // Every phrase refuses a text made of it alone, and every set the text of its words.
     for (const std::string& phrase : IntentHandler::rejectPhrases())
         EXPECT_TRUE(IntentHandler::isDefaultRejectStrInSms("x" + phrase + "x")) << phrase;
+}
+
+// The lists file: blanks at either end of an item are kept, "|" separates
+// the words of a set, and what no list names is left out.
+TEST(IntentScreening, TheListsFileIsReadAsWritten) {
+    mbtest::TempHome home;
+    const std::filesystem::path file = home.path() / "screening.xml";
+    std::ofstream(file) << R"(<?xml version="1.0" encoding="utf-8"?>
+<resources>
+    <item list="phrase"> 안내해 드립니다. </item>
+    <item list="phrase">예약이체가&#12288;완료</item>
+    <item list="phrase"></item>
+    <item list="words">전송이|정상적으로</item>
+    <item list="words">배송업체 국제정보||배송예정 입니다.|</item>
+    <item list="words">|</item>
+    <item list="other">무시</item>
+    <item>무시</item>
+</resources>
+)";
+    const IntentScreeningLists lists = IntentScreeningLists::read(file.string());
+    EXPECT_EQ(lists.phrases, (std::vector<std::string>{" 안내해 드립니다. ", "예약이체가\u3000완료"}));
+    EXPECT_EQ(lists.wordSets, (std::vector<std::vector<std::string>>{
+                                  {"전송이", "정상적으로"},
+                                  {"배송업체 국제정보", "배송예정 입니다."}}));
+
+    const IntentScreeningLists missing =
+        IntentScreeningLists::read((home.path() / "absent.xml").string());
+    EXPECT_TRUE(missing.phrases.empty());
+    EXPECT_TRUE(missing.wordSets.empty());
 }
 
 TEST(IntentScreening, AllContainsNeedsEveryWord) {

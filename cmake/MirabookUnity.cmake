@@ -1,0 +1,133 @@
+# Unity builds: a library or test program compiles its sources in groups of
+# up to MB_UNITY_GROUP_SIZE files, one translation unit per group, so the
+# shared headers are parsed and the shared templates instantiated once per
+# group instead of once per file (most of a file's compile time here).
+#
+# Files are grouped so that no two files of a group define a file-level name
+# of the same spelling (their anonymous namespaces would clash or, worse,
+# overload each other). A file with a `using namespace` line comes last in
+# its group and is the only such file there, so no header meets a using
+# directive it was not written for; a file that defines a macro compiles
+# alone. The names are read from lines starting in the first column, which
+# is how the sources are formatted.
+#
+# On in the Check build (CI's and the everyday one); the other builds compile
+# each file alone and so still show a file that misses an include.
+if(CMAKE_BUILD_TYPE STREQUAL "Check")
+  set(_mb_unity_default ON)
+else()
+  set(_mb_unity_default OFF)
+endif()
+option(MB_UNITY_BUILD "Compile the sources of each target in groups" ${_mb_unity_default})
+set(MB_UNITY_GROUP_SIZE 12 CACHE STRING "Most files in one unity group")
+
+# The file-level names the source defines (into ${out_names}), its
+# `using namespace` lines (into ${out_key}, empty for none) and whether it
+# defines a macro (into ${out_alone}).
+function(_mb_unity_scan source out_names out_key out_alone)
+  file(STRINGS ${source} _lines REGEX "^[A-Za-z_#]")
+  set(_names "")
+  set(_key "")
+  set(_alone OFF)
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^#[ \t]*define")
+      set(_alone ON)
+    elseif(_line MATCHES "^using namespace ([A-Za-z0-9_:]+)")
+      list(APPEND _key ${CMAKE_MATCH_1})
+    elseif(_line MATCHES "^namespace |^extern |^(class|struct) [A-Za-z0-9_]+;")
+      # Namespaces reopen freely; a declaration defines nothing.
+    elseif(_line MATCHES "^enum (class |struct )?([A-Za-z0-9_]+)")
+      list(APPEND _names ${CMAKE_MATCH_2})
+    elseif(_line MATCHES "^(class|struct|union) ([A-Za-z0-9_]+)")
+      list(APPEND _names ${CMAKE_MATCH_2})
+    elseif(_line MATCHES "^[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]([A-Za-z_][A-Za-z0-9_]*) *[({=;[]")
+      if(NOT CMAKE_MATCH_1 STREQUAL "operator")
+        list(APPEND _names ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _names)
+  list(SORT _key)
+  string(REPLACE ";" "," _key "${_key}")
+  set(${out_names} ${_names} PARENT_SCOPE)
+  set(${out_key} "${_key}" PARENT_SCOPE)
+  set(${out_alone} ${_alone} PARENT_SCOPE)
+endfunction()
+
+# Groups the .cpp sources of `target` (call it in the folder that made the
+# target, or in the top folder for targets made there).
+function(mb_unity target)
+  if(NOT MB_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_sources ${target} SOURCES)
+  # Sources as absolute paths; files with using directives after the others,
+  # which is also their order inside a group.
+  set(_plain "")
+  set(_using "")
+  set(_other "")
+  foreach(_s IN LISTS _sources)
+    if(NOT IS_ABSOLUTE ${_s})
+      set(_s ${_dir}/${_s})
+    endif()
+    if(NOT _s MATCHES "\\.cpp$")
+      list(APPEND _other ${_s})
+      continue()
+    endif()
+    _mb_unity_scan(${_s} _names_${_s} _key _alone)
+    if(_alone)
+      set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      list(APPEND _other ${_s})
+    elseif(_key STREQUAL "")
+      list(APPEND _plain ${_s})
+    else()
+      list(APPEND _using ${_s})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_other} ${_plain} ${_using})
+
+  set(_count 0)
+  foreach(_s IN LISTS _plain _using)
+    list(FIND _using ${_s} _is_using)
+    # The first group with room, none of the names and, for a file with a
+    # using directive, none yet.
+    set(_pick "")
+    if(_count GREATER 0)
+      foreach(_g RANGE 1 ${_count})
+        if(_size_${_g} GREATER_EQUAL MB_UNITY_GROUP_SIZE)
+          continue()
+        endif()
+        if(_is_using GREATER -1 AND _using_${_g})
+          continue()
+        endif()
+        set(_free ON)
+        foreach(_n IN LISTS _names_${_s})
+          if(DEFINED _has_${_g}_${_n})
+            set(_free OFF)
+            break()
+          endif()
+        endforeach()
+        if(_free)
+          set(_pick ${_g})
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(NOT _pick)
+      math(EXPR _count "${_count} + 1")
+      set(_pick ${_count})
+      set(_size_${_pick} 0)
+      set(_using_${_pick} OFF)
+    endif()
+    math(EXPR _size_${_pick} "${_size_${_pick}} + 1")
+    if(_is_using GREATER -1)
+      set(_using_${_pick} ON)
+    endif()
+    foreach(_n IN LISTS _names_${_s})
+      set(_has_${_pick}_${_n} ON)
+    endforeach()
+    set_source_files_properties(${_s} PROPERTIES UNITY_GROUP ${target}_${_pick})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
