@@ -175,6 +175,11 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
         return Error::make(Error::Kind::Invalid, "the new store was not written whole");
     auto db = Connection::open(candidate, Connection::OpenMode::ReadOnly);
     if (!db) return db.error();
+    Statement check = db->prepare("PRAGMA quick_check");
+    if (!check.next()) return check.error();
+    const std::string verdict = check.columnText(0);
+    if (verdict != "ok") return Error::make(Error::Kind::Invalid, "quick check failed: " + verdict);
+    check = Statement();
     for (const auto& table : requiredTables)
         if (!db->tableExists(table))
             return Error::make(Error::Kind::Invalid, "the file has no table " + table);

@@ -23,9 +23,10 @@ class StoreFile {
 
     // For a store this program has just written beside the target (an
     // import) and whose every write committed: that it opens as a database,
-    // has no journal beside it and has every table named. Its pages are not
-    // walked: SQLite wrote them, and what could damage the rows was checked
-    // as they were read from outside.
+    // has no journal beside it, passes PRAGMA quick_check and has every table
+    // named. The index-against-table walk of integrity_check is left out: it
+    // cost as much as the whole copy on a large book, and the rows that could
+    // be damaged were checked as they were read from outside.
     static Result<void> validateBuilt(const std::filesystem::path& candidate,
                                       const std::vector<std::string>& requiredTables);
 
