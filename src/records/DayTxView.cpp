@@ -4,7 +4,6 @@
 #include "foundation/EasyDate.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/ui/AppTheme.h"
-#include "platform/ui/TableViewCell.h"
 #include "search/CommonFilter.h"
 #include "storage/Memo.h"
 
@@ -13,7 +12,6 @@ namespace {
 constexpr double kSlide = 0.2;
 constexpr int kMonthPeriod = 6;
 constexpr int kCarryoverYears = 100;
-constexpr const char* kMemoCell = "DayTxViewMemo";
 
 }  // namespace
 
@@ -29,10 +27,11 @@ void DayTxView::setUp() {
     txTableView = TxTableView::initWithFrame(bounds(), TxTableView::kTypeRecordsTab);
     txTableView->delegate = self;
     addSubview(txTableView);
-    memoTableView = std::make_shared<ui::TableView>(bounds());
+    memoTableView = MemoTableView::init();
+    memoTableView->setFrame(bounds());
     memoTableView->setTag(kMemoTableTag);
-    memoTableView->setDataSource(self);
-    memoTableView->setDelegate(self);
+    memoTableView->isOneDay = true;
+    memoTableView->delegate = self;
     memoTableView->setHidden(true);
     addSubview(memoTableView);
 }
@@ -61,7 +60,7 @@ void DayTxView::reload(fnd::Date day, int openType) {
         for (const auto& row : section.arrayRowData)
             if (row.type != TxTableViewRowModel::kMemo) ++rowCount;
     }
-    memoTableView->reloadData();
+    memoTableView->reload(day, day, nullptr);
     setNeedsLayout();
 }
 
@@ -98,27 +97,6 @@ void DayTxView::didSelectMemoListTxTableView(fnd::Date) {
     memoShowHide();
 }
 
-int DayTxView::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(memoList.size()); }
-
-std::shared_ptr<ui::TableViewCell> DayTxView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                    ui::IndexPath path) {
-    auto cell = table.dequeueReusableCell(kMemoCell);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kMemoCell);
-    if (path.row < 0 || path.row >= static_cast<int>(memoList.size())) return cell;
-    const Memo& memo = *memoList[static_cast<std::size_t>(path.row)];
-    const std::string content = memo.content().substr(0, memo.content().find('\n'));
-    cell->textLabel()->setText(memo.title().empty() ? content : memo.title());
-    cell->textLabel()->setTextColor(AppTheme::textStrong());
-    if (auto detail = cell->detailTextLabel()) {
-        detail->setText(memo.title().empty() ? std::string() : content);
-        detail->setTextColor(AppTheme::textMedium());
-    }
-    cell->setBackgroundColor(AppTheme::base());
-    return cell;
-}
-
-void DayTxView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || path.row >= static_cast<int>(memoList.size())) return;
-    if (auto d = delegate.lock()) d->didSelectMemoRow(memoList[static_cast<std::size_t>(path.row)]);
+void DayTxView::didSelectRowMemoTableView(const std::shared_ptr<Memo>& memo) {
+    if (auto d = delegate.lock()) d->didSelectMemoRow(memo);
 }

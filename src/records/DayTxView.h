@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
+#include "records/MemoTableView.h"
 #include "records/TxTableView.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MemoRepository.h"
@@ -29,10 +29,7 @@ class DayTxViewDelegate {
 // day's memos on its first row, the carry-over row last on the first day
 // of a month period), and the day's memo list, which slides in over the
 // records in memo mode.
-class DayTxView : public ui::View,
-                  public TxTableViewDelegate,
-                  public ui::TableViewDataSource,
-                  public ui::TableViewDelegate {
+class DayTxView : public ui::View, public TxTableViewDelegate, public MemoTableViewDelegate {
   public:
     static constexpr int kMemoTableTag = 5678;
 
@@ -46,7 +43,7 @@ class DayTxView : public ui::View,
 
     std::weak_ptr<DayTxViewDelegate> delegate;
     std::shared_ptr<TxTableView> txTableView;
-    std::shared_ptr<ui::TableView> memoTableView;
+    std::shared_ptr<MemoTableView> memoTableView;
     int dayInOutComeViewOpenType = 0;
     bool isMemoShow = false;
     double dayIncome = 0, dayOutcome = 0;
@@ -59,10 +56,7 @@ class DayTxView : public ui::View,
     void didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) override;
     void didSelectMemoListTxTableView(fnd::Date date) override;
     // Memo list.
-    int numberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
-                                                             ui::IndexPath indexPath) override;
-    void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRowMemoTableView(const std::shared_ptr<Memo>& memo) override;
 
     void layoutSubviews() override;
     std::string className() const override { return "DayTxView"; }

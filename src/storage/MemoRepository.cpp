@@ -56,7 +56,9 @@ MemoRepository::MemoList MemoRepository::listWithStartEndDate(std::optional<fnd:
         store::Predicate::parse("memoTime >= %@ && memoTime < %@",
                                 {DateHelper::timeIntervalMillisecond(*startDate),
                                  DateHelper::timeIntervalMillisecond(endExclusive)})};
-    if (listType == kListUnpinned) parts.push_back(store::Predicate::parse("pinned == 0"));
+    // A memo stored without the flag (an older copy) is not pinned either.
+    if (listType == kListUnpinned)
+        parts.push_back(store::Predicate::parse("pinned == 0 || pinned == null"));
     if (listType == kListPinned) parts.push_back(store::Predicate::parse("pinned == 1"));
     if (!searchText.empty()) parts.push_back(searchCondition(searchText));
     store::FetchRequest request(Memo::kEntityName, store::Predicate::allOf(std::move(parts)));

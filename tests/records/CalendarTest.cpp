@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "entry/MoneyInputViewCon.h"
+#include "records/MemoAddViewController.h"
 #include "records/DayInOutComeView.h"
 #include "records/DaySums.h"
 #include "records/InOutRootViewController.h"
@@ -420,6 +421,23 @@ TEST_F(CalendarTest, ADayTapOpensThePopUpWhichPagesAcrossThePeriodsEnd) {
     settle();
     EXPECT_FALSE(pop->isShowed);
     EXPECT_FALSE(tab->presentedViewController());
+}
+
+TEST_F(CalendarTest, AMemoTappedInThePopUpsMemoListOpensTheMemoEditor) {
+    addMemo("M1", RecordBook::at(2, 12, 9));
+    ASSERT_TRUE(context().save());
+    auto tab = showTab("calendar");
+    tab->didSelectDayThreePageCalendarTxView(20240212);
+    settle();
+    ASSERT_TRUE(popup()->isMemoShow);
+    auto list = popup()->arrayDayTxView[1]->memoTableView;
+    ASSERT_FALSE(list->isHidden());
+    run("tap memo M1");
+    auto editor = std::dynamic_pointer_cast<MemoAddViewController>(
+        root()->navigationController()->topViewController());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->modiMemo);
+    EXPECT_EQ(editor->modiMemo->uid(), "M1");
 }
 
 TEST_F(CalendarTest, ThePopUpOpensInMemoModeOnADayWithOnlyMemosAndCountsTheCarryOver) {
