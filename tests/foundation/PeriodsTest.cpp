@@ -275,7 +275,7 @@ class PeriodNames : public ::testing::Test {
   protected:
     void TearDown() override {
         LocalizableXmlUtil::setTables({}, {});
-        fnd::Bundle::mainBundle().setStrings({});
+        fnd::Bundle::mainBundle().resetStrings();
         Config::initSelf();
     }
 };

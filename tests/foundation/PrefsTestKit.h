@@ -66,6 +66,7 @@ class PrefsTest : public ::testing::Test {
         UserSettings::providers() = {};
         mb::DelegateSettings::shared() = {};
         fnd::Bundle::setMainBundlePath({});
+        fnd::Bundle::mainBundle().resetStrings();  // the language setLanguage pinned
         Config::initSelf();
         LocalizableXmlUtil::setTables({}, {});
         analytics::RemoteConfig::remoteConfig().reset();

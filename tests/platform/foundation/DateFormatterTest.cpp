@@ -146,7 +146,7 @@ TEST(Bundle, MissingKeysAnswerTheValueOrTheKey) {
     EXPECT_EQ(bundle.localizedString("empty", "x"), "");
     EXPECT_EQ(bundle.localizedString("Weekly", "Every week"), "Every week");
     EXPECT_EQ(bundle.localizedString("Weekly", ""), "Weekly");
-    bundle.setStrings({});
+    bundle.resetStrings();
 }
 
 }  // namespace
