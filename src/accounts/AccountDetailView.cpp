@@ -24,6 +24,8 @@
 #include "foundation/Util.h"
 #include "foundation/ui/CustomNavigationController.h"
 #include "foundation/ui/PopUpUrlUtil.h"
+#include "foundation/PeriodSettings.h"
+#include "records/MemoViewController.h"
 #include "records/MultiSelectView.h"
 #include "foundation/ui/AppTheme.h"
 #include "controls/NSStringAwesome.h"
@@ -746,6 +748,13 @@ void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
     entry->selectedAsset = asset;
     entry->selectedDate = date;
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
+}
+
+// A day's memo row: that day's memos in the app's period.
+void AccountDetailView::didSelectMemoListTxTableView(fnd::Date date) {
+    if (auto nav = navigationController())
+        nav->pushViewController(
+            MemoViewController::init(date, mb::PeriodSettings::shared().appPeriodType), true);
 }
 
 void AccountDetailView::setNewRightBtn() {

@@ -104,6 +104,7 @@ class AccountDetailView : public BaseViewController,
     // The daily list.
     void didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) override;
     void didSelectHeaderTxTableView(fnd::Date date) override;
+    void didSelectMemoListTxTableView(fnd::Date date) override;
     // The bulk-edit bar over the daily list, when its list starts
     // multi-select.
     void showMultiSelectViewForList();
