@@ -32,7 +32,11 @@
 #include "entry/MoneyInputViewCon.h"
 #include "app/base/AppServices.h"
 #include "foundation/NSStringLocalized.h"
+#include "records/MemoAddViewController.h"
+#include "records/MemoViewController.h"
 #include "records/MultiSelectView.h"
+#include "foundation/PeriodSettings.h"
+#include "storage/Memo.h"
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableView.h"
 #include "controls/CommonView.h"
@@ -1091,6 +1095,68 @@ TEST_F(AccountScreensTest, GalleryOfTheAccountScreens) {
         more->popToRootViewControllerAnimated(false);
         settle();
     }
+}
+
+// ---- memo screen ----------------------------------------------------------------
+
+TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpensTheEditor) {
+    mb::PeriodSettings::shared().appPeriodType = 6;
+    mb::PeriodSettings::shared().appStartDay = 1;
+    auto memo = [&](const char* uid, const char* title, fnd::Date at) {
+        auto m = insert<Memo>(uid);
+        m->setTitle(std::string(title));
+        m->setContent(std::string());
+        m->setMemoTime(DateHelper::timeIntervalMillisecond(at));
+        m->setMemoDate(DateHelper::stringWithFormat(at, "yyyy-MM-dd"));
+        m->setPinned(0);
+        m->setColor(std::string("RED"));
+        m->setIsDel(0);
+    };
+    memo("M1", "Rent", dateAt(2024, 3, 5, 9));
+    memo("M2", "Keys", dateAt(2024, 3, 5, 18));
+    memo("M3", "Dentist", dateAt(2024, 3, 12, 9));
+    memo("F1", "February note", dateAt(2024, 2, 10, 9));
+    save();
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
+    settle();
+    auto detail = top<AccountDetailView>();
+    ASSERT_TRUE(detail);
+    // What the daily list reports for a tap on the 5 March memo row.
+    detail->didSelectMemoListTxTableView(dateAt(2024, 3, 5, 10));
+    mbtest::pump(0.5);
+    settle();
+    auto screen = top<MemoViewController>();
+    ASSERT_TRUE(screen) << "the memo screen is pushed";
+    EXPECT_EQ(screen->periodType, 6);
+    auto titles = [&] {
+        Texts out;
+        for (const auto& group : screen->memoTableView->arrayGroup)
+            for (const auto& m : group) out.push_back(m->title());
+        return out;
+    };
+    // March, newest day first, the 5th's two memos in one group.
+    EXPECT_EQ(titles(), (Texts{"Dentist", "Keys", "Rent"}));
+    ASSERT_EQ(screen->memoTableView->arrayGroup.size(), 2u);
+    EXPECT_TRUE(shows("Keys"));
+    EXPECT_FALSE(shows("February note"));
+
+    // The period bar's left arrow: February.
+    screen->periodView->leftButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(titles(), (Texts{"February note"}));
+    EXPECT_TRUE(shows("February note"));
+    EXPECT_FALSE(shows("Rent"));
+
+    // A tap on a memo opens it in the editor.
+    run("tap February note");
+    mbtest::pump(0.5);
+    settle();
+    auto editor = top<MemoAddViewController>();
+    ASSERT_TRUE(editor) << console->screen();
+    ASSERT_TRUE(editor->modiMemo);
+    EXPECT_EQ(editor->modiMemo->uid(), "F1");
 }
 
 }  // namespace
