@@ -1149,14 +1149,24 @@ TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpen
     EXPECT_TRUE(shows("February note"));
     EXPECT_FALSE(shows("Rent"));
 
+    // The bar's centre opens the month picker; March brings March back.
+    screen->didSelectPeriodViewCenter(*screen->periodView);
+    settle();
+    ASSERT_TRUE(screen->monthPicker && screen->monthPicker->card());
+    EXPECT_EQ(screen->monthPicker->month(), 2);
+    screen->monthPicker->monthButtons()[2]->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(titles(), (Texts{"Dentist", "Keys", "Rent"}));
+
     // A tap on a memo opens it in the editor.
-    run("tap February note");
+    run("tap Rent");
     mbtest::pump(0.5);
     settle();
     auto editor = top<MemoAddViewController>();
     ASSERT_TRUE(editor) << console->screen();
     ASSERT_TRUE(editor->modiMemo);
-    EXPECT_EQ(editor->modiMemo->uid(), "F1");
+    EXPECT_EQ(editor->modiMemo->uid(), "M1");
 }
 
 }  // namespace
