@@ -32,6 +32,23 @@ void longPressFirstRecord(GalleryDriver& d) {
     d.run("tap (no record in the daily list)");
 }
 
+// The memo screen as the detail's memo row opens it (the book has no memo,
+// so one is written through its add button first).
+void memoScreen(GalleryDriver& d) {
+    detail(d, "Checking");
+    auto nav = d.app().assetNavi();
+    auto screen = std::dynamic_pointer_cast<AccountDetailView>(nav ? nav->topViewController() : nullptr);
+    if (!screen) return d.run("tap (no account detail on screen)");
+    screen->didSelectMemoListTxTableView(fnd::Date::now());
+    d.wait(0.5);
+    d.run("tap @memo_write");
+    d.wait(0.5);
+    d.run("tap @memo_title_placeholder");
+    d.type("Pay the rent");
+    d.run("back");
+    d.wait(1.0);
+}
+
 void settings(GalleryDriver& d) {
     d.run("tab 3");
     d.run("tap @config_button_text1_title");
@@ -62,6 +79,7 @@ void addAccountScreens(ScreensGallery& gallery) {
         d.tap("\uF053");
         longPressFirstRecord(d);
     });
+    gallery.add("accounts", "MemoViewController", memoScreen);
     gallery.add("accounts", "AccountGraphView", [](GalleryDriver& d) {
         detail(d, "Checking");
         d.tap("\uF080");
