@@ -1167,6 +1167,25 @@ TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpen
     ASSERT_TRUE(editor) << console->screen();
     ASSERT_TRUE(editor->modiMemo);
     EXPECT_EQ(editor->modiMemo->uid(), "M1");
+
+    // A memo added from February is dated today: back from the editor the
+    // screen shows March with it.
+    run("back");
+    mbtest::pump(0.5);
+    ASSERT_EQ(top<MemoViewController>(), screen);
+    screen->periodView->leftButton()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    mbtest::pump(0.5);
+    settle();
+    ASSERT_EQ(titles(), (Texts{"February note"}));
+    run("tap " + NSStringLocalized::localizedXml("memo_write"));
+    mbtest::pump(0.5);
+    run("tap " + NSStringLocalized::localizedXml("memo_title_placeholder"));
+    run("type Pay the rent");
+    run("back");
+    mbtest::pump(1.0);
+    settle();
+    ASSERT_EQ(top<MemoViewController>(), screen);
+    EXPECT_EQ(titles(), (Texts{"Pay the rent", "Dentist", "Keys", "Rent"}));
 }
 
 }  // namespace
