@@ -1,5 +1,8 @@
 #include "records/MemoLink.h"
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 #include <cctype>
 
 #include "controls/WebAddressPattern.h"
@@ -7,12 +10,6 @@
 namespace {
 
 bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// UTF-16 units of one UTF-8 lead byte's character.
-std::size_t utf16Units(unsigned char lead) {
-    if (lead < 0x80 || (lead & 0xC0) == 0x80) return (lead & 0xC0) == 0x80 ? 0 : 1;
-    return lead >= 0xF0 ? 2 : 1;
-}
 
 // The scheme before the first ":" when the address starts with one
 // (letters, digits, "+", "-", "." after a letter); empty otherwise.
@@ -42,10 +39,14 @@ std::vector<MemoLink> MemoLink::find(std::string_view body) {
         const std::size_t start = i, startUnits = units;
         std::vector<std::size_t> byteAtUnit;  // the run's byte offset of each UTF-16 unit
         while (i < body.size() && !isSpace(static_cast<unsigned char>(body[i]))) {
-            const std::size_t n = utf16Units(static_cast<unsigned char>(body[i]));
-            for (std::size_t k = 0; k < n; ++k) byteAtUnit.push_back(i - start);
+            // Counted as the text's own length counts it: an ill-formed
+            // sequence is one replacement character.
+            const std::size_t at = i;
+            UChar32 c;
+            U8_NEXT_OR_FFFD(body.data(), i, body.size(), c);
+            const std::size_t n = U16_LENGTH(c);
+            for (std::size_t k = 0; k < n; ++k) byteAtUnit.push_back(at - start);
             units += n;
-            ++i;
         }
         const std::string_view run = body.substr(start, i - start);
         if (run.size() > kMaxRun) continue;

@@ -31,6 +31,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/Text.h"
 #include "records/DashboardView.h"
 #include "records/InOutRootViewController.h"
 #include "records/MemoAddViewController.h"
@@ -592,6 +593,13 @@ TEST_F(SummaryAndMemoTest, A10KMemoOfNestedParenthesesIsShownAtOnce) {
     // address gets no link.
     EXPECT_TRUE(nestedCell->summaryLabel->links().empty());
     EXPECT_TRUE(lettersCell->summaryLabel->links().empty());
+    // Bytes that are no UTF-8 count as the text's length counts them, so a
+    // link after them lies where the label draws it.
+    const std::string illFormed = std::string(3, '\xFF') + "\xE2\x82 www.example.com";
+    const auto after = MemoLink::find(illFormed);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].range.location, 5u);
+    EXPECT_EQ(after[0].range.location + after[0].range.length, fnd::text::length(illFormed));
     const auto balanced = MemoLink::find("http://x.io/a(b(c))d more");
     ASSERT_EQ(balanced.size(), 1u);
     EXPECT_EQ(balanced[0].url, "http://x.io/a(b(c))d");
