@@ -182,7 +182,7 @@ AppConsole::Outcome AppConsole::swipe(const std::string& direction) {
     auto window = app_.window();
     if (!window) return failure("no window");
     // The finger moves over most of the screen's width (or height) from its
-    // middle; the content follows against it, as on the phone.
+    // middle; a scroll view under it moves its content the same way.
     const ui::Rect b = window->bounds();
     const ui::Point from{b.midX(), b.midY()};
     ui::Point to = from;

@@ -1,4 +1,5 @@
 #include "records/ThreePageDashBoard.h"
+#include "records/PageTrio.h"
 
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
@@ -43,17 +44,11 @@ ThreePageDashBoard::Move ThreePageDashBoard::detectMove(fnd::Date start) {
         return Move::None;
     }
     if (inRange(start, *leftStartDate, *leftEndDate)) {
-        threePageList[2]->removeFromSuperview();
-        threePageList[2] = threePageList[1];
-        threePageList[1] = threePageList[0];
-        threePageList[0] = makePage();
+        PageTrio::turnBack(threePageList, [this] { return makePage(); });
         return Move::Back;
     }
     if (inRange(start, *rightStartDate, *rightEndDate)) {
-        threePageList[0]->removeFromSuperview();
-        threePageList[0] = threePageList[1];
-        threePageList[1] = threePageList[2];
-        threePageList[2] = makePage();
+        PageTrio::turnForward(threePageList, [this] { return makePage(); });
         return Move::Forward;
     }
     return Move::None;

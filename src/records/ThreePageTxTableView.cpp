@@ -1,4 +1,5 @@
 #include "records/ThreePageTxTableView.h"
+#include "records/PageTrio.h"
 
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -81,17 +82,11 @@ ThreePageTxTableView::Move ThreePageTxTableView::detectMove(fnd::Date start) {
         return Move::None;
     }
     if (inRange(start, *leftStartDate, *leftEndDate)) {
-        threePageList[2]->removeFromSuperview();
-        threePageList[2] = threePageList[1];
-        threePageList[1] = threePageList[0];
-        threePageList[0] = makePage();
+        PageTrio::turnBack(threePageList, [this] { return makePage(); });
         return Move::Back;
     }
     if (inRange(start, *rightStartDate, *rightEndDate)) {
-        threePageList[0]->removeFromSuperview();
-        threePageList[0] = threePageList[1];
-        threePageList[1] = threePageList[2];
-        threePageList[2] = makePage();
+        PageTrio::turnForward(threePageList, [this] { return makePage(); });
         return Move::Forward;
     }
     return Move::None;
