@@ -23,6 +23,7 @@
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
@@ -101,8 +102,12 @@ double bareTotals(sqlite3* db, double start, double end, const std::vector<std::
     return answer;
 }
 
-// The screen: made once per figure, laid out at a phone's size.
+// The screen: made once per figure, laid out at a phone's size. The app
+// records its window's metrics at launch (a 390 × 844 phone here); without
+// them the list's page has no height and places no rows.
 std::shared_ptr<InOutRootViewController> makeRoot() {
+    Config::SetWindowSize(390, 844);
+    Config::SetDeviceSize(47, 34, 83);
     auto root = std::make_shared<InOutRootViewController>();
     root->view()->setFrame({0, 0, 390, 753});
     root->viewWillAppear(false);
@@ -134,7 +139,9 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         const double e = DateHelper::addDay(*b.endDate, 1).timeIntervalSinceReferenceDate();
         runner.note(std::string("open ") + p.name + " " + book + ": " +
                     std::to_string(root->threePageTxTableView->mainTxTableView()->arrayInOutCome.size()) +
-                    " rows listed");
+                    " rows listed, " +
+                    std::to_string(root->threePageTxTableView->mainTxTableView()->myTableView->visibleCells().size()) +
+                    " placed");
         runner.run(
             std::string("open ") + p.name, book,
             [&] {

@@ -21,6 +21,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "records/MultiSelectView.h"
 #include "records/TxTableHeaderView.h"
+#include "records/TxListLook.h"
 #include "records/TxTableViewCell.h"
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
@@ -46,6 +47,7 @@ constexpr double kScrollDelay = 0.1;
 constexpr double kMultiSelectDelay = 0.01;
 constexpr double kRefreshDelay = 0.1;
 constexpr int kInstalmentMarker = 10001;
+constexpr double kMemoMargin = 5;
 
 using Row = TxTableViewRowModel;
 
@@ -283,7 +285,7 @@ void TxTableView::daySelectedScroll(int day) {
 
 std::shared_ptr<MemoListTxTableView> TxTableView::memoRowView(ui::IndexPath path) const {
     const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(path.section)];
-    return MemoListTxTableView::initWithFrame({0, 0, frame().width(), 0}, section.key, 5,
+    return MemoListTxTableView::initWithFrame({0, 0, frame().width(), 0}, section.key, kMemoMargin,
                                               std::get<Row::Memos>(rowAt(path)->rowData), false, {});
 }
 
@@ -308,7 +310,8 @@ std::optional<double> TxTableView::heightForRowAtIndexPath(ui::TableView&, ui::I
     const Row* row = rowAt(path);
     if (!row) return 0.0;
     if (row->type == Row::kMemo)
-        return memoRowView(path)->frame().height();
+        return MemoListTxTableView::heightFor(frame().width(), kMemoMargin,
+                                              std::get<Row::Memos>(row->rowData), false);
     return kRowHeight;
 }
 
@@ -414,8 +417,8 @@ std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableV
         cell->categoryTop->setHidden(false);
         cell->moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(
             number(carry.amountSub), mb::CurrencySettings::shared().mainCurrency.get()));
-        cell->moneyLabel->setTextColor(carry.doType == "0" ? AppTheme::colorInMoney()
-                                                           : AppTheme::colorOutMoney());
+        cell->moneyLabel->setTextColor(carry.doType == "0" ? TxListLook::current().inMoney
+                                                           : TxListLook::current().outMoney);
     }
     cell->lineTop->setHidden(true);
     cell->lineBottom->setHidden(!last);
@@ -472,10 +475,10 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
 
     const auto currency = CommonData::currencyByUid(r.currencyUid());
     cell.moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
-    cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome ? AppTheme::colorInMoney()
-                                  : row.newDoType == CommonData::kExpense
-                                      ? AppTheme::colorOutMoney()
-                                      : AppTheme::textLight());
+    const TxListLook& look = TxListLook::current();
+    cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome    ? look.inMoney
+                                  : row.newDoType == CommonData::kExpense ? look.outMoney
+                                                                          : look.textLight);
     cell.balanceLabel->setHidden(true);
     cell.photoCount = r.countPhoto();
     cell.isImport = r.mark() != 0;

@@ -20,6 +20,8 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
+#include "foundation/ui/UtilViews.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/NavigationController.h"
@@ -357,6 +359,41 @@ TEST_F(RecordsTabTest, NeighbourPagesAreReusedWithin3MinutesAndRefilledAfterASav
     tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
     settle();
     EXPECT_NE(pager->mainTxTableView(), right);
+}
+
+TEST_F(RecordsTabTest, ThemeAndMoneyColourChangesShowOnRowsAndHeadersAtTheirNextLayout) {
+    struct Case {
+        const char* mode;
+        int moneyColor;
+        const char* base;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"LIGHT", 0, "#ffffff", "#1f88ff", "#ff603b"},
+                          {"DARK", 0, "#26282e", "#52a2ff", "#fd5f59"},
+                          {"DARK", 1, "#26282e", "#fd5f59", "#52a2ff"},
+                          {"LIGHT", 1, "#ffffff", "#ff603b", "#1f88ff"}};
+    show();
+    auto table = list()->myTableView;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.moneyColor));
+        fnd::UserDefaults::standardUserDefaults().setObject(c.mode, UserSettings::kAppThemeMode);
+        mb::DelegateSettings::shared().moneyColor = c.moneyColor;
+        auto header = std::dynamic_pointer_cast<TxTableHeaderView>(table->headerViewForSection(0));
+        ASSERT_TRUE(header);
+        header->setNeedsLayout();
+        header->layoutIfNeeded();
+        EXPECT_EQ(header->backgroundColor(), Util::colorFromHexString(c.base));
+        EXPECT_EQ(header->inLabel->textColor(), Util::colorFromHexString(c.in));
+        EXPECT_EQ(header->outLabel->textColor(), Util::colorFromHexString(c.out));
+        const auto cells = table->visibleCells();
+        ASSERT_FALSE(cells.empty());
+        for (const auto& cell : cells) {
+            cell->setNeedsLayout();
+            cell->layoutIfNeeded();
+            EXPECT_EQ(cell->backgroundColor(), Util::colorFromHexString(c.base));
+        }
+    }
 }
 
 // ---- actions ------------------------------------------------------------------

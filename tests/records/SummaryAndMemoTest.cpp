@@ -525,7 +525,38 @@ TEST_F(SummaryAndMemoTest, TheDailyListShowsADaysMemosAsOneRowWithDots) {
     EXPECT_EQ(block->dots[0]->layer().borderWidth, 0);
     EXPECT_EQ(block->dots[1]->layer().borderWidth, 1);
     EXPECT_EQ(MemoListTxTableView::initWithFrame({0, 0, 390, 0}, "", 5, {}, false, {})->frame().height(), 0);
+    // The list's memo row is as tall as the block it holds.
+    auto list = root()->threePageTxTableView->mainTxTableView();
+    for (std::size_t s = 0; s < list->arrayGroupInOutCome.size(); ++s)
+        if (list->arrayGroupInOutCome[s].key == "20240212")
+            EXPECT_EQ(list->myTableView->rectForRowAtIndexPath({static_cast<int>(s), 0}).height(),
+                      MemoListTxTableView::initWithFrame({0, 0, list->frame().width(), 0}, "20240212",
+                                                         5, {stored("M1"), stored("M2")}, false, {})
+                          ->frame()
+                          .height());
+}
 
+TEST_F(SummaryAndMemoTest, AMemoBlocksHeightIsKnownWithoutBuildingIt) {
+    addMemo("M1", "", "a\nb", RecordBook::at(2, 12, 9));
+    addMemo("M2", "Call", "", RecordBook::at(2, 12, 10));
+    addMemo("M3", "", "", RecordBook::at(2, 12, 11));
+    addMemo("M4", "Plan", std::string(300, 'w') + "\nlast line", RecordBook::at(2, 12, 12));
+    ASSERT_TRUE(context().save());
+    const std::vector<std::vector<std::string>> sets{
+        {}, {"M1"}, {"M3"}, {"M1", "M2"}, {"M2", "M3", "M4"}, {"M4"}};
+    for (const auto& uids : sets)
+        for (const bool details : {false, true})
+            for (const double margin : {0.0, 5.0}) {
+                MemoListTxTableView::Memos memos;
+                for (const auto& uid : uids) memos.push_back(stored(uid));
+                memos.push_back(nullptr);  // skipped by both
+                const double built =
+                    MemoListTxTableView::initWithFrame({0, 0, 320, 0}, "1", margin, memos, details, {})
+                        ->frame()
+                        .height();
+                EXPECT_EQ(MemoListTxTableView::heightFor(320, margin, memos, details), built)
+                    << uids.size() << " memos, details " << details << ", margin " << margin;
+            }
 }
 
 TEST_F(SummaryAndMemoTest, KeysBecomeTagsAndColourNamesBecomeColours) {

@@ -126,6 +126,16 @@ struct DefaultsStore {
 
     // Brings `values` up to the file on disk when the file changed.
     void refreshLocked() {
+        // Reads far outnumber changes: one stat settles an unchanged (or
+        // still missing) file without opening it.
+        if (loaded) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0) {
+                if (Stamp::of(st) == stamp) return;
+            } else if (errno == ENOENT && !stamp.exists) {
+                return;
+            }
+        }
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
