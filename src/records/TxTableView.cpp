@@ -190,7 +190,8 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         return sections.back();
     };
 
-    if (tableViewType == kTypeRecordsTab) {
+    // Memo rows wherever the screen gave memos (records tab, account detail).
+    {
         std::map<std::string, Row::Memos> memoDays;
         for (const auto& memo : memos) {
             const fnd::Date at = DateHelper::dateWithNumber(static_cast<double>(memo->memoTime()));
@@ -244,6 +245,15 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     std::sort(sections.begin(), sections.end(),
               [](const auto& a, const auto& b) { return a.key > b.key; });
     return sections;
+}
+
+// The top row with a cumulative balance: the first row of the list, or the
+// first record under the memo rows that come before it.
+const TxTableViewRowModel* TxTableView::firstCumulativeRow() const {
+    for (const auto& section : arrayGroupInOutCome)
+        for (const auto& row : section.arrayRowData)
+            if (row.type != Row::kMemo) return row.cumAmountStr.empty() ? nullptr : &row;
+    return nullptr;
 }
 
 void TxTableView::makeDisplayData() {
@@ -488,8 +498,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
                                 ? memo.substr(0, memo.find('\n'))
                                 : std::string());
     std::string cum = row.cumAmountStr;
-    if (!cum.empty() && !arrayGroupInOutCome.empty() &&
-        &arrayGroupInOutCome.front().arrayRowData.front() == &row)
+    if (!cum.empty() && firstCumulativeRow() == &row)
         cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
     cell.cumulativeAmountLabel->setText(cum);
     cell.isMutiSelect = arraySelectData &&
