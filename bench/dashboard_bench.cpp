@@ -51,9 +51,10 @@ std::vector<std::string> transferExpenseAccounts() {
     return uids;
 }
 
-// The same figures by hand: four statements. The answer folds them.
+// The same figures by hand, one statement each. The answer folds them.
 double bareFigures(Bare& bare, double start, double end, double nextFrom, double nextTo,
-                   int budgetKey, int periodType, int amountKey, const std::vector<std::string>& te) {
+                   int budgetKey, int periodType, int amountKey,
+                   const std::vector<std::string>& te) {
     double answer = 0, spentByCategory = 0;
     const std::string window = " AND I.ZDATE >= ? AND I.ZDATE < ?";
     // Expenses by the status of the account's group (card, debit, cash and bank).
@@ -76,22 +77,27 @@ double bareFigures(Bare& bare, double start, double end, double nextFrom, double
     // holds an amount; only then are the expenses summed by category for
     // the budget rows.
     double totalBudget = 0;
-    bare.run("SELECT A.ZAMOUNT FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
-             "B.ZTOTALTYPEINT = 1 AND B.ZDOTYPESTR = '1' AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
-             "A.ZBUDGETPERIOD <= ? ORDER BY A.ZBUDGETPERIOD DESC LIMIT 1",
-             {static_cast<double>(budgetKey)}, {}, [&](sqlite3_stmt* st) { totalBudget = sqlite3_column_double(st, 0); });
+    bare.run(
+        "SELECT A.ZAMOUNT FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
+        "B.ZTOTALTYPEINT = 1 AND B.ZDOTYPESTR = '1' AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
+        "A.ZBUDGETPERIOD <= ? ORDER BY A.ZBUDGETPERIOD DESC LIMIT 1",
+        {static_cast<double>(budgetKey)}, {},
+        [&](sqlite3_stmt* st) { totalBudget = sqlite3_column_double(st, 0); });
     answer += totalBudget;
     bool budgetSet = false;
-    bare.run("SELECT 1 FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
-             "(B.ZTOTALTYPEINT = 0 OR B.ZTOTALTYPEINT IS NULL) AND B.ZDOTYPESTR = '1' AND B.ZPERIODTYPEINT = ? "
-             "AND (B.ZISDEL = 0 OR B.ZISDEL IS NULL) AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
-             "A.ZBUDGETPERIOD <= ? AND A.ZAMOUNT != 0 LIMIT 1",
-             {static_cast<double>(periodType), static_cast<double>(amountKey)}, {},
-             [&](sqlite3_stmt*) { budgetSet = true; });
+    bare.run(
+        "SELECT 1 FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
+        "(B.ZTOTALTYPEINT = 0 OR B.ZTOTALTYPEINT IS NULL) AND B.ZDOTYPESTR = '1' AND "
+        "B.ZPERIODTYPEINT = ? "
+        "AND (B.ZISDEL = 0 OR B.ZISDEL IS NULL) AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
+        "A.ZBUDGETPERIOD <= ? AND A.ZAMOUNT != 0 LIMIT 1",
+        {static_cast<double>(periodType), static_cast<double>(amountKey)}, {},
+        [&](sqlite3_stmt*) { budgetSet = true; });
     if (totalBudget != 0 || budgetSet)
-        bare.run("SELECT I.ZCATEGORYUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
-                     " AND I.ZDO_TYPE = '1' GROUP BY I.ZCATEGORYUID",
-                 {start, end}, {}, [&](sqlite3_stmt* st) { spentByCategory += sqlite3_column_double(st, 1); });
+        bare.run("SELECT I.ZCATEGORYUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive +
+                     window + " AND I.ZDO_TYPE = '1' GROUP BY I.ZCATEGORYUID",
+                 {start, end}, {},
+                 [&](sqlite3_stmt* st) { spentByCategory += sqlite3_column_double(st, 1); });
     // The recurring rules due in the period.
     bare.run("SELECT ZNEXTDATE, ZAMOUNTSUB, ZPAYEE, ZREPEATTYPE, ZDOTYPE FROM ZREPEATTRANSACTION "
              "WHERE (ZISDEL = 0 OR ZISDEL IS NULL) AND ZNEXTDATE >= ? AND ZNEXTDATE < ? ORDER BY ZNEXTDATE",
@@ -132,7 +138,9 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         const double ms1 = static_cast<double>(DateHelper::timeIntervalMillisecond(DateHelper::addDay(end, 1)));
         const int budgetKey = DateHelper::intDefault(start) / 100;
         // A category budget's amount key: the week's first day, yyyyMM or yyyy.
-        const int amountKey = DateHelper::intDefault(start) / (p.dpType == 8 ? 1 : p.dpType == 6 ? 100 : 10000);
+        const int amountKey = DateHelper::intDefault(start) / (p.dpType == 8   ? 1
+                                                               : p.dpType == 6 ? 100
+                                                                               : 10000);
         runner.note(std::string("dashboard ") + p.name + " " + book + ": spending " +
                     std::to_string(view->spending.bankCashMoney + view->spending.cardMoney +
                                    view->spending.debitMoney + view->spending.transEx) +
