@@ -44,6 +44,7 @@
 #include "search/CommonFilter.h"
 #include "storage/AssetGroup.h"
 #include "storage/BudgetAmount.h"
+#include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
@@ -234,6 +235,28 @@ TEST_F(SummaryAndMemoTest, TheBudgetGaugeComparesTheTotalBudgetWithAllSpending) 
     root()->didSelectPeriod(*root()->periodView, PeriodView::kRightTag);
     settle();
     EXPECT_FALSE(root()->threePageDashBoard->mainDashboard()->todayMarker);
+}
+
+TEST_F(SummaryAndMemoTest, WithoutATotalBudgetTheGaugeAddsUpTheBudgetsSet) {
+    mbtest::BudgetBook budgets(context());
+    BudgetRepository store;
+    ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("_1_1_0_6")));
+    ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("totalExpense_1_1_0_6")));
+    // February: Savings' 120 and FOOD's 150; FOOD and its LUNCH spent 27.
+    auto page = dashboard();
+    EXPECT_EQ(page->budget.totalBudgetInt, 270);
+    EXPECT_EQ(page->budget.bSpendMoney, 27);
+
+    // Only LUNCH's 30 is left: with sub-categories in use FOOD counts by it.
+    mb::DelegateSettings::shared().isUseSubCategory = true;
+    store.budgetAmountWithUid("C-FOOD_1_0_0_6_202402")->setAmount(0);
+    budgets.amount("G-SAVINGS_1_0_3_6", 202402, 0);
+    budgets.amount("A-SAVE_1_0_1_6", 202402, 0);
+    budgets.save();
+    page = dashboard();
+    EXPECT_EQ(page->budget.totalBudgetInt, 30);
+    EXPECT_EQ(page->budget.bSpendMoney, 27);
+    EXPECT_EQ(page->bPercentLabel->text(), "90%");
 }
 
 TEST_F(SummaryAndMemoTest, WithoutBudgetsTheGaugeIsEmptyAndTheExportOffersFiveRanges) {
