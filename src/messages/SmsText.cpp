@@ -1,5 +1,7 @@
 #include "messages/SmsText.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -164,9 +166,35 @@ std::string replace(std::string_view text, std::string_view word, std::string_vi
 TextSearch::TextSearch(std::string_view text)
     : text_(text), onBytes_(fnd::text::searchesOnBytes(text)) {}
 
+namespace {
+
+// Whether the word is ASCII and Hangul syllables only, which always search
+// on bytes; read without the text layer's general decoder.
+bool plainWord(std::string_view word) {
+    const auto* b = reinterpret_cast<const unsigned char*>(word.data());
+    for (std::size_t i = 0, n = word.size(); i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return false;
+        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (c < 0xAC00 || c > 0xD7A3) return false;
+        i += 3;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TextSearch::contains(std::string_view word) const {
-    if (onBytes_ && !word.empty() && fnd::text::searchesOnBytes(word))
-        return text_.find(word) != std::string_view::npos;
+    // memmem skips ahead on pairs of bytes: in Korean text nearly every
+    // third byte is a syllable's lead byte, which a search for the first
+    // byte stops at each time.
+    if (onBytes_ && !word.empty() && (plainWord(word) || fnd::text::searchesOnBytes(word)))
+        return ::memmem(text_.data(), text_.size(), word.data(), word.size()) != nullptr;
     return fnd::text::contains(text_, word);
 }
 
@@ -212,7 +240,8 @@ std::string removeInTurn(std::string text, const Words& words, OnBytes onBytes) 
     std::size_t i = 0;
     for (std::string_view w : words) {
         const bool wordBytes = onBytes(i++, w);
-        if (bytes && wordBytes && text.find(w) == std::string::npos) continue;
+        if (bytes && wordBytes && !w.empty() && !::memmem(text.data(), text.size(), w.data(), w.size()))
+            continue;
         text = remove(text, w);
         if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
     }
@@ -233,7 +262,7 @@ struct WordList::Index {
 
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
     return removeInTurn(std::move(text), words, [](std::size_t, std::string_view w) {
-        return fnd::text::searchesOnBytes(w);
+        return plainWord(w) || fnd::text::searchesOnBytes(w);
     });
 }
 
