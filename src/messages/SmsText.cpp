@@ -1,8 +1,7 @@
 #include "messages/SmsText.h"
 
-#include <string.h>
-
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "messages/SmsNameIndex.h"
@@ -168,33 +167,31 @@ TextSearch::TextSearch(std::string_view text)
 
 namespace {
 
-// Whether the word is ASCII and Hangul syllables only, which always search
-// on bytes; read without the text layer's general decoder.
-bool plainWord(std::string_view word) {
-    const auto* b = reinterpret_cast<const unsigned char*>(word.data());
-    for (std::size_t i = 0, n = word.size(); i < n;) {
-        if (b[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
-            (b[i + 2] & 0xC0) != 0x80)
-            return false;
-        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-        if (c < 0xAC00 || c > 0xD7A3) return false;
-        i += 3;
+// Whether the text holds the word as bytes. A word starting with a
+// character outside ASCII is looked for by its third byte: in Korean text
+// nearly every third byte is a syllable's lead byte, so a search for the
+// first byte would stop at each syllable.
+bool holdsBytes(std::string_view text, std::string_view word) {
+    if (word.size() < 3 || static_cast<unsigned char>(word[0]) < 0x80)
+        return text.find(word) != std::string_view::npos;
+    if (text.size() < word.size()) return false;
+    const char* data = text.data();
+    const std::size_t last = text.size() - word.size();
+    for (std::size_t from = 2; from <= last + 2;) {
+        const void* hit = std::memchr(data + from, word[2], last + 3 - from);
+        if (!hit) return false;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - 2;
+        if (std::memcmp(data + at, word.data(), word.size()) == 0) return true;
+        from = at + 3;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
 
 bool TextSearch::contains(std::string_view word) const {
-    // memmem skips ahead on pairs of bytes: in Korean text nearly every
-    // third byte is a syllable's lead byte, which a search for the first
-    // byte stops at each time.
-    if (onBytes_ && !word.empty() && (plainWord(word) || fnd::text::searchesOnBytes(word)))
-        return ::memmem(text_.data(), text_.size(), word.data(), word.size()) != nullptr;
+    if (onBytes_ && !word.empty() && fnd::text::searchesOnBytes(word))
+        return holdsBytes(text_, word);
     return fnd::text::contains(text_, word);
 }
 
@@ -240,8 +237,7 @@ std::string removeInTurn(std::string text, const Words& words, OnBytes onBytes) 
     std::size_t i = 0;
     for (std::string_view w : words) {
         const bool wordBytes = onBytes(i++, w);
-        if (bytes && wordBytes && !w.empty() && !::memmem(text.data(), text.size(), w.data(), w.size()))
-            continue;
+        if (bytes && wordBytes && !w.empty() && !holdsBytes(text, w)) continue;
         text = remove(text, w);
         if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
     }
@@ -262,7 +258,7 @@ struct WordList::Index {
 
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
     return removeInTurn(std::move(text), words, [](std::size_t, std::string_view w) {
-        return plainWord(w) || fnd::text::searchesOnBytes(w);
+        return fnd::text::searchesOnBytes(w);
     });
 }
 

@@ -149,6 +149,12 @@ TEST(SmsText, SearchesAndLowerCasingAnswerAsTheTextLayer) {
             EXPECT_EQ(smstext::TextSearch(text).contains(word), fnd::text::contains(text, word))
                 << text << " / " << word;
     EXPECT_TRUE(smstext::TextSearch("KB국민카드").containsAll({"KB", "카드"}));
+    // Korean words are looked for by their third byte: at the start, at the
+    // end, after a near miss and in a text shorter than the word.
+    for (const char* text : {"카드", "카드 승인", "승인 카드", "카다 카드", "카도카드"})
+        EXPECT_TRUE(smstext::TextSearch(text).contains("카드")) << text;
+    for (const char* text : {"카", "카다", "드카", "카 드"})
+        EXPECT_FALSE(smstext::TextSearch(text).contains("카드")) << text;
     EXPECT_FALSE(smstext::TextSearch("KB국민카드").containsAny({"kb", "신한"}));
     EXPECT_EQ(smstext::lowercase("KB국민 ABC"), "kb국민 abc");
     for (const char* text : {"ÄÉ카드", "\u0130stanbul", "ΣΑΣ", "\xFF" "AB"})
