@@ -1,7 +1,12 @@
 #include "messages/parsers/SmsParsingKor.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
+#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -19,6 +24,35 @@ constexpr const char* kUsRegion = "US";
 
 const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
+}
+
+// The closing phrases removed in their order, as the base class removes
+// them, but one pass finds which of them the text holds and only those are
+// removed (most messages hold a few of some hundred). The lists are kept
+// for the process, so a list's address names its words.
+std::string removeClosingPhrases(std::string text, const smstext::WordList& list) {
+    thread_local const smstext::WordList* gated = nullptr;
+    thread_local std::size_t gatedSize = 0;
+    thread_local std::optional<SmsWordGate> gate;
+    const std::vector<std::string>& words = list.words();
+    if (!gate || gated != &list || gatedSize != words.size()) {
+        std::vector<SmsWordGate::Group> groups;
+        for (const std::string& w : words) groups.push_back({w});
+        gate.emplace(std::move(groups));
+        gated = &list;
+        gatedSize = words.size();
+    }
+    thread_local std::vector<std::uint64_t> bits;
+    gate->groupsIn(text, bits);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if ((bits[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
+        std::string next = remove(text, words[i]);
+        if (next != text) {
+            text = std::move(next);
+            gate->groupsIn(text, bits);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -187,7 +221,8 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     const auto boiler = smstext::allMatches(w, kBoilerPlate);
     if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
-    w = lastWordsFilter(w);
+    w = removeClosingPhrases(std::move(w),
+                             SmsWords::list("closing", SmsWords::Order::LongestFirst));
     if (isUsRegion()) w = lastWordsFilterUS(w);
     if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
@@ -231,13 +266,30 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
 
     std::string name = m;
     if (m.empty()) {
+        // One pass finds which names the text may hold; only those are
+        // searched for their place.
+        thread_local std::vector<std::string> gatedNames;
+        thread_local std::optional<SmsWordGate> gate;
+        if (!gate || gatedNames != arrayMacro_) {
+            gatedNames = arrayMacro_;
+            std::vector<SmsWordGate::Group> groups;
+            for (const std::string& macro : arrayMacro_) groups.push_back({macro});
+            gate.emplace(std::move(groups));
+        }
+        thread_local std::vector<std::uint64_t> held;
+        gate->groupsIn(t, held);
         std::size_t nearest = fnd::NotFound;
-        for (const std::string& macro : arrayMacro_) {
-            const fnd::Range at = fnd::text::rangeOf(t, macro);
-            if (at.found() && at.location < nearest) {
-                nearest = at.location;
-                name = macro;
+        for (std::size_t i = 0; i < arrayMacro_.size(); ++i) {
+            const std::string& macro = arrayMacro_[i];
+            if (held[i / 64] & (std::uint64_t{1} << (i % 64))) {
+                const fnd::Range at = fnd::text::rangeOf(t, macro);
+                if (at.found() && at.location < nearest) {
+                    nearest = at.location;
+                    name = macro;
+                }
             }
+            // Only these names are also looked for without case.
+            if (macro != "토스머니" && !isSmsTailAssetName(macro)) continue;
             const fnd::Range folded = fnd::text::rangeOf(t, macro, smstext::caseOptions(macro));
             if ((macro == "토스머니" && folded.found()) ||
                 (isSmsTailAssetName(macro) && folded.found() &&

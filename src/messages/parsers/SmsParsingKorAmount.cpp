@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -6,6 +8,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
@@ -164,9 +167,25 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     moneyMainStr_ = "0";
     std::string w(text);
     const Separators sep = localeSeparators();
-    for (const ForeignRow& row : kForeignRows)
-        if (amountIsZero() && containsAny(w, row.triggers))
-            w = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+    // Which currencies' words the text may hold, found in one pass; each is
+    // still confirmed by its own search.
+    static const SmsWordGate kTriggers = [] {
+        std::vector<SmsWordGate::Group> groups;
+        for (const ForeignRow& row : kForeignRows)
+            groups.emplace_back(row.triggers.begin(), row.triggers.end());
+        return SmsWordGate(std::move(groups));
+    }();
+    std::uint64_t may = kTriggers.groupsIn(w);
+    for (std::size_t i = 0; i < std::size(kForeignRows); ++i) {
+        const ForeignRow& row = kForeignRows[i];
+        if ((may & (std::uint64_t{1} << i)) && amountIsZero() && containsAny(w, row.triggers)) {
+            std::string rest = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+            if (rest != w) {
+                w = std::move(rest);
+                may = kTriggers.groupsIn(w);
+            }
+        }
+    }
 
     static const Pattern kDollar(
         R"re(((USD\s)?\$)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)?(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s?\(?USD\)?)re");

@@ -97,8 +97,10 @@ DateTexts findDateTexts(const std::string& w, bool us) {
 // Each date text leaves the message, with the weekday written after it.
 std::string removeDateTexts(std::string w, const std::vector<std::string>& texts) {
     for (const std::string& x : texts) {
-        for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
-            w = remove(w, x + weekday);
+        // Each weekday begins with "(": without x and "(" there is none.
+        if (contains(w, x + "("))
+            for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
+                w = remove(w, x + weekday);
         w = remove(w, x);
     }
     return w;
