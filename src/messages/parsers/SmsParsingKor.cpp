@@ -179,13 +179,14 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
     // the rules below, which would leave part of it or of 승인.
     static const Pattern kMaskedNameBeforeApproval(
         R"re([^*\d\s()\[\]]{1,2}\*{1,2}[^*\d\s()\[\]]{0,2}(?=승인))re");
-    w = removeMatches(w, kMaskedNameBeforeApproval);
-    w = smstext::cutFirstMatch(w, kApprovalName);
-    if (auto m = smstext::firstMatch(w, kMaskedApproval))
-        w = remove(w, *m);
-    else
-        w = removeMatches(w, kApprovalNumbers);
-    return w;
+    // The first three patterns match only where a "*" is.
+    const bool star = w.find('*') != std::string::npos;
+    if (star) {
+        w = removeMatches(w, kMaskedNameBeforeApproval);
+        w = smstext::cutFirstMatch(w, kApprovalName);
+        if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
+    }
+    return removeMatches(w, kApprovalNumbers);
 }
 
 // Masked names, addresses, telephone, account and card numbers.
@@ -193,7 +194,10 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
     std::string w(text);
     static const Pattern kMaskedNames(
         R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님|(\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님|(\(주\)|해외승인|승인)?[^*\)\d\s]{1,4}\s?님|\[\]\D{2}\*\s님|\D\*(\D)?\(\d{4}\)|체크카드[^*\d\s]\*\D님|\s?\D{1,2}\*\D{1,2}\s*님\s|(\s)?[^*\d\s]\*{1,2}[^*\d\s]{1,2}\s(님)?|\s안내\s\D\*\D{1,2}\(\d{1,4}\)|\s\D\*님계좌|받는사람:\s\D{1}\*\D{1}|받는사람\:\s\S{1,3}\(\S{1}\*\S{1}\)|메시지\:\s\D{3}|\(\s\D\*\D님\)|입금액\s\D\*\D|\D\*\D님\,\s|(납부자명\s\:\s)?(\()?\D(\*|\＊)\D(\))?님|\d{4}님\s|^님\s|\S{2}\s님\,|.{2,5}\s고객님|(\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?|\s[^\d\s][^\d\s]\s\s님|\(\*{4}\)\*{3}님)re");
-    w = removeMatches(w, kMaskedNames);
+    // Each masked-name form holds "님", "*" or "메시지".
+    if (w.find("님") != std::string::npos || w.find('*') != std::string::npos ||
+        w.find("메시지") != std::string::npos)
+        w = removeMatches(w, kMaskedNames);
     if (containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"})) w = addressStringFilter(w);
     static const Pattern kPhones[] = {
         Pattern(R"re(결제\s대행사\s\:\s다날\[(1544|1522|1599|1588|1566|1644|1577)\-\d{4}\])re"),
@@ -208,7 +212,11 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
     for (const Pattern& p : kNumbers) w = smstext::cutFirstMatch(w, p);
     static const Pattern kAccounts(
         R"re(\[?\d{6,14}\]|받는\s사람:\s\D{2,3}\/\/\*{3}\d{4}|내\s계좌\:\s\s\/\s\*{3}\d{4}\s\/(\s\D\*(\D)?)?|내\s계좌\s\d{4}\-\d{3}\-\d{3}\*{3}|\]\d{4,14}로|(\d{6}\*\*\d{2,3})|\d{3}\*{1}\_\*{4}\_\*{1}\d{3}|(\[[0-9]{12}\])|(\d{3}\-\d{2,3}\-\d{4,6})|([0-9]{3}-[0-9]{3}-XXX[0-9]{3})|\d{3}-\D{3}-\D\d{5}|\([0-1][0-9]/[0-3][0-9]기준\)|-\d{4}-\d{2}|-\d+\/\d+-\*+-\d+|\s\d+xxx\d+|\-\d{3}\[\d{2}\]계좌|충전계좌(\s)?:\s\D{2}(\s)?[*]*\d{4}|충전계좌(\s)?\:\S{4,20}|\s\*{3}\d{4}|\(\d{3}\-\d{6}\-\d{5}\)\s계좌로|xxxx\d{4}|\#\d{12}|\d{5}\s+지급|\[\]\d{4}\s|카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4}|((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+)|(\d|\*)+(카드)|\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?|\((\d\*)+(\))?|\d{1,15}\*{3,15})re");
-    w = removeMatches(w, kAccounts);
+    // Every account form holds a digit or "*", or names a top-up account;
+    // in a text of ASCII and Hangul only a digit is an ASCII one.
+    if (!SmsWordGate::plainText(w) || w.find_first_of("0123456789*") != std::string::npos ||
+        w.find("충전계좌") != std::string::npos)
+        w = removeMatches(w, kAccounts);
     return w;
 }
 
