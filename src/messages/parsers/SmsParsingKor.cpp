@@ -55,6 +55,21 @@ std::string removeClosingPhrases(std::string text, const smstext::WordList& list
     return text;
 }
 
+// Whether the first character after the leading blanks may begin one of the
+// issuer fragments (우리BC, BC, KB, SK카드, 법인카드, letters in either
+// case). A character outside ASCII and Hangul may be a blank or fold to a
+// letter, so it always may.
+bool mayStartWithIssuerFragment(std::string_view w) {
+    std::size_t i = 0;
+    while (i < w.size() && static_cast<unsigned char>(w[i]) <= 0x20) ++i;
+    if (i == w.size()) return false;
+    const char c = w[i];
+    if (static_cast<unsigned char>(c) < 0x80) return std::string_view("BbKkSs").find(c) != std::string_view::npos;
+    const std::string_view rest = w.substr(i);
+    if (rest.substr(0, 3) == "우" || rest.substr(0, 3) == "법") return true;
+    return !SmsWordGate::plainText(rest.substr(0, 3));
+}
+
 }  // namespace
 
 bool SmsParsingKor::isUsRegion() const {
@@ -165,6 +180,7 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
     // built-in name is gone (우리BC, 농협BC, 하나SK카드, 신한법인카드 …).
     static const Pattern kIssuerFragment(
         R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
+    if (!mayStartWithIssuerFragment(w)) return w;
     return smstext::cutFirstMatch(w, kIssuerFragment);
 }
 

@@ -291,8 +291,27 @@ std::string SmsParsingKor::krwMoneyFilter(
     auto match = re ? re->firstMatch(w) : std::nullopt;
     if (!match) return w;
     const fnd::Range r = match->range();
-    const std::string amount = fnd::text::substring(w, r);
-    std::string rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
+    std::string amount, rest;
+    if (SmsWordGate::plainText(w)) {
+        // One character is one UTF-16 unit here: the range's places in bytes
+        // are found in one pass.
+        std::size_t from = 0, to = 0, units = 0;
+        for (std::size_t i = 0; i <= w.size();) {
+            if (units == r.location) from = i;
+            if (units == r.end()) {
+                to = i;
+                break;
+            }
+            if (i == w.size()) break;
+            i += static_cast<unsigned char>(w[i]) < 0x80 ? 1 : 3;
+            ++units;
+        }
+        amount = w.substr(from, to - from);
+        rest = w.substr(0, from) + w.substr(to);
+    } else {
+        amount = fnd::text::substring(w, r);
+        rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
+    }
     if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
 
     static const Pattern kNumber(R"re((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|(\d{1,12}))re");
