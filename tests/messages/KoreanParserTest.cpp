@@ -272,6 +272,31 @@ TEST_F(KoreanParser, IssuerExceptionRules) {
     for (const std::string& t : texts) EXPECT_EQ(K::applyExceptionRules(t), everyRule(t)) << t;
 }
 
+// Some forms are looked for only in a text that holds what each of them
+// needs (a mark, a figure, a word): the forms at the edge of those tests
+// still leave the payee.
+TEST_F(KoreanParser, FormsLookedForOnlyWhereTheyCanBeAreStillFound) {
+    const char* const texts[] = {
+        // An account named without a digit or a mark.
+        "신한카드 승인 12,000원 03/09 가게 충전계좌:가나다라마바",
+        // Boiler-plate words with no figure left beside them.
+        "신한카드 승인 12,000원 03/09 가게 메시지: 고맙다",
+        "신한카드 승인 12,000원 03/09 가게 자세한 내역은 [이용내역]에서 확인하세요",
+        "신한카드 승인 12,000원 03/09 가게 PG사명: 다날페이",
+        // An issuer fragment after blanks, in small letters.
+        "  우리BC 승인 12,000원 03/09 가게",
+        "bc (승인) 12,000원 03/09 가게",
+        // An approval number beside a masked name.
+        "신한카드 1234 승인 홍*동 12,000원 03/09 가게",
+    };
+    for (const char* text : texts) check({text, "12000", "20240309", "14:5", "1", "0", "가게"});
+    // A short date with its year, and days written after their month, in
+    // ASCII and full-width digits.
+    check({"신한카드 승인 12,000원 24.3.15. 가게", "12000", "20240315", "14:5", "1", "0", "가게"});
+    check({"신한카드 승인 12,000원 3/5일 가게", "12000", "20240305", "14:5", "1", "0", "가게"});
+    check({"신한카드 승인 12,000원 ３/５일 가게", "12000", "20240305", "14:5", "1", "0", "가게"});
+}
+
 TEST_F(KoreanParser, IssuerWordsUserWordsAndMacroNames) {
     auto p = parse("롯데카드 승인 5,000원 03/09 롯데마트 잠실", "롯데");
     EXPECT_EQ(p->mainContentStr(), "롯데카드롯데마트잠실");
