@@ -64,7 +64,8 @@ bool mayStartWithIssuerFragment(std::string_view w) {
     while (i < w.size() && static_cast<unsigned char>(w[i]) <= 0x20) ++i;
     if (i == w.size()) return false;
     const char c = w[i];
-    if (static_cast<unsigned char>(c) < 0x80) return std::string_view("BbKkSs").find(c) != std::string_view::npos;
+    if (static_cast<unsigned char>(c) < 0x80)
+        return std::string_view("BbKkSs").find(c) != std::string_view::npos;
     const std::string_view rest = w.substr(i);
     if (rest.substr(0, 3) == "우" || rest.substr(0, 3) == "법") return true;
     return !SmsWordGate::plainText(rest.substr(0, 3));
@@ -76,8 +77,8 @@ bool mayStartWithIssuerFragment(std::string_view w) {
 bool mayHoldBoilerPlate(std::string_view w) {
     if (!SmsWordGate::plainText(w) || w.find_first_of("0123456789*,") != std::string_view::npos)
         return true;
-    static const SmsWordGate kWords({{"연회비", "결제:", "출금예정(기준)", "구매처", "메시지:",
-                                      "이체", "수수료:", "자세한", "사명:"}});
+    static const SmsWordGate kWords({{"연회비", "결제:", "출금예정(기준)", "구매처",
+                                      "메시지:", "이체", "수수료:", "자세한", "사명:"}});
     return kWords.anyIn(w);
 }
 
@@ -253,8 +254,8 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     w = filterUrl(w);
     static const Pattern kBoilerPlate(
         R"re(\([0-1][0-9]/[0-3][0-9]기준\)|[0-9]{3}CD[0-9]{7}|(\d{3}-\d{3}-\d{1}\s)|(\s\D\*\D$)|\d{6}\*\*\d{2,3},\d{3}|\d{9}\*{3}로\s이체|<[0-1][0-9]/[0-3][0-9]\s기준>|연회비\D+포함|결제:\D+은행|[0-9]{1,2}\.[0-9]{1}% 할인|출금예정\(기준\)|\-\s(구매처)\s:\s(\d)?|메시지\:\s\S{3}|로\s이체|수수료\:\s무료|자세한\s내역은\s\[이용내역\]에서\s확인하세요|[0-1][0-9]\.[0-3][0-9]\s구입\s항목|PG사명\:\s\D{2,10}|Purchase\son\s[0-1][0-9]\.[0-3][0-9]|기프트\d{4}|수수료\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|외국납부세액\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|with\syour\scard\sending\sin\s\d{4}|.{1,10}(?=,)\,\syou\sspent\s{1,3}at|\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re");
-    const auto boiler = mayHoldBoilerPlate(w) ? smstext::allMatches(w, kBoilerPlate)
-                                              : std::vector<std::string>{};
+    const auto boiler =
+        mayHoldBoilerPlate(w) ? smstext::allMatches(w, kBoilerPlate) : std::vector<std::string>{};
     if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
     w = removeClosingPhrases(std::move(w),

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>

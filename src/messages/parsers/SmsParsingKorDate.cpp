@@ -48,8 +48,8 @@ bool mayHoldSlashDay(std::string_view w) {
     if (!SmsWordGate::plainText(w)) return true;
     for (std::size_t i = w.find('/'); i != std::string_view::npos; i = w.find('/', i + 1)) {
         std::size_t j = i + 1;
-        if (j < w.size() && asciiDigit(w[j])) ++j;
-        else continue;
+        if (j >= w.size() || !asciiDigit(w[j])) continue;
+        ++j;
         if (w.compare(j, 3, "일") == 0) return true;
         if (j < w.size() && asciiDigit(w[j]) && w.compare(j + 1, 3, "일") == 0) return true;
     }

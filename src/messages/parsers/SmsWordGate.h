@@ -13,8 +13,8 @@
 // The answer is exact for a text of ASCII and Hangul syllables only (most
 // messages): there a plain byte search finds what the platform's string
 // search finds. A group with a word that is not plain is always reported
-// (such a word may match a plain text by canonical equivalence). Any other text (other scripts, marks, ill-formed bytes)
-// answers "every group may occur", so the caller runs its exact searches.
+// (such a word may match a plain text by canonical equivalence). Any other text (other scripts,
+// marks, ill-formed bytes) answers "every group may occur", so the caller runs its exact searches.
 class SmsWordGate {
   public:
     using Group = std::vector<std::string>;
