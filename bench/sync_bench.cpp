@@ -4,8 +4,8 @@
 //   newer versions of stored records, the rest new) read and applied into
 //   a 1M-record store as the applier applies a downloaded file
 //   (SaveDelta::saveBodies), beside nlohmann parsing plus one transaction
-//   of prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
-//   cache;
+//   of prepared SELECT/UPDATE/INSERT statements with the same 512 MiB page
+//   cache, with the peak resident memory of each side;
 // - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
 //   loop over the same SELECT writing the same cells (constant memory), with
 //   the peak resident memory of each side.
@@ -136,8 +136,8 @@ double bareApply(const fs::path& file, const std::string& body) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     // The page cache a person writing a bulk apply would give it, the same
-    // as the applier's.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // as the applier's: room for every page the transaction changes.
+    sqlite3_exec(db, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr);
     auto records = nlohmann::json::parse("[" + body.substr(0, body.size() - 1) + "]");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *find, *update, *insert, *maxKey, *ent;
@@ -247,6 +247,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     const std::string body = makeDelta(book, count);
     const fs::path work = home / "work.sqlite";
     auto ours = std::make_shared<Ours>();
+    auto peaks = std::make_shared<std::pair<double, double>>(0, 0);
     mb::bench::Pair pair;
     pair.figure = figure;
     pair.book = bookLabel;
@@ -256,19 +257,31 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
         ours->close();
         copyBook(book, work);
         ours->open(work);
+        resetPeak();
     };
     pair.ours = [=] {
         SaveDelta saver(*ours->stack);
         saver.saveBodies({body}, 2);
+        peaks->first = std::max(peaks->first, peakMiB());
         return static_cast<double>(saver.report().applied);
     };
     pair.beforeBare = [=] {
         ours->close();
         copyBook(book, work);
+        resetPeak();
     };
-    pair.bare = [=] { return bareApply(work, body); };
+    pair.bare = [=] {
+        const double changed = bareApply(work, body);
+        peaks->second = std::max(peaks->second, peakMiB());
+        return changed;
+    };
     runner.run(pair);
     ours->close();
+    std::ostringstream note;
+    note.precision(3);
+    note << figure << ": peak resident memory ours " << peaks->first << " MiB, bare "
+         << peaks->second << " MiB (the delta body and its records included)";
+    runner.note(note.str());
 }
 
 // ---- the spreadsheet

@@ -21,11 +21,13 @@ namespace {
 constexpr const char* kSaveDeltaTag = "SaveDelta";
 
 // The store's page cache while a delta is applied. A delta's records land
-// all over the record table's indexes (uids are random), and with SQLite's
-// default of about 2 MB a large one spills changed pages in the middle of
-// the transaction and reads them back (100k records into a 1M-record book:
-// 18.4 s with the default, 14.3 s with 64 MiB, 14.5 s with 256 MiB).
-constexpr int kApplyPageCacheKiB = 64 * 1024;
+// all over the record table's indexes (uids are random). A cache smaller
+// than the pages a transaction changes spills them to the file in the middle
+// of it and reads them back: 100k records into a 1M-record book wrote 448 MB
+// with 84,000 reads under 64 MiB, 325 MB with 34,000 under this size. SQLite
+// takes the memory only for pages it reads, so a small book or delta costs
+// no more.
+constexpr int kApplyPageCacheKiB = 512 * 1024;
 
 }  // namespace
 
@@ -139,8 +141,12 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
             wanted["InOutCome"].push_back(data->value("txUid").asText());
         }
     }
-    for (const auto& [entity, uids] : wanted)
-        if (entity != "Currency") batch.prefetch(entity, uids);
+    for (auto& [entity, uids] : wanted) {
+        if (entity == "Currency") continue;
+        // In uid order each fetch reads one stretch of the uid index.
+        std::sort(uids.begin(), uids.end());
+        batch.prefetch(entity, uids);
+    }
 
     for (CloudData* data : ready) {
         const std::int64_t before = data->mDate();
