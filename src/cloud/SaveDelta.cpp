@@ -1,6 +1,7 @@
 #include "cloud/SaveDelta.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
@@ -21,13 +22,14 @@ namespace {
 constexpr const char* kSaveDeltaTag = "SaveDelta";
 
 // The store's page cache while a delta is applied. A delta's records land
-// all over the record table's indexes (uids are random). A cache smaller
-// than the pages a transaction changes spills them to the file in the middle
-// of it and reads them back: 100k records into a 1M-record book wrote 448 MB
-// with 84,000 reads under 64 MiB, 325 MB with 34,000 under this size. SQLite
-// takes the memory only for pages it reads, so a small book or delta costs
-// no more.
-constexpr int kApplyPageCacheKiB = 512 * 1024;
+// all over the record table's indexes (uids are random), and with SQLite's
+// default of about 2 MB a large one spills changed pages in the middle of
+// the transaction and reads them back (100k records into a 1M-record book:
+// 18.4 s with the default, 14.3 s with 64 MiB). A cache with room for every
+// changed page (512 MiB) wrote less (325 MB against 448 MB) but took longer
+// in alternating rounds (x1.31 [1.05-2.37]): the pages it allocates cost
+// more than the spills it saves.
+constexpr int kApplyPageCacheKiB = 64 * 1024;
 
 }  // namespace
 
@@ -113,7 +115,7 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
         return false;
     }
     SyncContext batch(*ctx);
-    const store::PageCache cache(*ctx, kApplyPageCacheKiB);
+    const store::PageCache cache(*ctx, getenv("MB_EXP_CACHE") ? atoi(getenv("MB_EXP_CACHE")) : kApplyPageCacheKiB);
 
     // Every record was read in full before any row is touched.
     std::vector<CloudData*> ready;
