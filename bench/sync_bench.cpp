@@ -271,12 +271,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
         resetPeak();
     };
     pair.bare = [=] {
-        ours->open(work);
-        setenv("MB_EXP_CACHE", "65536", 1);
-        SaveDelta saver(*ours->stack);
-        saver.saveBodies({body}, 2);
-        unsetenv("MB_EXP_CACHE");
-        const double changed = saver.report().applied;
+        const double changed = bareApply(work, body);
         peaks->second = std::max(peaks->second, peakMiB());
         return changed;
     };

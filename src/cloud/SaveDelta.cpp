@@ -1,7 +1,6 @@
 #include "cloud/SaveDelta.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
@@ -26,9 +25,9 @@ constexpr const char* kSaveDeltaTag = "SaveDelta";
 // default of about 2 MB a large one spills changed pages in the middle of
 // the transaction and reads them back (100k records into a 1M-record book:
 // 18.4 s with the default, 14.3 s with 64 MiB). A cache with room for every
-// changed page (512 MiB) wrote less (325 MB against 448 MB) but took longer
-// in alternating rounds (x1.31 [1.05-2.37]): the pages it allocates cost
-// more than the spills it saves.
+// changed page (512 MiB) wrote less (325 MB against 448 MB) but was no
+// faster in alternating rounds: the pages it allocates cost as much as the
+// spills it saves.
 constexpr int kApplyPageCacheKiB = 64 * 1024;
 
 }  // namespace
@@ -115,7 +114,7 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
         return false;
     }
     SyncContext batch(*ctx);
-    const store::PageCache cache(*ctx, getenv("MB_EXP_CACHE") ? atoi(getenv("MB_EXP_CACHE")) : kApplyPageCacheKiB);
+    const store::PageCache cache(*ctx, kApplyPageCacheKiB);
 
     // Every record was read in full before any row is touched.
     std::vector<CloudData*> ready;
