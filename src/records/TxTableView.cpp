@@ -100,9 +100,10 @@ struct DayClock {
     void moveTo(fnd::Date date) {
         const double t = date.timeIntervalSinceReferenceDate();
         if (t >= start && t < end) return;
-        const int day = DateHelper::intDefault(date);
-        key = std::to_string(day);
-        const fnd::Date first = DateHelper::dateFromInt(day).value_or(date);
+        key = std::to_string(DateHelper::intDefault(date));
+        // The calendar's midnight: the day key's date without writing and
+        // parsing it back.
+        const fnd::Date first = DateHelper::sharedCalendar().startOfDay(date);
         start = first.timeIntervalSinceReferenceDate();
         end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
         plainDay = end - start == 86400;

@@ -307,6 +307,31 @@ TEST_F(RecordsTabTest, NeighbourPagesAreReusedWithin3MinutesAndRefilledAfterASav
     EXPECT_NE(pager->mainTxTableView(), right);
 }
 
+// In the period swipe mode each page lists its own period: a next period
+// holding more records than a list places leaves the shown one whole.
+TEST_F(RecordsTabTest, EachPageListsItsOwnPeriodWhateverItsNeighbourHolds) {
+    mb::DelegateSettings::shared().scrollMoveType = 1;
+    show();
+    const auto february = days();
+    ASSERT_FALSE(february.empty());
+
+    for (std::size_t i = 0; i <= TxTableView::kMaxEntries; ++i) {
+        auto r = std::dynamic_pointer_cast<InOutCome>(
+            context().insertObject(InOutCome::kEntityName, "M" + std::to_string(i)));
+        r->setDo_Type("1");
+        r->setAssetUid(RecordBook::CASH);
+        r->setAmount(1);
+        r->setDate(RecordBook::at(3, 1 + static_cast<int>(i % 28), 12));
+        r->setIsDel(0);
+    }
+    ASSERT_TRUE(context().save());
+    StoreChange::post();
+
+    auto pager = show()->threePageTxTableView;
+    EXPECT_EQ(days(), february);
+    EXPECT_EQ(pager->threePageList[2]->arrayInOutCome.size(), TxTableView::kMaxEntries);
+}
+
 // ---- actions ------------------------------------------------------------------
 
 TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {
