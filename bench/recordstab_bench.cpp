@@ -170,31 +170,29 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
             },
             [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });
 
-        // One period back and forth: each call shows the other period, as
-        // the pager reports a completed move. The bare side reads the
-        // periods the screen showed.
+        // One period back: every timed call moves from the period shown at
+        // open to the one before, as the pager reports a completed move;
+        // the way back is taken untimed before it. The bare side reads the
+        // period the screen moved to.
         const int here = root->scrollPoint;
         const int hereDay = root->dayCalcInt;
         const int backDay = DateHelper::intDefault(b.fromDayArray()[static_cast<std::size_t>(here - 1)]);
         root->didMovePageBasicScrollView(backDay, here - 1);
         const double bs = b.startDate->timeIntervalSinceReferenceDate();
         const double be = DateHelper::addDay(*b.endDate, 1).timeIntervalSinceReferenceDate();
-        root->didMovePageBasicScrollView(hereDay, here);
-        bool back = true;
-        bool bareBack = true;
-        runner.run(
-            std::string("move ") + p.name, book,
-            [&] {
-                root->didMovePageBasicScrollView(back ? backDay : hereDay, back ? here - 1 : here);
-                back = !back;
-                root->view()->layoutIfNeeded();
-                return oursAnswer(*root);
-            },
-            [&] {
-                const double from = bareBack ? bs : s, to = bareBack ? be : e;
-                bareBack = !bareBack;
-                return bareList(bare, from, to) + bareTotals(bare.handle(), from, to, te);
-            });
+        Pair move{std::string("move ") + p.name, book,
+                  [&] {
+                      root->didMovePageBasicScrollView(backDay, here - 1);
+                      root->view()->layoutIfNeeded();
+                      return oursAnswer(*root);
+                  },
+                  [&] { return bareList(bare, bs, be) + bareTotals(bare.handle(), bs, be, te); },
+                  [&] {
+                      root->didMovePageBasicScrollView(hereDay, here);
+                      root->view()->layoutIfNeeded();
+                  },
+                  nullptr};
+        runner.run(move);
     }
     mb::PeriodSettings::shared().appPeriodType = 6;
 }

@@ -102,9 +102,10 @@ struct DayClock {
     void moveTo(fnd::Date date) {
         const double t = date.timeIntervalSinceReferenceDate();
         if (t >= start && t < end) return;
-        const int day = DateHelper::intDefault(date);
-        key = std::to_string(day);
-        const fnd::Date first = DateHelper::dateFromInt(day).value_or(date);
+        key = std::to_string(DateHelper::intDefault(date));
+        // The calendar's midnight: the day key's date without writing and
+        // parsing it back.
+        const fnd::Date first = DateHelper::sharedCalendar().startOfDay(date);
         start = first.timeIntervalSinceReferenceDate();
         end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
         plainDay = end - start == 86400;
@@ -192,7 +193,8 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         return sections.back();
     };
 
-    if (tableViewType == kTypeRecordsTab) {
+    // Memo rows wherever the screen gave memos (records tab, account detail).
+    {
         std::map<std::string, Row::Memos> memoDays;
         for (const auto& memo : memos) {
             const fnd::Date at = DateHelper::dateWithNumber(static_cast<double>(memo->memoTime()));
@@ -246,6 +248,15 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     std::sort(sections.begin(), sections.end(),
               [](const auto& a, const auto& b) { return a.key > b.key; });
     return sections;
+}
+
+// The top row with a cumulative balance: the first row of the list, or the
+// first record under the memo rows that come before it.
+const TxTableViewRowModel* TxTableView::firstCumulativeRow() const {
+    for (const auto& section : arrayGroupInOutCome)
+        for (const auto& row : section.arrayRowData)
+            if (row.type != Row::kMemo) return row.cumAmountStr.empty() ? nullptr : &row;
+    return nullptr;
 }
 
 void TxTableView::makeDisplayData() {
@@ -491,8 +502,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
                                 ? memo.substr(0, memo.find('\n'))
                                 : std::string());
     std::string cum = row.cumAmountStr;
-    if (!cum.empty() && !arrayGroupInOutCome.empty() &&
-        &arrayGroupInOutCome.front().arrayRowData.front() == &row)
+    if (!cum.empty() && firstCumulativeRow() == &row)
         cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
     cell.cumulativeAmountLabel->setText(cum);
     cell.isMutiSelect = arraySelectData &&
