@@ -7,7 +7,7 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -319,3 +319,5 @@ TEST_F(BudgetRowsTest, AnAmountOfZeroIsNoBudgetToTheScreens) {
 }
 
 }  // namespace
+
+}  // namespace storagetest
