@@ -2,9 +2,10 @@
 // page for a period (week, month, year) through the view itself (ours),
 // beside the bare statements a person would write for the same figures
 // (bare): the period's expenses summed by the status of their account's
-// group, the transfers into transfer-expense accounts, the expenses by
-// category that the budget gauge adds up with the total budget in force,
-// and the recurring rules due in the period. Both sides run on the same
+// group, the transfers into transfer-expense accounts, the total budget in
+// force and whether any other budget is set (only then the expenses by
+// category that the budget gauge adds up), and the recurring rules due in
+// the period. Both sides run on the same
 // file, back to back in alternating rounds (mb::bench::PairRunner).
 //
 // Ours: a DashboardView of a phone's width, its build (spending, budget
@@ -50,9 +51,10 @@ std::vector<std::string> transferExpenseAccounts() {
     return uids;
 }
 
-// The same figures by hand: four statements. The answer folds them.
+// The same figures by hand, one statement each. The answer folds them.
 double bareFigures(Bare& bare, double start, double end, double nextFrom, double nextTo,
-                   int budgetKey, const std::vector<std::string>& te) {
+                   int budgetKey, int periodType, int amountKey,
+                   const std::vector<std::string>& te) {
     double answer = 0, spentByCategory = 0;
     const std::string window = " AND I.ZDATE >= ? AND I.ZDATE < ?";
     // Expenses by the status of the account's group (card, debit, cash and bank).
@@ -71,20 +73,37 @@ double bareFigures(Bare& bare, double start, double end, double nextFrom, double
     bare.run("SELECT TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
                  " AND I.ZDO_TYPE = '3' AND I.ZTOASSETUID IN " + in + " AND I.ZASSETUID NOT IN " + in,
              {start, end}, twice, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 0); });
-    // Expenses by category for the budget rows, and the total budget in force.
-    bare.run("SELECT I.ZCATEGORYUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
-                 " AND I.ZDO_TYPE = '1' GROUP BY I.ZCATEGORYUID",
-             {start, end}, {}, [&](sqlite3_stmt* st) { spentByCategory += sqlite3_column_double(st, 1); });
-    bare.run("SELECT A.ZAMOUNT FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
-             "B.ZTOTALTYPEINT = 1 AND B.ZDOTYPESTR = '1' AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
-             "A.ZBUDGETPERIOD <= ? ORDER BY A.ZBUDGETPERIOD DESC LIMIT 1",
-             {static_cast<double>(budgetKey)}, {}, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 0); });
+    // The total budget in force and whether a category or account budget
+    // holds an amount; only then are the expenses summed by category for
+    // the budget rows.
+    double totalBudget = 0;
+    bare.run(
+        "SELECT A.ZAMOUNT FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
+        "B.ZTOTALTYPEINT = 1 AND B.ZDOTYPESTR = '1' AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
+        "A.ZBUDGETPERIOD <= ? ORDER BY A.ZBUDGETPERIOD DESC LIMIT 1",
+        {static_cast<double>(budgetKey)}, {},
+        [&](sqlite3_stmt* st) { totalBudget = sqlite3_column_double(st, 0); });
+    answer += totalBudget;
+    bool budgetSet = false;
+    bare.run(
+        "SELECT 1 FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
+        "(B.ZTOTALTYPEINT = 0 OR B.ZTOTALTYPEINT IS NULL) AND B.ZDOTYPESTR = '1' AND "
+        "B.ZPERIODTYPEINT = ? "
+        "AND (B.ZISDEL = 0 OR B.ZISDEL IS NULL) AND (A.ZISDEL = 0 OR A.ZISDEL IS NULL) AND "
+        "A.ZBUDGETPERIOD <= ? AND A.ZAMOUNT != 0 LIMIT 1",
+        {static_cast<double>(periodType), static_cast<double>(amountKey)}, {},
+        [&](sqlite3_stmt*) { budgetSet = true; });
+    if (totalBudget != 0 || budgetSet)
+        bare.run("SELECT I.ZCATEGORYUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive +
+                     window + " AND I.ZDO_TYPE = '1' GROUP BY I.ZCATEGORYUID",
+                 {start, end}, {},
+                 [&](sqlite3_stmt* st) { spentByCategory += sqlite3_column_double(st, 1); });
     // The recurring rules due in the period.
     bare.run("SELECT ZNEXTDATE, ZAMOUNTSUB, ZPAYEE, ZREPEATTYPE, ZDOTYPE FROM ZREPEATTRANSACTION "
              "WHERE (ZISDEL = 0 OR ZISDEL IS NULL) AND ZNEXTDATE >= ? AND ZNEXTDATE < ? ORDER BY ZNEXTDATE",
              {nextFrom, nextTo}, {}, [&](sqlite3_stmt*) { answer += 1; });
-    // No budget is set in the generated books, so the gauge's spending (of
-    // categories with a budget) is 0 on both sides.
+    // No budget is set in the generated books, so neither side sums by
+    // category and the gauge's spending is 0 on both.
     return answer + 0 * spentByCategory;
 }
 
@@ -118,6 +137,10 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         const double ms0 = static_cast<double>(DateHelper::timeIntervalMillisecond(start));
         const double ms1 = static_cast<double>(DateHelper::timeIntervalMillisecond(DateHelper::addDay(end, 1)));
         const int budgetKey = DateHelper::intDefault(start) / 100;
+        // A category budget's amount key: the week's first day, yyyyMM or yyyy.
+        const int amountKey = DateHelper::intDefault(start) / (p.dpType == 8   ? 1
+                                                               : p.dpType == 6 ? 100
+                                                                               : 10000);
         runner.note(std::string("dashboard ") + p.name + " " + book + ": spending " +
                     std::to_string(view->spending.bankCashMoney + view->spending.cardMoney +
                                    view->spending.debitMoney + view->spending.transEx) +
@@ -128,7 +151,7 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
                 view->buildDashboard();
                 return oursAnswer(*view);
             },
-            [&] { return bareFigures(bare, s, e, ms0, ms1, budgetKey, te); });
+            [&] { return bareFigures(bare, s, e, ms0, ms1, budgetKey, p.dpType, amountKey, te); });
     }
     mb::PeriodSettings::shared().appPeriodType = 6;
 }

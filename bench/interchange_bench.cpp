@@ -114,6 +114,12 @@ void run(PairRunner& runner, const std::string& book, const fs::path& base, cons
     exportPair.rounds = quick() ? 3 : 5;
     runner.run(exportPair);
 
+    // The import reads the export's file; with the export filtered out it is
+    // written once here.
+    if (!fs::exists(ours) && runner.selected("Import", book) && !MyDBCopyAndroid().copy(work, ours)) {
+        std::cerr << "no export of " << base << " to import\n";
+        return;
+    }
     // An empty store of the program, for the bare import to fill.
     {
         removeFile(empty);

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "storage/Currency.h"
 
 namespace {
 
@@ -108,6 +111,67 @@ void BM_OnePattern(benchmark::State& state) {
 }
 BENCHMARK(BM_OnePattern)->Unit(benchmark::kMicrosecond);
 
+// Instruction counts: `--messages` parses 200 messages unmeasured, then
+// 1,000 in parseMeasured, for
+// `valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*parseMeasured*'`
+// (instructions per message: its total over 1,000).
+[[gnu::noinline]] void parseMeasured(const std::vector<std::string>& texts,
+                                     const SmsParsingServices& services, std::size_t from,
+                                     std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+        SmsParsingKor parser(services);
+        parser.parsing(texts[i % texts.size()], "", "");
+        benchmark::DoNotOptimize(parser.moneyMainStr());
+    }
+}
+
+int countInstructions() {
+    const auto texts = corpus(1000);
+    const SmsParsingServices services = memoryServices();
+    for (std::size_t i = 0; i < 200; ++i) {
+        SmsParsingKor parser(services);
+        parser.parsing(texts[i], "", "");
+    }
+    parseMeasured(texts, services, 200, 1000);
+    return 0;
+}
+
+// `--dump` reads one message a line from standard input ("\\n" in a line is
+// a line break) and prints what the parser read from each, so that two
+// builds can be compared on the same messages.
+int dumpFields() {
+    const SmsParsingServices services = memoryServices();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::string text;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+                text += '\n';
+                ++i;
+            } else {
+                text += line[i];
+            }
+        }
+        SmsParsingKor parser(services);
+        parser.parsing(text, "", "");
+        const double day = parser.dpDate() ? parser.dpDate()->timeIntervalSince1970() : -1;
+        std::cout << parser.moneyMainStr() << '\t' << parser.mainContentStr() << '\t'
+                  << parser.doTypeStr() << '\t' << parser.installment() << '\t'
+                  << parser.timeStampStr() << '\t' << static_cast<long long>(day) << '\t'
+                  << (parser.currency() ? parser.currency()->iso() : std::string()) << '\n';
+    }
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--messages") return countInstructions();
+        if (std::string_view(argv[i]) == "--dump") return dumpFields();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

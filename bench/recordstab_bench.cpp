@@ -23,6 +23,7 @@
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
@@ -101,8 +102,12 @@ double bareTotals(sqlite3* db, double start, double end, const std::vector<std::
     return answer;
 }
 
-// The screen: made once per figure, laid out at a phone's size.
+// The screen: made once per figure, laid out at a phone's size. The app
+// records its window's metrics at launch (a 390 × 844 phone here); without
+// them the list's page has no height and places no rows.
 std::shared_ptr<InOutRootViewController> makeRoot() {
+    Config::SetWindowSize(390, 844);
+    Config::SetDeviceSize(47, 34, 83);
     auto root = std::make_shared<InOutRootViewController>();
     root->view()->setFrame({0, 0, 390, 753});
     root->viewWillAppear(false);
@@ -134,7 +139,9 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         const double e = DateHelper::addDay(*b.endDate, 1).timeIntervalSinceReferenceDate();
         runner.note(std::string("open ") + p.name + " " + book + ": " +
                     std::to_string(root->threePageTxTableView->mainTxTableView()->arrayInOutCome.size()) +
-                    " rows listed");
+                    " rows listed, " +
+                    std::to_string(root->threePageTxTableView->mainTxTableView()->myTableView->visibleCells().size()) +
+                    " placed");
         runner.run(
             std::string("open ") + p.name, book,
             [&] {
@@ -163,31 +170,29 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
             },
             [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });
 
-        // One period back and forth: each call shows the other period, as
-        // the pager reports a completed move. The bare side reads the
-        // periods the screen showed.
+        // One period back: every timed call moves from the period shown at
+        // open to the one before, as the pager reports a completed move;
+        // the way back is taken untimed before it. The bare side reads the
+        // period the screen moved to.
         const int here = root->scrollPoint;
         const int hereDay = root->dayCalcInt;
         const int backDay = DateHelper::intDefault(b.fromDayArray()[static_cast<std::size_t>(here - 1)]);
         root->didMovePageBasicScrollView(backDay, here - 1);
         const double bs = b.startDate->timeIntervalSinceReferenceDate();
         const double be = DateHelper::addDay(*b.endDate, 1).timeIntervalSinceReferenceDate();
-        root->didMovePageBasicScrollView(hereDay, here);
-        bool back = true;
-        bool bareBack = true;
-        runner.run(
-            std::string("move ") + p.name, book,
-            [&] {
-                root->didMovePageBasicScrollView(back ? backDay : hereDay, back ? here - 1 : here);
-                back = !back;
-                root->view()->layoutIfNeeded();
-                return oursAnswer(*root);
-            },
-            [&] {
-                const double from = bareBack ? bs : s, to = bareBack ? be : e;
-                bareBack = !bareBack;
-                return bareList(bare, from, to) + bareTotals(bare.handle(), from, to, te);
-            });
+        Pair move{std::string("move ") + p.name, book,
+                  [&] {
+                      root->didMovePageBasicScrollView(backDay, here - 1);
+                      root->view()->layoutIfNeeded();
+                      return oursAnswer(*root);
+                  },
+                  [&] { return bareList(bare, bs, be) + bareTotals(bare.handle(), bs, be, te); },
+                  [&] {
+                      root->didMovePageBasicScrollView(hereDay, here);
+                      root->view()->layoutIfNeeded();
+                  },
+                  nullptr};
+        runner.run(move);
     }
     mb::PeriodSettings::shared().appPeriodType = 6;
 }

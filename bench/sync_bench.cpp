@@ -5,7 +5,7 @@
 //   a 1M-record store as the applier applies a downloaded file
 //   (SaveDelta::saveBodies), beside nlohmann parsing plus one transaction
 //   of prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
-//   cache;
+//   cache, with the peak resident memory of each side;
 // - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
 //   loop over the same SELECT writing the same cells (constant memory), with
 //   the peak resident memory of each side.
@@ -247,6 +247,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     const std::string body = makeDelta(book, count);
     const fs::path work = home / "work.sqlite";
     auto ours = std::make_shared<Ours>();
+    auto peaks = std::make_shared<std::pair<double, double>>(0, 0);
     mb::bench::Pair pair;
     pair.figure = figure;
     pair.book = bookLabel;
@@ -256,19 +257,31 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
         ours->close();
         copyBook(book, work);
         ours->open(work);
+        resetPeak();
     };
     pair.ours = [=] {
         SaveDelta saver(*ours->stack);
         saver.saveBodies({body}, 2);
+        peaks->first = std::max(peaks->first, peakMiB());
         return static_cast<double>(saver.report().applied);
     };
     pair.beforeBare = [=] {
         ours->close();
         copyBook(book, work);
+        resetPeak();
     };
-    pair.bare = [=] { return bareApply(work, body); };
+    pair.bare = [=] {
+        const double changed = bareApply(work, body);
+        peaks->second = std::max(peaks->second, peakMiB());
+        return changed;
+    };
     runner.run(pair);
     ours->close();
+    std::ostringstream note;
+    note.precision(3);
+    note << figure << ": peak resident memory ours " << peaks->first << " MiB, bare "
+         << peaks->second << " MiB (the delta body and its records included)";
+    runner.note(note.str());
 }
 
 // ---- the spreadsheet

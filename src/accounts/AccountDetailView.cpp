@@ -44,6 +44,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/MemoRepository.h"
 
 namespace Style = mb::MoneyStyle;
 
@@ -526,6 +527,11 @@ void AccountDetailView::showDayData() {
     entries.reserve(dpBalanceRows.size());
     for (const auto& row : dpBalanceRows) entries.emplace_back(row.inOutCome);
     txTableView->cumArray = dpBalanceMoneyArray;
+    // The period's memos give their days a memo row, whose tap opens the
+    // memo screen on that day.
+    const auto period = shownPeriod();
+    txTableView->arrayMemo =
+        period ? MemoRepository().listWithStartEndDate(period->front(), period->back()) : TxTableView::Memos{};
     txTableView->replaceArray(std::move(entries), TxTableView::kTypeAccount, daySelectScrollInt);
     daySelectScrollInt = -1;
 }

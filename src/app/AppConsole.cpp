@@ -56,6 +56,7 @@ std::string AppConsole::help() {
            "  show                   print the screen\n"
            "  tap TEXT | #TAG        tap what shows TEXT (or has that accessibility label), or the "
            "view tagged TAG\n"
+           "  press TEXT | #TAG      hold a finger on it for a second (a long press)\n"
            "  type TEXT              type into the focused text field\n"
            "  back                   close what is presented, else go back one screen\n"
            "  swipe left|right|up|down  drag a finger across the middle of the screen\n"
@@ -111,6 +112,8 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         outcome.quit = true;
     } else if (command == "tap") {
         outcome = tap(arg);
+    } else if (command == "press") {
+        outcome = press(arg);
     } else if (command == "type") {
         outcome = type(arg);
     } else if (command == "back") {
@@ -154,6 +157,19 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
     const auto done = ui::ViewQuery(app_.window()).tap(what);
     if (!done.ok) return failure(done.error);
+    return shown();
+}
+
+AppConsole::Outcome AppConsole::press(const std::string& what) {
+    auto view = ui::ViewQuery(app_.window()).find(what);
+    if (!view) return failure("nothing on screen shows '" + what + "'");
+    const ui::Rect b = view->bounds();
+    auto finger = ui::Touch::begin(*view, {b.midX(), b.midY()});
+    if (!finger) return failure("'" + what + "' does not take touches");
+    // Longer than any hold a screen waits for (the longest is 0.8 s).
+    wait(kPressSeconds);
+    finger->end();
+    if (!finger->wasClaimed()) return failure("'" + what + "' does not take a long press");
     return shown();
 }
 

@@ -11,7 +11,7 @@ class View;
 }
 
 // Drives the running app from text commands: shows the screen as the view
-// toolkit's text dump, taps, types, switches tabs, opens addresses, sends
+// toolkit's text dump, taps, presses, types, switches tabs, opens addresses, sends
 // the app to the background and back, lets time pass and takes screenshots.
 // Main thread only.
 class AppConsole {
@@ -27,6 +27,8 @@ class AppConsole {
     };
     // What the transcript prints in place of a hidden text.
     static constexpr const char* kMask = "••••••";
+    // How long `press` holds the finger down.
+    static constexpr double kPressSeconds = 1.0;
 
     AppConsole(quentaAppDelegate& app, std::ostream& out);
 
@@ -44,6 +46,7 @@ class AppConsole {
 
   private:
     Outcome tap(const std::string& what);
+    Outcome press(const std::string& what);
     Outcome type(const std::string& text);
     Outcome back();
     Outcome swipe(const std::string& direction);

@@ -137,9 +137,12 @@ void installServices() {
     ageThePagerStampsOnStoreChanges();
 
     AppServices& s = AppServices::shared();
-    // The developer menu's message-parser regression check.
+    // The developer menu's harness entries.
     s.runTestCode = [](const std::string& label) {
-        if (label == "Test SMS") TestCode().pasteTest();
+        if (label == "Test SMS")
+            TestCode().pasteTest();
+        else if (label == "안드로이드 파일 변환")
+            TestCode().testMyDBToSyncSqlite();
     };
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.cleanCache = [] { CommonData::Clean(); };

@@ -6,6 +6,9 @@
 
 #include "categories/currency/CurrencyCatalogue.h"
 #include "foundation/DateHelper.h"
+#include "foundation/PathUtil.h"
+#include "foundation/Util.h"
+#include "interchange/MyDBCopyAndroid.h"
 #include "messages/SmsParsing.h"
 #include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/Bundle.h"
@@ -80,6 +83,13 @@ TestCode::TestCode(SmsParsingServices services) : services_(std::move(services))
 void TestCode::log(const std::string& line) {
     fnd::Log::info(kTestCodeTag, line);
     lines_.push_back(line);
+}
+
+void TestCode::testMyDBToSyncSqlite() {
+    log("testMyDBToSyncSqlite myDBCopyAndroid");
+    const std::string bytes = MyDBCopyAndroid().myDBCopyAndroid(PathUtil::dbFilePath());
+    // createFileAtPath writes only into an existing folder.
+    Util::createFileAtPath(PathUtil::document() / "test" / "new_quenta.sqlite", bytes);
 }
 
 std::vector<TestCode::Group> TestCode::readSamples(const std::string& path) {

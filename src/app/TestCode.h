@@ -6,11 +6,12 @@
 
 #include "messages/SmsParsingServices.h"
 
-// The developer harness's message-parser regression check: a table of
-// synthetic sample messages, in groups by country, each row with the values
-// its parser must read (date, amount, content, direction, instalment
-// months). Every mismatch and one summary per group go to the system log
-// and to lines(). Nothing is stored or shown. Main thread, synchronous.
+// The developer harness behind the developer menu. Its message-parser
+// regression check runs a table of synthetic sample messages, in groups by
+// country, each row with the values its parser must read (date, amount,
+// content, direction, instalment months); every mismatch and one summary per
+// group go to the system log and to lines(), and nothing is stored or shown.
+// Main thread, synchronous.
 class TestCode {
   public:
     TestCode();
@@ -28,6 +29,11 @@ class TestCode {
     // The amount in the main currency as text, by the built-in rates or the
     // book's own rate of that currency.
     std::string getMoneyByCurrency(const std::string& iso, double money, const std::string& mainIso);
+
+    // Writes the cross-platform copy of the active store as
+    // Documents/test/new_quenta.sqlite for inspection. The folder is not
+    // made: without it nothing is written.
+    void testMyDBToSyncSqlite();
 
     // Groups of a table file: a line "## title" starts a group, every other
     // non-empty line is a row ("\n" inside a row stands for a line break).

@@ -24,7 +24,10 @@ constexpr const char* kSaveDeltaTag = "SaveDelta";
 // all over the record table's indexes (uids are random), and with SQLite's
 // default of about 2 MB a large one spills changed pages in the middle of
 // the transaction and reads them back (100k records into a 1M-record book:
-// 18.4 s with the default, 14.3 s with 64 MiB, 14.5 s with 256 MiB).
+// 18.4 s with the default, 14.3 s with 64 MiB). A cache with room for every
+// changed page (512 MiB) wrote less (325 MB against 448 MB) but was no
+// faster in alternating rounds: the pages it allocates cost as much as the
+// spills it saves.
 constexpr int kApplyPageCacheKiB = 64 * 1024;
 
 }  // namespace
@@ -139,8 +142,12 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
             wanted["InOutCome"].push_back(data->value("txUid").asText());
         }
     }
-    for (const auto& [entity, uids] : wanted)
-        if (entity != "Currency") batch.prefetch(entity, uids);
+    for (auto& [entity, uids] : wanted) {
+        if (entity == "Currency") continue;
+        // In uid order each fetch reads one stretch of the uid index.
+        std::sort(uids.begin(), uids.end());
+        batch.prefetch(entity, uids);
+    }
 
     for (CloudData* data : ready) {
         const std::int64_t before = data->mDate();

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/PeriodSettings.h"
@@ -18,6 +20,8 @@ using fnd::Date;
 
 constexpr const char* kIso8601 = "yyyy-MM-dd'T'HH:mm:ss.SSSSSSZ";
 constexpr const char* kTimestamp = "yyyy-MM-dd HH:mm:ss";
+// Days remembered per direction before the memory starts over.
+constexpr std::size_t kKeyCacheSize = 4096;
 
 // The device locale with Latin digits, so that int keys read back as
 // numbers in every locale (some locales write dates in their own digits).
@@ -37,6 +41,12 @@ struct Shared {
     fnd::DateFormatter formatter;  // the shared formatter
     fnd::DateFormatter keys;       // int keys
     fnd::DateFormatter local;      // localised templates
+    // yyyyMMdd keys already read or written with `keys`: ICU's parse of
+    // abutting number fields costs far more than a screen can spend on
+    // the few days it asks about again and again. The answers hold as
+    // long as the formatter does.
+    std::unordered_map<int, std::optional<Date>> datesOfKeys;
+    std::unordered_map<double, int> keysOfDates;
 
     Shared() { configure(); }
 
@@ -57,6 +67,8 @@ Shared& shared() {
             s.formatter = fnd::DateFormatter();
             s.keys = fnd::DateFormatter();
             s.local = fnd::DateFormatter();
+            s.datesOfKeys.clear();
+            s.keysOfDates.clear();
             s.configure();
         }
         s.generation = generation;
@@ -157,7 +169,13 @@ int weekNumber(Date date) {
 }
 
 int intDefault(Date date) {
-    return intWithFormat(date, "yyyyMMdd");
+    Shared& s = shared();
+    const double seconds = date.timeIntervalSinceReferenceDate();
+    if (auto it = s.keysOfDates.find(seconds); it != s.keysOfDates.end()) return it->second;
+    const int key = intWithFormat(date, "yyyyMMdd");
+    if (s.keysOfDates.size() >= kKeyCacheSize) s.keysOfDates.clear();
+    s.keysOfDates.emplace(seconds, key);
+    return key;
 }
 
 int intWithFormat(Date date, const std::string& format) {
@@ -167,7 +185,12 @@ int intWithFormat(Date date, const std::string& format) {
 }
 
 std::optional<Date> dateFromInt(int value) {
-    return dateFromInt(value, "yyyyMMdd");
+    Shared& s = shared();
+    if (auto it = s.datesOfKeys.find(value); it != s.datesOfKeys.end()) return it->second;
+    const auto date = dateFromInt(value, "yyyyMMdd");
+    if (s.datesOfKeys.size() >= kKeyCacheSize) s.datesOfKeys.clear();
+    s.datesOfKeys.emplace(value, date);
+    return date;
 }
 
 std::optional<Date> dateFromInt(int value, const std::string& format) {

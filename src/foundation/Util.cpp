@@ -277,7 +277,7 @@ float Util::percentToday(int dpType, Date startDate, Date endDate) {
     if (!(now > startDate && now < DateHelper::addDay(endDate, 1))) return -1;
     EasyDate today(DateHelper::intDefault(now), dpType);
     if (!today.startDate || !today.endDate) return 0;
-    fnd::Calendar calendar;
+    const fnd::Calendar& calendar = DateHelper::sharedCalendar();
     int64_t gone = calendar.difference(CalendarUnit::Day, *today.startDate, now);
     int64_t length = calendar.difference(CalendarUnit::Day, *today.startDate, *today.endDate);
     if (length <= 0) return 0;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -67,6 +68,13 @@ std::shared_ptr<const SmsCategory::List> listOf(const std::string& path) {
                                            fnd::text::searchesOnBytes(fields[2]));
         }
     }
+    list->indexed = std::all_of(list->keywordOnBytes.begin(), list->keywordOnBytes.end(),
+                                [](bool b) { return b; });
+    if (list->indexed) {
+        std::vector<std::string> keywords;
+        for (const auto& hint : list->hints) keywords.push_back(hint[2]);
+        list->keywords = SmsNameIndex(std::move(keywords));
+    }
     cache[path] = Cached{stamp, list};
     return list;
 }
@@ -81,6 +89,13 @@ std::optional<std::pair<std::string, std::string>> SmsCategory::findCategoryStri
     std::string_view text) const {
     // The text is read once for the byte test, not once per keyword.
     const bool textOnBytes = fnd::text::searchesOnBytes(text);
+    if (textOnBytes && list_->indexed) {
+        // One pass over the text finds the first row whose keyword it holds.
+        std::size_t first = 0;
+        if (!list_->keywords.firstInList(text, [](std::size_t) { return false; }, first))
+            return std::nullopt;
+        return std::make_pair(list_->hints[first][0], list_->hints[first][1]);
+    }
     for (std::size_t i = 0; i < list_->hints.size(); ++i) {
         const auto& [mainName, subName, keyword] = list_->hints[i];
         const bool found = textOnBytes && list_->keywordOnBytes[i]

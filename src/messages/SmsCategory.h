@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "messages/SmsNameIndex.h"
+
 // The built-in message-category hints: rows "main name;sub name;keyword"
 // read once from the item list "category_sms.xml". A row's text is the
 // whole text of its item, however the XML reader splits it into runs.
@@ -31,6 +33,9 @@ class SmsCategory {
         std::vector<std::array<std::string, 3>> hints;
         // Per hint: whether its keyword may be searched as bytes.
         std::vector<bool> keywordOnBytes;
+        // Every keyword in one index, when all of them search on bytes.
+        bool indexed = false;
+        SmsNameIndex keywords;
     };
 
   private:

@@ -85,7 +85,11 @@ class SmsNameIndex {
             else
                 idx = two[b++];
             const std::string& name = names_[idx];
-            if (name.size() <= rest && text.compare(i, name.size(), name) == 0)
+            // The third byte first: names of one bucket mostly differ there
+            // (a Hangul syllable's last byte).
+            if (name.size() <= rest &&
+                (name.size() < 3 || p[i + 2] == static_cast<unsigned char>(name[2])) &&
+                text.compare(i, name.size(), name) == 0)
                 if (!visit(i, static_cast<std::size_t>(idx))) return false;
         }
         return true;

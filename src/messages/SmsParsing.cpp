@@ -243,13 +243,19 @@ std::string SmsParsing::removeAllFilter(const Pattern& pattern, std::string_view
 }
 
 std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
-    std::string t(text);
-    for (const char* web : {"Web", "WEB", "web"}) {
-        const std::string tight = std::string("[") + web + "발신]";
-        const std::string spaced = std::string("[") + web + " 발신]";
-        t = smstext::removeWords(
-            t, {tight + "\n", tight + " ", tight, spaced + "\n", spaced + " ", spaced});
-    }
+    // The web-sender markers in the order they are removed, made once.
+    static const smstext::WordList kWebMarkers([] {
+        std::vector<std::string> words;
+        for (const char* web : {"Web", "WEB", "web"}) {
+            const std::string tight = std::string("[") + web + "발신]";
+            const std::string spaced = std::string("[") + web + " 발신]";
+            for (const std::string& w : {tight + "\n", tight + " ", tight, spaced + "\n",
+                                         spaced + " ", spaced})
+                words.push_back(w);
+        }
+        return words;
+    }());
+    std::string t = smstext::removeWords(std::string(text), kWebMarkers);
     if (contains(t, "토스카드")) {
         t = smstext::replace(t, "토스카드 결제", "토스");
         t = smstext::replace(t, "토스카드", "토스");
@@ -263,32 +269,33 @@ void SmsParsing::checkDpDate() {
 }
 
 bool SmsParsing::isInCome(std::string_view t) const {
+    const smstext::TextSearch in(t);
     const bool expense =
-        containsAll(t, {"써니뱅크", "입금계좌"}) ||
-        containsAll(t, {"위비모바일페이", "입금되었습니다"}) ||
-        containsAll(t, {"카카오뱅크", "입금완료", "받으셨습니다"}) ||
-        containsAll(t, {"신한은행", "계좌로", "입금완료"}) ||
-        containsAll(t, {"결제 완료", "결제가 완료되었습니다", "캐시백", "내 캐시 잔액"}) ||
-        containsAll(t, {"체크취소", "카드입금"}) || containsAll(t, {"[KB]", "캐쉬백", "현금IC"}) ||
-        contains(t, "지방세입금") || contains(t, "지자체세입금") ||
-        contains(t, "취소나 반품 및 교환은") || containsAll(t, {"캐시백", "다음 기회에"}) ||
-        (containsAll(t, {"토스머니", "캐시백"}) && !contains(t, "입금")) ||
-        containsAll(t, {"출금", "세입금"}) || containsAll(t, {"온통대전", "캐시백"}) ||
-        (containsAll(t, {"전주사랑상품권", "캐시백"}) &&
-         containsAny(t, {"결제했습니다", "승인"})) ||
-        (containsAll(t, {"출금", "급여"}) && containsAny(t, {"SOL알리미", "하나", "부산", "KDB"}));
+        in.containsAll({"써니뱅크", "입금계좌"}) ||
+        in.containsAll({"위비모바일페이", "입금되었습니다"}) ||
+        in.containsAll({"카카오뱅크", "입금완료", "받으셨습니다"}) ||
+        in.containsAll({"신한은행", "계좌로", "입금완료"}) ||
+        in.containsAll({"결제 완료", "결제가 완료되었습니다", "캐시백", "내 캐시 잔액"}) ||
+        in.containsAll({"체크취소", "카드입금"}) || in.containsAll({"[KB]", "캐쉬백", "현금IC"}) ||
+        in.contains("지방세입금") || in.contains("지자체세입금") ||
+        in.contains("취소나 반품 및 교환은") || in.containsAll({"캐시백", "다음 기회에"}) ||
+        (in.containsAll({"토스머니", "캐시백"}) && !in.contains("입금")) ||
+        in.containsAll({"출금", "세입금"}) || in.containsAll({"온통대전", "캐시백"}) ||
+        (in.containsAll({"전주사랑상품권", "캐시백"}) &&
+         in.containsAny({"결제했습니다", "승인"})) ||
+        (in.containsAll({"출금", "급여"}) && in.containsAny({"SOL알리미", "하나", "부산", "KDB"}));
     if (expense) return false;
-    if (containsAll(t, {"카카오페이", "송금", "보낸", "도착했습니다"})) return true;
-    if (!containsAny(t, {"입금", " 출취", " 받기완료 ", "원을 받으세요", "충전이 완료되었습니다"}) &&
+    if (in.containsAll({"카카오페이", "송금", "보낸", "도착했습니다"})) return true;
+    if (!in.containsAny({"입금", " 출취", " 받기완료 ", "원을 받으세요", "충전이 완료되었습니다"}) &&
         !mentionsCashBack(t, "캐시백 ") && !mentionsCashBack(t, "캐쉬백")) {
-        const bool salary = contains(t, "급여") && !contains(t, "월급여통장");
-        const bool exception = containsAll(t, {"포인트 적립 캐시", "월급여통장"}) ||
-                               containsAll(t, {"토스머니카드", "포인트", "적립"}) ||
-                               contains(t, "]입      ") || contains(t, " Direct Deposit ") ||
-                               contains(t, "deposit on ");
+        const bool salary = in.contains("급여") && !in.contains("월급여통장");
+        const bool exception = in.containsAll({"포인트 적립 캐시", "월급여통장"}) ||
+                               in.containsAll({"토스머니카드", "포인트", "적립"}) ||
+                               in.contains("]입      ") || in.contains(" Direct Deposit ") ||
+                               in.contains("deposit on ");
         if (!salary && !exception) return false;
     }
-    return !containsAny(t, {"휴대폰결제가 완료되었습니다.", "OK캐쉬백Pro카드"});
+    return !in.containsAny({"휴대폰결제가 완료되었습니다.", "OK캐쉬백Pro카드"});
 }
 
 bool SmsParsing::mentionsCashBack(std::string_view text, std::string_view word) {
@@ -368,7 +375,7 @@ void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                                        const std::string& secondFindTargetStr) {
     loadCategories();
     cateSubObject_ = nullptr;
-    const std::string lowered = fnd::text::lowercase(content);
+    const std::string lowered = smstext::lowercase(content);
     auto hints = services_.recordHints ? services_.recordHints() : nullptr;
     if (!hints) takeOutTheObjectInOutcome();
     if (!lowered.empty() && hints) {

@@ -34,8 +34,9 @@ bool SmsParsingHelper::isCanadaSMS(std::string_view lowered) {
             out.push_back(fnd::text::lowercase(p));
         return out;
     }();
+    const smstext::TextSearch in(lowered);
     for (const auto& p : phrases)
-        if (contains(lowered, p)) return true;
+        if (in.contains(p)) return true;
     return false;
 }
 
@@ -50,7 +51,8 @@ bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
 }
 
 bool SmsParsingHelper::applyIssuerRule(std::string& t) {
-    auto has = [&](std::string_view w) { return contains(t, w); };
+    const smstext::TextSearch in(t);
+    auto has = [&](std::string_view w) { return in.contains(w); };
     if (has("삼성카드쇼핑")) {
         t = smstext::replace(t, "삼성카드쇼핑", "쇼핑");
     } else if (has("[카카오뱅크]") && has("카카오뱅크스마")) {

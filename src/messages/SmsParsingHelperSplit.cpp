@@ -129,6 +129,20 @@ std::size_t countOf(std::string_view text, std::string_view word) {
     return n;
 }
 
+// True when marking the entries cannot give two markers: on bytes, each
+// entry marks at most as many places as it occurs in the text, and a
+// marker never makes another entry occur.
+bool fewerThanTwoMarkers(const std::vector<std::string>& entries, std::string_view text) {
+    if (!fnd::text::searchesOnBytes(text)) return false;
+    std::size_t most = countOf(text, kHead) + countOf(text, kTail);
+    for (const auto& entry : entries) {
+        if (!fnd::text::searchesOnBytes(entry)) return false;
+        most += countOf(text, entry);
+        if (most >= 2) return false;
+    }
+    return true;
+}
+
 bool holdsMarker(std::string_view line) {
     return contains(line, kHead) || contains(line, kTail);
 }
@@ -151,8 +165,10 @@ std::string SmsParsingHelper::assetNameModifyCase(const std::string& name) {
 ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
                                                    const std::string& text) const {
     ResultSmsStrCut r;
+    const std::vector<std::string> entries = entriesOf(list);
+    if (fewerThanTwoMarkers(entries, text)) return r;
     std::string marked = text;
-    for (const auto& entry : entriesOf(list))
+    for (const auto& entry : entries)
         marked = smstext::replace(marked, entry,
                                   SmsParsing::isSmsTailAssetName(entry) ? kTail : kHead);
     const std::size_t markers = countOf(marked, kHead) + countOf(marked, kTail);

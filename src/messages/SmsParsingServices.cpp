@@ -1,8 +1,12 @@
 #include "messages/SmsParsingServices.h"
 
+#include <mutex>
+#include <optional>
+
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "messages/MessageMacroRepository.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Locale.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
@@ -29,6 +33,17 @@ std::vector<std::shared_ptr<InOutCome>> fetchRecords(const store::Predicate& pre
     return result ? mb::entity::as<InOutCome>(*result) : std::vector<std::shared_ptr<InOutCome>>{};
 }
 
+// Whether a record matches; true when the count fails, so that the fetch
+// decides.
+bool anyRecord(const store::Predicate& predicate) {
+    store::Context* ctx = InOutCome::getContext();
+    if (!ctx) return false;
+    store::FetchRequest request(InOutCome::kEntityName, predicate);
+    request.fetchLimit = 1;
+    auto count = ctx->count(request);
+    return !count || *count > 0;
+}
+
 // The cached account when it and its group are live (a missing group counts
 // as live).
 std::shared_ptr<Asset> liveCachedAsset(const std::string& uid) {
@@ -38,6 +53,21 @@ std::shared_ptr<Asset> liveCachedAsset(const std::string& uid) {
     auto group = CommonData::getAssetGroupPk(asset->groupUid());
     if (group && group->isDel() != 0) return nullptr;
     return asset;
+}
+
+// The device locale's country; asked for several times per message, so the
+// answer is kept until the locale changes.
+std::string regionOfDevice() {
+    struct Kept {
+        std::string locale, region;
+    };
+    static std::mutex mutex;
+    static std::optional<Kept> kept;
+    const auto device = fnd::Device::current();
+    const std::string& locale = device ? device->locale : std::string();
+    std::lock_guard lock(mutex);
+    if (!kept || kept->locale != locale) kept = Kept{locale, fnd::Locale(locale).countryCode()};
+    return kept->region;
 }
 
 }  // namespace
@@ -57,8 +87,12 @@ SmsParsingServices SmsParsingServices::fromStore() {
     };
     s.liveRecords = [] { return fetchRecords(mb::liveRows(), 0); };
     s.recordBySmsOrigine = [](const std::string& text) -> std::shared_ptr<InOutCome> {
-        auto rows = fetchRecords(
-            mb::liveRows() && store::Predicate::equal(InOutCome::Key::smsOrigine, text), 1);
+        const auto carries =
+            mb::liveRows() && store::Predicate::equal(InOutCome::Key::smsOrigine, text);
+        // Almost every message is new: counting on the index needs no sort
+        // of the candidates, and only a text the book holds fetches them.
+        if (!anyRecord(carries)) return nullptr;
+        auto rows = fetchRecords(carries, 1);
         return rows.empty() ? nullptr : rows.front();
     };
     s.categories = [] { return CategoryRepository().getCategoryAll(); };
@@ -67,7 +101,7 @@ SmsParsingServices SmsParsingServices::fromStore() {
     };
     s.mainCurrency = [] { return mb::CurrencySettings::shared().mainCurrency; };
     s.isUseSubCategory = [] { return mb::DelegateSettings::shared().isUseSubCategory; };
-    s.regionCode = [] { return fnd::Locale::current().countryCode(); };
+    s.regionCode = regionOfDevice;
     s.userMacros = []() -> const std::vector<MessageMacroData>& {
         static std::vector<MessageMacroData> list;
         list = MessageMacroRepository().listOfUserCustom();

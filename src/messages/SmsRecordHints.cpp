@@ -38,8 +38,11 @@ std::shared_ptr<SmsRecordHints> SmsRecordHints::gather() {
 
 void SmsRecordHints::add(Field field, const std::string& text, Use use) {
     auto lower = lowered_.find(text);
-    if (lower == lowered_.end()) lower = lowered_.emplace(text, fnd::text::lowercase(text)).first;
-    auto& uses = byText_[field][lower->second];
+    if (lower == lowered_.end()) lower = lowered_.emplace(text, smstext::lowercase(text)).first;
+    auto [at, added] = byText_[field].try_emplace(lower->second);
+    if (added && field == Memo)
+        memos_.emplace_back(&at->first, fnd::text::searchesOnBytes(at->first));
+    auto& uses = at->second;
     for (auto& u : uses)
         if (u.categoryUid == use.categoryUid && u.doType == use.doType) {
             if (newer(use, u)) u = std::move(use);
@@ -71,9 +74,13 @@ std::vector<const SmsRecordHints::Use*> SmsRecordHints::equalTo(Field field,
 std::vector<const SmsRecordHints::Use*> SmsRecordHints::memoContaining(
     const std::string& lowered) const {
     std::vector<const Use*> out;
-    for (const auto& [text, uses] : byText_[Memo])
-        if (smstext::contains(text, lowered))
-            for (const auto& u : uses) out.push_back(&u);
+    const bool bytes = !lowered.empty() && fnd::text::searchesOnBytes(lowered);
+    for (const auto& [text, onBytes] : memos_) {
+        const bool holds = bytes && onBytes ? text->find(lowered) != std::string::npos
+                                            : smstext::contains(*text, lowered);
+        if (holds)
+            for (const auto& u : byText_[Memo].at(*text)) out.push_back(&u);
+    }
     sortNewest(out);
     return out;
 }

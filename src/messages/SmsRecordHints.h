@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class InOutCome;
@@ -25,6 +26,11 @@ class SmsRecordHints {
         std::string uid;
     };
 
+    SmsRecordHints() = default;
+    // The memo list points into the maps: no copies.
+    SmsRecordHints(const SmsRecordHints&) = delete;
+    SmsRecordHints& operator=(const SmsRecordHints&) = delete;
+
     // One statement over the live records of the current store.
     static std::shared_ptr<SmsRecordHints> gather();
 
@@ -43,4 +49,7 @@ class SmsRecordHints {
     std::array<std::unordered_map<std::string, std::vector<Use>>, 3> byText_;
     // Raw text → lower-cased, so each distinct text is lower-cased once.
     std::unordered_map<std::string, std::string> lowered_;
+    // Each distinct memo (a key of byText_[Memo]) and whether it searches
+    // on bytes, so that a search reads no memo twice for that test.
+    std::vector<std::pair<const std::string*, bool>> memos_;
 };

@@ -1,7 +1,10 @@
 #include "messages/SmsText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+
+#include "messages/SmsNameIndex.h"
 
 #include "platform/foundation/Text.h"
 
@@ -159,6 +162,70 @@ std::string replace(std::string_view text, std::string_view word, std::string_vi
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
+TextSearch::TextSearch(std::string_view text)
+    : text_(text), onBytes_(fnd::text::searchesOnBytes(text)) {}
+
+namespace {
+
+// Whether the text holds the word as bytes. A word starting with a
+// character outside ASCII is looked for by its third byte: in Korean text
+// nearly every third byte is a syllable's lead byte, so a search for the
+// first byte would stop at each syllable.
+bool holdsBytes(std::string_view text, std::string_view word) {
+    if (word.size() < 3 || static_cast<unsigned char>(word[0]) < 0x80)
+        return text.find(word) != std::string_view::npos;
+    if (text.size() < word.size()) return false;
+    const char* data = text.data();
+    const std::size_t last = text.size() - word.size();
+    for (std::size_t from = 2; from <= last + 2;) {
+        const void* hit = std::memchr(data + from, word[2], last + 3 - from);
+        if (!hit) return false;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - 2;
+        if (std::memcmp(data + at, word.data(), word.size()) == 0) return true;
+        from = at + 3;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TextSearch::contains(std::string_view word) const {
+    if (onBytes_ && !word.empty() && fnd::text::searchesOnBytes(word))
+        return holdsBytes(text_, word);
+    return fnd::text::contains(text_, word);
+}
+
+bool TextSearch::containsAny(std::initializer_list<std::string_view> words) const {
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return contains(w); });
+}
+
+bool TextSearch::containsAll(std::initializer_list<std::string_view> words) const {
+    return std::all_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return contains(w); });
+}
+
+std::string lowercase(std::string_view text) {
+    std::string out(text);
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0, n = text.size(); i < n;) {
+        if (b[i] < 0x80) {
+            if (b[i] >= 'A' && b[i] <= 'Z') out[i] = static_cast<char>(b[i] + ('a' - 'A'));
+            ++i;
+            continue;
+        }
+        // Hangul syllables (U+AC00-U+D7A3) have no case; anything else goes
+        // to the full mapping.
+        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return fnd::text::lowercase(text);
+        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (c < 0xAC00 || c > 0xD7A3) return fnd::text::lowercase(text);
+        i += 3;
+    }
+    return out;
+}
+
 namespace {
 
 // The same as removing each word in turn. Long word lists mostly miss: in a
@@ -170,14 +237,24 @@ std::string removeInTurn(std::string text, const Words& words, OnBytes onBytes) 
     std::size_t i = 0;
     for (std::string_view w : words) {
         const bool wordBytes = onBytes(i++, w);
-        if (bytes && wordBytes && text.find(w) == std::string::npos) continue;
+        if (bytes && wordBytes && !w.empty() && !holdsBytes(text, w)) continue;
         text = remove(text, w);
         if (!wordBytes) bytes = fnd::text::searchesOnBytes(text);
     }
     return text;
 }
 
+// Lists shorter than this are searched word by word.
+constexpr std::size_t kIndexedListSize = 16;
+
 }  // namespace
+
+// The words that search on bytes (and are not empty) in one index, with
+// their places in the list.
+struct WordList::Index {
+    SmsNameIndex names;
+    std::vector<std::size_t> place;
+};
 
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
     return removeInTurn(std::move(text), words, [](std::size_t, std::string_view w) {
@@ -189,9 +266,64 @@ WordList::WordList(std::vector<std::string> words) : words_(std::move(words)) {
     for (const std::string& w : words_) onBytes_.push_back(fnd::text::searchesOnBytes(w));
 }
 
+WordList::~WordList() = default;
+
+WordList::WordList(WordList&& other) noexcept
+    : words_(std::move(other.words_)),
+      onBytes_(std::move(other.onBytes_)),
+      indexOnce_(std::move(other.indexOnce_)),
+      index_(std::move(other.index_)) {
+    other.indexOnce_ = std::make_unique<std::once_flag>();
+}
+
+const WordList::Index* WordList::index() const {
+    if (words_.size() < kIndexedListSize) return nullptr;
+    std::call_once(*indexOnce_, [this] {
+        auto built = std::make_unique<Index>();
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < words_.size(); ++i)
+            if (onBytes_[i] && !words_[i].empty()) {
+                names.push_back(words_[i]);
+                built->place.push_back(i);
+            }
+        built->names = SmsNameIndex(std::move(names));
+        index_ = std::move(built);
+    });
+    return index_.get();
+}
+
 std::string removeWords(std::string text, const WordList& words) {
-    return removeInTurn(std::move(text), words.words(),
-                        [&](std::size_t i, std::string_view) { return words.onBytes(i); });
+    const WordList::Index* index = words.index();
+    if (!index || !fnd::text::searchesOnBytes(text))
+        return removeInTurn(std::move(text), words.words(),
+                            [&](std::size_t i, std::string_view) { return words.onBytes(i); });
+    // The text searches on bytes, and cutting out a word that does keeps it
+    // so: which indexed words it holds is read in one pass, again only after
+    // a word was cut (a cut can join a word that was not there before).
+    const auto& list = words.words();
+    std::vector<char> held(list.size(), 0);
+    auto readHeld = [&] {
+        std::fill(held.begin(), held.end(), 0);
+        index->names.forEachMatch(text, [&](std::size_t, std::size_t k) {
+            held[index->place[k]] = 1;
+            return true;
+        });
+    };
+    readHeld();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!words.onBytes(i) || list[i].empty()) {
+            // The rest word by word, as the text may no longer search on bytes.
+            std::vector<std::string_view> rest(list.begin() + static_cast<std::ptrdiff_t>(i),
+                                               list.end());
+            return removeInTurn(std::move(text), rest, [&](std::size_t k, std::string_view) {
+                return words.onBytes(i + k);
+            });
+        }
+        if (!held[i]) continue;
+        text = remove(text, list[i]);
+        readHeld();
+    }
+    return text;
 }
 
 std::vector<std::string> longestFirst(std::vector<std::string> words) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,16 +42,44 @@ std::string remove(std::string_view text, std::string_view word);
 std::string replace(std::string_view text, std::string_view word, std::string_view by);
 // Each word removed in the order given.
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words);
+// One text searched for many words: the byte test of the text is made once,
+// not once per word. Answers as contains() does.
+class TextSearch {
+  public:
+    explicit TextSearch(std::string_view text);
+    bool contains(std::string_view word) const;
+    bool containsAny(std::initializer_list<std::string_view> words) const;
+    bool containsAll(std::initializer_list<std::string_view> words) const;
+
+  private:
+    std::string_view text_;
+    bool onBytes_;
+};
+
+// The text lower-cased as fnd::text::lowercase does; a text of ASCII and
+// Hangul syllables only (no case beyond ASCII letters) is done on bytes.
+std::string lowercase(std::string_view text);
+
 // A fixed list of words to remove in turn, each read once for the byte test.
+// Long lists also get an index of their words, built on first use, so that
+// one pass over a text tells which of them it holds.
 class WordList {
   public:
     explicit WordList(std::vector<std::string> words);
+    ~WordList();
+    WordList(WordList&& other) noexcept;
     const std::vector<std::string>& words() const { return words_; }
     bool onBytes(std::size_t i) const { return onBytes_[i]; }
+
+    struct Index;
+    // The index of the words that search on bytes, or nullptr for a short list.
+    const Index* index() const;
 
   private:
     std::vector<std::string> words_;
     std::vector<bool> onBytes_;
+    mutable std::unique_ptr<std::once_flag> indexOnce_ = std::make_unique<std::once_flag>();
+    mutable std::unique_ptr<Index> index_;
 };
 std::string removeWords(std::string text, const WordList& words);
 // The words sorted by UTF-16 length, longest first (stable among equals).

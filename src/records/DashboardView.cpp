@@ -159,6 +159,12 @@ DashboardView::Spending DashboardView::spendingOf(InOutComeRepository& repositor
 DashboardView::Budget DashboardView::budgetOf(fnd::Date start, fnd::Date end) {
     const int periodType = mb::PeriodSettings::shared().appPeriodType;
     BudgetRepository budgets;
+    const int day = EasyDate(DateHelper::intDefault(start), periodType).intDisplayDate;
+    const auto total = budgets.budgetAmountTotalWithData(1, day, periodType);
+    const bool totalSet = total && total->amount() != 0;
+    // Without a budget in force nothing is spent against one: the period's
+    // records need not be summed by category.
+    if (!totalSet && !budgets.hasAmountInForce(1, periodType, day)) return {};
     double spentAll = 0, spentSet = 0, budgetSum = 0;
     for (const auto& row : budgets.listBudgetWithData(1, periodType, false, start, end)) {
         const bool setting = BudgetModel::isBudetAmountSetting(row) || !row.subBudgetAmountList.empty();
@@ -170,9 +176,7 @@ DashboardView::Budget DashboardView::budgetOf(fnd::Date start, fnd::Date end) {
         const double own = amount ? amount->amount() : 0;
         budgetSum += own != 0 ? own : row.subCateBudgetMoneyTotal;
     }
-    const int day = EasyDate(DateHelper::intDefault(start), periodType).intDisplayDate;
-    const auto total = budgets.budgetAmountTotalWithData(1, day, periodType);
-    if (total && total->amount() != 0) return {total->amount(), spentAll};
+    if (totalSet) return {total->amount(), spentAll};
     return {budgetSum, spentSet};
 }
 

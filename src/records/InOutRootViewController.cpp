@@ -378,8 +378,9 @@ void InOutRootViewController::reloadViewController() {
     view()->setNeedsLayout();
 }
 
-// The daily list: the shown period's records (and the neighbours' in the
-// period swipe mode), newest first, then the carry-over rows.
+// The daily list: each page's period's records, newest first, then the
+// carry-over rows. Without a filter every page reads its own period (at most
+// the entries a list places), and only the pages the pager fills now.
 void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
     auto& b = *basicScrollView;
     if (!b.startDate || !b.endDate || !b.preStartDate || !b.nextEndDate) return;
@@ -389,15 +390,19 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
     const bool filter = CommonFilter::isFilter();
     if (filter)
         records = CommonFilter::getArrayInOutFilter(inOutComeRepository->getListByDate(from, to));
-    else
-        records = inOutComeRepository->getListByDate(from, to, TxTableView::kMaxEntries);
     const auto memos = memoRepository->listWithStartEndDate(from, to);
 
     TxTableView::Entries entries(records.begin(), records.end());
     for (const auto* row : {&carry.carryoverCurrent, &carry.carryoverPre, &carry.carryoverNext})
         if (*row) entries.emplace_back(**row);
+    ThreePageTxTableView::PageReader read;
+    if (!filter)
+        read = [this](fnd::Date first, fnd::Date last) {
+            const auto rows = inOutComeRepository->getListByDate(first, last, TxTableView::kMaxEntries);
+            return TxTableView::Entries(rows.begin(), rows.end());
+        };
     threePageTxTableView->showData(*b.startDate, *b.endDate, *b.preStartDate, *b.nextEndDate,
-                                   entries, memos, daySelectScrollInt);
+                                   entries, memos, daySelectScrollInt, read);
     daySelectScrollInt = -1;
     showSummaryTotals(filter ? records : std::vector<std::shared_ptr<InOutCome>>{},
                       carry.carryoverCurrent);

@@ -55,6 +55,40 @@ std::string MemoListTxTableView::lineText(const Memo& memo) {
     return out;
 }
 
+std::shared_ptr<ui::Label> MemoListTxTableView::lineLabel(const Memo& memo) {
+    auto line = std::make_shared<ui::Label>();
+    line->setFont(AppTheme::fontR(12));
+    line->setText(lineText(memo));
+    line->sizeToFit();
+    return line;
+}
+
+std::shared_ptr<ui::Label> MemoListTxTableView::detailLabel(const Memo& memo) {
+    auto detail = std::make_shared<ui::Label>();
+    detail->setFont(AppTheme::fontR(12));
+    detail->setNumberOfLines(0);
+    detail->setText(memo.content());
+    return detail;
+}
+
+double MemoListTxTableView::blockHeight(double memoHeight, std::size_t count, double margin) {
+    const double n = static_cast<double>(count);
+    return n >= 1 ? memoHeight + (n - 1) * kLineGap + 2 * margin : 0;
+}
+
+double MemoListTxTableView::heightFor(double width, double margin, const Memos& memoList, bool type) {
+    const double x = 15 + kDotSize + 7;
+    double memoHeight = 0;
+    std::size_t count = 0;
+    for (const auto& memo : memoList) {
+        if (!memo) continue;
+        ++count;
+        memoHeight += lineLabel(*memo)->frame().height();
+        if (type) memoHeight += detailLabel(*memo)->sizeThatFits({width - x - 15, 0}).height;
+    }
+    return blockHeight(memoHeight, count, margin);
+}
+
 void MemoListTxTableView::build(double width) {
     for (const auto& v : subviews()) v->removeFromSuperview();
     dots.clear();
@@ -72,22 +106,16 @@ void MemoListTxTableView::build(double width) {
         addSubview(dot);
         dots.push_back(dot);
 
-        auto line = std::make_shared<ui::Label>();
-        line->setFont(AppTheme::fontR(12));
+        auto line = lineLabel(*memo);
         line->setTextColor(AppTheme::textLight());
         line->setBackgroundColor(ui::Color::clear());
-        line->setText(lineText(*memo));
-        line->sizeToFit();
         line->setFrame({x, y, width - x - 15, line->frame().height()});
         addSubview(line);
         double h = line->frame().height();
         if (type) {
-            auto detail = std::make_shared<ui::Label>();
-            detail->setFont(AppTheme::fontR(12));
+            auto detail = detailLabel(*memo);
             detail->setTextColor(AppTheme::textLight());
             detail->setBackgroundColor(ui::Color::clear());
-            detail->setNumberOfLines(0);
-            detail->setText(memo->content());
             const ui::Size fit = detail->sizeThatFits({width - x - 15, 0});
             detail->setFrame({x, line->frame().maxY() + 2, width - x - 15, fit.height});
             addSubview(detail);
@@ -96,8 +124,7 @@ void MemoListTxTableView::build(double width) {
         memoHeight += h;
         y += h + kLineGap;
     }
-    const double n = static_cast<double>(dots.size());
-    const double height = n >= 1 ? memoHeight + (n - 1) * kLineGap + 2 * margin : 0;
+    const double height = blockHeight(memoHeight, dots.size(), margin);
     setFrame({0, 0, width, height});
 
     auto hairline = std::make_shared<ui::View>(ui::Rect{0, std::max(0.0, height - 0.5), width, 0.5});

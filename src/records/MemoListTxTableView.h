@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 class Memo;
@@ -35,6 +36,9 @@ class MemoListTxTableView : public ui::View {
     static int tagForKey(const std::string& key);
     // A memo's line: its title, else its body, with every line break a blank.
     static std::string lineText(const Memo& memo);
+    // The height `initWithFrame` gives the block, measured without building
+    // it (a list asks this for every memo day on each reload).
+    static double heightFor(double width, double margin, const Memos& memoList, bool type);
 
     void btnDetailActionWithSender();
     void btnBaseActionWithSender() {}
@@ -52,4 +56,9 @@ class MemoListTxTableView : public ui::View {
 
   private:
     void build(double width);
+    // One memo's line and, with `type`, its body, as the block sizes them.
+    static std::shared_ptr<ui::Label> lineLabel(const Memo& memo);
+    static std::shared_ptr<ui::Label> detailLabel(const Memo& memo);
+    // The block's height from the memos' summed heights.
+    static double blockHeight(double memoHeight, std::size_t count, double margin);
 };

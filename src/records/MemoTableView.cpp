@@ -1,17 +1,23 @@
 #include "records/MemoTableView.h"
 
 #include "controls/CommonView.h"
+#include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Image.h"
 #include "records/MemoCell.h"
 #include "records/MemoLink.h"
+#include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
 #include "storage/Memo.h"
 #include "storage/MemoRepository.h"
 
@@ -23,6 +29,37 @@ constexpr double kSelectDelay = 0.04;
 constexpr double kHighlightDelay = 0.3;
 constexpr double kHighlightSeconds = 0.8;
 constexpr double kHighlightPause = 0.1;
+constexpr double kMemoConfigInset = 10;
+constexpr double kMemoConfigSide = 28;
+constexpr double kMemoConfigClose = 40;
+
+// The picture of the records tab's memo button in the app's language; when
+// the image folder has none, a sketch of a list with the round button.
+std::shared_ptr<ui::Image> memoButtonPicture() {
+    const char* name = Config::IsKorean() ? "memo_kr.png" : Config::IsJapanese() ? "memo_jp.png" : "memo_eng.png";
+    if (auto file = ui::Image::named(name)) return file;
+    constexpr double w = 200, h = MemoTableView::kConfigPictureHeight, pixels = 3;
+    return ui::Image::drawn({w * pixels, h * pixels}, [](ui::Graphics& g) {
+        g.concat(ui::AffineTransform::scale(pixels, pixels));
+        const ui::Rect phone{60, 4, 80, h - 8};
+        g.fillRect(phone, AppTheme::background(), 8);
+        g.strokeRect(phone, AppTheme::BorderMain(), 1.5, 8);
+        g.fillRect({phone.x() + 8, phone.y() + 10, phone.width() - 16, 8}, AppTheme::active().withAlpha(0.35), 2);
+        for (int row = 0; row < 5; ++row) {
+            const double y = phone.y() + 28 + row * 16;
+            g.fillRect({phone.x() + 8, y, 34, 5}, AppTheme::textLight().withAlpha(0.35), 2);
+            g.fillRect({phone.maxX() - 26, y, 18, 5}, AppTheme::textLight().withAlpha(0.2), 2);
+        }
+        const ui::Rect button{phone.maxX() - 30, phone.maxY() - 30, 22, 22};
+        g.fillEllipse(button.insetBy(-3, -3), AppTheme::active().withAlpha(0.35));
+        g.fillEllipse(button, AppTheme::whiteObuttonBorder());
+        g.fillEllipse(button.insetBy(1, 1), AppTheme::whiteObuttonBackground());
+        const ui::Rect note = button.insetBy(6.5, 5.5);
+        g.strokeRect(note, AppTheme::whiteObuttonIcon(), 1.2, 1.5);
+        g.strokeLine({note.x() + 2, note.y() + 4}, {note.maxX() - 2, note.y() + 4}, AppTheme::whiteObuttonIcon(), 1);
+        g.strokeLine({note.x() + 2, note.y() + 7}, {note.maxX() - 2, note.y() + 7}, AppTheme::whiteObuttonIcon(), 1);
+    }, name);
+}
 
 // The local day of a memo's moment as yyyyMMdd.
 int dayOf(const Memo& memo) {
@@ -100,6 +137,7 @@ void MemoTableView::reload2(std::optional<fnd::Date> start, std::optional<fnd::D
     if (!pinned.empty()) arrayPinnedGroup.push_back(pinned);
 
     makeHeaderViews();
+    showConfigHeader();
     myTableView->reloadData();
     const bool empty = flat.empty() && arrayPinnedGroup.empty();
     noDataImg->setHidden(!empty);
@@ -204,6 +242,102 @@ void MemoTableView::highlight(const std::vector<std::shared_ptr<ui::View>>& view
     });
 }
 
+// ---- memo button settings panel -----------------------------------------
+
+void MemoTableView::showConfigHeader() {
+    if (!isShowConfig) {
+        myTableView->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, bounds().width(), 0}));
+        return;
+    }
+    if (!configHeader) makeConfigPanel();
+    configSwitch->setOn(mb::DelegateSettings::shared().appShowTxMemoButton != 0);
+    styleConfigSwitch();
+    configPicture->setImage(memoButtonPicture());
+    layoutConfigPanel(bounds().width());
+    myTableView->setTableHeaderView(configHeader);
+}
+
+void MemoTableView::makeConfigPanel() {
+    std::weak_ptr<MemoTableView> weak = std::static_pointer_cast<MemoTableView>(shared_from_this());
+    configHeader = std::make_shared<ui::View>();
+    configHeader->setBackgroundColor(ui::Color::clear());
+    configPanel = std::make_shared<ui::View>();
+    configPanel->layer().cornerRadius = 5;
+    configHeader->addSubview(configPanel);
+
+    configTitle = std::make_shared<ui::Label>();
+    configTitle->setText(NSStringLocalized::localizedXml("memo_btn_desc_title"));
+    configPanel->addSubview(configTitle);
+
+    configCloseButton = std::make_shared<CommonButton>();
+    configCloseButton->setTitle(NSStringAwesome::awesomeIcon(ViewGlobal::kGlyphClose));
+    configCloseButton->setAccessibilityLabel(NSStringLocalized::localizedXml("close_text"));
+    configCloseButton->addAction(
+        [weak](ui::Control&) {
+            auto s = weak.lock();
+            if (!s) return;
+            if (auto d = s->delegate.lock()) d->didTabShowConfigMemoButton(*s);
+        },
+        ui::ControlEvents::TouchUpInside);
+    configPanel->addSubview(configCloseButton);
+
+    configPicture = std::make_shared<ui::ImageView>();
+    configPicture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    configPanel->addSubview(configPicture);
+    configLine = std::make_shared<ui::View>();
+    configPanel->addSubview(configLine);
+
+    configSwitchLabel = std::make_shared<ui::Label>();
+    configSwitchLabel->setText(NSStringLocalized::localizedXml("memo_btn_desc_switch_btn"));
+    configSwitchLabel->setNumberOfLines(2);
+    configPanel->addSubview(configSwitchLabel);
+    configSwitch = std::make_shared<ui::Switch>();
+    configSwitch->setAccessibilityLabel(NSStringLocalized::localizedXml("memo_btn_desc_switch_btn"));
+    configSwitch->addAction(
+        [weak](ui::Control&) {
+            if (auto s = weak.lock()) s->memoButtonSwitched();
+        },
+        ui::ControlEvents::ValueChanged);
+    configPanel->addSubview(configSwitch);
+}
+
+// Frames and colours; the theme may have changed since the last show.
+void MemoTableView::layoutConfigPanel(double width) {
+    const double panelW = std::max(0.0, width - 2 * kMemoConfigInset);
+    configHeader->setFrame({0, 0, width, kConfigHeight});
+    configPanel->setFrame({kMemoConfigInset, kMemoConfigInset, panelW, kConfigPanelHeight});
+    configPanel->setBackgroundColor(AppTheme::base());
+    configTitle->setFrame({kMemoConfigSide, 5, 220, 40});
+    configTitle->setFont(AppTheme::fontB(17));
+    configTitle->setTextColor(AppTheme::reversal());
+    configCloseButton->setFrame({panelW - 5 - kMemoConfigClose, 5, kMemoConfigClose, kMemoConfigClose});
+    configCloseButton->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 22));
+    configCloseButton->setTitleColor(AppTheme::reversal());
+    configCloseButton->setTitleColor(AppTheme::highlightReversal(), ui::ControlState::Highlighted);
+    const double pictureY = configCloseButton->frame().maxY() + 10;
+    configPicture->setFrame({kMemoConfigSide, pictureY, std::max(0.0, panelW - 2 * kMemoConfigSide), kConfigPictureHeight});
+    const double lineY = configPicture->frame().maxY() + 25;
+    configLine->setFrame({0, lineY, panelW, 0.5});
+    configLine->setBackgroundColor(AppTheme::BorderMain());
+    configSwitchLabel->setFrame({kMemoConfigSide, lineY + 0.5, std::max(0.0, width - 100), 53});
+    configSwitchLabel->setFont(AppTheme::fontR(15));
+    configSwitchLabel->setTextColor(AppTheme::reversal());
+    configSwitch->setFrame({panelW - 15 - ui::Switch::kSize.width, lineY + 12, 0, 0});
+}
+
+void MemoTableView::styleConfigSwitch() {
+    configSwitch->setOnTintColor(AppTheme::active());
+    configSwitch->setTintColor(configSwitch->isOn() ? AppTheme::active() : AppTheme::BorderSub());
+}
+
+// The only write of the memo list: the records tab's memo button setting.
+void MemoTableView::memoButtonSwitched() {
+    EtcRepository().updateEtcUserSettingByType(mb::EtcDataType::memo_btn_on_daily,
+                                               std::string(configSwitch->isOn() ? "1" : "0"));
+    styleConfigSwitch();
+    if (auto d = delegate.lock()) d->didChangeIsShowMemoButton(*this);
+}
+
 // ---- links ----------------------------------------------------------------
 
 void MemoTableView::openLink(const std::string& url) {
@@ -302,6 +436,10 @@ void MemoTableView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath 
 void MemoTableView::layoutSubviews() {
     const ui::Rect b = bounds();
     myTableView->setFrame(b);
+    if (isShowConfig && configHeader && configHeader->frame().width() != b.width()) {
+        layoutConfigPanel(b.width());
+        myTableView->setTableHeaderView(configHeader);
+    }
     noDataImg->setFrame({(b.width() - noDataImg->frame().width()) / 2, b.height() / 4 + 30,
                          noDataImg->frame().width(), noDataImg->frame().height()});
     noDataLabel->sizeToFit();

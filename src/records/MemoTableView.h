@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/CommonButton.h"
 #include "controls/CommonTableView.h"
 #include "platform/foundation/Date.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/View.h"
 
 class Memo;
@@ -26,6 +29,8 @@ class MemoTableViewDelegate {
 // pinned memo in a group of its own on top (section 0). A tap on a memo
 // goes to the delegate; a tap on a web address in a body opens it (http
 // and https at once, mailto and tel after a confirmation, nothing else).
+// With isShowConfig the list's header is the panel of the records tab's
+// memo button: a picture of it and the switch that shows or hides it.
 class MemoTableView : public ui::View,
                       public ui::TableViewDataSource,
                       public ui::TableViewDelegate {
@@ -36,6 +41,9 @@ class MemoTableView : public ui::View,
     static constexpr double kHeaderHeight = 31;
     static constexpr double kOneDayHeaderHeight = 2;
     static constexpr double kNullHeight = 0.1;
+    static constexpr double kConfigHeight = 295;
+    static constexpr double kConfigPanelHeight = 275;
+    static constexpr double kConfigPictureHeight = 141;
 
     static std::shared_ptr<MemoTableView> init();
 
@@ -67,6 +75,15 @@ class MemoTableView : public ui::View,
     std::shared_ptr<MemoRepository> memoRepository;
     std::shared_ptr<ui::View> noDataImg;
     std::shared_ptr<ui::Label> noDataLabel;
+    // The memo button's settings panel, made on first show.
+    std::shared_ptr<ui::View> configHeader;
+    std::shared_ptr<ui::View> configPanel;
+    std::shared_ptr<ui::Label> configTitle;
+    std::shared_ptr<CommonButton> configCloseButton;
+    std::shared_ptr<ui::ImageView> configPicture;
+    std::shared_ptr<ui::View> configLine;
+    std::shared_ptr<ui::Label> configSwitchLabel;
+    std::shared_ptr<ui::Switch> configSwitch;
 
     // Table.
     int numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -90,4 +107,9 @@ class MemoTableView : public ui::View,
     void makeHeaderViews();
     void selectionScroll();
     void highlight(const std::vector<std::shared_ptr<ui::View>>& views);
+    void showConfigHeader();
+    void makeConfigPanel();
+    void layoutConfigPanel(double width);
+    void styleConfigSwitch();
+    void memoButtonSwitched();
 };

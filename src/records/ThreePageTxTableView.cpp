@@ -94,11 +94,21 @@ ThreePageTxTableView::Move ThreePageTxTableView::detectMove(fnd::Date start) {
 
 void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
                                     const TxTableView::Entries& list,
-                                    const TxTableView::Memos& memos, int d) {
+                                    const TxTableView::Memos& memos, int d,
+                                    const PageReader& read) {
     const Move move = detectMove(s);
     const fnd::Date e1 = DateHelper::addDay(e, 1);
+    // A page's entries: its period's records read now, then the entries
+    // handed in that fall in it.
+    auto page = [&](fnd::Date first, fnd::Date last, std::optional<fnd::Date> from,
+                    std::optional<fnd::Date> to) {
+        TxTableView::Entries out = read ? read(first, last) : TxTableView::Entries{};
+        const auto handed = entriesIn(list, from, to);
+        out.insert(out.end(), handed.begin(), handed.end());
+        return out;
+    };
     if (move == Move::None)
-        threePageList[1]->showData(entriesIn(list, s, e1), memosIn(memos, s, e1), d);
+        threePageList[1]->showData(page(s, e, s, e1), memosIn(memos, s, e1), d);
     mainStartDate = s;
     mainEndDate = e1;
     leftStartDate = p;
@@ -111,12 +121,13 @@ void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::
     threePageList[2]->setHidden(!isThreePage);
     if (!isThreePage) return;
     if (move != Move::Forward) {
-        threePageList[0]->showData(entriesIn(list, std::nullopt, s), memosIn(memos, std::nullopt, s), d);
+        threePageList[0]->showData(page(p, DateHelper::addDay(s, -1), std::nullopt, s),
+                                   memosIn(memos, std::nullopt, s), d);
         setStamp();
         threePageList[2]->myTableView->setContentOffset({0, 0}, false);
     }
     if (move != Move::Back) {
-        threePageList[2]->showData(entriesIn(list, e1, std::nullopt), memosIn(memos, e1, std::nullopt), d);
+        threePageList[2]->showData(page(e1, n, e1, std::nullopt), memosIn(memos, e1, std::nullopt), d);
         setStamp();
         threePageList[0]->myTableView->setContentOffset({0, 0}, false);
     }

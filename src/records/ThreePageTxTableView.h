@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,12 +35,18 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
                                                                int tableViewType,
                                                                double contentInsetBottom);
 
+    // The entries of the days first to last (newest first): each page
+    // reads its own period, so a page is never cut short by its
+    // neighbours' records, and a page reused after a move is not read.
+    using PageReader = std::function<TxTableView::Entries(fnd::Date first, fnd::Date last)>;
     // S, E: the shown period's first and last day; P: the previous
-    // period's first day; N: the next period's last day; the entries and
-    // memos of the three periods (newest first) and the scroll request.
+    // period's first day; N: the next period's last day; the entries (added
+    // to what `read` gives, when given) and memos of the three periods
+    // (newest first) and the scroll request.
     void showData(fnd::Date startDate, fnd::Date endDate, fnd::Date preStartDate,
                   fnd::Date nextEndDate, const TxTableView::Entries& txList,
-                  const TxTableView::Memos& arrayMemo, int daySelectScrollInt);
+                  const TxTableView::Memos& arrayMemo, int daySelectScrollInt,
+                  const PageReader& read = {});
     const std::shared_ptr<TxTableView>& mainTxTableView() const { return threePageList[1]; }
     void showScrollIndicator(bool shown);
 

@@ -3,6 +3,7 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/ui/AppTheme.h"
+#include "records/TxListLook.h"
 #include "foundation/ui/NSStringEasyFont.h"
 
 namespace {
@@ -31,14 +32,15 @@ TxTableHeaderView::TxTableHeaderView()
 
 void TxTableHeaderView::layoutSubviews() {
     const double w = frame().width(), h = frame().height();
-    setBackgroundColor(AppTheme::base());
+    const TxListLook& look = TxListLook::current();
+    setBackgroundColor(look.base);
     secBtn->setBackgroundColor(ui::Color::clear());
     secBtn->setFrame({0, 0, w, h});
-    secBtn->setCustomHighliteBgColor(AppTheme::highlightWhite());
+    secBtn->setCustomHighliteBgColor(look.highlightWhite);
 
     dayLabel->setFrame({15, 0, 22, h});
-    dayLabel->setFont(AppTheme::fontBB(20));
-    dayLabel->setTextColor(AppTheme::reversal());
+    dayLabel->setFont(look.bb20);
+    dayLabel->setTextColor(look.reversal);
     dayLabel->setAdjustsFontSizeToFitWidth(true);
     dayLabel->setMinimumScaleFactor(0.6);
 
@@ -53,12 +55,12 @@ void TxTableHeaderView::layoutSubviews() {
     weekLabel->layer().cornerRadius = 3;
     weekLabel->setTextColor(ui::Color::white());
     weekLabel->setTextAlignment(ui::TextAlignment::Center);
-    weekLabel->setBackgroundColor(checkWeekday == kSaturday ? AppTheme::blue()
-                                  : checkWeekday == kSunday ? AppTheme::red()
-                                                            : AppTheme::textLight());
+    weekLabel->setBackgroundColor(checkWeekday == kSaturday ? look.blue
+                                  : checkWeekday == kSunday ? look.red
+                                                            : look.textLight);
 
-    yyyyMM->setFont(AppTheme::fontR(11));
-    yyyyMM->setTextColor(AppTheme::textMedium());
+    yyyyMM->setFont(look.r11);
+    yyyyMM->setTextColor(look.textMedium);
     yyyyMM->sizeToFit();
     yyyyMM->setFrame({weekLabel->frame().maxX() + 5, h / 2 - 6, yyyyMM->frame().width(), 13});
 
@@ -66,16 +68,16 @@ void TxTableHeaderView::layoutSubviews() {
     outLabel->setFrame({w - u - 15, 0, u, h});
     inLabel->setFrame({outLabel->frame().x() - u - 10, 0, u, h});
     for (const auto& label : {outLabel, inLabel}) {
-        label->setFont(AppTheme::fontR(14));
+        label->setFont(look.r14);
         label->setTextAlignment(ui::TextAlignment::Right);
         label->setAdjustsFontSizeToFitWidth(true);
         label->setMinimumScaleFactor(0.5);
     }
-    outLabel->setTextColor(AppTheme::colorOutMoney());
-    inLabel->setTextColor(AppTheme::colorInMoney());
+    outLabel->setTextColor(look.outMoney);
+    inLabel->setTextColor(look.inMoney);
 
     lineTop->setFrame({0, 0, w, 0.5});
     lineBottom->setFrame({0, h - 0.5, w, 0.5});
-    lineTop->setBackgroundColor(AppTheme::BorderMain());
-    lineBottom->setBackgroundColor(AppTheme::BorderMain());
+    lineTop->setBackgroundColor(look.borderMain);
+    lineBottom->setBackgroundColor(look.borderMain);
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "records/MultiSelectView.h"
 #include "records/TxTableHeaderView.h"
+#include "records/TxListLook.h"
 #include "records/TxTableViewCell.h"
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
@@ -46,6 +47,7 @@ constexpr double kScrollDelay = 0.1;
 constexpr double kMultiSelectDelay = 0.01;
 constexpr double kRefreshDelay = 0.1;
 constexpr int kInstalmentMarker = 10001;
+constexpr double kMemoMargin = 5;
 
 using Row = TxTableViewRowModel;
 
@@ -100,9 +102,10 @@ struct DayClock {
     void moveTo(fnd::Date date) {
         const double t = date.timeIntervalSinceReferenceDate();
         if (t >= start && t < end) return;
-        const int day = DateHelper::intDefault(date);
-        key = std::to_string(day);
-        const fnd::Date first = DateHelper::dateFromInt(day).value_or(date);
+        key = std::to_string(DateHelper::intDefault(date));
+        // The calendar's midnight: the day key's date without writing and
+        // parsing it back.
+        const fnd::Date first = DateHelper::sharedCalendar().startOfDay(date);
         start = first.timeIntervalSinceReferenceDate();
         end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
         plainDay = end - start == 86400;
@@ -190,7 +193,8 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         return sections.back();
     };
 
-    if (tableViewType == kTypeRecordsTab) {
+    // Memo rows wherever the screen gave memos (records tab, account detail).
+    {
         std::map<std::string, Row::Memos> memoDays;
         for (const auto& memo : memos) {
             const fnd::Date at = DateHelper::dateWithNumber(static_cast<double>(memo->memoTime()));
@@ -246,6 +250,15 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     return sections;
 }
 
+// The top row with a cumulative balance: the first row of the list, or the
+// first record under the memo rows that come before it.
+const TxTableViewRowModel* TxTableView::firstCumulativeRow() const {
+    for (const auto& section : arrayGroupInOutCome)
+        for (const auto& row : section.arrayRowData)
+            if (row.type != Row::kMemo) return row.cumAmountStr.empty() ? nullptr : &row;
+    return nullptr;
+}
+
 void TxTableView::makeDisplayData() {
     arrayGroupInOutCome =
         makeSections(arrayInOutCome, arrayMemo, txTableViewType, inputTimeType, cumArray, asset.get());
@@ -283,7 +296,7 @@ void TxTableView::daySelectedScroll(int day) {
 
 std::shared_ptr<MemoListTxTableView> TxTableView::memoRowView(ui::IndexPath path) const {
     const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(path.section)];
-    return MemoListTxTableView::initWithFrame({0, 0, frame().width(), 0}, section.key, 5,
+    return MemoListTxTableView::initWithFrame({0, 0, frame().width(), 0}, section.key, kMemoMargin,
                                               std::get<Row::Memos>(rowAt(path)->rowData), false, {});
 }
 
@@ -308,7 +321,8 @@ std::optional<double> TxTableView::heightForRowAtIndexPath(ui::TableView&, ui::I
     const Row* row = rowAt(path);
     if (!row) return 0.0;
     if (row->type == Row::kMemo)
-        return memoRowView(path)->frame().height();
+        return MemoListTxTableView::heightFor(frame().width(), kMemoMargin,
+                                              std::get<Row::Memos>(row->rowData), false);
     return kRowHeight;
 }
 
@@ -414,8 +428,8 @@ std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableV
         cell->categoryTop->setHidden(false);
         cell->moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(
             number(carry.amountSub), mb::CurrencySettings::shared().mainCurrency.get()));
-        cell->moneyLabel->setTextColor(carry.doType == "0" ? AppTheme::colorInMoney()
-                                                           : AppTheme::colorOutMoney());
+        cell->moneyLabel->setTextColor(carry.doType == "0" ? TxListLook::current().inMoney
+                                                           : TxListLook::current().outMoney);
     }
     cell->lineTop->setHidden(true);
     cell->lineBottom->setHidden(!last);
@@ -472,10 +486,10 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
 
     const auto currency = CommonData::currencyByUid(r.currencyUid());
     cell.moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
-    cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome ? AppTheme::colorInMoney()
-                                  : row.newDoType == CommonData::kExpense
-                                      ? AppTheme::colorOutMoney()
-                                      : AppTheme::textLight());
+    const TxListLook& look = TxListLook::current();
+    cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome    ? look.inMoney
+                                  : row.newDoType == CommonData::kExpense ? look.outMoney
+                                                                          : look.textLight);
     cell.balanceLabel->setHidden(true);
     cell.photoCount = r.countPhoto();
     cell.isImport = r.mark() != 0;
@@ -488,8 +502,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
                                 ? memo.substr(0, memo.find('\n'))
                                 : std::string());
     std::string cum = row.cumAmountStr;
-    if (!cum.empty() && !arrayGroupInOutCome.empty() &&
-        &arrayGroupInOutCome.front().arrayRowData.front() == &row)
+    if (!cum.empty() && firstCumulativeRow() == &row)
         cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
     cell.cumulativeAmountLabel->setText(cum);
     cell.isMutiSelect = arraySelectData &&

@@ -72,6 +72,7 @@ class TxTableView : public ui::View,
                                                             const Asset* asset);
     // A record's row texts as the list sets them.
     void fillRecordCell(TxTableViewCell& cell, const TxTableViewRowModel& row) const;
+    const TxTableViewRowModel* firstCumulativeRow() const;
     // Long press on the row: starts or toggles multi-select.
     void handleLongPressAt(ui::IndexPath path);
 

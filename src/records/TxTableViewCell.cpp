@@ -4,7 +4,7 @@
 
 #include "controls/NSStringAwesome.h"
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
+#include "records/TxListLook.h"
 
 namespace {
 
@@ -93,34 +93,35 @@ void TxTableViewCell::layoutSubviews() {
     if (content.empty() && assetName.empty()) c = ratio * 85;
 
     // Colours and fonts.
-    setBackgroundColor(AppTheme::base());
-    contentView()->setBackgroundColor(AppTheme::base());
-    selectedBackgroundView()->setBackgroundColor(AppTheme::highlightWhite());
-    mutiSelectedBgView->setBackgroundColor(AppTheme::backgroundSelected());
+    const TxListLook& look = TxListLook::current();
+    setBackgroundColor(look.base);
+    contentView()->setBackgroundColor(look.base);
+    selectedBackgroundView()->setBackgroundColor(look.highlightWhite);
+    mutiSelectedBgView->setBackgroundColor(look.backgroundSelected);
     mutiSelectedBgView->setFrame({0, 0, w, h});
     mutiSelectedBgView->setHidden(!isMutiSelect);
-    lblPhoto->setTextColor(AppTheme::icon());
-    lblImport->setTextColor(AppTheme::Label());
+    lblPhoto->setTextColor(look.icon);
+    lblImport->setTextColor(look.label);
     for (const auto& l : {accountLabel, categoryTop, categoryBottom, balanceLabel, lblTxMemo,
                           cumulativeAmountLabel, moneySumLabel})
-        l->setTextColor(AppTheme::textLight());
-    contentLabel->setTextColor(AppTheme::textStrong());
+        l->setTextColor(look.textLight);
+    contentLabel->setTextColor(look.textStrong);
     const std::string install = lblInstall->text();
     const bool lightInstall =
         install.find(" (") != std::string::npos && install.find(')') != std::string::npos;
-    lblInstall->setTextColor(lightInstall ? AppTheme::textLight() : AppTheme::textStrong());
-    for (const auto& l : {categoryTop, categoryBottom, accountLabel}) l->setFont(AppTheme::fontR(12));
-    contentLabel->setFont(AppTheme::fontM(14));
-    lblTxMemo->setFont(AppTheme::fontM(12));
-    moneyLabel->setFont(AppTheme::fontR(14));
-    cumulativeAmountLabel->setFont(AppTheme::fontR(12));
-    lblInstall->setFont(AppTheme::fontM(14));
+    lblInstall->setTextColor(lightInstall ? look.textLight : look.textStrong);
+    for (const auto& l : {categoryTop, categoryBottom, accountLabel}) l->setFont(look.r12);
+    contentLabel->setFont(look.m14);
+    lblTxMemo->setFont(look.m12);
+    moneyLabel->setFont(look.r14);
+    cumulativeAmountLabel->setFont(look.r12);
+    lblInstall->setFont(look.m14);
 
     placeCategories(isEditing() ? 50 : 15, c, h);
     lineBottom->setFrame({0, h - 0.5, w, 0.5});
     lineTop->setFrame({0, 0, w, 0.5});
     for (const auto& line : {lineTop, lineBottom}) {
-        line->setBackgroundColor(AppTheme::BorderMain());
+        line->setBackgroundColor(look.borderMain);
         line->setAlpha(0.6);
     }
 
@@ -139,7 +140,7 @@ void TxTableViewCell::layoutSubviews() {
     std::string accountLine;
     if (content.empty()) {
         contentLabel->setText(assetName);
-        contentLabel->setTextColor(AppTheme::textLight());
+        contentLabel->setTextColor(look.textLight);
         accountLine = time;
     } else {
         accountLine = time.empty() ? assetName : time + " " + assetName;
@@ -189,8 +190,9 @@ void TxTableViewCell::placeAccountLine(double h) {
                      ((photoCount >= 1 ? kPhotoSlot : 0) + (isImport ? kImportSlot : 0)) - 10;
     accountLabel->setFrame({left, 27, b, 17});
     if (contentLabel->text().empty()) {
-        accountLabel->setFont(AppTheme::fontM(12));
-        accountLabel->setTextColor(AppTheme::textStrong());
+        const TxListLook& look = TxListLook::current();
+        accountLabel->setFont(look.m12);
+        accountLabel->setTextColor(look.textStrong);
         accountLabel->setFrame({left, h / 2 - 7, b, 15});
     }
     fitText(*accountLabel, b, 15);

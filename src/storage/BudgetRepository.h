@@ -151,6 +151,9 @@ class BudgetRepository : public BaseRepository {
     [[nodiscard]] bool migration2192Fix();
 
     // ---- rows of a period (BudgetRepositoryRows.cpp); include BudgetModel.h
+    // Whether some non-total budget of the direction and period type has an
+    // amount other than 0 in force at the day (its target may be gone).
+    bool hasAmountInForce(int inOutType, int periodType, int dayInt);
     // Account groups with transfer-expense accounts, then the live main
     // categories of the direction, each with its amount in force and the
     // used amount of the days start … end; names of sub-rows when isEdit.

@@ -60,6 +60,13 @@ class AmountsInForce {
         return it == found_.end() ? Found{} : it->second;
     }
 
+    // Whether some target has an amount other than 0 in force.
+    bool anySet() const {
+        for (const auto& [target, found] : found_)
+            if (found.amount->amount() != 0) return true;
+        return false;
+    }
+
   private:
     std::map<std::pair<int, std::string>, Found> found_;
 };
@@ -107,6 +114,11 @@ std::pair<BudgetRepository::Budgets, BudgetRepository::Amounts> BudgetRepository
     int inOutType, int periodType, int dayInt) {
     return {liveBudgets(ofDirection(inOutType, periodType) && isSingle()),
             liveAmounts(notAfter(inForceKey(dayInt, periodType)), latestFirst())};
+}
+
+bool BudgetRepository::hasAmountInForce(int inOutType, int periodType, int dayInt) {
+    const auto [budgets, amounts] = inForceRows(inOutType, periodType, dayInt);
+    return AmountsInForce(budgets, amounts).anySet();
 }
 
 std::vector<BudgetModel> BudgetRepository::listBudgetWithData(int inOutType, int periodType,

@@ -224,26 +224,37 @@ std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate s
     std::vector<KindAccountsSum> rows;
     if (!start || !end) return rows;
     // Incomes count whatever their account, and so do expenses unless card
-    // spending counts when the card is paid: those sums read the date index
-    // alone. Only the transfer legs (and then the expenses) need their
-    // accounts from the table.
+    // spending counts when the card is paid: those sums come from one pass
+    // over the date index alone. Only the transfer legs (and then the
+    // expenses) need their accounts from the table.
     const bool byCard = fnd::text::intValue(mb::DelegateSettings::shared().cardCashbookStr) == 1;
-    auto group = [&](const std::string& kind, bool byAccounts) {
+    const std::string income = RecordKind::Income.text(), expense = RecordKind::Expense.text();
+    {
         Sql sql;
-        sql.add(byAccounts ? "SELECT I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT)"
-                           : "SELECT '', '', TOTAL(I.ZAMOUNT)");
+        sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ").value(income).add(" THEN I.ZAMOUNT END), ");
+        sql.add("TOTAL(CASE WHEN I.ZDO_TYPE = ").value(expense).add(" THEN I.ZAMOUNT END)");
+        sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
+        sql.add(" AND I.ZDO_TYPE IN ").list(byCard ? Strings{income} : Strings{income, expense});
+        store::Statement st = sql.prepare(rawDB());
+        if (st.ok() && st.next()) {
+            rows.push_back({income, "", "", st.columnDouble(0)});
+            if (!byCard) rows.push_back({expense, "", "", st.columnDouble(1)});
+        }
+    }
+    auto byAccounts = [&](const std::string& kind) {
+        Sql sql;
+        sql.add("SELECT I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT)");
         sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
         sql.add(" AND I.ZDO_TYPE = ").value(kind);
         // "+" keeps the grouping off the account index, so the window is a
         // range of the date index (a week would otherwise walk every account).
-        if (byAccounts) sql.add(" GROUP BY +I.ZASSETUID, +I.ZTOASSETUID");
+        sql.add(" GROUP BY +I.ZASSETUID, +I.ZTOASSETUID");
         store::Statement st = sql.prepare(rawDB());
         while (st.ok() && st.next())
             rows.push_back({kind, st.columnText(0), st.columnText(1), st.columnDouble(2)});
     };
-    group(RecordKind::Income.text(), false);
-    group(RecordKind::Expense.text(), byCard);
-    group(RecordKind::TransferOut.text(), true);
+    if (byCard) byAccounts(expense);
+    byAccounts(RecordKind::TransferOut.text());
     return rows;
 }
 

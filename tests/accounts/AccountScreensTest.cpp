@@ -34,11 +34,13 @@
 #include "foundation/NSStringLocalized.h"
 #include "records/MemoAddViewController.h"
 #include "records/MemoViewController.h"
+#include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
 #include "foundation/PeriodSettings.h"
 #include "storage/Memo.h"
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableView.h"
+#include "records/TxTableViewCell.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "controls/HMonthView.h"
@@ -59,6 +61,8 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
+#include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MessageMacroSeam.h"
@@ -1116,19 +1120,37 @@ TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpen
     memo("M2", "Keys", dateAt(2024, 3, 5, 18));
     memo("M3", "Dentist", dateAt(2024, 3, 12, 9));
     memo("F1", "February note", dateAt(2024, 2, 10, 9));
+    rec("R1", "1", "1", 40, dateAt(2024, 3, 5, 12));
     save();
     run("tab 2");
     nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
-    // What the daily list reports for a tap on the 5 March memo row.
-    detail->didSelectMemoListTxTableView(dateAt(2024, 3, 5, 10));
+    // The March list: one memo row per memo day, above that day's records;
+    // the balance label stays on the first record.
+    auto& days = detail->txTableView->arrayGroupInOutCome;
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].key, "20240312");
+    ASSERT_EQ(days[1].arrayRowData.size(), 2u);
+    EXPECT_EQ(days[1].arrayRowData[0].type, TxTableViewRowModel::kMemo);
+    EXPECT_TRUE(shows("Dentist"));
+    EXPECT_TRUE(shows("Rent"));
+    EXPECT_FALSE(shows("February note"));
+    auto cell = std::dynamic_pointer_cast<TxTableViewCell>(
+        detail->txTableView->myTableView->cellForRowAtIndexPath({1, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->cumulativeAmountLabel->text().rfind(NSStringLocalized::localizedXml("assets_summary_text5"), 0), 0u)
+        << cell->cumulativeAmountLabel->text();
+
+    // A tap on the 5 March memo row.
+    run("tap Keys");
     mbtest::pump(0.5);
     settle();
     auto screen = top<MemoViewController>();
     ASSERT_TRUE(screen) << "the memo screen is pushed";
     EXPECT_EQ(screen->periodType, 6);
+    EXPECT_EQ(screen->dayCalcInt, 20240301);
     auto titles = [&] {
         Texts out;
         for (const auto& group : screen->memoTableView->arrayGroup)
@@ -1186,6 +1208,65 @@ TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpen
     settle();
     ASSERT_EQ(top<MemoViewController>(), screen);
     EXPECT_EQ(titles(), (Texts{"Pay the rent", "Dentist", "Keys", "Rent"}));
+}
+
+TEST_F(AccountScreensTest, TheMemoScreensPanelSwitchesTheRecordsTabsMemoButton) {
+    auto m = insert<Memo>("M1");
+    m->setTitle(std::string("Rent"));
+    m->setContent(std::string());
+    m->setMemoTime(DateHelper::timeIntervalMillisecond(dateAt(2024, 3, 5, 9)));
+    m->setMemoDate(std::string("2024-03-05"));
+    m->setPinned(0);
+    m->setIsDel(0);
+    save();
+    auto records = std::dynamic_pointer_cast<InOutRootViewController>(app->inOutRootViewController());
+    ASSERT_TRUE(records);
+    run("tab 0");
+    const bool shownAtFirst = !records->buttonAddMemo->isHidden();
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
+    settle();
+    run("tap Rent");
+    mbtest::pump(0.5);
+    settle();
+    auto screen = top<MemoViewController>();
+    ASSERT_TRUE(screen) << console->screen();
+    const std::string heading = NSStringLocalized::localizedXml("memo_btn_desc_title");
+    const std::string switchText = NSStringLocalized::localizedXml("memo_btn_desc_switch_btn");
+    EXPECT_FALSE(shows(heading));
+
+    // The gear opens the panel above the memos, its switch as the records
+    // tab shows the button.
+    run("tap \uF013");
+    EXPECT_TRUE(shows(heading));
+    EXPECT_TRUE(shows(switchText));
+    EXPECT_TRUE(shows("Rent"));
+    auto& list = *screen->memoTableView;
+    ASSERT_TRUE(list.configSwitch);
+    EXPECT_EQ(list.configSwitch->isOn(), shownAtFirst);
+    EXPECT_DOUBLE_EQ(list.myTableView->tableHeaderView()->frame().height(), MemoTableView::kConfigHeight);
+    ASSERT_TRUE(list.configPicture->image()) << "the memo button's picture";
+
+    // Two taps on the switch: each time the setting row follows, and so
+    // does the records tab's button.
+    for (bool shown : {!shownAtFirst, shownAtFirst}) {
+        run("tap " + switchText);
+        mbtest::pump(0.5);
+        auto row = EtcRepository().getEtcUserSettingByType(mb::EtcDataType::memo_btn_on_daily);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->Data(), shown ? "1" : "0");
+        run("tab 0");
+        EXPECT_EQ(records->buttonAddMemo->isHidden(), !shown);
+        run("tab 2");
+        ASSERT_EQ(top<MemoViewController>(), screen);
+        EXPECT_EQ(list.configSwitch->isOn(), shown);
+    }
+
+    // The panel's close button takes it away; the memos stay.
+    run("tap " + NSStringLocalized::localizedXml("close_text"));
+    EXPECT_FALSE(shows(heading));
+    EXPECT_TRUE(shows("Rent"));
+    EXPECT_DOUBLE_EQ(list.myTableView->tableHeaderView()->frame().height(), 0);
 }
 
 }  // namespace

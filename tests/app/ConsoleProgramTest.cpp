@@ -85,13 +85,14 @@ TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {
 }
 
 TEST_F(ConsoleProgramTest, ErrorsNameTheLineAndFailTheRun) {
-    writeScript("tab 1\ntab 9\nfrobnicate\ntap Nothing Like This\n");
+    writeScript("tab 1\ntab 9\nfrobnicate\ntap Nothing Like This\npress Nothing Like This\n");
     const ProgramRun r =
         runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("line 2:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("line 3: unknown command"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("line 4:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("line 5: nothing on screen shows"), std::string::npos) << r.out;
 }
 
 TEST_F(ConsoleProgramTest, CommandsFromStandardInputEndAtEndOfInput) {
@@ -286,6 +287,24 @@ TEST_F(ConsoleProgramTest, WidgetShowsTheFiguresAfterAPlainEnd) {
     const std::string after = glancepane(home.path());
     EXPECT_NE(after.find("15"), std::string::npos) << after;
     EXPECT_NE(after, before);
+}
+
+// A finger held on a record's row opens the bulk-edit bar with that record
+// chosen.
+TEST_F(ConsoleProgramTest, PressOnARecordOpensTheBulkEditBar) {
+    writeScript("");
+    ASSERT_EQ(runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script)).status,
+              0);
+    const std::string category = firstExpenseCategory(home.path() / "app/Documents/quenta.sqlite");
+    ASSERT_FALSE(category.empty());
+    writeScript("tap Add\nwait 0.5\ntap 4\ntap OK\nwait 0.3\ntap " + category +
+                "\nwait 0.3\ntap Cash\nwait 0.3\ntype Lunch\ntap Save\nwait 1\n"
+                "press Lunch\nwait 0.3\nshow\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string last = r.out.substr(r.out.rfind("== show"));
+    EXPECT_NE(last.find("\"1 selected\""), std::string::npos) << last;
 }
 
 // A termination signal ends a waiting program as a quit does: status 0, the

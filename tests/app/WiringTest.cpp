@@ -23,6 +23,7 @@
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
@@ -257,6 +258,41 @@ TEST_F(WiringTest, DelegateReadsTheCachedStatsTabAndOldMainCurrency) {
     EXPECT_EQ(app->pastStandCur(), mb::CurrencySettings::shared().pastStandCur);
     app->setStatsTabType(1);
     EXPECT_EQ(mb::DelegateSettings::shared().statsTabType, 1);
+}
+
+// The developer menu's "안드로이드 파일 변환" writes the cross-platform copy
+// of the book into Documents/test, and only when that folder is there.
+TEST_F(WiringTest, CrossPlatformCopyGoesIntoAnExistingTestFolderOnly) {
+    launch();
+    auto* ctx = StoreStack::shared()->managedObjectContext();
+    auto record = mb::entity::as<InOutCome>(ctx->insertObject("InOutCome", "EXPORTED"));
+    record->setDo_Type("1");
+    record->setAmount(12.5);
+    ASSERT_TRUE(ctx->save());
+    const auto folder = PathUtil::document() / "test";
+    const auto file = folder / "new_quenta.sqlite";
+    auto& runTestCode = AppServices::shared().runTestCode;
+    ASSERT_TRUE(runTestCode);
+
+    runTestCode("안드로이드 파일 변환");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    // An older file there is replaced.
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_TRUE(Util::createFileAtPath(file, "older"));
+    runTestCode("안드로이드 파일 변환");
+    auto copy = store::Connection::open(file);
+    ASSERT_TRUE(copy);
+    store::Statement version = copy->prepare("PRAGMA user_version");
+    ASSERT_TRUE(version.next());
+    EXPECT_EQ(version.columnInt(0), 19);
+    store::Statement rows = copy->prepare("SELECT ZMONEY, DO_TYPE FROM INOUTCOME WHERE uid = 'EXPORTED'");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.columnText(0), "12.5");
+    EXPECT_EQ(rows.columnText(1), "1");
+    store::Statement accounts = copy->prepare("SELECT COUNT(*) FROM ASSETS");
+    ASSERT_TRUE(accounts.next());
+    EXPECT_EQ(accounts.columnInt(0), static_cast<int>(AssetRepository().getAssetList(true).size()));
 }
 
 }  // namespace

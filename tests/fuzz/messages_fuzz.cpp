@@ -1,11 +1,13 @@
 // Every message parser on any text, with a macro name and a user keyword cut
 // from the same input. Parsers read the book only through their services,
 // which answer here from a small fixed set.
+#include <cstdlib>
 #include <memory>
 
 #include "FuzzSupport.h"
 #include "messages/SmsParsing.h"
 #include "messages/parsers/SmsParsers.h"
+#include "messages/parsers/SmsParsingKor.h"
 #include "platform/foundation/DataHome.h"
 #include "storage/Currency.h"
 #include "storage/StoreStack.h"
@@ -56,5 +58,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto parser = entry.make(services());
         entry.run(*parser, p[0], p[1], p[2]);
     }
+    // The Korean issuer rules skip the rules whose words a text lacks: the
+    // chain must give what every rule in turn gives.
+    using K = SmsParsingKor;
+    std::string each = p[0];
+    for (auto rule : {K::HanaCardException,
+                      K::hyunDaeCardPasteStrException,
+                      K::kakaoPayPasteStrException,
+                      K::kakaoBankException,
+                      K::disasterSubsidyException,
+                      K::IBKKiupException,
+                      K::KeyumException,
+                      K::SinhanExcption,
+                      K::SinhanInvestException,
+                      K::ChaiPayException,
+                      K::AppleContentsException,
+                      K::SinhanCardException,
+                      K::JeonjuLoveException,
+                      K::smilePayException,
+                      K::SinhanBankException,
+                      K::GS25Exception,
+                      K::hansalimException,
+                      K::kakaoReceipt,
+                      K::SCJeilException,
+                      K::OnnuriException,
+                      K::BCCardException,
+                      K::KTSmallPayment,
+                      K::mireaAssetException,
+                      K::KBPayException,
+                      K::EtcException})
+        each = rule(each);
+    if (K::applyExceptionRules(p[0]) != each) std::abort();
     return 0;
 }

@@ -235,6 +235,81 @@ TEST_F(KoreanParser, IssuerExceptionRules) {
     EXPECT_EQ(K::applyExceptionRules("승인 결제가 완료되었어요 회원님"), "승인  ");
     const std::string plain = "[Web발신] 신한카드 승인 1,000원 가게";
     EXPECT_EQ(K::applyExceptionRules(plain), plain);
+
+    // The chain skips the rules whose words a message lacks: it gives what
+    // every rule in turn gives, on texts that fire one rule, several, one
+    // only after another has acted, or none, in plain and other scripts.
+    auto everyRule = [](std::string t) {
+        for (auto rule : {K::HanaCardException,
+                          K::hyunDaeCardPasteStrException,
+                          K::kakaoPayPasteStrException,
+                          K::kakaoBankException,
+                          K::disasterSubsidyException,
+                          K::IBKKiupException,
+                          K::KeyumException,
+                          K::SinhanExcption,
+                          K::SinhanInvestException,
+                          K::ChaiPayException,
+                          K::AppleContentsException,
+                          K::SinhanCardException,
+                          K::JeonjuLoveException,
+                          K::smilePayException,
+                          K::SinhanBankException,
+                          K::GS25Exception,
+                          K::hansalimException,
+                          K::kakaoReceipt,
+                          K::SCJeilException,
+                          K::OnnuriException,
+                          K::BCCardException,
+                          K::KTSmallPayment,
+                          K::mireaAssetException,
+                          K::KBPayException,
+                          K::EtcException})
+            t = rule(t);
+        return t;
+    };
+    std::vector<std::string> texts;
+    for (const auto& c : cases) texts.insert(texts.end(), {c.hit, c.miss});
+    texts.insert(
+        texts.end(),
+        {"카카오페이머니 - 상품명 : 가나다라마바사아자차카; 1원 가맹점 주문번호 12",
+         "[카카오페이 자동결제] 1원 받기 완료!받은 돈", "힘내라 우리경제 문의 : 우리카드 1원",
+         "신한투자증권 계좌번호 : 1 최종 1,000원 계좌명 : 홍길동",
+         "취소나 반품 및 교환은 구매하신 판매처에 문의해주세요 1원",
+         "[Apple]콘텐츠이용료 결제가 완료되었습니다. 서비스업체 : 가게 1원",
+         "‘제2차 경기도 재난기본소득’ [차감 안내] 1원 ☞경기도 재난기본소득이란? 끝",
+         "재난기본소득 차감 1원", "스마일페이 기본 적립 : 10원", "[ 카드 사용 안내 ] 1원",
+         "[온누리상품권 결제 승인] 1원", "문자(부고, 택배 등) 1원",
+         "하나카드 IBK기업 BC카드 (GS)25일 KT 참고사항",
+         "[KT] 휴대폰 휴대폰결제  완료 안내 휴대폰 휴대폰결제 1원 휴대폰결제 관련",
+         "현대카드 디지털러버 현대ZERO 1원", "키움\u00A0배당입금 ◆ 1원", "하나카\u1103\u1173 승인",
+         "결제가 완료되었어요"});
+    for (const std::string& t : texts) EXPECT_EQ(K::applyExceptionRules(t), everyRule(t)) << t;
+}
+
+// Some forms are looked for only in a text that holds what each of them
+// needs (a mark, a figure, a word): the forms at the edge of those tests
+// still leave the payee.
+TEST_F(KoreanParser, FormsLookedForOnlyWhereTheyCanBeAreStillFound) {
+    const char* const texts[] = {
+        // An account named without a digit or a mark.
+        "신한카드 승인 12,000원 03/09 가게 충전계좌:가나다라마바",
+        // Boiler-plate words with no figure left beside them.
+        "신한카드 승인 12,000원 03/09 가게 메시지: 고맙다",
+        "신한카드 승인 12,000원 03/09 가게 자세한 내역은 [이용내역]에서 확인하세요",
+        "신한카드 승인 12,000원 03/09 가게 PG사명: 다날페이",
+        // An issuer fragment after blanks, in small letters.
+        "  우리BC 승인 12,000원 03/09 가게",
+        "bc (승인) 12,000원 03/09 가게",
+        // An approval number beside a masked name.
+        "신한카드 1234 승인 홍*동 12,000원 03/09 가게",
+    };
+    for (const char* text : texts) check({text, "12000", "20240309", "14:5", "1", "0", "가게"});
+    // A short date with its year, and days written after their month, in
+    // ASCII and full-width digits.
+    check({"신한카드 승인 12,000원 24.3.15. 가게", "12000", "20240315", "14:5", "1", "0", "가게"});
+    check({"신한카드 승인 12,000원 3/5일 가게", "12000", "20240305", "14:5", "1", "0", "가게"});
+    check({"신한카드 승인 12,000원 ３/５일 가게", "12000", "20240305", "14:5", "1", "0", "가게"});
 }
 
 TEST_F(KoreanParser, IssuerWordsUserWordsAndMacroNames) {

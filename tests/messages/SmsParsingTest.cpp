@@ -6,6 +6,7 @@
 #include "messages/SmsCategory.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsText.h"
+#include "platform/foundation/Text.h"
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
 #include "storage/StorageFixture.h"
@@ -118,6 +119,46 @@ TEST_F(BaseFilters, IncomeTest) {
         {"Payroll Direct Deposit of 100", true},
     };
     for (const auto& c : cases) EXPECT_EQ(parser.isInCome(c.text), c.income) << c.text;
+}
+
+TEST(SmsText, LongWordListsCutInTurn) {
+    // Long lists are read through an index; a cut can still make a later
+    // word of the list, which then goes too.
+    std::vector<std::string> words = {"b"};
+    for (int i = 0; i < 16; ++i) words.push_back("w" + std::to_string(i));
+    words.push_back("ac");
+    words.push_back("카드");
+    const smstext::WordList list(words);
+    struct Case {
+        const char* text;
+        const char* left;
+    } cases[] = {
+        {"abcc w3 w15", "c  5"},
+        {"acb", ""},
+        {"w1w10 x", "0 x"},
+        {"신한카bb드", "신한"},
+        {"nothing here", "nothing here"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(smstext::removeWords(c.text, list), c.left) << c.text;
+}
+
+TEST(SmsText, SearchesAndLowerCasingAnswerAsTheTextLayer) {
+    for (const char* text : {"KB국민카드 승인", "Ä카페 ÉCOLE", "cafe\u0301 x", "\xFF bad x", ""})
+        for (const char* word : {"국민", "카페", "caf\u00E9", "", "x", "ÉCOLE", "\xFF"})
+            EXPECT_EQ(smstext::TextSearch(text).contains(word), fnd::text::contains(text, word))
+                << text << " / " << word;
+    EXPECT_TRUE(smstext::TextSearch("KB국민카드").containsAll({"KB", "카드"}));
+    // Korean words are looked for by their third byte: at the start, at the
+    // end, after a near miss and in a text shorter than the word.
+    for (const char* text : {"카드", "카드 승인", "승인 카드", "카다 카드", "카도카드"})
+        EXPECT_TRUE(smstext::TextSearch(text).contains("카드")) << text;
+    for (const char* text : {"카", "카다", "드카", "카 드"})
+        EXPECT_FALSE(smstext::TextSearch(text).contains("카드")) << text;
+    EXPECT_FALSE(smstext::TextSearch("KB국민카드").containsAny({"kb", "신한"}));
+    EXPECT_EQ(smstext::lowercase("KB국민 ABC"), "kb국민 abc");
+    for (const char* text : {"ÄÉ카드", "\u0130stanbul", "ΣΑΣ", "\xFF" "AB"})
+        EXPECT_EQ(smstext::lowercase(text), fnd::text::lowercase(text)) << text;
 }
 
 TEST(SmsCategoryList, RowsNeedThreeFieldsAndTheFirstHitWins) {

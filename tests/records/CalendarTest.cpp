@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordsAppTest.h"
 #include "../app/AppTestKit.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
@@ -83,50 +84,10 @@ const Cell* cellOf(const std::vector<Cell>& cells, int day) {
     return nullptr;
 }
 
-class CalendarTest : public apptest::AppTest {
+class CalendarTest : public recordsapptest::RecordsAppTest {
   protected:
-    CalendarTest() {
-        clock.setNow(RecordBook::at(2, 14, 10));
-        AppWiring::installServices();
-        launchAndActivate();
-        console = std::make_unique<AppConsole>(*app, transcript);
-        book = std::make_unique<RecordBook>(context());
-        CommonData::ReloadTheData();
-        mb::DelegateSettings::shared().cardCashbookStr = "0";
-        mb::DelegateSettings::shared().nextMonth = "0";
-        mb::PeriodSettings::shared().appPeriodType = 6;
-        mb::PeriodSettings::shared().appStartDay = 1;
-        mb::PeriodSettings::shared().appStartDayType = 0;
-        mb::PeriodSettings::shared().appWeekDay = 0;
-    }
-    ~CalendarTest() override {
-        CommonFilter::removeFilter();
-        CommonView::HideLoadingWaiting();
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        mb::DelegateSettings::shared() = {};
-        mb::PeriodSettings::shared() = {};
-    }
+    CalendarTest() : RecordsAppTest({}, 0.3) { mb::PeriodSettings::shared().appWeekDay = 0; }
 
-    store::Context& context() { return *app->storeStack()->managedObjectContext(); }
-
-    std::string run(const std::string& line) {
-        const auto outcome = console->execute(line);
-        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console->screen();
-        settle();
-        return console->screen();
-    }
-    void settle() {
-        mbtest::pump(0.3);
-        app->window()->layoutIfNeeded();
-        mbtest::pump(0.3);
-    }
-    std::shared_ptr<InOutRootViewController> root() {
-        return std::dynamic_pointer_cast<InOutRootViewController>(
-            app->inputOutputNavi()->viewControllers().front());
-    }
     // The records tab on a sub-tab, tapped by its title.
     std::shared_ptr<InOutRootViewController> showTab(const std::string& name) {
         run("tab 0");
@@ -138,10 +99,6 @@ class CalendarTest : public apptest::AppTest {
         run("tap " + TxTabView::loadSelectTabData(name));
         return root();
     }
-    std::vector<std::string> totals() {
-        auto& b = *root()->topSummaryView;
-        return {b.lblInMoney->text(), b.lblOutMoney->text(), b.lblSum->text()};
-    }
     void addMemo(const std::string& uid, fnd::Date at, const std::string& colour = "") {
         auto memo = std::dynamic_pointer_cast<Memo>(context().insertObject(Memo::kEntityName, uid));
         memo->setTitle("memo " + uid);
@@ -151,9 +108,6 @@ class CalendarTest : public apptest::AppTest {
     }
     std::shared_ptr<DayInOutComeView> popup() { return root()->dayInOutComeView; }
 
-    std::ostringstream transcript;
-    std::unique_ptr<AppConsole> console;
-    std::unique_ptr<RecordBook> book;
     int scrollMoveType = 0;  // sub-tab swipe mode
 };
 

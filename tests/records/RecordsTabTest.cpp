@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordsAppTest.h"
 #include "../app/AppTestKit.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
@@ -20,6 +21,8 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
+#include "foundation/ui/UtilViews.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/NavigationController.h"
@@ -63,50 +66,8 @@ std::ostream& operator<<(std::ostream& os, const Day& d) {
     return os << "] in " << d.in << " out " << d.out;
 }
 
-class RecordsTabTest : public apptest::AppTest {
+class RecordsTabTest : public recordsapptest::RecordsAppTest {
   protected:
-    RecordsTabTest() {
-        clock.setNow(RecordBook::at(2, 14, 10));
-        AppWiring::installServices();
-        launchAndActivate();
-        console = std::make_unique<AppConsole>(*app, transcript);
-        book = std::make_unique<RecordBook>(context());
-        CommonData::ReloadTheData();
-        // Card spending counts when made.
-        mb::DelegateSettings::shared().cardCashbookStr = "0";
-        mb::DelegateSettings::shared().nextMonth = "0";
-        mb::PeriodSettings::shared().appPeriodType = 6;
-        mb::PeriodSettings::shared().appStartDay = 1;
-        mb::PeriodSettings::shared().appStartDayType = 0;
-    }
-    ~RecordsTabTest() override {
-        CommonFilter::removeFilter();
-        CommonView::HideLoadingWaiting();
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        mb::DelegateSettings::shared() = {};
-        mb::PeriodSettings::shared() = {};
-    }
-
-    store::Context& context() { return *app->storeStack()->managedObjectContext(); }
-
-    std::string run(const std::string& line) {
-        const auto outcome = console->execute(line);
-        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console->screen();
-        settle();
-        return console->screen();
-    }
-    void settle() {
-        mbtest::pump(0.1);
-        app->window()->layoutIfNeeded();
-        mbtest::pump(0.1);
-    }
-    std::shared_ptr<InOutRootViewController> root() {
-        return std::dynamic_pointer_cast<InOutRootViewController>(
-            app->inputOutputNavi()->viewControllers().front());
-    }
     // The tab shown again, reloaded with the settings in force.
     std::shared_ptr<InOutRootViewController> show() {
         run("tab 0");
@@ -130,17 +91,6 @@ class RecordsTabTest : public apptest::AppTest {
         }
         return out;
     }
-    std::vector<std::string> totals() {
-        auto& b = *root()->topSummaryView;
-        return {b.lblInMoney->text(), b.lblOutMoney->text(), b.lblSum->text()};
-    }
-    bool shows(const std::string& text) {
-        return console->screen().find("\"" + text + "\"") != std::string::npos;
-    }
-
-    std::ostringstream transcript;
-    std::unique_ptr<AppConsole> console;
-    std::unique_ptr<RecordBook> book;
 };
 
 // ---- lists and totals -------------------------------------------------------
@@ -357,6 +307,66 @@ TEST_F(RecordsTabTest, NeighbourPagesAreReusedWithin3MinutesAndRefilledAfterASav
     tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
     settle();
     EXPECT_NE(pager->mainTxTableView(), right);
+}
+
+TEST_F(RecordsTabTest, ThemeAndMoneyColourChangesShowOnRowsAndHeadersAtTheirNextLayout) {
+    struct Case {
+        const char* mode;
+        int moneyColor;
+        const char* base;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"LIGHT", 0, "#ffffff", "#1f88ff", "#ff603b"},
+                          {"DARK", 0, "#26282e", "#52a2ff", "#fd5f59"},
+                          {"DARK", 1, "#26282e", "#fd5f59", "#52a2ff"},
+                          {"LIGHT", 1, "#ffffff", "#ff603b", "#1f88ff"}};
+    show();
+    auto table = list()->myTableView;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.moneyColor));
+        fnd::UserDefaults::standardUserDefaults().setObject(c.mode, UserSettings::kAppThemeMode);
+        mb::DelegateSettings::shared().moneyColor = c.moneyColor;
+        auto header = std::dynamic_pointer_cast<TxTableHeaderView>(table->headerViewForSection(0));
+        ASSERT_TRUE(header);
+        header->setNeedsLayout();
+        header->layoutIfNeeded();
+        EXPECT_EQ(header->backgroundColor(), Util::colorFromHexString(c.base));
+        EXPECT_EQ(header->inLabel->textColor(), Util::colorFromHexString(c.in));
+        EXPECT_EQ(header->outLabel->textColor(), Util::colorFromHexString(c.out));
+        const auto cells = table->visibleCells();
+        ASSERT_FALSE(cells.empty());
+        for (const auto& cell : cells) {
+            cell->setNeedsLayout();
+            cell->layoutIfNeeded();
+            EXPECT_EQ(cell->backgroundColor(), Util::colorFromHexString(c.base));
+        }
+    }
+}
+
+// In the period swipe mode each page lists its own period: a next period
+// holding more records than a list places leaves the shown one whole.
+TEST_F(RecordsTabTest, EachPageListsItsOwnPeriodWhateverItsNeighbourHolds) {
+    mb::DelegateSettings::shared().scrollMoveType = 1;
+    show();
+    const auto february = days();
+    ASSERT_FALSE(february.empty());
+
+    for (std::size_t i = 0; i <= TxTableView::kMaxEntries; ++i) {
+        auto r = std::dynamic_pointer_cast<InOutCome>(
+            context().insertObject(InOutCome::kEntityName, "M" + std::to_string(i)));
+        r->setDo_Type("1");
+        r->setAssetUid(RecordBook::CASH);
+        r->setAmount(1);
+        r->setDate(RecordBook::at(3, 1 + static_cast<int>(i % 28), 12));
+        r->setIsDel(0);
+    }
+    ASSERT_TRUE(context().save());
+    StoreChange::post();
+
+    auto pager = show()->threePageTxTableView;
+    EXPECT_EQ(days(), february);
+    EXPECT_EQ(pager->threePageList[2]->arrayInOutCome.size(), TxTableView::kMaxEntries);
 }
 
 // ---- actions ------------------------------------------------------------------

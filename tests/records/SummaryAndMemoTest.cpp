@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordsAppTest.h"
 #include "../app/AppTestKit.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
@@ -43,6 +44,7 @@
 #include "search/CommonFilter.h"
 #include "storage/AssetGroup.h"
 #include "storage/BudgetAmount.h"
+#include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
@@ -60,25 +62,19 @@ namespace {
 
 using mbtest::RecordBook;
 
-class SummaryAndMemoTest : public apptest::AppTest {
+// The "Bank" group holds cash and bank accounts.
+void bankGroupHoldsCashAndBank(store::Context& context) {
+    auto rows = context.fetch(store::FetchRequest(
+        AssetGroup::kEntityName, store::Predicate::equal("uid", std::string(RecordBook::G_BANK))));
+    std::dynamic_pointer_cast<AssetGroup>(rows->front())->setStatus(11);
+    EXPECT_TRUE(context.save());
+}
+
+class SummaryAndMemoTest : public recordsapptest::RecordsAppTest {
   protected:
-    SummaryAndMemoTest() {
-        clock.setNow(RecordBook::at(2, 14, 10));
-        AppWiring::installServices();
-        launchAndActivate();
-        console = std::make_unique<AppConsole>(*app, transcript);
-        book = std::make_unique<RecordBook>(context());
-        // The "Bank" group holds cash and bank accounts.
-        group(RecordBook::G_BANK)->setStatus(11);
-        EXPECT_TRUE(context().save());
-        CommonData::ReloadTheData();
-        mb::DelegateSettings::shared().cardCashbookStr = "0";
-        mb::DelegateSettings::shared().nextMonth = "0";
+    SummaryAndMemoTest() : RecordsAppTest(bankGroupHoldsCashAndBank) {
         // A swipe changes the sub-tab: one page of each kind is on screen.
         mb::DelegateSettings::shared().scrollMoveType = 0;
-        mb::PeriodSettings::shared().appPeriodType = 6;
-        mb::PeriodSettings::shared().appStartDay = 1;
-        mb::PeriodSettings::shared().appStartDayType = 0;
         auto& services = AppServices::shared();
         auto sync = services.cloudSync;
         services.cloudSync = [this, sync](ui::ViewController* screen) {
@@ -86,39 +82,7 @@ class SummaryAndMemoTest : public apptest::AppTest {
             if (sync) sync(screen);
         };
     }
-    ~SummaryAndMemoTest() override {
-        CommonFilter::removeFilter();
-        CommonView::HideLoadingWaiting();
-        CommonData::Clean();
-        CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
-        mb::DelegateSettings::shared() = {};
-        mb::PeriodSettings::shared() = {};
-    }
 
-    store::Context& context() { return *app->storeStack()->managedObjectContext(); }
-    std::shared_ptr<AssetGroup> group(const char* uid) {
-        auto rows = context().fetch(
-            store::FetchRequest(AssetGroup::kEntityName, store::Predicate::equal("uid", std::string(uid))));
-        return std::dynamic_pointer_cast<AssetGroup>(rows->front());
-    }
-
-    std::string run(const std::string& line) {
-        const auto outcome = console->execute(line);
-        EXPECT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console->screen();
-        settle();
-        return console->screen();
-    }
-    void settle() {
-        mbtest::pump(0.1);
-        app->window()->layoutIfNeeded();
-        mbtest::pump(0.1);
-    }
-    std::shared_ptr<InOutRootViewController> root() {
-        return std::dynamic_pointer_cast<InOutRootViewController>(
-            app->inputOutputNavi()->viewControllers().front());
-    }
     std::shared_ptr<ui::ViewController> top() { return app->inputOutputNavi()->topViewController(); }
     // The records tab shown again on the sub-tab a person taps.
     std::shared_ptr<InOutRootViewController> showSubTab(const std::string& text) {
@@ -137,9 +101,6 @@ class SummaryAndMemoTest : public apptest::AppTest {
     std::shared_ptr<MemoTableView> memoList() {
         showSubTab(NSStringLocalized::localizedXml("config_button_text1_lable_add"));
         return root()->threePageMemoTableView->mainMemoTableView();
-    }
-    bool shows(const std::string& text) {
-        return console->screen().find("\"" + text + "\"") != std::string::npos;
     }
 
     std::shared_ptr<Memo> addMemo(const std::string& uid, const std::string& title,
@@ -175,9 +136,6 @@ class SummaryAndMemoTest : public apptest::AppTest {
         return std::dynamic_pointer_cast<MemoAddViewController>(top());
     }
 
-    std::ostringstream transcript;
-    std::unique_ptr<AppConsole> console;
-    std::unique_ptr<RecordBook> book;
     int syncs = 0;
 };
 
@@ -277,6 +235,28 @@ TEST_F(SummaryAndMemoTest, TheBudgetGaugeComparesTheTotalBudgetWithAllSpending) 
     root()->didSelectPeriod(*root()->periodView, PeriodView::kRightTag);
     settle();
     EXPECT_FALSE(root()->threePageDashBoard->mainDashboard()->todayMarker);
+}
+
+TEST_F(SummaryAndMemoTest, WithoutATotalBudgetTheGaugeAddsUpTheBudgetsSet) {
+    mbtest::BudgetBook budgets(context());
+    BudgetRepository store;
+    ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("_1_1_0_6")));
+    ASSERT_TRUE(store.deleteBudget(store.budgetWithUid("totalExpense_1_1_0_6")));
+    // February: Savings' 120 and FOOD's 150; FOOD and its LUNCH spent 27.
+    auto page = dashboard();
+    EXPECT_EQ(page->budget.totalBudgetInt, 270);
+    EXPECT_EQ(page->budget.bSpendMoney, 27);
+
+    // Only LUNCH's 30 is left: with sub-categories in use FOOD counts by it.
+    mb::DelegateSettings::shared().isUseSubCategory = true;
+    store.budgetAmountWithUid("C-FOOD_1_0_0_6_202402")->setAmount(0);
+    budgets.amount("G-SAVINGS_1_0_3_6", 202402, 0);
+    budgets.amount("A-SAVE_1_0_1_6", 202402, 0);
+    budgets.save();
+    page = dashboard();
+    EXPECT_EQ(page->budget.totalBudgetInt, 30);
+    EXPECT_EQ(page->budget.bSpendMoney, 27);
+    EXPECT_EQ(page->bPercentLabel->text(), "90%");
 }
 
 TEST_F(SummaryAndMemoTest, WithoutBudgetsTheGaugeIsEmptyAndTheExportOffersFiveRanges) {
@@ -525,7 +505,38 @@ TEST_F(SummaryAndMemoTest, TheDailyListShowsADaysMemosAsOneRowWithDots) {
     EXPECT_EQ(block->dots[0]->layer().borderWidth, 0);
     EXPECT_EQ(block->dots[1]->layer().borderWidth, 1);
     EXPECT_EQ(MemoListTxTableView::initWithFrame({0, 0, 390, 0}, "", 5, {}, false, {})->frame().height(), 0);
+    // The list's memo row is as tall as the block it holds.
+    auto list = root()->threePageTxTableView->mainTxTableView();
+    for (std::size_t s = 0; s < list->arrayGroupInOutCome.size(); ++s)
+        if (list->arrayGroupInOutCome[s].key == "20240212")
+            EXPECT_EQ(list->myTableView->rectForRowAtIndexPath({static_cast<int>(s), 0}).height(),
+                      MemoListTxTableView::initWithFrame({0, 0, list->frame().width(), 0}, "20240212",
+                                                         5, {stored("M1"), stored("M2")}, false, {})
+                          ->frame()
+                          .height());
+}
 
+TEST_F(SummaryAndMemoTest, AMemoBlocksHeightIsKnownWithoutBuildingIt) {
+    addMemo("M1", "", "a\nb", RecordBook::at(2, 12, 9));
+    addMemo("M2", "Call", "", RecordBook::at(2, 12, 10));
+    addMemo("M3", "", "", RecordBook::at(2, 12, 11));
+    addMemo("M4", "Plan", std::string(300, 'w') + "\nlast line", RecordBook::at(2, 12, 12));
+    ASSERT_TRUE(context().save());
+    const std::vector<std::vector<std::string>> sets{
+        {}, {"M1"}, {"M3"}, {"M1", "M2"}, {"M2", "M3", "M4"}, {"M4"}};
+    for (const auto& uids : sets)
+        for (const bool details : {false, true})
+            for (const double margin : {0.0, 5.0}) {
+                MemoListTxTableView::Memos memos;
+                for (const auto& uid : uids) memos.push_back(stored(uid));
+                memos.push_back(nullptr);  // skipped by both
+                const double built =
+                    MemoListTxTableView::initWithFrame({0, 0, 320, 0}, "1", margin, memos, details, {})
+                        ->frame()
+                        .height();
+                EXPECT_EQ(MemoListTxTableView::heightFor(320, margin, memos, details), built)
+                    << uids.size() << " memos, details " << details << ", margin " << margin;
+            }
 }
 
 TEST_F(SummaryAndMemoTest, KeysBecomeTagsAndColourNamesBecomeColours) {

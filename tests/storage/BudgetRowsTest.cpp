@@ -318,6 +318,37 @@ TEST_F(BudgetRowsTest, AnAmountOfZeroIsNoBudgetToTheScreens) {
     EXPECT_FALSE(BudgetModel::isBudetAmountSetting(BudgetModel(store)));
 }
 
+TEST_F(BudgetRowsTest, WhetherAnyBudgetHoldsAnAmountAtADay) {
+    const struct {
+        int direction, periodType, day;
+        bool set;
+    } cases[] = {
+        {kExpense, kMonth, 20240115, true},  // FOOD from the beginning
+        {kExpense, kWeek, 20240106, false},  // FOOD's week amount starts on the 7th
+        {kExpense, kWeek, 20240108, true},
+        {kExpense, kYear, 20230601, false},  // FOOD's year amount starts in 2024
+        {kExpense, kYear, 20240601, true},
+        {kIncome, kWeek, 20240108, false},  // only a month budget for income
+        {kIncome, kMonth, 20240115, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(store.hasAmountInForce(c.direction, c.periodType, c.day), c.set)
+            << c.direction << " " << c.periodType << " " << c.day;
+
+    // From March every expense month budget of a category, group or account
+    // is 0; the total budget (500 from February) is not one of them.
+    for (const char* uid :
+         {"C-FOOD_1_0_0_6", "C-LUNCH_1_0_0_6", "G-SAVINGS_1_0_3_6", "A-SAVE_1_0_1_6"})
+        budgets.amount(uid, 202403, 0);
+    budgets.save();
+    EXPECT_FALSE(store.hasAmountInForce(kExpense, kMonth, 20240315));
+    EXPECT_TRUE(store.hasAmountInForce(kExpense, kMonth, 20240215));
+    // Only a sub-category's amount left set still counts.
+    budgets.amount("C-LUNCH_1_0_0_6", 202404, 10);
+    budgets.save();
+    EXPECT_TRUE(store.hasAmountInForce(kExpense, kMonth, 20240415));
+}
+
 }  // namespace
 
 }  // namespace storagetest

@@ -32,21 +32,28 @@ void longPressFirstRecord(GalleryDriver& d) {
     d.run("tap (no record in the daily list)");
 }
 
-// The memo screen as the detail's memo row opens it (the book has no memo,
-// so one is written through its add button first).
-void memoScreen(GalleryDriver& d) {
-    detail(d, "Checking");
-    auto nav = d.app().assetNavi();
-    auto screen = std::dynamic_pointer_cast<AccountDetailView>(nav ? nav->topViewController() : nullptr);
-    if (!screen) return d.run("tap (no account detail on screen)");
-    screen->didSelectMemoListTxTableView(fnd::Date::now());
-    d.wait(0.5);
+// The book has no memo this month: one written on the records tab's memo
+// page gives today a memo row in an account's daily list.
+// Once per run: the gallery's screens share one book.
+void writeMemoToday(GalleryDriver& d) {
+    static bool written = false;
+    if (written) return;
+    written = true;
+    d.run("tap @config_button_text1_lable_add");
     d.run("tap @memo_write");
     d.wait(0.5);
     d.run("tap @memo_title_placeholder");
     d.type("Pay the rent");
     d.run("back");
     d.wait(1.0);
+}
+
+// The memo screen from a tap on that row.
+void memoScreen(GalleryDriver& d) {
+    writeMemoToday(d);
+    detail(d, "Checking");
+    d.tap("Pay the rent");
+    d.wait(0.5);
 }
 
 void settings(GalleryDriver& d) {
@@ -79,7 +86,15 @@ void addAccountScreens(ScreensGallery& gallery) {
         d.tap("\uF053");
         longPressFirstRecord(d);
     });
+    gallery.add("accounts", "AccountDetailView_MemoRow", [](GalleryDriver& d) {
+        writeMemoToday(d);
+        detail(d, "Checking");
+    });
     gallery.add("accounts", "MemoViewController", memoScreen);
+    gallery.add("accounts", "MemoViewController_Settings", [](GalleryDriver& d) {
+        memoScreen(d);
+        d.tap("\uF013");
+    });
     gallery.add("accounts", "AccountGraphView", [](GalleryDriver& d) {
         detail(d, "Checking");
         d.tap("\uF080");

@@ -158,15 +158,33 @@ std::optional<Color> AppTheme::lightThemeColor(ThemeColor name, int appThemeColo
     return hex(rowOf(name).light[static_cast<std::size_t>(appThemeColorType)]);
 }
 
-int AppTheme::modeType() {
-    const auto theme = UserSettings::getAppThemeColor();
-    if (!theme) return kModeLight;
-    if (theme->mode() == "DARK") return kModeDark;
+namespace {
+
+int modeOf(const AppThemeColor* theme) {
+    if (!theme) return AppTheme::kModeLight;
+    if (theme->mode() == "DARK") return AppTheme::kModeDark;
     if (theme->mode() == "SYNC" &&
         ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark) {
-        return kModeDark;
+        return AppTheme::kModeDark;
     }
-    return kModeLight;
+    return AppTheme::kModeLight;
+}
+
+}  // namespace
+
+AppTheme::Key AppTheme::key() {
+    const auto theme = UserSettings::getAppThemeColor();
+    Key k;
+    k.mode = modeOf(theme.get());
+    k.themeColorType = theme ? theme->appThemeColorType() : 0;
+    k.moneyColor = mb::DelegateSettings::shared().moneyColor;
+    k.fontSize = appFontSize();
+    return k;
+}
+
+int AppTheme::modeType() {
+    const auto theme = UserSettings::getAppThemeColor();
+    return modeOf(theme.get());
 }
 
 int AppTheme::statusBarStyle() {

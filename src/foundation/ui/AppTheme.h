@@ -52,6 +52,18 @@ class AppTheme {
     // a type outside 0-5.
     static std::optional<ui::Color> lightThemeColor(ThemeColor name, int appThemeColorType);
 
+    // Everything the colours and fonts depend on, read at once: while the
+    // key stays equal so do they, so a view drawn often may keep the ones it
+    // worked out for a key.
+    struct Key {
+        int mode = kModeLight;
+        int themeColorType = 0;
+        int moneyColor = 0;
+        int fontSize = 0;
+        bool operator==(const Key&) const = default;
+    };
+    static Key key();
+
     // 1 (dark) when the theme's mode is "DARK", or "SYNC" while the screen is
     // dark; else 0.
     static int modeType();

@@ -99,16 +99,16 @@ const SmsParsers::Entry& entry(std::string_view name) {
     return *e;
 }
 
-bool has(std::string_view text, std::string_view word) {
-    return smstext::contains(text, word);
+bool has(const smstext::TextSearch& text, std::string_view word) {
+    return text.contains(word);
 }
 
-bool hasAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return smstext::containsAny(text, words);
+bool hasAny(const smstext::TextSearch& text, std::initializer_list<std::string_view> words) {
+    return text.containsAny(words);
 }
 
 // The phrases of Canadian issuers, compared lower-cased.
-bool isCanadaSMS(std::string_view lowered) {
+bool isCanadaSMS(const smstext::TextSearch& lowered) {
     static const std::vector<std::string> phrases = [] {
         std::vector<std::string> out;
         for (std::string_view phrase :
@@ -123,7 +123,8 @@ bool isCanadaSMS(std::string_view lowered) {
 }
 
 // The country rules in their order; nothing when none holds.
-std::string_view chosenName(const std::string& l, std::string_view r, bool turkishApp) {
+std::string_view chosenName(const std::string& lowered, std::string_view r, bool turkishApp) {
+    const smstext::TextSearch l(lowered);
     static const std::string australianBank = fnd::text::lowercase(SmsParsingAUS::kBankDomain);
     static const std::string emiratesShop = fnd::text::lowercase(SmsParsingUAE::kShopDomain);
     if (has(l, "monzo") && has(l, "£")) return "SmsParsingEng";
@@ -171,7 +172,7 @@ std::string_view chosenName(const std::string& l, std::string_view r, bool turki
 
 const SmsParsers::Entry& SmsParsers::choose(std::string_view text, std::string_view region,
                                             bool turkishApp) {
-    return entry(chosenName(fnd::text::lowercase(text), region, turkishApp));
+    return entry(chosenName(smstext::lowercase(text), region, turkishApp));
 }
 
 std::span<const SmsParsers::Entry> SmsParsers::all() {

@@ -1,7 +1,12 @@
 #include "messages/parsers/SmsParsingKor.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
+#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -19,6 +24,62 @@ constexpr const char* kUsRegion = "US";
 
 const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
+}
+
+// The closing phrases removed in their order, as the base class removes
+// them, but one pass finds which of them the text holds and only those are
+// removed (most messages hold a few of some hundred). The lists are kept
+// for the process, so a list's address names its words.
+std::string removeClosingPhrases(std::string text, const smstext::WordList& list) {
+    thread_local const smstext::WordList* gated = nullptr;
+    thread_local std::size_t gatedSize = 0;
+    thread_local std::optional<SmsWordGate> gate;
+    const std::vector<std::string>& words = list.words();
+    if (!gate || gated != &list || gatedSize != words.size()) {
+        std::vector<SmsWordGate::Group> groups;
+        for (const std::string& w : words) groups.push_back({w});
+        gate.emplace(std::move(groups));
+        gated = &list;
+        gatedSize = words.size();
+    }
+    thread_local std::vector<std::uint64_t> bits;
+    gate->groupsIn(text, bits);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if ((bits[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
+        std::string next = remove(text, words[i]);
+        if (next != text) {
+            text = std::move(next);
+            gate->groupsIn(text, bits);
+        }
+    }
+    return text;
+}
+
+// Whether the first character after the leading blanks may begin one of the
+// issuer fragments (우리BC, BC, KB, SK카드, 법인카드, letters in either
+// case). A character outside ASCII and Hangul may be a blank or fold to a
+// letter, so it always may.
+bool mayStartWithIssuerFragment(std::string_view w) {
+    std::size_t i = 0;
+    while (i < w.size() && static_cast<unsigned char>(w[i]) <= 0x20) ++i;
+    if (i == w.size()) return false;
+    const char c = w[i];
+    if (static_cast<unsigned char>(c) < 0x80)
+        return std::string_view("BbKkSs").find(c) != std::string_view::npos;
+    const std::string_view rest = w.substr(i);
+    if (rest.substr(0, 3) == "우" || rest.substr(0, 3) == "법") return true;
+    return !SmsWordGate::plainText(rest.substr(0, 3));
+}
+
+// Whether the text may hold a boiler-plate form: each holds a digit, "*",
+// "," or one of these words. In a text outside ASCII and Hangul a digit may
+// be another script's, so such a text always may.
+bool mayHoldBoilerPlate(std::string_view w) {
+    if (!SmsWordGate::plainText(w) || w.find_first_of("0123456789*,") != std::string_view::npos)
+        return true;
+    static const SmsWordGate kWords({{"연회비", "결제:", "출금예정(기준)", "구매처",
+                                      "메시지:", "이체", "수수료:", "자세한", "사명:"}});
+    return kWords.anyIn(w);
 }
 
 }  // namespace
@@ -131,6 +192,7 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
     // built-in name is gone (우리BC, 농협BC, 하나SK카드, 신한법인카드 …).
     static const Pattern kIssuerFragment(
         R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
+    if (!mayStartWithIssuerFragment(w)) return w;
     return smstext::cutFirstMatch(w, kIssuerFragment);
 }
 
@@ -145,13 +207,14 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
     // the rules below, which would leave part of it or of 승인.
     static const Pattern kMaskedNameBeforeApproval(
         R"re([^*\d\s()\[\]]{1,2}\*{1,2}[^*\d\s()\[\]]{0,2}(?=승인))re");
-    w = removeMatches(w, kMaskedNameBeforeApproval);
-    w = smstext::cutFirstMatch(w, kApprovalName);
-    if (auto m = smstext::firstMatch(w, kMaskedApproval))
-        w = remove(w, *m);
-    else
-        w = removeMatches(w, kApprovalNumbers);
-    return w;
+    // The first three patterns match only where a "*" is.
+    const bool star = w.find('*') != std::string::npos;
+    if (star) {
+        w = removeMatches(w, kMaskedNameBeforeApproval);
+        w = smstext::cutFirstMatch(w, kApprovalName);
+        if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
+    }
+    return removeMatches(w, kApprovalNumbers);
 }
 
 // Masked names, addresses, telephone, account and card numbers.
@@ -159,7 +222,10 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
     std::string w(text);
     static const Pattern kMaskedNames(
         R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님|(\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님|(\(주\)|해외승인|승인)?[^*\)\d\s]{1,4}\s?님|\[\]\D{2}\*\s님|\D\*(\D)?\(\d{4}\)|체크카드[^*\d\s]\*\D님|\s?\D{1,2}\*\D{1,2}\s*님\s|(\s)?[^*\d\s]\*{1,2}[^*\d\s]{1,2}\s(님)?|\s안내\s\D\*\D{1,2}\(\d{1,4}\)|\s\D\*님계좌|받는사람:\s\D{1}\*\D{1}|받는사람\:\s\S{1,3}\(\S{1}\*\S{1}\)|메시지\:\s\D{3}|\(\s\D\*\D님\)|입금액\s\D\*\D|\D\*\D님\,\s|(납부자명\s\:\s)?(\()?\D(\*|\＊)\D(\))?님|\d{4}님\s|^님\s|\S{2}\s님\,|.{2,5}\s고객님|(\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?|\s[^\d\s][^\d\s]\s\s님|\(\*{4}\)\*{3}님)re");
-    w = removeMatches(w, kMaskedNames);
+    // Each masked-name form holds "님", "*" or "메시지".
+    if (w.find("님") != std::string::npos || w.find('*') != std::string::npos ||
+        w.find("메시지") != std::string::npos)
+        w = removeMatches(w, kMaskedNames);
     if (containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"})) w = addressStringFilter(w);
     static const Pattern kPhones[] = {
         Pattern(R"re(결제\s대행사\s\:\s다날\[(1544|1522|1599|1588|1566|1644|1577)\-\d{4}\])re"),
@@ -174,7 +240,11 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
     for (const Pattern& p : kNumbers) w = smstext::cutFirstMatch(w, p);
     static const Pattern kAccounts(
         R"re(\[?\d{6,14}\]|받는\s사람:\s\D{2,3}\/\/\*{3}\d{4}|내\s계좌\:\s\s\/\s\*{3}\d{4}\s\/(\s\D\*(\D)?)?|내\s계좌\s\d{4}\-\d{3}\-\d{3}\*{3}|\]\d{4,14}로|(\d{6}\*\*\d{2,3})|\d{3}\*{1}\_\*{4}\_\*{1}\d{3}|(\[[0-9]{12}\])|(\d{3}\-\d{2,3}\-\d{4,6})|([0-9]{3}-[0-9]{3}-XXX[0-9]{3})|\d{3}-\D{3}-\D\d{5}|\([0-1][0-9]/[0-3][0-9]기준\)|-\d{4}-\d{2}|-\d+\/\d+-\*+-\d+|\s\d+xxx\d+|\-\d{3}\[\d{2}\]계좌|충전계좌(\s)?:\s\D{2}(\s)?[*]*\d{4}|충전계좌(\s)?\:\S{4,20}|\s\*{3}\d{4}|\(\d{3}\-\d{6}\-\d{5}\)\s계좌로|xxxx\d{4}|\#\d{12}|\d{5}\s+지급|\[\]\d{4}\s|카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4}|((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+)|(\d|\*)+(카드)|\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?|\((\d\*)+(\))?|\d{1,15}\*{3,15})re");
-    w = removeMatches(w, kAccounts);
+    // Every account form holds a digit or "*", or names a top-up account;
+    // in a text of ASCII and Hangul only a digit is an ASCII one.
+    if (!SmsWordGate::plainText(w) || w.find_first_of("0123456789*") != std::string::npos ||
+        w.find("충전계좌") != std::string::npos)
+        w = removeMatches(w, kAccounts);
     return w;
 }
 
@@ -184,10 +254,12 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     w = filterUrl(w);
     static const Pattern kBoilerPlate(
         R"re(\([0-1][0-9]/[0-3][0-9]기준\)|[0-9]{3}CD[0-9]{7}|(\d{3}-\d{3}-\d{1}\s)|(\s\D\*\D$)|\d{6}\*\*\d{2,3},\d{3}|\d{9}\*{3}로\s이체|<[0-1][0-9]/[0-3][0-9]\s기준>|연회비\D+포함|결제:\D+은행|[0-9]{1,2}\.[0-9]{1}% 할인|출금예정\(기준\)|\-\s(구매처)\s:\s(\d)?|메시지\:\s\S{3}|로\s이체|수수료\:\s무료|자세한\s내역은\s\[이용내역\]에서\s확인하세요|[0-1][0-9]\.[0-3][0-9]\s구입\s항목|PG사명\:\s\D{2,10}|Purchase\son\s[0-1][0-9]\.[0-3][0-9]|기프트\d{4}|수수료\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|외국납부세액\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|with\syour\scard\sending\sin\s\d{4}|.{1,10}(?=,)\,\syou\sspent\s{1,3}at|\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re");
-    const auto boiler = smstext::allMatches(w, kBoilerPlate);
+    const auto boiler =
+        mayHoldBoilerPlate(w) ? smstext::allMatches(w, kBoilerPlate) : std::vector<std::string>{};
     if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
-    w = lastWordsFilter(w);
+    w = removeClosingPhrases(std::move(w),
+                             SmsWords::list("closing", SmsWords::Order::LongestFirst));
     if (isUsRegion()) w = lastWordsFilterUS(w);
     if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
@@ -231,13 +303,30 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
 
     std::string name = m;
     if (m.empty()) {
+        // One pass finds which names the text may hold; only those are
+        // searched for their place.
+        thread_local std::vector<std::string> gatedNames;
+        thread_local std::optional<SmsWordGate> gate;
+        if (!gate || gatedNames != arrayMacro_) {
+            gatedNames = arrayMacro_;
+            std::vector<SmsWordGate::Group> groups;
+            for (const std::string& macro : arrayMacro_) groups.push_back({macro});
+            gate.emplace(std::move(groups));
+        }
+        thread_local std::vector<std::uint64_t> held;
+        gate->groupsIn(t, held);
         std::size_t nearest = fnd::NotFound;
-        for (const std::string& macro : arrayMacro_) {
-            const fnd::Range at = fnd::text::rangeOf(t, macro);
-            if (at.found() && at.location < nearest) {
-                nearest = at.location;
-                name = macro;
+        for (std::size_t i = 0; i < arrayMacro_.size(); ++i) {
+            const std::string& macro = arrayMacro_[i];
+            if (held[i / 64] & (std::uint64_t{1} << (i % 64))) {
+                const fnd::Range at = fnd::text::rangeOf(t, macro);
+                if (at.found() && at.location < nearest) {
+                    nearest = at.location;
+                    name = macro;
+                }
             }
+            // Only these names are also looked for without case.
+            if (macro != "토스머니" && !isSmsTailAssetName(macro)) continue;
             const fnd::Range folded = fnd::text::rangeOf(t, macro, smstext::caseOptions(macro));
             if ((macro == "토스머니" && folded.found()) ||
                 (isSmsTailAssetName(macro) && folded.found() &&

@@ -1,11 +1,14 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
@@ -164,9 +167,25 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     moneyMainStr_ = "0";
     std::string w(text);
     const Separators sep = localeSeparators();
-    for (const ForeignRow& row : kForeignRows)
-        if (amountIsZero() && containsAny(w, row.triggers))
-            w = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+    // Which currencies' words the text may hold, found in one pass; each is
+    // still confirmed by its own search.
+    static const SmsWordGate kTriggers = [] {
+        std::vector<SmsWordGate::Group> groups;
+        for (const ForeignRow& row : kForeignRows)
+            groups.emplace_back(row.triggers.begin(), row.triggers.end());
+        return SmsWordGate(std::move(groups));
+    }();
+    std::uint64_t may = kTriggers.groupsIn(w);
+    for (std::size_t i = 0; i < std::size(kForeignRows); ++i) {
+        const ForeignRow& row = kForeignRows[i];
+        if ((may & (std::uint64_t{1} << i)) && amountIsZero() && containsAny(w, row.triggers)) {
+            std::string rest = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+            if (rest != w) {
+                w = std::move(rest);
+                may = kTriggers.groupsIn(w);
+            }
+        }
+    }
 
     static const Pattern kDollar(
         R"re(((USD\s)?\$)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)?(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
@@ -272,8 +291,27 @@ std::string SmsParsingKor::krwMoneyFilter(
     auto match = re ? re->firstMatch(w) : std::nullopt;
     if (!match) return w;
     const fnd::Range r = match->range();
-    const std::string amount = fnd::text::substring(w, r);
-    std::string rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
+    std::string amount, rest;
+    if (SmsWordGate::plainText(w)) {
+        // One character is one UTF-16 unit here: the range's places in bytes
+        // are found in one pass.
+        std::size_t from = 0, to = 0, units = 0;
+        for (std::size_t i = 0; i <= w.size();) {
+            if (units == r.location) from = i;
+            if (units == r.end()) {
+                to = i;
+                break;
+            }
+            if (i == w.size()) break;
+            i += static_cast<unsigned char>(w[i]) < 0x80 ? 1 : 3;
+            ++units;
+        }
+        amount = w.substr(from, to - from);
+        rest = w.substr(0, from) + w.substr(to);
+    } else {
+        amount = fnd::text::substring(w, r);
+        rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
+    }
     if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
 
     static const Pattern kNumber(R"re((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|(\d{1,12}))re");

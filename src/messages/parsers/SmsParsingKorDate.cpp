@@ -5,6 +5,7 @@
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsDates.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
 
@@ -32,10 +33,47 @@ int fullYear(int year) {
 // How many years past the current one a message may be dated.
 constexpr int kYearsAhead = 5;
 
+bool asciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool dateSeparator(char c) {
+    return c == '-' || c == '/' || c == '.';
+}
+
+// Whether the text may hold "/", one or two digits and "일" (a day written
+// after its month). Outside ASCII and Hangul a digit may be another
+// script's, so such a text always may.
+bool mayHoldSlashDay(std::string_view w) {
+    if (!SmsWordGate::plainText(w)) return true;
+    for (std::size_t i = w.find('/'); i != std::string_view::npos; i = w.find('/', i + 1)) {
+        std::size_t j = i + 1;
+        if (j >= w.size() || !asciiDigit(w[j])) continue;
+        ++j;
+        if (w.compare(j, 3, "일") == 0) return true;
+        if (j < w.size() && asciiDigit(w[j]) && w.compare(j + 1, 3, "일") == 0) return true;
+    }
+    return false;
+}
+
+// Whether the text holds two digits, a separator, one or two digits and a
+// separator again: every short date with a year (yy-MM-dd, dd/MM/yy) does.
+bool holdsTwoSeparatedFields(std::string_view w) {
+    for (std::size_t i = 0; i + 4 < w.size(); ++i) {
+        if (!asciiDigit(w[i]) || !asciiDigit(w[i + 1]) || !dateSeparator(w[i + 2]) ||
+            !asciiDigit(w[i + 3]))
+            continue;
+        if (dateSeparator(w[i + 4])) return true;
+        if (i + 5 < w.size() && asciiDigit(w[i + 4]) && dateSeparator(w[i + 5])) return true;
+    }
+    return false;
+}
+
 // A month and day written "3/5일" is written " 03/05 ", as the patterns
 // expect it.
 std::string normaliseDayForm(std::string w) {
     static const Pattern kDayForm(R"re((0|1)?[1-9]\/([1-3])?[0-9]일)re");
+    if (!mayHoldSlashDay(w)) return w;
     if (auto s = smstext::firstMatch(w, kDayForm)) {
         std::string day = remove(*s, "일");
         auto parts = fnd::text::componentsSeparatedBy(day, "/");
@@ -81,6 +119,9 @@ DateTexts findDateTexts(const std::string& w, bool us) {
     };
     DateTexts found;
     for (const auto& [pattern, tag] : cascade) {
+        // Two forms are looked for only where their figures can be.
+        if (tag == (us ? Order::ddMMyy : Order::yyMMdd) && !holdsTwoSeparatedFields(w)) continue;
+        if (tag == Order::Md && !mayHoldSlashDay(w)) continue;
         found.texts = smstext::allMatches(w, *pattern);
         if (!found.texts.empty()) {
             found.order = tag;
@@ -97,8 +138,10 @@ DateTexts findDateTexts(const std::string& w, bool us) {
 // Each date text leaves the message, with the weekday written after it.
 std::string removeDateTexts(std::string w, const std::vector<std::string>& texts) {
     for (const std::string& x : texts) {
-        for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
-            w = remove(w, x + weekday);
+        // Each weekday begins with "(": without x and "(" there is none.
+        if (contains(w, x + "("))
+            for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
+                w = remove(w, x + weekday);
         w = remove(w, x);
     }
     return w;

@@ -1,5 +1,9 @@
+#include <cstdint>
+#include <iterator>
+
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsWordGate.h"
 
 using smstext::contains;
 using smstext::containsAll;
@@ -211,33 +215,70 @@ std::string SmsParsingKor::EtcException(std::string_view text) {
 
 std::string SmsParsingKor::applyExceptionRules(std::string t) {
     using Rule = std::string (*)(std::string_view);
-    static constexpr Rule kRules[] = {
-        HanaCardException,
-        hyunDaeCardPasteStrException,
-        kakaoPayPasteStrException,
-        kakaoBankException,
-        disasterSubsidyException,
-        IBKKiupException,
-        KeyumException,
-        SinhanExcption,
-        SinhanInvestException,
-        ChaiPayException,
-        AppleContentsException,
-        SinhanCardException,
-        JeonjuLoveException,
-        smilePayException,
-        SinhanBankException,
-        GS25Exception,
-        hansalimException,
-        kakaoReceipt,
-        SCJeilException,
-        OnnuriException,
-        BCCardException,
-        KTSmallPayment,
-        mireaAssetException,
-        KBPayException,
-        EtcException,
+    // Each rule with the words it looks for: a rule leaves a text that holds
+    // none of them as it is, so the gate finds in one pass which rules can
+    // change the text.
+    struct GatedRule {
+        Rule rule;
+        SmsWordGate::Group words;
     };
-    for (Rule rule : kRules) t = rule(t);
+    static const GatedRule kRules[] = {
+        {HanaCardException, {"하나카드"}},
+        {hyunDaeCardPasteStrException, {"현대카드", "회원님", "승인 안내입니다", kStatementLink}},
+        {kakaoPayPasteStrException,
+         {"카카오페이머니", "현금영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+          "페이머니 충전 후 정기결제 등록이 완료되었습니다",
+          "페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후 결제가 완료되었어요",
+          "선불전자영수증 발행정보는 카카오페이 이용내역에서 확인해주세요",
+          "자세한 내용은 구매처에서 확인하세요", "[카카오페이 자동결제]",
+          "[카카오페이 카드 간편결제]", "[페이증권] 주간 수익 안내",
+          "지난 주 페이증권 잔액에 대한 수익금이 입금되었습니다",
+          "자세한 내역은 페이홈 > 내역보기에서 확인할 수 있습니다",
+          "현금영수증 발행정보는 가맹점을 통해 확인해주세요",
+          "상세 항목은 '앱스토어 > 계정 > 구입내역'에서 확인 가능합니다.", "결제가 완료되었어요",
+          "받기 완료!받은", "수수료 : 무료"}},
+        {kakaoBankException, {"[카카오뱅크]", "결제가 완료되었어요"}},
+        {disasterSubsidyException,
+         {"힘내라 우리국민", "힘내라 우리경제", "정부 긴급재난지원금",
+          "페이북App을 통해 포인트 잔액 및 내역조회가 가능합니다", "문의 : 비씨카드 콜센터",
+          "문의 : 우리카드"}},
+        {IBKKiupException, {"IBK기업"}},
+        {KeyumException, {"키움", "배당입금"}},
+        {SinhanExcption, {"신한온누리"}},
+        {SinhanInvestException, {"신한금융투자", "신한투자증권", "계좌명"}},
+        {ChaiPayException, {"취소나 반품 및 교환은 구매하신 판매처에 문의해주세요"}},
+        {AppleContentsException,
+         {"[Apple]콘텐츠이용료 결제가 완료되었습니다.", "이용내역 문의처 :", "서비스업체"}},
+        {SinhanCardException,
+         // Plain parts of the marked phrases.
+         {"제2차 경기도 재난기본소득", "재난기본소득 차감", "경기도 재난기본소득이란?"}},
+        {JeonjuLoveException, {"전주사랑상품권"}},
+        {smilePayException, {"스마일페이 기본 적립 :"}},
+        {SinhanBankException, {"신한은행"}},
+        {GS25Exception, {"(GS)25일"}},
+        {hansalimException, {"hansalim"}},
+        {kakaoReceipt, {"영수증이 발행되었습니다"}},
+        {SCJeilException, {"[ 카드 사용 안내 ]"}},
+        {OnnuriException, {"[온누리상품권 결제 승인]"}},
+        {BCCardException, {"BC바로", "휴대폰메시지 표준약관", "문자(부고, 택배 등)"}},
+        {KTSmallPayment, {"KT"}},
+        {mireaAssetException, {"미래에셋증권"}},
+        {KBPayException, {"[KB Pay 사용 알림]"}},
+        {EtcException, {"정액권 사용내역", "결제가 완료되었어요"}},
+    };
+    static const SmsWordGate kGate = [] {
+        std::vector<SmsWordGate::Group> groups;
+        for (const GatedRule& r : kRules) groups.push_back(r.words);
+        return SmsWordGate(std::move(groups));
+    }();
+    std::uint64_t may = kGate.groupsIn(t);
+    for (std::size_t i = 0; i < std::size(kRules); ++i) {
+        if ((may & (std::uint64_t{1} << i)) == 0) continue;
+        std::string next = kRules[i].rule(t);
+        if (next != t) {
+            t = std::move(next);
+            may = kGate.groupsIn(t);
+        }
+    }
     return t;
 }

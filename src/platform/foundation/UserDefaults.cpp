@@ -126,6 +126,16 @@ struct DefaultsStore {
 
     // Brings `values` up to the file on disk when the file changed.
     void refreshLocked() {
+        // Reads far outnumber changes: one stat settles an unchanged (or
+        // still missing) file without opening it.
+        if (loaded) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0) {
+                if (Stamp::of(st) == stamp) return;
+            } else if (errno == ENOENT && !stamp.exists) {
+                return;
+            }
+        }
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
@@ -224,6 +234,16 @@ std::map<std::string, std::shared_ptr<detail::DefaultsStore>>& registry() {
     return r;
 }
 
+// The standard store last handed out and the data home it belongs to.
+struct StandardStore {
+    fs::path::string_type root;
+    std::shared_ptr<detail::DefaultsStore> store;
+};
+StandardStore& lastStandard() {
+    static StandardStore s;
+    return s;
+}
+
 std::shared_ptr<detail::DefaultsStore> storeFor(const std::string& name, const fs::path& file) {
     std::lock_guard lock(registryMutex());
     auto& slot = registry()[file.string()];
@@ -252,8 +272,19 @@ bool UserDefaults::isValidSuiteName(std::string_view name) {
 }
 
 UserDefaults UserDefaults::standardUserDefaults() {
-    return UserDefaults(
-        storeFor("", DataHome::preferences() / (std::string(kStandardName) + ".json")));
+    // Settings are read for every colour a screen draws: the store of the
+    // current data home is kept beside its root instead of the file's path
+    // being composed again each time.
+    const fs::path root = DataHome::root();
+    {
+        std::lock_guard lock(registryMutex());
+        const auto& last = lastStandard();
+        if (last.store && last.root == root.native()) return UserDefaults(last.store);
+    }
+    auto store = storeFor("", DataHome::preferences() / (std::string(kStandardName) + ".json"));
+    std::lock_guard lock(registryMutex());
+    lastStandard() = {root.native(), store};
+    return UserDefaults(std::move(store));
 }
 
 std::optional<UserDefaults> UserDefaults::initWithSuiteName(std::string_view name) {
@@ -268,6 +299,7 @@ void UserDefaults::resetStandardUserDefaults() {
     {
         std::lock_guard lock(registryMutex());
         registry().clear();
+        lastStandard() = {};
     }
     std::lock_guard lock(registeredMutex());
     registered().clear();

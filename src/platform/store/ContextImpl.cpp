@@ -177,8 +177,17 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
         order += builder.column(sortPaths[i]) + (sort[i].ascending ? ", " : " DESC, ");
     EntityState& state = states[entity.index()];
     const bool merge = !state.pending.empty();
-    std::string sql = "SELECT " + core.mappings[entity.index()].selectColumns + " FROM " +
-                      builder.from() + " WHERE " + where + " ORDER BY " + order + "t0.Z_PK";
+    // A sorted page of several rows reads its keys first: the order and the
+    // cut come from an index alone where one covers them (only keys go
+    // through the sort), and objects already held are not read again, as a
+    // list shown and read again keeps them. Pending changes are merged from
+    // full rows below.
+    const bool keysFirst = !merge && limit > 1 && !sort.empty();
+    std::string sql = "SELECT " +
+                      (keysFirst ? std::string("t0.Z_PK")
+                                 : core.mappings[entity.index()].selectColumns) +
+                      " FROM " + builder.from() + " WHERE " + where + " ORDER BY " + order +
+                      "t0.Z_PK";
     bool page = !merge && (limit > 0 || offset > 0);
     if (page) sql += " LIMIT ? OFFSET ?";
 
@@ -193,6 +202,12 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     }
     std::vector<ObjectPtr> out;
     Statement::Step step;
+    if (keysFirst) {
+        std::vector<std::int64_t> keys;
+        while ((step = st->step()) == Statement::Step::Row) keys.push_back(st->columnInt64(0));
+        if (step == Statement::Step::Error) return st->error();
+        return objectsWithKeys(entity, keys);
+    }
     while ((step = st->step()) == Statement::Step::Row) {
         if (merge) {
             // Changed and deleted rows are answered from memory below.
@@ -229,6 +244,40 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     out.clear();
     for (size_t i = offset; i < keyed.size() && (limit == 0 || out.size() < limit); ++i)
         out.push_back(std::move(keyed[i].object));
+    return out;
+}
+
+Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity,
+                                                            const std::vector<std::int64_t>& keys) {
+    EntityState& state = states[entity.index()];
+    std::vector<ObjectPtr> out(keys.size());
+    std::unordered_map<std::int64_t, std::size_t> unread;
+    std::string list = "[";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (auto it = state.registry.find(keys[i]); it != state.registry.end())
+            if ((out[i] = it->second.lock())) continue;
+        if (!unread.empty()) list += ',';
+        list += std::to_string(keys[i]);
+        unread.emplace(keys[i], i);
+    }
+    if (!unread.empty()) {
+        // One statement for every row not held: the keys go in as one JSON
+        // array, so the text (and the cached statement) stays the same, and
+        // each key finds its row by the primary key.
+        const std::string sql = "SELECT " + core.mappings[entity.index()].selectColumns +
+                                " FROM json_each(?) k CROSS JOIN " +
+                                quoteIdentifier(entity.tableName()) + " t0 ON t0.Z_PK = k.value";
+        Error error;
+        CachedStatement st = core.statements.get(core.db, sql, error);
+        if (!st) return error;
+        st->bindText(1, list + "]");
+        Statement::Step step;
+        while ((step = st->step()) == Statement::Step::Row)
+            if (auto at = unread.find(st->columnInt64(0)); at != unread.end())
+                out[at->second] = materialize(entity.index(), *st);
+        if (step == Statement::Step::Error) return st->error();
+    }
+    std::erase(out, nullptr);
     return out;
 }
 

@@ -91,6 +91,10 @@ struct ContextImpl {
     Result<std::vector<ObjectPtr>> fetch(const Entity& entity, const query::Resolved& predicate,
                                          const std::vector<SortDescriptor>& sort, size_t limit,
                                          size_t offset);
+    // The objects of the keys, in their order: held ones as they are, the
+    // others read in one statement. A key whose row is gone is left out.
+    Result<std::vector<ObjectPtr>> objectsWithKeys(const Entity& entity,
+                                                   const std::vector<std::int64_t>& keys);
     std::vector<ObjectPtr> pendingMatches(const Entity& entity, const query::Resolved& predicate);
 
     void detach(ManagedObject& o);

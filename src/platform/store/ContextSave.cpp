@@ -35,8 +35,10 @@ ContextImpl::PendingChanges ContextImpl::gatherChanges() const {
         std::sort(
             changes.inserted[i].begin(), changes.inserted[i].end(),
             [](const ObjectPtr& a, const ObjectPtr& b) { return a->sequence_ < b->sequence_; });
-        std::sort(changes.deleted[i].begin(), changes.deleted[i].end(),
-                  [](const ObjectPtr& a, const ObjectPtr& b) { return a->pk_ < b->pk_; });
+        // Updates and deletes in key order visit the table's pages in order.
+        const auto byKey = [](const ObjectPtr& a, const ObjectPtr& b) { return a->pk_ < b->pk_; };
+        std::sort(changes.updated[i].begin(), changes.updated[i].end(), byKey);
+        std::sort(changes.deleted[i].begin(), changes.deleted[i].end(), byKey);
     }
     return changes;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -26,6 +27,13 @@ class NavigationView : public View {
     std::weak_ptr<NavigationController> owner;
     void layoutSubviews() override {
         if (auto nav = owner.lock()) nav->layoutContent();
+    }
+    // The bar's background reaches up under the status bar.
+    void draw(Graphics& g) override {
+        auto nav = owner.lock();
+        if (!nav || !nav->bar_ || nav->bar_->isHidden()) return;
+        const double top = nav->bar_->frame().y();
+        if (top > 0) g.fillRect({0, 0, bounds().width(), top}, nav->bar_->backgroundColor());
     }
 };
 

@@ -217,6 +217,16 @@ TEST_F(UserDefaultsTest, AChangeByAnotherProcessIsSeenAtTheNextRead) {
     EXPECT_EQ(shared.stringForKey("mine"), "parent");  // the child's write kept ours
     ASSERT_TRUE(shared.setObject("again", "mine"));
     EXPECT_EQ(shared.integerForKey("theirs"), 7);  // and ours keeps the child's
+
+    // Removed, then written again by another process: each read follows.
+    ASSERT_TRUE(fs::remove(shared.filePath()));
+    EXPECT_TRUE(shared.objectForKey("mine").isNull());
+    child = spawn([] {
+        auto s = UserDefaults::initWithSuiteName("group.book.shared");
+        return s && s->setObject("child", "mine") ? 0 : 1;
+    });
+    ASSERT_EQ(waitFor(child), 0);
+    EXPECT_EQ(shared.stringForKey("mine"), "child");
 }
 
 TEST_F(UserDefaultsTest, ConcurrentAppendsFromSeveralProcessesLoseNothing) {

@@ -225,6 +225,47 @@ TEST_F(StoreTest, FetchesSeeUnsavedInsertsChangesAndDeletes) {
     EXPECT_EQ(scalar(c, "SELECT Z_OPT FROM ZRECORD WHERE ZUID = 'b'"), 2);
 }
 
+// A sorted page is read again while its objects are held, as a list shown
+// and reloaded: held objects come back as they are, rows new to the page are
+// read, and the page is the head of the whole ordered answer.
+TEST_F(StoreTest, SortedPageReadAgainKeepsHeldObjectsAndReadsNewRows) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    auto food = ctx.insertObject("Category", "food");
+    food->setValue("name", "Food");
+    auto bills = ctx.insertObject("Category", "bills");
+    bills->setValue("name", "Bills");
+    for (int i = 1; i <= 5; ++i) {
+        auto r = ctx.insertObject("Record", "r" + std::to_string(i));
+        r->setValue("amount", i * 10.0);
+        r->setRelated("category", i % 2 ? food : bills);
+    }
+    ASSERT_TRUE(ctx.save());
+
+    FetchRequest page("Record");
+    page.sortDescriptors = {{"amount", false}};
+    page.fetchLimit = 3;
+    const auto first = *ctx.fetch(page);
+    EXPECT_EQ(uids(first), (std::vector<std::string>{"r5", "r4", "r3"}));
+
+    ctx.insertObject("Record", "r6")->setValue("amount", 60.0);
+    ASSERT_TRUE(ctx.save());
+    const auto again = *ctx.fetch(page);
+    ASSERT_EQ(uids(again), (std::vector<std::string>{"r6", "r5", "r4"}));
+    EXPECT_EQ(again[0]->value("amount"), Value(60.0));
+    EXPECT_EQ(again[1], first[0]);
+    EXPECT_EQ(again[2], first[1]);
+
+    // Ordered through a relation, with an offset: the same rows as the
+    // whole answer has there.
+    FetchRequest byName("Record");
+    byName.sortDescriptors = {{"category.name", true}, {"amount", true}};
+    const auto all = uids(*ctx.fetch(byName));
+    byName.fetchOffset = 1;
+    byName.fetchLimit = 3;
+    EXPECT_EQ(uids(*ctx.fetch(byName)), std::vector<std::string>(all.begin() + 1, all.begin() + 4));
+}
+
 TEST_F(StoreTest, SortByKeyPathThroughToOneRelation) {
     auto s = openStore(path);
     auto& ctx = s->context();

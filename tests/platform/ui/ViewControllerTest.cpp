@@ -6,7 +6,9 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Dump.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Render.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "support/ManualClock.h"
@@ -159,6 +161,23 @@ TEST_F(ViewControllerTest, NavigationBarShowsTitleBackButtonAndItems) {
     EXPECT_EQ(nav->topViewController(), a);
     bar->layoutIfNeeded();
     EXPECT_EQ(bar->backButton(), nullptr);
+}
+
+TEST_F(ViewControllerTest, TheBarsColourFillsTheStatusBarAboveIt) {
+    auto nav = ui::NavigationController::withRoot(screen("Records"));
+    show(nav);
+    const auto dark = ui::Color::rgba(34 / 255.0, 36 / 255.0, 41 / 255.0);
+    nav->navigationBar()->setBarTintColor(dark);
+    auto picture = ui::renderToImage(*window);
+    ASSERT_TRUE(picture);
+    for (const ui::Point p : {ui::Point{5, 5}, ui::Point{385, 40}, ui::Point{195, 60}})
+        EXPECT_EQ(picture->colorAt(p), dark) << p.x << "," << p.y;
+
+    // With the bar hidden, the strip is no longer the bar's.
+    nav->setNavigationBarHidden(true, false);
+    picture = ui::renderToImage(*window);
+    ASSERT_TRUE(picture);
+    EXPECT_NE(picture->colorAt({5, 5}), dark);
 }
 
 TEST_F(ViewControllerTest, PresentationCompletesThroughTheRunLoopWhenAnimated) {

@@ -1,0 +1,113 @@
+#include "messages/parsers/SmsWordGate.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint16_t keyAt(const unsigned char* p) {
+    return static_cast<std::uint16_t>((unsigned(p[0]) << 8) | p[1]);
+}
+
+// The length of the Hangul syllable (U+AC00-U+D7A3) at p, or 0.
+std::size_t syllableAt(const unsigned char* p, std::size_t rest) {
+    if (rest < 3 || p[0] < 0xEA || p[0] > 0xED || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+        return 0;
+    const unsigned c = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    return c >= 0xAC00 && c <= 0xD7A3 ? 3 : 0;
+}
+
+}  // namespace
+
+bool SmsWordGate::plainText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0, n = text.size(); i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = syllableAt(p + i, n - i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+SmsWordGate::SmsWordGate(std::vector<Group> groups)
+    : pairs_(65536 / 64, 0), groupCount_(groups.size()) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::string& w : groups[g]) {
+            if (w.empty()) continue;
+            // A word that is not plain may still match a plain text (a
+            // decomposed syllable): its group is always reported.
+            if (!plainText(w)) {
+                always_.push_back(g);
+                continue;
+            }
+            if (w.size() == 1) {
+                single_[static_cast<unsigned char>(w[0])].push_back(g);
+                continue;
+            }
+            words_.push_back({std::move(w), g});
+        }
+    }
+    std::stable_sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
+        return keyAt(reinterpret_cast<const unsigned char*>(a.text.data())) <
+               keyAt(reinterpret_cast<const unsigned char*>(b.text.data()));
+    });
+    for (const Word& w : words_) {
+        const std::uint16_t k = keyAt(reinterpret_cast<const unsigned char*>(w.text.data()));
+        keys_.push_back(k);
+        pairs_[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+}
+
+bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    auto set = [bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
+    for (std::size_t g : always_) set(g);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t len = 1;
+        if (p[i] >= 0x80) {
+            len = syllableAt(p + i, n - i);
+            if (len == 0) return false;
+        }
+        for (std::size_t g : single_[p[i]]) set(g);
+        if (i + 1 < n) {
+            const std::uint16_t k = keyAt(p + i);
+            if (pairs_[k / 64] & (std::uint64_t{1} << (k % 64))) {
+                auto at = std::lower_bound(keys_.begin(), keys_.end(), k);
+                for (auto w = words_.begin() + (at - keys_.begin()); at != keys_.end() && *at == k;
+                     ++at, ++w)
+                    if (w->text.size() <= n - i &&
+                        std::memcmp(p + i, w->text.data(), w->text.size()) == 0)
+                        set(w->group);
+            }
+        }
+        i += len;
+    }
+    return true;
+}
+
+void SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
+    bits.assign((groupCount_ + 63) / 64, 0);
+    if (!scan(text, bits.data())) {
+        // Not plain: every group may occur.
+        for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
+    }
+}
+
+std::uint64_t SmsWordGate::groupsIn(std::string_view text) const {
+    thread_local std::vector<std::uint64_t> bits;
+    groupsIn(text, bits);
+    return bits.empty() ? 0 : bits[0];
+}
+
+bool SmsWordGate::anyIn(std::string_view text) const {
+    thread_local std::vector<std::uint64_t> bits;
+    groupsIn(text, bits);
+    for (std::uint64_t b : bits)
+        if (b) return true;
+    return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Tells in one pass over a text which groups of fixed words may occur in
+// it, so that a step whose words are all absent can be skipped
+// instead of searching for each word in turn.
+//
+// The answer is exact for a text of ASCII and Hangul syllables only (most
+// messages): there a plain byte search finds what the platform's string
+// search finds. A group with a word that is not plain is always reported
+// (such a word may match a plain text by canonical equivalence). Any other text (other scripts,
+// marks, ill-formed bytes) answers "every group may occur", so the caller runs its exact searches.
+class SmsWordGate {
+  public:
+    using Group = std::vector<std::string>;
+    explicit SmsWordGate(std::vector<Group> groups);
+
+    // Bit g set when a word of group g occurs in the text (always all bits
+    // of the groups for a text that is not ASCII and Hangul only). The
+    // first form answers for the first 64 groups.
+    std::uint64_t groupsIn(std::string_view text) const;
+    void groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const;
+    bool anyIn(std::string_view text) const;
+    std::size_t groupCount() const { return groupCount_; }
+
+    // Whether the text holds only ASCII and Hangul syllables.
+    static bool plainText(std::string_view text);
+
+  private:
+    struct Word {
+        std::string text;
+        std::size_t group;
+    };
+    // Sets the bits of the groups found; false when the text is not plain.
+    bool scan(std::string_view text, std::uint64_t* bits) const;
+
+    // Words of two or more bytes sorted by their first two bytes, with a
+    // bitmap of the pairs that start one; one-byte words by their byte.
+    std::vector<Word> words_;
+    std::vector<std::uint16_t> keys_;
+    std::vector<std::uint64_t> pairs_;
+    std::vector<std::size_t> single_[256];
+    std::vector<std::size_t> always_;
+    std::size_t groupCount_ = 0;
+};

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/parsers/SmsWordGate.h"
+
+namespace {
+
+// Groups: an issuer name, a two-letter code, a one-byte sign, a sign that is
+// not ASCII or Hangul, two figure words.
+const SmsWordGate& gate() {
+    static const SmsWordGate g({{"하나카드"}, {"KT"}, {"$"}, {"€"}, {"잔액 ", "누적"}});
+    return g;
+}
+
+constexpr std::uint64_t kAll = 0b11111;
+constexpr std::uint64_t kSign = 1u << 3;  // a word that is not plain is always reported
+
+TEST(SmsWordGate, ReportsTheGroupsWhoseWordsAPlainTextHolds) {
+    struct Case {
+        const char* text;
+        std::uint64_t groups;
+    } cases[] = {
+        {"", kSign},
+        {"신한카드 승인 1,000원 가게", kSign},
+        {"하나카드 승인 KT $1", 0b00111 | kSign},
+        {"[하나카드]", 0b00001 | kSign},
+        {"하나 카드 K T", kSign},          // words are matched whole, blanks included
+        {"xKTx", 0b00010 | kSign},         // inside a word too, as a substring search
+        {"가게 K", kSign},                 // a text ending in a word's first byte
+        {"누적1,000원", 0b10000 | kSign},  // either word of a group
+        {"잔액1,000원", kSign},            // "잔액 " needs its blank
+        {"kt", kSign},                     // case counts
+    };
+    for (const auto& c : cases) EXPECT_EQ(gate().groupsIn(c.text), c.groups) << c.text;
+}
+
+TEST(SmsWordGate, ReportsEveryGroupForATextThatIsNotPlain) {
+    for (const char* text : {"하나카드 ◆ 1원", "café", "승인 \xFF", "\xEA\xB0", "1\u00A0원"})
+        EXPECT_EQ(gate().groupsIn(text), kAll) << text;
+    EXPECT_TRUE(SmsWordGate::plainText("신한 KB 1,000원 (주)가게"));
+    EXPECT_FALSE(SmsWordGate::plainText("１,000원"));
+}
+
+TEST(SmsWordGate, AnswersForMoreThanSixtyFourGroups) {
+    std::vector<SmsWordGate::Group> groups;
+    for (int i = 0; i < 70; ++i) groups.push_back({"w" + std::to_string(i) + ";"});
+    const SmsWordGate many(std::move(groups));
+    std::vector<std::uint64_t> bits;
+    many.groupsIn("w3; w65;", bits);
+    ASSERT_EQ(bits.size(), 2u);
+    EXPECT_EQ(bits[0], std::uint64_t{1} << 3);
+    EXPECT_EQ(bits[1], std::uint64_t{1} << 1);
+    EXPECT_FALSE(many.anyIn("w70; w6"));
+    EXPECT_TRUE(many.anyIn("w69;"));
+}
+
+}  // namespace
