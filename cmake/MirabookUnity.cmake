@@ -5,11 +5,14 @@
 #
 # Files are grouped so that no two files of a group define a file-level name
 # of the same spelling (their anonymous namespaces would clash or, worse,
-# overload each other). A file with a `using namespace` line comes last in
+# overload each other), unless both are aliases or using-declarations that
+# read the same. A file with a `using namespace` line comes last in
 # its group and is the only such file there, so no header meets a using
-# directive it was not written for; a file that defines a macro compiles
-# alone. The names are read from lines starting in the first column, which
-# is how the sources are formatted.
+# directive it was not written for; a file that defines a macro and does not
+# #undef it compiles alone (a build setting's default under #ifndef does not
+# count: the command line defines it for every file). The names are read
+# from lines starting in the first column, which is how the sources are
+# formatted.
 #
 # On in the Check build (CI's and the everyday one); the other builds compile
 # each file alone and so still show a file that misses an include.
@@ -23,17 +26,39 @@ set(MB_UNITY_GROUP_SIZE 12 CACHE STRING "Most files in one unity group")
 
 # The file-level names the source defines (into ${out_names}), its
 # `using namespace` lines (into ${out_key}, empty for none) and whether it
-# defines a macro (into ${out_alone}).
+# leaves a macro defined (into ${out_alone}).
 function(_mb_unity_scan source out_names out_key out_alone)
   file(STRINGS ${source} _lines REGEX "^[A-Za-z_#]")
   set(_names "")
   set(_key "")
-  set(_alone OFF)
+  set(_macros "")
+  set(_guard "")
   foreach(_line IN LISTS _lines)
-    if(_line MATCHES "^#[ \t]*define")
-      set(_alone ON)
+    if(_line MATCHES "^#[ \t]*ifndef[ \t]+([A-Za-z0-9_]+)")
+      set(_guard ${CMAKE_MATCH_1})
+      continue()
+    elseif(_line MATCHES "^#[ \t]*define[ \t]+([A-Za-z0-9_]+)")
+      # A default for a build setting (MB_..., under #ifndef of its own
+      # name) is what the command line defines for every file anyway.
+      if(NOT (CMAKE_MATCH_1 STREQUAL _guard AND _guard MATCHES "^MB_"))
+        list(APPEND _macros ${CMAKE_MATCH_1})
+      endif()
+    elseif(_line MATCHES "^#[ \t]*undef[ \t]+([A-Za-z0-9_]+)")
+      list(REMOVE_ITEM _macros ${CMAKE_MATCH_1})
     elseif(_line MATCHES "^using namespace ([A-Za-z0-9_:]+)")
       list(APPEND _key ${CMAKE_MATCH_1})
+    elseif(_line MATCHES "^using ([A-Za-z0-9_]+) = ")
+      # An alias, a namespace alias or a using-declaration may be written
+      # again the same way, so files where it reads the same may share a
+      # group.
+      string(MD5 _text "${_line}")
+      list(APPEND _names "${CMAKE_MATCH_1}=${_text}")
+    elseif(_line MATCHES "^namespace ([A-Za-z0-9_]+) = ")
+      string(MD5 _text "${_line}")
+      list(APPEND _names "${CMAKE_MATCH_1}=${_text}")
+    elseif(_line MATCHES "^using [A-Za-z0-9_:]+::([A-Za-z0-9_]+);")
+      string(MD5 _text "${_line}")
+      list(APPEND _names "${CMAKE_MATCH_1}=${_text}")
     elseif(_line MATCHES "^namespace |^extern |^(class|struct) [A-Za-z0-9_]+;")
       # Namespaces reopen freely; a declaration defines nothing.
     elseif(_line MATCHES "^enum (class |struct )?([A-Za-z0-9_]+)")
@@ -45,7 +70,12 @@ function(_mb_unity_scan source out_names out_key out_alone)
         list(APPEND _names ${CMAKE_MATCH_1})
       endif()
     endif()
+    set(_guard "")
   endforeach()
+  set(_alone OFF)
+  if(_macros)
+    set(_alone ON)
+  endif()
   list(REMOVE_DUPLICATES _names)
   list(SORT _key)
   string(REPLACE ";" "," _key "${_key}")
@@ -103,9 +133,14 @@ function(mb_unity target)
         endif()
         set(_free ON)
         foreach(_n IN LISTS _names_${_s})
-          if(DEFINED _has_${_g}_${_n})
-            set(_free OFF)
-            break()
+          string(REPLACE "=" ";" _n "${_n}")
+          list(GET _n 0 _name)
+          list(LENGTH _n _alias)
+          if(DEFINED _has_${_g}_${_name})
+            if(_alias EQUAL 1 OR NOT _has_${_g}_${_name} STREQUAL _n)
+              set(_free OFF)
+              break()
+            endif()
           endif()
         endforeach()
         if(_free)
@@ -125,9 +160,14 @@ function(mb_unity target)
       set(_using_${_pick} ON)
     endif()
     foreach(_n IN LISTS _names_${_s})
-      set(_has_${_pick}_${_n} ON)
+      string(REPLACE "=" ";" _n "${_n}")
+      list(GET _n 0 _name)
+      set(_has_${_pick}_${_name} "${_n}")
     endforeach()
     set_source_files_properties(${_s} PROPERTIES UNITY_GROUP ${target}_${_pick})
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # Two files' anonymous-namespace types in one group make GCC warn about a
+  # type with internal linkage inside another's member; harmless here.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

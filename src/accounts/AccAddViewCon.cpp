@@ -15,6 +15,7 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/LanguageFunc.h"
 #include "foundation/NSStringEasy.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
@@ -53,12 +54,8 @@ constexpr uint32_t kGlyphEyeSlash = 0xF070;
 constexpr const char* kBalanceCategory = "-4";
 constexpr int kCardUsageDefault = 300000;
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
-std::string bundleText(const std::string& key) {
-    return fnd::Bundle::mainBundle().localizedString(key, key);
-}
+using LocalizedText::text;
+using LocalizedText::bundleText;
 
 std::shared_ptr<ui::Label> noteLabel() {
     auto l = std::make_shared<ui::Label>();

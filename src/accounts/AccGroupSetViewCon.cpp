@@ -8,6 +8,7 @@
 #include "controls/NSStringAwesome.h"
 #include "controls/TextAndDetailCell.h"
 #include "controls/ViewGlobal.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Bundle.h"
@@ -30,12 +31,8 @@ constexpr const char* kKindKeys[] = {"asset_group_option_normal_apply",
                                      "asset_group_option_credit_card_apply",
                                      "asset_group_option_debit_card_apply"};
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
-std::string bundleText(const std::string& key) {
-    return fnd::Bundle::mainBundle().localizedString(key, key);
-}
+using LocalizedText::text;
+using LocalizedText::bundleText;
 
 void sync(ui::ViewController* screen) {
     StoreChange::post();

@@ -18,6 +18,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/EasyDate.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodType.h"
 #include "foundation/UserSettings.h"
@@ -60,11 +61,11 @@ constexpr double kBulkEditReloadDelay = 0.1;
 constexpr int kMultiSelectAccount = 2;
 constexpr int kMultiSelectCardUsage = 3;
 constexpr int kTabDaily = 0, kTabMonthly = 1, kTabAnnual = 2;
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Kind = mb::entry::Kind;
+namespace Back = mb::entry::Back;
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 int todayInt() {
     return DateHelper::intDefault(fnd::Date::now());

@@ -11,6 +11,7 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/PeriodType.h"
@@ -38,12 +39,8 @@ namespace Style = mb::MoneyStyle;
 
 namespace {
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
-std::string bundleText(const std::string& key) {
-    return fnd::Bundle::mainBundle().localizedString(key, key);
-}
+using LocalizedText::text;
+using LocalizedText::bundleText;
 
 void byMoneyDescending(std::vector<AccountGraphRow>& rows) {
     std::stable_sort(rows.begin(), rows.end(),

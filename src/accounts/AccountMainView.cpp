@@ -15,6 +15,7 @@
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
@@ -45,9 +46,7 @@ constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEdit = 0xF304;
 constexpr uint32_t kGlyphQuestion = 0xF059;
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 std::string money(int mode, double value, const std::shared_ptr<Currency>& currency = nullptr) {
     return CalcCurrency::showMoneyByCurrecy(mode, value, currency.get());

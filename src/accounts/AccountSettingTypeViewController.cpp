@@ -13,6 +13,7 @@
 #include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Format.h"
@@ -40,9 +41,7 @@ constexpr const char* kAccountSettingTypeViewControllerTag = "AccountSettingType
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEdit = 0xF304;
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 // Groups whose accounts take transfers as expenses only once flagged
 // elsewhere: first-run kinds 1 and 11 and both card kinds.

@@ -5,6 +5,7 @@
 #include "controls/CommonView.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/ui/TabBarController.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr uint32_t kGlyphEdit = 0xF304;
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 }  // namespace
 

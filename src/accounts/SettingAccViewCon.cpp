@@ -12,6 +12,7 @@
 #include "controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Format.h"
@@ -24,9 +25,7 @@
 
 namespace {
 
-std::string text(const std::string& key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 enum MenuRow { kGroups, kAccounts, kTotals, kTransferExpense, kDeleted, kCardAccounting, kCardUsage };
 

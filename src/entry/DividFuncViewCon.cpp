@@ -2,6 +2,7 @@
 
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Format.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 constexpr double kResultDelay = 0.01;
 

@@ -16,7 +16,9 @@
 #include "storage/FavTransaction.h"
 #include "storage/InOutCome.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Kind = mb::entry::Kind;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 

@@ -11,18 +11,20 @@
 #include "entry/RepeatViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/InOutCome.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Back = mb::entry::Back;
+namespace Editor = mb::entry::Editor;
+using mb::entry::repeatFirstDate;
 
 namespace {
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "storage/CommonData.h"
 
-using namespace mb::entry;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 

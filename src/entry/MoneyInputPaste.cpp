@@ -9,6 +9,7 @@
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/LanguageFunc.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "messages/MessageMacroRepository.h"
 #include "messages/SmsParsing.h"
@@ -26,7 +27,8 @@
 #include "storage/CurrencySettings.h"
 #include "foundation/DateHelper.h"
 
-using namespace mb::entry;
+namespace Kind = mb::entry::Kind;
+namespace Back = mb::entry::Back;
 
 namespace {
 
@@ -34,9 +36,7 @@ namespace {
 constexpr const char* kNoAccount = "123456712";
 constexpr std::size_t kAlertChars = 80;
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 std::string savedTitle(int count) {
     return text("save_short_text") + " (" + std::to_string(count) + ")";

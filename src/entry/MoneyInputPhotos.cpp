@@ -15,6 +15,7 @@
 #include "entry/PhotoFilePickerViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
 #include "foundation/ui/CustomNavigationController.h"
@@ -27,7 +28,8 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/Photo.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Editor = mb::entry::Editor;
 
 namespace {
 
@@ -35,13 +37,8 @@ constexpr double kLayoutDelay = 0.1;
 // The tap shows on the thumbnail before the browser or the sheet opens.
 constexpr double kViewerDelay = 0.2;
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
-
-std::string bundleText(const char* key) {
-    return fnd::Bundle::mainBundle().localizedString(key, key);
-}
+using LocalizedText::text;
+using LocalizedText::bundleText;
 
 // The "order" of a photo's orgFileName text; photos without one go last.
 int photoOrder(const std::string& orgFileName) {

@@ -10,6 +10,7 @@
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "platform/foundation/Calendar.h"
@@ -28,7 +29,14 @@
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Kind = mb::entry::Kind;
+namespace Back = mb::entry::Back;
+using mb::entry::InstalmentShare;
+using mb::entry::instalmentShare;
+using mb::entry::instalmentDate;
+using mb::entry::instalmentLabel;
+using mb::entry::instalmentIndex;
 
 namespace {
 
@@ -39,9 +47,7 @@ constexpr double kRuleFailNoticeDelay = 0.2;
 // Settings row of the reflect time of recurring rules ("1" = month start).
 constexpr int kRepeatReflectRow = 10009;
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::text;
 
 }  // namespace
 

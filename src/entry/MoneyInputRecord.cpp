@@ -9,6 +9,7 @@
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
 #include "foundation/ui/AppTheme.h"
@@ -33,7 +34,9 @@
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
 
-using namespace mb::entry;
+namespace Mode = mb::entry::Mode;
+namespace Kind = mb::entry::Kind;
+namespace Back = mb::entry::Back;
 
 namespace {
 
@@ -41,13 +44,8 @@ constexpr const char* kMoneyInputRecordTag = "entry";
 constexpr double kCopyCurlSeconds = 0.4;
 constexpr double kCopyDelay = 0.01;
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
-
-std::string bundleText(const char* key) {
-    return fnd::Bundle::mainBundle().localizedString(key, key);
-}
+using LocalizedText::text;
+using LocalizedText::bundleText;
 
 bool isPlanRecord(const InOutCome& record) {
     return fnd::text::intValue(record.cardDivideMonth()) >= 10001 &&

@@ -13,6 +13,7 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
@@ -58,13 +59,8 @@ constexpr double kContinueCurlSeconds = 0.5;
 // Group status of credit-card accounts.
 constexpr int kCreditCardGroup = 2;
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
-
-std::string bundleText(const char* key) {
-    return fnd::Bundle::mainBundle().localizedString(key, key);
-}
+using LocalizedText::text;
+using LocalizedText::bundleText;
 
 std::shared_ptr<CommonButton> iconButton(uint32_t glyph, double size) {
     auto button = std::make_shared<CommonButton>();

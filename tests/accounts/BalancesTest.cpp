@@ -7,7 +7,7 @@
 #include "accounts/AccountBalanceRepository.h"
 #include "storage/StoreCodes.h"
 
-using namespace accountstest;
+namespace accountstest {
 
 namespace {
 
@@ -154,3 +154,5 @@ TEST_F(CardUsageTest, InstalmentsCountWholeInThePeriodOfTheirFirstOne) {
 }
 
 }  // namespace
+
+}  // namespace accountstest

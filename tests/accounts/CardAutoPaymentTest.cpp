@@ -12,7 +12,7 @@
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
 
-using namespace accountstest;
+namespace accountstest {
 
 namespace {
 
@@ -226,3 +226,5 @@ TEST_F(AutoPaymentTest, AfterAFailureOnlyWhatIsMissingIsBooked) {
 }
 
 }  // namespace
+
+}  // namespace accountstest

@@ -12,7 +12,7 @@
 #include "accounts/CardSettlement.h"
 #include "storage/StoreCodes.h"
 
-using namespace accountstest;
+namespace accountstest {
 
 namespace {
 
@@ -219,3 +219,5 @@ TEST(CardSettlement, SettlementAndPaymentDaysReadFromTheirTexts) {
 }
 
 }  // namespace
+
+}  // namespace accountstest

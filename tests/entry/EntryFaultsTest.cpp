@@ -15,11 +15,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 constexpr uint32_t kGlyphClear = 0xF057;
 
@@ -189,3 +190,5 @@ TEST_F(EntryFaultsTest, AStoreThatRefusesTheSaveKeepsTheFormOpenWithAnError) {
 }
 
 }  // namespace
+
+}  // namespace mb::entry

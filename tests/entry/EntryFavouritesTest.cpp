@@ -9,11 +9,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 class EntryFavouritesTest : public EntryTest {
   protected:
@@ -96,3 +97,5 @@ TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarg
 }
 
 }  // namespace
+
+}  // namespace mb::entry

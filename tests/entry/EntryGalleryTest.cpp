@@ -31,9 +31,7 @@ struct Look {
     const char* mode;  // "LIGHT" or "DARK"
 };
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using entrytest::text;
 
 // The number of distinct colours (up to 64) of a PNG, and its size.
 struct PictureFacts {

@@ -20,11 +20,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 fnd::Date day(int y, int m, int d) {
     return DateHelper::makeDateByInt(y, m, d);
@@ -300,3 +301,5 @@ TEST_F(RepeatListTest, TheReflectSettingAsksBeforeTheWholeMonthAndIsStored) {
 }
 
 }  // namespace
+
+}  // namespace mb::entry

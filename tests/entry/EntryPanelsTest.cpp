@@ -17,11 +17,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 // Writes down every message of the panels, in order.
 class Recorder : public MoneyCalcViewDelegate, public CateAccSelectViewDelegate {
@@ -422,3 +423,5 @@ TEST_F(EntryPanelsTest, TheAddCellAsksTheOwnerForANewItem) {
 }
 
 }  // namespace
+
+}  // namespace mb::entry

@@ -18,11 +18,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 class EntryPhotosTest : public EntryTest {
   protected:
@@ -345,3 +346,5 @@ TEST_F(EntryPhotosTest, AButtonWithoutAFileNameCompletesAtOnceAndFetchesNothing)
 }
 
 }  // namespace
+
+}  // namespace mb::entry

@@ -17,11 +17,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 fnd::Date day(int y, int m, int d, int hour = 9) {
     fnd::DateComponents c{.year = y, .month = m, .day = d};
@@ -447,3 +448,5 @@ TEST_F(EntryPlanScreenTest, TheMonthsFieldTakesDigitsUpTo240) {
 }
 
 }  // namespace
+
+}  // namespace mb::entry

@@ -19,11 +19,12 @@
 namespace {
 
 using entrytest::EntryTest;
-using namespace mb::entry;
+}  // namespace
 
-std::string text(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
 
 std::string titleOf(const PlaceholderButton& row) {
     return row.title(ui::ControlState::Normal).value_or("");
@@ -469,3 +470,5 @@ INSTANTIATE_TEST_SUITE_P(
             1, Kind::Transfer, {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
 
 }  // namespace
+
+}  // namespace mb::entry

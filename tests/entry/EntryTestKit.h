@@ -40,6 +40,11 @@
 
 namespace entrytest {
 
+// A text of the program's localised strings, as the screens show it.
+inline std::string text(const char* key) {
+    return NSStringLocalized::localizedXml(key);
+}
+
 // 2026-03-15 10:00 UTC, a Sunday in the middle of a month period.
 constexpr int64_t kNowMillis = 1773568800000;
 

@@ -14,7 +14,7 @@
 #include "support/AndroidBackup.h"
 #include "support/ErrorLogCheck.h"
 
-using namespace interchangetest;
+namespace interchangetest {
 using mbtest::AndroidBackup;
 namespace fs = std::filesystem;
 
@@ -446,3 +446,5 @@ TEST(AndroidDBUtilReaders, ReadEveryColumnThroughItsText) {
 }
 
 }  // namespace
+
+}  // namespace interchangetest

@@ -16,7 +16,7 @@
 #include "support/TempHome.h"
 #include "support/book/OldBook.h"
 
-using namespace interchangetest;
+namespace interchangetest {
 
 namespace {
 
@@ -324,3 +324,5 @@ TEST_F(ChainTest, MacroFeedRefreshRunsOncePerVersionInKorean) {
 }
 
 }  // namespace
+
+}  // namespace interchangetest

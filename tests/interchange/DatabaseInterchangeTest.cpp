@@ -14,7 +14,7 @@
 #include "support/ErrorLogCheck.h"
 #include "support/book/RecordBook.h"
 
-using namespace interchangetest;
+namespace interchangetest {
 namespace L = CrossPlatformLayout;
 namespace fs = std::filesystem;
 
@@ -288,3 +288,5 @@ TEST_F(InterchangeFileTest, AnImportThatFailsPartWayLeavesTheBook) {
 }
 
 }  // namespace
+
+}  // namespace interchangetest

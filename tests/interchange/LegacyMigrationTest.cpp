@@ -12,7 +12,7 @@
 #include "support/book/LegacyBook.h"
 #include "support/book/OldBook.h"
 
-using namespace interchangetest;
+namespace interchangetest {
 
 namespace {
 
@@ -562,3 +562,5 @@ TEST_F(LegacyDriverTest, AFailedConversionLeavesTheOldBookUntouched) {
 }
 
 }  // namespace
+
+}  // namespace interchangetest

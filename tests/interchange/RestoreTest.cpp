@@ -12,7 +12,7 @@
 #include "support/ErrorLogCheck.h"
 #include "support/book/RecordBook.h"
 
-using namespace interchangetest;
+namespace interchangetest {
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,3 +106,5 @@ TEST_F(RestoreTest, DecliningOrABadFileLeavesTheBook) {
 }
 
 }  // namespace
+
+}  // namespace interchangetest

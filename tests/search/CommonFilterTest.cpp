@@ -7,7 +7,7 @@
 #include "storage/RecordBookTest.h"
 #include "storage/RecordFilterIds.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -214,3 +214,5 @@ TEST_F(CommonFilterTest, ClearingEmptiesTheListsTheCallerHandedOver) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -15,7 +15,7 @@
 #include "storage/StoreCodes.h"
 #include "support/ManualClock.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -526,3 +526,5 @@ TEST_F(AssetRepositoryTest, DebitCardGroupEmptiedByTheSplitSendsNoEvent) {
               Uids{});
     EXPECT_FALSE(sent);
 }
+
+}  // namespace storagetest

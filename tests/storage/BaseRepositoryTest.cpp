@@ -10,7 +10,7 @@
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -169,3 +169,5 @@ TEST_F(BaseRepositoryTest, RepairMakesUidsUniqueAndAddsMissingColumns) {
     EXPECT_TRUE(stack.myDB().columnExists("ZASSET", "ZISDEL"));
     EXPECT_EQ(repo.countNotUniqueUid("ZCATEGORY"), 0);
 }
+
+}  // namespace storagetest

@@ -7,7 +7,7 @@
 #include "storage/BudgetRepository.h"
 #include "support/ErrorLogCheck.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -190,3 +190,5 @@ TEST_F(BudgetUidMigrationTest, RowsWithoutUidsGetComposedOnes) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

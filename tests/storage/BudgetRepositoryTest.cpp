@@ -5,7 +5,7 @@
 #include "storage/StoreCodes.h"
 #include "support/ErrorLogCheck.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -334,3 +334,5 @@ TEST_F(BudgetRepositoryTest, AmountRowsReachTheAnalyticsProvider) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

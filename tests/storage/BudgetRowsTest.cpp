@@ -7,7 +7,7 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -350,3 +350,5 @@ TEST_F(BudgetRowsTest, WhetherAnyBudgetHoldsAnAmountAtADay) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

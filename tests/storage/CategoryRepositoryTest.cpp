@@ -16,7 +16,7 @@
 #include "storage/StoreCodes.h"
 #include "support/ManualClock.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -399,3 +399,5 @@ TEST_F(CategoryRepositoryTest, BreakdownOfACategoryIntoItsOwnAmountAndSubCategor
     EXPECT_EQ(pseudo[1].money, 3);
     EXPECT_EQ(pseudo[1].OBJECT, nullptr);
 }
+
+}  // namespace storagetest

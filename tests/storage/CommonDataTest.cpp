@@ -28,7 +28,7 @@
 #include "support/StorageReset.h"
 #include "support/ManualClock.h"
 
-using namespace storagetest;
+namespace storagetest {
 namespace T = mb::EtcDataType;
 
 namespace {
@@ -684,3 +684,5 @@ TEST_F(CommonDataTest, MacroListsComeFromTheMacroRepository) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -15,7 +15,7 @@
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
-using namespace storagetest;
+namespace storagetest {
 namespace T = mb::EtcDataType;
 
 namespace {
@@ -310,3 +310,5 @@ TEST_F(EtcRepositoryTest, RowSayingSetWithoutAHashHereSetsNoPasscode) {
     EXPECT_FALSE(repo.passcodeRow());
     EXPECT_FALSE(repo.passcodeMatches(fnd::Secret("keychain")));
 }
+
+}  // namespace storagetest

@@ -8,7 +8,7 @@
 #include "storage/FavTransaction.h"
 #include "support/ManualClock.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -148,3 +148,5 @@ TEST_F(FavRepositoryTest, RepairFillsEmptyFieldsFromLegacyKeys) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

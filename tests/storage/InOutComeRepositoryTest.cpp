@@ -5,7 +5,7 @@
 #include "RecordBookTest.h"
 #include "storage/Photo.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -288,3 +288,5 @@ TEST_F(InOutComeFeeTest, FeeOfAnIncomingLegIsChargedToTheSourceAccount) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

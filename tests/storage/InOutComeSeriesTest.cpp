@@ -4,7 +4,7 @@
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/UserDefaults.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -222,3 +222,5 @@ TEST_F(InOutComeWidgetTest, FiguresEqualTheRecordsAndPeriodTotalsTheyStandFor) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

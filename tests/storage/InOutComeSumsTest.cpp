@@ -5,7 +5,7 @@
 #include "storage/StoreCodes.h"
 #include "storage/TxTag.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -305,3 +305,5 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsTheStatementJoiningAccountsAndCurren
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -7,7 +7,7 @@
 #include "storage/Tag.h"
 #include "storage/TxTag.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -93,3 +93,5 @@ TEST_F(InOutComeTest, PhotosOfARecord) {
     EXPECT_EQ(record("")->countPhoto(), 0);
     EXPECT_EQ(InOutCome::getContext(), &context());
 }
+
+}  // namespace storagetest

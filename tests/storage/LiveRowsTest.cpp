@@ -11,7 +11,7 @@
 #include "storage/LiveRows.h"
 #include "storage/Memo.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -72,3 +72,5 @@ TEST_F(StorageTest, LiveAccountsAreTheSameInListsAndInMemory) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -12,7 +12,7 @@
 #include "storage/StoreChange.h"
 #include "support/ManualClock.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -173,3 +173,5 @@ TEST_F(MemoRepositoryTest, OldNotesBecomeMemosOnTheirDay) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -9,7 +9,7 @@
 #include "storage/Tag.h"
 #include "storage/TxTag.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -214,3 +214,5 @@ TEST_F(ModelTest, TagLinksJoinRecordsAndTags) {
     EXPECT_EQ(tag->txTags(), std::vector<std::shared_ptr<TxTag>>{link});
     EXPECT_EQ(link->tx(), rec);
 }
+
+}  // namespace storagetest

@@ -8,7 +8,7 @@
 #include "storage/StoreCodes.h"
 #include "storage/TxTag.h"
 
-using namespace storagetest;
+namespace storagetest {
 using store::Value;
 
 namespace {
@@ -125,3 +125,5 @@ TEST_F(PredicateCasesTest, PendingAndSavedRowsAnswerAlike) {
     ASSERT_TRUE(context().save());
     for (const auto& c : cases) EXPECT_EQ(run(c), c.expected) << "saved: " << c.format;
 }
+
+}  // namespace storagetest

@@ -7,7 +7,7 @@
 #include "storage/InOutCome.h"
 #include "storage/RecordKind.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mb::RecordKind;
 
 namespace {
@@ -75,3 +75,5 @@ TEST_F(StorageTest, FetchesByKindMatchTheStoredText) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -9,7 +9,7 @@
 
 #include "RecordBookTest.h"
 
-using namespace storagetest;
+namespace storagetest {
 using mbtest::RecordBook;
 
 namespace {
@@ -111,3 +111,5 @@ TEST_F(RecordPlansTest, ScreenTotalsReadTheirIndexes) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

@@ -19,7 +19,7 @@
 #include "storage/MemoRepository.h"
 #include "support/FaultyVfs.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -172,3 +172,5 @@ TEST_F(SaveFailureTest, OnAFullDiskASettingsChangeReportsFailureAndTheNextSaveWo
 }
 
 }  // namespace
+
+}  // namespace storagetest

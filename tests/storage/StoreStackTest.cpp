@@ -11,7 +11,7 @@
 #include "storage/InOutCome.h"
 #include "support/ErrorLogCheck.h"
 
-using namespace storagetest;
+namespace storagetest {
 namespace fs = std::filesystem;
 
 namespace {
@@ -318,3 +318,5 @@ TEST_F(StoreStackTest, AfterAnUncleanEndTheStoreIsCheckedAndDamageRefused) {
         << after.openError()->message;
     EXPECT_EQ(readBytes(file), damaged);
 }
+
+}  // namespace storagetest

@@ -5,7 +5,7 @@
 #include "storage/TxTag.h"
 #include "support/ManualClock.h"
 
-using namespace storagetest;
+namespace storagetest {
 
 namespace {
 
@@ -113,3 +113,5 @@ TEST_F(TagRepositoryTest, LinkUnlinkRelinkKeepsOneRowPerPair) {
 }
 
 }  // namespace
+
+}  // namespace storagetest

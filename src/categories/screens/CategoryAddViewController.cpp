@@ -23,7 +23,8 @@
 
 namespace {
 
-using namespace mb::categories;
+namespace CategoryAddCode = mb::categories::CategoryAddCode;
+namespace CategoryEditMode = mb::categories::CategoryEditMode;
 
 constexpr double kFieldRowHeight = 44;
 constexpr double kParentTop = 16;

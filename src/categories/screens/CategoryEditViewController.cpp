@@ -27,7 +27,9 @@
 
 namespace {
 
-using namespace mb::categories;
+namespace CategoryAddCode = mb::categories::CategoryAddCode;
+namespace CategoryEditMode = mb::categories::CategoryEditMode;
+using mb::categories::kRowHeight;
 
 constexpr const char* kCellId = "Cell";
 constexpr int kStatisticsTab = 1;

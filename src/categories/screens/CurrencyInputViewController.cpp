@@ -26,7 +26,9 @@
 
 namespace {
 
-using namespace mb::categories;
+namespace CurrencyListType = mb::categories::CurrencyListType;
+using mb::categories::kRateKeypad;
+using mb::categories::kRowHeight;
 
 constexpr int kRateDigits = 8;
 constexpr double kCaptionWidth = 100;

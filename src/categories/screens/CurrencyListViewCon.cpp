@@ -29,7 +29,9 @@
 
 namespace {
 
-using namespace mb::categories;
+namespace CurrencyListType = mb::categories::CurrencyListType;
+namespace PasscodeMode = mb::categories::PasscodeMode;
+using mb::categories::kRowHeight;
 
 constexpr const char* kCellId = "Cell";
 // What the change messages put the chosen code in place of.

@@ -26,7 +26,9 @@
 
 namespace {
 
-using namespace mb::categories;
+namespace CurrencyListType = mb::categories::CurrencyListType;
+namespace Glyph = mb::categories::Glyph;
+using mb::categories::kRowHeight;
 
 constexpr const char* kCellId = "CurrencySubListCell";
 constexpr int kCellTag = 3;

@@ -18,7 +18,9 @@
 
 namespace {
 
-using namespace mb::categories;
+namespace CategoryAddCode = mb::categories::CategoryAddCode;
+namespace Glyph = mb::categories::Glyph;
+using mb::categories::kRowHeight;
 
 constexpr const char* kCellId = "SubCell";
 constexpr double kTableTop = 10;

@@ -88,3 +88,5 @@ std::string SmsParsingIndia::filterUrl(std::string_view text) const {
     static const Pattern kAddress(R"re((https|http)\:\/\/([a-z0-9-]+\.)+[a-z0-9]{2,4}.*$)re");
     return smstext::cutFirstMatch(removeListedWords(text, "india.web", true), kAddress);
 }
+
+#undef MB_INR_GROUPED

@@ -2,7 +2,7 @@
 
 #include "TestModel.h"
 
-using namespace storetest;
+namespace storetest {
 using store::AggregateRequest;
 using store::Predicate;
 using store::Value;
@@ -107,3 +107,5 @@ TEST(Aggregate, CountOfRowsPerKeyFindsLoneOnes) {
               (std::vector<std::string>{"assetUid='p1' pairCount=2 ", "assetUid='p2' pairCount=2 ",
                                         "assetUid='p3' pairCount=2 "}));
 }
+
+}  // namespace storetest

@@ -8,7 +8,7 @@
 
 #include "TestModel.h"
 
-using namespace storetest;
+namespace storetest {
 
 namespace {
 
@@ -158,3 +158,5 @@ TEST_F(IndexSetTest, AFileWhoseIndexesMatchOpensWithoutWriting) {
               (std::vector<std::string>{"MB_RECORD_DATE(ZDATE,ZDO_TYPE,ZAMOUNT,ZASSETUID)",
                                         "MB_RECORD_UID(ZUID)"}));
 }
+
+}  // namespace storetest

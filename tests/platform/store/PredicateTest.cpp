@@ -2,7 +2,7 @@
 
 #include "TestModel.h"
 
-using namespace storetest;
+namespace storetest {
 using store::Argument;
 using store::FetchRequest;
 using store::Predicate;
@@ -261,3 +261,5 @@ TEST_F(PredicateTest, BuiltInCodeAsWellAsParsed) {
         Predicate::compare("assetUid", Predicate::Op::Contains, "CAFE", {true, true});
     EXPECT_EQ(fetchUids(ctx, "Record", contains), (std::vector<std::string>{"n1", "n2", "n3"}));
 }
+
+}  // namespace storetest

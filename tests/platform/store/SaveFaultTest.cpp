@@ -11,7 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "support/FaultyVfs.h"
 
-using namespace storetest;
+namespace storetest {
 using store::Predicate;
 using store::Value;
 
@@ -177,3 +177,5 @@ TEST_F(SaveFaultTest, AFullDiskFailsTheSaveAndTheNextOneWritesOnceThereIsRoom) {
     EXPECT_GE(fullDisks, 3);
     EXPECT_EQ(failedSaves, fullDisks);
 }
+
+}  // namespace storetest

@@ -3,7 +3,7 @@
 #include "TestModel.h"
 #include "platform/store/Sqlite.h"
 
-using namespace storetest;
+namespace storetest {
 using store::Value;
 namespace sq = store::sqlite;
 
@@ -130,3 +130,5 @@ TEST_F(SqliteRules, ComparisonsAndOrderMatchSqlite) {
                 << stored[i - 1].debugDescription() << " before " << stored[i].debugDescription();
     }
 }
+
+}  // namespace storetest

@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
 
-using namespace storetest;
+namespace storetest {
 namespace fs = std::filesystem;
 
 namespace {
@@ -133,3 +133,5 @@ TEST_F(StoreFileTest, AHotJournalOfTheOldStoreNeverReachesTheNewOne) {
     EXPECT_EQ(uids.size(), 300u);
     EXPECT_EQ(uids.front(), "new0");
 }
+
+}  // namespace storetest

@@ -4,7 +4,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "support/ErrorLogCheck.h"
 
-using namespace storetest;
+namespace storetest {
 using store::FetchRequest;
 using store::Predicate;
 using store::Value;
@@ -569,3 +569,5 @@ TEST(StoreModel, RejectsModelsTheStoreCannotHold) {
     EXPECT_FALSE(covering(true, {"sum", "sum"}));
     EXPECT_FALSE(covering(true, {"day"}));
 }
+
+}  // namespace storetest
