@@ -11,6 +11,7 @@
 #include "platform/foundation/DataHome.h"
 #include "storage/Currency.h"
 #include "storage/StoreStack.h"
+#include "support/KoreanRulesInTurn.h"
 
 namespace {
 
@@ -60,34 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The Korean issuer rules skip the rules whose words a text lacks: the
     // chain must give what every rule in turn gives.
-    using K = SmsParsingKor;
-    std::string each = p[0];
-    for (auto rule : {K::HanaCardException,
-                      K::hyunDaeCardPasteStrException,
-                      K::kakaoPayPasteStrException,
-                      K::kakaoBankException,
-                      K::disasterSubsidyException,
-                      K::IBKKiupException,
-                      K::KeyumException,
-                      K::SinhanExcption,
-                      K::SinhanInvestException,
-                      K::ChaiPayException,
-                      K::AppleContentsException,
-                      K::SinhanCardException,
-                      K::JeonjuLoveException,
-                      K::smilePayException,
-                      K::SinhanBankException,
-                      K::GS25Exception,
-                      K::hansalimException,
-                      K::kakaoReceipt,
-                      K::SCJeilException,
-                      K::OnnuriException,
-                      K::BCCardException,
-                      K::KTSmallPayment,
-                      K::mireaAssetException,
-                      K::KBPayException,
-                      K::EtcException})
-        each = rule(each);
-    if (K::applyExceptionRules(p[0]) != each) std::abort();
+    if (SmsParsingKor::applyExceptionRules(p[0]) != mbtest::koreanRulesInTurn(p[0])) std::abort();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
 #include "storage/StorageFixture.h"
+#include "support/KoreanRulesInTurn.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -239,35 +240,6 @@ TEST_F(KoreanParser, IssuerExceptionRules) {
     // The chain skips the rules whose words a message lacks: it gives what
     // every rule in turn gives, on texts that fire one rule, several, one
     // only after another has acted, or none, in plain and other scripts.
-    auto everyRule = [](std::string t) {
-        for (auto rule : {K::HanaCardException,
-                          K::hyunDaeCardPasteStrException,
-                          K::kakaoPayPasteStrException,
-                          K::kakaoBankException,
-                          K::disasterSubsidyException,
-                          K::IBKKiupException,
-                          K::KeyumException,
-                          K::SinhanExcption,
-                          K::SinhanInvestException,
-                          K::ChaiPayException,
-                          K::AppleContentsException,
-                          K::SinhanCardException,
-                          K::JeonjuLoveException,
-                          K::smilePayException,
-                          K::SinhanBankException,
-                          K::GS25Exception,
-                          K::hansalimException,
-                          K::kakaoReceipt,
-                          K::SCJeilException,
-                          K::OnnuriException,
-                          K::BCCardException,
-                          K::KTSmallPayment,
-                          K::mireaAssetException,
-                          K::KBPayException,
-                          K::EtcException})
-            t = rule(t);
-        return t;
-    };
     std::vector<std::string> texts;
     for (const auto& c : cases) texts.insert(texts.end(), {c.hit, c.miss});
     texts.insert(
@@ -284,7 +256,7 @@ TEST_F(KoreanParser, IssuerExceptionRules) {
          "[KT] 휴대폰 휴대폰결제  완료 안내 휴대폰 휴대폰결제 1원 휴대폰결제 관련",
          "현대카드 디지털러버 현대ZERO 1원", "키움\u00A0배당입금 ◆ 1원", "하나카\u1103\u1173 승인",
          "결제가 완료되었어요"});
-    for (const std::string& t : texts) EXPECT_EQ(K::applyExceptionRules(t), everyRule(t)) << t;
+    for (const std::string& t : texts) EXPECT_EQ(K::applyExceptionRules(t), mbtest::koreanRulesInTurn(t)) << t;
 }
 
 // Some forms are looked for only in a text that holds what each of them
