@@ -137,4 +137,28 @@ bool Bare::exec(const std::string& sql) {
     return ok;
 }
 
+int runOnStandardBooks(
+    int argc, char** argv,
+    const std::function<void(PairRunner&, const std::string& book, const std::filesystem::path&)>&
+        measure) {
+    PairRunner runner(argc, argv);
+    if (!runner.ok()) return 2;
+    const std::vector<std::int64_t> sizes =
+        quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
+    if (!Program::ensureHome()) return 1;
+    for (std::int64_t records : sizes) {
+        auto file = BookGenerator(standardBook(records)).cached(cacheFolder());
+        if (!file) return 1;
+        if (!Program::open(*file)) {
+            std::cerr << "the store stack does not open " << file->string() << "\n";
+            return 1;
+        }
+        measure(runner, label(records), *file);
+        Program::close();
+    }
+    Program::shutDown();
+    runner.printTable(quick() ? "" : "100k", "1M");
+    return 0;
+}
+
 }  // namespace mb::bench

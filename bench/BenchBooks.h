@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -67,6 +68,16 @@ class Program {
     std::unique_ptr<StoreStack> stack_;
     FixedClock clock_;
 };
+
+class PairRunner;
+
+// A benchmark's whole run on the standard books (10k when QUICK, else 100k
+// and 1M): each book opened in the program, measured, closed; then the
+// table. Returns the process's exit status.
+int runOnStandardBooks(
+    int argc, char** argv,
+    const std::function<void(PairRunner&, const std::string& book, const std::filesystem::path&)>&
+        measure);
 
 // A connection of our own, as the sqlite3 shell has: statements are
 // prepared, bound, stepped and finalised per call.

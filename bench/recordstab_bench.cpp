@@ -235,24 +235,9 @@ void bulkEdit(PairRunner& runner, const std::string& book, const fs::path& file)
 }  // namespace
 
 int main(int argc, char** argv) {
-    PairRunner runner(argc, argv);
-    if (!runner.ok()) return 2;
-    const std::vector<std::int64_t> sizes =
-        quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
-    if (!Program::ensureHome()) return 1;
-    for (std::int64_t records : sizes) {
-        const std::string book = label(records);
-        auto file = BookGenerator(standardBook(records)).cached(cacheFolder());
-        if (!file) return 1;
-        if (!Program::open(*file)) {
-            std::cerr << "the store stack does not open " << file->string() << "\n";
-            return 1;
-        }
-        periods(runner, book, *file);
-        bulkEdit(runner, book, *file);
-        Program::close();
-    }
-    Program::shutDown();
-    runner.printTable(quick() ? "" : "100k", "1M");
-    return 0;
+    return runOnStandardBooks(argc, argv, [](PairRunner& runner, const std::string& book,
+                                             const std::filesystem::path& file) {
+        periods(runner, book, file);
+        bulkEdit(runner, book, file);
+    });
 }
