@@ -9,13 +9,6 @@
 
 namespace {
 
-bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) { return d >= from && d <= to; }
-
-bool stampIsFresh(const char* key, int64_t minutes) {
-    auto stamp = Util::getUserDefaultStandard(key).asDate();
-    return stamp && DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= minutes;
-}
-
 // The sums of the days the grid of [start, end] shows, its dimmed days of
 // the neighbouring periods included.
 std::vector<InOutMoney> gridSums(const std::vector<InOutMoney>& list, fnd::Date start,
@@ -43,22 +36,16 @@ std::shared_ptr<CalendarTxView> ThreePageCalendarTxView::makePage() {
 }
 
 ThreePageCalendarTxView::Move ThreePageCalendarTxView::detectMove(fnd::Date start) {
-    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
-    if (!stampIsFresh(kStampKey, kFreshMinutes)) {
-        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
-        return Move::None;
-    }
+    const Move move = PageTrio::detectMove(isThreePage, start,
+                                           {leftStartDate, leftEndDate, rightStartDate, rightEndDate},
+                                           kStampKey, kFreshMinutes);
     // The page that falls off one end is drawn again at the other: its 49
     // cells are made once, as a grid's are.
-    if (inRange(start, *leftStartDate, *leftEndDate)) {
+    if (move == Move::Back)
         std::rotate(threePageList.rbegin(), threePageList.rbegin() + 1, threePageList.rend());
-        return Move::Back;
-    }
-    if (inRange(start, *rightStartDate, *rightEndDate)) {
+    if (move == Move::Forward)
         std::rotate(threePageList.begin(), threePageList.begin() + 1, threePageList.end());
-        return Move::Forward;
-    }
-    return Move::None;
+    return move;
 }
 
 void ThreePageCalendarTxView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
@@ -92,7 +79,7 @@ void ThreePageCalendarTxView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fn
     }
     for (const auto& d : draws) {
         threePageList[d.page]->drawCal(gridSums(sums, d.start, d.end), memos, d.start, d.end);
-        if (d.page != 1) Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
+        if (d.page != 1) PageTrio::setStamp(kStampKey);
     }
     threePageList[0]->setHidden(!isThreePage);
     threePageList[2]->setHidden(!isThreePage);

@@ -10,6 +10,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
 #include "records/CalendarTxView.h"
+#include "records/PageTrio.h"
 
 // What the calendar pager tells the records tab: the tapped day.
 class ThreePageCalendarTxViewDelegate {
@@ -55,7 +56,7 @@ class ThreePageCalendarTxView : public ui::View, public CalendarTxViewDelegate {
     std::string className() const override { return "ThreePageCalendarTxView"; }
 
   private:
-    enum class Move { None, Back, Forward };
+    using Move = PageTrio::Move;
     std::shared_ptr<CalendarTxView> makePage();
     Move detectMove(fnd::Date start);
     void showWeekViews();

@@ -1,26 +1,8 @@
 #include "records/ThreePageDashBoard.h"
-#include "records/PageTrio.h"
 
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "platform/foundation/UserDefaults.h"
-
-namespace {
-
-bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) {
-    return d.timeIntervalSince1970() >= from.timeIntervalSince1970() &&
-           d.timeIntervalSince1970() <= to.timeIntervalSince1970();
-}
-
-bool stampIsFresh() {
-    auto stamp = Util::getUserDefaultStandard(ThreePageDashBoard::kStampKey).asDate();
-    if (!stamp) return false;
-    return DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= ThreePageDashBoard::kFreshMinutes;
-}
-
-void setStamp() { Util::setUserDefaultStandard(ThreePageDashBoard::kStampKey, fnd::Date::now()); }
-
-}  // namespace
 
 std::shared_ptr<ThreePageDashBoard> ThreePageDashBoard::initWithFrame(const ui::Rect& frame) {
     auto pager = std::make_shared<ThreePageDashBoard>();
@@ -38,20 +20,11 @@ std::shared_ptr<DashboardView> ThreePageDashBoard::makePage() {
 }
 
 ThreePageDashBoard::Move ThreePageDashBoard::detectMove(fnd::Date start) {
-    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
-    if (!stampIsFresh()) {
-        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
-        return Move::None;
-    }
-    if (inRange(start, *leftStartDate, *leftEndDate)) {
-        PageTrio::turnBack(threePageList, [this] { return makePage(); });
-        return Move::Back;
-    }
-    if (inRange(start, *rightStartDate, *rightEndDate)) {
-        PageTrio::turnForward(threePageList, [this] { return makePage(); });
-        return Move::Forward;
-    }
-    return Move::None;
+    const Move move = PageTrio::detectMove(isThreePage, start,
+                                           {leftStartDate, leftEndDate, rightStartDate, rightEndDate},
+                                           kStampKey, kFreshMinutes);
+    PageTrio::turn(threePageList, move, [this] { return makePage(); });
+    return move;
 }
 
 void ThreePageDashBoard::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n) {
@@ -68,11 +41,11 @@ void ThreePageDashBoard::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Da
     if (!isThreePage) return;
     if (move != Move::Forward) {
         threePageList[0]->makeDashboard(leftStartDate, leftEndDate);
-        setStamp();
+        PageTrio::setStamp(kStampKey);
     }
     if (move != Move::Back) {
         threePageList[2]->makeDashboard(rightStartDate, rightEndDate);
-        setStamp();
+        PageTrio::setStamp(kStampKey);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
 #include "records/DashboardView.h"
+#include "records/PageTrio.h"
 
 class ThreePageDashBoardDelegate {
   public:
@@ -46,7 +47,7 @@ class ThreePageDashBoard : public ui::View, public DashboardViewDelegate {
     std::string className() const override { return "ThreePageDashBoard"; }
 
   private:
-    enum class Move { None, Back, Forward };
+    using Move = PageTrio::Move;
     std::shared_ptr<DashboardView> makePage();
     Move detectMove(fnd::Date start);
 };

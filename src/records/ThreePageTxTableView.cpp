@@ -1,5 +1,4 @@
 #include "records/ThreePageTxTableView.h"
-#include "records/PageTrio.h"
 
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -8,11 +7,6 @@
 #include "storage/Memo.h"
 
 namespace {
-
-bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) {
-    return d.timeIntervalSince1970() >= from.timeIntervalSince1970() &&
-           d.timeIntervalSince1970() <= to.timeIntervalSince1970();
-}
 
 fnd::Date entryDate(const TxTableView::Entry& e) {
     if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&e))
@@ -67,29 +61,12 @@ std::shared_ptr<TxTableView> ThreePageTxTableView::makePage() {
     return page;
 }
 
-bool ThreePageTxTableView::stampIsFresh() {
-    auto stamp = Util::getUserDefaultStandard(kStampKey).asDate();
-    if (!stamp) return false;
-    return DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= kFreshMinutes;
-}
-
-void ThreePageTxTableView::setStamp() { Util::setUserDefaultStandard(kStampKey, fnd::Date::now()); }
-
 ThreePageTxTableView::Move ThreePageTxTableView::detectMove(fnd::Date start) {
-    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
-    if (!stampIsFresh()) {
-        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
-        return Move::None;
-    }
-    if (inRange(start, *leftStartDate, *leftEndDate)) {
-        PageTrio::turnBack(threePageList, [this] { return makePage(); });
-        return Move::Back;
-    }
-    if (inRange(start, *rightStartDate, *rightEndDate)) {
-        PageTrio::turnForward(threePageList, [this] { return makePage(); });
-        return Move::Forward;
-    }
-    return Move::None;
+    const Move move = PageTrio::detectMove(isThreePage, start,
+                                           {leftStartDate, leftEndDate, rightStartDate, rightEndDate},
+                                           kStampKey, kFreshMinutes);
+    PageTrio::turn(threePageList, move, [this] { return makePage(); });
+    return move;
 }
 
 void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
@@ -123,12 +100,12 @@ void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::
     if (move != Move::Forward) {
         threePageList[0]->showData(page(p, DateHelper::addDay(s, -1), std::nullopt, s),
                                    memosIn(memos, std::nullopt, s), d);
-        setStamp();
+        PageTrio::setStamp(kStampKey);
         threePageList[2]->myTableView->setContentOffset({0, 0}, false);
     }
     if (move != Move::Back) {
         threePageList[2]->showData(page(e1, n, e1, std::nullopt), memosIn(memos, e1, std::nullopt), d);
-        setStamp();
+        PageTrio::setStamp(kStampKey);
         threePageList[0]->myTableView->setContentOffset({0, 0}, false);
     }
 }

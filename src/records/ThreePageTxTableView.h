@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
+#include "records/PageTrio.h"
 #include "records/TxTableView.h"
 
 // What the daily-list pager tells the records tab: its pages' taps.
@@ -65,9 +66,7 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
     std::string className() const override { return "ThreePageTxTableView"; }
 
   private:
-    enum class Move { None, Back, Forward };
+    using Move = PageTrio::Move;
     std::shared_ptr<TxTableView> makePage();
     Move detectMove(fnd::Date start);
-    static bool stampIsFresh();
-    static void setStamp();
 };

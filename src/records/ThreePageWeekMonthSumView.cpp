@@ -1,5 +1,4 @@
 #include "records/ThreePageWeekMonthSumView.h"
-#include "records/PageTrio.h"
 
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
@@ -7,13 +6,6 @@
 #include "records/DaySums.h"
 
 namespace {
-
-bool inRange(fnd::Date d, fnd::Date from, fnd::Date to) { return d >= from && d <= to; }
-
-bool stampIsFresh(const char* key, int64_t minutes) {
-    auto stamp = Util::getUserDefaultStandard(key).asDate();
-    return stamp && DateHelper::diffMinOfDaysBetween(*stamp, fnd::Date::now()) <= minutes;
-}
 
 constexpr int kNoDay = 0;
 constexpr int kLastDay = 99999999;
@@ -41,20 +33,11 @@ std::shared_ptr<WeekMonthSumView> ThreePageWeekMonthSumView::makePage() {
 }
 
 ThreePageWeekMonthSumView::Move ThreePageWeekMonthSumView::detectMove(fnd::Date start) {
-    if (!isThreePage || !leftStartDate || !rightStartDate) return Move::None;
-    if (!stampIsFresh(kStampKey, kFreshMinutes)) {
-        fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kStampKey);
-        return Move::None;
-    }
-    if (inRange(start, *leftStartDate, *leftEndDate)) {
-        PageTrio::turnBack(threePageList, [this] { return makePage(); });
-        return Move::Back;
-    }
-    if (inRange(start, *rightStartDate, *rightEndDate)) {
-        PageTrio::turnForward(threePageList, [this] { return makePage(); });
-        return Move::Forward;
-    }
-    return Move::None;
+    const Move move = PageTrio::detectMove(isThreePage, start,
+                                           {leftStartDate, leftEndDate, rightStartDate, rightEndDate},
+                                           kStampKey, kFreshMinutes);
+    PageTrio::turn(threePageList, move, [this] { return makePage(); });
+    return move;
 }
 
 void ThreePageWeekMonthSumView::showView(int intDay, fnd::Date s, fnd::Date e, fnd::Date p,
@@ -83,14 +66,14 @@ void ThreePageWeekMonthSumView::showView(int intDay, fnd::Date s, fnd::Date e, f
                                    DaySums::between(sums, kNoDay, sKey - 1));
         threePageList[0]->selectedMonthHide();
         if (auto& t = threePageList[2]->myTableView) t->setContentOffset({0, 0}, false);
-        Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
+        PageTrio::setStamp(kStampKey);
     }
     if (move != Move::Back) {
         threePageList[2]->showView(yearsOn(intDay, 1), WeekMonthSumView::kMonthMode,
                                    DaySums::between(sums, eKey + 1, kLastDay));
         threePageList[2]->selectedMonthHide();
         if (auto& t = threePageList[0]->myTableView) t->setContentOffset({0, 0}, false);
-        Util::setUserDefaultStandard(kStampKey, fnd::Date::now());
+        PageTrio::setStamp(kStampKey);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
+#include "records/PageTrio.h"
 #include "records/WeekMonthSumView.h"
 
 // What the sums pager tells the records tab: a chosen month or week.
@@ -45,7 +46,7 @@ class ThreePageWeekMonthSumView : public ui::View, public WeekMonthSumViewDelega
     std::string className() const override { return "ThreePageWeekMonthSumView"; }
 
   private:
-    enum class Move { None, Back, Forward };
+    using Move = PageTrio::Move;
     std::shared_ptr<WeekMonthSumView> makePage();
     Move detectMove(fnd::Date start);
 };

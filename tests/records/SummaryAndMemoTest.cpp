@@ -507,13 +507,17 @@ TEST_F(SummaryAndMemoTest, TheDailyListShowsADaysMemosAsOneRowWithDots) {
     EXPECT_EQ(MemoListTxTableView::initWithFrame({0, 0, 390, 0}, "", 5, {}, false, {})->frame().height(), 0);
     // The list's memo row is as tall as the block it holds.
     auto list = root()->threePageTxTableView->mainTxTableView();
-    for (std::size_t s = 0; s < list->arrayGroupInOutCome.size(); ++s)
-        if (list->arrayGroupInOutCome[s].key == "20240212")
-            EXPECT_EQ(list->myTableView->rectForRowAtIndexPath({static_cast<int>(s), 0}).height(),
-                      MemoListTxTableView::initWithFrame({0, 0, list->frame().width(), 0}, "20240212",
-                                                         5, {stored("M1"), stored("M2")}, false, {})
-                          ->frame()
-                          .height());
+    bool found = false;
+    for (std::size_t s = 0; s < list->arrayGroupInOutCome.size(); ++s) {
+        if (list->arrayGroupInOutCome[s].key != "20240212") continue;
+        found = true;
+        EXPECT_EQ(list->myTableView->rectForRowAtIndexPath({static_cast<int>(s), 0}).height(),
+                  MemoListTxTableView::initWithFrame({0, 0, list->frame().width(), 0}, "20240212", 5,
+                                                     {stored("M1"), stored("M2")}, false, {})
+                      ->frame()
+                      .height());
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(SummaryAndMemoTest, AMemoBlocksHeightIsKnownWithoutBuildingIt) {
