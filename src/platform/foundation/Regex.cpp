@@ -284,7 +284,7 @@ struct TextScan {
     bool valid = true;
     bool ascii = true;
     bool crlf = false;       // a CR followed by LF
-    bool spaceRisk = false;  // VT or NEL
+    bool spaceRisk = false;  // VT, NEL or the Mongolian vowel separator
     bool foldRisk = false;   // a character the engines fold apart
     bool ageRisk = false;    // a character newer than PCRE2's tables
 };
@@ -321,7 +321,7 @@ TextScan scanText(std::string_view text, bool folding) {
             t.valid = false;
             return t;
         }
-        if (cp == 0x85) t.spaceRisk = true;
+        if (cp == 0x85 || cp == 0x180E) t.spaceRisk = true;
         if (detail::ageRisk(cp)) t.ageRisk = true;
         if (folding && detail::foldRisk(cp)) t.foldRisk = true;
     }
@@ -527,11 +527,19 @@ bool prepareBytes(const pcre2_code* code, const detail::ByteEngineNeeds& needs,
 
 // The PCRE2 form of a pattern ICU compiled, when PCRE2 reads it alike.
 PcreCode compileForBytes(const std::string& pattern, Regex::Options options, std::size_t groups) {
+    static pcre2_compile_context* const context = [] {
+        pcre2_compile_context* c = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(c, PCRE2_NEWLINE_ANY);
+        return c;
+    }();
     int error = 0;
     PCRE2_SIZE offset = 0;
+    // PCRE2 takes no other options with a literal pattern.
+    const uint32_t flags = options & Regex::IgnoreMetacharacters
+                               ? pcreFlags(options)
+                               : pcreFlags(options) | PCRE2_NEVER_BACKSLASH_C;
     PcreCode code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                pcreFlags(options) | PCRE2_NEVER_BACKSLASH_C, &error, &offset,
-                                nullptr));
+                                flags, &error, &offset, context));
     if (!code) return nullptr;
     uint32_t captures = 0;
     if (pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &captures) != 0 ||

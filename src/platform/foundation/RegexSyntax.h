@@ -10,7 +10,8 @@ namespace fnd::detail {
 struct ByteEngineNeeds {
     // "^", "$" or "\Z": the engines differ between the CR and LF of a CRLF.
     bool anchors = false;
-    // "\s" or "\S": the engines' white space differs in VT and NEL.
+    // "\s" or "\S": the engines' white space differs in U+180E (and VT and
+    // NEL are kept apart too).
     bool spaces = false;
     // Case-insensitive: characters whose folding the engines treat apart.
     bool folding = false;
