@@ -328,9 +328,13 @@ TextScan scanText(std::string_view text, bool folding) {
     return t;
 }
 
+// After a failed try at a CR followed by LF, PCRE2 with newline ANY moves
+// on past both (unless the pattern names CR or LF), where ICU tries at the
+// LF too; and the two read "^" and "$" between them apart. Such texts go to
+// ICU whatever the pattern.
 bool byteEngineFits(const TextScan& t, const detail::ByteEngineNeeds& needs) {
-    return !t.ageRisk && !(needs.folding && t.foldRisk) && !(needs.spaces && t.spaceRisk) &&
-           !(needs.anchors && t.crlf);
+    return !t.crlf && !t.ageRisk && !(needs.folding && t.foldRisk) &&
+           !(needs.spaces && t.spaceRisk);
 }
 
 // The text as ICU reads it: invalid UTF-8 becomes U+FFFD as its

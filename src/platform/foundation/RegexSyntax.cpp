@@ -258,13 +258,8 @@ std::optional<ByteEngineNeeds> byteEngineReading(std::string_view pattern, bool 
         const char32_t c = r.next();
         switch (c) {
             case '\\': {
-                if (r.peek() == 'A' || r.peek() == 'z') {
+                if (r.peek() == 'A' || r.peek() == 'z' || r.peek() == 'Z') {
                     r.next();
-                    continue;
-                }
-                if (r.peek() == 'Z') {
-                    r.next();
-                    needs.anchors = true;
                     continue;
                 }
                 const Escape e = readEscape(r, needs);
@@ -301,7 +296,6 @@ std::optional<ByteEngineNeeds> byteEngineReading(std::string_view pattern, bool 
                 continue;
             }
             case '^': case '$':
-                needs.anchors = true;
                 continue;
             case '}': case ']':
                 return std::nullopt;

@@ -8,8 +8,6 @@ namespace fnd::detail {
 // What a pattern needs of a text for the byte engine (PCRE2) to answer as
 // ICU does. Texts that fail one of these are matched by ICU.
 struct ByteEngineNeeds {
-    // "^", "$" or "\Z": the engines differ between the CR and LF of a CRLF.
-    bool anchors = false;
     // "\s" or "\S": the engines' white space differs in U+180E (and VT and
     // NEL are kept apart too).
     bool spaces = false;

@@ -34,6 +34,7 @@ struct Pattern {
 // Forms the message parsers and the app use, and syntax at the engines' edges.
 const Pattern kPatterns[] = {
     {R"((\d{1,3}(,\d{3})+|\d+)원)", 0},
+    {R"([^0-9][0-9]{3})", 0},
     {R"(누적\s?-?[\d,]+원?)", 0},
     {R"((\d{1,2})[/.-](\d{1,2})\s(\d{1,2}):(\d{2}))", 0},
     {R"([가-힣]\*[가-힣]{1,2}님?)", 0},
@@ -98,6 +99,7 @@ std::vector<std::string> texts() {
         "aaa bc bcbc abab a1b2",
         "x\n\ny\n",
         "\r\n",
+        "2\r\n0181208\r\n",
         "카드(1234) 카드번호 1234-12**-****-5678 xxxx1234 #123456789012",
     };
     return out;
