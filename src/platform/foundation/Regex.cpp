@@ -54,6 +54,9 @@ struct Regex::Compiled {
     // Which branches the text can match: nothing when none can, an empty
     // list when all may, else the branches to drop.
     std::optional<std::vector<bool>> branchesFor(std::string_view text) const;
+    // Whether some branch can match (PCRE2 needs no variants: it tries a
+    // branch only where its first characters are).
+    bool mayMatch(std::string_view text) const;
     // ICU's pattern for that answer.
     const icu::RegexPattern* icuPattern(const std::vector<bool>& drop) const;
 
@@ -174,6 +177,22 @@ std::optional<std::vector<bool>> Regex::Compiled::branchesFor(std::string_view t
     if (all) return std::nullopt;
     if (!any) return std::vector<bool>{};
     return drop;
+}
+
+bool Regex::Compiled::mayMatch(std::string_view text) const {
+    if (!required.empty() && !holdsAny(text, required)) return false;
+    AsciiFolded folded(text);
+    if (!requiredInAscii.empty())
+        if (const std::string* f = folded.get(); f && !holdsAny(*f, requiredInAscii))
+            return false;
+    if (branches.size() < 2) return branches.empty() || detail::holdsRun(text, branches[0].run);
+    return std::any_of(branches.begin(), branches.end(), [&](const detail::Branch& b) {
+        if (!b.required.empty() && !holdsAny(text, b.required)) return false;
+        if (!b.requiredInAscii.empty())
+            if (const std::string* f = folded.get(); f && !holdsAny(*f, b.requiredInAscii))
+                return false;
+        return detail::holdsRun(text, b.run);
+    });
 }
 
 const icu::RegexPattern* Regex::Compiled::icuPattern(const std::vector<bool>& drop) const {
@@ -634,8 +653,7 @@ std::size_t Regex::numberOfCaptureGroups() const {
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
     const Compiled& c = *compiled_;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return std::nullopt;
+    if (c.pcre && !c.mayMatch(text)) return std::nullopt;
     if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
         std::optional<Match> first;
         Utf16Places places(s);
@@ -646,6 +664,8 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
             return first;
     }
     std::optional<Match> first;
+    const auto drop = c.branchesFor(text);
+    if (!drop) return std::nullopt;
     c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher& m) {
         first = currentMatch(m);
         return false;
@@ -655,9 +675,8 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const {
     const Compiled& c = *compiled_;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return {};
     std::vector<Match> all;
+    if (c.pcre && !c.mayMatch(text)) return {};
     if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
         Utf16Places places(s);
         if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
@@ -667,6 +686,8 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
             return all;
         all.clear();
     }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return {};
     c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher& m) {
         all.push_back(currentMatch(m));
         return true;
@@ -676,9 +697,8 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
 
 std::size_t Regex::numberOfMatches(std::string_view text) const {
     const Compiled& c = *compiled_;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return 0;
     std::size_t count = 0;
+    if (c.pcre && !c.mayMatch(text)) return 0;
     if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
         if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch&) {
                 ++count;
@@ -687,6 +707,8 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
             return count;
         count = 0;
     }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return 0;
     c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher&) {
         ++count;
         return true;
@@ -696,9 +718,8 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
 
 std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
     const Compiled& c = *compiled_;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return std::nullopt;
     std::optional<std::string> first;
+    if (c.pcre && !c.mayMatch(text)) return std::nullopt;
     if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
         if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
                 first.emplace(s.text.substr(m.start(), m.end() - m.start()));
@@ -706,6 +727,8 @@ std::optional<std::string> Regex::firstMatchString(std::string_view text) const 
             }) == Outcome::Done)
             return first;
     }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return std::nullopt;
     const icu::UnicodeString input = toUnicode(text);
     c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
@@ -718,9 +741,8 @@ std::optional<std::string> Regex::firstMatchString(std::string_view text) const 
 
 std::vector<std::string> Regex::matchStrings(std::string_view text) const {
     const Compiled& c = *compiled_;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return {};
     std::vector<std::string> all;
+    if (c.pcre && !c.mayMatch(text)) return {};
     if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
         if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
                 all.emplace_back(s.text.substr(m.start(), m.end() - m.start()));
@@ -729,6 +751,8 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
             return all;
         all.clear();
     }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return {};
     const icu::UnicodeString input = toUnicode(text);
     c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
@@ -740,8 +764,7 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
     const Compiled& c = *compiled_;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return std::string(text);
+    if (c.pcre && !c.mayMatch(text)) return std::string(text);
     if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
         const std::string repairedTempl =
             scanText(templ, false).valid ? std::string() : repairedUtf8(templ);
@@ -759,6 +782,8 @@ std::string Regex::replaceAll(std::string_view text, std::string_view templ) con
             return out;
         }
     }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return std::string(text);
     const icu::UnicodeString input = toUnicode(text);
     const icu::UnicodeString replacement = toUnicode(templ);
     icu::UnicodeString out;
