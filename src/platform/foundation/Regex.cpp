@@ -7,6 +7,7 @@
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -117,10 +118,28 @@ uint32_t pcreFlags(Regex::Options options) {
 // Variants kept per pattern; texts of other shapes use the whole pattern.
 constexpr std::size_t kVariantLimit = 16;
 
+// Whether the text holds the literal, looked for by its last byte: in
+// Korean text nearly every third byte is a syllable's lead byte, where a
+// search for the first byte stops each time.
+bool holdsLiteral(std::string_view text, std::string_view literal) {
+    const std::size_t n = literal.size();
+    if (n < 2) return text.find(literal) != std::string_view::npos;
+    if (text.size() < n) return false;
+    const char* data = text.data();
+    const char last = literal[n - 1];
+    for (std::size_t from = n - 1; from < text.size();) {
+        const void* hit = std::memchr(data + from, last, text.size() - from);
+        if (!hit) return false;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (std::memcmp(data + at + 1 - n, literal.data(), n - 1) == 0) return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 bool holdsAny(std::string_view text, const std::vector<std::string>& literals) {
-    return std::any_of(literals.begin(), literals.end(), [&](const std::string& r) {
-        return text.find(r) != std::string_view::npos;
-    });
+    return std::any_of(literals.begin(), literals.end(),
+                       [&](const std::string& r) { return holdsLiteral(text, r); });
 }
 
 // The text lower-cased when it is all ASCII (nullptr otherwise), folded
