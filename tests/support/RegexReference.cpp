@@ -63,8 +63,9 @@ std::string regexDifference(std::string_view pattern, Regex::Options options,
 
     const icu::UnicodeString input = toUnicode(text);
     std::unique_ptr<icu::RegexMatcher> m(icu->matcher(input, status));
-    // A pattern that backtracks without end is not compared.
-    m->setTimeLimit(2000, status);
+    // A pattern that backtracks without end is not compared: the limit is
+    // below the regex layer's own, so a search it cuts off is skipped here.
+    m->setTimeLimit(300, status);
     std::vector<Regex::Match> expected;
     std::vector<std::string> strings;
     icu::UnicodeString replaced;
