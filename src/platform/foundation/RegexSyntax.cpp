@@ -254,9 +254,18 @@ std::optional<ByteEngineNeeds> byteEngineReading(std::string_view pattern, bool 
             if (!charFits(r.next(), ci)) return std::nullopt;
         return needs;
     }
+    // ICU finds nothing where a possessive repeat's body can match empty
+    // ("(a|)++"), so possessive repeats stay on ICU.
+    bool quantified = false;
     while (!r.done()) {
         const char32_t c = r.next();
+        const bool afterQuantifier = quantified;
+        quantified = false;
         switch (c) {
+            case '*': case '+': case '?':
+                if (c == '+' && afterQuantifier) return std::nullopt;
+                quantified = !(c == '?' && afterQuantifier);  // a "?" after a repeat makes it lazy
+                continue;
             case '\\': {
                 if (r.peek() == 'A' || r.peek() == 'z' || r.peek() == 'Z') {
                     r.next();
@@ -293,6 +302,7 @@ std::optional<ByteEngineNeeds> byteEngineReading(std::string_view pattern, bool 
                 }
                 if (r.peek() != '}') return std::nullopt;
                 r.next();
+                quantified = true;
                 continue;
             }
             case '^': case '$':

@@ -19,7 +19,8 @@ struct ByteEngineNeeds {
 // conservatively: only literals, ".", the escapes \d \D \s \S \t \n \r \f,
 // \x, \A \z \Z, escaped signs, sets of such members and ranges, groups
 // (plain, non-capturing, look-ahead, look-behind, atomic), alternation and
-// quantifiers count; anything else (ICU's set operations and nested sets,
+// greedy and lazy repeats count; anything else (possessive repeats, ICU's
+// set operations and nested sets,
 // properties, \w and \b, back references, inline flags, named groups,
 // quoting) leaves the pattern to ICU. Nothing for such a pattern.
 std::optional<ByteEngineNeeds> byteEngineReading(std::string_view pattern, bool caseInsensitive,

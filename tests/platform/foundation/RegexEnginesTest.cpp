@@ -56,6 +56,8 @@ const Pattern kPatterns[] = {
     {R"((?<![가-힣])카드)", 0},
     {R"(\d+(?=원))", 0},
     {R"((?>a+)b)", 0},
+    {R"((?:ab|c)++d?)", 0},
+    {R"(a*+a|\d?+)", 0},
     {R"(usd|krw|\$)", kI},
     {R"(승인|취소|approved)", kI},
     {R"([a-z]+)", kI},
