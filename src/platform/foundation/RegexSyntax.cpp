@@ -4,10 +4,7 @@
 #include <unicode/uniset.h>
 #include <unicode/ustring.h>
 
-#include <array>
-#include <bitset>
-#include <memory>
-#include <mutex>
+#include <atomic>
 
 namespace fnd::detail {
 
@@ -54,22 +51,18 @@ bool computeFoldRisk(char32_t c) {
     return false;
 }
 
-struct BmpTables {
-    std::bitset<0x10000> fold, age;
-};
+// What is known of each BMP character, read from ICU on first use: bit 0
+// set once read, bit 1 newer than PCRE2's tables, bit 2 folding apart.
+constexpr uint8_t kRead = 1, kAge = 2, kFold = 4;
+std::atomic<uint8_t> bmpKnown[0x10000];
 
-const BmpTables& bmpTables() {
-    static const std::unique_ptr<BmpTables> tables = [] {
-        auto t = std::make_unique<BmpTables>();
-        for (char32_t c = 0x80; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF) continue;
-            if (c >= 0xAC00 && c <= 0xD7A3) continue;  // Hangul syllables
-            t->age[c] = computeAgeRisk(c);
-            t->fold[c] = computeFoldRisk(c);
-        }
-        return t;
-    }();
-    return *tables;
+uint8_t bmpTraits(char32_t c) {
+    uint8_t t = bmpKnown[c].load(std::memory_order_relaxed);
+    if (!t) {
+        t = kRead | (computeAgeRisk(c) ? kAge : 0) | (computeFoldRisk(c) ? kFold : 0);
+        bmpKnown[c].store(t, std::memory_order_relaxed);
+    }
+    return t;
 }
 
 // Reads a UTF-8 pattern one code point at a time (the pattern is valid UTF-8).
@@ -235,13 +228,13 @@ bool readSet(Reader& r, bool ci, ByteEngineNeeds& needs) {
 
 bool ageRisk(char32_t c) {
     if (c < 0x80) return false;
-    if (c < 0x10000) return bmpTables().age[c];
+    if (c < 0x10000) return bmpTraits(c) & kAge;
     return computeAgeRisk(c);
 }
 
 bool foldRisk(char32_t c) {
     if (c < 0x80) return false;
-    if (c < 0x10000) return bmpTables().fold[c];
+    if (c < 0x10000) return bmpTraits(c) & kFold;
     return computeFoldRisk(c);
 }
 
