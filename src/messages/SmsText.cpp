@@ -189,9 +189,32 @@ bool holdsBytes(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+namespace {
+
+// fnd::text::searchesOnBytes for a word, read here when it is ASCII and
+// Hangul syllables (the words of the parsers' lists): that test is made for
+// every word a text is searched for.
+bool wordOnBytes(std::string_view word) {
+    const auto* b = reinterpret_cast<const unsigned char*>(word.data());
+    for (std::size_t i = 0, n = word.size(); i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return fnd::text::searchesOnBytes(word);
+        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (c < 0xAC00 || c > 0xD7A3) return fnd::text::searchesOnBytes(word);
+        i += 3;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TextSearch::contains(std::string_view word) const {
-    if (onBytes_ && !word.empty() && fnd::text::searchesOnBytes(word))
-        return holdsBytes(text_, word);
+    if (onBytes_ && !word.empty() && wordOnBytes(word)) return holdsBytes(text_, word);
     return fnd::text::contains(text_, word);
 }
 

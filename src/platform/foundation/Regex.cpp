@@ -1,38 +1,65 @@
 #include "platform/foundation/Regex.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/foundation/RegexLiterals.h"
+#include "platform/foundation/RegexSyntax.h"
 
 namespace fnd {
+
+namespace {
+
+// Frees a compiled PCRE2 pattern.
+struct PcreCodeFree {
+    void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+using PcreCode = std::unique_ptr<pcre2_code, PcreCodeFree>;
+
+}  // namespace
 
 struct Regex::Compiled {
     std::string pattern;
     Options options = 0;
     std::unique_ptr<icu::RegexPattern> icu;  // matcher() is safe from many threads
+    // The same pattern for PCRE2 over the UTF-8 bytes, when that engine reads
+    // it as ICU does; texts outside `needs` still go to ICU.
+    PcreCode pcre;
+    bool jit = false;
+    detail::ByteEngineNeeds needs;
+    std::size_t groups = 0;
+
     // A text holding none of these cannot match (empty: no such promise);
     // with folding, the same for ASCII texts with letters, lower-cased.
     std::vector<std::string> required;
     std::vector<std::string> requiredInAscii;
 
-    // Top-level branches and the literals each requires. The matcher tries
-    // every branch at every position; for a text that lacks a branch's
-    // literals a variant with that branch emptied is used, compiled once per
-    // set of emptied branches (a few kept per pattern).
+    // Top-level branches and the literals each requires. ICU tries every
+    // branch at every position; for a text that lacks a branch's literals a
+    // variant with that branch emptied is used, compiled once per set of
+    // emptied branches (a few kept per pattern).
     std::vector<detail::Branch> branches;
     mutable std::mutex variantsMutex;
     mutable std::map<std::vector<bool>, std::unique_ptr<icu::RegexPattern>> variants;
 
-    // The pattern to match the text with, or nullptr when it cannot match.
-    const icu::RegexPattern* patternFor(std::string_view text) const;
+    // Which branches the text can match: nothing when none can, an empty
+    // list when all may, else the branches to drop.
+    std::optional<std::vector<bool>> branchesFor(std::string_view text) const;
+    // Whether some branch can match (PCRE2 needs no variants: it tries a
+    // branch only where its first characters are).
+    bool mayMatch(std::string_view text) const;
+    // ICU's pattern for that answer.
+    const icu::RegexPattern* icuPattern(const std::vector<bool>& drop) const;
 
     // Calls `each` with the matcher at every match until it returns false.
     // The matcher reads `input` in place, so the caller keeps it alive.
@@ -54,6 +81,14 @@ namespace {
 // keeps a stream of distinct patterns from growing it without end.
 constexpr std::size_t kCacheLimit = 512;
 
+// Patterns may come from stored and downloaded macros: a search that
+// backtracks without end is cut off. PCRE2 stops after this many steps (or
+// this backtracking depth) and the search is handed to ICU, which stops
+// after about a second; a search cut off there finds nothing more.
+constexpr uint32_t kPcreMatchLimit = 10'000'000;
+constexpr uint32_t kPcreDepthLimit = 100'000;
+constexpr int32_t kIcuTimeLimit = 1000;
+
 icu::UnicodeString toUnicode(std::string_view s) {
     auto n = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), n));
@@ -68,17 +103,43 @@ uint32_t icuFlags(Regex::Options options) {
     return flags;
 }
 
+// ICU's line ends (CR, LF, CRLF, VT, FF, NEL, LS, PS) are PCRE2's "any";
+// "\d", "\s" and case are Unicode's.
+uint32_t pcreFlags(Regex::Options options) {
+    uint32_t flags = PCRE2_UTF | PCRE2_NO_UTF_CHECK;
+    if (options & Regex::CaseInsensitive) flags |= PCRE2_CASELESS;
+    if (options & Regex::IgnoreMetacharacters) return flags | PCRE2_LITERAL;
+    flags |= PCRE2_UCP;
+    if (options & Regex::DotMatchesLineSeparators) flags |= PCRE2_DOTALL;
+    if (options & Regex::AnchorsMatchLines) flags |= PCRE2_MULTILINE;
+    return flags;
+}
+
 // Variants kept per pattern; texts of other shapes use the whole pattern.
 constexpr std::size_t kVariantLimit = 16;
 
-}  // namespace
-
-namespace {
+// Whether the text holds the literal, looked for by its last byte: in
+// Korean text nearly every third byte is a syllable's lead byte, where a
+// search for the first byte stops each time.
+bool holdsLiteral(std::string_view text, std::string_view literal) {
+    const std::size_t n = literal.size();
+    if (n < 2) return text.find(literal) != std::string_view::npos;
+    if (text.size() < n) return false;
+    const char* data = text.data();
+    const char last = literal[n - 1];
+    for (std::size_t from = n - 1; from < text.size();) {
+        const void* hit = std::memchr(data + from, last, text.size() - from);
+        if (!hit) return false;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (std::memcmp(data + at + 1 - n, literal.data(), n - 1) == 0) return true;
+        from = at + 1;
+    }
+    return false;
+}
 
 bool holdsAny(std::string_view text, const std::vector<std::string>& literals) {
-    return std::any_of(literals.begin(), literals.end(), [&](const std::string& r) {
-        return text.find(r) != std::string_view::npos;
-    });
+    return std::any_of(literals.begin(), literals.end(),
+                       [&](const std::string& r) { return holdsLiteral(text, r); });
 }
 
 // The text lower-cased when it is all ASCII (nullptr otherwise), folded
@@ -109,14 +170,17 @@ class AsciiFolded {
 
 }  // namespace
 
-const icu::RegexPattern* Regex::Compiled::patternFor(std::string_view text) const {
-    if (!required.empty() && !holdsAny(text, required)) return nullptr;
+std::optional<std::vector<bool>> Regex::Compiled::branchesFor(std::string_view text) const {
+    if (!required.empty() && !holdsAny(text, required)) return std::nullopt;
     AsciiFolded folded(text);
     if (!requiredInAscii.empty())
         if (const std::string* f = folded.get(); f && !holdsAny(*f, requiredInAscii))
-            return nullptr;
-    if (branches.size() == 1) return detail::holdsRun(text, branches[0].run) ? icu.get() : nullptr;
-    if (branches.size() < 2) return icu.get();
+            return std::nullopt;
+    if (branches.size() == 1) {
+        if (!detail::holdsRun(text, branches[0].run)) return std::nullopt;
+        return std::vector<bool>{};
+    }
+    if (branches.size() < 2) return std::vector<bool>{};
     std::vector<bool> drop(branches.size(), false);
     bool any = false, all = true;
     for (std::size_t i = 0; i < branches.size(); ++i) {
@@ -129,8 +193,29 @@ const icu::RegexPattern* Regex::Compiled::patternFor(std::string_view text) cons
         any = any || drop[i];
         all = all && drop[i];
     }
-    if (all) return nullptr;
-    if (!any) return icu.get();
+    if (all) return std::nullopt;
+    if (!any) return std::vector<bool>{};
+    return drop;
+}
+
+bool Regex::Compiled::mayMatch(std::string_view text) const {
+    if (!required.empty() && !holdsAny(text, required)) return false;
+    AsciiFolded folded(text);
+    if (!requiredInAscii.empty())
+        if (const std::string* f = folded.get(); f && !holdsAny(*f, requiredInAscii))
+            return false;
+    if (branches.size() < 2) return branches.empty() || detail::holdsRun(text, branches[0].run);
+    return std::any_of(branches.begin(), branches.end(), [&](const detail::Branch& b) {
+        if (!b.required.empty() && !holdsAny(text, b.required)) return false;
+        if (!b.requiredInAscii.empty())
+            if (const std::string* f = folded.get(); f && !holdsAny(*f, b.requiredInAscii))
+                return false;
+        return detail::holdsRun(text, b.run);
+    });
+}
+
+const icu::RegexPattern* Regex::Compiled::icuPattern(const std::vector<bool>& drop) const {
+    if (drop.empty()) return icu.get();
     {
         std::lock_guard lock(variantsMutex);
         if (auto it = variants.find(drop); it != variants.end()) return it->second.get();
@@ -142,7 +227,7 @@ const icu::RegexPattern* Regex::Compiled::patternFor(std::string_view text) cons
         toUnicode(detail::withoutBranches(pattern, branches, drop)), icu->flags(), where, status));
     if (U_FAILURE(status) || !variant) return icu.get();
     std::lock_guard lock(variantsMutex);
-    auto [it, inserted] = variants.emplace(std::move(drop), std::move(variant));
+    auto [it, inserted] = variants.emplace(drop, std::move(variant));
     (void)inserted;  // another thread may have made the same one
     return it->second.get();
 }
@@ -183,10 +268,12 @@ void Regex::Compiled::forEachMatch(const icu::RegexPattern& pattern,
         }
     }
     UErrorCode status = U_ZERO_ERROR;
-    if (m)
+    if (m) {
         m->reset(input);
-    else
+    } else {
         m.reset(pattern.matcher(input, status));
+        if (U_SUCCESS(status) && m) m->setTimeLimit(kIcuTimeLimit, status);
+    }
     if (U_FAILURE(status) || !m) return;
     while (m->find(status) && U_SUCCESS(status)) {
         if (!each(*m)) break;
@@ -228,6 +315,281 @@ void appendExpanded(icu::UnicodeString& out, const icu::UnicodeString& templ,
     }
 }
 
+// --- PCRE2 over the UTF-8 bytes ---
+
+// What one pass over a UTF-8 text tells the choice of engine.
+struct TextScan {
+    bool valid = true;
+    bool ascii = true;
+    bool crlf = false;       // a CR followed by LF
+    bool spaceRisk = false;  // VT, NEL or the Mongolian vowel separator
+    bool foldRisk = false;   // a character the engines fold apart
+    bool ageRisk = false;    // a character newer than PCRE2's tables
+};
+
+TextScan scanText(std::string_view text, bool folding) {
+    TextScan t;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    auto cont = [&](std::size_t k) { return k < n && (b[k] & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            if (c == '\r' && i + 1 < n && b[i + 1] == '\n') t.crlf = true;
+            if (c == 0x0B) t.spaceRisk = true;
+            ++i;
+            continue;
+        }
+        t.ascii = false;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+            cp = ((c & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2) &&
+                   (c != 0xE0 || b[i + 1] >= 0xA0) && (c != 0xED || b[i + 1] <= 0x9F)) {
+            cp = ((c & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+            i += 3;
+            if (cp >= 0xAC00 && cp <= 0xD7A3) continue;  // Hangul syllables: no case, not new
+        } else if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3) &&
+                   (c != 0xF0 || b[i + 1] >= 0x90) && (c != 0xF4 || b[i + 1] <= 0x8F)) {
+            cp = ((c & 0x07u) << 18) | ((b[i + 1] & 0x3Fu) << 12) | ((b[i + 2] & 0x3Fu) << 6) |
+                 (b[i + 3] & 0x3Fu);
+            i += 4;
+        } else {
+            t.valid = false;
+            return t;
+        }
+        if (cp == 0x85 || cp == 0x180E) t.spaceRisk = true;
+        if (detail::ageRisk(cp)) t.ageRisk = true;
+        if (folding && detail::foldRisk(cp)) t.foldRisk = true;
+    }
+    return t;
+}
+
+// After a failed try at a CR followed by LF, PCRE2 with newline ANY moves
+// on past both (unless the pattern names CR or LF), where ICU tries at the
+// LF too; and the two read "^" and "$" between them apart. Such texts go to
+// ICU whatever the pattern.
+bool byteEngineFits(const TextScan& t, const detail::ByteEngineNeeds& needs) {
+    return !t.crlf && !t.ageRisk && !(needs.folding && t.foldRisk) &&
+           !(needs.spaces && t.spaceRisk);
+}
+
+// The text as ICU reads it: invalid UTF-8 becomes U+FFFD as its
+// conversion makes it, so places and matches are the same.
+std::string repairedUtf8(std::string_view text) {
+    std::string out;
+    toUnicode(text).toUTF8String(out);
+    return out;
+}
+
+// The UTF-8 text a search runs over (repaired when the given one was not
+// valid), and whether it is all ASCII.
+struct ByteSubject {
+    std::string repaired;
+    std::string_view text;
+    bool ascii = true;
+};
+
+// Per thread: the match context with its limits and JIT stack, and match
+// data large enough for the patterns met so far.
+class PcreThread {
+  public:
+    PcreThread() {
+        context_ = pcre2_match_context_create(nullptr);
+        pcre2_set_match_limit(context_, kPcreMatchLimit);
+        pcre2_set_depth_limit(context_, kPcreDepthLimit);
+        stack_ = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        if (stack_) pcre2_jit_stack_assign(context_, nullptr, stack_);
+    }
+    ~PcreThread() {
+        if (data_) pcre2_match_data_free(data_);
+        if (stack_) pcre2_jit_stack_free(stack_);
+        pcre2_match_context_free(context_);
+    }
+    PcreThread(const PcreThread&) = delete;
+    PcreThread& operator=(const PcreThread&) = delete;
+
+    pcre2_match_context* context() const { return context_; }
+    pcre2_match_data* data(std::size_t groups) {
+        if (!data_ || pairs_ < groups + 1) {
+            if (data_) pcre2_match_data_free(data_);
+            pairs_ = std::max<std::size_t>(groups + 1, 16);
+            data_ = pcre2_match_data_create(static_cast<uint32_t>(pairs_), nullptr);
+        }
+        return data_;
+    }
+
+  private:
+    pcre2_match_context* context_ = nullptr;
+    pcre2_jit_stack* stack_ = nullptr;
+    pcre2_match_data* data_ = nullptr;
+    std::size_t pairs_ = 0;
+};
+
+PcreThread& pcreThread() {
+    thread_local PcreThread thread;
+    return thread;
+}
+
+// UTF-16 places of byte offsets, counted on from the last one asked for
+// (backwards when an offset lies before it), so a walk over increasing
+// offsets reads the text once.
+class Utf16Places {
+  public:
+    explicit Utf16Places(const ByteSubject& s)
+        : bytes_(reinterpret_cast<const unsigned char*>(s.text.data())), ascii_(s.ascii) {}
+    std::size_t at(std::size_t byte) {
+        if (ascii_) return byte;
+        for (; byte_ < byte; ++byte_) unit_ += units(bytes_[byte_]);
+        for (; byte_ > byte; --byte_) unit_ -= units(bytes_[byte_ - 1]);
+        return unit_;
+    }
+
+  private:
+    static std::size_t units(unsigned char b) {
+        return (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+    }
+    const unsigned char* bytes_;
+    bool ascii_;
+    std::size_t byte_ = 0, unit_ = 0;
+};
+
+// One PCRE2 match: the offsets of group g, or nothing when it took no part.
+struct ByteMatch {
+    const PCRE2_SIZE* ovector;
+    int count;
+    bool found(std::size_t g) const {
+        return static_cast<int>(g) < count && ovector[2 * g] != PCRE2_UNSET;
+    }
+    std::size_t start(std::size_t g = 0) const { return ovector[2 * g]; }
+    std::size_t end(std::size_t g = 0) const { return ovector[2 * g + 1]; }
+};
+
+// The match's ranges in UTF-16, its offsets converted in increasing order.
+Regex::Match utf16Match(const ByteMatch& m, std::size_t groups, Utf16Places& places) {
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> offsets;
+    offsets.clear();
+    for (std::size_t g = 0; g <= groups; ++g)
+        if (m.found(g)) {
+            offsets.emplace_back(m.start(g), 2 * g);
+            offsets.emplace_back(m.end(g), 2 * g + 1);
+        }
+    std::sort(offsets.begin(), offsets.end());
+    std::vector<std::size_t> units(2 * (groups + 1), 0);
+    for (const auto& [byte, slot] : offsets) units[slot] = places.at(byte);
+    Regex::Match match;
+    match.ranges.resize(groups + 1);
+    for (std::size_t g = 0; g <= groups; ++g)
+        if (m.found(g)) match.ranges[g] = Range{units[2 * g], units[2 * g + 1] - units[2 * g]};
+    return match;
+}
+
+// Whether a search ran to its end, or PCRE2 stopped it (a limit) and ICU
+// must answer instead.
+enum class Outcome { Done, GaveUp };
+
+// The same as the template's expansion over ICU's matcher, on UTF-8.
+void appendExpanded(std::string& out, std::string_view templ, const ByteMatch& m,
+                    std::size_t groups, std::string_view text) {
+    auto digit = [&](std::size_t k) { return k < templ.size() && templ[k] >= '0' && templ[k] <= '9'; };
+    for (std::size_t i = 0, n = templ.size(); i < n; ++i) {
+        const char c = templ[i];
+        if (c == '\\' && i + 1 < n) {
+            // The whole next character, as ICU's next code unit and its pair.
+            std::size_t j = i + 2;
+            while (j < n && (static_cast<unsigned char>(templ[j]) & 0xC0) == 0x80) ++j;
+            out.append(templ, i + 1, j - (i + 1));
+            i = j - 1;
+            continue;
+        }
+        if (c != '$' || !digit(i + 1)) {
+            out += c;
+            continue;
+        }
+        std::size_t group = static_cast<std::size_t>(templ[++i] - '0');
+        while (digit(i + 1) && group * 10 + static_cast<std::size_t>(templ[i + 1] - '0') <= groups)
+            group = group * 10 + static_cast<std::size_t>(templ[++i] - '0');
+        if (group > groups) continue;
+        if (m.found(group)) out.append(text, m.start(group), m.end(group) - m.start(group));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Calls `each` with every match, in ICU's order: the next search starts
+// where a match ended, one character further after an empty one.
+template <typename Each>
+Outcome pcreForEach(const pcre2_code* code, bool jit, std::size_t groups, std::string_view text,
+                    Each each) {
+    PcreThread& thread = pcreThread();
+    pcre2_match_data* data = thread.data(groups);
+    const auto* s = reinterpret_cast<PCRE2_SPTR>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t start = 0; start <= n;) {
+        const int rc = jit ? pcre2_jit_match(code, s, n, start, 0, data, thread.context())
+                           : pcre2_match(code, s, n, start, PCRE2_NO_UTF_CHECK, data,
+                                         thread.context());
+        if (rc == PCRE2_ERROR_NOMATCH) return Outcome::Done;
+        if (rc <= 0) return Outcome::GaveUp;
+        const ByteMatch m{pcre2_get_ovector_pointer(data), rc};
+        if (!each(m)) return Outcome::Done;
+        std::size_t next = m.end();
+        if (m.start() == next) {
+            if (next >= n) return Outcome::Done;
+            ++next;
+            while (next < n && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        }
+        start = next;
+    }
+    return Outcome::Done;
+}
+
+}  // namespace
+
+namespace {
+
+// Readies the text for the byte engine: false when the pattern or the text
+// is one that ICU must match.
+bool prepareBytes(const pcre2_code* code, const detail::ByteEngineNeeds& needs,
+                  std::string_view text, ByteSubject& s) {
+    if (!code) return false;
+    TextScan t = scanText(text, needs.folding);
+    s.text = text;
+    if (!t.valid) {
+        s.repaired = repairedUtf8(text);
+        s.text = s.repaired;
+        t = scanText(s.text, needs.folding);
+    }
+    s.ascii = t.ascii;
+    return byteEngineFits(t, needs);
+}
+
+// The PCRE2 form of a pattern ICU compiled, when PCRE2 reads it alike.
+PcreCode compileForBytes(const std::string& pattern, Regex::Options options, std::size_t groups) {
+    static pcre2_compile_context* const context = [] {
+        pcre2_compile_context* c = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(c, PCRE2_NEWLINE_ANY);
+        return c;
+    }();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    // PCRE2 takes no other options with a literal pattern.
+    const uint32_t flags = options & Regex::IgnoreMetacharacters
+                               ? pcreFlags(options)
+                               : pcreFlags(options) | PCRE2_NEVER_BACKSLASH_C;
+    PcreCode code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                flags, &error, &offset, context));
+    if (!code) return nullptr;
+    uint32_t captures = 0;
+    if (pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &captures) != 0 ||
+        captures != groups)
+        return nullptr;
+    return code;
+}
+
 }  // namespace
 
 std::optional<Regex> Regex::compile(std::string_view pattern, Options options, std::string* error) {
@@ -245,8 +607,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
     compiled->options = options;
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
-    compiled->icu.reset(
-        icu::RegexPattern::compile(toUnicode(pattern), icuFlags(options), where, status));
+    const icu::UnicodeString unicodePattern = toUnicode(pattern);
+    compiled->icu.reset(icu::RegexPattern::compile(unicodePattern, icuFlags(options), where, status));
     if (U_FAILURE(status) || !compiled->icu) {
         if (error) {
             *error = std::string("invalid pattern (") + u_errorName(status) + ")";
@@ -254,14 +616,29 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
         }
         return std::nullopt;
     }
+    {
+        std::unique_ptr<icu::RegexMatcher> m(compiled->icu->matcher(status));
+        compiled->groups = U_SUCCESS(status) && m ? static_cast<std::size_t>(m->groupCount()) : 0;
+    }
+    // ICU decides what is valid; PCRE2 takes over the patterns it reads the
+    // same way, from the pattern as ICU read it (invalid UTF-8 repaired).
+    std::string utf8Pattern;
+    unicodePattern.toUTF8String(utf8Pattern);
+    const bool caseInsensitive = options & CaseInsensitive;
+    if (auto needs = detail::byteEngineReading(utf8Pattern, caseInsensitive,
+                                               options & IgnoreMetacharacters)) {
+        compiled->needs = *needs;
+        compiled->pcre = compileForBytes(utf8Pattern, options, compiled->groups);
+        if (compiled->pcre)
+            compiled->jit = pcre2_jit_compile(compiled->pcre.get(), PCRE2_JIT_COMPLETE) == 0;
+    }
     // Literal texts are read from plain patterns only; the line options do
     // not change which characters a match must hold.
     if (!(options & IgnoreMetacharacters)) {
-        compiled->required = detail::requiredLiterals(pattern, options & CaseInsensitive);
-        if (options & CaseInsensitive)
-            compiled->requiredInAscii = detail::requiredAsciiLiterals(pattern);
+        compiled->required = detail::requiredLiterals(pattern, caseInsensitive);
+        if (caseInsensitive) compiled->requiredInAscii = detail::requiredAsciiLiterals(pattern);
     }
-    compiled->branches = detail::topLevelBranches(pattern, options & CaseInsensitive);
+    compiled->branches = detail::topLevelBranches(pattern, caseInsensitive);
 
     std::lock_guard lock(mutex);
     if (cache.size() >= kCacheLimit) cache.clear();
@@ -290,16 +667,25 @@ Regex::Options Regex::options() const {
 }
 
 std::size_t Regex::numberOfCaptureGroups() const {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> m(compiled_->icu->matcher(status));
-    return U_SUCCESS(status) && m ? static_cast<std::size_t>(m->groupCount()) : 0;
+    return compiled_->groups;
 }
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
-    const icu::RegexPattern* pattern = compiled_->patternFor(text);
-    if (!pattern) return std::nullopt;
+    const Compiled& c = *compiled_;
+    if (c.pcre && !c.mayMatch(text)) return std::nullopt;
+    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
+        std::optional<Match> first;
+        Utf16Places places(s);
+        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
+                first = utf16Match(m, c.groups, places);
+                return false;
+            }) == Outcome::Done)
+            return first;
+    }
     std::optional<Match> first;
-    compiled_->forEachMatch(*pattern, toUnicode(text), [&](const icu::RegexMatcher& m) {
+    const auto drop = c.branchesFor(text);
+    if (!drop) return std::nullopt;
+    c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher& m) {
         first = currentMatch(m);
         return false;
     });
@@ -307,10 +693,21 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 }
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const {
-    const icu::RegexPattern* pattern = compiled_->patternFor(text);
-    if (!pattern) return {};
+    const Compiled& c = *compiled_;
     std::vector<Match> all;
-    compiled_->forEachMatch(*pattern, toUnicode(text), [&](const icu::RegexMatcher& m) {
+    if (c.pcre && !c.mayMatch(text)) return {};
+    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
+        Utf16Places places(s);
+        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
+                all.push_back(utf16Match(m, c.groups, places));
+                return true;
+            }) == Outcome::Done)
+            return all;
+        all.clear();
+    }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return {};
+    c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher& m) {
         all.push_back(currentMatch(m));
         return true;
     });
@@ -318,10 +715,20 @@ std::vector<Regex::Match> Regex::matches(std::string_view text) const {
 }
 
 std::size_t Regex::numberOfMatches(std::string_view text) const {
-    const icu::RegexPattern* pattern = compiled_->patternFor(text);
-    if (!pattern) return 0;
+    const Compiled& c = *compiled_;
     std::size_t count = 0;
-    compiled_->forEachMatch(*pattern, toUnicode(text), [&](const icu::RegexMatcher&) {
+    if (c.pcre && !c.mayMatch(text)) return 0;
+    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
+        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch&) {
+                ++count;
+                return true;
+            }) == Outcome::Done)
+            return count;
+        count = 0;
+    }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return 0;
+    c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher&) {
         ++count;
         return true;
     });
@@ -329,11 +736,20 @@ std::size_t Regex::numberOfMatches(std::string_view text) const {
 }
 
 std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
-    const icu::RegexPattern* pattern = compiled_->patternFor(text);
-    if (!pattern) return std::nullopt;
+    const Compiled& c = *compiled_;
     std::optional<std::string> first;
+    if (c.pcre && !c.mayMatch(text)) return std::nullopt;
+    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
+        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
+                first.emplace(s.text.substr(m.start(), m.end() - m.start()));
+                return false;
+            }) == Outcome::Done)
+            return first;
+    }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return std::nullopt;
     const icu::UnicodeString input = toUnicode(text);
-    compiled_->forEachMatch(*pattern, input, [&](const icu::RegexMatcher& m) {
+    c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         first.emplace();
         m.group(status).toUTF8String(*first);
@@ -343,11 +759,21 @@ std::optional<std::string> Regex::firstMatchString(std::string_view text) const 
 }
 
 std::vector<std::string> Regex::matchStrings(std::string_view text) const {
-    const icu::RegexPattern* pattern = compiled_->patternFor(text);
-    if (!pattern) return {};
+    const Compiled& c = *compiled_;
     std::vector<std::string> all;
+    if (c.pcre && !c.mayMatch(text)) return {};
+    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
+        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
+                all.emplace_back(s.text.substr(m.start(), m.end() - m.start()));
+                return true;
+            }) == Outcome::Done)
+            return all;
+        all.clear();
+    }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return {};
     const icu::UnicodeString input = toUnicode(text);
-    compiled_->forEachMatch(*pattern, input, [&](const icu::RegexMatcher& m) {
+    c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         m.group(status).toUTF8String(all.emplace_back());
         return true;
@@ -356,13 +782,32 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
-    const icu::RegexPattern* pattern = compiled_->patternFor(text);
-    if (!pattern) return std::string(text);
+    const Compiled& c = *compiled_;
+    if (c.pcre && !c.mayMatch(text)) return std::string(text);
+    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
+        const std::string repairedTempl =
+            scanText(templ, false).valid ? std::string() : repairedUtf8(templ);
+        const std::string_view t = repairedTempl.empty() ? templ : repairedTempl;
+        std::string out;
+        std::size_t copied = 0;
+        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
+                out.append(s.text, copied, m.start() - copied);
+                appendExpanded(out, t, m, c.groups, s.text);
+                copied = m.end();
+                return true;
+            }) == Outcome::Done) {
+            if (copied == 0 && out.empty()) return std::string(text);
+            out.append(s.text, copied);
+            return out;
+        }
+    }
+    const auto drop = c.branchesFor(text);
+    if (!drop) return std::string(text);
     const icu::UnicodeString input = toUnicode(text);
     const icu::UnicodeString replacement = toUnicode(templ);
     icu::UnicodeString out;
     int32_t copied = 0;
-    compiled_->forEachMatch(*pattern, input, [&](const icu::RegexMatcher& m) {
+    c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t start = m.start(status);
         out.append(input, copied, start - copied);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Regex.h"
+
+namespace mbtest {
+
+// The first way in which fnd::Regex answers differently from ICU's own
+// matcher (compiled with the same options, every match found in turn) for a
+// pattern over a text: ranges of every match and group, the counts, the
+// match texts, and a replacement with "<$1|$0>". Empty when they agree, or
+// when ICU does not take the pattern (then fnd::Regex must not either).
+// A search ICU gives up on (its time limit) is not compared.
+std::string regexDifference(std::string_view pattern, fnd::Regex::Options options,
+                            std::string_view text);
+
+}  // namespace mbtest
