@@ -69,10 +69,26 @@ std::vector<std::string> StoreStack::requiredTables() {
             std::string(mb::StoreTable::Etc)};
 }
 
+store::Statement* StoreStack::keptStatement(const std::string& sql) {
+    if (!myDB_.isOpen()) return nullptr;
+    auto it = keptStatements_.find(sql);
+    if (it == keptStatements_.end()) {
+        store::Statement st = myDB_.prepare(sql);
+        if (!st.ok()) return nullptr;
+        it = keptStatements_.emplace(sql, std::move(st)).first;
+    }
+    return &it->second;
+}
+
+void StoreStack::closeMyDB() {
+    keptStatements_.clear();
+    myDB_.close();
+}
+
 store::Result<void> StoreStack::openMyDB() {
     fs::path path = dbFilePath();
     if (myDB_.isOpen() && myDB_.path() == path) return {};
-    myDB_.close();
+    closeMyDB();
     auto db = store::Connection::open(path, store::Connection::OpenMode::Create);
     if (!db) {
         fnd::Log::error(kStoreStackTag, "cannot open the raw connection: " + db.error().message);
@@ -124,7 +140,7 @@ bool StoreStack::checkTheFile(const fs::path& path) {
     if (checked) return true;
     fnd::Log::error(kStoreStackTag, "refused the store: " + checked.error().message);
     openError_ = checked.error();
-    myDB_.close();
+    closeMyDB();
     return false;
 }
 
@@ -146,12 +162,13 @@ void StoreStack::openStore() {
                           "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
-        if (hasDuplicateUids()) fnd::Log::error(kStoreStackTag, "duplicate uids remain after the repair");
+        if (hasDuplicateUids())
+            fnd::Log::error(kStoreStackTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
-        fnd::Log::error(
-            kStoreStackTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
+        fnd::Log::error(kStoreStackTag, "cannot open " + fnd::FileUtil::logName(path) + ": " +
+                                            opened.error().message);
         openError_ = opened.error();
         return;
     }
@@ -163,7 +180,8 @@ void StoreStack::openStore() {
     // under way, and without one SQLite left the file whole.
     const int marker = ::open(openMarkerPath(path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (marker < 0)
-        fnd::Log::warning(kStoreStackTag, "cannot mark the store as open; an unclean end will go unseen");
+        fnd::Log::warning(kStoreStackTag,
+                          "cannot mark the store as open; an unclean end will go unseen");
     else
         ::close(marker);
 }
@@ -193,7 +211,7 @@ void StoreStack::tearDown() {
     closeStore();
     openAttempted_ = false;
     openError_.reset();
-    myDB_.close();
+    closeMyDB();
 }
 
 void StoreStack::cleanAllData() {
@@ -252,5 +270,6 @@ void StoreStack::applicationWillTerminate() {
     if (!store_) return;
     store::Context& ctx = store_->context();
     if (!ctx.hasChanges()) return;
-    if (auto r = ctx.save(); !r) fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
+    if (auto r = ctx.save(); !r)
+        fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
 }
