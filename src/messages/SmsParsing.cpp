@@ -1,6 +1,7 @@
 #include "messages/SmsParsing.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "foundation/DateHelper.h"
@@ -78,6 +79,52 @@ consteval std::size_t incomeWord(std::string_view word) {
     return SmsWordSet<kIncomeWords.size()>::id(kIncomeWords, word);
 }
 
+// Removing marks in turn, in one pass where that gives the same text: on a
+// text that searches on bytes, the words of several characters (the list
+// holds them first) are cut in their order, then every mark of one
+// character wherever it stands, since cutting whole characters never makes
+// another one.
+class MarkRemoval {
+  public:
+    MarkRemoval(const std::vector<std::string>& marks, std::vector<std::string> after) {
+        bool single = false;
+        for (const std::string& m : marks) {
+            const bool one = fnd::text::length(m) == 1;
+            usable_ = usable_ && fnd::text::searchesOnBytes(m) && !(single && !one);
+            single = single || one;
+            (one ? singles_ : words_).push_back(m);
+        }
+        for (std::string& m : after) {
+            usable_ = usable_ && fnd::text::length(m) == 1 && fnd::text::searchesOnBytes(m);
+            singles_.push_back(std::move(m));
+        }
+        for (const std::string& m : singles_) lead_[static_cast<unsigned char>(m[0])] = true;
+    }
+
+    // False (out untouched) when the one pass does not apply.
+    bool removes(std::string_view text, std::string& out) const {
+        if (!usable_ || !fnd::text::searchesOnBytes(text)) return false;
+        std::string t(text);
+        for (const std::string& w : words_) t = smstext::remove(t, w);
+        out.clear();
+        out.reserve(t.size());
+        const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+        for (std::size_t i = 0, n = t.size(); i < n;) {
+            const std::size_t len = p[i] < 0x80 ? 1 : p[i] < 0xE0 ? 2 : p[i] < 0xF0 ? 3 : 4;
+            const std::string_view c(t.data() + i, std::min(len, n - i));
+            if (!lead_[p[i]] || std::find(singles_.begin(), singles_.end(), c) == singles_.end())
+                out.append(c);
+            i += c.size();
+        }
+        return true;
+    }
+
+  private:
+    std::vector<std::string> words_, singles_;
+    std::array<bool, 256> lead_{};
+    bool usable_ = true;
+};
+
 // The hour of a time text, or nothing when it is not a time of day.
 std::optional<int> hourOf(std::string_view text) {
     const int h = fnd::text::intValue(text);
@@ -119,28 +166,25 @@ std::string SmsParsing::removeLineChange(std::string_view text) {
     if (text.find_first_of("\r\n\b") == std::string_view::npos &&
         text.find("\u00A0") == std::string_view::npos)
         return fnd::text::trimWhitespace(text);
-    std::string t;
+    std::string t(text);
     if (fnd::text::searchesOnBytes(text)) {
-        // One pass: on bytes each replacement below is a plain one, and none
-        // of them makes or breaks an occurrence of a later one.
-        t.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                t += ' ';
-                ++i;
-            } else if (c == '\n' || c == '\r' || c == '\b') {
-                t += ' ';
-            } else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
-                t += ' ';
-                ++i;
-            } else {
-                t += c;
+        // One pass in place: on bytes each replacement below is a plain one,
+        // and none of them makes or breaks an occurrence of a later one.
+        std::size_t w = 0;
+        for (std::size_t r = 0, n = t.size(); r < n; ++r) {
+            char c = t[r];
+            if (c == '\r' || c == '\n' || c == '\b') {
+                if (c == '\r' && r + 1 < n && t[r + 1] == '\n') ++r;
+                c = ' ';
+            } else if (c == '\xC2' && r + 1 < n && t[r + 1] == '\xA0') {
+                c = ' ';
+                ++r;
             }
+            t[w++] = c;
         }
+        t.resize(w);
         return fnd::text::trimWhitespace(t);
     }
-    t = text;
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
         t = smstext::replace(t, brk, " ");
     return fnd::text::trimWhitespace(t);
@@ -255,8 +299,12 @@ std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
         smstext::longestFirst({"*",  "▶",  ":", "!",  ".",   ",", "\u00A0", "<",  ">", "-", "_",
                                "\\", "￦", "/", "\"", "( (", "[", "]",      "|",  "※", "@", "★",
                                "♣",  "°",  "“", "”",  "■",   "☞", "。",     "，", "®", "◆", "→"}));
-    std::string t = smstext::removeWords(std::string(text), kMarks);
-    t = smstext::removeWords(t, {"【", "】"});
+    static const MarkRemoval kRemoval(kMarks.words(), {"【", "】"});
+    std::string t;
+    if (!kRemoval.removes(text, t)) {
+        t = smstext::removeWords(std::string(text), kMarks);
+        t = smstext::removeWords(t, {"【", "】"});
+    }
     t = smstext::replace(t, "（", "(");
     t = smstext::replace(t, "）", ")");
     t = remove(t, "()");

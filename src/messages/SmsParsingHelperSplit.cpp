@@ -1,7 +1,9 @@
 // Cutting a text that holds several messages: marker searches (web marker,
 // issuer names, direction tags), then a fallback by account or bank name.
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "messages/SmsNameIndex.h"
@@ -94,6 +96,22 @@ std::vector<std::string> entriesOf(std::string_view list) {
     return out;
 }
 
+struct ListHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// entriesOf, split once per list: the same few lists are searched for every
+// message.
+const std::vector<std::string>& keptEntriesOf(std::string_view list) {
+    thread_local std::unordered_map<std::string, std::vector<std::string>, ListHash,
+                                    std::equal_to<>>
+        kept;
+    auto it = kept.find(list);
+    if (it == kept.end()) it = kept.emplace(std::string(list), entriesOf(list)).first;
+    return it->second;
+}
+
 // Every entry of every issuer list in one index, and the list of each: one
 // pass over a text tells which lists could find two markers.
 struct IssuerIndex {
@@ -165,12 +183,12 @@ std::string SmsParsingHelper::assetNameModifyCase(const std::string& name) {
 ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
                                                    const std::string& text) const {
     ResultSmsStrCut r;
-    const std::vector<std::string> entries = entriesOf(list);
+    const std::vector<std::string>& entries = keptEntriesOf(list);
     if (fewerThanTwoMarkers(entries, text)) return r;
     std::string marked = text;
     for (const auto& entry : entries)
-        marked = smstext::replace(marked, entry,
-                                  SmsParsing::isSmsTailAssetName(entry) ? kTail : kHead);
+        marked =
+            smstext::replace(marked, entry, SmsParsing::isSmsTailAssetName(entry) ? kTail : kHead);
     const std::size_t markers = countOf(marked, kHead) + countOf(marked, kTail);
     if (markers < 2) return r;
     r.collectCount = static_cast<std::int32_t>(markers);
@@ -209,8 +227,8 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
         }
     }
     r.severalStr = first;
-    const std::string rest = fnd::text::trimWhitespace(
-        smstext::remove(smstext::remove(text, first), "\n"));
+    const std::string rest =
+        fnd::text::trimWhitespace(smstext::remove(smstext::remove(text, first), "\n"));
     if (fnd::text::length(rest) < 12 || fnd::text::length(first) <= 11) {
         r.severalStr = text;
         r.collectCount = 0;
@@ -267,8 +285,8 @@ ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
     if (name.empty()) return whole;
 
     // The name is matched as text, without case.
-    const auto pattern = fnd::Regex::compile(
-        name, fnd::Regex::CaseInsensitive | fnd::Regex::IgnoreMetacharacters);
+    const auto pattern =
+        fnd::Regex::compile(name, fnd::Regex::CaseInsensitive | fnd::Regex::IgnoreMetacharacters);
     std::size_t occurrences = 0;
     if (pattern) {
         const auto matches = pattern->matches(text);
