@@ -348,8 +348,8 @@ std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
         for (const char* web : {"Web", "WEB", "web"}) {
             const std::string tight = std::string("[") + web + "발신]";
             const std::string spaced = std::string("[") + web + " 발신]";
-            for (const std::string& w :
-                 {tight + "\n", tight + " ", tight, spaced + "\n", spaced + " ", spaced})
+            for (const std::string& w : {tight + "\n", tight + " ", tight, spaced + "\n",
+                                         spaced + " ", spaced})
                 words.push_back(w);
         }
         return words;

@@ -187,8 +187,8 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
     if (fewerThanTwoMarkers(entries, text)) return r;
     std::string marked = text;
     for (const auto& entry : entries)
-        marked =
-            smstext::replace(marked, entry, SmsParsing::isSmsTailAssetName(entry) ? kTail : kHead);
+        marked = smstext::replace(marked, entry,
+                                  SmsParsing::isSmsTailAssetName(entry) ? kTail : kHead);
     const std::size_t markers = countOf(marked, kHead) + countOf(marked, kTail);
     if (markers < 2) return r;
     r.collectCount = static_cast<std::int32_t>(markers);
@@ -227,8 +227,8 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
         }
     }
     r.severalStr = first;
-    const std::string rest =
-        fnd::text::trimWhitespace(smstext::remove(smstext::remove(text, first), "\n"));
+    const std::string rest = fnd::text::trimWhitespace(
+        smstext::remove(smstext::remove(text, first), "\n"));
     if (fnd::text::length(rest) < 12 || fnd::text::length(first) <= 11) {
         r.severalStr = text;
         r.collectCount = 0;
@@ -285,8 +285,8 @@ ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
     if (name.empty()) return whole;
 
     // The name is matched as text, without case.
-    const auto pattern =
-        fnd::Regex::compile(name, fnd::Regex::CaseInsensitive | fnd::Regex::IgnoreMetacharacters);
+    const auto pattern = fnd::Regex::compile(
+        name, fnd::Regex::CaseInsensitive | fnd::Regex::IgnoreMetacharacters);
     std::size_t occurrences = 0;
     if (pattern) {
         const auto matches = pattern->matches(text);

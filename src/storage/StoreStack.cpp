@@ -162,13 +162,12 @@ void StoreStack::openStore() {
                           "duplicate uids in " + fnd::FileUtil::logName(path) + "; repairing");
         if (backupBeforeRepair_) backupBeforeRepair_(path);
         BaseRepository(*this).fixNotUniqueUid();
-        if (hasDuplicateUids())
-            fnd::Log::error(kStoreStackTag, "duplicate uids remain after the repair");
+        if (hasDuplicateUids()) fnd::Log::error(kStoreStackTag, "duplicate uids remain after the repair");
     }
     auto opened = store::Store::open(path, model_);
     if (!opened) {
-        fnd::Log::error(kStoreStackTag, "cannot open " + fnd::FileUtil::logName(path) + ": " +
-                                            opened.error().message);
+        fnd::Log::error(
+            kStoreStackTag, "cannot open " + fnd::FileUtil::logName(path) + ": " + opened.error().message);
         openError_ = opened.error();
         return;
     }
@@ -180,8 +179,7 @@ void StoreStack::openStore() {
     // under way, and without one SQLite left the file whole.
     const int marker = ::open(openMarkerPath(path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (marker < 0)
-        fnd::Log::warning(kStoreStackTag,
-                          "cannot mark the store as open; an unclean end will go unseen");
+        fnd::Log::warning(kStoreStackTag, "cannot mark the store as open; an unclean end will go unseen");
     else
         ::close(marker);
 }
@@ -270,6 +268,5 @@ void StoreStack::applicationWillTerminate() {
     if (!store_) return;
     store::Context& ctx = store_->context();
     if (!ctx.hasChanges()) return;
-    if (auto r = ctx.save(); !r)
-        fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
+    if (auto r = ctx.save(); !r) fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
 }
