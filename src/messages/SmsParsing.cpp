@@ -166,6 +166,10 @@ std::string SmsParsing::removeLineChange(std::string_view text) {
     if (text.find_first_of("\r\n\b") == std::string_view::npos &&
         text.find("\u00A0") == std::string_view::npos)
         return fnd::text::trimWhitespace(text);
+    return fnd::text::trimWhitespace(lineBreaksAsBlanks(text));
+}
+
+std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
     std::string t(text);
     if (fnd::text::searchesOnBytes(text)) {
         // One pass in place: on bytes each replacement below is a plain one,
@@ -183,11 +187,11 @@ std::string SmsParsing::removeLineChange(std::string_view text) {
             t[w++] = c;
         }
         t.resize(w);
-        return fnd::text::trimWhitespace(t);
+        return t;
     }
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
         t = smstext::replace(t, brk, " ");
-    return fnd::text::trimWhitespace(t);
+    return t;
 }
 
 std::string SmsParsing::timerFilter(std::string_view text) {
