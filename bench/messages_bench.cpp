@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/SmsParsingHelper.h"
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsParsers.h"
 #include "messages/parsers/SmsParsingKor.h"
 #include "storage/Currency.h"
 
@@ -137,8 +139,9 @@ int countInstructions() {
 }
 
 // `--dump` reads one message a line from standard input ("\\n" in a line is
-// a line break) and prints what the parser read from each, so that two
-// builds can be compared on the same messages.
+// a line break) and prints what the parser read from each, the parser the
+// intake's country rules choose in several regions and the text after the
+// issuer rule, so that two builds can be compared on the same messages.
 int dumpFields() {
     const SmsParsingServices services = memoryServices();
     std::string line;
@@ -158,7 +161,13 @@ int dumpFields() {
         std::cout << parser.moneyMainStr() << '\t' << parser.mainContentStr() << '\t'
                   << parser.doTypeStr() << '\t' << parser.installment() << '\t'
                   << parser.timeStampStr() << '\t' << static_cast<long long>(day) << '\t'
-                  << (parser.currency() ? parser.currency()->iso() : std::string()) << '\n';
+                  << (parser.currency() ? parser.currency()->iso() : std::string());
+        for (const char* region : {"KR", "CA", "US", "BY", "IN", "SA", "LB", "AE", "SG", "VN"})
+            std::cout << '\t' << SmsParsers::choose(text, region, false).name;
+        std::cout << '\t' << SmsParsers::choose(text, "KR", true).name;
+        std::string cleaned = text;
+        const bool ruled = SmsParsingHelper::applyIssuerRule(cleaned);
+        std::cout << '\t' << ruled << '\t' << smstext::replace(cleaned, "\n", "\\n") << '\n';
     }
     return 0;
 }

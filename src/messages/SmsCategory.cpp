@@ -32,7 +32,8 @@ std::string listPath() {
     const auto folder = bundle.bundlePath();
     const uint64_t generation = fnd::Device::generation();
     std::lock_guard lock(mutex);
-    if (found && found->bundle == folder && found->generation == generation && !found->path.empty())
+    if (found && found->generation == generation && found->bundle.native() == folder.native() &&
+        !found->path.empty())
         return found->path;
     found = Found{folder, generation, bundle.pathForResource(SmsParsing::kCategoryResource, "xml")};
     return found->path;

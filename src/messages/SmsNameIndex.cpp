@@ -16,8 +16,11 @@ SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(na
         const auto b0 = static_cast<unsigned char>(name[0]);
         if (name.size() == 1) {
             single_[b0].push_back(i);
+            singleBits_[b0 >> 6] |= std::uint64_t{1} << (b0 & 63);
         } else {
-            flat_[fill[(unsigned(b0) << 8) | static_cast<unsigned char>(name[1])]++] = i;
+            const unsigned key = (unsigned(b0) << 8) | static_cast<unsigned char>(name[1]);
+            flat_[fill[key]++] = i;
+            pairBits_[key >> 6] |= std::uint64_t{1} << (key & 63);
         }
     }
 }

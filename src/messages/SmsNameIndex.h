@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ class SmsNameIndex {
         const std::size_t n = text.size();
         for (std::size_t i = 0; i < n; ++i) {
             if ((p[i] & 0xC0) == 0x80) continue;  // inside a character
+            // Most positions begin no name: one bit of each map tells.
+            const bool one = (singleBits_[p[i] >> 6] >> (p[i] & 63)) & 1;
+            const unsigned key = i + 1 < n ? (unsigned(p[i]) << 8) | p[i + 1] : 0;
+            const bool two = i + 1 < n && ((pairBits_[key >> 6] >> (key & 63)) & 1);
+            if (!one && !two) continue;
             if (!visitAt(text, i, visit)) return;
         }
     }
@@ -99,4 +105,8 @@ class SmsNameIndex {
     std::vector<std::vector<std::uint32_t>> single_ = std::vector<std::vector<std::uint32_t>>(256);
     std::vector<std::uint32_t> start_ = std::vector<std::uint32_t>(65537, 0);
     std::vector<std::uint32_t> flat_;
+    // Which first bytes begin a name of one byte, and which first two bytes
+    // begin a longer one.
+    std::array<std::uint64_t, 4> singleBits_{};
+    std::vector<std::uint64_t> pairBits_ = std::vector<std::uint64_t>(1024, 0);
 };

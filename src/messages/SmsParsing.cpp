@@ -1,12 +1,14 @@
 #include "messages/SmsParsing.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
 #include "messages/SmsRecordHints.h"
 #include "messages/SmsText.h"
+#include "messages/SmsWordSet.h"
 #include "messages/SmsWords.h"
 #include "platform/foundation/Text.h"
 #include "storage/CategoryMO.h"
@@ -57,6 +59,72 @@ bool mayHoldClockTime(std::string_view text) {
     return false;
 }
 
+// The words the income test looks for (`incomeWord` names one, checked when
+// compiling).
+constexpr auto kIncomeWords = std::to_array<std::string_view>(
+    {// messages that look like income but are spending
+     "써니뱅크", "입금계좌", "위비모바일페이", "입금되었습니다", "카카오뱅크", "입금완료",
+     "받으셨습니다", "신한은행", "계좌로", "결제 완료", "결제가 완료되었습니다", "캐시백",
+     "내 캐시 잔액", "체크취소", "카드입금", "[KB]", "캐쉬백", "현금IC", "지방세입금",
+     "지자체세입금", "취소나 반품 및 교환은", "다음 기회에", "토스머니", "입금", "출금", "세입금",
+     "온통대전", "전주사랑상품권", "결제했습니다", "승인", "급여", "SOL알리미", "하나", "부산",
+     "KDB",
+     // income
+     "카카오페이", "송금", "보낸", "도착했습니다", " 출취", " 받기완료 ", "원을 받으세요",
+     "충전이 완료되었습니다", "월급여통장", "포인트 적립 캐시", "토스머니카드", "포인트", "적립",
+     "]입      ", " Direct Deposit ", "deposit on ", "휴대폰결제가 완료되었습니다.",
+     "OK캐쉬백Pro카드"});
+
+consteval std::size_t incomeWord(std::string_view word) {
+    return SmsWordSet<kIncomeWords.size()>::id(kIncomeWords, word);
+}
+
+// Removing marks in turn, in one pass where that gives the same text: on a
+// text that searches on bytes, the words of several characters (the list
+// holds them first) are cut in their order, then every mark of one
+// character wherever it stands, since cutting whole characters never makes
+// another one.
+class MarkRemoval {
+  public:
+    MarkRemoval(const std::vector<std::string>& marks, std::vector<std::string> after) {
+        bool single = false;
+        for (const std::string& m : marks) {
+            const bool one = fnd::text::length(m) == 1;
+            usable_ = usable_ && fnd::text::searchesOnBytes(m) && !(single && !one);
+            single = single || one;
+            (one ? singles_ : words_).push_back(m);
+        }
+        for (std::string& m : after) {
+            usable_ = usable_ && fnd::text::length(m) == 1 && fnd::text::searchesOnBytes(m);
+            singles_.push_back(std::move(m));
+        }
+        for (const std::string& m : singles_) lead_[static_cast<unsigned char>(m[0])] = true;
+    }
+
+    // False (out untouched) when the one pass does not apply.
+    bool removes(std::string_view text, std::string& out) const {
+        if (!usable_ || !fnd::text::searchesOnBytes(text)) return false;
+        std::string t(text);
+        for (const std::string& w : words_) t = smstext::remove(t, w);
+        out.clear();
+        out.reserve(t.size());
+        const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+        for (std::size_t i = 0, n = t.size(); i < n;) {
+            const std::size_t len = p[i] < 0x80 ? 1 : p[i] < 0xE0 ? 2 : p[i] < 0xF0 ? 3 : 4;
+            const std::string_view c(t.data() + i, std::min(len, n - i));
+            if (!lead_[p[i]] || std::find(singles_.begin(), singles_.end(), c) == singles_.end())
+                out.append(c);
+            i += c.size();
+        }
+        return true;
+    }
+
+  private:
+    std::vector<std::string> words_, singles_;
+    std::array<bool, 256> lead_{};
+    bool usable_ = true;
+};
+
 // The hour of a time text, or nothing when it is not a time of day.
 std::optional<int> hourOf(std::string_view text) {
     const int h = fnd::text::intValue(text);
@@ -98,16 +166,35 @@ std::string SmsParsing::removeLineChange(std::string_view text) {
     if (text.find_first_of("\r\n\b") == std::string_view::npos &&
         text.find("\u00A0") == std::string_view::npos)
         return fnd::text::trimWhitespace(text);
+    return fnd::text::trimWhitespace(lineBreaksAsBlanks(text));
+}
+
+std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
     std::string t(text);
+    if (fnd::text::searchesOnBytes(text)) {
+        // One pass in place: on bytes each replacement below is a plain one,
+        // and none of them makes or breaks an occurrence of a later one.
+        std::size_t w = 0;
+        for (std::size_t r = 0, n = t.size(); r < n; ++r) {
+            char c = t[r];
+            if (c == '\r' || c == '\n' || c == '\b') {
+                if (c == '\r' && r + 1 < n && t[r + 1] == '\n') ++r;
+                c = ' ';
+            } else if (c == '\xC2' && r + 1 < n && t[r + 1] == '\xA0') {
+                c = ' ';
+                ++r;
+            }
+            t[w++] = c;
+        }
+        t.resize(w);
+        return t;
+    }
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
         t = smstext::replace(t, brk, " ");
-    return fnd::text::trimWhitespace(t);
+    return t;
 }
 
 std::string SmsParsing::timerFilter(std::string_view text) {
-    const fnd::Date now = fnd::Date::now();
-    timeStampStr_ =
-        std::to_string(DateHelper::hour(now)) + ":" + std::to_string(DateHelper::minute(now));
     std::string work(text);
     if (containsAny(work, {"AM", "PM"})) work += " ";
 
@@ -125,12 +212,22 @@ std::string SmsParsing::timerFilter(std::string_view text) {
 
     // Writes hours and minutes when the hour is a time of day; a 12 o'clock
     // hour before noon is 0, one after noon stays 12.
-    auto setTime = [this](std::string_view hourText, std::string minutes, int half) {
+    bool timeRead = false;
+    auto setTime = [this, &timeRead](std::string_view hourText, std::string minutes, int half) {
         auto h = hourOf(hourText);
         if (!h) return;
         if (half > 0 && *h < 12) *h += 12;
         if (half < 0 && *h == 12) *h = 0;
         timeStampStr_ = std::to_string(*h) + ":" + minutes;
+        timeRead = true;
+    };
+    // Without a time of day in the message, the clock's (asked only then: a
+    // calendar's fields cost more than the rest of this step's own work).
+    auto clockTimeUnlessRead = [this, &timeRead] {
+        if (timeRead) return;
+        const fnd::DateComponents c = DateHelper::sharedCalendar().components(fnd::Date::now());
+        timeStampStr_ =
+            std::to_string(c.hour.value_or(0)) + ":" + std::to_string(c.minute.value_or(0));
     };
 
     if (!found.empty()) {
@@ -158,6 +255,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
             auto parts = fnd::text::componentsSeparatedBy(first, "时");
             setTime(parts[0], smstext::removeWords(parts[1], {" ", "分向"}), 0);
         }
+        clockTimeUnlessRead();
         return work;
     }
 
@@ -171,6 +269,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
             setTime(fnd::text::substringTo(time, dot.location),
                     fnd::text::substringFrom(time, dot.location + 1), 0);
     }
+    clockTimeUnlessRead();
     return work;
 }
 
@@ -204,8 +303,12 @@ std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
         smstext::longestFirst({"*",  "▶",  ":", "!",  ".",   ",", "\u00A0", "<",  ">", "-", "_",
                                "\\", "￦", "/", "\"", "( (", "[", "]",      "|",  "※", "@", "★",
                                "♣",  "°",  "“", "”",  "■",   "☞", "。",     "，", "®", "◆", "→"}));
-    std::string t = smstext::removeWords(std::string(text), kMarks);
-    t = smstext::removeWords(t, {"【", "】"});
+    static const MarkRemoval kRemoval(kMarks.words(), {"【", "】"});
+    std::string t;
+    if (!kRemoval.removes(text, t)) {
+        t = smstext::removeWords(std::string(text), kMarks);
+        t = smstext::removeWords(t, {"【", "】"});
+    }
     t = smstext::replace(t, "（", "(");
     t = smstext::replace(t, "）", ")");
     t = remove(t, "()");
@@ -269,33 +372,45 @@ void SmsParsing::checkDpDate() {
 }
 
 bool SmsParsing::isInCome(std::string_view t) const {
-    const smstext::TextSearch in(t);
+    static const SmsWordSet<kIncomeWords.size()> words(kIncomeWords);
+    const auto in = words.in(t);
     const bool expense =
-        in.containsAll({"써니뱅크", "입금계좌"}) ||
-        in.containsAll({"위비모바일페이", "입금되었습니다"}) ||
-        in.containsAll({"카카오뱅크", "입금완료", "받으셨습니다"}) ||
-        in.containsAll({"신한은행", "계좌로", "입금완료"}) ||
-        in.containsAll({"결제 완료", "결제가 완료되었습니다", "캐시백", "내 캐시 잔액"}) ||
-        in.containsAll({"체크취소", "카드입금"}) || in.containsAll({"[KB]", "캐쉬백", "현금IC"}) ||
-        in.contains("지방세입금") || in.contains("지자체세입금") ||
-        in.contains("취소나 반품 및 교환은") || in.containsAll({"캐시백", "다음 기회에"}) ||
-        (in.containsAll({"토스머니", "캐시백"}) && !in.contains("입금")) ||
-        in.containsAll({"출금", "세입금"}) || in.containsAll({"온통대전", "캐시백"}) ||
-        (in.containsAll({"전주사랑상품권", "캐시백"}) &&
-         in.containsAny({"결제했습니다", "승인"})) ||
-        (in.containsAll({"출금", "급여"}) && in.containsAny({"SOL알리미", "하나", "부산", "KDB"}));
+        in.hasAll({incomeWord("써니뱅크"), incomeWord("입금계좌")}) ||
+        in.hasAll({incomeWord("위비모바일페이"), incomeWord("입금되었습니다")}) ||
+        in.hasAll({incomeWord("카카오뱅크"), incomeWord("입금완료"), incomeWord("받으셨습니다")}) ||
+        in.hasAll({incomeWord("신한은행"), incomeWord("계좌로"), incomeWord("입금완료")}) ||
+        in.hasAll({incomeWord("결제 완료"), incomeWord("결제가 완료되었습니다"),
+                   incomeWord("캐시백"), incomeWord("내 캐시 잔액")}) ||
+        in.hasAll({incomeWord("체크취소"), incomeWord("카드입금")}) ||
+        in.hasAll({incomeWord("[KB]"), incomeWord("캐쉬백"), incomeWord("현금IC")}) ||
+        in.has(incomeWord("지방세입금")) || in.has(incomeWord("지자체세입금")) ||
+        in.has(incomeWord("취소나 반품 및 교환은")) ||
+        in.hasAll({incomeWord("캐시백"), incomeWord("다음 기회에")}) ||
+        (in.hasAll({incomeWord("토스머니"), incomeWord("캐시백")}) &&
+         !in.has(incomeWord("입금"))) ||
+        in.hasAll({incomeWord("출금"), incomeWord("세입금")}) ||
+        in.hasAll({incomeWord("온통대전"), incomeWord("캐시백")}) ||
+        (in.hasAll({incomeWord("전주사랑상품권"), incomeWord("캐시백")}) &&
+         in.hasAny({incomeWord("결제했습니다"), incomeWord("승인")})) ||
+        (in.hasAll({incomeWord("출금"), incomeWord("급여")}) &&
+         in.hasAny(
+             {incomeWord("SOL알리미"), incomeWord("하나"), incomeWord("부산"), incomeWord("KDB")}));
     if (expense) return false;
-    if (in.containsAll({"카카오페이", "송금", "보낸", "도착했습니다"})) return true;
-    if (!in.containsAny({"입금", " 출취", " 받기완료 ", "원을 받으세요", "충전이 완료되었습니다"}) &&
+    if (in.hasAll({incomeWord("카카오페이"), incomeWord("송금"), incomeWord("보낸"),
+                   incomeWord("도착했습니다")}))
+        return true;
+    if (!in.hasAny({incomeWord("입금"), incomeWord(" 출취"), incomeWord(" 받기완료 "),
+                    incomeWord("원을 받으세요"), incomeWord("충전이 완료되었습니다")}) &&
         !mentionsCashBack(t, "캐시백 ") && !mentionsCashBack(t, "캐쉬백")) {
-        const bool salary = in.contains("급여") && !in.contains("월급여통장");
-        const bool exception = in.containsAll({"포인트 적립 캐시", "월급여통장"}) ||
-                               in.containsAll({"토스머니카드", "포인트", "적립"}) ||
-                               in.contains("]입      ") || in.contains(" Direct Deposit ") ||
-                               in.contains("deposit on ");
+        const bool salary = in.has(incomeWord("급여")) && !in.has(incomeWord("월급여통장"));
+        const bool exception =
+            in.hasAll({incomeWord("포인트 적립 캐시"), incomeWord("월급여통장")}) ||
+            in.hasAll({incomeWord("토스머니카드"), incomeWord("포인트"), incomeWord("적립")}) ||
+            in.has(incomeWord("]입      ")) || in.has(incomeWord(" Direct Deposit ")) ||
+            in.has(incomeWord("deposit on "));
         if (!salary && !exception) return false;
     }
-    return !in.containsAny({"휴대폰결제가 완료되었습니다.", "OK캐쉬백Pro카드"});
+    return !in.hasAny({incomeWord("휴대폰결제가 완료되었습니다."), incomeWord("OK캐쉬백Pro카드")});
 }
 
 bool SmsParsing::mentionsCashBack(std::string_view text, std::string_view word) {

@@ -62,6 +62,9 @@ class SmsParsing {
 
     // ---- shared filters: each takes a text and returns it filtered
     static std::string removeLineChange(std::string_view text);
+    // Each line break ("\r\n", "\n", "\r"), no-break space and backspace
+    // as one blank.
+    static std::string lineBreaksAsBlanks(std::string_view text);
     // Sets timeStampStr (default: now) and removes the time of day.
     std::string timerFilter(std::string_view text);
     // Sets installment and removes the instalment phrase.

@@ -6,6 +6,7 @@
 #include "messages/MessageMacroData.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsText.h"
+#include "messages/SmsWordSet.h"
 #include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/Log.h"
 #include "storage/Asset.h"
@@ -18,6 +19,40 @@ namespace {
 constexpr const char* kSmsParsingHelperTag = "SmsParsingHelper";
 constexpr std::string_view kWebMarker = "[Web발신]";
 constexpr std::string_view kLineMark = "|^|";
+
+// The words that choose an issuer rule (`issuerWord` names one, checked
+// when compiling).
+constexpr auto kIssuerRuleWords =
+    std::to_array<std::string_view>({// in the order of the rules
+                                     "삼성카드쇼핑",
+                                     "[카카오뱅크]",
+                                     "카카오뱅크스마",
+                                     "스마일카드",
+                                     "스마일페이",
+                                     "신한카드",
+                                     "슈퍼SOL",
+                                     "미래에셋증권",
+                                     "우리",
+                                     "NH카드",
+                                     "NH농협카드",
+                                     "농협 ",
+                                     "KB국민카드",
+                                     "KB국민카드_",
+                                     SmsParsingHelper::kPaymentServiceDomain,
+                                     "롯데",
+                                     "롯데몰",
+                                     "차이머니",
+                                     "하나카드",
+                                     "현대카드",
+                                     "삼성증권",
+                                     "토스뱅크카드",
+                                     "[토스뱅크] 체크카드",
+                                     "MG스마트알림",
+                                     "MG체크카드"});
+
+consteval std::size_t issuerWord(std::string_view word) {
+    return SmsWordSet<kIssuerRuleWords.size()>::id(kIssuerRuleWords, word);
+}
 
 }  // namespace
 
@@ -51,41 +86,42 @@ bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
 }
 
 bool SmsParsingHelper::applyIssuerRule(std::string& t) {
-    const smstext::TextSearch in(t);
-    auto has = [&](std::string_view w) { return in.contains(w); };
-    if (has("삼성카드쇼핑")) {
+    static const SmsWordSet<kIssuerRuleWords.size()> words(kIssuerRuleWords);
+    const auto in = words.in(t);
+    auto has = [&](std::size_t w) { return in.has(w); };
+    if (has(issuerWord("삼성카드쇼핑"))) {
         t = smstext::replace(t, "삼성카드쇼핑", "쇼핑");
-    } else if (has("[카카오뱅크]") && has("카카오뱅크스마")) {
+    } else if (has(issuerWord("[카카오뱅크]")) && has(issuerWord("카카오뱅크스마"))) {
         t = smstext::remove(t, "카카오뱅크스마");
-    } else if (has("스마일카드") || has("스마일페이")) {
+    } else if (has(issuerWord("스마일카드")) || has(issuerWord("스마일페이"))) {
         t = smileCardException(t);
-    } else if (has("신한카드") || has("슈퍼SOL")) {
+    } else if (has(issuerWord("신한카드")) || has(issuerWord("슈퍼SOL"))) {
         t = sinhanCardException(t);
-    } else if (has("미래에셋증권")) {
+    } else if (has(issuerWord("미래에셋증권"))) {
         t = miraeAssetException(t);
-    } else if (has("우리")) {  // "우리카드" holds "우리"
+    } else if (has(issuerWord("우리"))) {  // "우리카드" holds "우리"
         t = wooriCardException(t);
-    } else if (has("NH카드") && has("NH농협카드")) {
+    } else if (has(issuerWord("NH카드")) && has(issuerWord("NH농협카드"))) {
         t = nongHyupCardException(t);
-    } else if (has("농협 ")) {
+    } else if (has(issuerWord("농협 "))) {
         t = nongHyupException(t);
-    } else if (has("KB국민카드") && has("KB국민카드_")) {
+    } else if (has(issuerWord("KB국민카드")) && has(issuerWord("KB국민카드_"))) {
         t = smstext::remove(t, "KB국민카드_");
-    } else if (has(kPaymentServiceDomain)) {
+    } else if (has(issuerWord(kPaymentServiceDomain))) {
         t = siren24Exception(t);
-    } else if (has("롯데") && !has("롯데몰")) {
+    } else if (has(issuerWord("롯데")) && !has(issuerWord("롯데몰"))) {
         t = rotteException(t);
-    } else if (has("차이머니")) {
+    } else if (has(issuerWord("차이머니"))) {
         t = chaiPayException(t);
-    } else if (has("하나카드")) {
+    } else if (has(issuerWord("하나카드"))) {
         t = hanaCardException(t);
-    } else if (has("현대카드")) {
+    } else if (has(issuerWord("현대카드"))) {
         t = hyundaeCardException(t);
-    } else if (has("삼성증권")) {
+    } else if (has(issuerWord("삼성증권"))) {
         t = samsungStockException(t);
-    } else if (has("토스뱅크카드") || has("[토스뱅크] 체크카드")) {
+    } else if (has(issuerWord("토스뱅크카드")) || has(issuerWord("[토스뱅크] 체크카드"))) {
         t = tossBankCardException(t);
-    } else if (has("MG스마트알림") && has("MG체크카드")) {
+    } else if (has(issuerWord("MG스마트알림")) && has(issuerWord("MG체크카드"))) {
         t = smstext::remove(t, "MG스마트알림");
     } else {
         return false;

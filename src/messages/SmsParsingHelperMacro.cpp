@@ -58,8 +58,7 @@ std::string SmsParsingHelper::macroNameAddEmtpy(const std::string& name) {
 
 FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
     FindMacro found;
-    std::string t1 = smstext::replace(text, "\r\n", " ");
-    for (const char* sep : {"\n", "\r", "\xC2\xA0", "\x08"}) t1 = smstext::replace(t1, sep, " ");
+    const std::string t1 = SmsParsing::lineBreaksAsBlanks(text);
 
     if (services_.userMacros) {
         const MessageMacroData* best = nullptr;

@@ -1,7 +1,9 @@
 // Cutting a text that holds several messages: marker searches (web marker,
 // issuer names, direction tags), then a fallback by account or bank name.
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "messages/SmsNameIndex.h"
@@ -94,6 +96,22 @@ std::vector<std::string> entriesOf(std::string_view list) {
     return out;
 }
 
+struct ListHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// entriesOf, split once per list: the same few lists are searched for every
+// message.
+const std::vector<std::string>& keptEntriesOf(std::string_view list) {
+    thread_local std::unordered_map<std::string, std::vector<std::string>, ListHash,
+                                    std::equal_to<>>
+        kept;
+    auto it = kept.find(list);
+    if (it == kept.end()) it = kept.emplace(std::string(list), entriesOf(list)).first;
+    return it->second;
+}
+
 // Every entry of every issuer list in one index, and the list of each: one
 // pass over a text tells which lists could find two markers.
 struct IssuerIndex {
@@ -165,7 +183,7 @@ std::string SmsParsingHelper::assetNameModifyCase(const std::string& name) {
 ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
                                                    const std::string& text) const {
     ResultSmsStrCut r;
-    const std::vector<std::string> entries = entriesOf(list);
+    const std::vector<std::string>& entries = keptEntriesOf(list);
     if (fewerThanTwoMarkers(entries, text)) return r;
     std::string marked = text;
     for (const auto& entry : entries)

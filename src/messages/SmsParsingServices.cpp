@@ -17,6 +17,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
 
@@ -87,11 +88,20 @@ SmsParsingServices SmsParsingServices::fromStore() {
     };
     s.liveRecords = [] { return fetchRecords(mb::liveRows(), 0); };
     s.recordBySmsOrigine = [](const std::string& text) -> std::shared_ptr<InOutCome> {
+        // Almost every message is new: a kept statement on the index answers
+        // that without the object layer (when the context holds no unsaved
+        // changes it would have to weigh), and only a text the book holds
+        // fetches its records.
+        store::Context* ctx = InOutCome::getContext();
+        if (!ctx) return nullptr;
+        const bool unsaved = ctx->hasChanges();
+        if (!unsaved) {
+            const auto saved = InOutComeRepository().savedLiveSmsOrigine(text);
+            if (saved && !*saved) return nullptr;
+        }
         const auto carries =
             mb::liveRows() && store::Predicate::equal(InOutCome::Key::smsOrigine, text);
-        // Almost every message is new: counting on the index needs no sort
-        // of the candidates, and only a text the book holds fetches them.
-        if (!anyRecord(carries)) return nullptr;
+        if (unsaved && !anyRecord(carries)) return nullptr;
         auto rows = fetchRecords(carries, 1);
         return rows.empty() ? nullptr : rows.front();
     };

@@ -67,7 +67,10 @@ const Lists& mainLists() {
     const fnd::Bundle& bundle = fnd::Bundle::mainBundle();
     const auto folder = bundle.bundlePath();
     const uint64_t generation = fnd::Device::generation();
-    if (found && found->bundle == folder && found->generation == generation) return *found->lists;
+    // Compared as strings: a path compares component by component, which
+    // costs more than the rest of a message's word lookups.
+    if (found && found->generation == generation && found->bundle.native() == folder.native())
+        return *found->lists;
     const Lists& lists = listsOf(bundle.pathForResource(SmsWords::kResource, "xml"));
     found = Found{folder, generation, &lists};
     return lists;

@@ -120,6 +120,22 @@ InOutComeRepository::Record InOutComeRepository::getInOutComeBySmsOringine(
     return first(mb::liveRows() && Predicate::equal(InOutCome::Key::smsOrigine, text));
 }
 
+std::optional<bool> InOutComeRepository::savedLiveSmsOrigine(const std::string& text) {
+    StoreStack* stack = appDelegate();
+    if (!stack) return std::nullopt;
+    static const std::string sql = "SELECT 1 FROM ZINOUTCOME I WHERE I.ZSMSORIGINE = ? AND " +
+                                   mb::liveRowsSql("I") + " LIMIT 1";
+    store::Statement* st = stack->keptStatement(sql);
+    if (!st) return std::nullopt;
+    st->bindText(1, text);
+    const store::Statement::Step step = st->step();
+    // Reset at once: no read lock stays on the file between messages.
+    st->reset();
+    st->clearBindings();
+    if (step == store::Statement::Step::Error) return std::nullopt;
+    return step == store::Statement::Step::Row;
+}
+
 namespace {
 
 store::FetchRequest byDate(const Predicate& p, bool ascending) {

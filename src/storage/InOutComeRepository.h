@@ -74,6 +74,11 @@ class InOutComeRepository : public BaseRepository {
     // The other live leg of a transfer leg; nullptr for other kinds.
     Record otherLeg(const InOutCome& record);
     Record getInOutComeBySmsOringine(const std::string& text);
+    // Whether the saved file holds a live record carrying the message text:
+    // one statement on the message-text index, kept prepared. Unsaved
+    // changes of the context are not seen; nothing when the raw connection
+    // cannot answer.
+    std::optional<bool> savedLiveSmsOrigine(const std::string& text);
     Records getInOutComeByCardDivideUid(const std::string& planUid);  // by Date
     Records inOutComeByAssetUid(const std::string& assetUid);         // by Date
     // The latest live incoming leg ("4") on the account from `fromAssetUid`.

@@ -69,10 +69,26 @@ std::vector<std::string> StoreStack::requiredTables() {
             std::string(mb::StoreTable::Etc)};
 }
 
+store::Statement* StoreStack::keptStatement(const std::string& sql) {
+    if (!myDB_.isOpen()) return nullptr;
+    auto it = keptStatements_.find(sql);
+    if (it == keptStatements_.end()) {
+        store::Statement st = myDB_.prepare(sql);
+        if (!st.ok()) return nullptr;
+        it = keptStatements_.emplace(sql, std::move(st)).first;
+    }
+    return &it->second;
+}
+
+void StoreStack::closeMyDB() {
+    keptStatements_.clear();
+    myDB_.close();
+}
+
 store::Result<void> StoreStack::openMyDB() {
     fs::path path = dbFilePath();
     if (myDB_.isOpen() && myDB_.path() == path) return {};
-    myDB_.close();
+    closeMyDB();
     auto db = store::Connection::open(path, store::Connection::OpenMode::Create);
     if (!db) {
         fnd::Log::error(kStoreStackTag, "cannot open the raw connection: " + db.error().message);
@@ -124,7 +140,7 @@ bool StoreStack::checkTheFile(const fs::path& path) {
     if (checked) return true;
     fnd::Log::error(kStoreStackTag, "refused the store: " + checked.error().message);
     openError_ = checked.error();
-    myDB_.close();
+    closeMyDB();
     return false;
 }
 
@@ -193,7 +209,7 @@ void StoreStack::tearDown() {
     closeStore();
     openAttempted_ = false;
     openError_.reset();
-    myDB_.close();
+    closeMyDB();
 }
 
 void StoreStack::cleanAllData() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/store/Connection.h"
@@ -42,6 +43,11 @@ class StoreStack {
     store::Result<void> openMyDB();
     // The raw connection; closed (statements fail) when it could not open.
     store::Connection& myDB() { return myDB_; }
+    // A statement on `myDB` prepared once for a read repeated many times
+    // (the duplicate check of every message read), reset after each use by
+    // the caller; nullptr when it cannot be prepared. Finalised before
+    // `myDB` closes, so none keeps the file open.
+    store::Statement* keptStatement(const std::string& sql);
 
     std::shared_ptr<const store::Model> managedObjectModel() const { return model_; }
     // The store on the active file, opened on first use (see openStore);
@@ -107,11 +113,14 @@ class StoreStack {
     bool checkTheFile(const std::filesystem::path& path);
     void closeStore();
     void tearDown();
+    void closeMyDB();
     bool hasDuplicateUids();
 
     PathProvider path_;
     std::shared_ptr<const store::Model> model_;
     store::Connection myDB_;
+    // After myDB_, so they are finalised before it closes.
+    std::unordered_map<std::string, store::Statement> keptStatements_;
     std::unique_ptr<store::Store> store_;
     bool openAttempted_ = false;
     bool defersSaves_ = false;

@@ -286,6 +286,18 @@ TEST_F(BaseStore, DuplicateCheck) {
     EXPECT_FALSE(p->isPastOverlap());
     p->getIsPastOverlap("처음 보는 문자");
     EXPECT_FALSE(p->isPastOverlap());
+
+    // Unsaved changes count as they will be saved: a new record with the
+    // text, and a saved record deleted.
+    auto fresh = record("R3", "1", "", now);
+    fresh->setSmsOrigine("저장 전 문자");
+    p = parser("1");
+    p->getIsPastOverlap("저장 전 문자");
+    EXPECT_TRUE(p->isPastOverlap());
+    old->setIsDel(1);
+    p = parser("1");
+    p->getIsPastOverlap(text);
+    EXPECT_FALSE(p->isPastOverlap());
 }
 
 }  // namespace

@@ -155,6 +155,26 @@ TEST_F(StoreStackTest, ReplacementPutsAValidFileInPlace) {
     EXPECT_FALSE(hasJournal(storePath));
 }
 
+TEST_F(StoreStackTest, AKeptStatementReadsTheStoreInPlace) {
+    addRecord("old");
+    const std::string sql = "SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = ?";
+    auto count = [&](const char* uid) -> std::int64_t {
+        store::Statement* st = stack.keptStatement(sql);
+        if (!st) return -1;
+        st->bindText(1, uid);
+        const std::int64_t n = st->next() ? st->columnInt64(0) : -1;
+        st->reset();
+        return n;
+    };
+    EXPECT_EQ(count("old"), 1);
+    ASSERT_TRUE(stack.replaceStore(makeStoreFile("restore.sqlite", "new")));
+    EXPECT_EQ(count("old"), 0);
+    EXPECT_EQ(count("new"), 1);
+    stack.cleanAllData();
+    EXPECT_EQ(count("new"), 1);
+    EXPECT_EQ(stack.keptStatement("SELECT FROM nothing"), nullptr);
+}
+
 TEST_F(StoreStackTest, ABuiltStoreMovesInOnlyWhenWrittenWholeWithItsTables) {
     mbtest::ExpectedErrorLog provoked("StoreStack", "isCopySuccess Fail");
     addRecord("old");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages/SmsText.h"
+#include "messages/SmsWordSet.h"
 #include "messages/parsers/SmsParsingAUS.h"
 #include "messages/parsers/SmsParsingAno.h"
 #include "messages/parsers/SmsParsingArmenia.h"
@@ -99,70 +100,91 @@ const SmsParsers::Entry& entry(std::string_view name) {
     return *e;
 }
 
-bool has(const smstext::TextSearch& text, std::string_view word) {
-    return text.contains(word);
+// Every word the country rules look for, lower-cased. A rule names a word
+// by its place here (`ruleWord`, checked when compiling).
+constexpr auto kRuleWords = std::to_array<std::string_view>(
+    {// Canadian issuers' phrases
+     "rbc credit card", "rogers bank", "capital one", "tangerine world mastercard",
+     "capital one alert", "rbc acct", "at olg", "freedom mobile", "rbc royal bank", "canada",
+     // the others, in the order of the rules
+     "monzo", "£", "discover card", "bank of america", "키움", "chase account", "chase acct",
+     "bb&t", "chase freedom unlimited", "bofa", "account as purchase", "rcbc bankard",
+     "compra aprovada", "uniclass", "itau personnalite", "person black mc", "itaucard mc plat",
+     "uberbr", "brasil", "rs", "summa", "oplata", "покупка на сумму", "покупка", "nalichnye",
+     "zachislenie", "pokupka", "оплата", "перевод", "charge of inr", "rs.", " inr", "hdfc bank",
+     "union bank of india", "estimad@ cliente", SmsParsingAUS::kBankDomain, "autrue pty. ltd",
+     "compra crédito", "sar", "in lebanon on", "wurden der karte", "avl.bal",
+     "available balance aed", "aed", SmsParsingUAE::kShopDomain, "建设银行", "中国农业银行",
+     "韩亚银行", "工商银行", "中国银行", "友利银行", "邮储银行", "bancomat", "amd", "e-pos gnum",
+     "mutq hashvin", "informa compra", "bancolombia", "charge of", "m.n.", "mxn"});
+
+consteval std::size_t ruleWord(std::string_view word) {
+    return SmsWordSet<kRuleWords.size()>::id(kRuleWords, word);
 }
 
-bool hasAny(const smstext::TextSearch& text, std::initializer_list<std::string_view> words) {
-    return text.containsAny(words);
+using RuleText = SmsWordSet<kRuleWords.size()>::In;
+
+RuleText ruleText(const std::string& lowered) {
+    static const SmsWordSet<kRuleWords.size()> words(kRuleWords);
+    return words.in(lowered);
 }
 
-// The phrases of Canadian issuers, compared lower-cased.
-bool isCanadaSMS(const smstext::TextSearch& lowered) {
-    static const std::vector<std::string> phrases = [] {
-        std::vector<std::string> out;
-        for (std::string_view phrase :
-             {"rbc credit card", "rogers bank", "capital one", "tangerine world mastercard",
-              "capital one alert", "RBC acct", "at OLG", "FREEDOM MOBILE", "RBC Royal Bank",
-              "CANADA"})
-            out.push_back(fnd::text::lowercase(phrase));
-        return out;
-    }();
-    return std::any_of(phrases.begin(), phrases.end(),
-                       [&](const std::string& phrase) { return has(lowered, phrase); });
+// The phrases of Canadian issuers.
+bool isCanadaSMS(const RuleText& l) {
+    return l.hasAny({ruleWord("rbc credit card"), ruleWord("rogers bank"), ruleWord("capital one"),
+                     ruleWord("tangerine world mastercard"), ruleWord("capital one alert"),
+                     ruleWord("rbc acct"), ruleWord("at olg"), ruleWord("freedom mobile"),
+                     ruleWord("rbc royal bank"), ruleWord("canada")});
 }
 
 // The country rules in their order; nothing when none holds.
 std::string_view chosenName(const std::string& lowered, std::string_view r, bool turkishApp) {
-    const smstext::TextSearch l(lowered);
-    static const std::string australianBank = fnd::text::lowercase(SmsParsingAUS::kBankDomain);
-    static const std::string emiratesShop = fnd::text::lowercase(SmsParsingUAE::kShopDomain);
-    if (has(l, "monzo") && has(l, "£")) return "SmsParsingEng";
+    const RuleText l = ruleText(lowered);
+    auto has = [&](std::size_t w) { return l.has(w); };
+    auto hasAny = [&](std::initializer_list<std::size_t> w) { return l.hasAny(w); };
+    if (has(ruleWord("monzo")) && has(ruleWord("£"))) return "SmsParsingEng";
     if (isCanadaSMS(l) && r == "CA") return "SmsParsingCanada";
-    if (has(l, "discover card") || (has(l, "bank of america") && !has(l, "키움")) ||
-        hasAny(l, {"chase account", "chase acct", "bb&t", "capital one alert",
-                   "chase freedom unlimited", "bofa", "account as purchase", "rcbc bankard"}))
+    if (has(ruleWord("discover card")) ||
+        (has(ruleWord("bank of america")) && !has(ruleWord("키움"))) ||
+        hasAny({ruleWord("chase account"), ruleWord("chase acct"), ruleWord("bb&t"),
+                ruleWord("capital one alert"), ruleWord("chase freedom unlimited"),
+                ruleWord("bofa"), ruleWord("account as purchase"), ruleWord("rcbc bankard")}))
         return "SmsParsingUSA";
-    if (hasAny(l, {"compra aprovada", "uniclass", "itau personnalite", "person black mc",
-                   "itaucard mc plat", "uberbr"}) ||
-        (has(l, "brasil") && has(l, "rs")))
+    if (hasAny({ruleWord("compra aprovada"), ruleWord("uniclass"), ruleWord("itau personnalite"),
+                ruleWord("person black mc"), ruleWord("itaucard mc plat"), ruleWord("uberbr")}) ||
+        (has(ruleWord("brasil")) && has(ruleWord("rs"))))
         return "SmsParsingBrazil";
-    if (hasAny(l, {"summa", "oplata"}) && r == "BY") return "SmsParsingBelarus";
-    if (hasAny(l, {"покупка на сумму", "покупка", "nalichnye", "oplata", "zachislenie", "pokupka",
-                   "оплата", "перевод"}))
+    if (hasAny({ruleWord("summa"), ruleWord("oplata")}) && r == "BY") return "SmsParsingBelarus";
+    if (hasAny({ruleWord("покупка на сумму"), ruleWord("покупка"), ruleWord("nalichnye"),
+                ruleWord("oplata"), ruleWord("zachislenie"), ruleWord("pokupka"),
+                ruleWord("оплата"), ruleWord("перевод")}))
         return "SmsParsingRussia";
-    if (r != "KR" &&
-        (hasAny(l, {"charge of inr", "rs.", " inr", "hdfc bank", "union bank of india"}) ||
-         r == "IN"))
+    if (r != "KR" && (hasAny({ruleWord("charge of inr"), ruleWord("rs."), ruleWord(" inr"),
+                              ruleWord("hdfc bank"), ruleWord("union bank of india")}) ||
+                      r == "IN"))
         return "SmsParsingIndia";
-    if (has(l, "estimad@ cliente")) return "SmsParsingDominican";
-    if (has(l, australianBank) || has(l, "autrue pty. ltd")) return "SmsParsingAUS";
-    if (hasAny(l, {"compra aprovada", "compra crédito"})) return "SmsParsingPortugal";
-    const bool riyalOrLebanon = hasAny(l, {"sar", "in lebanon on"});
+    if (has(ruleWord("estimad@ cliente"))) return "SmsParsingDominican";
+    if (has(ruleWord(SmsParsingAUS::kBankDomain)) || has(ruleWord("autrue pty. ltd")))
+        return "SmsParsingAUS";
+    if (hasAny({ruleWord("compra aprovada"), ruleWord("compra crédito")}))
+        return "SmsParsingPortugal";
+    const bool riyalOrLebanon = hasAny({ruleWord("sar"), ruleWord("in lebanon on")});
     if (r == "SA" && riyalOrLebanon) return "SmsParsingSaudi";
     if (r == "LB" && riyalOrLebanon) return "SmsParsingLebanon";
-    if (has(l, "wurden der karte")) return "SmsParsingSwiss";
-    if (hasAny(l, {"avl.bal", "available balance aed"}) ||
-        (has(l, "aed") && (has(l, emiratesShop) || r == "AE")))
+    if (has(ruleWord("wurden der karte"))) return "SmsParsingSwiss";
+    if (hasAny({ruleWord("avl.bal"), ruleWord("available balance aed")}) ||
+        (has(ruleWord("aed")) && (has(ruleWord(SmsParsingUAE::kShopDomain)) || r == "AE")))
         return "SmsParsingUAE";
-    if (hasAny(l, {"建设银行", "中国农业银行", "韩亚银行", "工商银行", "中国银行", "友利银行",
-                   "邮储银行"}))
+    if (hasAny({ruleWord("建设银行"), ruleWord("中国农业银行"), ruleWord("韩亚银行"),
+                ruleWord("工商银行"), ruleWord("中国银行"), ruleWord("友利银行"),
+                ruleWord("邮储银行")}))
         return "SmsParsingChina";
-    if (has(l, "bancomat")) return "SmsParsingItaly";
-    if (has(l, "amd") && hasAny(l, {"e-pos gnum", "mutq hashvin"})) return "SmsParsingArmenia";
-    if (hasAny(l, {"informa compra", "bancolombia"})) return "SmsParsingColombia";
-    if (has(l, "charge of") && r == "SG") return "SmsParsingSG";
-    if (hasAny(l, {"m.n.", "mxn"})) return "SmsParsingMexico";
+    if (has(ruleWord("bancomat"))) return "SmsParsingItaly";
+    if (has(ruleWord("amd")) && hasAny({ruleWord("e-pos gnum"), ruleWord("mutq hashvin")}))
+        return "SmsParsingArmenia";
+    if (hasAny({ruleWord("informa compra"), ruleWord("bancolombia")})) return "SmsParsingColombia";
+    if (has(ruleWord("charge of")) && r == "SG") return "SmsParsingSG";
+    if (hasAny({ruleWord("m.n."), ruleWord("mxn")})) return "SmsParsingMexico";
     if (turkishApp) return "SmsParsingTR";
     if (r == "VN") return "SmsParsingVi";
     return "SmsParsingKor";

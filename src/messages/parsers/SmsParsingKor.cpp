@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "messages/SmsText.h"
+#include "messages/SmsWordSet.h"
 #include "messages/SmsWords.h"
 #include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Regex.h"
@@ -367,15 +368,19 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
 std::string SmsParsingKor::addressStringFilter(std::string_view text) const {
     std::string t = smstext::removeWords(std::string(text),
                                          {"특별시 ", "광역시 ", "특별자치시 ", "특별자치도 "});
-    static const char* const kRegions[] = {
-        "서울시",   "서울",     "부산",     "부산시",   "대구",     "대구시", "인천",
-        "인천시",   "광주",     "광주시",   "대전",     "대전시",   "울산",   "울산시",
-        "세종",     "세종시",   "경기",     "경기도",   "강원",     "강원도", "충북",
-        "충청북도", "충남",     "충청남도", "전북",     "전라북도", "전남",   "전라남도",
-        "경북",     "경상북도", "경남",     "경상남도", "제주",     "제주도"};
-    for (const char* region : kRegions) {
-        if (!contains(t, region)) continue;
-        if (auto re = smstext::compile(std::string(R"re((\(\s)?)re") + region +
+    // The first region in the list's order that the text names, found in
+    // one pass.
+    static constexpr auto kRegions = std::to_array<std::string_view>(
+        {"서울시",   "서울",     "부산",     "부산시",   "대구",     "대구시", "인천",
+         "인천시",   "광주",     "광주시",   "대전",     "대전시",   "울산",   "울산시",
+         "세종",     "세종시",   "경기",     "경기도",   "강원",     "강원도", "충북",
+         "충청북도", "충남",     "충청남도", "전북",     "전라북도", "전남",   "전라남도",
+         "경북",     "경상북도", "경남",     "경상남도", "제주",     "제주도"});
+    static const SmsWordSet<kRegions.size()> kRegionSet(kRegions);
+    const auto held = kRegionSet.in(t);
+    for (std::size_t i = 0; i < kRegions.size(); ++i) {
+        if (!held.has(i)) continue;
+        if (auto re = smstext::compile(std::string(R"re((\(\s)?)re") + std::string(kRegions[i]) +
                                        R"re(\s\D{1,4}(구|군|시))re")) {
             if (auto match = re->firstMatch(t))
                 t = remove(t, fnd::text::substringFrom(t, match->range().location));

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -149,6 +150,10 @@ std::string asciiDigits(std::string text) {
 
 std::string formatted(double value, int decimals) {
     char buf[64];
+    // to_chars writes what printf's "%.*f" writes, without parsing a format.
+    const auto [end, error] =
+        std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, decimals);
+    if (error == std::errc()) return std::string(buf, end);
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     return buf;
 }

@@ -9,12 +9,21 @@ std::uint16_t keyAt(const unsigned char* p) {
     return static_cast<std::uint16_t>((unsigned(p[0]) << 8) | p[1]);
 }
 
-// The length of the Hangul syllable (U+AC00-U+D7A3) at p, or 0.
+// The length of the Hangul syllable (U+AC00-U+D7A3: EA B0 80 to ED 9E A3)
+// at p, or 0; read by its bytes.
 std::size_t syllableAt(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || p[0] < 0xEA || p[0] > 0xED || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-        return 0;
-    const unsigned c = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    return c >= 0xAC00 && c <= 0xD7A3 ? 3 : 0;
+    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
+    switch (p[0]) {
+        case 0xEB:
+        case 0xEC:
+            return 3;
+        case 0xEA:
+            return p[1] >= 0xB0 ? 3 : 0;
+        case 0xED:
+            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3) ? 3 : 0;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -45,7 +54,9 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
                 continue;
             }
             if (w.size() == 1) {
-                single_[static_cast<unsigned char>(w[0])].push_back(g);
+                const auto b = static_cast<unsigned char>(w[0]);
+                single_[b].push_back(g);
+                singleBits_[b / 64] |= std::uint64_t{1} << (b % 64);
                 continue;
             }
             words_.push_back({std::move(w), g});
@@ -73,7 +84,8 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
             len = syllableAt(p + i, n - i);
             if (len == 0) return false;
         }
-        for (std::size_t g : single_[p[i]]) set(g);
+        if (singleBits_[p[i] / 64] & (std::uint64_t{1} << (p[i] % 64)))
+            for (std::size_t g : single_[p[i]]) set(g);
         if (i + 1 < n) {
             const std::uint16_t k = keyAt(p + i);
             if (pairs_[k / 64] & (std::uint64_t{1} << (k % 64))) {

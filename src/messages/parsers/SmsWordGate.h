@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -45,6 +46,7 @@ class SmsWordGate {
     std::vector<std::uint16_t> keys_;
     std::vector<std::uint64_t> pairs_;
     std::vector<std::size_t> single_[256];
+    std::array<std::uint64_t, 4> singleBits_{};
     std::vector<std::size_t> always_;
     std::size_t groupCount_ = 0;
 };

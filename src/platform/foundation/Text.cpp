@@ -140,6 +140,17 @@ bool composedStarter(UChar32 c) {
     return answer == 1;
 }
 
+// Whether the three bytes at i are a Hangul syllable (U+AC00-U+D7A3).
+inline bool hangulSyllableAt(const unsigned char* b, std::size_t i, std::size_t n) {
+    if (i + 2 >= n) return false;
+    const unsigned b0 = b[i], b1 = b[i + 1], b2 = b[i + 2];
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+    if (b0 == 0xEB || b0 == 0xEC) return true;
+    if (b0 == 0xEA) return b1 >= 0xB0;
+    if (b0 == 0xED) return b1 < 0x9E || (b1 == 0x9E && b2 <= 0xA3);
+    return false;
+}
+
 bool byteSearchable(std::string_view s) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
@@ -153,16 +164,11 @@ bool byteSearchable(std::string_view s) {
             }
             continue;
         }
-        // Hangul syllables (U+AC00-U+D7A3, lead bytes EA-ED) are most of a
-        // message: read them without the general decoder.
-        if (b[i] >= 0xEA && b[i] <= 0xED && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 &&
-            (b[i + 2] & 0xC0) == 0x80) {
-            const char32_t c =
-                ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-            if (c >= 0xAC00 && c <= 0xD7A3) {
-                i += 3;
-                continue;
-            }
+        // Hangul syllables (U+AC00-U+D7A3: EA B0 80 to ED 9E A3) are most of
+        // a message: runs of them are read by their bytes, without decoding.
+        if (hangulSyllableAt(b, i, n)) {
+            for (i += 3; hangulSyllableAt(b, i, n);) i += 3;
+            continue;
         }
         UChar32 c;
         U8_NEXT(s.data(), i, n, c);
@@ -220,10 +226,22 @@ bool asciiOrHangul(std::string_view s) {
 }
 
 bool validUtf8(std::string_view s) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const auto n = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
     for (int32_t i = 0; i < n;) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
+        if (b[i] < 0x80) {
             ++i;
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if (w & 0x8080808080808080ULL) break;
+            }
+            continue;
+        }
+        // Leads EA-EC, or ED before 80-9F (Hangul syllables are among them),
+        // with two continuation bytes are always well-formed.
+        if (b[i] >= 0xEA && b[i] <= 0xED && i + 2 < n && (b[i + 1] & 0xC0) == 0x80 &&
+            (b[i + 2] & 0xC0) == 0x80 && (b[i] != 0xED || b[i + 1] < 0xA0)) {
+            i += 3;
             continue;
         }
         UChar32 c;
