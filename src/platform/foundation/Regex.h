@@ -12,9 +12,10 @@
 namespace fnd {
 
 // A compiled regular expression (ICU syntax) over UTF-8 texts, answering in
-// UTF-16 ranges like the rest of the text layer. Copies share the compiled
-// pattern; every call makes its own matcher, so one Regex may be used from
-// several threads at once.
+// UTF-16 ranges like the rest of the text layer, always as ICU would: PCRE2
+// matches the bytes where it reads the pattern and the text the same way,
+// ICU the rest. Copies share the compiled pattern; every call makes its own
+// matcher, so one Regex may be used from several threads at once.
 class Regex {
   public:
     // Option bits; the values are the platform's.
