@@ -3,7 +3,8 @@
 // 100k and 1M records, one message at a time, beside the least a person
 // would write by hand for the same fields: one compiled amount pattern, the
 // payee's category from a map filled once per run by one statement, and the
-// duplicate test by one indexed statement. Also: what a run gathers for the
+// duplicate test by one indexed statement. The books are given the built-in
+// macros first, as the first run writes them. Also: what a run gathers for the
 // category guess beside one hand-written statement into a map, and stepping
 // through saved texts with the pending-message queue beside parsing each
 // message once.
@@ -22,6 +23,7 @@
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "foundation/Config.h"
+#include "messages/MessageMacroRepository.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingMulti.h"
@@ -91,6 +93,9 @@ std::unordered_map<std::string, std::string> bareMap(Bare& bare) {
 }
 
 void measure(PairRunner& runner, const std::string& book, const std::filesystem::path& file) {
+    // A book in use holds the built-in macros (written with the first-run
+    // data), and every parse matches the text against them.
+    MessageMacroRepository().saveBasicMessageMacro();
     Bare bare(file);
     const auto texts = corpus(1000, payeesOf(bare));
 
