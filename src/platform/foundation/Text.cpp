@@ -181,23 +181,47 @@ bool byteSearchable(std::string_view s) {
     return true;
 }
 
-// byteSearchable for the text of a search. Callers search one text for many
-// words in a row: the last text found searchable on this thread is kept, and
-// comparing with it is much cheaper than reading its characters again.
-bool byteSearchableText(std::string_view text) {
-    constexpr std::size_t kWorthKeeping = 24;
-    constexpr std::size_t kKept = 4;
-    thread_local std::string last[kKept];
-    thread_local std::size_t next = 0;
-    if (text.size() < kWorthKeeping) return byteSearchable(text);
-    for (const std::string& kept : last)
-        if (kept.size() == text.size() && kept == text) return true;
-    const bool searchable = byteSearchable(text);
-    if (searchable) {
+// The texts last found to search on bytes on this thread. Callers search
+// one text for many words in a row, and cut words out of it step by step:
+// comparing with a kept text is much cheaper than reading its characters
+// again.
+struct KeptTexts {
+    static constexpr std::size_t kWorthKeeping = 24;
+    static constexpr std::size_t kKept = 4;
+    std::string last[kKept];
+    std::size_t next = 0;
+
+    bool holds(std::string_view text) const {
+        for (const std::string& kept : last)
+            if (kept.size() == text.size() && kept == text) return true;
+        return false;
+    }
+    void keep(std::string_view text) {
         last[next].assign(text);
         next = (next + 1) % kKept;
     }
+};
+
+KeptTexts& keptTexts() {
+    thread_local KeptTexts kept;
+    return kept;
+}
+
+// byteSearchable for the text of a search, through the kept texts.
+bool byteSearchableText(std::string_view text) {
+    if (text.size() < KeptTexts::kWorthKeeping) return byteSearchable(text);
+    KeptTexts& kept = keptTexts();
+    if (kept.holds(text)) return true;
+    const bool searchable = byteSearchable(text);
+    if (searchable) kept.keep(text);
     return searchable;
+}
+
+// Keeps a text made only of pieces of texts that search on bytes, cut at
+// character boundaries: the test is per character, so it searches on bytes
+// too and is not read again when it is searched next.
+void keepSearchable(std::string_view text) {
+    if (text.size() >= KeptTexts::kWorthKeeping) keptTexts().keep(text);
 }
 
 // Whether a search with these options may run on bytes (see byteSearchable).
@@ -508,7 +532,9 @@ std::string replaceOccurrences(std::string_view text, std::string_view target,
             out.append(text.substr(at, p - at)).append(replacement);
             at = p + target.size();
         }
-        return out.append(text.substr(at));
+        out.append(text.substr(at));
+        if (replacement.empty() || byteSearchable(replacement)) keepSearchable(out);
+        return out;
     }
     auto found = findAll(text, target, options, false);
     if (found.empty()) return std::string(text);
