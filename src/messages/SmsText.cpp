@@ -112,7 +112,16 @@ Pattern::Pattern(std::string_view pattern, bool caseInsensitive)
                                      ? fnd::Regex::Options{fnd::Regex::CaseInsensitive}
                                      : fnd::Regex::Options{0})) {}
 
+namespace {
+bool holdsBytes(std::string_view text, std::string_view word);
+bool wordOnBytes(std::string_view word);
+}  // namespace
+
+// The parsers' words are ASCII and Hangul syllables: read so here, the word
+// is not tested again by the text layer for each search.
 bool contains(std::string_view text, std::string_view word) {
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text))
+        return holdsBytes(text, word);
     return fnd::text::contains(text, word);
 }
 
@@ -154,11 +163,18 @@ fnd::text::Options caseOptions(std::string_view word) {
     return hasCase(word) ? fnd::text::Options::CaseInsensitive : fnd::text::Options::None;
 }
 
+// Most words are not in the text: that is answered on bytes when it can be.
 std::string remove(std::string_view text, std::string_view word) {
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
+        !holdsBytes(text, word))
+        return std::string(text);
     return fnd::text::replaceOccurrences(text, word, "");
 }
 
 std::string replace(std::string_view text, std::string_view word, std::string_view by) {
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
+        !holdsBytes(text, word))
+        return std::string(text);
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
@@ -280,9 +296,8 @@ struct WordList::Index {
 };
 
 std::string removeWords(std::string text, std::initializer_list<std::string_view> words) {
-    return removeInTurn(std::move(text), words, [](std::size_t, std::string_view w) {
-        return fnd::text::searchesOnBytes(w);
-    });
+    return removeInTurn(std::move(text), words,
+                        [](std::size_t, std::string_view w) { return wordOnBytes(w); });
 }
 
 WordList::WordList(std::vector<std::string> words) : words_(std::move(words)) {
