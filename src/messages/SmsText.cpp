@@ -125,14 +125,13 @@ bool contains(std::string_view text, std::string_view word) {
     return fnd::text::contains(text, word);
 }
 
+// The text's byte test is made once for all the words.
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](std::string_view w) { return contains(text, w); });
+    return TextSearch(text).containsAny(words);
 }
 
 bool containsAll(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::all_of(words.begin(), words.end(),
-                       [&](std::string_view w) { return contains(text, w); });
+    return TextSearch(text).containsAll(words);
 }
 
 // Whether the word holds a character that case folding could change:
