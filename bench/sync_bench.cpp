@@ -442,9 +442,16 @@ double bareExport(const fs::path& book, const fs::path& out) {
     return static_cast<double>(r - 1);
 }
 
-void spreadsheet(mb::bench::PairRunner& runner, const fs::path& book, const std::string& bookLabel,
-                 const fs::path& home) {
+void spreadsheet(mb::bench::PairRunner& runner, const fs::path& sharedBook,
+                 const std::string& bookLabel, const fs::path& home) {
     if (!runner.selected("spreadsheet export", bookLabel)) return;
+    // Opening a store writes to it (its layout check, the open marker): the
+    // shared book stays untouched, both sides read a copy.
+    const fs::path book = home / "export-book.sqlite";
+    if (!copyBook(sharedBook, book)) {
+        std::cerr << "cannot copy the book for the export\n";
+        return;
+    }
     auto stack = std::make_shared<StoreStack>([book] { return book; });
     stack->managedObjectContext();
     StoreStack::setShared(stack.get());
