@@ -14,13 +14,13 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <algorithm>
 #include <random>
 #include <sstream>
 #include <unordered_map>
@@ -50,7 +50,9 @@ std::string label(std::int64_t records) {
 
 // Peak resident memory since the last reset, in MiB (Linux: VmHWM, reset by
 // writing 5 to clear_refs).
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 double peakMiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -58,6 +60,28 @@ double peakMiB() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
 }
+
+// The process's I/O so far (Linux /proc/self/io): read and write calls and
+// bytes written to the disk (dirtied in the page cache). The same in every
+// round, unlike the times.
+struct Io {
+    double reads = 0, writes = 0, writtenMB = 0;
+    static Io now() {
+        Io io;
+        std::ifstream in("/proc/self/io");
+        std::string key;
+        double value = 0;
+        while (in >> key >> value) {
+            if (key == "syscr:") io.reads = value;
+            if (key == "syscw:") io.writes = value;
+            if (key == "write_bytes:") io.writtenMB = value / 1e6;
+        }
+        return io;
+    }
+    Io operator-(const Io& o) const {
+        return {reads - o.reads, writes - o.writes, writtenMB - o.writtenMB};
+    }
+};
 
 std::vector<std::string> column(sqlite3* db, const char* sql) {
     std::vector<std::string> out;
@@ -98,19 +122,30 @@ std::string makeDelta(const fs::path& book, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const bool update = i % 5 == 0 && nextRecent < recent.size();
         const std::int64_t date = lastDay - static_cast<std::int64_t>(rng() % (90ull * 86400000));
-        nlohmann::json dt = {
-            {"uid", update ? recent[nextRecent++] : fnd::Uuid::make()},
-            {"asUid", accounts[rng() % accounts.size()]},
-            {"amt", static_cast<double>(rng() % 100000) / 100},
-            {"amtSub", static_cast<double>(rng() % 100000) / 100},
-            {"amtAs", static_cast<double>(rng() % 100000) / 100},
-            {"cardDivideUid", ""}, {"cardDivideMonthStr", ""}, {"cardDivideMonth", 0},
-            {"ctgUid", categories[rng() % categories.size()]},
-            {"curUid", "USD_USD"}, {"doType", 1}, {"txUidFee", ""}, {"isDel", 0}, {"mark", 0},
-            {"memo", "lunch with a colleague"}, {"content", "Corner Café"}, {"smsOrigin", ""},
-            {"smsParseContent", ""}, {"toAsUid", ""}, {"txUidTrans", ""}, {"txDate", date},
-            {"txDateStr", "2025-12-01"}, {"smsRdate", ""},
-            {"mDate", std::int64_t{1800000000000} + static_cast<std::int64_t>(i)}};
+        nlohmann::json dt = {{"uid", update ? recent[nextRecent++] : fnd::Uuid::make()},
+                             {"asUid", accounts[rng() % accounts.size()]},
+                             {"amt", static_cast<double>(rng() % 100000) / 100},
+                             {"amtSub", static_cast<double>(rng() % 100000) / 100},
+                             {"amtAs", static_cast<double>(rng() % 100000) / 100},
+                             {"cardDivideUid", ""},
+                             {"cardDivideMonthStr", ""},
+                             {"cardDivideMonth", 0},
+                             {"ctgUid", categories[rng() % categories.size()]},
+                             {"curUid", "USD_USD"},
+                             {"doType", 1},
+                             {"txUidFee", ""},
+                             {"isDel", 0},
+                             {"mark", 0},
+                             {"memo", "lunch with a colleague"},
+                             {"content", "Corner Café"},
+                             {"smsOrigin", ""},
+                             {"smsParseContent", ""},
+                             {"toAsUid", ""},
+                             {"txUidTrans", ""},
+                             {"txDate", date},
+                             {"txDateStr", "2025-12-01"},
+                             {"smsRdate", ""},
+                             {"mDate", std::int64_t{1800000000000} + static_cast<std::int64_t>(i)}};
         nlohmann::json record = {{"dt", std::move(dt)}, {"sv", 19}, {"tp", "tx"}};
         body += *fnd::Json::write(record, fnd::Json::KeyOrder::Sorted) + ",";
     }
@@ -141,7 +176,8 @@ double bareApply(const fs::path& file, const std::string& body) {
     auto records = nlohmann::json::parse("[" + body.substr(0, body.size() - 1) + "]");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *find, *update, *insert, *maxKey, *ent;
-    sqlite3_prepare_v2(db, "SELECT Z_PK, ZUTIME FROM ZINOUTCOME WHERE ZUID = ?", -1, &find, nullptr);
+    sqlite3_prepare_v2(db, "SELECT Z_PK, ZUTIME FROM ZINOUTCOME WHERE ZUID = ?", -1, &find,
+                       nullptr);
     const char* columns =
         "ZASSETUID, ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCARDDIVIDEUID, ZCARDDIVIDEMONTHSTR, "
         "ZCARDDIVIDEMONTH, ZCATEGORYUID, ZCURRENCYUID, ZDO_TYPE, ZISDEL, ZMARK, ZMEMO, ZCONTENT, "
@@ -168,27 +204,32 @@ double bareApply(const fs::path& file, const std::string& body) {
     sqlite3_step(ent);
     const int entity = sqlite3_column_int(ent, 0);
     sqlite3_finalize(ent);
-    double changed = 0;
+    // As a person would order a bulk apply into large indexes: the look-ups
+    // in uid order (one pass along the uid index), the updates in key order
+    // (along the table), the new rows numbered and inserted in uid order
+    // (the uid index filled page by page, the table appended to).
+    std::vector<std::pair<const std::string*, const nlohmann::json*>> byUid;
+    byUid.reserve(records.size());
     for (const auto& r : records) {
         const auto& dt = r["dt"];
-        const std::string& uid = dt["uid"].get_ref<const std::string&>();
-        const std::int64_t mDate = dt["mDate"].get<std::int64_t>();
+        byUid.emplace_back(&dt["uid"].get_ref<const std::string&>(), &dt);
+    }
+    std::sort(byUid.begin(), byUid.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    std::vector<std::pair<sqlite3_int64, const nlohmann::json*>> updates;
+    std::vector<std::pair<const std::string*, const nlohmann::json*>> inserts;
+    for (const auto& [uidText, dt] : byUid) {
+        const std::string& uid = *uidText;
         sqlite3_bind_text(find, 1, uid.c_str(), static_cast<int>(uid.size()), SQLITE_STATIC);
-        sqlite3_stmt* st = insert;
-        if (sqlite3_step(find) == SQLITE_ROW) {
-            if (sqlite3_column_int64(find, 1) >= mDate) {
-                sqlite3_reset(find);
-                continue;
-            }
-            st = update;
-            sqlite3_bind_int64(update, 24, sqlite3_column_int64(find, 0));
-        } else {
-            sqlite3_bind_int64(insert, 24, ++nextKey);
-            sqlite3_bind_int(insert, 25, entity);
-            sqlite3_bind_text(insert, 26, uid.c_str(), static_cast<int>(uid.size()),
-                              SQLITE_STATIC);
-        }
+        if (sqlite3_step(find) != SQLITE_ROW)
+            inserts.emplace_back(uidText, dt);
+        else if (sqlite3_column_int64(find, 1) < (*dt)["mDate"].get<std::int64_t>())
+            updates.emplace_back(sqlite3_column_int64(find, 0), dt);
         sqlite3_reset(find);
+    }
+    std::sort(updates.begin(), updates.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto write = [&](sqlite3_stmt* st, const nlohmann::json& dt) {
         int i = 0;
         auto text = [&](const char* key) {
             const std::string& t = dt[key].get_ref<const std::string&>();
@@ -214,17 +255,27 @@ double bareApply(const fs::path& file, const std::string& body) {
         text("smsParseContent");
         text("toAsUid");
         text("txUidTrans");
-        sqlite3_bind_double(st, ++i,
-                            static_cast<double>(dt["txDate"].get<std::int64_t>() / 1000) -
-                                978307200.0);
+        sqlite3_bind_double(
+            st, ++i, static_cast<double>(dt["txDate"].get<std::int64_t>() / 1000) - 978307200.0);
         text("txDateStr");
         text("smsRdate");
-        sqlite3_bind_int64(st, ++i, mDate);
+        sqlite3_bind_int64(st, ++i, dt["mDate"].get<std::int64_t>());
         sqlite3_bind_int(st, ++i, 2);
         sqlite3_step(st);
         sqlite3_reset(st);
-        ++changed;
+    };
+    for (const auto& [key, dt] : updates) {
+        sqlite3_bind_int64(update, 24, key);
+        write(update, *dt);
     }
+    for (const auto& [uidText, dt] : inserts) {
+        const std::string& uid = *uidText;
+        sqlite3_bind_int64(insert, 24, ++nextKey);
+        sqlite3_bind_int(insert, 25, entity);
+        sqlite3_bind_text(insert, 26, uid.c_str(), static_cast<int>(uid.size()), SQLITE_STATIC);
+        write(insert, *dt);
+    }
+    const double changed = static_cast<double>(updates.size() + inserts.size());
     sqlite3_stmt* keys;
     sqlite3_prepare_v2(db, "UPDATE Z_PRIMARYKEY SET Z_MAX = ? WHERE Z_ENT = ?", -1, &keys, nullptr);
     sqlite3_bind_int64(keys, 1, nextKey);
@@ -248,6 +299,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     const fs::path work = home / "work.sqlite";
     auto ours = std::make_shared<Ours>();
     auto peaks = std::make_shared<std::pair<double, double>>(0, 0);
+    auto io = std::make_shared<std::pair<Io, Io>>();
     mb::bench::Pair pair;
     pair.figure = figure;
     pair.book = bookLabel;
@@ -260,8 +312,10 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
         resetPeak();
     };
     pair.ours = [=] {
+        const Io before = Io::now();
         SaveDelta saver(*ours->stack);
         saver.saveBodies({body}, 2);
+        io->first = Io::now() - before;
         peaks->first = std::max(peaks->first, peakMiB());
         return static_cast<double>(saver.report().applied);
     };
@@ -271,7 +325,9 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
         resetPeak();
     };
     pair.bare = [=] {
+        const Io before = Io::now();
         const double changed = bareApply(work, body);
+        io->second = Io::now() - before;
         peaks->second = std::max(peaks->second, peakMiB());
         return changed;
     };
@@ -280,7 +336,10 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     std::ostringstream note;
     note.precision(3);
     note << figure << ": peak resident memory ours " << peaks->first << " MiB, bare "
-         << peaks->second << " MiB (the delta body and its records included)";
+         << peaks->second << " MiB (the delta body and its records included); I/O of a call: ours "
+         << io->first.reads << " reads, " << io->first.writes << " writes, " << io->first.writtenMB
+         << " MB written; bare " << io->second.reads << " reads, " << io->second.writes
+         << " writes, " << io->second.writtenMB << " MB written";
     runner.note(note.str());
 }
 
@@ -318,8 +377,8 @@ double bareExport(const fs::path& book, const fs::path& out) {
     auto subs = nameMap(db, "SELECT ZUID, ZNAME FROM ZCATEGORY WHERE ZSTATUS = 2");
     auto isos = nameMap(db, "SELECT ZUID, ZISO FROM ZCURRENCY");
     const std::unordered_map<std::string, std::string> labels = {
-        {"0", "Income"}, {"1", "Expenses"}, {"3", "Transfer out"}, {"4", "Transfer in"},
-        {"7", "Balance +"}, {"8", "Balance -"}};
+        {"0", "Income"},      {"1", "Expenses"},  {"3", "Transfer out"},
+        {"4", "Transfer in"}, {"7", "Balance +"}, {"8", "Balance -"}};
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const std::string tmp = out.parent_path().string();
@@ -330,8 +389,8 @@ double bareExport(const fs::path& book, const fs::path& out) {
     format_set_num_format(date, "MM/dd/yyyy");
     const double widths[] = {18, 20, 13, 13, 40, 12, 12, 70, 12, 12, 12};
     for (lxw_col_t c = 0; c < 11; ++c) worksheet_set_column(ws, c, c, widths[c], nullptr);
-    const char* header[] = {"Date", "Account", "Category", "Sub", "Content", "USD",
-                            "Kind", "Memo", "Amount", "Currency", "Account"};
+    const char* header[] = {"Date", "Account", "Category", "Sub",      "Content", "USD",
+                            "Kind", "Memo",    "Amount",   "Currency", "Account"};
     for (lxw_col_t c = 0; c < 11; ++c) worksheet_write_string(ws, 0, c, header[c], nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, ExportRow().sql, -1, &st, nullptr);
@@ -351,8 +410,8 @@ double bareExport(const fs::path& book, const fs::path& out) {
         const std::time_t t = static_cast<std::time_t>(sqlite3_column_double(st, 0) + 978307200);
         std::tm tm{};
         gmtime_r(&t, &tm);
-        lxw_datetime dt{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                        static_cast<double>(tm.tm_sec)};
+        lxw_datetime dt{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                        tm.tm_hour,        tm.tm_min,     static_cast<double>(tm.tm_sec)};
         worksheet_write_datetime(ws, r, 0, &dt, date);
         const std::string kind = col(4);
         text(1, find(accounts, col(1)));
@@ -383,9 +442,16 @@ double bareExport(const fs::path& book, const fs::path& out) {
     return static_cast<double>(r - 1);
 }
 
-void spreadsheet(mb::bench::PairRunner& runner, const fs::path& book, const std::string& bookLabel,
-                 const fs::path& home) {
+void spreadsheet(mb::bench::PairRunner& runner, const fs::path& sharedBook,
+                 const std::string& bookLabel, const fs::path& home) {
     if (!runner.selected("spreadsheet export", bookLabel)) return;
+    // Opening a store writes to it (its layout check, the open marker): the
+    // shared book stays untouched, both sides read a copy.
+    const fs::path book = home / "export-book.sqlite";
+    if (!copyBook(sharedBook, book)) {
+        std::cerr << "cannot copy the book for the export\n";
+        return;
+    }
     auto stack = std::make_shared<StoreStack>([book] { return book; });
     stack->managedObjectContext();
     StoreStack::setShared(stack.get());

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/store/Context.h"
 #include "platform/store/PageCache.h"
 #include "storage/CloudData.h"
 #include "storage/CloudUtil.h"
@@ -36,7 +37,9 @@ SaveDelta::SaveDelta() = default;
 
 SaveDelta::SaveDelta(StoreStack& stack) : stack_(&stack) {}
 
-StoreStack* SaveDelta::stack() const { return stack_ ? stack_ : StoreStack::shared(); }
+StoreStack* SaveDelta::stack() const {
+    return stack_ ? stack_ : StoreStack::shared();
+}
 
 std::vector<nlohmann::json> SaveDelta::listWithDeltaData(std::string_view bytes, Report* report) {
     Report local;
@@ -54,9 +57,8 @@ void SaveDelta::saveBodies(const std::vector<std::string>& bodies, int syncStatu
         else
             std::move(records.begin(), records.end(), std::back_inserter(all));
     }
-    std::stable_sort(all.begin(), all.end(), [](const DeltaRecord& a, const DeltaRecord& b) {
-        return a.mDate < b.mDate;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const DeltaRecord& a, const DeltaRecord& b) { return a.mDate < b.mDate; });
     applyRecords(all, syncStatusType);
 }
 
@@ -159,10 +161,13 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
     }
     records.clear();
     for (std::size_t i = firstProblem; i < report_.problems.size(); ++i)
-        fnd::Log::error(kSaveDeltaTag, fnd::format("delta record %d skipped: %@", report_.problems[i].record,
-                                          report_.problems[i].reason));
+        fnd::Log::error(kSaveDeltaTag,
+                        fnd::format("delta record %d skipped: %@", report_.problems[i].record,
+                                    report_.problems[i].reason));
     if (!ctx->hasChanges()) return true;
-    auto saved = ctx->save();
+    // New rows numbered in uid order: the delta's uids are random, and in
+    // made order each insert would dirty another page of the uid index.
+    auto saved = ctx->save(store::Context::KeyOrder::Uid);
     if (!saved) {
         fnd::Log::error(kSaveDeltaTag, saved.error().message);
         ctx->rollback();

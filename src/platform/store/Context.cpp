@@ -282,10 +282,10 @@ bool Context::hasChanges() const {
     return false;
 }
 
-Result<void> Context::save() {
+Result<void> Context::save(KeyOrder order) {
     impl_->checkThread("Context::save");
     if (!hasChanges()) return {};
-    const ContextImpl::PendingChanges changes = impl_->gatherChanges();
+    const ContextImpl::PendingChanges changes = impl_->gatherChanges(order);
     Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
     if (written) written = impl_->writeChanges(changes);
     if (written) written = impl_->core.db.exec("COMMIT");

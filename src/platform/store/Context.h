@@ -55,9 +55,17 @@ class Context {
     Result<std::vector<AggregateRow>> aggregate(const AggregateRequest& request);
 
     bool hasChanges() const;
+    // How the new rows of a save are numbered.
+    enum class KeyOrder {
+        Made,  // in the order their objects were made
+        // In uid order (rows without a uid first): a large batch of random
+        // uids then fills the uid index in order, each page once, instead
+        // of dirtying its pages all over.
+        Uid,
+    };
     // Writes every pending change in one SQLite transaction. On failure
     // nothing is written and the changes stay pending.
-    Result<void> save();
+    Result<void> save(KeyOrder order = KeyOrder::Made);
     // Drops every pending change: new objects leave, changed ones take back
     // their saved values, deleted ones come back. Clears the undo history.
     void rollback();

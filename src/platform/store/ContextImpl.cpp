@@ -93,16 +93,22 @@ ObjectPtr ContextImpl::objectWithPk(int entityIndex, std::int64_t pk) {
 }
 
 void ContextImpl::willChange(ManagedObject& o) {
-    if (!o.inserted_ && !o.snapshot_) {
-        o.snapshot_ = std::make_unique<ManagedObject::Snapshot>();
-        o.snapshot_->values = o.values_;
-        o.snapshot_->slots = o.slots_;
-    }
+    // A new object, or one changed before, is pending already: a batch sets
+    // many values on each object, and each look-up in a large pending map
+    // costs.
+    if (o.inserted_ || o.snapshot_) return;
+    o.snapshot_ = std::make_unique<ManagedObject::Snapshot>();
+    o.snapshot_->values = o.values_;
+    o.snapshot_->slots = o.slots_;
     states[o.entity().index()].pending.try_emplace(&o, o.shared_from_this());
 }
 
+bool ContextImpl::recordingUndo() const {
+    return undoEnabled && !undoing && openGroups != 0;
+}
+
 void ContextImpl::recordUndo(UndoAction action) {
-    if (!undoEnabled || undoing || openGroups == 0) return;
+    if (!recordingUndo()) return;
     undoGroups.back().push_back(std::move(action));
 }
 
@@ -110,7 +116,9 @@ void ContextImpl::setValueTracked(ManagedObject& o, int index, Value v) {
     checkThread("ManagedObject::setValue");
     if (o.values_[index] == v) return;
     willChange(o);
-    recordUndo({UndoAction::Kind::Value, o.shared_from_this(), index, o.values_[index], {}});
+    // The old value is copied only when undo keeps it.
+    if (recordingUndo())
+        recordUndo({UndoAction::Kind::Value, o.shared_from_this(), index, o.values_[index], {}});
     o.values_[index] = std::move(v);
 }
 
@@ -118,7 +126,8 @@ void ContextImpl::setSlotTracked(ManagedObject& o, int index, Slot s) {
     checkThread("ManagedObject::setRelated");
     if (sameTarget(o.slots_[index], s)) return;
     willChange(o);
-    recordUndo({UndoAction::Kind::Slot, o.shared_from_this(), index, {}, o.slots_[index]});
+    if (recordingUndo())
+        recordUndo({UndoAction::Kind::Slot, o.shared_from_this(), index, {}, o.slots_[index]});
     o.slots_[index] = std::move(s);
 }
 
@@ -183,11 +192,10 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     // list shown and read again keeps them. Pending changes are merged from
     // full rows below.
     const bool keysFirst = !merge && limit > 1 && !sort.empty();
-    std::string sql = "SELECT " +
-                      (keysFirst ? std::string("t0.Z_PK")
-                                 : core.mappings[entity.index()].selectColumns) +
-                      " FROM " + builder.from() + " WHERE " + where + " ORDER BY " + order +
-                      "t0.Z_PK";
+    std::string sql =
+        "SELECT " +
+        (keysFirst ? std::string("t0.Z_PK") : core.mappings[entity.index()].selectColumns) +
+        " FROM " + builder.from() + " WHERE " + where + " ORDER BY " + order + "t0.Z_PK";
     bool page = !merge && (limit > 0 || offset > 0);
     if (page) sql += " LIMIT ? OFFSET ?";
 

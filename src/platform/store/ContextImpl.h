@@ -82,6 +82,7 @@ struct ContextImpl {
     // Change tracking, called before a change is applied.
     void willChange(ManagedObject& o);
     void recordUndo(UndoAction action);
+    bool recordingUndo() const;
     void setValueTracked(ManagedObject& o, int index, Value v);
     void setSlotTracked(ManagedObject& o, int index, Slot s);
 
@@ -101,11 +102,12 @@ struct ContextImpl {
     void reinsert(const ObjectPtr& o);
 
     // The steps of a save (ContextSave.cpp). The pending objects by entity
-    // index; inserts in the order they were made, deletes by key.
+    // index; inserts in the order of their keys to be (`order`), updates
+    // and deletes by key.
     struct PendingChanges {
         std::vector<std::vector<ObjectPtr>> inserted, updated, deleted;
     };
-    PendingChanges gatherChanges() const;
+    PendingChanges gatherChanges(Context::KeyOrder order) const;
     // Inside an open transaction: assignKeys, writeInserts, writeUpdates and
     // writeDeletes, stopping at the first failure.
     Result<void> writeChanges(const PendingChanges& changes);

@@ -16,9 +16,22 @@ Value slotValue(const ContextImpl::Slot& s) {
     return pk ? Value(pk) : Value();
 }
 
+// Objects in the order of their uid texts as the uid index holds them
+// (bytewise); those without a text keep their order, first.
+void sortByUid(std::vector<ObjectPtr>& objects, const Entity& entity) {
+    const int uid = entity.attributeIndex("uid");
+    if (uid < 0) return;
+    std::stable_sort(objects.begin(), objects.end(), [uid](const ObjectPtr& a, const ObjectPtr& b) {
+        const std::string* ta = ContextImpl::values(*a)[uid].text();
+        const std::string* tb = ContextImpl::values(*b)[uid].text();
+        if (!ta || !tb) return !ta && tb;
+        return *ta < *tb;
+    });
+}
+
 }  // namespace
 
-ContextImpl::PendingChanges ContextImpl::gatherChanges() const {
+ContextImpl::PendingChanges ContextImpl::gatherChanges(Context::KeyOrder order) const {
     PendingChanges changes;
     changes.inserted.resize(states.size());
     changes.updated.resize(states.size());
@@ -35,6 +48,8 @@ ContextImpl::PendingChanges ContextImpl::gatherChanges() const {
         std::sort(
             changes.inserted[i].begin(), changes.inserted[i].end(),
             [](const ObjectPtr& a, const ObjectPtr& b) { return a->sequence_ < b->sequence_; });
+        if (order == Context::KeyOrder::Uid)
+            sortByUid(changes.inserted[i], *core.model->entities()[i]);
         // Updates and deletes in key order visit the table's pages in order.
         const auto byKey = [](const ObjectPtr& a, const ObjectPtr& b) { return a->pk_ < b->pk_; };
         std::sort(changes.updated[i].begin(), changes.updated[i].end(), byKey);

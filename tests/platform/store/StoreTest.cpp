@@ -154,6 +154,26 @@ TEST_F(StoreTest, RowsInsertedWithRawSqlAreFetchedAndNewKeysStayClearOfThem) {
     EXPECT_EQ(scalar(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"), 0);
 }
 
+TEST_F(StoreTest, NewKeysFollowTheMadeOrderOrTheUids) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    auto c = raw(*s);
+    const auto keysByUid = [&] { return names(c, "SELECT ZUID FROM ZRECORD ORDER BY Z_PK"); };
+    for (const char* uid : {"m", "k", "l"}) ctx.insertObject("Record", uid);
+    ASSERT_TRUE(ctx.save());
+    EXPECT_EQ(keysByUid(), (std::vector<std::string>{"m", "k", "l"}));
+
+    // In uid order; a relation to a row of the same save still finds it.
+    auto z = ctx.insertObject("Record", "z");
+    for (const char* uid : {"c", "a", "b"}) ctx.insertObject("Record", uid);
+    auto link = ctx.insertObject("Link", "link");
+    ASSERT_TRUE(link->setRelated("record", z));
+    ASSERT_TRUE(ctx.save(store::Context::KeyOrder::Uid));
+    EXPECT_EQ(keysByUid(), (std::vector<std::string>{"m", "k", "l", "a", "b", "c", "z"}));
+    EXPECT_EQ(scalar(c, "SELECT ZRECORD FROM ZLINK WHERE ZUID = 'link'"), z->primaryKey());
+    EXPECT_EQ(scalar(c, "SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'Record'"), 7);
+}
+
 TEST_F(StoreTest, OneObjectPerRow) {
     auto s = openStore(path);
     auto& ctx = s->context();
