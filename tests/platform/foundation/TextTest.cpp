@@ -135,6 +135,21 @@ TEST_F(Text, SearchesOnBytesOnlyForComposedStarters) {
         EXPECT_FALSE(text::searchesOnBytes(no)) << no;
 }
 
+// A replacement's result is remembered as searching on bytes only when its
+// replacement does too: a combining mark joined to a syllable makes a text
+// that must be searched by its characters.
+TEST_F(Text, ReplacementResultsSearchAsTheirCharactersSay) {
+    const std::string text = "신한카드 승인 12,500원 스타벅스 강남점 누적";
+    const std::string plain = text::replaceOccurrences(text, " 누적", "");
+    EXPECT_TRUE(text::searchesOnBytes(plain));
+    EXPECT_TRUE(text::contains(plain, "강남점"));
+    const std::string marked = text::replaceOccurrences(text, " 누적", "\u0301");
+    EXPECT_FALSE(text::searchesOnBytes(marked));
+    // The last syllable now carries an accent: it is no longer "점" alone.
+    EXPECT_FALSE(text::contains(marked, "강남점"));
+    EXPECT_TRUE(text::contains(marked, "강남점\u0301"));
+}
+
 TEST_F(Text, ReplaceOccurrences) {
     EXPECT_EQ(text::replaceOccurrences("a💰b💰", "💰", "$"), "a$b$");
     EXPECT_EQ(text::replaceOccurrences("aaa", "aa", "b"), "ba");  // front to back, no overlap
