@@ -366,6 +366,21 @@ TextScan scanText(std::string_view text, bool folding) {
     return t;
 }
 
+// scanText through the last text scanned on this thread: a step of a
+// parser matches one text against several patterns in a row.
+TextScan scanTextKept(std::string_view text, bool folding) {
+    constexpr std::size_t kWorthKeeping = 24;
+    if (text.size() < kWorthKeeping) return scanText(text, folding);
+    thread_local std::string lastText;
+    thread_local bool lastFolding = false;
+    thread_local TextScan last;
+    if (lastFolding == folding && lastText.size() == text.size() && lastText == text) return last;
+    last = scanText(text, folding);
+    lastText.assign(text);
+    lastFolding = folding;
+    return last;
+}
+
 // After a failed try at a CR followed by LF, PCRE2 with newline ANY moves
 // on past both (unless the pattern names CR or LF), where ICU tries at the
 // LF too; and the two read "^" and "$" between them apart. Such texts go to
@@ -556,7 +571,7 @@ namespace {
 bool prepareBytes(const pcre2_code* code, const detail::ByteEngineNeeds& needs,
                   std::string_view text, ByteSubject& s) {
     if (!code) return false;
-    TextScan t = scanText(text, needs.folding);
+    TextScan t = scanTextKept(text, needs.folding);
     s.text = text;
     if (!t.valid) {
         s.repaired = repairedUtf8(text);
