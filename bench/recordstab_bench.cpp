@@ -173,7 +173,8 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         // One period back: every timed call moves from the period shown at
         // open to the one before, as the pager reports a completed move;
         // the way back is taken untimed before it. The bare side reads the
-        // period the screen moved to.
+        // period the screen moved to, after reading the one it came from
+        // untimed, so both sides' page caches see the same two periods.
         const int here = root->scrollPoint;
         const int hereDay = root->dayCalcInt;
         const int backDay = DateHelper::intDefault(b.fromDayArray()[static_cast<std::size_t>(here - 1)]);
@@ -191,7 +192,10 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
                       root->didMovePageBasicScrollView(hereDay, here);
                       root->view()->layoutIfNeeded();
                   },
-                  nullptr};
+                  [&] {
+                      (void)bareList(bare, s, e);
+                      (void)bareTotals(bare.handle(), s, e, te);
+                  }};
         runner.run(move);
     }
     mb::PeriodSettings::shared().appPeriodType = 6;

@@ -39,11 +39,7 @@ ObjectPtr ContextImpl::create(int entityIndex) {
     return o;
 }
 
-void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
-    o.pk_ = st.columnInt64(first);
-    o.opt_ = st.columnInt64(first + 1);
-    int column = first + 2;
-    for (auto& v : o.values_) v = st.columnValue(column++);
+void ContextImpl::loadSlots(ManagedObject& o, const Statement& st, int column) {
     const auto& relations = o.entity().relations();
     for (size_t i = 0; i < relations.size(); ++i) {
         if (relations[i].isToMany()) continue;
@@ -54,6 +50,74 @@ void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
     }
 }
 
+void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
+    o.pk_ = st.columnInt64(first);
+    o.opt_ = st.columnInt64(first + 1);
+    int column = first + 2;
+    for (auto& v : o.values_) v = st.columnValue(column++);
+    o.unread_.reset();
+    loadSlots(o, st, column);
+}
+
+void ContextImpl::loadPartial(ManagedObject& o, const Statement& st, const Partial& partial) {
+    o.pk_ = st.columnInt64(0);
+    o.opt_ = st.columnInt64(1);
+    int column = 2;
+    for (int a : partial.attributes) o.values_[a] = st.columnValue(column++);
+    o.unread_ = partial.unread;
+    loadSlots(o, st, column);
+}
+
+Result<std::shared_ptr<const ContextImpl::Partial>> ContextImpl::partialOf(
+    const Entity& entity, const std::vector<std::string>& names) const {
+    if (names.empty()) return std::shared_ptr<const Partial>();
+    auto partial = std::make_shared<Partial>();
+    std::vector<bool> unread(entity.attributes().size(), true);
+    for (const auto& name : names) {
+        const int index = entity.attributeIndex(name);
+        if (index < 0)
+            return Error::make(Error::Kind::Model, entity.name() + " has no attribute " + name);
+        unread[static_cast<size_t>(index)] = false;
+    }
+    partial->columns = "t0.Z_PK, t0.Z_OPT";
+    for (size_t a = 0; a < unread.size(); ++a) {
+        if (unread[a]) continue;
+        partial->attributes.push_back(static_cast<int>(a));
+        partial->columns += ", t0." + quoteIdentifier(entity.attributes()[a].columnName());
+    }
+    for (const auto& rel : entity.relations())
+        if (!rel.isToMany()) partial->columns += ", t0." + quoteIdentifier(rel.columnName());
+    partial->unread = std::make_shared<const std::vector<bool>>(std::move(unread));
+    return std::shared_ptr<const Partial>(std::move(partial));
+}
+
+CachedStatement ContextImpl::rowStatement(int entityIndex, Error& error) {
+    const std::string sql = "SELECT " + core.mappings[entityIndex].selectColumns + " FROM " +
+                            quoteIdentifier(core.entity(entityIndex).tableName()) +
+                            " t0 WHERE t0.Z_PK = ?";
+    return core.statements.get(core.db, sql, error);
+}
+
+void ContextImpl::fillFault(ManagedObject& o) {
+    auto unread = std::move(o.unread_);
+    if (!unread || o.pk_ == 0) return;
+    Error error;
+    CachedStatement st = rowStatement(o.entity().index(), error);
+    if (!st) {
+        fnd::Log::error("store", "cannot read " + o.entity().name() + ": " + error.message);
+        return;
+    }
+    st->bindInt64(1, o.pk_);
+    if (!st->next()) {
+        // The row went away under the object (raw SQL): the attributes not
+        // read stay empty.
+        fnd::Log::warning("store", o.entity().name() + " row gone before it was read whole");
+        return;
+    }
+    for (size_t a = 0; a < unread->size(); ++a)
+        if ((*unread)[a]) o.values_[a] = st->columnValue(static_cast<int>(a) + 2);
+}
+
 void ContextImpl::prune(EntityState& state) {
     if (state.registry.size() < state.pruneAt) return;
     for (auto it = state.registry.begin(); it != state.registry.end();)
@@ -61,14 +125,16 @@ void ContextImpl::prune(EntityState& state) {
     state.pruneAt = std::max<size_t>(4096, state.registry.size() * 2);
 }
 
-ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int first) {
+ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int first,
+                                   const Partial* partial) {
     EntityState& state = states[entityIndex];
     std::int64_t pk = st.columnInt64(first);
     auto [it, added] = state.registry.try_emplace(pk);
     if (!added)
         if (ObjectPtr live = it->second.lock()) return live;
     ObjectPtr o = create(entityIndex);
-    load(*o, st, first);
+    if (partial) loadPartial(*o, st, *partial);
+    else load(*o, st, first);
     it->second = o;
     prune(state);
     return o;
@@ -78,13 +144,11 @@ ObjectPtr ContextImpl::objectWithPk(int entityIndex, std::int64_t pk) {
     EntityState& state = states[entityIndex];
     if (auto it = state.registry.find(pk); it != state.registry.end())
         if (ObjectPtr live = it->second.lock()) return live;
-    const Entity& e = core.entity(entityIndex);
-    std::string sql = "SELECT " + core.mappings[entityIndex].selectColumns + " FROM " +
-                      quoteIdentifier(e.tableName()) + " t0 WHERE t0.Z_PK = ?";
     Error error;
-    CachedStatement st = core.statements.get(core.db, sql, error);
+    CachedStatement st = rowStatement(entityIndex, error);
     if (!st) {
-        fnd::Log::error("store", "cannot read " + e.name() + ": " + error.message);
+        fnd::Log::error("store", "cannot read " + core.entity(entityIndex).name() + ": " +
+                                     error.message);
         return nullptr;
     }
     st->bindInt64(1, pk);
@@ -93,6 +157,7 @@ ObjectPtr ContextImpl::objectWithPk(int entityIndex, std::int64_t pk) {
 }
 
 void ContextImpl::willChange(ManagedObject& o) {
+    if (o.unread_) fillFault(o);
     if (!o.inserted_ && !o.snapshot_) {
         o.snapshot_ = std::make_unique<ManagedObject::Snapshot>();
         o.snapshot_->values = o.values_;
@@ -108,6 +173,7 @@ void ContextImpl::recordUndo(UndoAction action) {
 
 void ContextImpl::setValueTracked(ManagedObject& o, int index, Value v) {
     checkThread("ManagedObject::setValue");
+    if (o.unread_) fillFault(o);
     if (o.values_[index] == v) return;
     willChange(o);
     recordUndo({UndoAction::Kind::Value, o.shared_from_this(), index, o.values_[index], {}});
@@ -163,7 +229,8 @@ std::vector<ObjectPtr> ContextImpl::pendingMatches(const Entity& entity,
 
 Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Resolved& predicate,
                                                   const std::vector<SortDescriptor>& sort,
-                                                  size_t limit, size_t offset) {
+                                                  size_t limit, size_t offset,
+                                                  const Partial* partial) {
     std::vector<query::KeyPath> sortPaths;
     for (const auto& d : sort) {
         auto p = query::resolveKeyPath(*core.model, entity, d.keyPath);
@@ -180,8 +247,9 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     // A sorted page of several rows reads its keys first: the order and the
     // cut come from an index alone where one covers them (only keys go
     // through the sort), and objects already held are not read again, as a
-    // list shown and read again keeps them. Pending changes are merged from
-    // full rows below.
+    // list shown and read again keeps them; a partial fetch reads only its
+    // attributes of the others. Pending changes are merged from full rows
+    // below.
     const bool keysFirst = !merge && limit > 1 && !sort.empty();
     std::string sql = "SELECT " +
                       (keysFirst ? std::string("t0.Z_PK")
@@ -206,7 +274,7 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
         std::vector<std::int64_t> keys;
         while ((step = st->step()) == Statement::Step::Row) keys.push_back(st->columnInt64(0));
         if (step == Statement::Step::Error) return st->error();
-        return objectsWithKeys(entity, keys);
+        return objectsWithKeys(entity, keys, partial);
     }
     while ((step = st->step()) == Statement::Step::Row) {
         if (merge) {
@@ -248,7 +316,8 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
 }
 
 Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity,
-                                                            const std::vector<std::int64_t>& keys) {
+                                                            const std::vector<std::int64_t>& keys,
+                                                            const Partial* partial) {
     EntityState& state = states[entity.index()];
     std::vector<ObjectPtr> out(keys.size());
     std::unordered_map<std::int64_t, std::size_t> unread;
@@ -264,7 +333,9 @@ Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity
         // One statement for every row not held: the keys go in as one JSON
         // array, so the text (and the cached statement) stays the same, and
         // each key finds its row by the primary key.
-        const std::string sql = "SELECT " + core.mappings[entity.index()].selectColumns +
+        const std::string sql = "SELECT " +
+                                (partial ? partial->columns
+                                         : core.mappings[entity.index()].selectColumns) +
                                 " FROM json_each(?) k CROSS JOIN " +
                                 quoteIdentifier(entity.tableName()) + " t0 ON t0.Z_PK = k.value";
         Error error;
@@ -274,7 +345,7 @@ Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity
         Statement::Step step;
         while ((step = st->step()) == Statement::Step::Row)
             if (auto at = unread.find(st->columnInt64(0)); at != unread.end())
-                out[at->second] = materialize(entity.index(), *st);
+                out[at->second] = materialize(entity.index(), *st, 0, partial);
         if (step == Statement::Step::Error) return st->error();
     }
     std::erase(out, nullptr);
