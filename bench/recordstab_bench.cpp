@@ -57,11 +57,26 @@ std::vector<std::string> transferExpenseAccounts() {
     return uids;
 }
 
-// The list's columns of the newest rows of [start, end); the answer folds
-// their count and amounts.
+// A listed row as a hand-written list keeps it.
+struct BareRow {
+    std::string uid, doType, currencyUid, assetUid, toAssetUid, categoryUid, content, memo,
+        divideMonth, divideMonthStr;
+    double date = 0, amount = 0, amountSub = 0;
+    std::int64_t utime = 0;
+    int mark = 0, aId = 0;
+};
+
+std::string textAt(sqlite3_stmt* st, int column) {
+    const auto* text = sqlite3_column_text(st, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(st, column)))
+                : std::string();
+}
+
+// The list's columns of the newest rows of [start, end), read into rows;
+// the answer folds their count and amounts.
 double bareList(Bare& bare, double start, double end) {
-    double answer = 0;
-    int count = 0;
+    std::vector<BareRow> rows;
     bare.run("SELECT ZUID, ZDATE, ZDO_TYPE, ZAMOUNT, ZAMOUNTSUB, ZCURRENCYUID, ZASSETUID, "
              "ZTOASSETUID, ZCATEGORYUID, ZCONTENT, ZMEMO, ZMARK, ZCARDDIVIDEMONTH, "
              "ZCARDDIVIDEMONTHSTR, ZUTIME, ZAID FROM ZINOUTCOME WHERE " +
@@ -70,10 +85,27 @@ double bareList(Bare& bare, double start, double end) {
                  "ZDATE DESC LIMIT " +
                  std::to_string(kListCap),
              {start, end}, {}, [&](sqlite3_stmt* st) {
-                 ++count;
-                 answer += sqlite3_column_double(st, 3);
+                 BareRow& r = rows.emplace_back();
+                 r.uid = textAt(st, 0);
+                 r.date = sqlite3_column_double(st, 1);
+                 r.doType = textAt(st, 2);
+                 r.amount = sqlite3_column_double(st, 3);
+                 r.amountSub = sqlite3_column_double(st, 4);
+                 r.currencyUid = textAt(st, 5);
+                 r.assetUid = textAt(st, 6);
+                 r.toAssetUid = textAt(st, 7);
+                 r.categoryUid = textAt(st, 8);
+                 r.content = textAt(st, 9);
+                 r.memo = textAt(st, 10);
+                 r.mark = sqlite3_column_int(st, 11);
+                 r.divideMonth = textAt(st, 12);
+                 r.divideMonthStr = textAt(st, 13);
+                 r.utime = sqlite3_column_int64(st, 14);
+                 r.aId = sqlite3_column_int(st, 15);
              });
-    return answer + count;
+    double answer = static_cast<double>(rows.size());
+    for (const auto& r : rows) answer += r.amount;
+    return answer;
 }
 
 // The period's income and expense in one statement, with the rule for the

@@ -240,16 +240,26 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     query::SqlBuilder builder(core, entity);
     std::string where = builder.where(predicate);
     std::string order;
-    for (size_t i = 0; i < sort.size(); ++i)
-        order += builder.column(sortPaths[i]) + (sort[i].ascending ? ", " : " DESC, ");
+    std::vector<std::string> sortColumns;
+    for (size_t i = 0; i < sort.size(); ++i) {
+        sortColumns.push_back(builder.column(sortPaths[i]));
+        order += sortColumns.back() + (sort[i].ascending ? ", " : " DESC, ");
+    }
     EntityState& state = states[entity.index()];
     const bool merge = !state.pending.empty();
     // A sorted page of several rows reads its keys first: the order and the
     // cut come from an index alone where one covers them (only keys go
     // through the sort), and objects already held are not read again, as a
     // list shown and read again keeps them; a partial fetch reads only its
-    // attributes of the others. Pending changes are merged from full rows
-    // below.
+    // attributes of the others. A page from the start is ordered by the sort
+    // alone (firstKeys), so such an index gives the rows in order and stops
+    // at the limit. Pending changes are merged from full rows below.
+    if (!merge && limit > 1 && !sort.empty() && offset == 0) {
+        order.resize(order.size() - 2);
+        auto keys = firstKeys(builder, where, sortColumns, order, limit);
+        if (!keys) return keys.error();
+        return objectsWithKeys(entity, keys.value(), partial);
+    }
     const bool keysFirst = !merge && limit > 1 && !sort.empty();
     std::string sql = "SELECT " +
                       (keysFirst ? std::string("t0.Z_PK")
@@ -313,6 +323,69 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     for (size_t i = offset; i < keyed.size() && (limit == 0 || out.size() < limit); ++i)
         out.push_back(std::move(keyed[i].object));
     return out;
+}
+
+Result<std::vector<std::int64_t>> ContextImpl::firstKeys(query::SqlBuilder& builder,
+                                                         const std::string& where,
+                                                         const std::vector<std::string>& columns,
+                                                         const std::string& order, size_t limit) {
+    struct Row {
+        std::int64_t pk;
+        std::vector<Value> keys;
+    };
+    auto same = [](const Row& a, const Row& b) {
+        for (size_t i = 0; i < a.keys.size(); ++i)
+            if (sqlite::compareForOrder(a.keys[i], b.keys[i]) != 0) return false;
+        return true;
+    };
+    std::string select = "SELECT t0.Z_PK";
+    for (const auto& c : columns) select += ", " + c;
+    Error error;
+    CachedStatement st = core.statements.get(
+        core.db, select + " FROM " + builder.from() + " WHERE " + where + " ORDER BY " + order + " LIMIT ?",
+        error);
+    if (!st) return error;
+    int index = 1;
+    for (const auto& v : builder.params) st->bind(index++, v);
+    st->bindInt64(index, static_cast<std::int64_t>(limit));
+    std::vector<Row> rows;
+    Statement::Step step;
+    while ((step = st->step()) == Statement::Step::Row) {
+        Row row{st->columnInt64(0), {}};
+        for (size_t i = 0; i < columns.size(); ++i)
+            row.keys.push_back(st->columnValue(static_cast<int>(i) + 1));
+        rows.push_back(std::move(row));
+    }
+    if (step == Statement::Step::Error) return st->error();
+
+    if (rows.size() == limit) {
+        // The limit may cut a run of equal sort keys: the run is read whole
+        // and the rows of lowest key kept, as a tie-break by key would.
+        const Row last = rows.back();
+        while (!rows.empty() && same(rows.back(), last)) rows.pop_back();
+        std::string tie = "SELECT t0.Z_PK FROM " + builder.from() + " WHERE " + where;
+        for (const auto& c : columns) tie += " AND " + c + " IS ?";
+        CachedStatement t = core.statements.get(core.db, tie + " ORDER BY t0.Z_PK LIMIT ?", error);
+        if (!t) return error;
+        index = 1;
+        for (const auto& v : builder.params) t->bind(index++, v);
+        for (const auto& v : last.keys) t->bind(index++, v);
+        t->bindInt64(index, static_cast<std::int64_t>(limit - rows.size()));
+        while ((step = t->step()) == Statement::Step::Row) rows.push_back({t->columnInt64(0), last.keys});
+        if (step == Statement::Step::Error) return t->error();
+    }
+    // Ties in key order.
+    std::vector<std::int64_t> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        while (j < rows.size() && same(rows[i], rows[j])) ++j;
+        std::sort(rows.begin() + static_cast<std::ptrdiff_t>(i),
+                  rows.begin() + static_cast<std::ptrdiff_t>(j),
+                  [](const Row& a, const Row& b) { return a.pk < b.pk; });
+        for (; i < j; ++i) keys.push_back(rows[i].pk);
+    }
+    return keys;
 }
 
 Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity,

@@ -117,6 +117,11 @@ struct ContextImpl {
     Result<std::vector<ObjectPtr>> fetch(const Entity& entity, const query::Resolved& predicate,
                                          const std::vector<SortDescriptor>& sort, size_t limit,
                                          size_t offset, const Partial* partial = nullptr);
+    // The keys of the first `limit` rows in the sort's order, ties by key.
+    // `order` is the sort's ORDER BY without a tie-break.
+    Result<std::vector<std::int64_t>> firstKeys(query::SqlBuilder& builder, const std::string& where,
+                                                const std::vector<std::string>& columns,
+                                                const std::string& order, size_t limit);
     // The objects of the keys, in their order: held ones as they are, the
     // others read in one statement. A key whose row is gone is left out.
     Result<std::vector<ObjectPtr>> objectsWithKeys(const Entity& entity,

@@ -266,6 +266,38 @@ TEST_F(StoreTest, SortedPageReadAgainKeepsHeldObjectsAndReadsNewRows) {
     EXPECT_EQ(uids(*ctx.fetch(byName)), std::vector<std::string>(all.begin() + 1, all.begin() + 4));
 }
 
+// A page cut inside a run of equal sort keys holds the run's rows of lowest
+// key, and every run is in key order, as in the whole answer, whether an
+// index gives the order (Date) or not (amount).
+TEST_F(StoreTest, PageCutInsideEqualSortKeysKeepsRowOrder) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    const double days[] = {3, 1, 2, 2, 2, 1, 2, 3};
+    const double amounts[] = {5, 5, 7, 5, 7, 7, 5, 5};
+    for (int i = 0; i < 8; ++i) {
+        auto r = ctx.insertObject("Record", "r" + std::to_string(i));
+        r->setValue("Date", days[i] * 86400);
+        r->setValue("amount", amounts[i]);
+    }
+    ASSERT_TRUE(ctx.save());
+    for (bool ascending : {false, true}) {
+        for (const auto& sort : std::vector<std::vector<store::SortDescriptor>>{
+                 {{"Date", ascending}}, {{"amount", ascending}, {"Date", !ascending}}}) {
+            FetchRequest all("Record");
+            all.sortDescriptors = sort;
+            const auto whole = uids(*ctx.fetch(all));
+            for (std::size_t limit = 2; limit <= 9; ++limit) {
+                FetchRequest page = all;
+                page.fetchLimit = limit;
+                const std::size_t n = std::min<std::size_t>(limit, whole.size());
+                EXPECT_EQ(uids(*ctx.fetch(page)),
+                          std::vector<std::string>(whole.begin(), whole.begin() + n))
+                    << sort.front().keyPath << " " << ascending << " limit " << limit;
+            }
+        }
+    }
+}
+
 // A page that fetches some properties: objects not held get those, and the
 // others are read from the row on first use, before any change, delete or
 // detach, so what is read, saved or taken back is the whole row.
@@ -319,11 +351,14 @@ TEST_F(StoreTest, PartialPageReadsTheOtherAttributesOnFirstUse) {
     // pending object's predicate through it reads it.
     EXPECT_EQ(*ctx.fetch(FetchRequest("Record", Predicate::equal("uid", "r2"))),
               std::vector<store::ObjectPtr>{rows[3]});
-    auto link = ctx.insertObject("Link", "l1");
-    link->setRelated("record", rows[3]);
-    EXPECT_EQ(uids(*ctx.fetch(FetchRequest("Link", Predicate::equal("record.assetUid", "cash")))),
-              (std::vector<std::string>{"l1"}));
-    ctx.rollback();
+    {
+        auto link = ctx.insertObject("Link", "l1");
+        link->setRelated("record", rows[3]);
+        EXPECT_EQ(
+            uids(*ctx.fetch(FetchRequest("Link", Predicate::equal("record.assetUid", "cash")))),
+            (std::vector<std::string>{"l1"}));
+        ctx.rollback();
+    }
 
     // A delete keeps every value for an undo; a reset reads them before the
     // objects leave the context.
