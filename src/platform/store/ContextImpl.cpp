@@ -329,13 +329,13 @@ Result<std::vector<std::int64_t>> ContextImpl::firstKeys(query::SqlBuilder& buil
                                                          const std::string& where,
                                                          const std::vector<std::string>& columns,
                                                          const std::string& order, size_t limit) {
-    struct Row {
-        std::int64_t pk;
-        std::vector<Value> keys;
-    };
-    auto same = [](const Row& a, const Row& b) {
-        for (size_t i = 0; i < a.keys.size(); ++i)
-            if (sqlite::compareForOrder(a.keys[i], b.keys[i]) != 0) return false;
+    // Row i's sort keys are values[i * n, i * n + n).
+    const size_t n = columns.size();
+    std::vector<std::int64_t> keys;
+    std::vector<Value> values;
+    auto same = [&](size_t a, size_t b) {
+        for (size_t c = 0; c < n; ++c)
+            if (sqlite::compareForOrder(values[a * n + c], values[b * n + c]) != 0) return false;
         return true;
     };
     std::string select = "SELECT t0.Z_PK";
@@ -348,42 +348,47 @@ Result<std::vector<std::int64_t>> ContextImpl::firstKeys(query::SqlBuilder& buil
     int index = 1;
     for (const auto& v : builder.params) st->bind(index++, v);
     st->bindInt64(index, static_cast<std::int64_t>(limit));
-    std::vector<Row> rows;
+    // A limit may stand for "all" (a huge number): reserve no more than a
+    // list's page.
+    keys.reserve(std::min<size_t>(limit, 4096));
+    values.reserve(keys.capacity() * n);
     Statement::Step step;
     while ((step = st->step()) == Statement::Step::Row) {
-        Row row{st->columnInt64(0), {}};
-        for (size_t i = 0; i < columns.size(); ++i)
-            row.keys.push_back(st->columnValue(static_cast<int>(i) + 1));
-        rows.push_back(std::move(row));
+        keys.push_back(st->columnInt64(0));
+        for (size_t c = 0; c < n; ++c) values.push_back(st->columnValue(static_cast<int>(c) + 1));
     }
     if (step == Statement::Step::Error) return st->error();
 
-    if (rows.size() == limit) {
+    if (keys.size() == limit) {
         // The limit may cut a run of equal sort keys: the run is read whole
         // and the rows of lowest key kept, as a tie-break by key would.
-        const Row last = rows.back();
-        while (!rows.empty() && same(rows.back(), last)) rows.pop_back();
+        const std::vector<Value> last(values.end() - static_cast<std::ptrdiff_t>(n), values.end());
+        size_t kept = keys.size() - 1;
+        while (kept > 0 && same(kept - 1, keys.size() - 1)) --kept;
+        keys.resize(kept);
+        values.resize(kept * n);
         std::string tie = "SELECT t0.Z_PK FROM " + builder.from() + " WHERE " + where;
         for (const auto& c : columns) tie += " AND " + c + " IS ?";
         CachedStatement t = core.statements.get(core.db, tie + " ORDER BY t0.Z_PK LIMIT ?", error);
         if (!t) return error;
         index = 1;
         for (const auto& v : builder.params) t->bind(index++, v);
-        for (const auto& v : last.keys) t->bind(index++, v);
-        t->bindInt64(index, static_cast<std::int64_t>(limit - rows.size()));
-        while ((step = t->step()) == Statement::Step::Row) rows.push_back({t->columnInt64(0), last.keys});
+        for (const auto& v : last) t->bind(index++, v);
+        t->bindInt64(index, static_cast<std::int64_t>(limit - kept));
+        while ((step = t->step()) == Statement::Step::Row) {
+            keys.push_back(t->columnInt64(0));
+            values.insert(values.end(), last.begin(), last.end());
+        }
         if (step == Statement::Step::Error) return t->error();
     }
     // Ties in key order.
-    std::vector<std::int64_t> keys;
-    keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size();) {
+    for (size_t i = 0; i < keys.size();) {
         size_t j = i + 1;
-        while (j < rows.size() && same(rows[i], rows[j])) ++j;
-        std::sort(rows.begin() + static_cast<std::ptrdiff_t>(i),
-                  rows.begin() + static_cast<std::ptrdiff_t>(j),
-                  [](const Row& a, const Row& b) { return a.pk < b.pk; });
-        for (; i < j; ++i) keys.push_back(rows[i].pk);
+        while (j < keys.size() && same(i, j)) ++j;
+        if (j - i > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                      keys.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
     }
     return keys;
 }
