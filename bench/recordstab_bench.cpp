@@ -2,7 +2,8 @@
 // by one period (week, month, year), through the screen itself (ours),
 // beside the bare statements a person would write for the same rows and
 // totals (bare): the newest 2,201 live rows of the period that the list
-// shows, and one statement of the period's income and expense. Then a bulk
+// shows, their columns read into rows, and one statement of the period's
+// income and expense. Then a bulk
 // edit of 500 records through the bulk-edit bar beside one UPDATE of the
 // same rows. Both sides run on the same file, back to back in alternating
 // rounds (mb::bench::PairRunner).
