@@ -2,7 +2,8 @@
 // by one period (week, month, year), through the screen itself (ours),
 // beside the bare statements a person would write for the same rows and
 // totals (bare): the newest 2,201 live rows of the period that the list
-// shows, and one statement of the period's income and expense. Then a bulk
+// shows, their columns read into rows, and one statement of the period's
+// income and expense. Then a bulk
 // edit of 500 records through the bulk-edit bar beside one UPDATE of the
 // same rows. Both sides run on the same file, back to back in alternating
 // rounds (mb::bench::PairRunner).
@@ -57,11 +58,26 @@ std::vector<std::string> transferExpenseAccounts() {
     return uids;
 }
 
-// The list's columns of the newest rows of [start, end); the answer folds
-// their count and amounts.
+// A listed row as a hand-written list keeps it.
+struct BareRow {
+    std::string uid, doType, currencyUid, assetUid, toAssetUid, categoryUid, content, memo,
+        divideMonth, divideMonthStr;
+    double date = 0, amount = 0, amountSub = 0;
+    std::int64_t utime = 0;
+    int mark = 0, aId = 0;
+};
+
+std::string textAt(sqlite3_stmt* st, int column) {
+    const auto* text = sqlite3_column_text(st, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(st, column)))
+                : std::string();
+}
+
+// The list's columns of the newest rows of [start, end), read into rows;
+// the answer folds their count and amounts.
 double bareList(Bare& bare, double start, double end) {
-    double answer = 0;
-    int count = 0;
+    std::vector<BareRow> rows;
     bare.run("SELECT ZUID, ZDATE, ZDO_TYPE, ZAMOUNT, ZAMOUNTSUB, ZCURRENCYUID, ZASSETUID, "
              "ZTOASSETUID, ZCATEGORYUID, ZCONTENT, ZMEMO, ZMARK, ZCARDDIVIDEMONTH, "
              "ZCARDDIVIDEMONTHSTR, ZUTIME, ZAID FROM ZINOUTCOME WHERE " +
@@ -70,10 +86,27 @@ double bareList(Bare& bare, double start, double end) {
                  "ZDATE DESC LIMIT " +
                  std::to_string(kListCap),
              {start, end}, {}, [&](sqlite3_stmt* st) {
-                 ++count;
-                 answer += sqlite3_column_double(st, 3);
+                 BareRow& r = rows.emplace_back();
+                 r.uid = textAt(st, 0);
+                 r.date = sqlite3_column_double(st, 1);
+                 r.doType = textAt(st, 2);
+                 r.amount = sqlite3_column_double(st, 3);
+                 r.amountSub = sqlite3_column_double(st, 4);
+                 r.currencyUid = textAt(st, 5);
+                 r.assetUid = textAt(st, 6);
+                 r.toAssetUid = textAt(st, 7);
+                 r.categoryUid = textAt(st, 8);
+                 r.content = textAt(st, 9);
+                 r.memo = textAt(st, 10);
+                 r.mark = sqlite3_column_int(st, 11);
+                 r.divideMonth = textAt(st, 12);
+                 r.divideMonthStr = textAt(st, 13);
+                 r.utime = sqlite3_column_int64(st, 14);
+                 r.aId = sqlite3_column_int(st, 15);
              });
-    return answer + count;
+    double answer = static_cast<double>(rows.size());
+    for (const auto& r : rows) answer += r.amount;
+    return answer;
 }
 
 // The period's income and expense in one statement, with the rule for the
@@ -173,7 +206,8 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         // One period back: every timed call moves from the period shown at
         // open to the one before, as the pager reports a completed move;
         // the way back is taken untimed before it. The bare side reads the
-        // period the screen moved to.
+        // period the screen moved to, after reading the one it came from
+        // untimed, so both sides' page caches see the same two periods.
         const int here = root->scrollPoint;
         const int hereDay = root->dayCalcInt;
         const int backDay = DateHelper::intDefault(b.fromDayArray()[static_cast<std::size_t>(here - 1)]);
@@ -191,7 +225,10 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
                       root->didMovePageBasicScrollView(hereDay, here);
                       root->view()->layoutIfNeeded();
                   },
-                  nullptr};
+                  [&] {
+                      (void)bareList(bare, s, e);
+                      (void)bareTotals(bare.handle(), s, e, te);
+                  }};
         runner.run(move);
     }
     mb::PeriodSettings::shared().appPeriodType = 6;

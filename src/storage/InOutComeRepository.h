@@ -95,7 +95,9 @@ class InOutComeRepository : public BaseRepository {
     // Live records of the days except incoming legs and balance differences,
     // newest first; empty when a day is missing.
     Records getListByDate(OptDate start, OptDate end);
-    // The same, at most `limit` of the newest (0: no limit).
+    // The same, at most `limit` of the newest (0: no limit). Records not
+    // held yet come with the columns a list row shows; the others are read
+    // on first use (a record opened, changed or copied reads them then).
     Records getListByDate(OptDate start, OptDate end, std::size_t limit);
     Records filterForListByDate(OptDate start, OptDate end);
     // The search list (no incoming legs), newest first, then utime.

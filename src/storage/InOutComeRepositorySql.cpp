@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 #include "foundation/DelegateSettings.h"
 #include "platform/foundation/Format.h"
@@ -243,15 +245,31 @@ std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate s
     }
     auto byAccounts = [&](const std::string& kind) {
         Sql sql;
-        sql.add("SELECT I.ZASSETUID, I.ZTOASSETUID, TOTAL(I.ZAMOUNT)");
+        sql.add("SELECT I.ZASSETUID, I.ZTOASSETUID, I.ZAMOUNT");
         sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
         sql.add(" AND I.ZDO_TYPE = ").value(kind);
-        // "+" keeps the grouping off the account index, so the window is a
-        // range of the date index (a week would otherwise walk every account).
-        sql.add(" GROUP BY +I.ZASSETUID, +I.ZTOASSETUID");
+        // Summed here by pair of accounts: the pairs are few, and SQLite's
+        // GROUP BY sorted every leg of the window by two uids (a year's
+        // tens of thousands). The window is a range of the date index.
         store::Statement st = sql.prepare(rawDB());
-        while (st.ok() && st.next())
-            rows.push_back({kind, st.columnText(0), st.columnText(1), st.columnDouble(2)});
+        std::unordered_map<std::string, std::size_t> pairs;
+        std::vector<KindAccountsSum> sums;
+        std::string key;
+        while (st.ok() && st.next()) {
+            const std::string_view from = st.columnTextView(0);
+            const std::size_t split = from.size();
+            key.assign(from);
+            key += st.columnTextView(1);
+            key += '/';
+            key += std::to_string(split);
+            auto [at, added] = pairs.try_emplace(key, sums.size());
+            if (added) sums.push_back({kind, key.substr(0, split), st.columnText(1), 0});
+            sums[at->second].amount += st.columnDouble(2);
+        }
+        std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.assetUid, a.toAssetUid) < std::tie(b.assetUid, b.toAssetUid);
+        });
+        rows.insert(rows.end(), sums.begin(), sums.end());
     };
     if (byCard) byAccounts(expense);
     byAccounts(RecordKind::TransferOut.text());

@@ -1,6 +1,8 @@
 // fnd::Regex against ICU's own matcher: a pattern the program uses, or any
 // bytes as a pattern, over any text. Every answer must be ICU's, and no
 // pattern may crash or run without end.
+#include <cstdio>
+
 #include "FuzzSupport.h"
 #include "support/RegexReference.h"
 #include "platform/foundation/Regex.h"
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The first part read as a pattern, options from the selector's bits.
         difference = mbtest::regexDifference(p[0], selector & 0x1D, p[1]);
     }
+    if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
     mbfuzz::require(difference.empty());
     return 0;
 }

@@ -38,6 +38,35 @@ TEST_F(InOutComeRecordsTest, LookupsAndListsKeepDeletedRecordsWhereTheyBelong) {
                                [](auto& a, auto& b) { return *a->Date() > *b->Date(); }));
 }
 
+// The tab's page reads the columns a list row shows of the records it does
+// not hold; the rest are read on first use, so a listed record that is
+// opened, changed or moved has every field as stored.
+TEST_F(InOutComeRecordsTest, ListedRecordsReadTheirOtherFieldsWhenUsed) {
+    const auto page = repo.getListByDate(day(2, 1), day(2, 29), 10);
+    auto listed = [&](const std::string& uid) {
+        for (const auto& r : page)
+            if (r->uid() == uid) return r;
+        return InOutComeRepository::Record();
+    };
+    auto r12 = listed("R12"), out = listed("T2-out");
+    ASSERT_TRUE(r12 && out);
+    ASSERT_TRUE(r12->isFault() && out->isFault());
+
+    // Written after the page was read: the first use reads the row as it is.
+    exec("UPDATE ZINOUTCOME SET ZSMSORIGINE = 'Card 1234 paid 5.00' WHERE ZUID = 'R12'");
+    EXPECT_EQ(r12->smsOrigine(), "Card 1234 paid 5.00");
+    EXPECT_DOUBLE_EQ(r12->amount(), 5);
+
+    // A date move of a listed transfer finds its other leg and keeps the
+    // fields the list did not read.
+    InOutComeRepository::Records moved = {out};
+    ASSERT_TRUE(repo.updateDateInOutComeArray(moved, day(3, 10)));
+    EXPECT_EQ(*rec("T2-in")->Date(), RecordBook::at(3, 10, 10));
+    EXPECT_EQ(texts("SELECT ZTXUIDTRANS || '/' || ZTOASSETUID || '/' || ZTXDATESTR FROM ZINOUTCOME "
+                    "WHERE ZUID = 'T2-out'"),
+              (std::vector<std::string>{std::string("T2/") + RecordBook::CARD + "/2024-03-10"}));
+}
+
 // The uids in the order the repository gave them.
 std::vector<std::string> inOrder(const InOutComeRepository::Records& records) {
     std::vector<std::string> out;

@@ -65,6 +65,8 @@ std::string regexDifference(std::string_view pattern, Regex::Options options,
     std::unique_ptr<icu::RegexMatcher> m(icu->matcher(input, status));
     // A pattern that backtracks without end is not compared: the limit is
     // below the regex layer's own, so a search it cuts off is skipped here.
+    // Nor is one whose backtracking outgrows ICU's stack: ICU then answers
+    // nothing where PCRE2 finds the match.
     m->setTimeLimit(300, status);
     std::vector<Regex::Match> expected;
     std::vector<std::string> strings;
@@ -86,7 +88,7 @@ std::string regexDifference(std::string_view pattern, Regex::Options options,
         copied = m->end(status);
         expected.push_back(std::move(match));
     }
-    if (status == U_REGEX_TIME_OUT) return "";
+    if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW) return "";
     std::string expectedReplaced(text);
     if (copied != 0 || !replaced.isEmpty()) {
         replaced.append(input, copied, input.length() - copied);

@@ -12,7 +12,8 @@ namespace mbtest {
 // pattern over a text: ranges of every match and group, the counts, the
 // match texts, and a replacement with "<$1|$0>". Empty when they agree, or
 // when ICU does not take the pattern (then fnd::Regex must not either).
-// A search ICU gives up on (its time limit) is not compared.
+// A search ICU gives up on (its time limit or its backtracking stack) is
+// not compared.
 std::string regexDifference(std::string_view pattern, fnd::Regex::Options options,
                             std::string_view text);
 

@@ -26,6 +26,9 @@ struct PcreCodeFree {
 };
 using PcreCode = std::unique_ptr<pcre2_code, PcreCodeFree>;
 
+struct ByteSubject;
+struct ByteMatch;
+
 }  // namespace
 
 struct Regex::Compiled {
@@ -66,6 +69,17 @@ struct Regex::Compiled {
     template <typename Each>
     void forEachMatch(const icu::RegexPattern& pattern, const icu::UnicodeString& input,
                       Each each) const;
+
+    // The engine that answered a search; none when the text cannot match.
+    enum class Engine { None, Bytes, Icu };
+    // Every match of the text in order until a visitor returns false: on
+    // PCRE2 when the pattern and the text take it, `onBytes(match)` over
+    // `bytes.text`; else on ICU, `onIcu(matcher)` over `utf16`, filled here.
+    // `restart` runs when PCRE2 gives up part-way, before ICU searches again
+    // from the start. The caller keeps both subjects for what it cuts out.
+    template <typename OnBytes, typename OnIcu, typename Restart>
+    Engine search(std::string_view text, ByteSubject& bytes, icu::UnicodeString& utf16,
+                  OnBytes onBytes, OnIcu onIcu, Restart restart) const;
 
     // Matchers of the pattern and its variants, lent to one search at a
     // time: making a matcher costs about as much as a short search. Declared
@@ -607,6 +621,23 @@ PcreCode compileForBytes(const std::string& pattern, Regex::Options options, std
 
 }  // namespace
 
+template <typename OnBytes, typename OnIcu, typename Restart>
+Regex::Compiled::Engine Regex::Compiled::search(std::string_view text, ByteSubject& bytes,
+                                                icu::UnicodeString& utf16, OnBytes onBytes,
+                                                OnIcu onIcu, Restart restart) const {
+    if (pcre && !mayMatch(text)) return Engine::None;
+    if (prepareBytes(pcre.get(), needs, text, bytes)) {
+        if (pcreForEach(pcre.get(), jit, groups, bytes.text, onBytes) == Outcome::Done)
+            return Engine::Bytes;
+        restart();
+    }
+    const auto drop = branchesFor(text);
+    if (!drop) return Engine::None;
+    utf16 = toUnicode(text);
+    forEachMatch(*icuPattern(*drop), utf16, onIcu);
+    return Engine::Icu;
+}
+
 std::optional<Regex> Regex::compile(std::string_view pattern, Options options, std::string* error) {
     static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<const Compiled>> cache;
@@ -687,154 +718,142 @@ std::size_t Regex::numberOfCaptureGroups() const {
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
     const Compiled& c = *compiled_;
-    if (c.pcre && !c.mayMatch(text)) return std::nullopt;
-    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
-        std::optional<Match> first;
-        Utf16Places places(s);
-        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
-                first = utf16Match(m, c.groups, places);
-                return false;
-            }) == Outcome::Done)
-            return first;
-    }
     std::optional<Match> first;
-    const auto drop = c.branchesFor(text);
-    if (!drop) return std::nullopt;
-    c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher& m) {
-        first = currentMatch(m);
-        return false;
-    });
+    ByteSubject bytes;
+    icu::UnicodeString utf16;
+    c.search(
+        text, bytes, utf16,
+        [&](const ByteMatch& m) {
+            Utf16Places places(bytes);
+            first = utf16Match(m, c.groups, places);
+            return false;
+        },
+        [&](const icu::RegexMatcher& m) {
+            first = currentMatch(m);
+            return false;
+        },
+        [&] { first.reset(); });
     return first;
 }
 
 std::vector<Regex::Match> Regex::matches(std::string_view text) const {
     const Compiled& c = *compiled_;
     std::vector<Match> all;
-    if (c.pcre && !c.mayMatch(text)) return {};
-    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
-        Utf16Places places(s);
-        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
-                all.push_back(utf16Match(m, c.groups, places));
-                return true;
-            }) == Outcome::Done)
-            return all;
-        all.clear();
-    }
-    const auto drop = c.branchesFor(text);
-    if (!drop) return {};
-    c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher& m) {
-        all.push_back(currentMatch(m));
-        return true;
-    });
+    ByteSubject bytes;
+    icu::UnicodeString utf16;
+    std::optional<Utf16Places> places;
+    c.search(
+        text, bytes, utf16,
+        [&](const ByteMatch& m) {
+            if (!places) places.emplace(bytes);
+            all.push_back(utf16Match(m, c.groups, *places));
+            return true;
+        },
+        [&](const icu::RegexMatcher& m) {
+            all.push_back(currentMatch(m));
+            return true;
+        },
+        [&] { all.clear(); });
     return all;
 }
 
 std::size_t Regex::numberOfMatches(std::string_view text) const {
-    const Compiled& c = *compiled_;
     std::size_t count = 0;
-    if (c.pcre && !c.mayMatch(text)) return 0;
-    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
-        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch&) {
-                ++count;
-                return true;
-            }) == Outcome::Done)
-            return count;
-        count = 0;
-    }
-    const auto drop = c.branchesFor(text);
-    if (!drop) return 0;
-    c.forEachMatch(*c.icuPattern(*drop), toUnicode(text), [&](const icu::RegexMatcher&) {
+    ByteSubject bytes;
+    icu::UnicodeString utf16;
+    const auto counted = [&](const auto&) {
         ++count;
         return true;
-    });
+    };
+    compiled_->search(text, bytes, utf16, counted, counted, [&] { count = 0; });
     return count;
 }
 
 std::optional<std::string> Regex::firstMatchString(std::string_view text) const {
-    const Compiled& c = *compiled_;
     std::optional<std::string> first;
-    if (c.pcre && !c.mayMatch(text)) return std::nullopt;
-    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
-        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
-                first.emplace(s.text.substr(m.start(), m.end() - m.start()));
-                return false;
-            }) == Outcome::Done)
-            return first;
-    }
-    const auto drop = c.branchesFor(text);
-    if (!drop) return std::nullopt;
-    const icu::UnicodeString input = toUnicode(text);
-    c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
-        UErrorCode status = U_ZERO_ERROR;
-        first.emplace();
-        m.group(status).toUTF8String(*first);
-        return false;
-    });
+    ByteSubject bytes;
+    icu::UnicodeString utf16;
+    compiled_->search(
+        text, bytes, utf16,
+        [&](const ByteMatch& m) {
+            first.emplace(bytes.text.substr(m.start(), m.end() - m.start()));
+            return false;
+        },
+        [&](const icu::RegexMatcher& m) {
+            UErrorCode status = U_ZERO_ERROR;
+            first.emplace();
+            m.group(status).toUTF8String(*first);
+            return false;
+        },
+        [&] { first.reset(); });
     return first;
 }
 
 std::vector<std::string> Regex::matchStrings(std::string_view text) const {
-    const Compiled& c = *compiled_;
     std::vector<std::string> all;
-    if (c.pcre && !c.mayMatch(text)) return {};
-    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
-        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
-                all.emplace_back(s.text.substr(m.start(), m.end() - m.start()));
-                return true;
-            }) == Outcome::Done)
-            return all;
-        all.clear();
-    }
-    const auto drop = c.branchesFor(text);
-    if (!drop) return {};
-    const icu::UnicodeString input = toUnicode(text);
-    c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
-        UErrorCode status = U_ZERO_ERROR;
-        m.group(status).toUTF8String(all.emplace_back());
-        return true;
-    });
+    ByteSubject bytes;
+    icu::UnicodeString utf16;
+    compiled_->search(
+        text, bytes, utf16,
+        [&](const ByteMatch& m) {
+            all.emplace_back(bytes.text.substr(m.start(), m.end() - m.start()));
+            return true;
+        },
+        [&](const icu::RegexMatcher& m) {
+            UErrorCode status = U_ZERO_ERROR;
+            m.group(status).toUTF8String(all.emplace_back());
+            return true;
+        },
+        [&] { all.clear(); });
     return all;
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
     const Compiled& c = *compiled_;
-    if (c.pcre && !c.mayMatch(text)) return std::string(text);
-    if (ByteSubject s; prepareBytes(c.pcre.get(), c.needs, text, s)) {
-        const std::string repairedTempl =
-            scanText(templ, false).valid ? std::string() : repairedUtf8(templ);
-        const std::string_view t = repairedTempl.empty() ? templ : repairedTempl;
-        std::string out;
-        std::size_t copied = 0;
-        if (pcreForEach(c.pcre.get(), c.jit, c.groups, s.text, [&](const ByteMatch& m) {
-                out.append(s.text, copied, m.start() - copied);
-                appendExpanded(out, t, m, c.groups, s.text);
-                copied = m.end();
-                return true;
-            }) == Outcome::Done) {
-            if (copied == 0 && out.empty()) return std::string(text);
-            out.append(s.text, copied);
-            return out;
-        }
+    ByteSubject bytes;
+    icu::UnicodeString utf16;
+    // What each engine has written so far, and up to where it copied its subject.
+    std::string out;
+    std::size_t copied = 0;
+    icu::UnicodeString icuOut;
+    int32_t icuCopied = 0;
+    // The template as each engine reads it, made at the first match.
+    std::optional<std::string> byteTempl;
+    std::optional<icu::UnicodeString> icuTempl;
+    const Compiled::Engine engine = c.search(
+        text, bytes, utf16,
+        [&](const ByteMatch& m) {
+            if (!byteTempl)
+                byteTempl = scanText(templ, false).valid ? std::string(templ) : repairedUtf8(templ);
+            out.append(bytes.text, copied, m.start() - copied);
+            appendExpanded(out, *byteTempl, m, c.groups, bytes.text);
+            copied = m.end();
+            return true;
+        },
+        [&](const icu::RegexMatcher& m) {
+            if (!icuTempl) icuTempl = toUnicode(templ);
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t start = m.start(status);
+            icuOut.append(utf16, icuCopied, start - icuCopied);
+            appendExpanded(icuOut, *icuTempl, m, utf16);
+            icuCopied = m.end(status);
+            return true;
+        },
+        [&] {
+            out.clear();
+            copied = 0;
+        });
+    if (engine == Compiled::Engine::Bytes && (copied != 0 || !out.empty())) {
+        out.append(bytes.text, copied);
+        return out;
     }
-    const auto drop = c.branchesFor(text);
-    if (!drop) return std::string(text);
-    const icu::UnicodeString input = toUnicode(text);
-    const icu::UnicodeString replacement = toUnicode(templ);
-    icu::UnicodeString out;
-    int32_t copied = 0;
-    c.forEachMatch(*c.icuPattern(*drop), input, [&](const icu::RegexMatcher& m) {
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t start = m.start(status);
-        out.append(input, copied, start - copied);
-        appendExpanded(out, replacement, m, input);
-        copied = m.end(status);
-        return true;
-    });
-    if (copied == 0 && out.isEmpty()) return std::string(text);
-    out.append(input, copied, input.length() - copied);
-    std::string result;
-    out.toUTF8String(result);
-    return result;
+    if (engine == Compiled::Engine::Icu && (icuCopied != 0 || !icuOut.isEmpty())) {
+        icuOut.append(utf16, icuCopied, utf16.length() - icuCopied);
+        std::string result;
+        icuOut.toUTF8String(result);
+        return result;
+    }
+    return std::string(text);
 }
 
 }  // namespace fnd

@@ -157,6 +157,13 @@ std::string Statement::columnText(int column) const {
                        static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
+std::string_view Statement::columnTextView(int column) const {
+    if (!stmt_) return {};
+    const unsigned char* t = sqlite3_column_text(stmt_, column);
+    if (!t) return {};
+    return {reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 Blob Statement::columnBlob(int column) const {
     if (!stmt_) return Blob();
     const auto* b = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));

@@ -59,6 +59,8 @@ class Statement {
     double columnDouble(int column) const;
     // The column as text; "" for NULL.
     std::string columnText(int column) const;
+    // The same without a copy: valid until the next step or reset.
+    std::string_view columnTextView(int column) const;
     Blob columnBlob(int column) const;
     // The column with the storage class SQLite reports for it.
     Value columnValue(int column) const;

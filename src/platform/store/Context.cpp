@@ -96,6 +96,8 @@ ObjectPtr Context::insertObject(std::string_view entityName, std::string uid) {
 void Context::deleteObject(const ObjectPtr& o) {
     impl_->checkThread("Context::deleteObject");
     if (!o || o->context_ != this || o->deleted_) return;
+    // An undo may write the row again: it needs every value.
+    if (o->unread_) impl_->fillFault(*o);
     impl_->recordUndo({ContextImpl::UndoAction::Kind::Delete, o, -1, {}, {}});
     auto& pending = impl_->states[o->entity().index()].pending;
     o->deleted_ = true;
@@ -122,8 +124,10 @@ Result<std::vector<ObjectPtr>> Context::fetch(const FetchRequest& request) {
     if (!e) return Error::make(Error::Kind::Model, "no entity " + request.entityName);
     auto predicate = query::resolve(model(), *e, request.predicate.node());
     if (!predicate) return predicate.error();
+    auto partial = impl_->partialOf(*e, request.propertiesToFetch);
+    if (!partial) return partial.error();
     return impl_->fetch(*e, *predicate, request.sortDescriptors, request.fetchLimit,
-                        request.fetchOffset);
+                        request.fetchOffset, partial.value().get());
 }
 
 Result<std::size_t> Context::count(const FetchRequest& request) {
@@ -360,6 +364,9 @@ void Context::reset() {
         state.registry.clear();
         state.pending.clear();
     }
+    // Detached objects cannot read their row any more.
+    for (auto& o : live)
+        if (o->unread_) impl_->fillFault(*o);
     for (auto& o : live) {
         o->context_ = nullptr;
         o->inserted_ = o->deleted_ = false;

@@ -39,11 +39,7 @@ ObjectPtr ContextImpl::create(int entityIndex) {
     return o;
 }
 
-void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
-    o.pk_ = st.columnInt64(first);
-    o.opt_ = st.columnInt64(first + 1);
-    int column = first + 2;
-    for (auto& v : o.values_) v = st.columnValue(column++);
+void ContextImpl::loadSlots(ManagedObject& o, const Statement& st, int column) {
     const auto& relations = o.entity().relations();
     for (size_t i = 0; i < relations.size(); ++i) {
         if (relations[i].isToMany()) continue;
@@ -54,6 +50,74 @@ void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
     }
 }
 
+void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
+    o.pk_ = st.columnInt64(first);
+    o.opt_ = st.columnInt64(first + 1);
+    int column = first + 2;
+    for (auto& v : o.values_) v = st.columnValue(column++);
+    o.unread_.reset();
+    loadSlots(o, st, column);
+}
+
+void ContextImpl::loadPartial(ManagedObject& o, const Statement& st, const Partial& partial) {
+    o.pk_ = st.columnInt64(0);
+    o.opt_ = st.columnInt64(1);
+    int column = 2;
+    for (int a : partial.attributes) o.values_[a] = st.columnValue(column++);
+    o.unread_ = partial.unread;
+    loadSlots(o, st, column);
+}
+
+Result<std::shared_ptr<const ContextImpl::Partial>> ContextImpl::partialOf(
+    const Entity& entity, const std::vector<std::string>& names) const {
+    if (names.empty()) return std::shared_ptr<const Partial>();
+    auto partial = std::make_shared<Partial>();
+    std::vector<bool> unread(entity.attributes().size(), true);
+    for (const auto& name : names) {
+        const int index = entity.attributeIndex(name);
+        if (index < 0)
+            return Error::make(Error::Kind::Model, entity.name() + " has no attribute " + name);
+        unread[static_cast<size_t>(index)] = false;
+    }
+    partial->columns = "t0.Z_PK, t0.Z_OPT";
+    for (size_t a = 0; a < unread.size(); ++a) {
+        if (unread[a]) continue;
+        partial->attributes.push_back(static_cast<int>(a));
+        partial->columns += ", t0." + quoteIdentifier(entity.attributes()[a].columnName());
+    }
+    for (const auto& rel : entity.relations())
+        if (!rel.isToMany()) partial->columns += ", t0." + quoteIdentifier(rel.columnName());
+    partial->unread = std::make_shared<const std::vector<bool>>(std::move(unread));
+    return std::shared_ptr<const Partial>(std::move(partial));
+}
+
+CachedStatement ContextImpl::rowStatement(int entityIndex, Error& error) {
+    const std::string sql = "SELECT " + core.mappings[entityIndex].selectColumns + " FROM " +
+                            quoteIdentifier(core.entity(entityIndex).tableName()) +
+                            " t0 WHERE t0.Z_PK = ?";
+    return core.statements.get(core.db, sql, error);
+}
+
+void ContextImpl::fillFault(ManagedObject& o) {
+    auto unread = std::move(o.unread_);
+    if (!unread || o.pk_ == 0) return;
+    Error error;
+    CachedStatement st = rowStatement(o.entity().index(), error);
+    if (!st) {
+        fnd::Log::error("store", "cannot read " + o.entity().name() + ": " + error.message);
+        return;
+    }
+    st->bindInt64(1, o.pk_);
+    if (!st->next()) {
+        // The row went away under the object (raw SQL): the attributes not
+        // read stay empty.
+        fnd::Log::warning("store", o.entity().name() + " row gone before it was read whole");
+        return;
+    }
+    for (size_t a = 0; a < unread->size(); ++a)
+        if ((*unread)[a]) o.values_[a] = st->columnValue(static_cast<int>(a) + 2);
+}
+
 void ContextImpl::prune(EntityState& state) {
     if (state.registry.size() < state.pruneAt) return;
     for (auto it = state.registry.begin(); it != state.registry.end();)
@@ -61,14 +125,16 @@ void ContextImpl::prune(EntityState& state) {
     state.pruneAt = std::max<size_t>(4096, state.registry.size() * 2);
 }
 
-ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int first) {
+ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int first,
+                                   const Partial* partial) {
     EntityState& state = states[entityIndex];
     std::int64_t pk = st.columnInt64(first);
     auto [it, added] = state.registry.try_emplace(pk);
     if (!added)
         if (ObjectPtr live = it->second.lock()) return live;
     ObjectPtr o = create(entityIndex);
-    load(*o, st, first);
+    if (partial) loadPartial(*o, st, *partial);
+    else load(*o, st, first);
     it->second = o;
     prune(state);
     return o;
@@ -78,13 +144,11 @@ ObjectPtr ContextImpl::objectWithPk(int entityIndex, std::int64_t pk) {
     EntityState& state = states[entityIndex];
     if (auto it = state.registry.find(pk); it != state.registry.end())
         if (ObjectPtr live = it->second.lock()) return live;
-    const Entity& e = core.entity(entityIndex);
-    std::string sql = "SELECT " + core.mappings[entityIndex].selectColumns + " FROM " +
-                      quoteIdentifier(e.tableName()) + " t0 WHERE t0.Z_PK = ?";
     Error error;
-    CachedStatement st = core.statements.get(core.db, sql, error);
+    CachedStatement st = rowStatement(entityIndex, error);
     if (!st) {
-        fnd::Log::error("store", "cannot read " + e.name() + ": " + error.message);
+        fnd::Log::error("store", "cannot read " + core.entity(entityIndex).name() + ": " +
+                                     error.message);
         return nullptr;
     }
     st->bindInt64(1, pk);
@@ -93,6 +157,7 @@ ObjectPtr ContextImpl::objectWithPk(int entityIndex, std::int64_t pk) {
 }
 
 void ContextImpl::willChange(ManagedObject& o) {
+    if (o.unread_) fillFault(o);
     // A new object, or one changed before, is pending already: a batch sets
     // many values on each object, and each look-up in a large pending map
     // costs.
@@ -114,6 +179,7 @@ void ContextImpl::recordUndo(UndoAction action) {
 
 void ContextImpl::setValueTracked(ManagedObject& o, int index, Value v) {
     checkThread("ManagedObject::setValue");
+    if (o.unread_) fillFault(o);
     if (o.values_[index] == v) return;
     willChange(o);
     // The old value is copied only when undo keeps it.
@@ -172,7 +238,8 @@ std::vector<ObjectPtr> ContextImpl::pendingMatches(const Entity& entity,
 
 Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Resolved& predicate,
                                                   const std::vector<SortDescriptor>& sort,
-                                                  size_t limit, size_t offset) {
+                                                  size_t limit, size_t offset,
+                                                  const Partial* partial) {
     std::vector<query::KeyPath> sortPaths;
     for (const auto& d : sort) {
         auto p = query::resolveKeyPath(*core.model, entity, d.keyPath);
@@ -182,15 +249,26 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     query::SqlBuilder builder(core, entity);
     std::string where = builder.where(predicate);
     std::string order;
-    for (size_t i = 0; i < sort.size(); ++i)
-        order += builder.column(sortPaths[i]) + (sort[i].ascending ? ", " : " DESC, ");
+    std::vector<std::string> sortColumns;
+    for (size_t i = 0; i < sort.size(); ++i) {
+        sortColumns.push_back(builder.column(sortPaths[i]));
+        order += sortColumns.back() + (sort[i].ascending ? ", " : " DESC, ");
+    }
     EntityState& state = states[entity.index()];
     const bool merge = !state.pending.empty();
     // A sorted page of several rows reads its keys first: the order and the
     // cut come from an index alone where one covers them (only keys go
     // through the sort), and objects already held are not read again, as a
-    // list shown and read again keeps them. Pending changes are merged from
-    // full rows below.
+    // list shown and read again keeps them; a partial fetch reads only its
+    // attributes of the others. A page from the start is ordered by the sort
+    // alone (firstKeys), so such an index gives the rows in order and stops
+    // at the limit. Pending changes are merged from full rows below.
+    if (!merge && limit > 1 && !sort.empty() && offset == 0) {
+        order.resize(order.size() - 2);
+        auto keys = firstKeys(builder, where, sortColumns, order, limit);
+        if (!keys) return keys.error();
+        return objectsWithKeys(entity, keys.value(), partial);
+    }
     const bool keysFirst = !merge && limit > 1 && !sort.empty();
     std::string sql =
         "SELECT " +
@@ -214,7 +292,7 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
         std::vector<std::int64_t> keys;
         while ((step = st->step()) == Statement::Step::Row) keys.push_back(st->columnInt64(0));
         if (step == Statement::Step::Error) return st->error();
-        return objectsWithKeys(entity, keys);
+        return objectsWithKeys(entity, keys, partial);
     }
     while ((step = st->step()) == Statement::Step::Row) {
         if (merge) {
@@ -255,8 +333,77 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
     return out;
 }
 
+Result<std::vector<std::int64_t>> ContextImpl::firstKeys(query::SqlBuilder& builder,
+                                                         const std::string& where,
+                                                         const std::vector<std::string>& columns,
+                                                         const std::string& order, size_t limit) {
+    // Row i's sort keys are values[i * n, i * n + n).
+    const size_t n = columns.size();
+    std::vector<std::int64_t> keys;
+    std::vector<Value> values;
+    auto same = [&](size_t a, size_t b) {
+        for (size_t c = 0; c < n; ++c)
+            if (sqlite::compareForOrder(values[a * n + c], values[b * n + c]) != 0) return false;
+        return true;
+    };
+    std::string select = "SELECT t0.Z_PK";
+    for (const auto& c : columns) select += ", " + c;
+    Error error;
+    CachedStatement st = core.statements.get(
+        core.db, select + " FROM " + builder.from() + " WHERE " + where + " ORDER BY " + order + " LIMIT ?",
+        error);
+    if (!st) return error;
+    int index = 1;
+    for (const auto& v : builder.params) st->bind(index++, v);
+    st->bindInt64(index, static_cast<std::int64_t>(limit));
+    // A limit may stand for "all" (a huge number): reserve no more than a
+    // list's page.
+    keys.reserve(std::min<size_t>(limit, 4096));
+    values.reserve(keys.capacity() * n);
+    Statement::Step step;
+    while ((step = st->step()) == Statement::Step::Row) {
+        keys.push_back(st->columnInt64(0));
+        for (size_t c = 0; c < n; ++c) values.push_back(st->columnValue(static_cast<int>(c) + 1));
+    }
+    if (step == Statement::Step::Error) return st->error();
+
+    if (keys.size() == limit) {
+        // The limit may cut a run of equal sort keys: the run is read whole
+        // and the rows of lowest key kept, as a tie-break by key would.
+        const std::vector<Value> last(values.end() - static_cast<std::ptrdiff_t>(n), values.end());
+        size_t kept = keys.size() - 1;
+        while (kept > 0 && same(kept - 1, keys.size() - 1)) --kept;
+        keys.resize(kept);
+        values.resize(kept * n);
+        std::string tie = "SELECT t0.Z_PK FROM " + builder.from() + " WHERE " + where;
+        for (const auto& c : columns) tie += " AND " + c + " IS ?";
+        CachedStatement t = core.statements.get(core.db, tie + " ORDER BY t0.Z_PK LIMIT ?", error);
+        if (!t) return error;
+        index = 1;
+        for (const auto& v : builder.params) t->bind(index++, v);
+        for (const auto& v : last) t->bind(index++, v);
+        t->bindInt64(index, static_cast<std::int64_t>(limit - kept));
+        while ((step = t->step()) == Statement::Step::Row) {
+            keys.push_back(t->columnInt64(0));
+            values.insert(values.end(), last.begin(), last.end());
+        }
+        if (step == Statement::Step::Error) return t->error();
+    }
+    // Ties in key order.
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i + 1;
+        while (j < keys.size() && same(i, j)) ++j;
+        if (j - i > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                      keys.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+    }
+    return keys;
+}
+
 Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity,
-                                                            const std::vector<std::int64_t>& keys) {
+                                                            const std::vector<std::int64_t>& keys,
+                                                            const Partial* partial) {
     EntityState& state = states[entity.index()];
     std::vector<ObjectPtr> out(keys.size());
     std::unordered_map<std::int64_t, std::size_t> unread;
@@ -272,7 +419,9 @@ Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity
         // One statement for every row not held: the keys go in as one JSON
         // array, so the text (and the cached statement) stays the same, and
         // each key finds its row by the primary key.
-        const std::string sql = "SELECT " + core.mappings[entity.index()].selectColumns +
+        const std::string sql = "SELECT " +
+                                (partial ? partial->columns
+                                         : core.mappings[entity.index()].selectColumns) +
                                 " FROM json_each(?) k CROSS JOIN " +
                                 quoteIdentifier(entity.tableName()) + " t0 ON t0.Z_PK = k.value";
         Error error;
@@ -282,7 +431,7 @@ Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity
         Statement::Step step;
         while ((step = st->step()) == Statement::Step::Row)
             if (auto at = unread.find(st->columnInt64(0)); at != unread.end())
-                out[at->second] = materialize(entity.index(), *st);
+                out[at->second] = materialize(entity.index(), *st, 0, partial);
         if (step == Statement::Step::Error) return st->error();
     }
     std::erase(out, nullptr);

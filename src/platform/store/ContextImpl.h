@@ -57,8 +57,11 @@ struct ContextImpl {
     std::uint64_t rollbacks = 0;
     std::vector<std::vector<UndoAction>> undoGroups;
 
-    // Object access for the store layer.
-    static std::vector<Value>& values(ManagedObject& o) { return o.values_; }
+    // Object access for the store layer (every value read).
+    static std::vector<Value>& values(ManagedObject& o) {
+        if (o.unread_) o.fireFault();
+        return o.values_;
+    }
     static std::vector<Slot>& slots(ManagedObject& o) { return o.slots_; }
     static std::int64_t pk(const ManagedObject& o) { return o.pk_; }
     static std::uint64_t sequence(const ManagedObject& o) { return o.sequence_; }
@@ -71,11 +74,32 @@ struct ContextImpl {
     const Entity* entityNamed(std::string_view name) const { return core.model->entityNamed(name); }
     std::shared_ptr<const Entity> sharedEntity(int index) const;
 
+    // The columns a partial fetch reads: the key and version, the fetched
+    // attributes, then every to-one key (as the mapping's selectColumns).
+    struct Partial {
+        std::vector<int> attributes;                  // fetched, in column order
+        std::shared_ptr<const std::vector<bool>> unread;  // by attribute index
+        std::string columns;
+    };
+    // nullptr for an empty list (every attribute); an error for a name the
+    // entity lacks.
+    Result<std::shared_ptr<const Partial>> partialOf(const Entity& entity,
+                                                     const std::vector<std::string>& names) const;
+
     ObjectPtr create(int entityIndex);
     // The object of the current row of a statement whose first columns are
-    // the mapping's selectColumns (starting at `first`).
-    ObjectPtr materialize(int entityIndex, const Statement& st, int first = 0);
+    // the mapping's selectColumns (starting at `first`), or the partial
+    // fetch's columns. A held object comes back as it is.
+    ObjectPtr materialize(int entityIndex, const Statement& st, int first = 0,
+                          const Partial* partial = nullptr);
     void load(ManagedObject& o, const Statement& st, int first);
+    // The to-one keys, from `column` on.
+    static void loadSlots(ManagedObject& o, const Statement& st, int column);
+    void loadPartial(ManagedObject& o, const Statement& st, const Partial& partial);
+    // Reads the attributes a partial fetch left out, from the row as it is.
+    void fillFault(ManagedObject& o);
+    // The statement reading one row by key with every column.
+    CachedStatement rowStatement(int entityIndex, Error& error);
     ObjectPtr objectWithPk(int entityIndex, std::int64_t pk);
     void prune(EntityState& state);
 
@@ -89,13 +113,21 @@ struct ContextImpl {
     ObjectPtr related(ManagedObject& o, int relationIndex);
     std::vector<ObjectPtr> relatedSet(ManagedObject& o, int relationIndex);
 
+    // `partial`: the attributes to read now when the rows are read keys
+    // first (others on first use); nullptr reads every attribute.
     Result<std::vector<ObjectPtr>> fetch(const Entity& entity, const query::Resolved& predicate,
                                          const std::vector<SortDescriptor>& sort, size_t limit,
-                                         size_t offset);
+                                         size_t offset, const Partial* partial = nullptr);
+    // The keys of the first `limit` rows in the sort's order, ties by key.
+    // `order` is the sort's ORDER BY without a tie-break.
+    Result<std::vector<std::int64_t>> firstKeys(query::SqlBuilder& builder, const std::string& where,
+                                                const std::vector<std::string>& columns,
+                                                const std::string& order, size_t limit);
     // The objects of the keys, in their order: held ones as they are, the
     // others read in one statement. A key whose row is gone is left out.
     Result<std::vector<ObjectPtr>> objectsWithKeys(const Entity& entity,
-                                                   const std::vector<std::int64_t>& keys);
+                                                   const std::vector<std::int64_t>& keys,
+                                                   const Partial* partial = nullptr);
     std::vector<ObjectPtr> pendingMatches(const Entity& entity, const query::Resolved& predicate);
 
     void detach(ManagedObject& o);

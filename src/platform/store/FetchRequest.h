@@ -29,6 +29,10 @@ struct FetchRequest {
     std::vector<SortDescriptor> sortDescriptors;
     std::size_t fetchLimit = 0;  // 0: no limit
     std::size_t fetchOffset = 0;
+    // The attributes to read now (empty: all). When the rows are read keys
+    // first (a sorted page of several rows, no pending changes), objects
+    // not held yet get only these; the others are read on first use.
+    std::vector<std::string> propertiesToFetch;
 };
 
 // A fetch that answers computed rows instead of objects: optional group-by key

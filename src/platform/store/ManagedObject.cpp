@@ -27,12 +27,20 @@ const Value& ManagedObject::value(std::string_view name) const {
         fnd::Log::warning("store", entity_->name() + " has no attribute " + std::string(name));
         return nullValue();
     }
-    return values_[index];
+    return value(index);
 }
 
 const Value& ManagedObject::value(int index) const {
     if (index < 0 || index >= static_cast<int>(values_.size())) return nullValue();
+    if (unread_ && (*unread_)[static_cast<std::size_t>(index)]) fireFault();
     return values_[index];
+}
+
+void ManagedObject::fireFault() const {
+    // Objects are only made by the context, never const.
+    auto& self = const_cast<ManagedObject&>(*this);
+    if (context_) context_->impl_->fillFault(self);
+    else self.unread_.reset();
 }
 
 bool ManagedObject::setValue(std::string_view name, Value value) {

@@ -47,6 +47,12 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
     bool hasAttribute(std::string_view name) const { return entity_->hasAttribute(name); }
 
+    // Whether some attributes are not read yet: a fetch of some properties
+    // leaves the others to the first read of one of them, which reads them
+    // all from the row as it is then. A change, a delete or a refresh reads
+    // them first too.
+    bool isFault() const { return unread_ != nullptr; }
+
     // The attribute's value; a null value for a name the entity lacks.
     const Value& value(std::string_view name) const;
     const Value& value(int attributeIndex) const;
@@ -75,6 +81,9 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 
   private:
     friend class Context;
+    // Reads the attributes not read yet.
+    void fireFault() const;
+
     friend struct ContextImpl;
 
     struct Slot {
@@ -94,6 +103,9 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     std::int64_t opt_ = 0;
     std::uint64_t sequence_ = 0;  // insertion order of unsaved objects
     std::vector<Value> values_;
+    // The attributes a partial fetch left out (true: not read yet); nullptr
+    // once every attribute is read. Shared by the objects of one fetch.
+    std::shared_ptr<const std::vector<bool>> unread_;
     std::vector<Slot> slots_;             // one per relation; to-many slots stay empty
     std::unique_ptr<Snapshot> snapshot_;  // committed state, kept from the first change
     bool inserted_ = false;

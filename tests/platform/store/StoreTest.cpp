@@ -286,6 +286,120 @@ TEST_F(StoreTest, SortedPageReadAgainKeepsHeldObjectsAndReadsNewRows) {
     EXPECT_EQ(uids(*ctx.fetch(byName)), std::vector<std::string>(all.begin() + 1, all.begin() + 4));
 }
 
+// A page cut inside a run of equal sort keys holds the run's rows of lowest
+// key, and every run is in key order, as in the whole answer, whether an
+// index gives the order (Date) or not (amount).
+TEST_F(StoreTest, PageCutInsideEqualSortKeysKeepsRowOrder) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    const double days[] = {3, 1, 2, 2, 2, 1, 2, 3};
+    const double amounts[] = {5, 5, 7, 5, 7, 7, 5, 5};
+    for (int i = 0; i < 8; ++i) {
+        auto r = ctx.insertObject("Record", "r" + std::to_string(i));
+        r->setValue("Date", days[i] * 86400);
+        r->setValue("amount", amounts[i]);
+    }
+    ASSERT_TRUE(ctx.save());
+    for (bool ascending : {false, true}) {
+        for (const auto& sort : std::vector<std::vector<store::SortDescriptor>>{
+                 {{"Date", ascending}}, {{"amount", ascending}, {"Date", !ascending}}}) {
+            FetchRequest all("Record");
+            all.sortDescriptors = sort;
+            const auto whole = uids(*ctx.fetch(all));
+            for (std::size_t limit = 2; limit <= 9; ++limit) {
+                FetchRequest page = all;
+                page.fetchLimit = limit;
+                const std::size_t n = std::min<std::size_t>(limit, whole.size());
+                EXPECT_EQ(uids(*ctx.fetch(page)),
+                          std::vector<std::string>(whole.begin(), whole.begin() + n))
+                    << sort.front().keyPath << " " << ascending << " limit " << limit;
+            }
+        }
+    }
+}
+
+// A page that fetches some properties: objects not held get those, and the
+// others are read from the row on first use, before any change, delete or
+// detach, so what is read, saved or taken back is the whole row.
+TEST_F(StoreTest, PartialPageReadsTheOtherAttributesOnFirstUse) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    auto food = ctx.insertObject("Category", "food");
+    for (int i = 1; i <= 5; ++i) {
+        auto r = ctx.insertObject("Record", "r" + std::to_string(i));
+        r->setValue("amount", i * 10.0);
+        r->setValue("assetUid", "cash");
+        r->setValue("utime", std::int64_t{100 + i});
+        r->setValue("photo", store::Blob{1, 2});
+        r->setRelated("category", food);
+    }
+    ASSERT_TRUE(ctx.save());
+    auto c = raw(*s);
+
+    FetchRequest page("Record");
+    page.sortDescriptors = {{"amount", false}};
+    page.fetchLimit = 4;
+    page.propertiesToFetch = {"uid", "amount"};
+    auto rows = *ctx.fetch(page);
+    ASSERT_EQ(uids(rows), (std::vector<std::string>{"r5", "r4", "r3", "r2"}));
+    for (const auto& r : rows) EXPECT_TRUE(r->isFault()) << r->stringValue("uid");
+    EXPECT_EQ(rows[0]->related("category"), food);  // relations come with the page
+    EXPECT_TRUE(rows[0]->isFault());
+
+    // Written by another connection after the page: read as the row is now.
+    exec(c, "UPDATE ZRECORD SET ZASSETUID = 'bank' WHERE ZUID = 'r5'");
+    EXPECT_EQ(rows[0]->stringValue("assetUid"), "bank");
+    EXPECT_FALSE(rows[0]->isFault());
+    EXPECT_EQ(rows[0]->value("amount"), Value(50.0));
+
+    // A change reads the row first: the save writes only the change and
+    // the object holds every value.
+    rows[1]->setValue("mark", 7);
+    EXPECT_FALSE(rows[1]->isFault());
+    EXPECT_EQ(rows[1]->int64Value("utime"), 104);
+    ASSERT_TRUE(ctx.save());
+    EXPECT_EQ(names(c, "SELECT ZASSETUID || '/' || ZUTIME || '/' || ZMARK || '/' || LENGTH(ZPHOTO) "
+                       "FROM ZRECORD WHERE ZUID = 'r4'"),
+              (std::vector<std::string>{"cash/104/7/2"}));
+    // Taken back: the values as read, not empty ones.
+    rows[2]->setValue("amount", 1.0);
+    ctx.rollback();
+    EXPECT_EQ(rows[2]->value("amount"), Value(30.0));
+    EXPECT_EQ(rows[2]->stringValue("assetUid"), "cash");
+
+    // One object per row: a full fetch answers the held object, and a
+    // pending object's predicate through it reads it.
+    EXPECT_EQ(*ctx.fetch(FetchRequest("Record", Predicate::equal("uid", "r2"))),
+              std::vector<store::ObjectPtr>{rows[3]});
+    {
+        auto link = ctx.insertObject("Link", "l1");
+        link->setRelated("record", rows[3]);
+        EXPECT_EQ(
+            uids(*ctx.fetch(FetchRequest("Link", Predicate::equal("record.assetUid", "cash")))),
+            (std::vector<std::string>{"l1"}));
+        ctx.rollback();
+    }
+
+    // A delete keeps every value for an undo; a reset reads them before the
+    // objects leave the context.
+    auto again = *ctx.fetch(page);
+    ASSERT_EQ(again[3], rows[3]);
+    rows.clear();
+    again.clear();
+    again = *ctx.fetch(page);
+    ASSERT_TRUE(again[3]->isFault());
+    ctx.deleteObject(again[3]);
+    EXPECT_EQ(again[3]->int64Value("utime"), 102);
+    ctx.rollback();
+    ASSERT_TRUE(again[2]->isFault());
+    ctx.reset();
+    EXPECT_EQ(again[2]->stringValue("assetUid"), "cash");
+    EXPECT_EQ(again[2]->dataValue("photo"), (store::Blob{1, 2}));
+
+    page.propertiesToFetch = {"uid", "nope"};
+    EXPECT_FALSE(s->context().fetch(page));
+}
+
 TEST_F(StoreTest, SortByKeyPathThroughToOneRelation) {
     auto s = openStore(path);
     auto& ctx = s->context();
