@@ -671,12 +671,18 @@ bool holdsRun(std::string_view text, const CharRun& run) {
     auto in = [](const CharSet& set, unsigned char c) {
         return ((set[c >> 6] >> (c & 63)) & 1) != 0;
     };
-    for (int32_t i = 0; i < n; ++i) {
-        if (b[i] >= 0x80) {
-            if ((b[i] & 0xC0) == 0x80) continue;  // inside a character
+    // Character by character: ICU reads a stray byte as U+FFFD, a character
+    // a run may start at, so an ill-formed text gives no promise.
+    for (int32_t next = 0; next < n;) {
+        const int32_t i = next;
+        if (b[i] < 0x80) {
+            ++next;
+            if (!in(run[0], b[i])) continue;
+        } else {
+            UChar32 c;
+            U8_NEXT(b, next, n, c);
+            if (c < 0) return true;
             if (!in(run[0], kBeyondAscii)) continue;
-        } else if (!in(run[0], b[i])) {
-            continue;
         }
         int32_t at = i;
         std::size_t j = 0;

@@ -79,6 +79,7 @@ const Pattern kPatterns[] = {
     {R"(a.b(?)", kL},
     {R"(ß)", kL | kI},
     {R"(straße)", kI},
+    {R"(.{5}baaa)", 0},
 };
 
 // Texts with the characters the engines might read apart: line ends of
@@ -98,6 +99,8 @@ std::vector<std::string> texts() {
         "💰 ₩12,000 at 한식당 🇰🇷 𝟏𝟐 𐐀𐐨",
         std::string("bad \xff\xfe utf8 \xe0\x80 12,000원 \xed\xa0\x80 \xf0\x9f\x92 end"),
         std::string("\xc3", 1),
+        // Stray bytes, each a U+FFFD to ICU that a match may start at.
+        "\xbc\xbc\xbc\xbc\xbc\xbc" "baaa",
         "aaa bc bcbc abab a1b2",
         "x\n\ny\n",
         "\r\n",
