@@ -183,7 +183,9 @@ bool readSet(Reader& r, bool ci, ByteEngineNeeds& needs) {
         const char32_t c = r.next();
         if (c == ']') return true;
         if (c == '[') return false;
-        if (c == '&' && r.peek() == '&') return false;
+        // ICU reads "&" in a set as an operator's start ("&&", and "&-x"
+        // is no range there), so any set holding one stays on ICU.
+        if (c == '&') return false;
         if (c == '-') {
             if (r.peek() == '-') return false;
             if (r.peek() == ']' || prev == Member::None) {

@@ -80,6 +80,7 @@ const Pattern kPatterns[] = {
     {R"(ß)", kL | kI},
     {R"(straße)", kI},
     {R"(.{5}baaa)", 0},
+    {R"([f&-f]+)", 0},
 };
 
 // Texts with the characters the engines might read apart: line ends of
@@ -101,7 +102,7 @@ std::vector<std::string> texts() {
         std::string("\xc3", 1),
         // Stray bytes, each a U+FFFD to ICU that a match may start at.
         "\xbc\xbc\xbc\xbc\xbc\xbc" "baaa",
-        "aaa bc bcbc abab a1b2",
+        "aaa bc bcbc abab a1b2 [a&b-f]",
         "x\n\ny\n",
         "\r\n",
         "2\r\n0181208\r\n",
