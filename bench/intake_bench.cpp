@@ -185,25 +185,4 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    PairRunner runner(argc, argv);
-    if (!runner.ok()) return 2;
-    const std::vector<std::int64_t> sizes = mb::bench::quick()
-                                                ? std::vector<std::int64_t>{10000}
-                                                : std::vector<std::int64_t>{100000, 1000000};
-    if (!mb::bench::Program::ensureHome()) return 1;
-    for (std::int64_t records : sizes) {
-        const auto options = mb::bench::standardBook(records);
-        auto file = mb::bench::BookGenerator(options).cached(mb::bench::cacheFolder());
-        if (!file) {
-            std::cerr << "book: " << file.error().message << "\n";
-            return 1;
-        }
-        if (!mb::bench::Program::open(*file)) return 1;
-        measure(runner, mb::bench::label(records), *file);
-        mb::bench::Program::close();
-    }
-    mb::bench::Program::shutDown();
-    runner.printTable(mb::bench::quick() ? "" : "100k", "1M");
-    return 0;
-}
+int main(int argc, char** argv) { return mb::bench::runOnStandardBooks(argc, argv, measure); }

@@ -25,6 +25,13 @@ std::vector<Column> tableInfo(const store::Connection& c, const std::string& tab
     return out;
 }
 
+// A new category with a name, for records to sort through.
+store::ObjectPtr namedCategory(store::Context& ctx, const std::string& uid, const std::string& name) {
+    auto category = ctx.insertObject("Category", uid);
+    category->setValue("name", name);
+    return category;
+}
+
 std::vector<std::string> names(const store::Connection& c, const std::string& sql) {
     std::vector<std::string> out;
     store::Statement st = c.prepare(sql);
@@ -251,10 +258,8 @@ TEST_F(StoreTest, FetchesSeeUnsavedInsertsChangesAndDeletes) {
 TEST_F(StoreTest, SortedPageReadAgainKeepsHeldObjectsAndReadsNewRows) {
     auto s = openStore(path);
     auto& ctx = s->context();
-    auto food = ctx.insertObject("Category", "food");
-    food->setValue("name", "Food");
-    auto bills = ctx.insertObject("Category", "bills");
-    bills->setValue("name", "Bills");
+    auto food = namedCategory(ctx, "food", "Food");
+    auto bills = namedCategory(ctx, "bills", "Bills");
     for (int i = 1; i <= 5; ++i) {
         auto r = ctx.insertObject("Record", "r" + std::to_string(i));
         r->setValue("amount", i * 10.0);
@@ -403,10 +408,8 @@ TEST_F(StoreTest, PartialPageReadsTheOtherAttributesOnFirstUse) {
 TEST_F(StoreTest, SortByKeyPathThroughToOneRelation) {
     auto s = openStore(path);
     auto& ctx = s->context();
-    auto food = ctx.insertObject("Category", "food");
-    food->setValue("name", "Food");
-    auto bills = ctx.insertObject("Category", "bills");
-    bills->setValue("name", "Bills");
+    auto food = namedCategory(ctx, "food", "Food");
+    auto bills = namedCategory(ctx, "bills", "Bills");
     ctx.insertObject("Record", "r1")->setRelated("category", food);
     ctx.insertObject("Record", "r2")->setRelated("category", bills);
     ctx.insertObject("Record", "r3");  // no category sorts first
