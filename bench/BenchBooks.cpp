@@ -121,7 +121,9 @@ StoreStack* Program::stack() {
 }
 
 Bare::Bare(const fs::path& file, bool readOnly) {
-    sqlite3_open_v2(file.c_str(), &db_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+    // One thread uses the connection, as a hand-written program would open it.
+    sqlite3_open_v2(file.c_str(), &db_,
+                    (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
                     nullptr);
 }
 

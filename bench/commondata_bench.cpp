@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     if (!runner.ok()) return 2;
     Setup& s = setup();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2((s.home / "quenta.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+    if (sqlite3_open_v2((s.home / "quenta.sqlite").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         return 1;
     // The answer of each side: how many groups, accounts, categories and

@@ -141,7 +141,7 @@ std::shared_ptr<MoneyInputViewCon> fillExpense(const std::vector<std::string>& c
 class Bare {
   public:
     explicit Bare(const fs::path& file) {
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_busy_timeout(db_, 5000);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db_, "SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'", -1,

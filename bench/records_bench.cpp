@@ -106,7 +106,7 @@ std::optional<Book> load(std::int64_t records) {
     }
     b.all = {b.periods.front().start, b.periods.back().end};
     sqlite3* db = nullptr;
-    sqlite3_open_v2(b.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(b.file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     // The accounts of the balance trend: counted (isReflect 0), not deleted,
     // in a live group that is not the debit cards', and the cards linked to
     // them.
@@ -500,7 +500,7 @@ bool makeForeign(const fs::path& file) {
 // but the two that the platform store's indexes serve), as CREATE statements.
 std::string missingIndexes(const fs::path& complete) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(complete.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(complete.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     std::vector<std::string> creates = uidsOf(
         db,
         "SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE 'MB\\_%' ESCAPE '\\' "

@@ -262,7 +262,7 @@ std::string allColumns() {
 // read whole into values.
 class BareReader {
   public:
-    BareReader() { sqlite3_open_v2(book().pristine.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr); }
+    BareReader() { sqlite3_open_v2(book().pristine.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr); }
     ~BareReader() {
         sqlite3_finalize(month_);
         sqlite3_finalize(byUid_);
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
                          [&] {
                              sqlite3_close(db);
                              db = nullptr;
-                             sqlite3_open(freshCopy().c_str(), &db);
+                             sqlite3_open_v2(freshCopy().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
                          }};
     runner.run(save);
     stack.reset();

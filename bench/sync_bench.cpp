@@ -108,7 +108,7 @@ bool copyBook(const fs::path& from, const fs::path& to) {
 // stored recent record, the others new records in the book's last months.
 std::string makeDelta(const fs::path& book, std::size_t count) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(book.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(book.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto recent = column(db, "SELECT ZUID FROM ZINOUTCOME ORDER BY Z_PK DESC LIMIT 200000");
     const auto accounts = column(db, "SELECT ZUID FROM ZASSET WHERE ZISDEL = 0 OR ZISDEL IS NULL");
     const auto categories = column(db, "SELECT ZUID FROM ZCATEGORY WHERE ZSTATUS = 2");
@@ -169,7 +169,7 @@ struct Ours {
 // The hand-written loop: parse, then one transaction of prepared statements.
 double bareApply(const fs::path& file, const std::string& body) {
     sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The page cache a person writing a bulk apply would give it, the same
     // as the applier's.
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
@@ -369,7 +369,7 @@ std::unordered_map<std::string, std::string> nameMap(sqlite3* db, const char* sq
 // label from a table, dates split with the C library in UTC (the book's zone).
 double bareExport(const fs::path& book, const fs::path& out) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(book.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(book.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto accounts = nameMap(db, "SELECT ZUID, ZNICNAME FROM ZASSET");
     auto mains = nameMap(db,
                          "SELECT c.ZUID, COALESCE(p.ZNAME, c.ZNAME) FROM ZCATEGORY c LEFT JOIN "

@@ -190,6 +190,9 @@ Result<Connection> Connection::open(const std::filesystem::path& path, OpenMode 
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::ReadOnly) flags = SQLITE_OPEN_READONLY;
     if (mode == OpenMode::Create) flags |= SQLITE_OPEN_CREATE;
+    // A connection is used by the one thread that owns its context, so
+    // SQLite's own lock around every call only costs.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
