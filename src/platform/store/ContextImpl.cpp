@@ -32,8 +32,8 @@ std::shared_ptr<const Entity> ContextImpl::sharedEntity(int index) const {
     return std::shared_ptr<const Entity>(core.model, core.model->entities()[index].get());
 }
 
-ObjectPtr ContextImpl::create(int entityIndex) {
-    ObjectInit init{sharedEntity(entityIndex), &owner};
+ObjectPtr ContextImpl::create(int entityIndex, const PartialLayout* partial) {
+    ObjectInit init{sharedEntity(entityIndex), &owner, partial};
     ObjectPtr o = core.entity(entityIndex).factory()(init);
     if (!o) o = std::make_shared<ManagedObject>(init);
     return o;
@@ -54,6 +54,9 @@ void ContextImpl::load(ManagedObject& o, const Statement& st, int first) {
     o.pk_ = st.columnInt64(first);
     o.opt_ = st.columnInt64(first + 1);
     int column = first + 2;
+    // A partial object kept only what it read: a whole read gives every
+    // attribute its place again.
+    o.values_.resize(o.attributeCount());
     for (auto& v : o.values_) v = st.columnValue(column++);
     o.unread_.reset();
     loadSlots(o, st, column);
@@ -63,8 +66,10 @@ void ContextImpl::loadPartial(ManagedObject& o, const Statement& st, const Parti
     o.pk_ = st.columnInt64(0);
     o.opt_ = st.columnInt64(1);
     int column = 2;
-    for (int a : partial.attributes) o.values_[a] = st.columnValue(column++);
-    o.unread_ = partial.unread;
+    std::size_t at = 0;
+    for (std::size_t n = partial.attributes.size(); at < n; ++at)
+        o.values_[at] = st.columnValue(column++);
+    o.unread_ = partial.layout;
     loadSlots(o, st, column);
 }
 
@@ -72,22 +77,25 @@ Result<std::shared_ptr<const ContextImpl::Partial>> ContextImpl::partialOf(
     const Entity& entity, const std::vector<std::string>& names) const {
     if (names.empty()) return std::shared_ptr<const Partial>();
     auto partial = std::make_shared<Partial>();
-    std::vector<bool> unread(entity.attributes().size(), true);
+    auto layout = std::make_shared<PartialLayout>();
+    layout->position.assign(entity.attributes().size(), -1);
     for (const auto& name : names) {
         const int index = entity.attributeIndex(name);
         if (index < 0)
             return Error::make(Error::Kind::Model, entity.name() + " has no attribute " + name);
-        unread[static_cast<size_t>(index)] = false;
+        layout->position[static_cast<size_t>(index)] = 0;
     }
     partial->columns = "t0.Z_PK, t0.Z_OPT";
-    for (size_t a = 0; a < unread.size(); ++a) {
-        if (unread[a]) continue;
+    for (size_t a = 0; a < layout->position.size(); ++a) {
+        if (layout->position[a] < 0) continue;
+        layout->position[a] = static_cast<int>(partial->attributes.size());
         partial->attributes.push_back(static_cast<int>(a));
         partial->columns += ", t0." + quoteIdentifier(entity.attributes()[a].columnName());
     }
     for (const auto& rel : entity.relations())
         if (!rel.isToMany()) partial->columns += ", t0." + quoteIdentifier(rel.columnName());
-    partial->unread = std::make_shared<const std::vector<bool>>(std::move(unread));
+    layout->count = partial->attributes.size();
+    partial->layout = std::move(layout);
     return std::shared_ptr<const Partial>(std::move(partial));
 }
 
@@ -99,8 +107,10 @@ CachedStatement ContextImpl::rowStatement(int entityIndex, Error& error) {
 }
 
 void ContextImpl::fillFault(ManagedObject& o) {
-    auto unread = std::move(o.unread_);
-    if (!unread || o.pk_ == 0) return;
+    const auto layout = o.unread_;
+    if (!layout) return;
+    o.spreadValues();
+    if (o.pk_ == 0) return;
     Error error;
     CachedStatement st = rowStatement(o.entity().index(), error);
     if (!st) {
@@ -114,8 +124,8 @@ void ContextImpl::fillFault(ManagedObject& o) {
         fnd::Log::warning("store", o.entity().name() + " row gone before it was read whole");
         return;
     }
-    for (size_t a = 0; a < unread->size(); ++a)
-        if ((*unread)[a]) o.values_[a] = st->columnValue(static_cast<int>(a) + 2);
+    for (size_t a = 0; a < layout->position.size(); ++a)
+        if (layout->position[a] < 0) o.values_[a] = st->columnValue(static_cast<int>(a) + 2);
 }
 
 void ContextImpl::prune(EntityState& state) {
@@ -132,7 +142,7 @@ ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int fir
     auto [it, added] = state.registry.try_emplace(pk);
     if (!added)
         if (ObjectPtr live = it->second.lock()) return live;
-    ObjectPtr o = create(entityIndex);
+    ObjectPtr o = create(entityIndex, partial ? partial->layout.get() : nullptr);
     if (partial) loadPartial(*o, st, *partial);
     else load(*o, st, first);
     it->second = o;

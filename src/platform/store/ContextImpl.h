@@ -78,7 +78,7 @@ struct ContextImpl {
     // attributes, then every to-one key (as the mapping's selectColumns).
     struct Partial {
         std::vector<int> attributes;                  // fetched, in column order
-        std::shared_ptr<const std::vector<bool>> unread;  // by attribute index
+        std::shared_ptr<const PartialLayout> layout;    // where the objects keep them
         std::string columns;
     };
     // nullptr for an empty list (every attribute); an error for a name the
@@ -86,7 +86,7 @@ struct ContextImpl {
     Result<std::shared_ptr<const Partial>> partialOf(const Entity& entity,
                                                      const std::vector<std::string>& names) const;
 
-    ObjectPtr create(int entityIndex);
+    ObjectPtr create(int entityIndex, const PartialLayout* partial = nullptr);
     // The object of the current row of a statement whose first columns are
     // the mapping's selectColumns (starting at `first`), or the partial
     // fetch's columns. A held object comes back as it is.

@@ -15,7 +15,7 @@ const Value& nullValue() {
 
 ManagedObject::ManagedObject(const ObjectInit& init)
     : entity_(init.entity), context_(init.context) {
-    values_.resize(entity_->attributes().size());
+    values_.resize(init.partial ? init.partial->count : entity_->attributes().size());
     slots_.resize(entity_->relations().size());
 }
 
@@ -31,16 +31,30 @@ const Value& ManagedObject::value(std::string_view name) const {
 }
 
 const Value& ManagedObject::value(int index) const {
-    if (index < 0 || index >= static_cast<int>(values_.size())) return nullValue();
-    if (unread_ && (*unread_)[static_cast<std::size_t>(index)]) fireFault();
-    return values_[index];
+    if (index < 0 || index >= static_cast<int>(attributeCount())) return nullValue();
+    if (unread_) {
+        const int at = unread_->position[static_cast<std::size_t>(index)];
+        if (at >= 0) return values_[static_cast<std::size_t>(at)];
+        fireFault();
+    }
+    return values_[static_cast<std::size_t>(index)];
 }
 
 void ManagedObject::fireFault() const {
     // Objects are only made by the context, never const.
     auto& self = const_cast<ManagedObject&>(*this);
     if (context_) context_->impl_->fillFault(self);
-    else self.unread_.reset();
+    else self.spreadValues();
+}
+
+void ManagedObject::spreadValues() {
+    const auto layout = std::move(unread_);
+    if (!layout) return;
+    std::vector<Value> spread(attributeCount());
+    for (std::size_t a = 0; a < layout->position.size(); ++a)
+        if (const int at = layout->position[a]; at >= 0)
+            spread[a] = std::move(values_[static_cast<std::size_t>(at)]);
+    values_ = std::move(spread);
 }
 
 bool ManagedObject::setValue(std::string_view name, Value value) {
@@ -51,15 +65,17 @@ bool ManagedObject::setValue(std::string_view name, Value value) {
 }
 
 bool ManagedObject::setValue(int index, Value value) {
-    if (index < 0 || index >= static_cast<int>(values_.size()) || value.object()) return false;
+    if (index < 0 || index >= static_cast<int>(attributeCount()) || value.object()) return false;
     sqlite::Affinity affinity =
         context_ ? context_->impl_->core.mappings[entity_->index()].affinities[index]
                  : sqlite::affinityOf(entity_->attributes()[index].declaredType());
     value = sqlite::applyStorageAffinity(std::move(value), affinity);
     if (context_)
         context_->impl_->setValueTracked(*this, index, std::move(value));
-    else
+    else {
+        if (unread_) fireFault();
         values_[index] = std::move(value);
+    }
     return true;
 }
 

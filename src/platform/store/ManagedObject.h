@@ -14,11 +14,21 @@ namespace store {
 
 class Context;
 
+// Where a partial fetch put the attributes it read: position[a] is the
+// place of attribute a in the object's values, -1 for one not read yet.
+// Shared by the objects of one fetch.
+struct PartialLayout {
+    std::vector<int> position;
+    std::size_t count = 0;  // attributes read
+};
+
 // What a context hands to an object's constructor. Entity classes take it in
 // their constructor and pass it on to ManagedObject.
 struct ObjectInit {
     std::shared_ptr<const Entity> entity;
     Context* context = nullptr;
+    // Set for an object of a partial fetch: room for the attributes read.
+    const PartialLayout* partial = nullptr;
 };
 
 // One row of an entity, as the context holds it. There is at most one object
@@ -83,6 +93,10 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     friend class Context;
     // Reads the attributes not read yet.
     void fireFault() const;
+    // Gives every attribute its own place again, as after a whole read;
+    // the attributes not read stay null.
+    void spreadValues();
+    std::size_t attributeCount() const { return entity_->attributes().size(); }
 
     friend struct ContextImpl;
 
@@ -102,10 +116,12 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
     std::int64_t pk_ = 0;
     std::int64_t opt_ = 0;
     std::uint64_t sequence_ = 0;  // insertion order of unsaved objects
+    // By attribute index; while `unread_` is set, only the attributes read,
+    // in the places it gives, so that a list of partial objects stays small.
     std::vector<Value> values_;
-    // The attributes a partial fetch left out (true: not read yet); nullptr
-    // once every attribute is read. Shared by the objects of one fetch.
-    std::shared_ptr<const std::vector<bool>> unread_;
+    // Where a partial fetch put what it read; nullptr once every attribute
+    // is read.
+    std::shared_ptr<const PartialLayout> unread_;
     std::vector<Slot> slots_;             // one per relation; to-many slots stay empty
     std::unique_ptr<Snapshot> snapshot_;  // committed state, kept from the first change
     bool inserted_ = false;

@@ -349,7 +349,16 @@ TEST_F(StoreTest, PartialPageReadsTheOtherAttributesOnFirstUse) {
     ASSERT_EQ(uids(rows), (std::vector<std::string>{"r5", "r4", "r3", "r2"}));
     for (const auto& r : rows) EXPECT_TRUE(r->isFault()) << r->stringValue("uid");
     EXPECT_EQ(rows[0]->related("category"), food);  // relations come with the page
+    EXPECT_EQ(rows[3]->value("amount"), Value(20.0));
     EXPECT_TRUE(rows[0]->isFault());
+    EXPECT_TRUE(rows[3]->isFault());
+    // A refresh reads the whole row.
+    exec(c, "UPDATE ZRECORD SET ZMARK = 3 WHERE ZUID = 'r3'");
+    ctx.refresh(rows[2]);
+    EXPECT_FALSE(rows[2]->isFault());
+    EXPECT_EQ(rows[2]->int64Value("mark"), 3);
+    EXPECT_EQ(rows[2]->stringValue("uid"), "r3");
+    EXPECT_EQ(rows[2]->value("amount"), Value(30.0));
 
     // Written by another connection after the page: read as the row is now.
     exec(c, "UPDATE ZRECORD SET ZASSETUID = 'bank' WHERE ZUID = 'r5'");
