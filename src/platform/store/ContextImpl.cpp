@@ -142,11 +142,17 @@ ObjectPtr ContextImpl::materialize(int entityIndex, const Statement& st, int fir
     auto [it, added] = state.registry.try_emplace(pk);
     if (!added)
         if (ObjectPtr live = it->second.lock()) return live;
+    ObjectPtr o = materializeInto(it->second, entityIndex, st, first, partial);
+    prune(state);
+    return o;
+}
+
+ObjectPtr ContextImpl::materializeInto(std::weak_ptr<ManagedObject>& entry, int entityIndex,
+                                       const Statement& st, int first, const Partial* partial) {
     ObjectPtr o = create(entityIndex, partial ? partial->layout.get() : nullptr);
     if (partial) loadPartial(*o, st, *partial);
     else load(*o, st, first);
-    it->second = o;
-    prune(state);
+    entry = o;
     return o;
 }
 
@@ -416,14 +422,22 @@ Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity
                                                             const Partial* partial) {
     EntityState& state = states[entity.index()];
     std::vector<ObjectPtr> out(keys.size());
-    std::unordered_map<std::int64_t, std::size_t> unread;
+    // The keys not held: their place in `out` and their registry entry,
+    // made now so that each key is looked up once. Entries stay in place
+    // while the registry grows; no pruning until the rows are read.
+    struct Unread {
+        std::size_t at;
+        std::weak_ptr<ManagedObject>* entry;
+    };
+    std::vector<Unread> unread;
     std::string list = "[";
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (auto it = state.registry.find(keys[i]); it != state.registry.end())
+        auto [it, added] = state.registry.try_emplace(keys[i]);
+        if (!added)
             if ((out[i] = it->second.lock())) continue;
         if (!unread.empty()) list += ',';
         list += std::to_string(keys[i]);
-        unread.emplace(keys[i], i);
+        unread.push_back({i, &it->second});
     }
     if (!unread.empty()) {
         // One statement for every row not held: the keys go in as one JSON
@@ -438,10 +452,29 @@ Result<std::vector<ObjectPtr>> ContextImpl::objectsWithKeys(const Entity& entity
         CachedStatement st = core.statements.get(core.db, sql, error);
         if (!st) return error;
         st->bindText(1, list + "]");
+        // The rows come in the order of the array (json_each drives the
+        // join), so the search goes on from the last key found; a key
+        // whose row is gone has none.
+        std::size_t next = 0;
+        auto unreadOf = [&](std::int64_t pk) -> const Unread* {
+            for (std::size_t k = 0; k < unread.size(); ++k) {
+                std::size_t n = next + k;
+                if (n >= unread.size()) n -= unread.size();
+                if (keys[unread[n].at] == pk) {
+                    next = n + 1;
+                    return &unread[n];
+                }
+            }
+            return nullptr;
+        };
         Statement::Step step;
-        while ((step = st->step()) == Statement::Step::Row)
-            if (auto at = unread.find(st->columnInt64(0)); at != unread.end())
-                out[at->second] = materialize(entity.index(), *st, 0, partial);
+        while ((step = st->step()) == Statement::Step::Row) {
+            const Unread* u = unreadOf(st->columnInt64(0));
+            // A key listed twice gives its object once.
+            if (!u || !u->entry->expired()) continue;
+            out[u->at] = materializeInto(*u->entry, entity.index(), *st, 0, partial);
+        }
+        prune(state);
         if (step == Statement::Step::Error) return st->error();
     }
     std::erase(out, nullptr);

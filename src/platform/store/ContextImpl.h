@@ -92,6 +92,10 @@ struct ContextImpl {
     // fetch's columns. A held object comes back as it is.
     ObjectPtr materialize(int entityIndex, const Statement& st, int first = 0,
                           const Partial* partial = nullptr);
+    // A new object for the row, set into its (empty or expired) registry
+    // entry.
+    ObjectPtr materializeInto(std::weak_ptr<ManagedObject>& entry, int entityIndex,
+                              const Statement& st, int first, const Partial* partial);
     void load(ManagedObject& o, const Statement& st, int first);
     // The to-one keys, from `column` on.
     static void loadSlots(ManagedObject& o, const Statement& st, int column);
