@@ -109,7 +109,7 @@ void run(PairRunner& runner, const std::string& book, const fs::path& base, cons
                             !db.exec(kExportCopy) || !db.exec("COMMIT"))
                             return -1.0;
                         return countRows(bare, "INOUTCOME");
-                    }};
+                    }, nullptr, nullptr};
     exportPair.warmUp = false;
     exportPair.rounds = quick() ? 3 : 5;
     runner.run(exportPair);
@@ -139,7 +139,7 @@ void run(PairRunner& runner, const std::string& book, const fs::path& base, cons
                             !db.exec("COMMIT"))
                             return -1.0;
                         return countRows(target, "ZINOUTCOME");
-                    }};
+                    }, nullptr, nullptr};
     importPair.beforeBare = [&] {
         removeFile(target);
         fs::copy_file(empty, target, fs::copy_options::overwrite_existing, ec);

@@ -130,7 +130,12 @@ std::shared_ptr<ui::TableViewCell> AutoCompleteViewController::cellForRowAtIndex
     const std::string& word = searchResult_[static_cast<std::size_t>(indexPath.row)].word;
     label->setFrame({17, 6, table.bounds().size.width - 34, 19});
     label->setFont(AppTheme::fontR(15));
-    ui::AttributedString shown(word, {.font = AppTheme::fontR(15), .foregroundColor = AppTheme::reversal()});
+    ui::TextAttributes look;
+    look.font = AppTheme::fontR(15);
+    look.foregroundColor = AppTheme::reversal();
+    ui::AttributedString shown(word, look);
+    ui::TextAttributes found;
+    found.foregroundColor = AppTheme::active();
     // Every literal occurrence of the typed text in the lower-cased word.
     const std::string lower = fnd::text::lowercase(word);
     const std::size_t wordLength = fnd::text::length(word);
@@ -141,7 +146,7 @@ std::shared_ptr<ui::TableViewCell> AutoCompleteViewController::cellForRowAtIndex
         if (at.location == fnd::NotFound) break;
         const std::size_t start = from + at.location;
         if (start + at.length <= wordLength)
-            shown.addAttributes({start, at.length}, {.foregroundColor = AppTheme::active()});
+            shown.addAttributes({start, at.length}, found);
         from = start + std::max<std::size_t>(at.length, 1);
     }
     label->setAttributedText(shown);

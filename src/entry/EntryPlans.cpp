@@ -39,7 +39,10 @@ fnd::Date instalmentDate(fnd::Date first, int k) {
     const int monthIndex = *c.month - 1 + (k - 1);
     const int year = *c.year + static_cast<int>(std::floor(monthIndex / 12.0));
     const int month = ((monthIndex % 12) + 12) % 12 + 1;
-    fnd::DateComponents firstOfMonth{.year = year, .month = month, .day = 1};
+    fnd::DateComponents firstOfMonth;
+    firstOfMonth.year = year;
+    firstOfMonth.month = month;
+    firstOfMonth.day = 1;
     firstOfMonth.hour = c.hour;
     firstOfMonth.minute = c.minute;
     firstOfMonth.second = c.second;
@@ -80,7 +83,10 @@ fnd::Date repeatFirstDate(fnd::Date base, int repeatType) {
         case 8: {
             fnd::DateComponents c = calendar.components(base);
             if (!c.month) return base;
-            fnd::DateComponents end{.year = c.year, .month = *c.month + 1, .day = 0};
+            fnd::DateComponents end;
+            end.year = c.year;
+            end.month = *c.month + 1;
+            end.day = 0;
             end.hour = c.hour;
             end.minute = c.minute;
             end.second = c.second;

@@ -93,7 +93,9 @@ TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarg
     mbtest::pump(1);
     ASSERT_EQ(liveRecords().size(), 2u);
     for (const auto& r : liveRecords())
-        if (r->Do_Type() == "3") EXPECT_EQ(r->assetUid(), cash->uid());
+        if (r->Do_Type() == "3") {
+            EXPECT_EQ(r->assetUid(), cash->uid());
+        }
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ namespace {
 using entrytest::text;
 
 fnd::Date day(int y, int m, int d, int hour = 9) {
-    fnd::DateComponents c{.year = y, .month = m, .day = d};
+    fnd::DateComponents c;
+    c.year = y;
+    c.month = m;
+    c.day = d;
     c.hour = hour;
     c.minute = 30;
     c.second = 0;

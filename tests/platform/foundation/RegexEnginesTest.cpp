@@ -152,7 +152,9 @@ TEST(RegexEngines, ClassesAndCaseAgreeOverThePlane) {
     const std::string text = planeText(false);
     for (const char* p : {"\\s", "\\S", "\\d", "\\D", ".", "[^a]", "[\\s\\d]", "^", "$"}) {
         EXPECT_EQ(mbtest::regexDifference(p, 0, text), "") << p;
-        if (p[0] == '^' || p[0] == '$') EXPECT_EQ(mbtest::regexDifference(p, kM, text), "") << p;
+        if (p[0] == '^' || p[0] == '$') {
+            EXPECT_EQ(mbtest::regexDifference(p, kM, text), "") << p;
+        }
     }
     EXPECT_EQ(mbtest::regexDifference(".", kS, text), "");
     const std::string cased = casedText(false), risky = casedText(true);
@@ -162,7 +164,9 @@ TEST(RegexEngines, ClassesAndCaseAgreeOverThePlane) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         const std::string p = utf8(c);
         EXPECT_EQ(mbtest::regexDifference(c % 2 ? p : "[" + p + "]", kI, cased), "") << p;
-        if (c % 16 == 0) EXPECT_EQ(mbtest::regexDifference(p, kI, risky), "") << p;
+        if (c % 16 == 0) {
+            EXPECT_EQ(mbtest::regexDifference(p, kI, risky), "") << p;
+        }
     }
 }
 
