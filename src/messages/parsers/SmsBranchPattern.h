@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "messages/SmsText.h"
+#include "messages/parsers/SmsCharSet.h"
+
+// A pattern written as its top-level branches, each with the characters
+// every match of it holds. A text is searched with only the branches its
+// characters allow, and not at all when none: a branch that can match
+// nowhere in a text never decides which branch matches at a place, so the
+// matches are those of the whole pattern. Patterns of the branches kept
+// are compiled at their first use (a few per pattern).
+class SmsBranchPattern {
+  public:
+    struct Branch {
+        std::string_view pattern;
+        // Characters every match holds (letters in either case); "" for none.
+        std::string_view needs = {};
+        // Whether every match holds a digit (`\d` or `[0-9]`).
+        bool digit = false;
+    };
+    SmsBranchPattern(std::initializer_list<Branch> branches, bool caseInsensitive = true);
+
+    // The pattern to search a text with these characters, or nullptr when no
+    // branch can match it.
+    const smstext::Pattern* forText(const SmsCharSet& chars) const;
+
+    // The same as smstext's operations with the whole pattern.
+    std::string removeMatches(std::string_view text, const SmsCharSet& chars) const;
+    std::string cutFirstMatch(std::string_view text, const SmsCharSet& chars) const;
+    std::optional<std::string> firstMatch(std::string_view text, const SmsCharSet& chars) const;
+    std::vector<std::string> allMatches(std::string_view text, const SmsCharSet& chars) const;
+
+  private:
+    std::vector<Branch> branches_;
+    std::vector<SmsCharSet::Word> needs_;
+    bool caseInsensitive_;
+    smstext::Pattern whole_;
+    mutable std::mutex mutex_;
+    mutable std::vector<std::pair<std::uint64_t, std::unique_ptr<smstext::Pattern>>> kept_;
+};
