@@ -4,9 +4,6 @@
 
 namespace {
 
-// Patterns of branch subsets kept per pattern; past that the whole one runs.
-constexpr std::size_t kKeptLimit = 48;
-
 std::string joined(const std::vector<SmsBranchPattern::Branch>& branches, std::uint64_t mask) {
     std::string out;
     for (std::size_t i = 0; i < branches.size(); ++i) {
@@ -25,27 +22,42 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
       whole_(joined(branches_, ~std::uint64_t{0}), caseInsensitive) {
     if (branches_.empty() || branches_.size() > 64)
         throw std::logic_error("SmsBranchPattern: 1 to 64 branches");
-    for (const Branch& b : branches_) needs_.emplace_back(b.needs);
+    for (std::size_t i = 0; i < branches_.size(); ++i) {
+        const Branch& b = branches_[i];
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        all_ |= bit;
+        bool found = false;
+        for (std::size_t k = 0; k < i && !found; ++k)
+            if (branches_[k].needs == b.needs && branches_[k].digit == b.digit) {
+                for (Need& n : needs_)
+                    if (n.branches >> k & 1) n.branches |= bit;
+                found = true;
+            }
+        if (!found) needs_.push_back({SmsCharSet::Word(b.needs), b.digit, bit});
+    }
 }
 
 const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const {
     if (!chars.plain()) return &whole_;
     std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < branches_.size(); ++i) {
-        if ((!branches_[i].digit || chars.mayHoldDigit()) && chars.mayHold(needs_[i]))
-            mask |= std::uint64_t{1} << i;
-    }
+    for (const Need& n : needs_)
+        if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
     if (mask == 0) return nullptr;
-    const std::uint64_t all =
-        branches_.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << branches_.size()) - 1;
-    if (mask == all) return &whole_;
+    if (mask == all_) return &whole_;
+    const auto find = [&](std::size_t count) -> const smstext::Pattern* {
+        for (std::size_t k = 0; k < count; ++k)
+            if (kept_[k].mask == mask) return kept_[k].pattern.get();
+        return nullptr;
+    };
+    if (const smstext::Pattern* p = find(keptCount_.load(std::memory_order_acquire))) return p;
     std::lock_guard lock(mutex_);
-    for (const auto& [m, p] : kept_)
-        if (m == mask) return p.get();
-    if (kept_.size() >= kKeptLimit) return &whole_;
-    kept_.emplace_back(mask,
-                       std::make_unique<smstext::Pattern>(joined(branches_, mask), caseInsensitive_));
-    return kept_.back().second.get();
+    const std::size_t count = keptCount_.load(std::memory_order_relaxed);
+    if (const smstext::Pattern* p = find(count)) return p;
+    if (count >= kKeptLimit) return &whole_;
+    kept_[count] = {mask, std::make_unique<smstext::Pattern>(joined(branches_, mask),
+                                                             caseInsensitive_)};
+    keptCount_.store(count + 1, std::memory_order_release);
+    return kept_[count].pattern.get();
 }
 
 std::string SmsBranchPattern::removeMatches(std::string_view text, const SmsCharSet& chars) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -41,10 +43,26 @@ class SmsBranchPattern {
     std::vector<std::string> allMatches(std::string_view text, const SmsCharSet& chars) const;
 
   private:
+    // The distinct needs, each with the branches that have it.
+    struct Need {
+        SmsCharSet::Word chars;
+        bool digit;
+        std::uint64_t branches;
+    };
+    static constexpr std::size_t kKeptLimit = 48;
+
     std::vector<Branch> branches_;
-    std::vector<SmsCharSet::Word> needs_;
+    std::vector<Need> needs_;
+    std::uint64_t all_ = 0;
     bool caseInsensitive_;
     smstext::Pattern whole_;
+    // Patterns of branch subsets: read without a lock (a slot is written
+    // before the count that shows it), added under the mutex.
+    struct Kept {
+        std::uint64_t mask = 0;
+        std::unique_ptr<smstext::Pattern> pattern;
+    };
     mutable std::mutex mutex_;
-    mutable std::vector<std::pair<std::uint64_t, std::unique_ptr<smstext::Pattern>>> kept_;
+    mutable std::array<Kept, kKeptLimit> kept_;
+    mutable std::atomic<std::size_t> keptCount_{0};
 };

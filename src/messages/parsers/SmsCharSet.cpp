@@ -56,9 +56,10 @@ SmsCharSet::Word::Word(std::string_view word) {
         const unsigned char c = p[i];
         if (c < 0x80) {
             const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-            auto& bits = letter ? letters_ : ascii_;
-            const unsigned char b = letter ? static_cast<unsigned char>(c | 0x20) : c;
-            bits[b / 64] |= std::uint64_t{1} << (b % 64);
+            if (letter)
+                letters_ |= std::uint64_t{1} << ((c | 0x20) % 64);
+            else
+                ascii_[c / 64] |= std::uint64_t{1} << (c % 64);
             ++i;
             continue;
         }
@@ -67,7 +68,8 @@ SmsCharSet::Word::Word(std::string_view word) {
             always_ = true;
             return;
         }
-        syllables_.push_back(static_cast<std::uint16_t>(s));
+        if (syllableCount_ < syllables_.size())
+            syllables_[syllableCount_++] = static_cast<std::uint16_t>(s);
         i += 3;
     }
 }
@@ -77,11 +79,13 @@ bool SmsCharSet::mayHold(const Word& word) const {
     for (std::size_t k = 0; k < 2; ++k)
         if ((ascii_[k] & word.ascii_[k]) != word.ascii_[k]) return false;
     // A letter in either case: the set's capitals moved onto the small letters.
-    if (word.letters_[1] != 0) {
+    if (word.letters_ != 0) {
         const std::uint64_t either = ascii_[1] | (ascii_[1] << 32 & 0x07FFFFFE00000000ull);
-        if ((either & word.letters_[1]) != word.letters_[1]) return false;
+        if ((either & word.letters_) != word.letters_) return false;
     }
-    for (std::uint16_t s : word.syllables_)
+    for (std::size_t k = 0; k < word.syllableCount_; ++k) {
+        const std::uint16_t s = word.syllables_[k];
         if (!(hangul_[s / 64] >> (s % 64) & 1)) return false;
+    }
     return true;
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // The characters a text holds, read in one pass. Exact for a text of ASCII
 // and Hangul syllables only (most messages); any other text (other scripts,
@@ -31,9 +30,11 @@ class SmsCharSet {
       private:
         friend class SmsCharSet;
         bool always_ = false;
+        std::uint8_t syllableCount_ = 0;
         std::array<std::uint64_t, 2> ascii_{};
-        std::array<std::uint64_t, 2> letters_{};  // either case
-        std::vector<std::uint16_t> syllables_;
+        std::uint64_t letters_ = 0;  // small letters' bits, either case counts
+        // Up to this many syllables are tested; a longer word's first ones.
+        std::array<std::uint16_t, 12> syllables_{};
     };
     bool mayHold(const Word& word) const;
 

@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsParsingKor.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,30 +30,41 @@ const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
 }
 
-// The closing phrases removed in their order, as the base class removes
-// them, but one pass finds which of them the text holds and only those are
+// The phrases of a list removed in their order, as removing each in turn
+// does, but one pass finds which of them the text holds and only those are
 // removed (most messages hold a few of some hundred). The lists are kept
-// for the process, so a list's address names its words.
+// for the process, so a list's address names its words; a gate is kept per
+// list and thread.
 std::string removeClosingPhrases(std::string text, const smstext::WordList& list) {
-    thread_local const smstext::WordList* gated = nullptr;
-    thread_local std::size_t gatedSize = 0;
-    thread_local std::optional<SmsWordGate> gate;
+    struct Gated {
+        const smstext::WordList* list = nullptr;
+        std::size_t size = 0;
+        std::optional<SmsWordGate> gate;
+    };
+    thread_local std::array<Gated, 2> gates;
     const std::vector<std::string>& words = list.words();
-    if (!gate || gated != &list || gatedSize != words.size()) {
+    Gated* slot = nullptr;
+    for (Gated& g : gates)
+        if (g.list == &list && g.size == words.size()) slot = &g;
+    if (!slot) {
+        // The other slot's list is the one used less recently.
+        std::swap(gates[0], gates[1]);
+        slot = &gates[0];
         std::vector<SmsWordGate::Group> groups;
         for (const std::string& w : words) groups.push_back({w});
-        gate.emplace(std::move(groups));
-        gated = &list;
-        gatedSize = words.size();
+        slot->gate.emplace(std::move(groups));
+        slot->list = &list;
+        slot->size = words.size();
     }
+    const SmsWordGate& gate = *slot->gate;
     thread_local std::vector<std::uint64_t> bits;
-    gate->groupsIn(text, bits);
+    gate.groupsIn(text, bits);
     for (std::size_t i = 0; i < words.size(); ++i) {
         if ((bits[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
         std::string next = remove(text, words[i]);
         if (next != text) {
             text = std::move(next);
-            gate->groupsIn(text, bits);
+            gate.groupsIn(text, bits);
         }
     }
     return text;
@@ -526,5 +538,5 @@ std::string SmsParsingKor::addressStringFilter(std::string_view text) const {
 }
 
 std::string SmsParsingKor::lastWordsFilterUS(std::string_view text) const {
-    return smstext::removeWords(std::string(text), usClosingWords());
+    return removeClosingPhrases(std::string(text), usClosingWords());
 }
