@@ -25,7 +25,8 @@ SmsCharSet::SmsCharSet(std::string_view text) {
             any_ = true;
             return;
         }
-        hangul_[static_cast<std::size_t>(s) / 64] |= std::uint64_t{1} << (s % 64);
+        const std::size_t bit = static_cast<std::size_t>(s) % kSyllableBits;
+        hangul_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         i += 3;
     }
 }
@@ -44,7 +45,8 @@ bool SmsCharSet::mayHold(std::string_view word) const {
         }
         const int s = syllableIndex(p + i, n - i);
         if (s < 0) return true;
-        if (!(hangul_[static_cast<std::size_t>(s) / 64] >> (s % 64) & 1)) return false;
+        const std::size_t bit = static_cast<std::size_t>(s) % kSyllableBits;
+        if (!(hangul_[bit / 64] >> (bit % 64) & 1)) return false;
         i += 3;
     }
     return true;
@@ -84,8 +86,8 @@ bool SmsCharSet::mayHold(const Word& word) const {
         if ((either & word.letters_) != word.letters_) return false;
     }
     for (std::size_t k = 0; k < word.syllableCount_; ++k) {
-        const std::uint16_t s = word.syllables_[k];
-        if (!(hangul_[s / 64] >> (s % 64) & 1)) return false;
+        const std::size_t bit = word.syllables_[k] % kSyllableBits;
+        if (!(hangul_[bit / 64] >> (bit % 64) & 1)) return false;
     }
     return true;
 }

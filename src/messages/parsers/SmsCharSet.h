@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-// The characters a text holds, read in one pass. Exact for a text of ASCII
-// and Hangul syllables only (most messages); any other text (other scripts,
-// marks, ill-formed bytes, where `\d` or folding reach further) may hold
-// every character. Cutting parts out of a text never adds a character, so
+// The characters a text may hold, read in one pass. For a text of ASCII and
+// Hangul syllables only (most messages) a character it lacks is known to be
+// absent (ASCII exactly, syllables by a bit that a few share); any other
+// text (other scripts, marks, ill-formed bytes, where `\d` or folding reach
+// further) may hold every character. Cutting parts out of a text never adds a character, so
 // the set read before a chain of removals still answers for what is left:
 // a word the set cannot hold is in none of the later texts either.
 class SmsCharSet {
@@ -40,11 +41,13 @@ class SmsCharSet {
 
   private:
     static constexpr std::uint64_t kDigits = 0x03FF000000000000ull;  // '0'-'9'
-    static constexpr std::size_t kSyllables = 0xD7A4 - 0xAC00;
 
     bool holdsAscii(unsigned char c) const { return ascii_[c / 64] >> (c % 64) & 1; }
 
     bool any_ = false;
     std::array<std::uint64_t, 2> ascii_{};
-    std::array<std::uint64_t, (kSyllables + 63) / 64> hangul_{};
+    // Syllables by their index modulo the bits kept: a syllable may share
+    // its bit with others (a "may hold" then), and the set is cheap to clear.
+    static constexpr std::size_t kSyllableBits = 2048;
+    std::array<std::uint64_t, kSyllableBits / 64> hangul_{};
 };

@@ -1,6 +1,7 @@
 #include "messages/parsers/SmsParsingKor.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -59,10 +60,16 @@ std::string removeClosingPhrases(std::string text, const smstext::WordList& list
     const SmsWordGate& gate = *slot->gate;
     thread_local std::vector<std::uint64_t> bits;
     gate.groupsIn(text, bits);
+    // Only the words whose bits are set are visited, in their order.
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if ((bits[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
+        std::size_t j = i / 64;
+        std::uint64_t held = bits[j] & (~std::uint64_t{0} << (i % 64));
+        while (held == 0 && ++j < bits.size()) held = bits[j];
+        if (held == 0) break;
+        i = j * 64 + static_cast<std::size_t>(std::countr_zero(held));
         std::string next = remove(text, words[i]);
-        if (next != text) {
+        // Removing a word that is there shortens the text.
+        if (next.size() != text.size()) {
             text = std::move(next);
             gate.groupsIn(text, bits);
         }
