@@ -1,8 +1,10 @@
 #include "messages/parsers/SmsParsingKor.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -93,14 +95,30 @@ bool mayStartWithIssuerFragment(std::string_view w) {
     return !SmsWordGate::plainText(rest.substr(0, 3));
 }
 
+// Whether a "*" is among the `before` bytes in front of an occurrence of
+// the word or the `after` bytes behind it. A character is at most four
+// bytes (an ill-formed sequence read as one U+FFFD at most three), and a
+// "*" byte is never part of another character, so "n characters" fit in
+// 4n bytes. A pattern literal matches its own bytes only.
+bool starNear(std::string_view w, std::string_view word, std::size_t before, std::size_t after) {
+    for (std::size_t at = w.find(word); at != std::string_view::npos; at = w.find(word, at + 1)) {
+        const std::size_t from = at > before ? at - before : 0;
+        if (w.substr(from, at - from).find('*') != std::string_view::npos) return true;
+        if (w.substr(at + word.size(), after).find('*') != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SmsParsingKor::isUsRegion() const {
-    return services_.regionCode && services_.regionCode() == kUsRegion;
+    if (!usRegion_) usRegion_ = services_.regionCode && services_.regionCode() == kUsRegion;
+    return *usRegion_;
 }
 
 void SmsParsingKor::parsing(const std::string& text, const std::string& findMacroName,
                             const std::string& findUserMacroName) {
+    usRegion_.reset();
     const std::string message = MGCheckCardException(text);
     SmsParsing::parsing(message, findMacroName, findUserMacroName);
     std::string w = removeWordNotNecessary(removeLineChange(message));
@@ -220,22 +238,27 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
 // nor the date.
 std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) const {
     std::string w(text);
-    static const Pattern kPaidLine(
-        R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?|출금금액\s\:)re");
-    if (moneyMainStr_ != "0") w = removeMatches(w, kPaidLine);
-    static const Pattern kTax(R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re"),
-        kSubsidy(R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re"),
-        kService(R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re"),
-        kTotal(R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re");
-    w = smstext::cutFirstMatch(w, kTax);
-    if (auto m = smstext::firstMatch(w, kSubsidy)) w = smstext::replace(w, *m, "보조금");
-    w = smstext::cutFirstMatch(w, kService);
-    w = smstext::cutFirstMatch(w, kTotal);
+    // Read once: these steps cut text out, the subsidy's figure is replaced
+    // by its own word.
+    const SmsCharSet chars(w);
+    static const SmsBranchPattern kPaidLine{
+        {R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?)re", "결제금액:,", true},
+        {R"re(출금금액\s\:)re", "출금금액:"}};
+    if (moneyMainStr_ != "0") w = kPaidLine.removeMatches(w, chars);
+    static const SmsBranchPattern kTax{
+        {R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "세금원", true}},
+        kSubsidy{{R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re", "보조금원", true}},
+        kService{{R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "봉사료원", true}},
+        kTotal{{R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "합계원", true}};
+    w = kTax.cutFirstMatch(w, chars);
+    if (auto m = kSubsidy.firstMatch(w, chars)) w = smstext::replace(w, *m, "보조금");
+    w = kService.cutFirstMatch(w, chars);
+    w = kTotal.cutFirstMatch(w, chars);
     static const Pattern kLitres("잔여리터[0-9]{1,5}");
     if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
-    static const Pattern kAccrualDate(R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re");
-    w = removeMatches(w, kAccrualDate);
-    return w;
+    static const SmsBranchPattern kAccrualDate{
+        {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
+    return kAccrualDate.removeMatches(w, chars);
 }
 
 std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
@@ -285,12 +308,15 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text,
     // the rules below, which would leave part of it or of 승인.
     static const Pattern kMaskedNameBeforeApproval(
         R"re([^*\d\s()\[\]]{1,2}\*{1,2}[^*\d\s()\[\]]{0,2}(?=승인))re");
-    // The first three patterns match only where "*" and 승인 are.
+    // The first three patterns match only where "*" and 승인 are: a "*" at
+    // most three characters before 승인, at most five after it, or glued
+    // to it in front.
     static const SmsCharSet::Word kStarApproval("*승인");
     if (chars.mayHold(kStarApproval)) {
-        w = removeMatches(w, kMaskedNameBeforeApproval);
-        w = smstext::cutFirstMatch(w, kApprovalName);
-        if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
+        if (starNear(w, "승인", 16, 0)) w = removeMatches(w, kMaskedNameBeforeApproval);
+        if (starNear(w, "승인", 0, 20)) w = smstext::cutFirstMatch(w, kApprovalName);
+        if (w.find("*승인") != std::string::npos)
+            if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
     }
     return kApprovalNumbers.removeMatches(w, chars);
 }
@@ -325,7 +351,14 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text,
         {R"re(\s[^\d\s][^\d\s]\s\s님)re", "님"},
         {R"re(\(\*{4}\)\*{3}님)re", "(*)님"}};
     w = kMaskedNames.removeMatches(w, chars);
-    if (containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"})) w = addressStringFilter(w);
+    // The address forms end in 구, 군 or 시, the province words in 시 or 도:
+    // a text without these keeps its address words.
+    static const SmsCharSet::Word kAddressEnds[] = {SmsCharSet::Word("시"), SmsCharSet::Word("도"),
+                                                    SmsCharSet::Word("구"), SmsCharSet::Word("군")};
+    if (std::any_of(std::begin(kAddressEnds), std::end(kAddressEnds),
+                    [&](const SmsCharSet::Word& e) { return chars.mayHold(e); }) &&
+        containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"}))
+        w = addressStringFilter(w);
     static const SmsBranchPattern kPhones[] = {
         {{R"re(결제\s대행사\s\:\s다날\[(1544|1522|1599|1588|1566|1644|1577)\-\d{4}\])re",
           "결제대행사:다날[-]1", true}},
@@ -426,10 +459,14 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text, const SmsCha
 std::string SmsParsingKor::payeeText(std::string_view text) const {
     std::string w = emptyStringFilter(text);
     static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
-    if (!contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
+    // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
+    // are neither long digit runs nor "1000CC".
+    const bool digit = !SmsWordGate::plainText(w) || w.find_first_of("0123456789") != std::string::npos;
+    if (digit && !contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
     w = ectSpeciallCharFilter(w);
-    if (contains(oriStr_, "네이버페이") && w.empty()) w = "네이버페이";
-    if (contains(oriStr_, "토스뱅크") && contains(w, "카드")) w = remove(w, "카드");
+    // The short payee is looked at before the whole message.
+    if (w.empty() && contains(oriStr_, "네이버페이")) w = "네이버페이";
+    if (contains(w, "카드") && contains(oriStr_, "토스뱅크")) w = remove(w, "카드");
     if (services_.removalWords)
         for (const std::string& word : services_.removalWords()) w = remove(w, word);
     return fnd::text::trimWhitespace(w);

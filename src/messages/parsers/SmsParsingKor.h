@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,7 +76,9 @@ class SmsParsingKor : public SmsParsing {
     static constexpr const char* kStatementLink = "*hdcd.kr/앱_명세서";
 
   private:
+    // Read once per parse: the region is asked of the device.
     bool isUsRegion() const;
+    mutable std::optional<bool> usRegion_;
     bool amountIsZero() const;
 
     // The steps of parsing, in their order, each taking the working text
