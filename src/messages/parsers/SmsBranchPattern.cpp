@@ -22,18 +22,24 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
       whole_(joined(branches_, ~std::uint64_t{0}), caseInsensitive) {
     if (branches_.empty() || branches_.size() > 64)
         throw std::logic_error("SmsBranchPattern: 1 to 64 branches");
+    // A branch is live when one of its needs is held; branches with the same
+    // need share its test.
+    std::vector<std::pair<std::string_view, bool>> seen;
+    const auto add = [&](std::string_view chars, bool digit, std::uint64_t bit) {
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            if (seen[k].first == chars && seen[k].second == digit) {
+                needs_[k].branches |= bit;
+                return;
+            }
+        seen.emplace_back(chars, digit);
+        needs_.push_back({SmsCharSet::Word(chars), digit, bit});
+    };
     for (std::size_t i = 0; i < branches_.size(); ++i) {
         const Branch& b = branches_[i];
         const std::uint64_t bit = std::uint64_t{1} << i;
         all_ |= bit;
-        bool found = false;
-        for (std::size_t k = 0; k < i && !found; ++k)
-            if (branches_[k].needs == b.needs && branches_[k].digit == b.digit) {
-                for (Need& n : needs_)
-                    if (n.branches >> k & 1) n.branches |= bit;
-                found = true;
-            }
-        if (!found) needs_.push_back({SmsCharSet::Word(b.needs), b.digit, bit});
+        add(b.needs, b.digit, bit);
+        if (b.orNeeds) add(b.orNeeds, b.orDigit, bit);
     }
 }
 

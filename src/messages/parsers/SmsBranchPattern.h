@@ -29,6 +29,10 @@ class SmsBranchPattern {
         std::string_view needs = {};
         // Whether every match holds a digit (`\d` or `[0-9]`).
         bool digit = false;
+        // Another set of characters that may stand for the first (a match
+        // holds one set or the other); none when null.
+        const char* orNeeds = nullptr;
+        bool orDigit = false;
     };
     SmsBranchPattern(std::initializer_list<Branch> branches, bool caseInsensitive = true);
 

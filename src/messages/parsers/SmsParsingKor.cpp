@@ -95,6 +95,25 @@ bool mayStartWithIssuerFragment(std::string_view w) {
     return !SmsWordGate::plainText(rest.substr(0, 3));
 }
 
+// The characters of a working text, read again once cuts have shortened
+// it (a set read before cuts still answers, with more "may hold").
+class CharsOf {
+  public:
+    explicit CharsOf(const std::string& w) : w_(w), size_(w.size()), chars_(w) {}
+    const SmsCharSet& operator*() {
+        if (w_.size() != size_) {
+            chars_ = SmsCharSet(w_);
+            size_ = w_.size();
+        }
+        return chars_;
+    }
+
+  private:
+    const std::string& w_;
+    std::size_t size_;
+    SmsCharSet chars_;
+};
+
 // Whether a "*" is among the `before` bytes in front of an occurrence of
 // the word or the `after` bytes behind it. A character is at most four
 // bytes (an ill-formed sequence read as one U+FFFD at most three), and a
@@ -133,12 +152,9 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     w = removeLumpSumMarks(w);
     w = installmentFilter(w);
     w = removeIssuerWords(w, findMacroName, findUserMacroName);
-    // The next steps only cut text out: the characters read here answer for
-    // each of them.
-    const SmsCharSet chars(w);
-    w = removeApprovalNumbers(w, chars);
-    w = removeNamesAndNumbers(w, chars);
-    w = removeBoilerPlate(w, chars);
+    w = removeApprovalNumbers(w);
+    w = removeNamesAndNumbers(w);
+    w = removeBoilerPlate(w);
     mainContentStr_ = payeeText(w);
     guessCategory(findMacroName, findUserMacroName);
     checkDpDate();
@@ -149,7 +165,7 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
 // branches whose characters the text holds (read once: removals add none).
 std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view text) const {
     std::string w(text);
-    const SmsCharSet chars(w);
+    CharsOf chars(w);
     static const SmsBranchPattern kNotAmount[] = {
         {{R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re", "공급가액,", true}},
         {{R"re((총)?누적(:)?\s?(이용|결제)?(금액|액)?(\s)?(:)?\s*-?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s?원?)re",
@@ -218,16 +234,16 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
           true}},
         {{"대출금[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원", "대출금원", true}},
     };
-    for (const SmsBranchPattern& p : kNotAmount) w = p.removeMatches(w, chars);
-    if (isUsRegion()) w = kUsLimits.removeMatches(w, chars);
-    for (const SmsBranchPattern& p : kNotAmountTail) w = p.removeMatches(w, chars);
+    for (const SmsBranchPattern& p : kNotAmount) w = p.removeMatches(w, *chars);
+    if (isUsRegion()) w = kUsLimits.removeMatches(w, *chars);
+    for (const SmsBranchPattern& p : kNotAmountTail) w = p.removeMatches(w, *chars);
     // A cash-back figure beside another amount is a note; when it is the
     // only figure in won, it is the amount.
     static const SmsBranchPattern kCashBackFigure{
         {R"re(캐시백\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)re", "캐시백원", true}};
     static const Pattern kWonFigure(R"re([0-9]\s?원)re");
-    if (!kCashBackFigure.forText(chars)) return w;
-    if (std::string without = kCashBackFigure.removeMatches(w, chars);
+    if (!kCashBackFigure.forText(*chars)) return w;
+    if (std::string without = kCashBackFigure.removeMatches(w, *chars);
         without != w && smstext::firstMatch(without, kWonFigure))
         w = std::move(without);
     return w;
@@ -238,27 +254,27 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
 // nor the date.
 std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) const {
     std::string w(text);
-    // Read once: these steps cut text out, the subsidy's figure is replaced
-    // by its own word.
-    const SmsCharSet chars(w);
+    // These steps cut text out; the subsidy's figure is replaced by its own
+    // word.
+    CharsOf chars(w);
     static const SmsBranchPattern kPaidLine{
         {R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?)re", "결제금액:,", true},
         {R"re(출금금액\s\:)re", "출금금액:"}};
-    if (moneyMainStr_ != "0") w = kPaidLine.removeMatches(w, chars);
+    if (moneyMainStr_ != "0") w = kPaidLine.removeMatches(w, *chars);
     static const SmsBranchPattern kTax{
         {R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "세금원", true}},
         kSubsidy{{R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re", "보조금원", true}},
         kService{{R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "봉사료원", true}},
         kTotal{{R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "합계원", true}};
-    w = kTax.cutFirstMatch(w, chars);
-    if (auto m = kSubsidy.firstMatch(w, chars)) w = smstext::replace(w, *m, "보조금");
-    w = kService.cutFirstMatch(w, chars);
-    w = kTotal.cutFirstMatch(w, chars);
+    w = kTax.cutFirstMatch(w, *chars);
+    if (auto m = kSubsidy.firstMatch(w, *chars)) w = smstext::replace(w, *m, "보조금");
+    w = kService.cutFirstMatch(w, *chars);
+    w = kTotal.cutFirstMatch(w, *chars);
     static const Pattern kLitres("잔여리터[0-9]{1,5}");
     if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
     static const SmsBranchPattern kAccrualDate{
         {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
-    return kAccrualDate.removeMatches(w, chars);
+    return kAccrualDate.removeMatches(w, *chars);
 }
 
 std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
@@ -286,9 +302,9 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
     return smstext::cutFirstMatch(w, kIssuerFragment);
 }
 
-std::string SmsParsingKor::removeApprovalNumbers(std::string_view text,
-                                                 const SmsCharSet& chars) const {
+std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
     std::string w(text);
+    CharsOf chars(w);
     static const Pattern kApprovalName(
         R"re((\(\d{3,4}\)||((\d)?\*\d\*)||\d{3,4})(\s)?((해외|체크)?승인)(\])?\s[^\d\s(\*]{1,3}\*{1,2}([^\d\s(\*]{1})?\s)re");
     static const Pattern kMaskedApproval(R"re((\d)?\*\d\*승인\s)re");
@@ -312,19 +328,19 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text,
     // most three characters before 승인, at most five after it, or glued
     // to it in front.
     static const SmsCharSet::Word kStarApproval("*승인");
-    if (chars.mayHold(kStarApproval)) {
+    if ((*chars).mayHold(kStarApproval)) {
         if (starNear(w, "승인", 16, 0)) w = removeMatches(w, kMaskedNameBeforeApproval);
         if (starNear(w, "승인", 0, 20)) w = smstext::cutFirstMatch(w, kApprovalName);
         if (w.find("*승인") != std::string::npos)
             if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
     }
-    return kApprovalNumbers.removeMatches(w, chars);
+    return kApprovalNumbers.removeMatches(w, *chars);
 }
 
 // Masked names, addresses, telephone, account and card numbers.
-std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text,
-                                                 const SmsCharSet& chars) const {
+std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
     std::string w(text);
+    CharsOf chars(w);
     static const SmsBranchPattern kMaskedNames{
         {R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님)re", "*님"},
         {R"re((\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님)re", "*님"},
@@ -350,13 +366,13 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text,
         {R"re((\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?)re", "*"},
         {R"re(\s[^\d\s][^\d\s]\s\s님)re", "님"},
         {R"re(\(\*{4}\)\*{3}님)re", "(*)님"}};
-    w = kMaskedNames.removeMatches(w, chars);
+    w = kMaskedNames.removeMatches(w, *chars);
     // The address forms end in 구, 군 or 시, the province words in 시 or 도:
     // a text without these keeps its address words.
     static const SmsCharSet::Word kAddressEnds[] = {SmsCharSet::Word("시"), SmsCharSet::Word("도"),
                                                     SmsCharSet::Word("구"), SmsCharSet::Word("군")};
     if (std::any_of(std::begin(kAddressEnds), std::end(kAddressEnds),
-                    [&](const SmsCharSet::Word& e) { return chars.mayHold(e); }) &&
+                    [&](const SmsCharSet::Word& e) { return (*chars).mayHold(e); }) &&
         containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"}))
         w = addressStringFilter(w);
     static const SmsBranchPattern kPhones[] = {
@@ -372,12 +388,12 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text,
         {{R"re(\-\s(전화번호)\s:\s\d{8,10})re", "-전화번호:", true},
          {R"re(\-\s(전화번호)\s:\s\d{2}\-\d{3}\-\d{4})re", "-전화번호:", true},
          {R"re(\-\s(전화번호)\s:\s)re", "-전화번호:"}}};
-    for (const SmsBranchPattern& p : kPhones) w = p.removeMatches(w, chars);
+    for (const SmsBranchPattern& p : kPhones) w = p.removeMatches(w, *chars);
     static const SmsBranchPattern kNumbers[] = {
         {{R"re(고객번호\s\d{2}\-\d{4}\-\d{4})re", "고객번호-", true}},
         {{R"re(매장\s연락처\s\:\s\d{9,10})re", "매장연락처:", true}},
         {{R"re(010\d{7,8})re", "010", true}}};
-    for (const SmsBranchPattern& p : kNumbers) w = p.cutFirstMatch(w, chars);
+    for (const SmsBranchPattern& p : kNumbers) w = p.cutFirstMatch(w, *chars);
     static const SmsBranchPattern kAccounts{
         {R"re(\[?\d{6,14}\])re", "]", true},
         {R"re(받는\s사람:\s\D{2,3}\/\/\*{3}\d{4})re", "받는사람:/*", true},
@@ -404,18 +420,18 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text,
         {R"re(\d{5}\s+지급)re", "지급", true},
         {R"re(\[\]\d{4}\s)re", "[]", true},
         {R"re(카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4})re", "카드번호-*", true},
-        {R"re(((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+))re", "-"},
-        {R"re((\d|\*)+(카드))re", "카드"},
+        {R"re(((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+))re", "-", true, "*-"},
+        {R"re((\d|\*)+(카드))re", "카드", true, "*카드"},
         {R"re(\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?)re", "*", true},
         {R"re(\((\d\*)+(\))?)re", "(*", true},
         {R"re(\d{1,15}\*{3,15})re", "*", true}};
-    return kAccounts.removeMatches(w, chars);
+    return kAccounts.removeMatches(w, *chars);
 }
 
 // Web addresses, boiler-plate and closing words.
-std::string SmsParsingKor::removeBoilerPlate(std::string_view text, const SmsCharSet& chars) const {
-    std::string w(text);
-    w = filterUrl(w);
+std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
+    std::string w = filterUrl(text);
+    CharsOf chars(w);
     static const SmsBranchPattern kBoilerPlate{
         {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
         {R"re([0-9]{3}CD[0-9]{7})re", "CD", true},
@@ -443,7 +459,7 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text, const SmsCha
         {R"re(with\syour\scard\sending\sin\s\d{4})re", "withyourcardendingin", true},
         {R"re(.{1,10}(?=,)\,\syou\sspent\s{1,3}at)re", ",youspentat"},
         {R"re(\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re", "", true}};
-    const auto boiler = kBoilerPlate.allMatches(w, chars);
+    const auto boiler = kBoilerPlate.allMatches(w, *chars);
     if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
     w = removeClosingPhrases(std::move(w),

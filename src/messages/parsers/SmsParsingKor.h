@@ -7,8 +7,6 @@
 
 #include "messages/SmsParsing.h"
 
-class SmsCharSet;
-
 // The parser of Korean bank, card, payment-service and shop messages, and
 // the parser of every message no other country parser claims. One long
 // chain of text steps: issuer exception rules, time of day, numbers that
@@ -88,9 +86,9 @@ class SmsParsingKor : public SmsParsing {
     std::string removeLumpSumMarks(std::string_view text) const;
     std::string removeIssuerWords(std::string_view text, const std::string& findMacroName,
                                   const std::string& findUserMacroName) const;
-    std::string removeApprovalNumbers(std::string_view text, const SmsCharSet& chars) const;
-    std::string removeNamesAndNumbers(std::string_view text, const SmsCharSet& chars) const;
-    std::string removeBoilerPlate(std::string_view text, const SmsCharSet& chars) const;
+    std::string removeApprovalNumbers(std::string_view text) const;
+    std::string removeNamesAndNumbers(std::string_view text) const;
+    std::string removeBoilerPlate(std::string_view text) const;
     std::string payeeText(std::string_view text) const;
     void guessCategory(const std::string& findMacroName, const std::string& findUserMacroName);
 };
