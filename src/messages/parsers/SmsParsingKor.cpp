@@ -470,10 +470,23 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     return w;
 }
 
+// What the base's blank filter leaves (every `\s` removed, then trimmed):
+// in a text of ASCII and Hangul without a vertical tab (the one blank the
+// pattern engines read apart) the blanks are the bytes cut here.
+std::string SmsParsingKor::withoutBlanks(std::string_view text) const {
+    if (!SmsWordGate::plainText(text) || text.find('\v') != std::string_view::npos)
+        return emptyStringFilter(text);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') out += c;
+    return fnd::text::trimWhitespace(out);
+}
+
 // What is left made the payee: no white space, long digit runs, marks or
 // the user's removal words.
 std::string SmsParsingKor::payeeText(std::string_view text) const {
-    std::string w = emptyStringFilter(text);
+    std::string w = withoutBlanks(text);
     static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
     // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
     // are neither long digit runs nor "1000CC".

@@ -90,5 +90,6 @@ class SmsParsingKor : public SmsParsing {
     std::string removeNamesAndNumbers(std::string_view text) const;
     std::string removeBoilerPlate(std::string_view text) const;
     std::string payeeText(std::string_view text) const;
+    std::string withoutBlanks(std::string_view text) const;
     void guessCategory(const std::string& findMacroName, const std::string& findUserMacroName);
 };
