@@ -114,18 +114,30 @@ class CharsOf {
     SmsCharSet chars_;
 };
 
-// Whether a "*" is among the `before` bytes in front of an occurrence of
-// the word or the `after` bytes behind it. A character is at most four
-// bytes (an ill-formed sequence read as one U+FFFD at most three), and a
-// "*" byte is never part of another character, so "n characters" fit in
-// 4n bytes. A pattern literal matches its own bytes only.
-bool starNear(std::string_view w, std::string_view word, std::size_t before, std::size_t after) {
+// The first occurrence of the word with a "*" among the `before` bytes in
+// front of it or the `after` bytes behind it, or npos. A character is at
+// most four bytes (an ill-formed sequence read as one U+FFFD at most
+// three), and a "*" byte is never part of another character, so "n
+// characters" fit in 4n bytes. A pattern literal matches its own bytes only.
+std::size_t starNear(std::string_view w, std::string_view word, std::size_t before,
+                     std::size_t after) {
     for (std::size_t at = w.find(word); at != std::string_view::npos; at = w.find(word, at + 1)) {
         const std::size_t from = at > before ? at - before : 0;
-        if (w.substr(from, at - from).find('*') != std::string_view::npos) return true;
-        if (w.substr(at + word.size(), after).find('*') != std::string_view::npos) return true;
+        if (w.substr(from, at - from).find('*') != std::string_view::npos) return at;
+        if (w.substr(at + word.size(), after).find('*') != std::string_view::npos) return at;
     }
-    return false;
+    return std::string_view::npos;
+}
+
+// Where a search may begin when no match can start more than `reach`
+// bytes before `at`: in a plain text (three bytes a character at most) at
+// the character that holds that byte, else at the start. The patterns
+// searched so neither look behind nor anchor.
+std::size_t searchFrom(std::string_view w, bool plain, std::size_t at, std::size_t reach) {
+    if (!plain || at <= reach) return 0;
+    std::size_t from = at - reach;
+    while (from > 0 && (static_cast<unsigned char>(w[from]) & 0xC0) == 0x80) --from;
+    return from;
 }
 
 }  // namespace
@@ -329,8 +341,17 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
     // to it in front.
     static const SmsCharSet::Word kStarApproval("*승인");
     if ((*chars).mayHold(kStarApproval)) {
-        if (starNear(w, "승인", 16, 0)) w = removeMatches(w, kMaskedNameBeforeApproval);
-        if (starNear(w, "승인", 0, 20)) w = smstext::cutFirstMatch(w, kApprovalName);
+        // A masked name ends right before 승인, at most six characters long;
+        // an approval form starts at most nine characters before it.
+        if (const auto at = starNear(w, "승인", 16, 0); at != std::string::npos) {
+            const std::size_t from = searchFrom(w, (*chars).plain(), at, 24);
+            w = w.substr(0, from) + removeMatches(std::string_view(w).substr(from), kMaskedNameBeforeApproval);
+        }
+        if (const auto at = starNear(w, "승인", 0, 20); at != std::string::npos) {
+            const std::size_t from = searchFrom(w, (*chars).plain(), at, 40);
+            if (auto m = smstext::firstMatch(std::string_view(w).substr(from), kApprovalName))
+                w = remove(w, *m);
+        }
         if (w.find("*승인") != std::string::npos)
             if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
     }
