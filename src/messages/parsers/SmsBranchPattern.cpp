@@ -41,10 +41,32 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
         add(b.needs, b.digit, bit);
         if (b.orNeeds) add(b.orNeeds, b.orDigit, bit);
     }
+    // The characters (whole UTF-8 sequences) that every need holds.
+    const auto charsOf = [](std::string_view text) {
+        std::set<std::string> out;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t n = 1;
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+            out.emplace(text.substr(i, n));
+            i += n;
+        }
+        return out;
+    };
+    std::set<std::string> common = charsOf(seen.front().first);
+    bool digit = true;
+    for (const auto& [chars, needsDigit] : seen) {
+        const std::set<std::string> these = charsOf(chars);
+        std::erase_if(common, [&](const std::string& c) { return !these.count(c); });
+        digit = digit && needsDigit;
+    }
+    std::string commonText;
+    for (const std::string& c : common) commonText += c;
+    common_ = {SmsCharSet::Word(commonText), digit, all_};
 }
 
 const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const {
     if (!chars.plain()) return &whole_;
+    if ((common_.digit && !chars.mayHoldDigit()) || !chars.mayHold(common_.chars)) return nullptr;
     std::uint64_t mask = 0;
     for (const Need& n : needs_)
         if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <set>
 #include <vector>
 
 #include "messages/SmsText.h"
@@ -57,6 +58,8 @@ class SmsBranchPattern {
 
     std::vector<Branch> branches_;
     std::vector<Need> needs_;
+    // What every need holds: a text without it is answered at once.
+    Need common_;
     std::uint64_t all_ = 0;
     bool caseInsensitive_;
     smstext::Pattern whole_;

@@ -26,6 +26,7 @@ class SmsCharSet {
     // A word's characters read once, for many tests against sets.
     class Word {
       public:
+        Word() = default;
         explicit Word(std::string_view word);
 
       private:

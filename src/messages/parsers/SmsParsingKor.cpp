@@ -33,33 +33,48 @@ const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
 }
 
-// The phrases of a list removed in their order, as removing each in turn
-// does, but one pass finds which of them the text holds and only those are
-// removed (most messages hold a few of some hundred). The lists are kept
-// for the process, so a list's address names its words; a gate is kept per
-// list and thread.
-std::string removeClosingPhrases(std::string text, const smstext::WordList& list) {
+// The phrases of some lists removed in their order, list after list, as
+// removing each in turn does, but one pass finds which of them the text
+// holds and only those are removed (most messages hold a few of some
+// hundred). The lists are kept for the process, so the lists' addresses
+// name their words; a gate is kept per choice of lists and thread.
+std::string removeClosingPhrases(std::string text,
+                                 std::initializer_list<const smstext::WordList*> lists) {
     struct Gated {
-        const smstext::WordList* list = nullptr;
-        std::size_t size = 0;
+        std::vector<std::pair<const smstext::WordList*, std::size_t>> lists;
+        std::vector<const std::string*> words;
         std::optional<SmsWordGate> gate;
     };
     thread_local std::array<Gated, 2> gates;
-    const std::vector<std::string>& words = list.words();
+    const auto same = [&](const Gated& g) {
+        if (g.lists.size() != lists.size()) return false;
+        std::size_t k = 0;
+        for (const smstext::WordList* l : lists) {
+            if (g.lists[k].first != l || g.lists[k].second != l->words().size()) return false;
+            ++k;
+        }
+        return true;
+    };
     Gated* slot = nullptr;
     for (Gated& g : gates)
-        if (g.list == &list && g.size == words.size()) slot = &g;
+        if (same(g)) slot = &g;
     if (!slot) {
-        // The other slot's list is the one used less recently.
+        // The other slot's lists are the ones used less recently.
         std::swap(gates[0], gates[1]);
         slot = &gates[0];
+        *slot = Gated{};
         std::vector<SmsWordGate::Group> groups;
-        for (const std::string& w : words) groups.push_back({w});
+        for (const smstext::WordList* l : lists) {
+            slot->lists.emplace_back(l, l->words().size());
+            for (const std::string& w : l->words()) {
+                groups.push_back({w});
+                slot->words.push_back(&w);
+            }
+        }
         slot->gate.emplace(std::move(groups));
-        slot->list = &list;
-        slot->size = words.size();
     }
     const SmsWordGate& gate = *slot->gate;
+    const std::vector<const std::string*>& words = slot->words;
     thread_local std::vector<std::uint64_t> bits;
     gate.groupsIn(text, bits);
     // Only the words whose bits are set are visited, in their order.
@@ -69,7 +84,7 @@ std::string removeClosingPhrases(std::string text, const smstext::WordList& list
         while (held == 0 && ++j < bits.size()) held = bits[j];
         if (held == 0) break;
         i = j * 64 + static_cast<std::size_t>(std::countr_zero(held));
-        std::string next = remove(text, words[i]);
+        std::string next = remove(text, *words[i]);
         // Removing a word that is there shortens the text.
         if (next.size() != text.size()) {
             text = std::move(next);
@@ -483,9 +498,10 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     const auto boiler = kBoilerPlate.allMatches(w, *chars);
     if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
-    w = removeClosingPhrases(std::move(w),
-                             SmsWords::list("closing", SmsWords::Order::LongestFirst));
-    if (isUsRegion()) w = lastWordsFilterUS(w);
+    // The closing words, then in the US those of its messages.
+    const smstext::WordList& closing = SmsWords::list("closing", SmsWords::Order::LongestFirst);
+    w = isUsRegion() ? removeClosingPhrases(std::move(w), {&closing, &usClosingWords()})
+                     : removeClosingPhrases(std::move(w), {&closing});
     if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
     return w;
@@ -632,5 +648,5 @@ std::string SmsParsingKor::addressStringFilter(std::string_view text) const {
 }
 
 std::string SmsParsingKor::lastWordsFilterUS(std::string_view text) const {
-    return removeClosingPhrases(std::string(text), usClosingWords());
+    return removeClosingPhrases(std::string(text), {&usClosingWords()});
 }
