@@ -67,6 +67,8 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
 const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const {
     if (!chars.plain()) return &whole_;
     if ((common_.digit && !chars.mayHoldDigit()) || !chars.mayHold(common_.chars)) return nullptr;
+    // One need: it is the common one.
+    if (needs_.size() == 1) return &whole_;
     std::uint64_t mask = 0;
     for (const Need& n : needs_)
         if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
@@ -89,13 +91,23 @@ const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const
 }
 
 std::string SmsBranchPattern::removeMatches(std::string_view text, const SmsCharSet& chars) const {
-    const smstext::Pattern* p = forText(chars);
-    return p ? smstext::removeMatches(text, *p) : std::string(text);
+    std::string out(text);
+    removeMatchesIn(out, chars);
+    return out;
 }
 
 std::string SmsBranchPattern::cutFirstMatch(std::string_view text, const SmsCharSet& chars) const {
-    const smstext::Pattern* p = forText(chars);
-    return p ? smstext::cutFirstMatch(text, *p) : std::string(text);
+    std::string out(text);
+    cutFirstMatchIn(out, chars);
+    return out;
+}
+
+void SmsBranchPattern::removeMatchesIn(std::string& text, const SmsCharSet& chars) const {
+    if (const smstext::Pattern* p = forText(chars)) text = smstext::removeMatches(text, *p);
+}
+
+void SmsBranchPattern::cutFirstMatchIn(std::string& text, const SmsCharSet& chars) const {
+    if (const smstext::Pattern* p = forText(chars)) text = smstext::cutFirstMatch(text, *p);
 }
 
 std::optional<std::string> SmsBranchPattern::firstMatch(std::string_view text,

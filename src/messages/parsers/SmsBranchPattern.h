@@ -46,6 +46,10 @@ class SmsBranchPattern {
     std::string cutFirstMatch(std::string_view text, const SmsCharSet& chars) const;
     std::optional<std::string> firstMatch(std::string_view text, const SmsCharSet& chars) const;
     std::vector<std::string> allMatches(std::string_view text, const SmsCharSet& chars) const;
+    // The same on a working text, left untouched (not copied) when no branch
+    // can match.
+    void removeMatchesIn(std::string& text, const SmsCharSet& chars) const;
+    void cutFirstMatchIn(std::string& text, const SmsCharSet& chars) const;
 
   private:
     // The distinct needs, each with the branches that have it.

@@ -261,9 +261,9 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
           true}},
         {{"대출금[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원", "대출금원", true}},
     };
-    for (const SmsBranchPattern& p : kNotAmount) w = p.removeMatches(w, *chars);
-    if (isUsRegion()) w = kUsLimits.removeMatches(w, *chars);
-    for (const SmsBranchPattern& p : kNotAmountTail) w = p.removeMatches(w, *chars);
+    for (const SmsBranchPattern& p : kNotAmount) p.removeMatchesIn(w, *chars);
+    if (isUsRegion()) kUsLimits.removeMatchesIn(w, *chars);
+    for (const SmsBranchPattern& p : kNotAmountTail) p.removeMatchesIn(w, *chars);
     // A cash-back figure beside another amount is a note; when it is the
     // only figure in won, it is the amount.
     static const SmsBranchPattern kCashBackFigure{
@@ -287,21 +287,22 @@ std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) c
     static const SmsBranchPattern kPaidLine{
         {R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?)re", "결제금액:,", true},
         {R"re(출금금액\s\:)re", "출금금액:"}};
-    if (moneyMainStr_ != "0") w = kPaidLine.removeMatches(w, *chars);
+    if (moneyMainStr_ != "0") kPaidLine.removeMatchesIn(w, *chars);
     static const SmsBranchPattern kTax{
         {R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "세금원", true}},
         kSubsidy{{R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re", "보조금원", true}},
         kService{{R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "봉사료원", true}},
         kTotal{{R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "합계원", true}};
-    w = kTax.cutFirstMatch(w, *chars);
+    kTax.cutFirstMatchIn(w, *chars);
     if (auto m = kSubsidy.firstMatch(w, *chars)) w = smstext::replace(w, *m, "보조금");
-    w = kService.cutFirstMatch(w, *chars);
-    w = kTotal.cutFirstMatch(w, *chars);
+    kService.cutFirstMatchIn(w, *chars);
+    kTotal.cutFirstMatchIn(w, *chars);
     static const Pattern kLitres("잔여리터[0-9]{1,5}");
     if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
     static const SmsBranchPattern kAccrualDate{
         {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
-    return kAccrualDate.removeMatches(w, *chars);
+    kAccrualDate.removeMatchesIn(w, *chars);
+    return w;
 }
 
 std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
@@ -370,7 +371,8 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
         if (w.find("*승인") != std::string::npos)
             if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
     }
-    return kApprovalNumbers.removeMatches(w, *chars);
+    kApprovalNumbers.removeMatchesIn(w, *chars);
+    return w;
 }
 
 // Masked names, addresses, telephone, account and card numbers.
@@ -402,7 +404,7 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
         {R"re((\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?)re", "*"},
         {R"re(\s[^\d\s][^\d\s]\s\s님)re", "님"},
         {R"re(\(\*{4}\)\*{3}님)re", "(*)님"}};
-    w = kMaskedNames.removeMatches(w, *chars);
+    kMaskedNames.removeMatchesIn(w, *chars);
     // The address forms end in 구, 군 or 시, the province words in 시 or 도:
     // a text without these keeps its address words.
     static const SmsCharSet::Word kAddressEnds[] = {SmsCharSet::Word("시"), SmsCharSet::Word("도"),
@@ -424,12 +426,12 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
         {{R"re(\-\s(전화번호)\s:\s\d{8,10})re", "-전화번호:", true},
          {R"re(\-\s(전화번호)\s:\s\d{2}\-\d{3}\-\d{4})re", "-전화번호:", true},
          {R"re(\-\s(전화번호)\s:\s)re", "-전화번호:"}}};
-    for (const SmsBranchPattern& p : kPhones) w = p.removeMatches(w, *chars);
+    for (const SmsBranchPattern& p : kPhones) p.removeMatchesIn(w, *chars);
     static const SmsBranchPattern kNumbers[] = {
         {{R"re(고객번호\s\d{2}\-\d{4}\-\d{4})re", "고객번호-", true}},
         {{R"re(매장\s연락처\s\:\s\d{9,10})re", "매장연락처:", true}},
         {{R"re(010\d{7,8})re", "010", true}}};
-    for (const SmsBranchPattern& p : kNumbers) w = p.cutFirstMatch(w, *chars);
+    for (const SmsBranchPattern& p : kNumbers) p.cutFirstMatchIn(w, *chars);
     static const SmsBranchPattern kAccounts{
         {R"re(\[?\d{6,14}\])re", "]", true},
         {R"re(받는\s사람:\s\D{2,3}\/\/\*{3}\d{4})re", "받는사람:/*", true},
@@ -461,7 +463,8 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
         {R"re(\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?)re", "*", true},
         {R"re(\((\d\*)+(\))?)re", "(*", true},
         {R"re(\d{1,15}\*{3,15})re", "*", true}};
-    return kAccounts.removeMatches(w, *chars);
+    kAccounts.removeMatchesIn(w, *chars);
+    return w;
 }
 
 // Web addresses, boiler-plate and closing words.
