@@ -308,6 +308,8 @@ std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) c
 std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
     static const Pattern kLumpSum(
         R"re(일시불\s[0-1][0-9]\/[0-3][0-9]\s|\s[0-1][0-9]\/[0-3][0-9]\s\s\s\s)re");
+    // Both forms hold a "/".
+    if (text.find('/') == std::string_view::npos) return std::string(text);
     return removeMatches(text, kLumpSum);
 }
 
@@ -499,13 +501,16 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
         {R"re(.{1,10}(?=,)\,\syou\sspent\s{1,3}at)re", ",youspentat"},
         {R"re(\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re", "", true}};
     const auto boiler = kBoilerPlate.allMatches(w, *chars);
-    if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
+    // A text of ASCII and Hangul holds no arrow.
+    if (!(*chars).plain() && containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
     // The closing words, then in the US those of its messages.
     const smstext::WordList& closing = SmsWords::list("closing", SmsWords::Order::LongestFirst);
     w = isUsRegion() ? removeClosingPhrases(std::move(w), {&closing, &usClosingWords()})
                      : removeClosingPhrases(std::move(w), {&closing});
-    if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
+    static const SmsCharSet::Word kAfterHours("은행업무마감시간이후");
+    if ((*chars).mayHold(kAfterHours) && contains(w, "은행업무마감시간이후") &&
+        contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
     return w;
 }
@@ -516,10 +521,15 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
 std::string SmsParsingKor::withoutBlanks(std::string_view text) const {
     if (!SmsWordGate::plainText(text) || text.find('\v') != std::string_view::npos)
         return emptyStringFilter(text);
-    std::string out;
-    out.reserve(text.size());
+    std::string out(text.size(), '\0');
+    std::size_t n = 0;
     for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') out += c;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') out[n++] = c;
+    out.resize(n);
+    // Ends that are neither blanks nor controls leave nothing to trim.
+    if (n > 0 && static_cast<unsigned char>(out.front()) > 0x20 &&
+        static_cast<unsigned char>(out.back()) > 0x20)
+        return out;
     return fnd::text::trimWhitespace(out);
 }
 
