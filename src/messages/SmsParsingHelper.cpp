@@ -76,6 +76,10 @@ bool SmsParsingHelper::isCanadaSMS(std::string_view lowered) {
 }
 
 bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
+    // A doubled marker holds "발신]" twice, which only its own bytes spell
+    // (the marker's letters may differ in case).
+    const std::size_t first = text.find("발신]");
+    if (first == std::string::npos || text.find("발신]", first + 1) == std::string::npos) return false;
     if (!contains(text, kWebMarker)) return false;
     static const smstext::Pattern doubled("\\[Web발신\\].{1,7}\\|\\^\\|\\[Web발신\\]");
     const std::string marked = smstext::replace(text, "\n", kLineMark);

@@ -32,6 +32,8 @@ TEST(SmsWordGate, ReportsTheGroupsWhoseWordsAPlainTextHolds) {
         {"누적1,000원", 0b10000 | kSign},  // either word of a group
         {"잔액1,000원", kSign},            // "잔액 " needs its blank
         {"kt", kSign},                     // case counts
+        {"한나카드 하나 카드", kSign},     // 한 shares 하's first two bytes
+        {"하나은행 누적", 0b10000 | kSign},  // a word's first syllable alone
     };
     for (const auto& c : cases) EXPECT_EQ(gate().groupsIn(c.text), c.groups) << c.text;
 }

@@ -1,12 +1,18 @@
 #include "messages/parsers/SmsParsingKor.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "messages/SmsText.h"
 #include "messages/SmsWordSet.h"
 #include "messages/SmsWords.h"
+#include "messages/parsers/SmsBranchPattern.h"
+#include "messages/parsers/SmsCharSet.h"
 #include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
@@ -27,30 +33,62 @@ const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
 }
 
-// The closing phrases removed in their order, as the base class removes
-// them, but one pass finds which of them the text holds and only those are
-// removed (most messages hold a few of some hundred). The lists are kept
-// for the process, so a list's address names its words.
-std::string removeClosingPhrases(std::string text, const smstext::WordList& list) {
-    thread_local const smstext::WordList* gated = nullptr;
-    thread_local std::size_t gatedSize = 0;
-    thread_local std::optional<SmsWordGate> gate;
-    const std::vector<std::string>& words = list.words();
-    if (!gate || gated != &list || gatedSize != words.size()) {
+// The phrases of some lists removed in their order, list after list, as
+// removing each in turn does, but one pass finds which of them the text
+// holds and only those are removed (most messages hold a few of some
+// hundred). The lists are kept for the process, so the lists' addresses
+// name their words; a gate is kept per choice of lists and thread.
+std::string removeClosingPhrases(std::string text,
+                                 std::initializer_list<const smstext::WordList*> lists) {
+    struct Gated {
+        std::vector<std::pair<const smstext::WordList*, std::size_t>> lists;
+        std::vector<const std::string*> words;
+        std::optional<SmsWordGate> gate;
+    };
+    thread_local std::array<Gated, 2> gates;
+    const auto same = [&](const Gated& g) {
+        if (g.lists.size() != lists.size()) return false;
+        std::size_t k = 0;
+        for (const smstext::WordList* l : lists) {
+            if (g.lists[k].first != l || g.lists[k].second != l->words().size()) return false;
+            ++k;
+        }
+        return true;
+    };
+    Gated* slot = nullptr;
+    for (Gated& g : gates)
+        if (same(g)) slot = &g;
+    if (!slot) {
+        // The other slot's lists are the ones used less recently.
+        std::swap(gates[0], gates[1]);
+        slot = &gates[0];
+        *slot = Gated{};
         std::vector<SmsWordGate::Group> groups;
-        for (const std::string& w : words) groups.push_back({w});
-        gate.emplace(std::move(groups));
-        gated = &list;
-        gatedSize = words.size();
+        for (const smstext::WordList* l : lists) {
+            slot->lists.emplace_back(l, l->words().size());
+            for (const std::string& w : l->words()) {
+                groups.push_back({w});
+                slot->words.push_back(&w);
+            }
+        }
+        slot->gate.emplace(std::move(groups));
     }
+    const SmsWordGate& gate = *slot->gate;
+    const std::vector<const std::string*>& words = slot->words;
     thread_local std::vector<std::uint64_t> bits;
-    gate->groupsIn(text, bits);
+    gate.groupsIn(text, bits);
+    // Only the words whose bits are set are visited, in their order.
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if ((bits[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) continue;
-        std::string next = remove(text, words[i]);
-        if (next != text) {
+        std::size_t j = i / 64;
+        std::uint64_t held = bits[j] & (~std::uint64_t{0} << (i % 64));
+        while (held == 0 && ++j < bits.size()) held = bits[j];
+        if (held == 0) break;
+        i = j * 64 + static_cast<std::size_t>(std::countr_zero(held));
+        std::string next = remove(text, *words[i]);
+        // Removing a word that is there shortens the text.
+        if (next.size() != text.size()) {
             text = std::move(next);
-            gate->groupsIn(text, bits);
+            gate.groupsIn(text, bits);
         }
     }
     return text;
@@ -72,25 +110,61 @@ bool mayStartWithIssuerFragment(std::string_view w) {
     return !SmsWordGate::plainText(rest.substr(0, 3));
 }
 
-// Whether the text may hold a boiler-plate form: each holds a digit, "*",
-// "," or one of these words. In a text outside ASCII and Hangul a digit may
-// be another script's, so such a text always may.
-bool mayHoldBoilerPlate(std::string_view w) {
-    if (!SmsWordGate::plainText(w) || w.find_first_of("0123456789*,") != std::string_view::npos)
-        return true;
-    static const SmsWordGate kWords({{"연회비", "결제:", "출금예정(기준)", "구매처",
-                                      "메시지:", "이체", "수수료:", "자세한", "사명:"}});
-    return kWords.anyIn(w);
+// The characters of a working text, read again once cuts have shortened
+// it (a set read before cuts still answers, with more "may hold").
+class CharsOf {
+  public:
+    explicit CharsOf(const std::string& w) : w_(w), size_(w.size()), chars_(w) {}
+    const SmsCharSet& operator*() {
+        if (w_.size() != size_) {
+            chars_ = SmsCharSet(w_);
+            size_ = w_.size();
+        }
+        return chars_;
+    }
+
+  private:
+    const std::string& w_;
+    std::size_t size_;
+    SmsCharSet chars_;
+};
+
+// The first occurrence of the word with a "*" among the `before` bytes in
+// front of it or the `after` bytes behind it, or npos. A character is at
+// most four bytes (an ill-formed sequence read as one U+FFFD at most
+// three), and a "*" byte is never part of another character, so "n
+// characters" fit in 4n bytes. A pattern literal matches its own bytes only.
+std::size_t starNear(std::string_view w, std::string_view word, std::size_t before,
+                     std::size_t after) {
+    for (std::size_t at = w.find(word); at != std::string_view::npos; at = w.find(word, at + 1)) {
+        const std::size_t from = at > before ? at - before : 0;
+        if (w.substr(from, at - from).find('*') != std::string_view::npos) return at;
+        if (w.substr(at + word.size(), after).find('*') != std::string_view::npos) return at;
+    }
+    return std::string_view::npos;
+}
+
+// Where a search may begin when no match can start more than `reach`
+// bytes before `at`: in a plain text (three bytes a character at most) at
+// the character that holds that byte, else at the start. The patterns
+// searched so neither look behind nor anchor.
+std::size_t searchFrom(std::string_view w, bool plain, std::size_t at, std::size_t reach) {
+    if (!plain || at <= reach) return 0;
+    std::size_t from = at - reach;
+    while (from > 0 && (static_cast<unsigned char>(w[from]) & 0xC0) == 0x80) --from;
+    return from;
 }
 
 }  // namespace
 
 bool SmsParsingKor::isUsRegion() const {
-    return services_.regionCode && services_.regionCode() == kUsRegion;
+    if (!usRegion_) usRegion_ = services_.regionCode && services_.regionCode() == kUsRegion;
+    return *usRegion_;
 }
 
 void SmsParsingKor::parsing(const std::string& text, const std::string& findMacroName,
                             const std::string& findUserMacroName) {
+    usRegion_.reset();
     const std::string message = MGCheckCardException(text);
     SmsParsing::parsing(message, findMacroName, findUserMacroName);
     std::string w = removeWordNotNecessary(removeLineChange(message));
@@ -114,36 +188,89 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
 }
 
 // Balances, running totals, limits, points and loans: figures that would
-// otherwise be taken for the amount.
+// otherwise be taken for the amount. Each pattern is searched with only the
+// branches whose characters the text holds (read once: removals add none).
 std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view text) const {
     std::string w(text);
-    static const Pattern kNotAmount[] = {
-        Pattern(R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re"),
-        Pattern(
-            R"re((총)?누적(:)?\s?(이용|결제)?(금액|액)?(\s)?(:)?\s*-?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s?원?|누계\s?([0-9]{1,3}(,[0-9]{3})+)\s?원?|누적사용\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?|누적?\*+\,\*+원?)re"),
-        Pattern(
-            R"re(사용가능\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?|\/총([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원|(Remaining\s)?Credit\slimit\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re"),
-        Pattern(
-            R"re((\s카드\s|통장)?잔액(:|-)?\s?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})\s?원?|잔여(한도)?\s?(:)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?|(지급)?(출금)?가능(금)?액(\s|\-)*([0-9]{1,3}(,[0-9]{3})+)\s*원?|(할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?|청구\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?\s중?|잔액충전(\s)?:\s([0-9]{1,3}(,[0-9]{3})+)\s?원|잔액\s?\**원|잔액((\s)+)?\d|충전(금액|전액|잔액)(:)?\s?([0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2}))\s?원?|\-\s(할인)금액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원|(잔여)?TOP\d{1,3}\(기준\)|총한도(:)?\d+\s?원?|잔여한도(:)?\d+\s?원?|남은금액\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원|(거래\s후\s)?잔(\s)?액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re"),
+    CharsOf chars(w);
+    static const SmsBranchPattern kNotAmount[] = {
+        {{R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re", "공급가액,", true}},
+        {{R"re((총)?누적(:)?\s?(이용|결제)?(금액|액)?(\s)?(:)?\s*-?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s?원?)re",
+          "누적", true},
+         {R"re(누계\s?([0-9]{1,3}(,[0-9]{3})+)\s?원?)re", "누계,", true},
+         {R"re(누적사용\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?)re",
+          "누적사용금액:[]", true},
+         {R"re(누적?\*+\,\*+원?)re", "누*,"}},
+        {{R"re(사용가능\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?)re",
+          "사용가능금액:[]", true},
+         {R"re(\/총([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원)re", "/총원", true},
+         {R"re((Remaining\s)?Credit\slimit\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re",
+          "Creditlimit:", true}},
+        {{R"re((\s카드\s|통장)?잔액(:|-)?\s?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})\s?원?)re", "잔액",
+          true},
+         {R"re(잔여(한도)?\s?(:)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?)re", "잔여,", true},
+         {R"re((지급)?(출금)?가능(금)?액(\s|\-)*([0-9]{1,3}(,[0-9]{3})+)\s*원?)re", "가능액,", true},
+         {R"re((할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?)re", ",", true},
+         {R"re(청구\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?\s중?)re", "청구,", true},
+         {R"re(잔액충전(\s)?:\s([0-9]{1,3}(,[0-9]{3})+)\s?원)re", "잔액충전:,원", true},
+         {R"re(잔액\s?\**원)re", "잔액원"},
+         {R"re(잔액((\s)+)?\d)re", "잔액", true},
+         {R"re(충전(금액|전액|잔액)(:)?\s?([0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2}))\s?원?)re",
+          "충전액", true},
+         {R"re(\-\s(할인)금액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re", "-할인금액:원",
+          true},
+         {R"re((잔여)?TOP\d{1,3}\(기준\))re", "TOP(기준)", true},
+         {R"re(총한도(:)?\d+\s?원?)re", "총한도", true},
+         {R"re(잔여한도(:)?\d+\s?원?)re", "잔여한도", true},
+         {R"re(남은금액\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re", "남은금액원", true},
+         {R"re((거래\s후\s)?잔(\s)?액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원)re", "잔액:원",
+          true}},
     };
-    static const Pattern kUsLimits(
-        R"re(Remaining\slimit\s(([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s(SAR)?|\$([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})\slimit)re");
-    static const Pattern kNotAmountTail[] = {
-        Pattern(
-            R"re(누적\s회수대행\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?)re"),
-        Pattern(
-            R"re((NH포인트\s)?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))(TOP)?적립예정|\d+TOP적립예정|\(POINT[0-9]*점\s사용\)|잔여TOP[0-9]{1,5}|\(POINT([0-9]{1,3}(,[0-9]{3})+)?점\s사용\)|채움P\s[0-9]{1,3}(,[0-9]{3})*\s?적립예정|[0-9]{1,2}\.[0-9]{1}%(\s)?적립|적립\s예정\s스마일캐시\s+\-+\s+([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원|\-\s적립금액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원|\&[0-9]{1,3}(,[0-9]{1,3})P|캐시백\s\d{2}\%는\s다음\s기회에|gm\*\sPOINT\d{1,9}점\s사용|스마일캐시\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원이\s곧\s적립됩니다\.|추가\s적립\s\:\s([0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)?|기본\s적립\s\:\s([0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)?|\s스마일클럽은\s\d{2}월\s\d{2}일에 적립됩니다\.|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))포인트사용|HI\-POINT\d{3}|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원캐쉬백주|페이포인트\s사용\s\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re"),
-        Pattern("대출금[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원"),
+    static const SmsBranchPattern kUsLimits{
+        {R"re(Remaining\slimit\s(([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s(SAR)?)re",
+         "Remaininglimit", true},
+        {R"re(\$([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})\slimit)re", "$.limit", true}};
+    static const SmsBranchPattern kNotAmountTail[] = {
+        {{R"re(누적\s회수대행\s금액\s\:\s\[([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\]\s?원?)re",
+          "누적회수대행금액:[]", true}},
+        {{R"re((NH포인트\s)?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))(TOP)?적립예정)re", "적립예정",
+          true},
+         {R"re(\d+TOP적립예정)re", "TOP적립예정", true},
+         {R"re(\(POINT[0-9]*점\s사용\))re", "(POINT점사용)"},
+         {R"re(잔여TOP[0-9]{1,5})re", "잔여TOP", true},
+         {R"re(\(POINT([0-9]{1,3}(,[0-9]{3})+)?점\s사용\))re", "(POINT점사용)"},
+         {R"re(채움P\s[0-9]{1,3}(,[0-9]{3})*\s?적립예정)re", "채움P적립예정", true},
+         {R"re([0-9]{1,2}\.[0-9]{1}%(\s)?적립)re", ".%적립", true},
+         {R"re(적립\s예정\s스마일캐시\s+\-+\s+([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re",
+          "적립예정스마일캐시-원", true},
+         {R"re(\-\s적립금액\s\:\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)re", "-적립금액:원",
+          true},
+         {R"re(\&[0-9]{1,3}(,[0-9]{1,3})P)re", "&,P", true},
+         {R"re(캐시백\s\d{2}\%는\s다음\s기회에)re", "캐시백%는다음기회에", true},
+         {R"re(gm\*\sPOINT\d{1,9}점\s사용)re", "gm*POINT점사용", true},
+         {R"re(스마일캐시\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원이\s곧\s적립됩니다\.)re",
+          "스마일캐시원이곧적립됩니다.", true},
+         {R"re(추가\s적립\s\:\s([0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)?)re", "추가적립:"},
+         {R"re(기본\s적립\s\:\s([0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)?)re", "기본적립:"},
+         {R"re(\s스마일클럽은\s\d{2}월\s\d{2}일에 적립됩니다\.)re", "스마일클럽은월일에적립됩니다.",
+          true},
+         {R"re(([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))포인트사용)re", "포인트사용", true},
+         {R"re(HI\-POINT\d{3})re", "HI-POINT", true},
+         {R"re(([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원캐쉬백주)re", "원캐쉬백주", true},
+         {R"re(페이포인트\s사용\s\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re", "페이포인트사용:",
+          true}},
+        {{"대출금[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원", "대출금원", true}},
     };
-    for (const Pattern& p : kNotAmount) w = removeMatches(w, p);
-    if (isUsRegion()) w = removeMatches(w, kUsLimits);
-    for (const Pattern& p : kNotAmountTail) w = removeMatches(w, p);
+    for (const SmsBranchPattern& p : kNotAmount) p.removeMatchesIn(w, *chars);
+    if (isUsRegion()) kUsLimits.removeMatchesIn(w, *chars);
+    for (const SmsBranchPattern& p : kNotAmountTail) p.removeMatchesIn(w, *chars);
     // A cash-back figure beside another amount is a note; when it is the
     // only figure in won, it is the amount.
-    static const Pattern kCashBackFigure(
-        R"re(캐시백\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)re");
+    static const SmsBranchPattern kCashBackFigure{
+        {R"re(캐시백\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)re", "캐시백원", true}};
     static const Pattern kWonFigure(R"re([0-9]\s?원)re");
-    if (std::string without = removeMatches(w, kCashBackFigure);
+    if (!kCashBackFigure.forText(*chars)) return w;
+    if (std::string without = kCashBackFigure.removeMatches(w, *chars);
         without != w && smstext::firstMatch(without, kWonFigure))
         w = std::move(without);
     return w;
@@ -154,27 +281,35 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
 // nor the date.
 std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) const {
     std::string w(text);
-    static const Pattern kPaidLine(
-        R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?|출금금액\s\:)re");
-    if (moneyMainStr_ != "0") w = removeMatches(w, kPaidLine);
-    static const Pattern kTax(R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re"),
-        kSubsidy(R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re"),
-        kService(R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re"),
-        kTotal(R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re");
-    w = smstext::cutFirstMatch(w, kTax);
-    if (auto m = smstext::firstMatch(w, kSubsidy)) w = smstext::replace(w, *m, "보조금");
-    w = smstext::cutFirstMatch(w, kService);
-    w = smstext::cutFirstMatch(w, kTotal);
+    // These steps cut text out; the subsidy's figure is replaced by its own
+    // word.
+    CharsOf chars(w);
+    static const SmsBranchPattern kPaidLine{
+        {R"re(결제금액\s\:\s[0-9]{1,3}(,[0-9]{3})+(\.\d{2})?(원)?)re", "결제금액:,", true},
+        {R"re(출금금액\s\:)re", "출금금액:"}};
+    if (moneyMainStr_ != "0") kPaidLine.removeMatchesIn(w, *chars);
+    static const SmsBranchPattern kTax{
+        {R"re(세금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "세금원", true}},
+        kSubsidy{{R"re(보조금(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})원)re", "보조금원", true}},
+        kService{{R"re(봉사료(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "봉사료원", true}},
+        kTotal{{R"re(합계(\s)?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3})\s원)re", "합계원", true}};
+    kTax.cutFirstMatchIn(w, *chars);
+    if (auto m = kSubsidy.firstMatch(w, *chars)) w = smstext::replace(w, *m, "보조금");
+    kService.cutFirstMatchIn(w, *chars);
+    kTotal.cutFirstMatchIn(w, *chars);
     static const Pattern kLitres("잔여리터[0-9]{1,5}");
     if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
-    static const Pattern kAccrualDate(R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re");
-    w = removeMatches(w, kAccrualDate);
+    static const SmsBranchPattern kAccrualDate{
+        {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
+    kAccrualDate.removeMatchesIn(w, *chars);
     return w;
 }
 
 std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
     static const Pattern kLumpSum(
         R"re(일시불\s[0-1][0-9]\/[0-3][0-9]\s|\s[0-1][0-9]\/[0-3][0-9]\s\s\s\s)re");
+    // Both forms hold a "/".
+    if (text.find('/') == std::string_view::npos) return std::string(text);
     return removeMatches(text, kLumpSum);
 }
 
@@ -199,83 +334,218 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
 
 std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
     std::string w(text);
+    CharsOf chars(w);
     static const Pattern kApprovalName(
         R"re((\(\d{3,4}\)||((\d)?\*\d\*)||\d{3,4})(\s)?((해외|체크)?승인)(\])?\s[^\d\s(\*]{1,3}\*{1,2}([^\d\s(\*]{1})?\s)re");
     static const Pattern kMaskedApproval(R"re((\d)?\*\d\*승인\s)re");
-    static const Pattern kApprovalNumbers(
-        R"re((해외(\()?[0-9]{4}(\))?)|승인번호\s(\:)?(\s)?\d{4,8}|승인\s\d{4}|승인\d{4}|승\d{4}\D{2,3}\s|\d{4}\s정상승인|\d{1,4}(\s)?승인|신용\d{4}|주문번호\d{10,16}|Grab\*\s\S\-[:alnum:]{5,15}|\s\*{2,3}\d{5})re");
+    static const SmsBranchPattern kApprovalNumbers{
+        {R"re((해외(\()?[0-9]{4}(\))?))re", "해외", true},
+        {R"re(승인번호\s(\:)?(\s)?\d{4,8})re", "승인번호", true},
+        {R"re(승인\s\d{4})re", "승인", true},
+        {R"re(승인\d{4})re", "승인", true},
+        {R"re(승\d{4}\D{2,3}\s)re", "승", true},
+        {R"re(\d{4}\s정상승인)re", "정상승인", true},
+        {R"re(\d{1,4}(\s)?승인)re", "승인", true},
+        {R"re(신용\d{4})re", "신용", true},
+        {R"re(주문번호\d{10,16})re", "주문번호", true},
+        {R"re(Grab\*\s\S\-[:alnum:]{5,15})re", "Grab*-"},
+        {R"re(\s\*{2,3}\d{5})re", "**", true}};
     // A masked name glued to 승인 (홍*동승인, 홍*길동승인) goes whole before
     // the rules below, which would leave part of it or of 승인.
     static const Pattern kMaskedNameBeforeApproval(
         R"re([^*\d\s()\[\]]{1,2}\*{1,2}[^*\d\s()\[\]]{0,2}(?=승인))re");
-    // The first three patterns match only where a "*" is.
-    const bool star = w.find('*') != std::string::npos;
-    if (star) {
-        w = removeMatches(w, kMaskedNameBeforeApproval);
-        w = smstext::cutFirstMatch(w, kApprovalName);
-        if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
+    // The first three patterns match only where "*" and 승인 are: a "*" at
+    // most three characters before 승인, at most five after it, or glued
+    // to it in front.
+    static const SmsCharSet::Word kStarApproval("*승인");
+    if ((*chars).mayHold(kStarApproval)) {
+        // A masked name ends right before 승인, at most six characters long;
+        // an approval form starts at most nine characters before it.
+        if (const auto at = starNear(w, "승인", 16, 0); at != std::string::npos) {
+            const std::size_t from = searchFrom(w, (*chars).plain(), at, 24);
+            w = w.substr(0, from) + removeMatches(std::string_view(w).substr(from), kMaskedNameBeforeApproval);
+        }
+        if (const auto at = starNear(w, "승인", 0, 20); at != std::string::npos) {
+            const std::size_t from = searchFrom(w, (*chars).plain(), at, 40);
+            if (auto m = smstext::firstMatch(std::string_view(w).substr(from), kApprovalName))
+                w = remove(w, *m);
+        }
+        if (w.find("*승인") != std::string::npos)
+            if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
     }
-    return removeMatches(w, kApprovalNumbers);
+    kApprovalNumbers.removeMatchesIn(w, *chars);
+    return w;
 }
 
 // Masked names, addresses, telephone, account and card numbers.
 std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
     std::string w(text);
-    static const Pattern kMaskedNames(
-        R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님|(\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님|(\(주\)|해외승인|승인)?[^*\)\d\s]{1,4}\s?님|\[\]\D{2}\*\s님|\D\*(\D)?\(\d{4}\)|체크카드[^*\d\s]\*\D님|\s?\D{1,2}\*\D{1,2}\s*님\s|(\s)?[^*\d\s]\*{1,2}[^*\d\s]{1,2}\s(님)?|\s안내\s\D\*\D{1,2}\(\d{1,4}\)|\s\D\*님계좌|받는사람:\s\D{1}\*\D{1}|받는사람\:\s\S{1,3}\(\S{1}\*\S{1}\)|메시지\:\s\D{3}|\(\s\D\*\D님\)|입금액\s\D\*\D|\D\*\D님\,\s|(납부자명\s\:\s)?(\()?\D(\*|\＊)\D(\))?님|\d{4}님\s|^님\s|\S{2}\s님\,|.{2,5}\s고객님|(\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?|\s[^\d\s][^\d\s]\s\s님|\(\*{4}\)\*{3}님)re");
-    // Each masked-name form holds "님", "*" or "메시지".
-    if (w.find("님") != std::string::npos || w.find('*') != std::string::npos ||
-        w.find("메시지") != std::string::npos)
-        w = removeMatches(w, kMaskedNames);
-    if (containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"})) w = addressStringFilter(w);
-    static const Pattern kPhones[] = {
-        Pattern(R"re(결제\s대행사\s\:\s다날\[(1544|1522|1599|1588|1566|1644|1577)\-\d{4}\])re"),
-        Pattern(
-            R"re(((비씨카드\s)?고객센터(\s)?\:(\s)?(\s)?)?(1544|1522|1599|1588|1566|1644|1577)(\-?)\d{4}|고객센터\s\((1544|1522|1599|1588|1566|1644|1577)\d{4}\)|\[고객센터\](1544|1522|1599|1588|1566|1644|1577)\-\d{4}|\*\s문의\s\:\s고객센터\s\(\☎1599\-8000\)|발신번호\s1544\-7000)re"),
-        Pattern(
-            R"re(\-\s(전화번호)\s:\s\d{8,10}|\-\s(전화번호)\s:\s\d{2}\-\d{3}\-\d{4}|\-\s(전화번호)\s:\s)re")};
-    for (const Pattern& p : kPhones) w = removeMatches(w, p);
-    static const Pattern kNumbers[] = {Pattern(R"re(고객번호\s\d{2}\-\d{4}\-\d{4})re"),
-                                       Pattern(R"re(매장\s연락처\s\:\s\d{9,10})re"),
-                                       Pattern(R"re(010\d{7,8})re")};
-    for (const Pattern& p : kNumbers) w = smstext::cutFirstMatch(w, p);
-    static const Pattern kAccounts(
-        R"re(\[?\d{6,14}\]|받는\s사람:\s\D{2,3}\/\/\*{3}\d{4}|내\s계좌\:\s\s\/\s\*{3}\d{4}\s\/(\s\D\*(\D)?)?|내\s계좌\s\d{4}\-\d{3}\-\d{3}\*{3}|\]\d{4,14}로|(\d{6}\*\*\d{2,3})|\d{3}\*{1}\_\*{4}\_\*{1}\d{3}|(\[[0-9]{12}\])|(\d{3}\-\d{2,3}\-\d{4,6})|([0-9]{3}-[0-9]{3}-XXX[0-9]{3})|\d{3}-\D{3}-\D\d{5}|\([0-1][0-9]/[0-3][0-9]기준\)|-\d{4}-\d{2}|-\d+\/\d+-\*+-\d+|\s\d+xxx\d+|\-\d{3}\[\d{2}\]계좌|충전계좌(\s)?:\s\D{2}(\s)?[*]*\d{4}|충전계좌(\s)?\:\S{4,20}|\s\*{3}\d{4}|\(\d{3}\-\d{6}\-\d{5}\)\s계좌로|xxxx\d{4}|\#\d{12}|\d{5}\s+지급|\[\]\d{4}\s|카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4}|((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+)|(\d|\*)+(카드)|\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?|\((\d\*)+(\))?|\d{1,15}\*{3,15})re");
-    // Every account form holds a digit or "*", or names a top-up account;
-    // in a text of ASCII and Hangul only a digit is an ASCII one.
-    if (!SmsWordGate::plainText(w) || w.find_first_of("0123456789*") != std::string::npos ||
-        w.find("충전계좌") != std::string::npos)
-        w = removeMatches(w, kAccounts);
+    CharsOf chars(w);
+    static const SmsBranchPattern kMaskedNames{
+        {R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님)re", "*님"},
+        {R"re((\s)?(\])?[^*\d\s]{2}\*(\s님)?\s?님)re", "*님"},
+        {R"re((\(주\)|해외승인|승인)?[^*\)\d\s]{1,4}\s?님)re", "님"},
+        {R"re(\[\]\D{2}\*\s님)re", "[]*님"},
+        {R"re(\D\*(\D)?\(\d{4}\))re", "*()", true},
+        {R"re(체크카드[^*\d\s]\*\D님)re", "체크카드*님"},
+        {R"re(\s?\D{1,2}\*\D{1,2}\s*님\s)re", "*님"},
+        {R"re((\s)?[^*\d\s]\*{1,2}[^*\d\s]{1,2}\s(님)?)re", "*"},
+        {R"re(\s안내\s\D\*\D{1,2}\(\d{1,4}\))re", "안내*()", true},
+        {R"re(\s\D\*님계좌)re", "*님계좌"},
+        {R"re(받는사람:\s\D{1}\*\D{1})re", "받는사람:*"},
+        {R"re(받는사람\:\s\S{1,3}\(\S{1}\*\S{1}\))re", "받는사람:(*)"},
+        {R"re(메시지\:\s\D{3})re", "메시지:"},
+        {R"re(\(\s\D\*\D님\))re", "(*님)"},
+        {R"re(입금액\s\D\*\D)re", "입금액*"},
+        {R"re(\D\*\D님\,\s)re", "*님,"},
+        {R"re((납부자명\s\:\s)?(\()?\D(\*|\＊)\D(\))?님)re", "님"},
+        {R"re(\d{4}님\s)re", "님", true},
+        {R"re(^님\s)re", "님"},
+        {R"re(\S{2}\s님\,)re", "님,"},
+        {R"re(.{2,5}\s고객님)re", "고객님"},
+        {R"re((\s[^\d\s\(\*][^\d\s\(\*]\*|\s[^\d\s\(\*]\*[^\d\s\(\*])님?(의)?)re", "*"},
+        {R"re(\s[^\d\s][^\d\s]\s\s님)re", "님"},
+        {R"re(\(\*{4}\)\*{3}님)re", "(*)님"}};
+    kMaskedNames.removeMatchesIn(w, *chars);
+    // The address forms end in 구, 군 or 시, the province words in 시 or 도:
+    // a text without these keeps its address words.
+    static const SmsCharSet::Word kAddressEnds[] = {SmsCharSet::Word("시"), SmsCharSet::Word("도"),
+                                                    SmsCharSet::Word("구"), SmsCharSet::Word("군")};
+    if (std::any_of(std::begin(kAddressEnds), std::end(kAddressEnds),
+                    [&](const SmsCharSet::Word& e) { return (*chars).mayHold(e); }) &&
+        containsAny(oriStr_, {"비씨카드", "우리카드", "우리체크카드"}))
+        w = addressStringFilter(w);
+    static const SmsBranchPattern kPhones[] = {
+        {{R"re(결제\s대행사\s\:\s다날\[(1544|1522|1599|1588|1566|1644|1577)\-\d{4}\])re",
+          "결제대행사:다날[-]1", true}},
+        {{R"re(((비씨카드\s)?고객센터(\s)?\:(\s)?(\s)?)?(1544|1522|1599|1588|1566|1644|1577)(\-?)\d{4})re",
+          "1", true},
+         {R"re(고객센터\s\((1544|1522|1599|1588|1566|1644|1577)\d{4}\))re", "고객센터()1", true},
+         {R"re(\[고객센터\](1544|1522|1599|1588|1566|1644|1577)\-\d{4})re", "[고객센터]-1", true},
+         // The phone sign is outside ASCII and Hangul: left out of the characters.
+         {R"re(\*\s문의\s\:\s고객센터\s\(\☎1599\-8000\))re", "*문의:고객센터(1599-8000)"},
+         {R"re(발신번호\s1544\-7000)re", "발신번호1544-7000"}},
+        {{R"re(\-\s(전화번호)\s:\s\d{8,10})re", "-전화번호:", true},
+         {R"re(\-\s(전화번호)\s:\s\d{2}\-\d{3}\-\d{4})re", "-전화번호:", true},
+         {R"re(\-\s(전화번호)\s:\s)re", "-전화번호:"}}};
+    for (const SmsBranchPattern& p : kPhones) p.removeMatchesIn(w, *chars);
+    static const SmsBranchPattern kNumbers[] = {
+        {{R"re(고객번호\s\d{2}\-\d{4}\-\d{4})re", "고객번호-", true}},
+        {{R"re(매장\s연락처\s\:\s\d{9,10})re", "매장연락처:", true}},
+        {{R"re(010\d{7,8})re", "010", true}}};
+    for (const SmsBranchPattern& p : kNumbers) p.cutFirstMatchIn(w, *chars);
+    static const SmsBranchPattern kAccounts{
+        {R"re(\[?\d{6,14}\])re", "]", true},
+        {R"re(받는\s사람:\s\D{2,3}\/\/\*{3}\d{4})re", "받는사람:/*", true},
+        {R"re(내\s계좌\:\s\s\/\s\*{3}\d{4}\s\/(\s\D\*(\D)?)?)re", "내계좌:/*", true},
+        {R"re(내\s계좌\s\d{4}\-\d{3}\-\d{3}\*{3})re", "내계좌-*", true},
+        {R"re(\]\d{4,14}로)re", "]로", true},
+        {R"re((\d{6}\*\*\d{2,3}))re", "*", true},
+        {R"re(\d{3}\*{1}\_\*{4}\_\*{1}\d{3})re", "*_", true},
+        {R"re((\[[0-9]{12}\]))re", "[]", true},
+        {R"re((\d{3}\-\d{2,3}\-\d{4,6}))re", "-", true},
+        {R"re(([0-9]{3}-[0-9]{3}-XXX[0-9]{3}))re", "-X", true},
+        {R"re(\d{3}-\D{3}-\D\d{5})re", "-", true},
+        {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
+        {R"re(-\d{4}-\d{2})re", "-", true},
+        {R"re(-\d+\/\d+-\*+-\d+)re", "-/*", true},
+        {R"re(\s\d+xxx\d+)re", "x", true},
+        {R"re(\-\d{3}\[\d{2}\]계좌)re", "-[]계좌", true},
+        {R"re(충전계좌(\s)?:\s\D{2}(\s)?[*]*\d{4})re", "충전계좌:", true},
+        {R"re(충전계좌(\s)?\:\S{4,20})re", "충전계좌:"},
+        {R"re(\s\*{3}\d{4})re", "*", true},
+        {R"re(\(\d{3}\-\d{6}\-\d{5}\)\s계좌로)re", "(-)계좌로", true},
+        {R"re(xxxx\d{4})re", "x", true},
+        {R"re(\#\d{12})re", "#", true},
+        {R"re(\d{5}\s+지급)re", "지급", true},
+        {R"re(\[\]\d{4}\s)re", "[]", true},
+        {R"re(카드번호\s(\:\s)?\d{4}\-\d{2}\*{2}\-\*{4}\-\d{4})re", "카드번호-*", true},
+        {R"re(((계좌번호|상대계좌)\s\:\s)?((\d|\*)+\-)+((\d|\*)+))re", "-", true, "*-"},
+        {R"re((\d|\*)+(카드))re", "카드", true, "*카드"},
+        {R"re(\d{1,9}\*{1,9}\d{1,9}(\*{1,9})?)re", "*", true},
+        {R"re(\((\d\*)+(\))?)re", "(*", true},
+        {R"re(\d{1,15}\*{3,15})re", "*", true}};
+    kAccounts.removeMatchesIn(w, *chars);
     return w;
 }
 
 // Web addresses, boiler-plate and closing words.
 std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
-    std::string w(text);
-    w = filterUrl(w);
-    static const Pattern kBoilerPlate(
-        R"re(\([0-1][0-9]/[0-3][0-9]기준\)|[0-9]{3}CD[0-9]{7}|(\d{3}-\d{3}-\d{1}\s)|(\s\D\*\D$)|\d{6}\*\*\d{2,3},\d{3}|\d{9}\*{3}로\s이체|<[0-1][0-9]/[0-3][0-9]\s기준>|연회비\D+포함|결제:\D+은행|[0-9]{1,2}\.[0-9]{1}% 할인|출금예정\(기준\)|\-\s(구매처)\s:\s(\d)?|메시지\:\s\S{3}|로\s이체|수수료\:\s무료|자세한\s내역은\s\[이용내역\]에서\s확인하세요|[0-1][0-9]\.[0-3][0-9]\s구입\s항목|PG사명\:\s\D{2,10}|Purchase\son\s[0-1][0-9]\.[0-3][0-9]|기프트\d{4}|수수료\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|외국납부세액\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?|with\syour\scard\sending\sin\s\d{4}|.{1,10}(?=,)\,\syou\sspent\s{1,3}at|\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re");
-    const auto boiler =
-        mayHoldBoilerPlate(w) ? smstext::allMatches(w, kBoilerPlate) : std::vector<std::string>{};
-    if (containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
+    std::string w = filterUrl(text);
+    CharsOf chars(w);
+    static const SmsBranchPattern kBoilerPlate{
+        {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
+        {R"re([0-9]{3}CD[0-9]{7})re", "CD", true},
+        {R"re((\d{3}-\d{3}-\d{1}\s))re", "-", true},
+        {R"re((\s\D\*\D$))re", "*"},
+        {R"re(\d{6}\*\*\d{2,3},\d{3})re", "*,", true},
+        {R"re(\d{9}\*{3}로\s이체)re", "*로이체", true},
+        {R"re(<[0-1][0-9]/[0-3][0-9]\s기준>)re", "</기준>", true},
+        {R"re(연회비\D+포함)re", "연회비포함"},
+        {R"re(결제:\D+은행)re", "결제:은행"},
+        {R"re([0-9]{1,2}\.[0-9]{1}% 할인)re", ".% 할인", true},
+        {R"re(출금예정\(기준\))re", "출금예정(기준)"},
+        {R"re(\-\s(구매처)\s:\s(\d)?)re", "-구매처:"},
+        {R"re(메시지\:\s\S{3})re", "메시지:"},
+        {R"re(로\s이체)re", "로이체"},
+        {R"re(수수료\:\s무료)re", "수수료:무료"},
+        {R"re(자세한\s내역은\s\[이용내역\]에서\s확인하세요)re", "자세한내역은[이용내역]에서확인하세요"},
+        {R"re([0-1][0-9]\.[0-3][0-9]\s구입\s항목)re", ".구입항목", true},
+        {R"re(PG사명\:\s\D{2,10})re", "PG사명:"},
+        {R"re(Purchase\son\s[0-1][0-9]\.[0-3][0-9])re", "Purchaseon.", true},
+        {R"re(기프트\d{4})re", "기프트", true},
+        {R"re(수수료\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re", "수수료:", true},
+        {R"re(외국납부세액\:\s[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?(\s)?(USD|원)?)re",
+         "외국납부세액:", true},
+        {R"re(with\syour\scard\sending\sin\s\d{4})re", "withyourcardendingin", true},
+        {R"re(.{1,10}(?=,)\,\syou\sspent\s{1,3}at)re", ",youspentat"},
+        {R"re(\d\s[^\d\s]{2}\s([^\d\s]{4}\d{4})?)re", "", true}};
+    const auto boiler = kBoilerPlate.allMatches(w, *chars);
+    // A text of ASCII and Hangul holds no arrow.
+    if (!(*chars).plain() && containsAll(w, {"입출금통장", "→"})) w = remove(w, "→");
     for (const std::string& b : boiler) w = remove(w, b);
-    w = removeClosingPhrases(std::move(w),
-                             SmsWords::list("closing", SmsWords::Order::LongestFirst));
-    if (isUsRegion()) w = lastWordsFilterUS(w);
-    if (contains(w, "은행업무마감시간이후") && contains(oriStr_, "우리카드"))
+    // The closing words, then in the US those of its messages.
+    const smstext::WordList& closing = SmsWords::list("closing", SmsWords::Order::LongestFirst);
+    w = isUsRegion() ? removeClosingPhrases(std::move(w), {&closing, &usClosingWords()})
+                     : removeClosingPhrases(std::move(w), {&closing});
+    static const SmsCharSet::Word kAfterHours("은행업무마감시간이후");
+    if ((*chars).mayHold(kAfterHours) && contains(w, "은행업무마감시간이후") &&
+        contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
     return w;
+}
+
+// What the base's blank filter leaves (every `\s` removed, then trimmed):
+// in a text of ASCII and Hangul without a vertical tab (the one blank the
+// pattern engines read apart) the blanks are the bytes cut here.
+std::string SmsParsingKor::withoutBlanks(std::string_view text) const {
+    if (!SmsWordGate::plainText(text) || text.find('\v') != std::string_view::npos)
+        return emptyStringFilter(text);
+    std::string out(text.size(), '\0');
+    std::size_t n = 0;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') out[n++] = c;
+    out.resize(n);
+    // Ends that are neither blanks nor controls leave nothing to trim.
+    if (n > 0 && static_cast<unsigned char>(out.front()) > 0x20 &&
+        static_cast<unsigned char>(out.back()) > 0x20)
+        return out;
+    return fnd::text::trimWhitespace(out);
 }
 
 // What is left made the payee: no white space, long digit runs, marks or
 // the user's removal words.
 std::string SmsParsingKor::payeeText(std::string_view text) const {
-    std::string w = emptyStringFilter(text);
+    std::string w = withoutBlanks(text);
     static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
-    if (!contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
+    // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
+    // are neither long digit runs nor "1000CC".
+    const bool digit = !SmsWordGate::plainText(w) || w.find_first_of("0123456789") != std::string::npos;
+    if (digit && !contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
     w = ectSpeciallCharFilter(w);
-    if (contains(oriStr_, "네이버페이") && w.empty()) w = "네이버페이";
-    if (contains(oriStr_, "토스뱅크") && contains(w, "카드")) w = remove(w, "카드");
+    // The short payee is looked at before the whole message.
+    if (w.empty() && contains(oriStr_, "네이버페이")) w = "네이버페이";
+    if (contains(w, "카드") && contains(oriStr_, "토스뱅크")) w = remove(w, "카드");
     if (services_.removalWords)
         for (const std::string& word : services_.removalWords()) w = remove(w, word);
     return fnd::text::trimWhitespace(w);
@@ -391,5 +661,5 @@ std::string SmsParsingKor::addressStringFilter(std::string_view text) const {
 }
 
 std::string SmsParsingKor::lastWordsFilterUS(std::string_view text) const {
-    return smstext::removeWords(std::string(text), usClosingWords());
+    return removeClosingPhrases(std::string(text), {&usClosingWords()});
 }

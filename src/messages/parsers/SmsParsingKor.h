@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,9 @@ class SmsParsingKor : public SmsParsing {
     static constexpr const char* kStatementLink = "*hdcd.kr/앱_명세서";
 
   private:
+    // Read once per parse: the region is asked of the device.
     bool isUsRegion() const;
+    mutable std::optional<bool> usRegion_;
     bool amountIsZero() const;
 
     // The steps of parsing, in their order, each taking the working text
@@ -87,5 +90,6 @@ class SmsParsingKor : public SmsParsing {
     std::string removeNamesAndNumbers(std::string_view text) const;
     std::string removeBoilerPlate(std::string_view text) const;
     std::string payeeText(std::string_view text) const;
+    std::string withoutBlanks(std::string_view text) const;
     void guessCategory(const std::string& findMacroName, const std::string& findUserMacroName);
 };

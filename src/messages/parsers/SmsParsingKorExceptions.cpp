@@ -15,6 +15,8 @@ using smstext::removeWords;
 using smstext::replace;
 
 std::string SmsParsingKor::MGCheckCardException(std::string_view text) {
+    // Both words start with "MG", which only its own bytes spell.
+    if (text.find("MG") == std::string_view::npos) return std::string(text);
     if (containsAll(text, {"MG스마트알림", "MG체크카드"})) return remove(text, "MG스마트알림");
     return std::string(text);
 }

@@ -26,6 +26,14 @@ std::size_t syllableAt(const unsigned char* p, std::size_t rest) {
     }
 }
 
+// The index of the Hangul syllable of a plain word's first three bytes.
+std::uint16_t syllableKey(const unsigned char* p) {
+    return static_cast<std::uint16_t>((((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)) -
+                                      0xAC00);
+}
+
+constexpr std::size_t kSyllableCount = 0xD7A4 - 0xAC00;
+
 }  // namespace
 
 bool SmsWordGate::plainText(std::string_view text) {
@@ -43,7 +51,7 @@ bool SmsWordGate::plainText(std::string_view text) {
 }
 
 SmsWordGate::SmsWordGate(std::vector<Group> groups)
-    : pairs_(65536 / 64, 0), groupCount_(groups.size()) {
+    : pairs_(65536 / 64, 0), syllables_((kSyllableCount + 63) / 64, 0), groupCount_(groups.size()) {
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::string& w : groups[g]) {
             if (w.empty()) continue;
@@ -59,17 +67,28 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
                 singleBits_[b / 64] |= std::uint64_t{1} << (b % 64);
                 continue;
             }
-            words_.push_back({std::move(w), g});
+            if (static_cast<unsigned char>(w[0]) >= 0x80)
+                syllableWords_.push_back({std::move(w), g});
+            else
+                words_.push_back({std::move(w), g});
         }
     }
-    std::stable_sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
-        return keyAt(reinterpret_cast<const unsigned char*>(a.text.data())) <
-               keyAt(reinterpret_cast<const unsigned char*>(b.text.data()));
+    const auto bytes = [](const Word& w) { return reinterpret_cast<const unsigned char*>(w.text.data()); };
+    std::stable_sort(words_.begin(), words_.end(), [&](const Word& a, const Word& b) {
+        return keyAt(bytes(a)) < keyAt(bytes(b));
     });
     for (const Word& w : words_) {
-        const std::uint16_t k = keyAt(reinterpret_cast<const unsigned char*>(w.text.data()));
+        const std::uint16_t k = keyAt(bytes(w));
         keys_.push_back(k);
         pairs_[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+    std::stable_sort(syllableWords_.begin(), syllableWords_.end(), [&](const Word& a, const Word& b) {
+        return syllableKey(bytes(a)) < syllableKey(bytes(b));
+    });
+    for (const Word& w : syllableWords_) {
+        const std::uint16_t k = syllableKey(bytes(w));
+        syllableKeys_.push_back(k);
+        syllables_[k / 64] |= std::uint64_t{1} << (k % 64);
     }
 }
 
@@ -78,26 +97,30 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
     const std::size_t n = text.size();
     auto set = [bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
     for (std::size_t g : always_) set(g);
+    // The words with this key that the text holds at i.
+    auto match = [&](const std::vector<std::uint16_t>& keys, const std::vector<Word>& words,
+                     std::uint16_t k, std::size_t i) {
+        auto at = std::lower_bound(keys.begin(), keys.end(), k);
+        for (auto w = words.begin() + (at - keys.begin()); at != keys.end() && *at == k; ++at, ++w)
+            if (w->text.size() <= n - i && std::memcmp(p + i, w->text.data(), w->text.size()) == 0)
+                set(w->group);
+    };
     for (std::size_t i = 0; i < n;) {
-        std::size_t len = 1;
         if (p[i] >= 0x80) {
-            len = syllableAt(p + i, n - i);
-            if (len == 0) return false;
+            if (syllableAt(p + i, n - i) == 0) return false;
+            const std::uint16_t k = syllableKey(p + i);
+            if (syllables_[k / 64] & (std::uint64_t{1} << (k % 64)))
+                match(syllableKeys_, syllableWords_, k, i);
+            i += 3;
+            continue;
         }
         if (singleBits_[p[i] / 64] & (std::uint64_t{1} << (p[i] % 64)))
             for (std::size_t g : single_[p[i]]) set(g);
         if (i + 1 < n) {
             const std::uint16_t k = keyAt(p + i);
-            if (pairs_[k / 64] & (std::uint64_t{1} << (k % 64))) {
-                auto at = std::lower_bound(keys_.begin(), keys_.end(), k);
-                for (auto w = words_.begin() + (at - keys_.begin()); at != keys_.end() && *at == k;
-                     ++at, ++w)
-                    if (w->text.size() <= n - i &&
-                        std::memcmp(p + i, w->text.data(), w->text.size()) == 0)
-                        set(w->group);
-            }
+            if (pairs_[k / 64] & (std::uint64_t{1} << (k % 64))) match(keys_, words_, k, i);
         }
-        i += len;
+        ++i;
     }
     return true;
 }

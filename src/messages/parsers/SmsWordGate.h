@@ -40,11 +40,18 @@ class SmsWordGate {
     // Sets the bits of the groups found; false when the text is not plain.
     bool scan(std::string_view text, std::uint64_t* bits) const;
 
-    // Words of two or more bytes sorted by their first two bytes, with a
-    // bitmap of the pairs that start one; one-byte words by their byte.
+    // Words of two or more bytes starting with ASCII, sorted by their first
+    // two bytes, with a bitmap of the pairs that start one; words starting
+    // with a Hangul syllable sorted by that syllable, with a bitmap of the
+    // syllables (most syllables of a Korean text start no word, which the
+    // first two bytes alone, shared by 64 syllables, would not tell);
+    // one-byte words by their byte.
     std::vector<Word> words_;
     std::vector<std::uint16_t> keys_;
     std::vector<std::uint64_t> pairs_;
+    std::vector<Word> syllableWords_;
+    std::vector<std::uint16_t> syllableKeys_;
+    std::vector<std::uint64_t> syllables_;
     std::vector<std::size_t> single_[256];
     std::array<std::uint64_t, 4> singleBits_{};
     std::vector<std::size_t> always_;
