@@ -8,6 +8,7 @@
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
@@ -308,6 +309,91 @@ std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& tod
         out.date.day = n % 100;
     }
     out.date.year = yearOf(out.date.month, today);
+    return out;
+}
+
+namespace {
+
+// The length of the match of each branch of kMonthDayPattern at `s`, tried
+// in the pattern's order (the first branch that matches is taken, its
+// optional parts as long as they go), or 0. Only the blanks below are
+// blanks in such a text.
+class MonthDayReader {
+  public:
+    explicit MonthDayReader(std::string_view text) : t_(text) {}
+
+    std::size_t matchAt(std::size_t s) const {
+        // [0-1][0-9]\/[0-3][0-9](일)?
+        if (in(s, '0', '1') && digit(s + 1) && is(s + 2, '/') && in(s + 3, '0', '3') &&
+            digit(s + 4))
+            return word(s + 5, "일") ? 8 : 5;
+        // [0-1][0-9]월[0-3][0-9]일
+        if (in(s, '0', '1') && digit(s + 1) && word(s + 2, "월") && in(s + 5, '0', '3') &&
+            digit(s + 6) && word(s + 7, "일"))
+            return 10;
+        // (\s)?[0-1][0-9]\.[0-3][0-9]\s, with the blank first if it can be
+        if (blank(s) && pointDay(s + 1)) return 7;
+        if (pointDay(s)) return 6;
+        // \)[0-3][0-9]일
+        if (is(s, ')') && in(s + 1, '0', '3') && digit(s + 2) && word(s + 3, "일")) return 6;
+        // \s[1-9]\/[0-3][0-9]\s
+        if (blank(s) && in(s + 1, '1', '9') && is(s + 2, '/') && in(s + 3, '0', '3') &&
+            digit(s + 4) && blank(s + 5))
+            return 6;
+        return 0;
+    }
+
+  private:
+    char at(std::size_t i) const { return i < t_.size() ? t_[i] : '\0'; }
+    bool is(std::size_t i, char c) const { return at(i) == c; }
+    bool in(std::size_t i, char lo, char hi) const { return at(i) >= lo && at(i) <= hi; }
+    bool digit(std::size_t i) const { return in(i, '0', '9'); }
+    bool blank(std::size_t i) const {
+        const char c = at(i);
+        return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    }
+    bool word(std::size_t i, std::string_view w) const { return t_.compare(i, w.size(), w) == 0; }
+    bool pointDay(std::size_t s) const {
+        return in(s, '0', '1') && digit(s + 1) && is(s + 2, '.') && in(s + 3, '0', '3') &&
+               digit(s + 4) && blank(s + 5);
+    }
+
+    std::string_view t_;
+};
+
+// Whether the text holds an ASCII control other than tab, line feed, form
+// feed and carriage return (the engines differ on which are blanks).
+bool holdsOtherControl(std::string_view text) {
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || b == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> monthDayTexts(std::string_view text) {
+    if (!SmsWordGate::plainText(text) || holdsOtherControl(text)) return std::nullopt;
+    const MonthDayReader reader(text);
+    std::vector<std::string> out;
+    // Every match starts at an ASCII character, each one byte here.
+    for (std::size_t s = 0; s < text.size();) {
+        const char c = text[s];
+        const bool canStart = (c >= '0' && c <= '1') || c == ')' || c == ' ' || c == '\n' ||
+                              c == '\t' || c == '\f' || c == '\r';
+        if (!canStart) {
+            ++s;
+            continue;
+        }
+        if (const std::size_t length = reader.matchAt(s)) {
+            out.emplace_back(text.substr(s, length));
+            s += length;
+        } else {
+            ++s;
+        }
+    }
     return out;
 }
 
