@@ -8,7 +8,6 @@
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsText.h"
-#include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
@@ -314,6 +313,26 @@ std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& tod
 
 namespace {
 
+// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
+bool syllableAt(const unsigned char* p, std::size_t rest) {
+    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+    switch (p[0]) {
+        case 0xEB:
+        case 0xEC:
+            return true;
+        case 0xEA:
+            return p[1] >= 0xB0;
+        case 0xED:
+            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
+        default:
+            return false;
+    }
+}
+
+bool blankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
 // The length of the match of each branch of kMonthDayPattern at `s`, tried
 // in the pattern's order (the first branch that matches is taken, its
 // optional parts as long as they go), or 0. Only the blanks below are
@@ -348,10 +367,7 @@ class MonthDayReader {
     bool is(std::size_t i, char c) const { return at(i) == c; }
     bool in(std::size_t i, char lo, char hi) const { return at(i) >= lo && at(i) <= hi; }
     bool digit(std::size_t i) const { return in(i, '0', '9'); }
-    bool blank(std::size_t i) const {
-        const char c = at(i);
-        return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-    }
+    bool blank(std::size_t i) const { return blankByte(at(i)); }
     bool word(std::size_t i, std::string_view w) const { return t_.compare(i, w.size(), w) == 0; }
     bool pointDay(std::size_t s) const {
         return in(s, '0', '1') && digit(s + 1) && is(s + 2, '.') && in(s + 3, '0', '3') &&
@@ -361,38 +377,33 @@ class MonthDayReader {
     std::string_view t_;
 };
 
-// Whether the text holds an ASCII control other than tab, line feed, form
-// feed and carriage return (the engines differ on which are blanks).
-bool holdsOtherControl(std::string_view text) {
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || b == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
+// One pass: the text is checked to hold only ASCII (no controls but the
+// blanks) and Hangul syllables while the matches are read. Every match
+// starts at an ASCII character, one byte here.
 std::optional<std::vector<std::string>> monthDayTexts(std::string_view text) {
-    if (!SmsWordGate::plainText(text) || holdsOtherControl(text)) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
     const MonthDayReader reader(text);
     std::vector<std::string> out;
-    // Every match starts at an ASCII character, each one byte here.
-    for (std::size_t s = 0; s < text.size();) {
-        const char c = text[s];
-        const bool canStart = (c >= '0' && c <= '1') || c == ')' || c == ' ' || c == '\n' ||
-                              c == '\t' || c == '\f' || c == '\r';
-        if (!canStart) {
-            ++s;
+    for (std::size_t s = 0; s < n;) {
+        const unsigned char b = bytes[s];
+        if (b >= 0x80) {
+            if (!syllableAt(bytes + s, n - s)) return std::nullopt;
+            s += 3;
             continue;
         }
-        if (const std::size_t length = reader.matchAt(s)) {
-            out.emplace_back(text.substr(s, length));
-            s += length;
-        } else {
-            ++s;
+        const char c = static_cast<char>(b);
+        if ((b < 0x20 && !blankByte(c)) || b == 0x7F) return std::nullopt;
+        if (c == '0' || c == '1' || c == ')' || blankByte(c)) {
+            if (const std::size_t length = reader.matchAt(s)) {
+                out.emplace_back(text.substr(s, length));
+                s += length;
+                continue;
+            }
         }
+        ++s;
     }
     return out;
 }

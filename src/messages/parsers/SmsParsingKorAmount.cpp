@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -141,6 +142,9 @@ const Pattern& foreignPattern(const ForeignRow& row, const Separators& sep) {
 // Full-width digits and commas read as their ASCII forms in won amounts.
 std::string asciiDigits(std::string text) {
     static const char* const kWide[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    // Those forms all begin with the byte EF, which a text of ASCII and
+    // Hangul lacks; such a text is also left as it is by a replacement.
+    if (text.find('\xEF') == std::string::npos && SmsWordGate::plainText(text)) return text;
     text = smstext::replace(text, "，", ",");
     if (text.find("\xEF\xBC") == std::string::npos) return text;  // no full-width form
     for (int i = 0; i < 10; ++i)
@@ -150,6 +154,13 @@ std::string asciiDigits(std::string text) {
 
 std::string formatted(double value, int decimals) {
     char buf[64];
+    // A whole number (most amounts) is written as its integer; -0 keeps
+    // its sign through the general form.
+    if (decimals == 0 && value == std::trunc(value) && std::fabs(value) < 1e15 &&
+        !(value == 0 && std::signbit(value))) {
+        const auto [end, error] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        if (error == std::errc()) return std::string(buf, end);
+    }
     // to_chars writes what printf's "%.*f" writes, without parsing a format.
     const auto [end, error] =
         std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, decimals);
@@ -165,60 +176,128 @@ int decimalsOfPoint(int point) {
 }  // namespace
 
 bool SmsParsingKor::amountIsZero() const {
-    return fnd::text::doubleValue(moneyMainStr_) == 0;
+    // The step starts from "0"; only an amount read since needs reading.
+    return moneyMainStr_ == "0" || fnd::text::doubleValue(moneyMainStr_) == 0;
 }
+
+namespace {
+
+// The rows of kForeignRows come first in the gate, then these words.
+enum ExtraTrigger : std::size_t { kDollarWords = std::size(kForeignRows), kWonCode, kDueDateWord };
+
+// Which currencies' words the text may hold, found in one pass; each is
+// still confirmed by its own search. "€" is left out: a text the gate reads
+// exactly (ASCII and Hangul only) cannot hold it, and for any other text
+// the gate reports every group.
+const SmsWordGate& amountTriggers() {
+    static const SmsWordGate gate = [] {
+        std::vector<SmsWordGate::Group> groups;
+        for (const ForeignRow& row : kForeignRows) {
+            SmsWordGate::Group words;
+            for (std::string_view w : row.triggers)
+                if (w != "€") words.emplace_back(w);
+            groups.push_back(std::move(words));
+        }
+        groups.push_back({"USD", "US$", "달러", "$"});
+        groups.push_back({"KRW"});
+        groups.push_back({"기일출금"});
+        return SmsWordGate(std::move(groups));
+    }();
+    return gate;
+}
+
+bool holds(std::uint64_t may, std::size_t group) {
+    return (may & (std::uint64_t{1} << group)) != 0;
+}
+
+// A won amount grouped by commas, or written before 입금 or after 금액.
+const Pattern& groupedWon() {
+    static const Pattern pattern(
+        R"re((KRW\s)?(\(금액\))?((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?(\s)?(원)?(이)?(을)?)|([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원이(\s)입금|\s(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})|([0-9]{1,7}))입금|\-\s금액\s\:\s(-)?(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|[0-9]{1,3})(\s)?(원)?(이)?(을)?)re");
+    return pattern;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The earliest place where a match of the pattern can start in a text of
+// ASCII and Hangul syllables (a blank is one byte there), or npos when the
+// text holds none; 0 for a pattern not read here. Searching from there
+// finds what searching the whole text finds: the patterns have no anchors
+// or look-behinds.
+std::size_t earliestStart(const Pattern& pattern, std::string_view w) {
+    if (&pattern != &groupedWon()) return 0;
+    // The form after 금액 may start anywhere before it.
+    if (w.find("금액") != std::string_view::npos) return 0;
+    // Every other form holds a digit, a comma and three digits, at most 16
+    // bytes after its start ("KRW", a blank, "(금액)", "-", three digits),
+    // or a blank and up to seven digits before 입금.
+    std::size_t from = std::string_view::npos;
+    for (std::size_t c = w.find(','); c != std::string_view::npos; c = w.find(',', c + 1))
+        if (c > 0 && isDigit(w[c - 1]) && c + 3 < w.size() && isDigit(w[c + 1]) &&
+            isDigit(w[c + 2]) && isDigit(w[c + 3])) {
+            from = c > 16 ? c - 16 : 0;
+            break;
+        }
+    if (const std::size_t deposit = w.find("입금"); deposit != std::string_view::npos)
+        from = std::min(from, deposit > 8 ? deposit - 8 : 0);
+    if (from == std::string_view::npos) return from;
+    while (from > 0 && (static_cast<unsigned char>(w[from]) & 0xC0) == 0x80) --from;
+    return from;
+}
+
+}  // namespace
 
 std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     moneyMainStr_ = "0";
     std::string w(text);
-    const Separators sep = localeSeparators();
-    // Which currencies' words the text may hold, found in one pass; each is
-    // still confirmed by its own search.
-    static const SmsWordGate kTriggers = [] {
-        std::vector<SmsWordGate::Group> groups;
-        for (const ForeignRow& row : kForeignRows)
-            groups.emplace_back(row.triggers.begin(), row.triggers.end());
-        return SmsWordGate(std::move(groups));
-    }();
-    std::uint64_t may = kTriggers.groupsIn(w);
+    const SmsWordGate& triggers = amountTriggers();
+    std::uint64_t may = triggers.groupsIn(w);
     for (std::size_t i = 0; i < std::size(kForeignRows); ++i) {
         const ForeignRow& row = kForeignRows[i];
-        if ((may & (std::uint64_t{1} << i)) && amountIsZero() && containsAny(w, row.triggers)) {
-            std::string rest = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+        if (holds(may, i) && amountIsZero() && containsAny(w, row.triggers)) {
+            std::string rest =
+                currencyMoneyFilter(w, foreignPattern(row, localeSeparators()), row.code, row.rate);
             if (rest != w) {
                 w = std::move(rest);
-                may = kTriggers.groupsIn(w);
+                may = triggers.groupsIn(w);
             }
         }
     }
 
     static const Pattern kDollar(
         R"re(((USD\s)?\$)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)?(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
-    if (containsAny(w, {"USD", "US$", "달러", "$"}))
-        w = currencyMoneyFilter(w, kDollar, "USD", kDollarRate);
+    if (holds(may, kDollarWords) && containsAny(w, {"USD", "US$", "달러", "$"})) {
+        std::string rest = currencyMoneyFilter(w, kDollar, "USD", kDollarRate);
+        if (rest != w) {
+            w = std::move(rest);
+            may = triggers.groupsIn(w);
+        }
+    }
 
     static const Pattern kWonAbroad(
         R"re(KRW\s?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))(원)?|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\(KRW\))re");
-    if (amountIsZero() && contains(w, "KRW") &&
+    if (amountIsZero() && holds(may, kWonCode) && contains(w, "KRW") &&
         (containsAny(w, {"신용해외", "해외승인", "삼성카드"}) ||
          containsAll(w, {"KB국민카드", "미국"}))) {
         if (auto x = smstext::firstMatch(w, kWonAbroad)) {
             if (contains(w, *x + ".00")) w = remove(w, *x + ".00");
             w = remove(w, *x);
             moneyMainStr_ = smstext::removeWords(*x, {"원", "KRW", " ", "(", ")", ","});
+            may = triggers.groupsIn(w);
         }
     }
 
     static const Pattern kDueDate(R"re(기일출금\s[0-9]{1,3}(,[0-9]{3})*)re");
-    static const Pattern kGroupedWon(
-        R"re((KRW\s)?(\(금액\))?((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?(\s)?(원)?(이)?(을)?)|([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원이(\s)입금|\s(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})|([0-9]{1,7}))입금|\-\s금액\s\:\s(-)?(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|[0-9]{1,3})(\s)?(원)?(이)?(을)?)re");
     static const Pattern kLooseWon(
         R"re(\d+원|(카드출금|카드입금)\(\s*[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원?|(통지수수료출|입금|지급|NH카드대금|체크카드출금|(자동)?입금|대출이자|(자동)?출금)(:)?\s*([0-9]{1,3}(,[0-9]{3})+|[1-9]{1}([0-9]{1,10})?)원?|(SMS통지요금)\s\\*([0-9]{1,3}(,[0-9]{3})+|[1-9]{1}([0-9]{1,10})?)원?|\s[1-9]{1}([0-9]{1,10})?원?\s*(체크할인|잔액|해외)|\sKRW\d{2,14}/해외승인|\sKRW\d{2,14}\s|수수료\s\d{2,3}출금|(\s\d+\s원)|\s+[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?출금|NH카드대금\s\\[0-9]{1,3}|(출|주문)금액(:)?\s?([0-9]{1,3}(,[0-9]{3})*)\s?원?|현금IC\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re");
     static const Pattern kSecondWon(R"re(\s([0-9]{1,3}((,)?[0-9]{3})+)원)re");
-    if (amountIsZero() && contains(w, "기일출금")) w = krwMoneyFilter(w, kDueDate, {});
+    if (amountIsZero() && holds(may, kDueDateWord) && contains(w, "기일출금"))
+        w = krwMoneyFilter(w, kDueDate, {});
     if (amountIsZero()) {
         w = asciiDigits(w);
-        w = krwMoneyFilter(w, kGroupedWon, {"NH카드대금", "대출이자"});
+        w = krwMoneyFilter(w, groupedWon(), {"NH카드대금", "대출이자"});
     }
     if (amountIsZero()) {
         w = asciiDigits(w);
@@ -288,32 +367,36 @@ std::string SmsParsingKor::krwMoneyFilter(
     std::string_view text, const Pattern& expre,
     std::initializer_list<std::string_view> arrayNotDeleteStr) {
     std::string w(text);
+    // In a text of ASCII and Hangul syllables a word is found by its bytes
+    // (there the platform's search finds the same), and cutting out such
+    // words and matches keeps the text so.
+    const bool plain = SmsWordGate::plainText(w);
+    auto has = [plain](std::string_view in, std::string_view word) {
+        return plain ? in.find(word) != std::string_view::npos : contains(in, word);
+    };
     static const Pattern kHanaBalance(
         R"re(은행 하나 알리미\]\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원?)re");
-    if (contains(w, "하나 알리미")) w = smstext::cutAllMatchTexts(w, kHanaBalance);
+    if (has(w, "하나 알리미")) w = smstext::cutAllMatchTexts(w, kHanaBalance);
 
     const fnd::Regex* re = expre.regex();
-    auto match = re ? re->firstMatch(w) : std::nullopt;
-    if (!match) return w;
-    const fnd::Range r = match->range();
+    if (!re) return w;
     std::string amount, rest;
-    if (SmsWordGate::plainText(w)) {
-        // One character is one UTF-16 unit here: the range's places in bytes
-        // are found in one pass.
-        std::size_t from = 0, to = 0, units = 0;
-        for (std::size_t i = 0; i <= w.size();) {
-            if (units == r.location) from = i;
-            if (units == r.end()) {
-                to = i;
-                break;
-            }
-            if (i == w.size()) break;
-            i += static_cast<unsigned char>(w[i]) < 0x80 ? 1 : 3;
-            ++units;
-        }
-        amount = w.substr(from, to - from);
-        rest = w.substr(0, from) + w.substr(to);
+    if (plain) {
+        // These patterns have no anchors or look-arounds: a match's text
+        // matches wherever it occurs, so the leftmost match is its text's
+        // first occurrence from where a match can start.
+        const std::size_t start = earliestStart(expre, w);
+        if (start == std::string::npos) return w;
+        auto found = re->firstMatchString(std::string_view(w).substr(start));
+        if (!found) return w;
+        const std::size_t from = w.find(*found, start);
+        amount = std::move(*found);
+        rest.reserve(w.size() - amount.size());
+        rest.append(w, 0, from).append(w, from + amount.size());
     } else {
+        auto match = re->firstMatch(w);
+        if (!match) return w;
+        const fnd::Range r = match->range();
         amount = fnd::text::substring(w, r);
         rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
     }
@@ -322,17 +405,17 @@ std::string SmsParsingKor::krwMoneyFilter(
     static const Pattern kNumber(R"re((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|(\d{1,12}))re");
     if (auto number = smstext::firstMatch(amount, kNumber)) {
         double value = fnd::text::doubleValue(remove(*number, ","));
-        if (value < 0 && containsAll(rest, {"웰컴저축은행", "계좌 출금"})) value = -value;
+        if (value < 0 && has(rest, "웰컴저축은행") && has(rest, "계좌 출금")) value = -value;
         bool refund = false;
         if (fnd::text::intValue(doTypeStr_) == 1) {
-            if (contains(rest, "취소") && !contains(rest, "기존에 승인된 예상 요금은 자동 취소")) {
+            if (has(rest, "취소") && !has(rest, "기존에 승인된 예상 요금은 자동 취소")) {
                 rest = remove(rest, "취소");
                 refund = true;
-            } else if (!contains(rest, "취소") && mentionsCashBack(w, "캐시백") &&
-                       !contains(rest, "입금")) {
+            } else if (!has(rest, "취소") && mentionsCashBack(w, "캐시백") &&
+                       !has(rest, "입금")) {
                 refund = true;
             }
-        } else if (contains(rest, "매출취소")) {
+        } else if (has(rest, "매출취소")) {
             rest = remove(rest, "매출취소");
             refund = true;
         }
@@ -340,7 +423,7 @@ std::string SmsParsingKor::krwMoneyFilter(
         moneyMainStr_ = formatted(value, 0);
     }
     for (std::string_view keep : arrayNotDeleteStr)
-        if (contains(amount, keep)) {
+        if (has(amount, keep)) {
             rest.append(keep);
             break;
         }

@@ -134,6 +134,7 @@ std::string normaliseDayForm(std::string w, const DateShapes& shapes) {
 struct DateTexts {
     Order order = Order::Md;
     std::vector<std::string> texts;
+    bool plainText = false;  // the text holds only ASCII and Hangul syllables
 };
 
 // Each form is looked for only where the text holds its figures; the
@@ -166,7 +167,9 @@ DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isU
     // The common form is read on the bytes where it can be.
     auto tryMonthDay = [&] {
         auto texts = smsdate::monthDayTexts(w);
-        return texts ? take(std::move(*texts), Order::MMdd) : tryForm(kMonthDay, Order::MMdd);
+        if (!texts) return tryForm(kMonthDay, Order::MMdd);
+        found.plainText = true;
+        return take(std::move(*texts), Order::MMdd);
     };
     const bool matched =
         (shapes.fullDate && tryForm(kFullDate, Order::yyyyMMdd)) ||
@@ -183,14 +186,37 @@ DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isU
     return found;
 }
 
+// Every occurrence of the word cut out, on bytes: in a text of ASCII and
+// Hangul syllables that is what the platform's replacement does.
+void cutBytes(std::string& w, std::string_view word) {
+    std::size_t at = w.find(word);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(w.size());
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = w.find(word, from)) {
+        out.append(w, from, at - from);
+        from = at + word.size();
+    }
+    out.append(w, from);
+    w = std::move(out);
+}
+
 // Each date text leaves the message, with the weekday written after it.
-std::string removeDateTexts(std::string w, const std::vector<std::string>& texts) {
-    for (const std::string& x : texts) {
+std::string removeDateTexts(std::string w, const DateTexts& found) {
+    auto cut = [&](std::string_view word) {
+        if (found.plainText)
+            cutBytes(w, word);
+        else
+            w = remove(w, word);
+    };
+    for (const std::string& x : found.texts) {
         // Each weekday begins with "(": without x and "(" there is none.
-        if (contains(w, x + "("))
+        const std::string open = x + "(";
+        if (found.plainText ? w.find(open) != std::string::npos : contains(w, open))
             for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
-                w = remove(w, x + weekday);
-        w = remove(w, x);
+                cut(x + weekday);
+        cut(x);
     }
     return w;
 }
@@ -198,6 +224,15 @@ std::string removeDateTexts(std::string w, const std::vector<std::string>& texts
 // Reads the first date text into the fields, by its separators and then by
 // the order of its fields.
 void readDateText(const std::string& found, Order order, Ymd& v, const Ymd& today) {
+    // The common "MM/dd" gives its two fields as written, as the general
+    // reading below does.
+    if (order == Order::MMdd && found.size() == 5 && found[2] == '/' && asciiDigit(found[0]) &&
+        asciiDigit(found[1]) && asciiDigit(found[3]) && asciiDigit(found[4])) {
+        v.month = (found[0] - '0') * 10 + (found[1] - '0');
+        v.day = (found[3] - '0') * 10 + (found[4] - '0');
+        v.year = smsdate::yearOf(v.month, today);
+        return;
+    }
     const std::string z = remove(found, " ");
     std::vector<int> parts;
     auto readParts = [&](const std::string& s, std::string_view sep) {
@@ -281,7 +316,7 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
     Ymd v = today;
 
     const DateTexts found = findDateTexts(w, shapes, [this] { return isUsRegion(); });
-    w = removeDateTexts(std::move(w), found.texts);
+    w = removeDateTexts(std::move(w), found);
     if (!found.texts.empty()) readDateText(found.texts.front(), found.order, v, today);
 
     if (v == today && smsdate::namesCompactDayIssuer(w)) {
