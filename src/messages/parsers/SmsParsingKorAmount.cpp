@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsWonNumber.h"
 #include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
@@ -139,12 +141,14 @@ const Pattern& foreignPattern(const ForeignRow& row, const Separators& sep) {
     return kYen;
 }
 
+bool plainKorean(std::string_view text);
+
 // Full-width digits and commas read as their ASCII forms in won amounts.
 std::string asciiDigits(std::string text) {
     static const char* const kWide[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
     // Those forms all begin with the byte EF, which a text of ASCII and
     // Hangul lacks; such a text is also left as it is by a replacement.
-    if (text.find('\xEF') == std::string::npos && SmsWordGate::plainText(text)) return text;
+    if (text.find('\xEF') == std::string::npos && plainKorean(text)) return text;
     text = smstext::replace(text, "，", ",");
     if (text.find("\xEF\xBC") == std::string::npos) return text;  // no full-width form
     for (int i = 0; i < 10; ++i)
@@ -177,33 +181,129 @@ int decimalsOfPoint(int point) {
 
 bool SmsParsingKor::amountIsZero() const {
     // The step starts from "0"; only an amount read since needs reading.
-    return moneyMainStr_ == "0" || fnd::text::doubleValue(moneyMainStr_) == 0;
+    // A figure that starts with a digit other than 0 is not zero.
+    const std::string& m = moneyMainStr_;
+    const std::size_t first = !m.empty() && m[0] == '-' ? 1 : 0;
+    if (first < m.size() && m[first] >= '1' && m[first] <= '9') return false;
+    return m == "0" || fnd::text::doubleValue(m) == 0;
 }
 
 namespace {
 
-// The rows of kForeignRows come first in the gate, then these words.
+// The rows of kForeignRows come first among the trigger groups, then these
+// words.
 enum ExtraTrigger : std::size_t { kDollarWords = std::size(kForeignRows), kWonCode, kDueDateWord };
+constexpr std::size_t kTriggerGroups = kDueDateWord + 1;
+static_assert(kTriggerGroups <= 64);
 
-// Which currencies' words the text may hold, found in one pass; each is
-// still confirmed by its own search. "€" is left out: a text the gate reads
-// exactly (ASCII and Hangul only) cannot hold it, and for any other text
-// the gate reports every group.
-const SmsWordGate& amountTriggers() {
-    static const SmsWordGate gate = [] {
-        std::vector<SmsWordGate::Group> groups;
-        for (const ForeignRow& row : kForeignRows) {
-            SmsWordGate::Group words;
-            for (std::string_view w : row.triggers)
-                if (w != "€") words.emplace_back(w);
-            groups.push_back(std::move(words));
+// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
+bool hangulSyllableAt(const unsigned char* p, std::size_t rest) {
+    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+    switch (p[0]) {
+        case 0xEB:
+        case 0xEC:
+            return true;
+        case 0xEA:
+            return p[1] >= 0xB0;
+        case 0xED:
+            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
+        default:
+            return false;
+    }
+}
+
+// Which groups of the currencies' words a text holds, in one pass over its
+// bytes, and whether it holds only ASCII and Hangul syllables. Such a text
+// holds a word exactly where the word's bytes are (the platform's search
+// finds the same there); for any other text every group is reported and
+// each is confirmed by its own search. "€" is left out: such a text cannot
+// hold it.
+class AmountTriggers {
+  public:
+    struct Found {
+        std::uint64_t groups = 0;
+        bool plain = false;
+    };
+
+    AmountTriggers() {
+        for (std::size_t g = 0; g < std::size(kForeignRows); ++g)
+            for (std::string_view w : kForeignRows[g].triggers)
+                if (w != "€") add(w, g);
+        for (std::string_view w : {"USD", "US$", "달러", "$"}) add(w, kDollarWords);
+        add("KRW", kWonCode);
+        add("기일출금", kDueDateWord);
+    }
+
+    Found in(std::string_view text) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        Found found;
+        for (std::size_t i = 0; i < n;) {
+            const unsigned char b = p[i];
+            const std::size_t length = b < 0x80 ? 1 : 3;
+            if (length == 3 && !hangulSyllableAt(p + i, n - i))
+                return {(std::uint64_t{1} << kTriggerGroups) - 1, false};
+            if (starts_[b / 64] & (std::uint64_t{1} << (b % 64)))
+                for (const Word& w : byFirstByte_[b]) {
+                    const std::size_t size = w.text.size();
+                    if (size <= n - i && (size == 1 || p[i + 1] == w.second) &&
+                        std::memcmp(p + i, w.text.data(), size) == 0)
+                        found.groups |= std::uint64_t{1} << w.group;
+                }
+            i += length;
         }
-        groups.push_back({"USD", "US$", "달러", "$"});
-        groups.push_back({"KRW"});
-        groups.push_back({"기일출금"});
-        return SmsWordGate(std::move(groups));
-    }();
-    return gate;
+        found.plain = true;
+        return found;
+    }
+
+  private:
+    struct Word {
+        std::string text;
+        std::size_t group;
+        unsigned char second;  // the word's second byte, looked at first
+    };
+    void add(std::string_view word, std::size_t group) {
+        const auto b = static_cast<unsigned char>(word[0]);
+        const auto second = static_cast<unsigned char>(word.size() > 1 ? word[1] : 0);
+        byFirstByte_[b].push_back({std::string(word), group, second});
+        starts_[b / 64] |= std::uint64_t{1} << (b % 64);
+    }
+
+    std::vector<Word> byFirstByte_[256];
+    std::uint64_t starts_[4] = {};
+};
+
+const AmountTriggers& amountTriggers() {
+    static const AmountTriggers triggers;
+    return triggers;
+}
+
+// Whether the text holds only ASCII and Hangul syllables. The amount step
+// asks this of one text several times: the last answer is kept per thread.
+struct PlainAnswer {
+    std::string text;
+    bool plain = false;
+    bool valid = false;
+};
+
+PlainAnswer& lastPlainAnswer() {
+    thread_local PlainAnswer answer;
+    return answer;
+}
+
+void rememberPlain(std::string_view text, bool plain) {
+    PlainAnswer& last = lastPlainAnswer();
+    last.text.assign(text);
+    last.plain = plain;
+    last.valid = true;
+}
+
+bool plainKorean(std::string_view text) {
+    const PlainAnswer& last = lastPlainAnswer();
+    if (last.valid && text == last.text) return last.plain;
+    const bool plain = SmsWordGate::plainText(text);
+    rememberPlain(text, plain);
+    return plain;
 }
 
 bool holds(std::uint64_t may, std::size_t group) {
@@ -252,8 +352,13 @@ std::size_t earliestStart(const Pattern& pattern, std::string_view w) {
 std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     moneyMainStr_ = "0";
     std::string w(text);
-    const SmsWordGate& triggers = amountTriggers();
-    std::uint64_t may = triggers.groupsIn(w);
+    const AmountTriggers& triggers = amountTriggers();
+    auto readTriggers = [&] {
+        const AmountTriggers::Found found = triggers.in(w);
+        rememberPlain(w, found.plain);
+        return found.groups;
+    };
+    std::uint64_t may = readTriggers();
     for (std::size_t i = 0; i < std::size(kForeignRows); ++i) {
         const ForeignRow& row = kForeignRows[i];
         if (holds(may, i) && amountIsZero() && containsAny(w, row.triggers)) {
@@ -261,7 +366,7 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
                 currencyMoneyFilter(w, foreignPattern(row, localeSeparators()), row.code, row.rate);
             if (rest != w) {
                 w = std::move(rest);
-                may = triggers.groupsIn(w);
+                may = readTriggers();
             }
         }
     }
@@ -272,7 +377,7 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
         std::string rest = currencyMoneyFilter(w, kDollar, "USD", kDollarRate);
         if (rest != w) {
             w = std::move(rest);
-            may = triggers.groupsIn(w);
+            may = readTriggers();
         }
     }
 
@@ -285,7 +390,7 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
             if (contains(w, *x + ".00")) w = remove(w, *x + ".00");
             w = remove(w, *x);
             moneyMainStr_ = smstext::removeWords(*x, {"원", "KRW", " ", "(", ")", ","});
-            may = triggers.groupsIn(w);
+            may = readTriggers();
         }
     }
 
@@ -370,7 +475,7 @@ std::string SmsParsingKor::krwMoneyFilter(
     // In a text of ASCII and Hangul syllables a word is found by its bytes
     // (there the platform's search finds the same), and cutting out such
     // words and matches keeps the text so.
-    const bool plain = SmsWordGate::plainText(w);
+    const bool plain = plainKorean(w);
     auto has = [plain](std::string_view in, std::string_view word) {
         return plain ? in.find(word) != std::string_view::npos : contains(in, word);
     };
@@ -402,9 +507,20 @@ std::string SmsParsingKor::krwMoneyFilter(
     }
     if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
 
-    static const Pattern kNumber(R"re((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|(\d{1,12}))re");
-    if (auto number = smstext::firstMatch(amount, kNumber)) {
-        double value = fnd::text::doubleValue(remove(*number, ","));
+    static const Pattern kNumber(smswonnumber::kPattern);
+    std::optional<std::string> number;
+    const smswonnumber::FirstNumber read = smswonnumber::first(amount);
+    if (!read.read) {
+        number = smstext::firstMatch(amount, kNumber);
+        if (number) *number = remove(*number, ",");
+    } else if (read.number) {
+        // ASCII only: its commas are cut as bytes.
+        number.emplace();
+        for (char c : *read.number)
+            if (c != ',') number->push_back(c);
+    }
+    if (number) {
+        double value = fnd::text::doubleValue(*number);
         if (value < 0 && has(rest, "웰컴저축은행") && has(rest, "계좌 출금")) value = -value;
         bool refund = false;
         if (fnd::text::intValue(doTypeStr_) == 1) {
