@@ -479,6 +479,21 @@ std::string SmsParsingKor::krwMoneyFilter(
     auto has = [plain](std::string_view in, std::string_view word) {
         return plain ? in.find(word) != std::string_view::npos : contains(in, word);
     };
+    auto cut = [plain](std::string& in, std::string_view word) {
+        if (!plain) {
+            in = remove(in, word);
+            return;
+        }
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at = in.find(word); at != std::string::npos; at = in.find(word, from)) {
+            out.append(in, from, at - from);
+            from = at + word.size();
+        }
+        if (from == 0) return;
+        out.append(in, from);
+        in = std::move(out);
+    };
     static const Pattern kHanaBalance(
         R"re(은행 하나 알리미\]\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원?)re");
     if (has(w, "하나 알리미")) w = smstext::cutAllMatchTexts(w, kHanaBalance);
@@ -525,14 +540,16 @@ std::string SmsParsingKor::krwMoneyFilter(
         bool refund = false;
         if (fnd::text::intValue(doTypeStr_) == 1) {
             if (has(rest, "취소") && !has(rest, "기존에 승인된 예상 요금은 자동 취소")) {
-                rest = remove(rest, "취소");
+                cut(rest, "취소");
                 refund = true;
-            } else if (!has(rest, "취소") && mentionsCashBack(w, "캐시백") &&
+            } else if (!has(rest, "취소") &&
+                       // Without the word there is no mention of it.
+                       w.find("캐시백") != std::string::npos && mentionsCashBack(w, "캐시백") &&
                        !has(rest, "입금")) {
                 refund = true;
             }
         } else if (has(rest, "매출취소")) {
-            rest = remove(rest, "매출취소");
+            cut(rest, "매출취소");
             refund = true;
         }
         if (refund && value > 0) value = -value;
