@@ -7,6 +7,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsDates.h"
+#include "platform/foundation/Device.h"
 
 namespace {
 
@@ -39,6 +40,24 @@ TEST(SmsDates, MonthDayTextsAreThePatternsMatches) {
                           "3/5\u110B\u1175\u11AF", "03/15\xEC", "\x1F"
                                                                 "03/15"})
         EXPECT_FALSE(smsdate::monthDayTexts(t)) << t;
+}
+
+// A day's start is kept per thread; a change of time zone is followed.
+TEST(SmsDates, DayStartsFollowTheTimeZone) {
+    fnd::DeviceSettings device = *fnd::Device::current();
+    device.timeZone = "Asia/Seoul";
+    fnd::Device::set(device);
+    const auto seoul = smsdate::startOfDay({2024, 3, 15});
+    EXPECT_EQ(smsdate::startOfDay({2024, 3, 15}), seoul);
+    device.timeZone = "UTC";
+    fnd::Device::set(device);
+    const auto utc = smsdate::startOfDay({2024, 3, 15});
+    ASSERT_TRUE(seoul && utc);
+    EXPECT_EQ(utc->timeIntervalSinceDate(*seoul), 9 * 3600.0);
+    EXPECT_EQ(smsdate::fieldsOf(*utc), (smsdate::Ymd{2024, 3, 15}));
+    // Fields out of range still carry into the next month.
+    EXPECT_EQ(smsdate::fieldsOf(*smsdate::startOfDay({2024, 2, 30})), (smsdate::Ymd{2024, 3, 1}));
+    fnd::Device::reload();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsDates.h"
 
+#include <array>
 #include <map>
 #include <cstdint>
 #include <memory>
@@ -75,8 +76,25 @@ std::vector<int> readParts(std::string_view text, std::string_view separator) {
     return parts;
 }
 
+// Messages name few days: the start of each is kept per thread, with the
+// device settings (time zone) it was built under.
 std::optional<fnd::Date> startOfDay(const Ymd& date) {
-    return DateHelper::sharedCalendar().dateFromComponents(componentsOf(date));
+    struct Slot {
+        uint64_t generation = 0;
+        Ymd day;
+        std::optional<fnd::Date> start;
+        bool used = false;
+    };
+    thread_local std::array<Slot, 512> slots;
+    const uint64_t generation = fnd::Device::generation();
+    const auto key = static_cast<unsigned>(date.year) * 372u +
+                     static_cast<unsigned>(date.month) * 31u + static_cast<unsigned>(date.day);
+    Slot& slot = slots[key % slots.size()];
+    if (slot.used && slot.generation == generation && slot.day == date) return slot.start;
+    const auto start = DateHelper::sharedCalendar().dateFromComponents(componentsOf(date));
+    // Building may load the settings first and so move the generation.
+    slot = {fnd::Device::generation(), date, start, generation == fnd::Device::generation()};
+    return start;
 }
 
 std::optional<fnd::Date> exactDay(const Ymd& date) {

@@ -326,11 +326,7 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
         }
     }
 
-    fnd::DateComponents parts;
-    parts.year = std::min(v.year, today.year + kYearsAhead);
-    parts.month = v.month;
-    parts.day = v.day;
-    auto date = DateHelper::sharedCalendar().dateFromComponents(parts);
+    auto date = smsdate::startOfDay({std::min(v.year, today.year + kYearsAhead), v.month, v.day});
     dpDate_ = date ? *date : DateHelper::sharedCalendar().startOfDay(fnd::Date::now());
     return w;
 }
