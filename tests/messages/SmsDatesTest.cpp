@@ -15,12 +15,27 @@ namespace {
 // made of the pieces its branches are built from and their neighbours.
 TEST(SmsDates, MonthDayTextsAreThePatternsMatches) {
     const smstext::Pattern pattern(smsdate::kMonthDayPattern);
-    std::vector<std::string> texts = {
-        "",         "03/15",     "03/15일",     "12월31일",  " 03.15 ", "03.15 ",
-        ")15일",    " 3/15 ",    "(일시불)03/15 스타벅스", "13/45",   "1/2/3",
-        "003/155일", " 3/15",    "03.15",       ")1일",      "09/39일", " 03.15\t03/15일 ",
-        "\r3/15\n", "01월01일01/01", ")01일01월01일"};
-    const char* const pieces[] = {"0", "1", "2", "3", "4", "9", "/", ".", ")", " ", "\t",
+    std::vector<std::string> texts = {"",
+                                      "03/15",
+                                      "03/15일",
+                                      "12월31일",
+                                      " 03.15 ",
+                                      "03.15 ",
+                                      ")15일",
+                                      " 3/15 ",
+                                      "(일시불)03/15 스타벅스",
+                                      "13/45",
+                                      "1/2/3",
+                                      "003/155일",
+                                      " 3/15",
+                                      "03.15",
+                                      ")1일",
+                                      "09/39일",
+                                      " 03.15\t03/15일 ",
+                                      "\r3/15\n",
+                                      "01월01일01/01",
+                                      ")01일01월01일"};
+    const char* const pieces[] = {"0",  "1",  "2",  "3",  "4",  "9",  "/", ".", ")", " ", "\t",
                                   "\n", "\r", "\f", "월", "일", "가", "a", "A", "-", ","};
     std::mt19937 rng(7);
     for (int i = 0; i < 20000; ++i) {
@@ -37,8 +52,9 @@ TEST(SmsDates, MonthDayTextsAreThePatternsMatches) {
     // Other blanks and controls, other scripts, decomposed syllables and
     // ill-formed bytes are left to the pattern.
     for (const char* t : {"03/15\u00A0", "\v3/15\v", "03/15 \u3000", "\uFF7103/15",
-                          "3/5\u110B\u1175\u11AF", "03/15\xEC", "\x1F"
-                                                                "03/15"})
+                          "3/5\u110B\u1175\u11AF", "03/15\xEC",
+                          "\x1F"
+                          "03/15"})
         EXPECT_FALSE(smsdate::monthDayTexts(t)) << t;
 }
 

@@ -14,11 +14,24 @@ namespace {
 // of digits, signs and the words around won amounts.
 TEST(SmsWonNumber, FirstNumberIsThePatternsLeftmostMatch) {
     const smstext::Pattern pattern(smswonnumber::kPattern);
-    std::vector<std::string> texts = {"",           "12,500원",      "-12,500원",   "1,234,567.89원",
-                                      "1234,567",   "12,34",         "--1,000",     "1,000.5.5",
-                                      "1234567890123원", "KRW 12,345", "- 금액 : 1,000원", " 1234입금",
-                                      "원",         "-",             "1,000,00",    "0,000.123"};
-    const char* const pieces[] = {"-", "0", "1", "2", "5", "9", ",", ".", "원", "이", " ", "K", "a"};
+    std::vector<std::string> texts = {"",
+                                      "12,500원",
+                                      "-12,500원",
+                                      "1,234,567.89원",
+                                      "1234,567",
+                                      "12,34",
+                                      "--1,000",
+                                      "1,000.5.5",
+                                      "1234567890123원",
+                                      "KRW 12,345",
+                                      "- 금액 : 1,000원",
+                                      " 1234입금",
+                                      "원",
+                                      "-",
+                                      "1,000,00",
+                                      "0,000.123"};
+    const char* const pieces[] = {"-", "0",  "1",  "2", "5", "9", ",",
+                                  ".", "원", "이", " ", "K", "a"};
     std::mt19937 rng(3);
     for (int i = 0; i < 20000; ++i) {
         std::string t;

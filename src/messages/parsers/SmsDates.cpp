@@ -1,8 +1,8 @@
 #include "messages/parsers/SmsDates.h"
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>

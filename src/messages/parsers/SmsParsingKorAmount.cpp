@@ -162,7 +162,8 @@ std::string formatted(double value, int decimals) {
     // its sign through the general form.
     if (decimals == 0 && value == std::trunc(value) && std::fabs(value) < 1e15 &&
         !(value == 0 && std::signbit(value))) {
-        const auto [end, error] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        const auto [end, error] =
+            std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
         if (error == std::errc()) return std::string(buf, end);
     }
     // to_chars writes what printf's "%.*f" writes, without parsing a format.
@@ -180,8 +181,8 @@ int decimalsOfPoint(int point) {
 }  // namespace
 
 bool SmsParsingKor::amountIsZero() const {
-    // The step starts from "0"; only an amount read since needs reading.
-    // A figure that starts with a digit other than 0 is not zero.
+    // A figure (digits, "-" and "." as the step writes it) that starts with
+    // a digit other than 0 is not zero, and needs no reading.
     const std::string& m = moneyMainStr_;
     const std::size_t first = !m.empty() && m[0] == '-' ? 1 : 0;
     if (first < m.size() && m[first] >= '1' && m[first] <= '9') return false;

@@ -92,7 +92,8 @@ DateShapes shapesOf(std::string_view w) {
             }
         } else if (c == '/') {
             s.anySlash = true;
-            if (digit(i + 1) && (holdsAt(w, i + 2, "일") || (digit(i + 2) && holdsAt(w, i + 3, "일"))))
+            if (digit(i + 1) &&
+                (holdsAt(w, i + 2, "일") || (digit(i + 2) && holdsAt(w, i + 3, "일"))))
                 s.slashDay = true;
         } else if (c == ')') {
             if (digit(i + 1) && digit(i + 2) && holdsAt(w, i + 3, "일")) s.monthDay = true;
@@ -171,14 +172,13 @@ DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isU
         found.plainText = true;
         return take(std::move(*texts), Order::MMdd);
     };
-    const bool matched =
-        (shapes.fullDate && tryForm(kFullDate, Order::yyyyMMdd)) ||
-        (shapes.longYear && tryForm(kDayFirst, Order::ddMMyyyy)) ||
-        (shapes.longYear && tryForm(kMonthFirst, Order::MMddyyyy)) ||
-        (shapes.twoFields && (isUs() ? tryForm(kShortDayFirst, Order::ddMMyy)
-                                     : tryForm(kShortYearFirst, Order::yyMMdd))) ||
-        (mayHoldSlashDay(w, shapes) && tryForm(kMonthDayWithDay, Order::Md)) ||
-        (shapes.monthDay && tryMonthDay());
+    const bool matched = (shapes.fullDate && tryForm(kFullDate, Order::yyyyMMdd)) ||
+                         (shapes.longYear && tryForm(kDayFirst, Order::ddMMyyyy)) ||
+                         (shapes.longYear && tryForm(kMonthFirst, Order::MMddyyyy)) ||
+                         (shapes.twoFields && (isUs() ? tryForm(kShortDayFirst, Order::ddMMyy)
+                                                      : tryForm(kShortYearFirst, Order::yyMMdd))) ||
+                         (mayHoldSlashDay(w, shapes) && tryForm(kMonthDayWithDay, Order::Md)) ||
+                         (shapes.monthDay && tryMonthDay());
     if (!matched && shapes.slash) found.texts = smstext::allMatches(w, kLooseMonthDay);
     // A day written after its month-day text ("일") belongs before it.
     if (found.texts.size() == 2 && contains(found.texts[1], "일"))
