@@ -55,3 +55,50 @@ TEST(SmsWonNumber, FirstNumberIsThePatternsLeftmostMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grouped amount read on bytes is the pattern's leftmost match, for
+// texts made of the pieces of its four forms and their neighbours.
+TEST(SmsWonNumber, GroupedAmountIsThePatternsLeftmostMatch) {
+    const smstext::Pattern pattern(smswonnumber::kGroupedAmountPattern);
+    std::vector<std::string> texts = {"",
+                                      "12,500원",
+                                      "승인 12,500원 03/15",
+                                      "KRW 12,345",
+                                      "krw 1,234.5원을",
+                                      "(금액)-1,234원이",
+                                      "KRW (금액)1,000",
+                                      " 1234입금",
+                                      " 1,234.56입금",
+                                      " 12345678입금",
+                                      "1,234원이 입금",
+                                      "- 금액 : 12345원",
+                                      "- 금액 : -1,000.5 원이을",
+                                      "12345,678",
+                                      "1,23",
+                                      "-- 금액 : 1"};
+    const char* const pieces[] = {"1",      "2",   "0",   "9",  ",",  ".",    "-",
+                                  " ",      "\t",  "원",  "이", "을", "입금", "금액",
+                                  "(금액)", "KRW", "krw", ":",  "가", "\n"};
+    std::mt19937 rng(5);
+    for (int i = 0; i < 30000; ++i) {
+        std::string t;
+        for (int k = 1 + static_cast<int>(rng() % 14); k > 0; --k)
+            t += pieces[rng() % std::size(pieces)];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        const auto read = smswonnumber::firstGroupedAmount(t);
+        ASSERT_TRUE(read.read) << t;
+        const auto expected = smstext::firstMatch(t, pattern);
+        ASSERT_EQ(read.amount.has_value(), expected.has_value()) << t;
+        if (expected) {
+            EXPECT_EQ(std::string(*read.amount), *expected) << t;
+        }
+    }
+    for (const char* t : {"\v1,000원", "1,000\u00A0원", "\u212ARW 1,000", "1,000\xEC"})
+        EXPECT_FALSE(smswonnumber::firstGroupedAmount(t).read) << t;
+}
+
+}  // namespace

@@ -313,8 +313,7 @@ bool holds(std::uint64_t may, std::size_t group) {
 
 // A won amount grouped by commas, or written before 입금 or after 금액.
 const Pattern& groupedWon() {
-    static const Pattern pattern(
-        R"re((KRW\s)?(\(금액\))?((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?(\s)?(원)?(이)?(을)?)|([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원이(\s)입금|\s(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})|([0-9]{1,7}))입금|\-\s금액\s\:\s(-)?(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|[0-9]{1,3})(\s)?(원)?(이)?(을)?)re");
+    static const Pattern pattern(smswonnumber::kGroupedAmountPattern);
     return pattern;
 }
 
@@ -506,12 +505,22 @@ std::string SmsParsingKor::krwMoneyFilter(
         // These patterns have no anchors or look-arounds: a match's text
         // matches wherever it occurs, so the leftmost match is its text's
         // first occurrence from where a match can start.
-        const std::size_t start = earliestStart(expre, w);
-        if (start == std::string::npos) return w;
-        auto found = re->firstMatchString(std::string_view(w).substr(start));
-        if (!found) return w;
-        const std::size_t from = w.find(*found, start);
-        amount = std::move(*found);
+        std::size_t from = 0;
+        const auto read = &expre == &groupedWon() ? smswonnumber::firstGroupedAmount(w)
+                                                  : smswonnumber::FirstAmount{};
+        if (read.read) {
+            // The grouped amount is read on the bytes.
+            if (!read.amount) return w;
+            from = static_cast<std::size_t>(read.amount->data() - w.data());
+            amount = std::string(*read.amount);
+        } else {
+            const std::size_t start = earliestStart(expre, w);
+            if (start == std::string::npos) return w;
+            auto found = re->firstMatchString(std::string_view(w).substr(start));
+            if (!found) return w;
+            from = w.find(*found, start);
+            amount = std::move(*found);
+        }
         rest.reserve(w.size() - amount.size());
         rest.append(w, 0, from).append(w, from + amount.size());
     } else {
