@@ -189,6 +189,29 @@ TEST_F(KoreanParser, DatePatternsAndTheYearRule) {
     }
 }
 
+// Each date form is looked for only where the text holds its figures: the
+// forms written with other blanks or a decomposed syllable, which the
+// pattern reads and a byte test alone would not, keep their reading.
+TEST_F(KoreanParser, DateFormsBesideOtherBlanksAndDecomposedSyllables) {
+    struct Case {
+        const char* text;
+        const char* date;
+    } cases[] = {
+        {"신한카드 승인 1,000원\u00A015/12/2023 가게", "20231215"},
+        {"신한카드 승인 1,000원\u300003/25/2023 가게", "20230325"},
+        {"신한카드 승인 1,000원 2023년\u00A03월\u00A015일 가게", "20230315"},
+        {"신한카드 승인 1,000원 03.15\u00A0가게", "20240315"},
+        {"신한카드 승인 1,000원\u00A03/15\u00A0가게", "20240315"},
+        {"신한카드 승인 1,000원 3/5\u110B\u1175\u11AF 가게", "20240310"},
+        {"신한카드 승인 1,000원 03/05\u110B\u1175\u11AF 가게", "20240305"},
+        {"신한카드 승인 1,000원 \v03/05\v가게", "20240305"},
+    };
+    for (const auto& c : cases) {
+        auto p = parse(c.text);
+        EXPECT_EQ(std::to_string(DateHelper::intDefault(*p->dpDate())), c.date) << c.text;
+    }
+}
+
 TEST_F(KoreanParser, IssuerExceptionRules) {
     using K = SmsParsingKor;
     struct Case {

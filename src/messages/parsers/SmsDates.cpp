@@ -1,7 +1,8 @@
 #include "messages/parsers/SmsDates.h"
 
-#include <map>
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +76,25 @@ std::vector<int> readParts(std::string_view text, std::string_view separator) {
     return parts;
 }
 
+// Messages name few days: the start of each is kept per thread, with the
+// device settings (time zone) it was built under.
 std::optional<fnd::Date> startOfDay(const Ymd& date) {
-    return DateHelper::sharedCalendar().dateFromComponents(componentsOf(date));
+    struct Slot {
+        uint64_t generation = 0;
+        Ymd day;
+        std::optional<fnd::Date> start;
+        bool used = false;
+    };
+    thread_local std::array<Slot, 512> slots;
+    const uint64_t generation = fnd::Device::generation();
+    const auto key = static_cast<unsigned>(date.year) * 372u +
+                     static_cast<unsigned>(date.month) * 31u + static_cast<unsigned>(date.day);
+    Slot& slot = slots[key % slots.size()];
+    if (slot.used && slot.generation == generation && slot.day == date) return slot.start;
+    const auto start = DateHelper::sharedCalendar().dateFromComponents(componentsOf(date));
+    // Building may load the settings first and so move the generation.
+    slot = {fnd::Device::generation(), date, start, generation == fnd::Device::generation()};
+    return start;
 }
 
 std::optional<fnd::Date> exactDay(const Ymd& date) {
@@ -308,6 +326,103 @@ std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& tod
         out.date.day = n % 100;
     }
     out.date.year = yearOf(out.date.month, today);
+    return out;
+}
+
+namespace {
+
+// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
+bool syllableAt(const unsigned char* p, std::size_t rest) {
+    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+    switch (p[0]) {
+        case 0xEB:
+        case 0xEC:
+            return true;
+        case 0xEA:
+            return p[1] >= 0xB0;
+        case 0xED:
+            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
+        default:
+            return false;
+    }
+}
+
+bool blankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// The length of the match of each branch of kMonthDayPattern at `s`, tried
+// in the pattern's order (the first branch that matches is taken, its
+// optional parts as long as they go), or 0. Only the blanks below are
+// blanks in such a text.
+class MonthDayReader {
+  public:
+    explicit MonthDayReader(std::string_view text) : t_(text) {}
+
+    std::size_t matchAt(std::size_t s) const {
+        // [0-1][0-9]\/[0-3][0-9](일)?
+        if (in(s, '0', '1') && digit(s + 1) && is(s + 2, '/') && in(s + 3, '0', '3') &&
+            digit(s + 4))
+            return word(s + 5, "일") ? 8 : 5;
+        // [0-1][0-9]월[0-3][0-9]일
+        if (in(s, '0', '1') && digit(s + 1) && word(s + 2, "월") && in(s + 5, '0', '3') &&
+            digit(s + 6) && word(s + 7, "일"))
+            return 10;
+        // (\s)?[0-1][0-9]\.[0-3][0-9]\s, with the blank first if it can be
+        if (blank(s) && pointDay(s + 1)) return 7;
+        if (pointDay(s)) return 6;
+        // \)[0-3][0-9]일
+        if (is(s, ')') && in(s + 1, '0', '3') && digit(s + 2) && word(s + 3, "일")) return 6;
+        // \s[1-9]\/[0-3][0-9]\s
+        if (blank(s) && in(s + 1, '1', '9') && is(s + 2, '/') && in(s + 3, '0', '3') &&
+            digit(s + 4) && blank(s + 5))
+            return 6;
+        return 0;
+    }
+
+  private:
+    char at(std::size_t i) const { return i < t_.size() ? t_[i] : '\0'; }
+    bool is(std::size_t i, char c) const { return at(i) == c; }
+    bool in(std::size_t i, char lo, char hi) const { return at(i) >= lo && at(i) <= hi; }
+    bool digit(std::size_t i) const { return in(i, '0', '9'); }
+    bool blank(std::size_t i) const { return blankByte(at(i)); }
+    bool word(std::size_t i, std::string_view w) const { return t_.compare(i, w.size(), w) == 0; }
+    bool pointDay(std::size_t s) const {
+        return in(s, '0', '1') && digit(s + 1) && is(s + 2, '.') && in(s + 3, '0', '3') &&
+               digit(s + 4) && blank(s + 5);
+    }
+
+    std::string_view t_;
+};
+
+}  // namespace
+
+// One pass: the text is checked to hold only ASCII (no controls but the
+// blanks) and Hangul syllables while the matches are read. Every match
+// starts at an ASCII character, one byte here.
+std::optional<std::vector<std::string>> monthDayTexts(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const MonthDayReader reader(text);
+    std::vector<std::string> out;
+    for (std::size_t s = 0; s < n;) {
+        const unsigned char b = bytes[s];
+        if (b >= 0x80) {
+            if (!syllableAt(bytes + s, n - s)) return std::nullopt;
+            s += 3;
+            continue;
+        }
+        const char c = static_cast<char>(b);
+        if ((b < 0x20 && !blankByte(c)) || b == 0x7F) return std::nullopt;
+        if (c == '0' || c == '1' || c == ')' || blankByte(c)) {
+            if (const std::size_t length = reader.matchAt(s)) {
+                out.emplace_back(text.substr(s, length));
+                s += length;
+                continue;
+            }
+        }
+        ++s;
+    }
     return out;
 }
 

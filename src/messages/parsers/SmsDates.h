@@ -66,4 +66,13 @@ std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& tod
 // Whether the text names one of those two issuers.
 bool namesCompactDayIssuer(std::string_view text);
 
+// A month and day without a year: "03/15", "03/15일", "03월15일", "03.15 ",
+// ")15일", " 3/15 ".
+inline constexpr const char* kMonthDayPattern =
+    R"re([0-1][0-9]\/[0-3][0-9](일)?|[0-1][0-9]월[0-3][0-9]일|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\)[0-3][0-9]일|\s[1-9]\/[0-3][0-9]\s)re";
+// The texts of every match of that pattern in a text of ASCII and Hangul
+// syllables (blanks being tab, line feed, form feed, carriage return and
+// space), read on its bytes; nothing for any other text.
+std::optional<std::vector<std::string>> monthDayTexts(std::string_view text);
+
 }  // namespace smsdate

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
+#include "messages/parsers/SmsWonNumber.h"
 #include "messages/parsers/SmsWordGate.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
@@ -138,9 +141,14 @@ const Pattern& foreignPattern(const ForeignRow& row, const Separators& sep) {
     return kYen;
 }
 
+bool plainKorean(std::string_view text);
+
 // Full-width digits and commas read as their ASCII forms in won amounts.
 std::string asciiDigits(std::string text) {
     static const char* const kWide[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    // Those forms all begin with the byte EF, which a text of ASCII and
+    // Hangul lacks; such a text is also left as it is by a replacement.
+    if (text.find('\xEF') == std::string::npos && plainKorean(text)) return text;
     text = smstext::replace(text, "，", ",");
     if (text.find("\xEF\xBC") == std::string::npos) return text;  // no full-width form
     for (int i = 0; i < 10; ++i)
@@ -150,6 +158,14 @@ std::string asciiDigits(std::string text) {
 
 std::string formatted(double value, int decimals) {
     char buf[64];
+    // A whole number (most amounts) is written as its integer; -0 keeps
+    // its sign through the general form.
+    if (decimals == 0 && value == std::trunc(value) && std::fabs(value) < 1e15 &&
+        !(value == 0 && std::signbit(value))) {
+        const auto [end, error] =
+            std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        if (error == std::errc()) return std::string(buf, end);
+    }
     // to_chars writes what printf's "%.*f" writes, without parsing a format.
     const auto [end, error] =
         std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, decimals);
@@ -165,60 +181,228 @@ int decimalsOfPoint(int point) {
 }  // namespace
 
 bool SmsParsingKor::amountIsZero() const {
-    return fnd::text::doubleValue(moneyMainStr_) == 0;
+    // A figure (digits, "-" and "." as the step writes it) that starts with
+    // a digit other than 0 is not zero, and needs no reading.
+    const std::string& m = moneyMainStr_;
+    const std::size_t first = !m.empty() && m[0] == '-' ? 1 : 0;
+    if (first < m.size() && m[first] >= '1' && m[first] <= '9') return false;
+    return m == "0" || fnd::text::doubleValue(m) == 0;
 }
+
+namespace {
+
+// The rows of kForeignRows come first among the trigger groups, then these
+// words.
+enum ExtraTrigger : std::size_t { kDollarWords = std::size(kForeignRows), kWonCode, kDueDateWord };
+constexpr std::size_t kTriggerGroups = kDueDateWord + 1;
+static_assert(kTriggerGroups <= 64);
+
+// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
+bool hangulSyllableAt(const unsigned char* p, std::size_t rest) {
+    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+    switch (p[0]) {
+        case 0xEB:
+        case 0xEC:
+            return true;
+        case 0xEA:
+            return p[1] >= 0xB0;
+        case 0xED:
+            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
+        default:
+            return false;
+    }
+}
+
+// Which groups of the currencies' words a text holds, in one pass over its
+// bytes, and whether it holds only ASCII and Hangul syllables. Such a text
+// holds a word exactly where the word's bytes are (the platform's search
+// finds the same there); for any other text every group is reported and
+// each is confirmed by its own search. "€" is left out: such a text cannot
+// hold it.
+class AmountTriggers {
+  public:
+    struct Found {
+        std::uint64_t groups = 0;
+        bool plain = false;
+    };
+
+    AmountTriggers() {
+        for (std::size_t g = 0; g < std::size(kForeignRows); ++g)
+            for (std::string_view w : kForeignRows[g].triggers)
+                if (w != "€") add(w, g);
+        for (std::string_view w : {"USD", "US$", "달러", "$"}) add(w, kDollarWords);
+        add("KRW", kWonCode);
+        add("기일출금", kDueDateWord);
+    }
+
+    Found in(std::string_view text) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        Found found;
+        for (std::size_t i = 0; i < n;) {
+            const unsigned char b = p[i];
+            const std::size_t length = b < 0x80 ? 1 : 3;
+            if (length == 3 && !hangulSyllableAt(p + i, n - i))
+                return {(std::uint64_t{1} << kTriggerGroups) - 1, false};
+            if (starts_[b / 64] & (std::uint64_t{1} << (b % 64)))
+                for (const Word& w : byFirstByte_[b]) {
+                    const std::size_t size = w.text.size();
+                    if (size <= n - i && (size == 1 || p[i + 1] == w.second) &&
+                        std::memcmp(p + i, w.text.data(), size) == 0)
+                        found.groups |= std::uint64_t{1} << w.group;
+                }
+            i += length;
+        }
+        found.plain = true;
+        return found;
+    }
+
+  private:
+    struct Word {
+        std::string text;
+        std::size_t group;
+        unsigned char second;  // the word's second byte, looked at first
+    };
+    void add(std::string_view word, std::size_t group) {
+        const auto b = static_cast<unsigned char>(word[0]);
+        const auto second = static_cast<unsigned char>(word.size() > 1 ? word[1] : 0);
+        byFirstByte_[b].push_back({std::string(word), group, second});
+        starts_[b / 64] |= std::uint64_t{1} << (b % 64);
+    }
+
+    std::vector<Word> byFirstByte_[256];
+    std::uint64_t starts_[4] = {};
+};
+
+const AmountTriggers& amountTriggers() {
+    static const AmountTriggers triggers;
+    return triggers;
+}
+
+// Whether the text holds only ASCII and Hangul syllables. The amount step
+// asks this of one text several times: the last answer is kept per thread.
+struct PlainAnswer {
+    std::string text;
+    bool plain = false;
+    bool valid = false;
+};
+
+PlainAnswer& lastPlainAnswer() {
+    thread_local PlainAnswer answer;
+    return answer;
+}
+
+void rememberPlain(std::string_view text, bool plain) {
+    PlainAnswer& last = lastPlainAnswer();
+    last.text.assign(text);
+    last.plain = plain;
+    last.valid = true;
+}
+
+bool plainKorean(std::string_view text) {
+    const PlainAnswer& last = lastPlainAnswer();
+    if (last.valid && text == last.text) return last.plain;
+    const bool plain = SmsWordGate::plainText(text);
+    rememberPlain(text, plain);
+    return plain;
+}
+
+bool holds(std::uint64_t may, std::size_t group) {
+    return (may & (std::uint64_t{1} << group)) != 0;
+}
+
+// A won amount grouped by commas, or written before 입금 or after 금액.
+const Pattern& groupedWon() {
+    static const Pattern pattern(smswonnumber::kGroupedAmountPattern);
+    return pattern;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The earliest place where a match of the pattern can start in a text of
+// ASCII and Hangul syllables (a blank is one byte there), or npos when the
+// text holds none; 0 for a pattern not read here. Searching from there
+// finds what searching the whole text finds: the patterns have no anchors
+// or look-behinds.
+std::size_t earliestStart(const Pattern& pattern, std::string_view w) {
+    if (&pattern != &groupedWon()) return 0;
+    // The form after 금액 may start anywhere before it.
+    if (w.find("금액") != std::string_view::npos) return 0;
+    // Every other form holds a digit, a comma and three digits, at most 16
+    // bytes after its start ("KRW", a blank, "(금액)", "-", three digits),
+    // or a blank and up to seven digits before 입금.
+    std::size_t from = std::string_view::npos;
+    for (std::size_t c = w.find(','); c != std::string_view::npos; c = w.find(',', c + 1))
+        if (c > 0 && isDigit(w[c - 1]) && c + 3 < w.size() && isDigit(w[c + 1]) &&
+            isDigit(w[c + 2]) && isDigit(w[c + 3])) {
+            from = c > 16 ? c - 16 : 0;
+            break;
+        }
+    if (const std::size_t deposit = w.find("입금"); deposit != std::string_view::npos)
+        from = std::min(from, deposit > 8 ? deposit - 8 : 0);
+    if (from == std::string_view::npos) return from;
+    while (from > 0 && (static_cast<unsigned char>(w[from]) & 0xC0) == 0x80) --from;
+    return from;
+}
+
+}  // namespace
 
 std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     moneyMainStr_ = "0";
     std::string w(text);
-    const Separators sep = localeSeparators();
-    // Which currencies' words the text may hold, found in one pass; each is
-    // still confirmed by its own search.
-    static const SmsWordGate kTriggers = [] {
-        std::vector<SmsWordGate::Group> groups;
-        for (const ForeignRow& row : kForeignRows)
-            groups.emplace_back(row.triggers.begin(), row.triggers.end());
-        return SmsWordGate(std::move(groups));
-    }();
-    std::uint64_t may = kTriggers.groupsIn(w);
+    const AmountTriggers& triggers = amountTriggers();
+    auto readTriggers = [&] {
+        const AmountTriggers::Found found = triggers.in(w);
+        rememberPlain(w, found.plain);
+        return found.groups;
+    };
+    std::uint64_t may = readTriggers();
     for (std::size_t i = 0; i < std::size(kForeignRows); ++i) {
         const ForeignRow& row = kForeignRows[i];
-        if ((may & (std::uint64_t{1} << i)) && amountIsZero() && containsAny(w, row.triggers)) {
-            std::string rest = currencyMoneyFilter(w, foreignPattern(row, sep), row.code, row.rate);
+        if (holds(may, i) && amountIsZero() && containsAny(w, row.triggers)) {
+            std::string rest =
+                currencyMoneyFilter(w, foreignPattern(row, localeSeparators()), row.code, row.rate);
             if (rest != w) {
                 w = std::move(rest);
-                may = kTriggers.groupsIn(w);
+                may = readTriggers();
             }
         }
     }
 
     static const Pattern kDollar(
         R"re(((USD\s)?\$)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})*)?(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})*)(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
-    if (containsAny(w, {"USD", "US$", "달러", "$"}))
-        w = currencyMoneyFilter(w, kDollar, "USD", kDollarRate);
+    if (holds(may, kDollarWords) && containsAny(w, {"USD", "US$", "달러", "$"})) {
+        std::string rest = currencyMoneyFilter(w, kDollar, "USD", kDollarRate);
+        if (rest != w) {
+            w = std::move(rest);
+            may = readTriggers();
+        }
+    }
 
     static const Pattern kWonAbroad(
         R"re(KRW\s?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))(원)?|([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\(KRW\))re");
-    if (amountIsZero() && contains(w, "KRW") &&
+    if (amountIsZero() && holds(may, kWonCode) && contains(w, "KRW") &&
         (containsAny(w, {"신용해외", "해외승인", "삼성카드"}) ||
          containsAll(w, {"KB국민카드", "미국"}))) {
         if (auto x = smstext::firstMatch(w, kWonAbroad)) {
             if (contains(w, *x + ".00")) w = remove(w, *x + ".00");
             w = remove(w, *x);
             moneyMainStr_ = smstext::removeWords(*x, {"원", "KRW", " ", "(", ")", ","});
+            may = readTriggers();
         }
     }
 
     static const Pattern kDueDate(R"re(기일출금\s[0-9]{1,3}(,[0-9]{3})*)re");
-    static const Pattern kGroupedWon(
-        R"re((KRW\s)?(\(금액\))?((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?(\s)?(원)?(이)?(을)?)|([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원이(\s)입금|\s(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})|([0-9]{1,7}))입금|\-\s금액\s\:\s(-)?(([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|[0-9]{1,3})(\s)?(원)?(이)?(을)?)re");
     static const Pattern kLooseWon(
         R"re(\d+원|(카드출금|카드입금)\(\s*[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원?|(통지수수료출|입금|지급|NH카드대금|체크카드출금|(자동)?입금|대출이자|(자동)?출금)(:)?\s*([0-9]{1,3}(,[0-9]{3})+|[1-9]{1}([0-9]{1,10})?)원?|(SMS통지요금)\s\\*([0-9]{1,3}(,[0-9]{3})+|[1-9]{1}([0-9]{1,10})?)원?|\s[1-9]{1}([0-9]{1,10})?원?\s*(체크할인|잔액|해외)|\sKRW\d{2,14}/해외승인|\sKRW\d{2,14}\s|수수료\s\d{2,3}출금|(\s\d+\s원)|\s+[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?출금|NH카드대금\s\\[0-9]{1,3}|(출|주문)금액(:)?\s?([0-9]{1,3}(,[0-9]{3})*)\s?원?|현금IC\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re");
     static const Pattern kSecondWon(R"re(\s([0-9]{1,3}((,)?[0-9]{3})+)원)re");
-    if (amountIsZero() && contains(w, "기일출금")) w = krwMoneyFilter(w, kDueDate, {});
+    if (amountIsZero() && holds(may, kDueDateWord) && contains(w, "기일출금"))
+        w = krwMoneyFilter(w, kDueDate, {});
     if (amountIsZero()) {
         w = asciiDigits(w);
-        w = krwMoneyFilter(w, kGroupedWon, {"NH카드대금", "대출이자"});
+        w = krwMoneyFilter(w, groupedWon(), {"NH카드대금", "대출이자"});
     }
     if (amountIsZero()) {
         w = asciiDigits(w);
@@ -288,59 +472,101 @@ std::string SmsParsingKor::krwMoneyFilter(
     std::string_view text, const Pattern& expre,
     std::initializer_list<std::string_view> arrayNotDeleteStr) {
     std::string w(text);
+    // In a text of ASCII and Hangul syllables a word is found by its bytes
+    // (there the platform's search finds the same), and cutting out such
+    // words and matches keeps the text so.
+    const bool plain = plainKorean(w);
+    auto has = [plain](std::string_view in, std::string_view word) {
+        return plain ? in.find(word) != std::string_view::npos : contains(in, word);
+    };
+    auto cut = [plain](std::string& in, std::string_view word) {
+        if (!plain) {
+            in = remove(in, word);
+            return;
+        }
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at = in.find(word); at != std::string::npos; at = in.find(word, from)) {
+            out.append(in, from, at - from);
+            from = at + word.size();
+        }
+        if (from == 0) return;
+        out.append(in, from);
+        in = std::move(out);
+    };
     static const Pattern kHanaBalance(
         R"re(은행 하나 알리미\]\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?원?)re");
-    if (contains(w, "하나 알리미")) w = smstext::cutAllMatchTexts(w, kHanaBalance);
+    if (has(w, "하나 알리미")) w = smstext::cutAllMatchTexts(w, kHanaBalance);
 
     const fnd::Regex* re = expre.regex();
-    auto match = re ? re->firstMatch(w) : std::nullopt;
-    if (!match) return w;
-    const fnd::Range r = match->range();
+    if (!re) return w;
     std::string amount, rest;
-    if (SmsWordGate::plainText(w)) {
-        // One character is one UTF-16 unit here: the range's places in bytes
-        // are found in one pass.
-        std::size_t from = 0, to = 0, units = 0;
-        for (std::size_t i = 0; i <= w.size();) {
-            if (units == r.location) from = i;
-            if (units == r.end()) {
-                to = i;
-                break;
-            }
-            if (i == w.size()) break;
-            i += static_cast<unsigned char>(w[i]) < 0x80 ? 1 : 3;
-            ++units;
+    if (plain) {
+        // These patterns have no anchors or look-arounds: a match's text
+        // matches wherever it occurs, so the leftmost match is its text's
+        // first occurrence from where a match can start.
+        std::size_t from = 0;
+        const auto read = &expre == &groupedWon() ? smswonnumber::firstGroupedAmount(w)
+                                                  : smswonnumber::FirstAmount{};
+        if (read.read) {
+            // The grouped amount is read on the bytes.
+            if (!read.amount) return w;
+            from = static_cast<std::size_t>(read.amount->data() - w.data());
+            amount = std::string(*read.amount);
+        } else {
+            const std::size_t start = earliestStart(expre, w);
+            if (start == std::string::npos) return w;
+            auto found = re->firstMatchString(std::string_view(w).substr(start));
+            if (!found) return w;
+            from = w.find(*found, start);
+            amount = std::move(*found);
         }
-        amount = w.substr(from, to - from);
-        rest = w.substr(0, from) + w.substr(to);
+        rest.reserve(w.size() - amount.size());
+        rest.append(w, 0, from).append(w, from + amount.size());
     } else {
+        auto match = re->firstMatch(w);
+        if (!match) return w;
+        const fnd::Range r = match->range();
         amount = fnd::text::substring(w, r);
         rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
     }
     if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
 
-    static const Pattern kNumber(R"re((-)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?|(\d{1,12}))re");
-    if (auto number = smstext::firstMatch(amount, kNumber)) {
-        double value = fnd::text::doubleValue(remove(*number, ","));
-        if (value < 0 && containsAll(rest, {"웰컴저축은행", "계좌 출금"})) value = -value;
+    static const Pattern kNumber(smswonnumber::kPattern);
+    std::optional<std::string> number;
+    const smswonnumber::FirstNumber read = smswonnumber::first(amount);
+    if (!read.read) {
+        number = smstext::firstMatch(amount, kNumber);
+        if (number) *number = remove(*number, ",");
+    } else if (read.number) {
+        // ASCII only: its commas are cut as bytes.
+        number.emplace();
+        for (char c : *read.number)
+            if (c != ',') number->push_back(c);
+    }
+    if (number) {
+        double value = fnd::text::doubleValue(*number);
+        if (value < 0 && has(rest, "웰컴저축은행") && has(rest, "계좌 출금")) value = -value;
         bool refund = false;
         if (fnd::text::intValue(doTypeStr_) == 1) {
-            if (contains(rest, "취소") && !contains(rest, "기존에 승인된 예상 요금은 자동 취소")) {
-                rest = remove(rest, "취소");
+            if (has(rest, "취소") && !has(rest, "기존에 승인된 예상 요금은 자동 취소")) {
+                cut(rest, "취소");
                 refund = true;
-            } else if (!contains(rest, "취소") && mentionsCashBack(w, "캐시백") &&
-                       !contains(rest, "입금")) {
+            } else if (!has(rest, "취소") &&
+                       // Without the word there is no mention of it.
+                       w.find("캐시백") != std::string::npos && mentionsCashBack(w, "캐시백") &&
+                       !has(rest, "입금")) {
                 refund = true;
             }
-        } else if (contains(rest, "매출취소")) {
-            rest = remove(rest, "매출취소");
+        } else if (has(rest, "매출취소")) {
+            cut(rest, "매출취소");
             refund = true;
         }
         if (refund && value > 0) value = -value;
         moneyMainStr_ = formatted(value, 0);
     }
     for (std::string_view keep : arrayNotDeleteStr)
-        if (contains(amount, keep)) {
+        if (has(amount, keep)) {
             rest.append(keep);
             break;
         }

@@ -41,39 +41,82 @@ bool dateSeparator(char c) {
     return c == '-' || c == '/' || c == '.';
 }
 
-// Whether the text may hold "/", one or two digits and "일" (a day written
-// after its month). Outside ASCII and Hangul a digit may be another
-// script's, so such a text always may.
-bool mayHoldSlashDay(std::string_view w) {
-    if (!SmsWordGate::plainText(w)) return true;
-    for (std::size_t i = w.find('/'); i != std::string_view::npos; i = w.find('/', i + 1)) {
-        std::size_t j = i + 1;
-        if (j >= w.size() || !asciiDigit(w[j])) continue;
-        ++j;
-        if (w.compare(j, 3, "일") == 0) return true;
-        if (j < w.size() && asciiDigit(w[j]) && w.compare(j + 1, 3, "일") == 0) return true;
-    }
-    return false;
+bool holdsAt(std::string_view w, std::size_t i, std::string_view word) {
+    return w.compare(i, word.size(), word) == 0;
 }
 
-// Whether the text holds two digits, a separator, one or two digits and a
-// separator again: every short date with a year (yy-MM-dd, dd/MM/yy) does.
-bool holdsTwoSeparatedFields(std::string_view w) {
-    for (std::size_t i = 0; i + 4 < w.size(); ++i) {
-        if (!asciiDigit(w[i]) || !asciiDigit(w[i + 1]) || !dateSeparator(w[i + 2]) ||
-            !asciiDigit(w[i + 3]))
-            continue;
-        if (dateSeparator(w[i + 4])) return true;
-        if (i + 5 < w.size() && asciiDigit(w[i + 4]) && dateSeparator(w[i + 5])) return true;
+// Which date forms a text can hold, read in one pass over its bytes. The
+// forms below are written with ASCII digits ([0-9]), ASCII separators and
+// Hangul syllables, so a text without the bytes a form needs holds no match
+// of it, whatever else it holds: an ill-formed byte reads as U+FFFD, never
+// as a digit or a sign, and no character folds to one.
+struct DateShapes {
+    bool fullDate = false;   // "2ddd", then a separator or "년"
+    bool longYear = false;   // "dd", a separator, "dd", a separator, "20dd"
+    bool twoFields = false;  // "dd", a separator, one or two digits, a separator
+    bool monthDay = false;   // a digit, "/" or "." or "월", a digit; or ")dd일"
+    bool slash = false;      // a digit, "/", a digit
+    bool slashDay = false;   // "/", one or two digits, "일"
+    bool anySlash = false;   // "/" anywhere
+    bool anyDay = false;     // "일" anywhere
+};
+
+DateShapes shapesOf(std::string_view w) {
+    DateShapes s;
+    const std::size_t n = w.size();
+    // Bytes past the end read as 0, which is no digit, sign or syllable.
+    auto at = [&](std::size_t i) { return i < n ? w[i] : '\0'; };
+    auto digit = [&](std::size_t i) { return asciiDigit(at(i)); };
+    auto separator = [&](std::size_t i) { return dateSeparator(at(i)); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = w[i];
+        if (asciiDigit(c)) {
+            const char next = at(i + 1);
+            if (next == '/' || next == '.') {
+                if (digit(i + 2)) {
+                    s.monthDay = true;
+                    if (next == '/') s.slash = true;
+                }
+            } else if (next == '\xEC') {
+                if (holdsAt(w, i + 1, "월") && digit(i + 4)) s.monthDay = true;
+            } else if (asciiDigit(next)) {
+                if (separator(i + 2) && digit(i + 3)) {
+                    if (separator(i + 4) || (digit(i + 4) && separator(i + 5))) s.twoFields = true;
+                    if (digit(i + 4) && separator(i + 5) && at(i + 6) == '2' && at(i + 7) == '0' &&
+                        digit(i + 8) && digit(i + 9))
+                        s.longYear = true;
+                }
+                if (c == '2' && digit(i + 2) && digit(i + 3) &&
+                    (separator(i + 4) || holdsAt(w, i + 4, "년")))
+                    s.fullDate = true;
+            }
+        } else if (c == '/') {
+            s.anySlash = true;
+            if (digit(i + 1) &&
+                (holdsAt(w, i + 2, "일") || (digit(i + 2) && holdsAt(w, i + 3, "일"))))
+                s.slashDay = true;
+        } else if (c == ')') {
+            if (digit(i + 1) && digit(i + 2) && holdsAt(w, i + 3, "일")) s.monthDay = true;
+        } else if (c == '\xEC' && holdsAt(w, i, "일")) {
+            s.anyDay = true;
+        }
     }
-    return false;
+    return s;
+}
+
+// Whether the text may hold a day after its month written with any
+// script's digits ("\d/\d일"). Outside ASCII and Hangul a digit may be
+// another script's, so such a text may whenever it holds "/" and "일".
+bool mayHoldSlashDay(std::string_view w, const DateShapes& s) {
+    if (!s.anySlash || !s.anyDay) return false;
+    return s.slashDay || !SmsWordGate::plainText(w);
 }
 
 // A month and day written "3/5일" is written " 03/05 ", as the patterns
 // expect it.
-std::string normaliseDayForm(std::string w) {
+std::string normaliseDayForm(std::string w, const DateShapes& shapes) {
     static const Pattern kDayForm(R"re((0|1)?[1-9]\/([1-3])?[0-9]일)re");
-    if (!mayHoldSlashDay(w)) return w;
+    if (!shapes.slashDay) return w;
     if (auto s = smstext::firstMatch(w, kDayForm)) {
         std::string day = remove(*s, "일");
         auto parts = fnd::text::componentsSeparatedBy(day, "/");
@@ -92,9 +135,13 @@ std::string normaliseDayForm(std::string w) {
 struct DateTexts {
     Order order = Order::Md;
     std::vector<std::string> texts;
+    bool plainText = false;  // the text holds only ASCII and Hangul syllables
 };
 
-DateTexts findDateTexts(const std::string& w, bool us) {
+// Each form is looked for only where the text holds its figures; the
+// region is read only when a short form with a year can be there.
+template <typename IsUs>
+DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isUs) {
     static const Pattern kFullDate(
         R"re([2][0-9][0-9][0-9](\-|\/|\.)(\s)?[0-1]?[0-9](\-|\/|\.)(\s)?[0-3]?[0-9](\-|\/|\.)?|[2][0-9][0-9][0-9]년(\s)?[0-1]?[0-9]월(\s)?[0-3]?[0-9]일)re");
     static const Pattern kDayFirst(
@@ -106,43 +153,70 @@ DateTexts findDateTexts(const std::string& w, bool us) {
     static const Pattern kShortYearFirst(
         R"re((\s|^\d\*)[0-9][0-9](\-|\/|\.)([0-1])?[0-9](\-|\/|\.)([0-3])?[0-9]|[0-9][0-9](\-|\/|\.)([0-1])?[0-9](\-|\/|\.)([0-3])?[0-9](\s|^\d\*))re");
     static const Pattern kMonthDayWithDay(R"re([1]?\d{1}\/\d{1,2}일)re");
-    static const Pattern kMonthDay(
-        R"re([0-1][0-9]\/[0-3][0-9](일)?|[0-1][0-9]월[0-3][0-9]일|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\)[0-3][0-9]일|\s[1-9]\/[0-3][0-9]\s)re");
+    static const Pattern kMonthDay(smsdate::kMonthDayPattern);
     static const Pattern kLooseMonthDay(R"re(\s?(1)?[0-9]\/([1-3])?[0-9]\s)re");
-    const std::pair<const Pattern*, Order> cascade[] = {
-        {&kFullDate, Order::yyyyMMdd},
-        {&kDayFirst, Order::ddMMyyyy},
-        {&kMonthFirst, Order::MMddyyyy},
-        {us ? &kShortDayFirst : &kShortYearFirst, us ? Order::ddMMyy : Order::yyMMdd},
-        {&kMonthDayWithDay, Order::Md},
-        {&kMonthDay, Order::MMdd},
-    };
     DateTexts found;
-    for (const auto& [pattern, tag] : cascade) {
-        // Two forms are looked for only where their figures can be.
-        if (tag == (us ? Order::ddMMyy : Order::yyMMdd) && !holdsTwoSeparatedFields(w)) continue;
-        if (tag == Order::Md && !mayHoldSlashDay(w)) continue;
-        found.texts = smstext::allMatches(w, *pattern);
-        if (!found.texts.empty()) {
-            found.order = tag;
-            break;
-        }
-    }
-    if (found.texts.empty()) found.texts = smstext::allMatches(w, kLooseMonthDay);
+    auto take = [&](std::vector<std::string> texts, Order tag) {
+        found.texts = std::move(texts);
+        if (found.texts.empty()) return false;
+        found.order = tag;
+        return true;
+    };
+    auto tryForm = [&](const Pattern& pattern, Order tag) {
+        return take(smstext::allMatches(w, pattern), tag);
+    };
+    // The common form is read on the bytes where it can be.
+    auto tryMonthDay = [&] {
+        auto texts = smsdate::monthDayTexts(w);
+        if (!texts) return tryForm(kMonthDay, Order::MMdd);
+        found.plainText = true;
+        return take(std::move(*texts), Order::MMdd);
+    };
+    const bool matched = (shapes.fullDate && tryForm(kFullDate, Order::yyyyMMdd)) ||
+                         (shapes.longYear && tryForm(kDayFirst, Order::ddMMyyyy)) ||
+                         (shapes.longYear && tryForm(kMonthFirst, Order::MMddyyyy)) ||
+                         (shapes.twoFields && (isUs() ? tryForm(kShortDayFirst, Order::ddMMyy)
+                                                      : tryForm(kShortYearFirst, Order::yyMMdd))) ||
+                         (mayHoldSlashDay(w, shapes) && tryForm(kMonthDayWithDay, Order::Md)) ||
+                         (shapes.monthDay && tryMonthDay());
+    if (!matched && shapes.slash) found.texts = smstext::allMatches(w, kLooseMonthDay);
     // A day written after its month-day text ("일") belongs before it.
     if (found.texts.size() == 2 && contains(found.texts[1], "일"))
         std::swap(found.texts[0], found.texts[1]);
     return found;
 }
 
+// Every occurrence of the word cut out, on bytes: in a text of ASCII and
+// Hangul syllables that is what the platform's replacement does.
+void cutBytes(std::string& w, std::string_view word) {
+    std::size_t at = w.find(word);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(w.size());
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = w.find(word, from)) {
+        out.append(w, from, at - from);
+        from = at + word.size();
+    }
+    out.append(w, from);
+    w = std::move(out);
+}
+
 // Each date text leaves the message, with the weekday written after it.
-std::string removeDateTexts(std::string w, const std::vector<std::string>& texts) {
-    for (const std::string& x : texts) {
+std::string removeDateTexts(std::string w, const DateTexts& found) {
+    auto cut = [&](std::string_view word) {
+        if (found.plainText)
+            cutBytes(w, word);
+        else
+            w = remove(w, word);
+    };
+    for (const std::string& x : found.texts) {
         // Each weekday begins with "(": without x and "(" there is none.
-        if (contains(w, x + "("))
+        const std::string open = x + "(";
+        if (found.plainText ? w.find(open) != std::string::npos : contains(w, open))
             for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
-                w = remove(w, x + weekday);
-        w = remove(w, x);
+                cut(x + weekday);
+        cut(x);
     }
     return w;
 }
@@ -150,6 +224,15 @@ std::string removeDateTexts(std::string w, const std::vector<std::string>& texts
 // Reads the first date text into the fields, by its separators and then by
 // the order of its fields.
 void readDateText(const std::string& found, Order order, Ymd& v, const Ymd& today) {
+    // The common "MM/dd" gives its two fields as written, as the general
+    // reading below does.
+    if (order == Order::MMdd && found.size() == 5 && found[2] == '/' && asciiDigit(found[0]) &&
+        asciiDigit(found[1]) && asciiDigit(found[3]) && asciiDigit(found[4])) {
+        v.month = (found[0] - '0') * 10 + (found[1] - '0');
+        v.day = (found[3] - '0') * 10 + (found[4] - '0');
+        v.year = smsdate::yearOf(v.month, today);
+        return;
+    }
     const std::string z = remove(found, " ");
     std::vector<int> parts;
     auto readParts = [&](const std::string& s, std::string_view sep) {
@@ -226,12 +309,14 @@ void readDateText(const std::string& found, Order order, Ymd& v, const Ymd& toda
 
 std::string SmsParsingKor::dateFilter(std::string_view text) {
     const std::string original(text);
-    std::string w = normaliseDayForm(original);
+    DateShapes shapes = shapesOf(original);
+    std::string w = normaliseDayForm(original, shapes);
+    if (w != original) shapes = shapesOf(w);
     const Ymd today = smsdate::today();
     Ymd v = today;
 
-    const DateTexts found = findDateTexts(w, isUsRegion());
-    w = removeDateTexts(std::move(w), found.texts);
+    const DateTexts found = findDateTexts(w, shapes, [this] { return isUsRegion(); });
+    w = removeDateTexts(std::move(w), found);
     if (!found.texts.empty()) readDateText(found.texts.front(), found.order, v, today);
 
     if (v == today && smsdate::namesCompactDayIssuer(w)) {
@@ -241,11 +326,7 @@ std::string SmsParsingKor::dateFilter(std::string_view text) {
         }
     }
 
-    fnd::DateComponents parts;
-    parts.year = std::min(v.year, today.year + kYearsAhead);
-    parts.month = v.month;
-    parts.day = v.day;
-    auto date = DateHelper::sharedCalendar().dateFromComponents(parts);
+    auto date = smsdate::startOfDay({std::min(v.year, today.year + kYearsAhead), v.month, v.day});
     dpDate_ = date ? *date : DateHelper::sharedCalendar().startOfDay(fnd::Date::now());
     return w;
 }
