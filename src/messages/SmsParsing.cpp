@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "foundation/DateHelper.h"
@@ -160,31 +161,49 @@ void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
 
 // ---- filters
 
+namespace {
+
+// The place of the first line break, backspace or no-break space (its
+// first byte), or the text's size when it holds none.
+std::size_t firstBreak(std::string_view text) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n' || c == '\b' || (c == '\xC2' && i + 1 < n && text[i + 1] == '\xA0'))
+            return i;
+    }
+    return n;
+}
+
+}  // namespace
+
 std::string SmsParsing::removeLineChange(std::string_view text) {
     // Most texts hold none of the breaks: then only trimming is left (it
     // mends bad bytes as replacing would; a bad byte never hides a break).
-    if (text.find_first_of("\r\n\b") == std::string_view::npos &&
-        text.find("\u00A0") == std::string_view::npos)
-        return fnd::text::trimWhitespace(text);
+    if (firstBreak(text) == text.size()) return fnd::text::trimWhitespace(text);
     return fnd::text::trimWhitespace(lineBreaksAsBlanks(text));
 }
 
 std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
+    const std::size_t first = firstBreak(text);
+    if (first == text.size()) return std::string(text);
     std::string t(text);
     if (fnd::text::searchesOnBytes(text)) {
-        // One pass in place: on bytes each replacement below is a plain one,
-        // and none of them makes or breaks an occurrence of a later one.
-        std::size_t w = 0;
-        for (std::size_t r = 0, n = t.size(); r < n; ++r) {
-            char c = t[r];
+        // One pass in place from the first break: on bytes each replacement
+        // below is a plain one, and none of them makes or breaks an
+        // occurrence of a later one.
+        char* d = t.data();
+        std::size_t w = first;
+        for (std::size_t r = first, n = t.size(); r < n; ++r) {
+            char c = d[r];
             if (c == '\r' || c == '\n' || c == '\b') {
-                if (c == '\r' && r + 1 < n && t[r + 1] == '\n') ++r;
+                if (c == '\r' && r + 1 < n && d[r + 1] == '\n') ++r;
                 c = ' ';
-            } else if (c == '\xC2' && r + 1 < n && t[r + 1] == '\xA0') {
+            } else if (c == '\xC2' && r + 1 < n && d[r + 1] == '\xA0') {
                 c = ' ';
                 ++r;
             }
-            t[w++] = c;
+            d[w++] = c;
         }
         t.resize(w);
         return t;
@@ -196,16 +215,28 @@ std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
 
 std::string SmsParsing::timerFilter(std::string_view text) {
     std::string work(text);
-    if (containsAny(work, {"AM", "PM"})) work += " ";
+    // No character but "m" and "M" folds to "m": without either byte the
+    // text holds no "AM" or "PM" in any case.
+    const bool meridiem =
+        work.find('m') != std::string::npos || work.find('M') != std::string::npos;
+    if (meridiem && containsAny(work, {"AM", "PM"})) work += " ";
 
     static const Pattern kTimes(
         R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\s(PM|AM))?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d((\s)?(PM|AM)\s)?|[0-9][0-9]시(\s)?[0-9][0-9]분|([0-1]{1})?\d:[0-5]\d(\s)?(PM|AM)|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?(PM|AM)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re");
+    // The same for a text without "AM" or "PM": the branch that needs one
+    // and the optional "AM"/"PM" parts, which then match nothing, left out.
+    // That branch begins with any decimal digit, so every character beyond
+    // ASCII was a place to try the whole pattern at.
+    static const Pattern kTimesWithoutMeridiem(
+        R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d|[0-9][0-9]시(\s)?[0-9][0-9]분|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re");
     static const Pattern kLooseTimes(R"re((\s[0-9]|[0-2][0-9]):[0-5]\d((\s)?(PM|AM)\s)?)re");
+    static const Pattern kLooseTimesWithoutMeridiem(R"re((\s[0-9]|[0-2][0-9]):[0-5]\d)re");
     std::vector<std::string> found;
     if (mayHoldClockTime(work)) {
-        found = smstext::allMatches(work, kTimes);
+        found = smstext::allMatches(work, meridiem ? kTimes : kTimesWithoutMeridiem);
         if (found.empty())
-            for (const std::string& m : smstext::allMatches(work, kLooseTimes))
+            for (const std::string& m :
+                 smstext::allMatches(work, meridiem ? kLooseTimes : kLooseTimesWithoutMeridiem))
                 found.push_back(fnd::text::trimWhitespace(m));
     }
     found = smstext::longestFirst(std::move(found));
@@ -325,7 +356,45 @@ std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
     return t;
 }
 
+namespace {
+
+// The text without its blanks when it is made of printable ASCII, tab,
+// line feed, form feed, carriage return and Hangul syllables only: there
+// the pattern's white space is exactly tab, line feed, form feed, carriage
+// return and space (no other character of such a text is white space, and
+// the result is valid UTF-8 with nothing left to trim). Nothing for any
+// other text.
+std::optional<std::string> withoutBlanksOnBytes(std::string_view text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0, n = text.size(); i < n;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+                ++i;
+                continue;
+            }
+            if (c < 0x20 || c == 0x7F) return std::nullopt;
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c < 0xEA || c > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return std::nullopt;
+        const char32_t cp = ((c & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (cp < 0xAC00 || cp > 0xD7A3) return std::nullopt;
+        out.append(text.substr(i, 3));
+        i += 3;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string SmsParsing::emptyStringFilter(std::string_view text) const {
+    if (auto out = withoutBlanksOnBytes(text)) return std::move(*out);
     static const Pattern kSpace(R"re(\s)re");
     return fnd::text::trimWhitespace(smstext::removeMatches(text, kSpace));
 }
@@ -358,7 +427,11 @@ std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
         }
         return words;
     }());
-    std::string t = smstext::removeWords(std::string(text), kWebMarkers);
+    // Every marker ends in "발신]": a text that searches on bytes and lacks
+    // it holds none of them (on bytes a search is the plain one).
+    std::string t = fnd::text::searchesOnBytes(text) && text.find("발신]") == std::string_view::npos
+                        ? std::string(text)
+                        : smstext::removeWords(std::string(text), kWebMarkers);
     if (contains(t, "토스카드")) {
         t = smstext::replace(t, "토스카드 결제", "토스");
         t = smstext::replace(t, "토스카드", "토스");
