@@ -206,6 +206,8 @@ std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
             d[w++] = c;
         }
         t.resize(w);
+        // Pieces of a text that searches on bytes, and blanks.
+        fnd::text::keepSearchingOnBytes(t);
         return t;
     }
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})

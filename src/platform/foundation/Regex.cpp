@@ -15,6 +15,7 @@
 
 #include "platform/foundation/RegexLiterals.h"
 #include "platform/foundation/RegexSyntax.h"
+#include "platform/foundation/Text.h"
 
 namespace fnd {
 
@@ -845,6 +846,12 @@ std::string Regex::replaceAll(std::string_view text, std::string_view templ) con
         });
     if (engine == Compiled::Engine::Bytes && (copied != 0 || !out.empty())) {
         out.append(bytes.text, copied);
+        // Matches begin and end at character boundaries: what is left of a
+        // text that searches on bytes does too, and the next search of it
+        // need not test it again.
+        if (templ.empty() && bytes.text.data() == text.data() &&
+            text::knownToSearchOnBytes(text))
+            text::keepSearchingOnBytes(out);
         return out;
     }
     if (engine == Compiled::Engine::Icu && (icuCopied != 0 || !icuOut.isEmpty())) {

@@ -660,8 +660,14 @@ class RunReader {
 
 }  // namespace
 
+namespace {
+std::size_t anchorOf(const CharRun& run);
+}  // namespace
+
 CharRun requiredRun(std::string_view branch, bool caseInsensitive) {
-    return RunReader(branch, caseInsensitive).read();
+    CharRun run = RunReader(branch, caseInsensitive).read();
+    run.anchor = anchorOf(run);
+    return run;
 }
 
 namespace {
@@ -691,11 +697,12 @@ int32_t charBefore(const unsigned char* b, int32_t end) {
 // are exact; from there the other atoms are read forward and back
 // character by character. An ill-formed character met on the way gives no
 // promise. False when the run has no such atom (`read` is then false).
-bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
-    const std::size_t k = run.size();
-    std::size_t anchor = k;
+// The rarest atom of a run that takes ASCII characters only (the size of
+// the run when there is none).
+std::size_t anchorOf(const CharRun& run) {
+    std::size_t anchor = run.size();
     int fewest = 129;
-    for (std::size_t j = 0; j < k; ++j) {
+    for (std::size_t j = 0; j < run.size(); ++j) {
         if (inSet(run[j], kBeyondAscii)) continue;
         const int members = std::popcount(run[j][0]) + std::popcount(run[j][1]);
         if (members < fewest) {
@@ -703,8 +710,17 @@ bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
             anchor = j;
         }
     }
+    return anchor;
+}
+
+bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
+    const std::size_t k = run.size();
+    const std::size_t anchor = run.anchor == CharRun::kNoAnchor ? anchorOf(run) : run.anchor;
     read = anchor < k;
     if (!read) return false;
+    // One member: one word holds one bit (no popcount: it may be a call).
+    const std::uint64_t w0 = run[anchor][0], w1 = run[anchor][1];
+    const bool single = (w0 == 0) != (w1 == 0) && ((w0 | w1) & ((w0 | w1) - 1)) == 0;
     const auto* b = reinterpret_cast<const unsigned char*>(text.data());
     const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
     // 1: the run is there; 0: not at this place; -1: no promise.
@@ -737,7 +753,7 @@ bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
         return 1;
     };
     const CharSet& a = run[anchor];
-    if (fewest == 1) {
+    if (single) {
         const auto c = static_cast<unsigned char>(a[0] ? std::countr_zero(a[0])
                                                        : 64 + std::countr_zero(a[1]));
         for (int32_t at = 0; at < n;) {

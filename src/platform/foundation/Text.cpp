@@ -460,8 +460,11 @@ std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
         if (c < 0 || !member(static_cast<char32_t>(c))) break;
         end = prev;
     }
-    return std::string(
-        s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    std::string out(s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    // A part of a text that searches on bytes does too.
+    if (out.size() >= KeptTexts::kWorthKeeping && out.size() < s.size() && keptTexts().holds(s))
+        keepSearchable(out);
+    return out;
 }
 
 }  // namespace
@@ -499,6 +502,14 @@ std::string substringTo(std::string_view text, std::size_t to) {
 
 bool searchesOnBytes(std::string_view text) {
     return byteSearchableText(text);
+}
+
+bool knownToSearchOnBytes(std::string_view text) {
+    return text.size() >= KeptTexts::kWorthKeeping && keptTexts().holds(text);
+}
+
+void keepSearchingOnBytes(std::string_view text) {
+    keepSearchable(text);
 }
 
 Range rangeOf(std::string_view text, std::string_view needle, Options options) {
@@ -589,7 +600,10 @@ std::string capitalized(std::string_view text) {
 }
 
 bool isWhitespace(char32_t c) {
-    return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+    // The space is ASCII's one space separator; Hangul syllables are letters.
+    if (c < 0x80) return c == 0x09 || c == 0x20;
+    if (c >= 0xAC00 && c <= 0xD7A3) return false;
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
 bool isWhitespaceOrNewline(char32_t c) {

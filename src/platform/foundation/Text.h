@@ -51,6 +51,12 @@ Range rangeOf(std::string_view text, std::string_view needle, Options options = 
 // composed characters that never combine with their neighbours. Every part
 // of such a text, and every joining of such texts, is such a text too.
 bool searchesOnBytes(std::string_view text);
+// For code that builds texts from pieces of such texts: whether the text is
+// one lately found to search on bytes (a look-up, no test), and keeping a
+// text built from pieces of such texts cut at character boundaries (and
+// such characters) so that its next test is a look-up too.
+bool knownToSearchOnBytes(std::string_view text);
+void keepSearchingOnBytes(std::string_view text);
 // False for an empty needle.
 bool contains(std::string_view text, std::string_view needle, Options options = Options::None);
 // Every occurrence of target (searched front to back, not overlapping)
