@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -163,16 +165,40 @@ void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
 
 namespace {
 
+// Whether one of the eight bytes is below 0x0E (line ends and backspace
+// are) or is 0xC2 (the no-break space's first byte).
+bool mayHoldBreak(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    const std::uint64_t x = w ^ (kOnes * 0xC2);
+    return (((w - kOnes * 0x0E) & ~w) | ((x - kOnes) & ~x)) & kHigh;
+}
+
 // The place of the first line break, backspace or no-break space (its
-// first byte), or the text's size when it holds none.
-std::size_t firstBreak(std::string_view text) {
+// first byte) from `from`, or the text's size when there is none; eight
+// bytes at a time where none of them can be one.
+std::size_t nextBreak(std::string_view text, std::size_t from) {
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n' || c == '\b' || (c == '\xC2' && i + 1 < n && text[i + 1] == '\xA0'))
-            return i;
+    for (std::size_t i = from; i < n;) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if (!mayHoldBreak(w)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t end = std::min(n, i + 8); i < end; ++i) {
+            const char c = text[i];
+            if (c == '\r' || c == '\n' || c == '\b' ||
+                (c == '\xC2' && i + 1 < n && text[i + 1] == '\xA0'))
+                return i;
+        }
     }
     return n;
+}
+
+std::size_t firstBreak(std::string_view text) {
+    return nextBreak(text, 0);
 }
 
 }  // namespace
@@ -193,17 +219,18 @@ std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
         // below is a plain one, and none of them makes or breaks an
         // occurrence of a later one.
         char* d = t.data();
+        const std::size_t n = t.size();
         std::size_t w = first;
-        for (std::size_t r = first, n = t.size(); r < n; ++r) {
-            char c = d[r];
-            if (c == '\r' || c == '\n' || c == '\b') {
-                if (c == '\r' && r + 1 < n && d[r + 1] == '\n') ++r;
-                c = ' ';
-            } else if (c == '\xC2' && r + 1 < n && d[r + 1] == '\xA0') {
-                c = ' ';
-                ++r;
-            }
-            d[w++] = c;
+        for (std::size_t r = first; r < n;) {
+            const std::size_t next = nextBreak(text, r);
+            std::memmove(d + w, d + r, next - r);
+            w += next - r;
+            if (next >= n) break;
+            // "\r\n" and the no-break space are two bytes, the rest one.
+            const bool pair = (d[next] == '\r' && next + 1 < n && d[next + 1] == '\n') ||
+                              d[next] == '\xC2';
+            r = next + (pair ? 2 : 1);
+            d[w++] = ' ';
         }
         t.resize(w);
         // Pieces of a text that searches on bytes, and blanks.
@@ -264,7 +291,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     };
 
     if (!found.empty()) {
-        for (const std::string& candidate : found) work = remove(work, candidate);
+        for (const std::string& candidate : found) smstext::removeIn(work, candidate);
         const std::string& first = found.front();
         if (containsAny(first, {" PM", " pm"})) {
             auto parts = fnd::text::componentsSeparatedBy(remove(first, " PM"), ":");
@@ -296,7 +323,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     static const Pattern kDottedDate(R"re(\d{2}.\d{2}.\d{2}\s)re");
     if (auto m = smstext::firstMatch(work, kDottedTime)) {
         const std::string time = filterPastStr(kDottedDate, *m);
-        work = remove(work, time);
+        smstext::removeIn(work, time);
         const fnd::Range dot = fnd::text::rangeOf(time, ".");
         if (dot.found())
             setTime(fnd::text::substringTo(time, dot.location),
@@ -405,7 +432,8 @@ std::string SmsParsing::filterUrl(std::string_view text) const {
     std::string t = smstext::removeWords(
         std::string(text), {"WWW.", "www.", ".COM", ".com", ".DE", ".NET", ".net", ".ae"});
     static const Pattern kAddress(R"re((https|http):\/\/([a-z0-9-]+\.)+[a-z0-9]{2,4}.*$)re");
-    return smstext::cutFirstMatch(t, kAddress);
+    smstext::cutFirstMatchIn(t, kAddress);
+    return t;
 }
 
 std::string SmsParsing::filterPastStr(const Pattern& pattern, std::string_view text) const {

@@ -399,8 +399,34 @@ std::string cutFirstMatch(std::string_view text, const Pattern& pattern) {
 
 std::string cutAllMatchTexts(std::string_view text, const Pattern& pattern) {
     std::string out(text);
-    for (const std::string& m : allMatches(text, pattern)) out = remove(out, m);
+    cutAllMatchTextsIn(out, pattern);
     return out;
+}
+
+bool removeIn(std::string& text, std::string_view word) {
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
+        !holdsBytes(text, word))
+        return false;
+    std::string out = fnd::text::replaceOccurrences(text, word, "");
+    if (out == text) return false;
+    text = std::move(out);
+    return true;
+}
+
+bool removeMatchesIn(std::string& text, const Pattern& pattern) {
+    const fnd::Regex* re = pattern.regex();
+    return re && re->replaceAllIn(text, "");
+}
+
+bool cutFirstMatchIn(std::string& text, const Pattern& pattern) {
+    auto m = firstMatch(text, pattern);
+    return m && removeIn(text, *m);
+}
+
+bool cutAllMatchTextsIn(std::string& text, const Pattern& pattern) {
+    bool cut = false;
+    for (const std::string& m : allMatches(text, pattern)) cut = removeIn(text, m) || cut;
+    return cut;
 }
 
 std::optional<fnd::Regex> compile(std::string_view pattern) {

@@ -867,6 +867,18 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
+    if (auto out = replaced(text, templ)) return std::move(*out);
+    return std::string(text);
+}
+
+bool Regex::replaceAllIn(std::string& text, std::string_view templ) const {
+    auto out = replaced(text, templ);
+    if (!out) return false;
+    text = std::move(*out);
+    return true;
+}
+
+std::optional<std::string> Regex::replaced(std::string_view text, std::string_view templ) const {
     const Compiled& c = *compiled_;
     ByteSubject bytes;
     icu::UnicodeString utf16;
@@ -917,7 +929,7 @@ std::string Regex::replaceAll(std::string_view text, std::string_view templ) con
         icuOut.toUTF8String(result);
         return result;
     }
-    return std::string(text);
+    return std::nullopt;
 }
 
 }  // namespace fnd
