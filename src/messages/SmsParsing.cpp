@@ -444,6 +444,26 @@ std::string SmsParsing::removeAllFilter(const Pattern& pattern, std::string_view
     return smstext::cutAllMatchTexts(text, pattern);
 }
 
+namespace {
+
+// Every occurrence of the word cut out on bytes, front to back and not
+// overlapping (a plain replacement by nothing).
+void eraseAll(std::string& t, std::string_view word) {
+    std::size_t p = t.find(word);
+    if (p == std::string::npos) return;
+    char* d = t.data();
+    std::size_t out = p, at = p + word.size();
+    for (p = t.find(word, at); p != std::string::npos; p = t.find(word, at)) {
+        std::memmove(d + out, d + at, p - at);
+        out += p - at;
+        at = p + word.size();
+    }
+    std::memmove(d + out, d + at, t.size() - at);
+    t.resize(out + t.size() - at);
+}
+
+}  // namespace
+
 std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
     // The web-sender markers in the order they are removed, made once.
     static const smstext::WordList kWebMarkers([] {
@@ -457,11 +477,18 @@ std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
         }
         return words;
     }());
-    // Every marker ends in "발신]": a text that searches on bytes and lacks
-    // it holds none of them (on bytes a search is the plain one).
-    std::string t = fnd::text::searchesOnBytes(text) && text.find("발신]") == std::string_view::npos
-                        ? std::string(text)
-                        : smstext::removeWords(std::string(text), kWebMarkers);
+    std::string t;
+    if (fnd::text::searchesOnBytes(text)) {
+        // On bytes each removal is the plain one, made here in place; every
+        // marker ends in "발신]", so a text without it holds none.
+        t.assign(text);
+        if (text.find("발신]") != std::string_view::npos) {
+            for (const std::string& w : kWebMarkers.words()) eraseAll(t, w);
+            fnd::text::keepSearchingOnBytes(t);  // pieces of such a text
+        }
+    } else {
+        t = smstext::removeWords(std::string(text), kWebMarkers);
+    }
     if (contains(t, "토스카드")) {
         t = smstext::replace(t, "토스카드 결제", "토스");
         t = smstext::replace(t, "토스카드", "토스");
