@@ -216,11 +216,7 @@ bool wordOnBytes(std::string_view word) {
             ++i;
             continue;
         }
-        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
-            (b[i + 2] & 0xC0) != 0x80)
-            return fnd::text::searchesOnBytes(word);
-        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-        if (c < 0xAC00 || c > 0xD7A3) return fnd::text::searchesOnBytes(word);
+        if (!fnd::text::hangulSyllableAt(b, i, n)) return fnd::text::searchesOnBytes(word);
         i += 3;
     }
     return true;

@@ -388,6 +388,11 @@ TextScan scanText(std::string_view text, bool folding) {
             continue;
         }
         t.ascii = false;
+        // Hangul syllables: no case, not new, neither digits nor blanks.
+        if (text::hangulSyllableAt(b, i, n)) {
+            i += 3;
+            continue;
+        }
         char32_t cp = 0;
         if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
             cp = ((c & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);

@@ -140,17 +140,6 @@ bool composedStarter(UChar32 c) {
     return answer == 1;
 }
 
-// Whether the three bytes at i are a Hangul syllable (U+AC00-U+D7A3).
-inline bool hangulSyllableAt(const unsigned char* b, std::size_t i, std::size_t n) {
-    if (i + 2 >= n) return false;
-    const unsigned b0 = b[i], b1 = b[i + 1], b2 = b[i + 2];
-    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
-    if (b0 == 0xEB || b0 == 0xEC) return true;
-    if (b0 == 0xEA) return b1 >= 0xB0;
-    if (b0 == 0xED) return b1 < 0x9E || (b1 == 0x9E && b2 <= 0xA3);
-    return false;
-}
-
 bool byteSearchable(std::string_view s) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
@@ -239,11 +228,7 @@ bool asciiOrHangul(std::string_view s) {
             ++i;
             continue;
         }
-        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
-            (b[i + 2] & 0xC0) != 0x80)
-            return false;
-        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-        if (c < 0xAC00 || c > 0xD7A3) return false;
+        if (!hangulSyllableAt(b, i, n)) return false;
         i += 3;
     }
     return true;
