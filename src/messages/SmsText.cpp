@@ -163,17 +163,37 @@ fnd::text::Options caseOptions(std::string_view word) {
 }
 
 // Most words are not in the text: that is answered on bytes when it can be.
+namespace {
+
+// Every occurrence replaced, front to back and not overlapping, as the
+// text layer does on bytes for a text and words that search on bytes: the
+// result does too (pieces of such texts), and is kept as such.
+std::string replacedOnBytes(std::string_view text, std::string_view word, std::string_view by) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (auto p = text.find(word); p != std::string_view::npos; p = text.find(word, at)) {
+        out.append(text.substr(at, p - at)).append(by);
+        at = p + word.size();
+    }
+    out.append(text.substr(at));
+    fnd::text::keepSearchingOnBytes(out);
+    return out;
+}
+
+}  // namespace
+
 std::string remove(std::string_view text, std::string_view word) {
-    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
-        !holdsBytes(text, word))
-        return std::string(text);
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text))
+        return holdsBytes(text, word) ? replacedOnBytes(text, word, "") : std::string(text);
     return fnd::text::replaceOccurrences(text, word, "");
 }
 
 std::string replace(std::string_view text, std::string_view word, std::string_view by) {
-    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
-        !holdsBytes(text, word))
-        return std::string(text);
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text)) {
+        if (!holdsBytes(text, word)) return std::string(text);
+        if (by.empty() || wordOnBytes(by)) return replacedOnBytes(text, word, by);
+    }
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
@@ -400,9 +420,11 @@ std::string cutAllMatchTexts(std::string_view text, const Pattern& pattern) {
 }
 
 bool removeIn(std::string& text, std::string_view word) {
-    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
-        !holdsBytes(text, word))
-        return false;
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text)) {
+        if (!holdsBytes(text, word)) return false;
+        text = replacedOnBytes(text, word, "");
+        return true;
+    }
     std::string out = fnd::text::replaceOccurrences(text, word, "");
     if (out == text) return false;
     text = std::move(out);
