@@ -108,7 +108,7 @@ class MarkRemoval {
     bool removes(std::string_view text, std::string& out) const {
         if (!usable_ || !fnd::text::searchesOnBytes(text)) return false;
         std::string t(text);
-        for (const std::string& w : words_) t = smstext::remove(t, w);
+        for (const std::string& w : words_) smstext::removeIn(t, w);
         out.clear();
         out.reserve(t.size());
         const auto* p = reinterpret_cast<const unsigned char*>(t.data());
@@ -371,16 +371,22 @@ std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
     }
     t = smstext::replace(t, "（", "(");
     t = smstext::replace(t, "）", ")");
-    t = remove(t, "()");
-    if (!contains(t, ")")) t = remove(t, "(");
-    if (!contains(t, "(")) t = remove(t, ")");
-    if (fnd::text::rangeOf(t, ")").location == 0) t.erase(0, 1);
-    const std::size_t len = fnd::text::length(t);
-    if (fnd::text::rangeOf(t, "(").location == 0 && len > 0 &&
-        fnd::text::rangeOf(t, ")").location == len - 1)
+    smstext::removeIn(t, "()");
+    if (!contains(t, ")")) smstext::removeIn(t, "(");
+    if (!contains(t, "(")) smstext::removeIn(t, ")");
+    // In a text that searches on bytes a parenthesis is its byte (no mark
+    // can join it), and its UTF-16 place is the last one when its byte is.
+    const bool bytes = fnd::text::searchesOnBytes(t);
+    if (bytes ? t.starts_with(')') : fnd::text::rangeOf(t, ")").location == 0) t.erase(0, 1);
+    if (bytes ? t.starts_with('(') && t.find(')') == t.size() - 1 : [&] {
+            const std::size_t len = fnd::text::length(t);
+            return fnd::text::rangeOf(t, "(").location == 0 && len > 0 &&
+                   fnd::text::rangeOf(t, ")").location == len - 1;
+        }())
         t = smstext::removeWords(t, {"(", ")"});
-    if (fnd::text::length(t) > 4 && !fnd::text::hasPrefix(t, "(주)") &&
-        fnd::text::hasPrefix(t, "(") && fnd::text::hasSuffix(t, ")"))
+    // The length is counted last: it reads every character.
+    if (!fnd::text::hasPrefix(t, "(주)") && fnd::text::hasPrefix(t, "(") &&
+        fnd::text::hasSuffix(t, ")") && fnd::text::length(t) > 4)
         t = t.substr(1, t.size() - 2);
     return t;
 }
@@ -544,6 +550,8 @@ bool SmsParsing::isInCome(std::string_view t) const {
 }
 
 bool SmsParsing::mentionsCashBack(std::string_view text, std::string_view word) {
+    // Most texts do not hold the word: then the figures need no reading.
+    if (text.find(word) == std::string_view::npos) return false;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     // The first figure written with 원 after it.
     size_t firstAmount = std::string_view::npos;
