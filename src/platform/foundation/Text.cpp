@@ -175,8 +175,8 @@ bool byteSearchable(std::string_view s) {
 // comparing with a kept text is much cheaper than reading its characters
 // again.
 struct KeptTexts {
-    static constexpr std::size_t kWorthKeeping = 24;
-    static constexpr std::size_t kKept = 4;
+    static constexpr std::size_t kWorthKeeping = 12;
+    static constexpr std::size_t kKept = 8;
     std::string last[kKept];
     std::size_t next = 0;
 
