@@ -162,6 +162,23 @@ bool holdsLiteral(std::string_view text, std::string_view literal) {
     return false;
 }
 
+// The texts of which a text must hold one, without those that hold
+// another of them (a text holding the longer holds the shorter too) and
+// without repeats: the same promise in fewer searches ("승" for "승인",
+// "승인번호" and "정상승인").
+std::vector<std::string> fewestTexts(std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    std::vector<std::string> kept;
+    for (std::string& t : texts)
+        if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) {
+                return t.find(k) != std::string::npos;
+            }))
+            kept.push_back(std::move(t));
+    return kept;
+}
+
 bool holdsAny(std::string_view text, const std::vector<std::string>& literals) {
     return std::any_of(literals.begin(), literals.end(),
                        [&](const std::string& r) { return holdsLiteral(text, r); });
@@ -744,10 +761,15 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
     // Literal texts are read from plain patterns only; the line options do
     // not change which characters a match must hold.
     if (!(options & IgnoreMetacharacters)) {
-        compiled->required = detail::requiredLiterals(pattern, caseInsensitive);
-        if (caseInsensitive) compiled->requiredInAscii = detail::requiredAsciiLiterals(pattern);
+        compiled->required = fewestTexts(detail::requiredLiterals(pattern, caseInsensitive));
+        if (caseInsensitive)
+            compiled->requiredInAscii = fewestTexts(detail::requiredAsciiLiterals(pattern));
     }
     compiled->branches = detail::topLevelBranches(pattern, caseInsensitive);
+    for (detail::Branch& b : compiled->branches) {
+        b.required = fewestTexts(std::move(b.required));
+        b.requiredInAscii = fewestTexts(std::move(b.requiredInAscii));
+    }
 
     std::lock_guard lock(mutex);
     if (cache.size() >= kCacheLimit) cache.clear();
