@@ -690,13 +690,6 @@ int32_t charBefore(const unsigned char* b, int32_t end) {
     return c >= 0 && i == end ? q : -1;
 }
 
-// The run looked for around the places of its rarest atom that takes ASCII
-// characters only (with memchr when that atom is one character): an ASCII
-// byte is always a character of its own where ICU reads the text (its
-// conversion never folds one into a repaired sequence), so those places
-// are exact; from there the other atoms are read forward and back
-// character by character. An ill-formed character met on the way gives no
-// promise. False when the run has no such atom (`read` is then false).
 // The rarest atom of a run that takes ASCII characters only (the size of
 // the run when there is none).
 std::size_t anchorOf(const CharRun& run) {
@@ -713,6 +706,13 @@ std::size_t anchorOf(const CharRun& run) {
     return anchor;
 }
 
+// The run looked for around the places of its rarest atom that takes ASCII
+// characters only (with memchr when that atom is one character): an ASCII
+// byte is always a character of its own where ICU reads the text (its
+// conversion never folds one into a repaired sequence), so those places
+// are exact; from there the other atoms are read forward and back
+// character by character. An ill-formed character met on the way gives no
+// promise. False when the run has no such atom (`read` is then false).
 bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
     const std::size_t k = run.size();
     const std::size_t anchor = run.anchor == CharRun::kNoAnchor ? anchorOf(run) : run.anchor;

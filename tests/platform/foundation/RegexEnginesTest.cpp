@@ -61,6 +61,7 @@ const Pattern kPatterns[] = {
     {R"(a*+a|\d?+)", 0},
     {R"(usd|krw|\$)", kI},
     {R"(승인|취소|approved)", kI},
+    {R"(\d+\s?(usd|krw|원)|승인\s\S+)", kI},
     {R"([a-z]+)", kI},
     {R"(STRASSE|ss|k)", kI},
     {R"(σ+)", kI},
