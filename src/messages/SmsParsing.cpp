@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "foundation/DateHelper.h"
@@ -105,7 +108,7 @@ class MarkRemoval {
     bool removes(std::string_view text, std::string& out) const {
         if (!usable_ || !fnd::text::searchesOnBytes(text)) return false;
         std::string t(text);
-        for (const std::string& w : words_) t = smstext::remove(t, w);
+        for (const std::string& w : words_) smstext::removeIn(t, w);
         out.clear();
         out.reserve(t.size());
         const auto* p = reinterpret_cast<const unsigned char*>(t.data());
@@ -160,33 +163,78 @@ void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
 
 // ---- filters
 
+namespace {
+
+// Whether one of the eight bytes is below 0x0E (line ends and backspace
+// are) or is 0xC2 (the no-break space's first byte).
+bool mayHoldBreak(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    const std::uint64_t x = w ^ (kOnes * 0xC2);
+    return (((w - kOnes * 0x0E) & ~w) | ((x - kOnes) & ~x)) & kHigh;
+}
+
+// The place of the first line break, backspace or no-break space (its
+// first byte) from `from`, or the text's size when there is none; eight
+// bytes at a time where none of them can be one.
+std::size_t nextBreak(std::string_view text, std::size_t from) {
+    const std::size_t n = text.size();
+    for (std::size_t i = from; i < n;) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            if (!mayHoldBreak(w)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t end = std::min(n, i + 8); i < end; ++i) {
+            const char c = text[i];
+            if (c == '\r' || c == '\n' || c == '\b' ||
+                (c == '\xC2' && i + 1 < n && text[i + 1] == '\xA0'))
+                return i;
+        }
+    }
+    return n;
+}
+
+std::size_t firstBreak(std::string_view text) {
+    return nextBreak(text, 0);
+}
+
+}  // namespace
+
 std::string SmsParsing::removeLineChange(std::string_view text) {
     // Most texts hold none of the breaks: then only trimming is left (it
     // mends bad bytes as replacing would; a bad byte never hides a break).
-    if (text.find_first_of("\r\n\b") == std::string_view::npos &&
-        text.find("\u00A0") == std::string_view::npos)
-        return fnd::text::trimWhitespace(text);
+    if (firstBreak(text) == text.size()) return fnd::text::trimWhitespace(text);
     return fnd::text::trimWhitespace(lineBreaksAsBlanks(text));
 }
 
 std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
+    const std::size_t first = firstBreak(text);
+    if (first == text.size()) return std::string(text);
     std::string t(text);
     if (fnd::text::searchesOnBytes(text)) {
-        // One pass in place: on bytes each replacement below is a plain one,
-        // and none of them makes or breaks an occurrence of a later one.
-        std::size_t w = 0;
-        for (std::size_t r = 0, n = t.size(); r < n; ++r) {
-            char c = t[r];
-            if (c == '\r' || c == '\n' || c == '\b') {
-                if (c == '\r' && r + 1 < n && t[r + 1] == '\n') ++r;
-                c = ' ';
-            } else if (c == '\xC2' && r + 1 < n && t[r + 1] == '\xA0') {
-                c = ' ';
-                ++r;
-            }
-            t[w++] = c;
+        // One pass in place from the first break: on bytes each replacement
+        // below is a plain one, and none of them makes or breaks an
+        // occurrence of a later one.
+        char* d = t.data();
+        const std::size_t n = t.size();
+        std::size_t w = first;
+        for (std::size_t r = first; r < n;) {
+            const std::size_t next = nextBreak(text, r);
+            std::memmove(d + w, d + r, next - r);
+            w += next - r;
+            if (next >= n) break;
+            // "\r\n" and the no-break space are two bytes, the rest one.
+            const bool pair = (d[next] == '\r' && next + 1 < n && d[next + 1] == '\n') ||
+                              d[next] == '\xC2';
+            r = next + (pair ? 2 : 1);
+            d[w++] = ' ';
         }
         t.resize(w);
+        // Pieces of a text that searches on bytes, and blanks.
+        fnd::text::keepSearchingOnBytes(t);
         return t;
     }
     for (std::string_view brk : {"\r\n", "\n", "\r", "\u00A0", "\b"})
@@ -196,16 +244,28 @@ std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
 
 std::string SmsParsing::timerFilter(std::string_view text) {
     std::string work(text);
-    if (containsAny(work, {"AM", "PM"})) work += " ";
+    // No character but "m" and "M" folds to "m": without either byte the
+    // text holds no "AM" or "PM" in any case.
+    const bool meridiem =
+        work.find('m') != std::string::npos || work.find('M') != std::string::npos;
+    if (meridiem && containsAny(work, {"AM", "PM"})) work += " ";
 
     static const Pattern kTimes(
         R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\s(PM|AM))?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d((\s)?(PM|AM)\s)?|[0-9][0-9]시(\s)?[0-9][0-9]분|([0-1]{1})?\d:[0-5]\d(\s)?(PM|AM)|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?(PM|AM)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re");
+    // The same for a text without "AM" or "PM": the branch that needs one
+    // and the optional "AM"/"PM" parts, which then match nothing, left out.
+    // That branch begins with any decimal digit, so every character beyond
+    // ASCII was a place to try the whole pattern at.
+    static const Pattern kTimesWithoutMeridiem(
+        R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d|[0-9][0-9]시(\s)?[0-9][0-9]분|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re");
     static const Pattern kLooseTimes(R"re((\s[0-9]|[0-2][0-9]):[0-5]\d((\s)?(PM|AM)\s)?)re");
+    static const Pattern kLooseTimesWithoutMeridiem(R"re((\s[0-9]|[0-2][0-9]):[0-5]\d)re");
     std::vector<std::string> found;
     if (mayHoldClockTime(work)) {
-        found = smstext::allMatches(work, kTimes);
+        found = smstext::allMatches(work, meridiem ? kTimes : kTimesWithoutMeridiem);
         if (found.empty())
-            for (const std::string& m : smstext::allMatches(work, kLooseTimes))
+            for (const std::string& m :
+                 smstext::allMatches(work, meridiem ? kLooseTimes : kLooseTimesWithoutMeridiem))
                 found.push_back(fnd::text::trimWhitespace(m));
     }
     found = smstext::longestFirst(std::move(found));
@@ -231,7 +291,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     };
 
     if (!found.empty()) {
-        for (const std::string& candidate : found) work = remove(work, candidate);
+        for (const std::string& candidate : found) smstext::removeIn(work, candidate);
         const std::string& first = found.front();
         if (containsAny(first, {" PM", " pm"})) {
             auto parts = fnd::text::componentsSeparatedBy(remove(first, " PM"), ":");
@@ -263,7 +323,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     static const Pattern kDottedDate(R"re(\d{2}.\d{2}.\d{2}\s)re");
     if (auto m = smstext::firstMatch(work, kDottedTime)) {
         const std::string time = filterPastStr(kDottedDate, *m);
-        work = remove(work, time);
+        smstext::removeIn(work, time);
         const fnd::Range dot = fnd::text::rangeOf(time, ".");
         if (dot.found())
             setTime(fnd::text::substringTo(time, dot.location),
@@ -311,21 +371,65 @@ std::string SmsParsing::ectSpeciallCharFilter(std::string_view text) const {
     }
     t = smstext::replace(t, "（", "(");
     t = smstext::replace(t, "）", ")");
-    t = remove(t, "()");
-    if (!contains(t, ")")) t = remove(t, "(");
-    if (!contains(t, "(")) t = remove(t, ")");
-    if (fnd::text::rangeOf(t, ")").location == 0) t.erase(0, 1);
-    const std::size_t len = fnd::text::length(t);
-    if (fnd::text::rangeOf(t, "(").location == 0 && len > 0 &&
-        fnd::text::rangeOf(t, ")").location == len - 1)
+    smstext::removeIn(t, "()");
+    if (!contains(t, ")")) smstext::removeIn(t, "(");
+    if (!contains(t, "(")) smstext::removeIn(t, ")");
+    // In a text that searches on bytes a parenthesis is its byte (no mark
+    // can join it), and its UTF-16 place is the last one when its byte is.
+    const bool bytes = fnd::text::searchesOnBytes(t);
+    if (bytes ? t.starts_with(')') : fnd::text::rangeOf(t, ")").location == 0) t.erase(0, 1);
+    if (bytes ? t.starts_with('(') && t.find(')') == t.size() - 1 : [&] {
+            const std::size_t len = fnd::text::length(t);
+            return fnd::text::rangeOf(t, "(").location == 0 && len > 0 &&
+                   fnd::text::rangeOf(t, ")").location == len - 1;
+        }())
         t = smstext::removeWords(t, {"(", ")"});
-    if (fnd::text::length(t) > 4 && !fnd::text::hasPrefix(t, "(주)") &&
-        fnd::text::hasPrefix(t, "(") && fnd::text::hasSuffix(t, ")"))
+    // The length is counted last: it reads every character.
+    if (!fnd::text::hasPrefix(t, "(주)") && fnd::text::hasPrefix(t, "(") &&
+        fnd::text::hasSuffix(t, ")") && fnd::text::length(t) > 4)
         t = t.substr(1, t.size() - 2);
     return t;
 }
 
+namespace {
+
+// The text without its blanks when it is made of printable ASCII, tab,
+// line feed, form feed, carriage return and Hangul syllables only: there
+// the pattern's white space is exactly tab, line feed, form feed, carriage
+// return and space (no other character of such a text is white space, and
+// the result is valid UTF-8 with nothing left to trim). Nothing for any
+// other text.
+std::optional<std::string> withoutBlanksOnBytes(std::string_view text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0, n = text.size(); i < n;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+                ++i;
+                continue;
+            }
+            if (c < 0x20 || c == 0x7F) return std::nullopt;
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c < 0xEA || c > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
+            (b[i + 2] & 0xC0) != 0x80)
+            return std::nullopt;
+        const char32_t cp = ((c & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
+        if (cp < 0xAC00 || cp > 0xD7A3) return std::nullopt;
+        out.append(text.substr(i, 3));
+        i += 3;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string SmsParsing::emptyStringFilter(std::string_view text) const {
+    if (auto out = withoutBlanksOnBytes(text)) return std::move(*out);
     static const Pattern kSpace(R"re(\s)re");
     return fnd::text::trimWhitespace(smstext::removeMatches(text, kSpace));
 }
@@ -334,7 +438,8 @@ std::string SmsParsing::filterUrl(std::string_view text) const {
     std::string t = smstext::removeWords(
         std::string(text), {"WWW.", "www.", ".COM", ".com", ".DE", ".NET", ".net", ".ae"});
     static const Pattern kAddress(R"re((https|http):\/\/([a-z0-9-]+\.)+[a-z0-9]{2,4}.*$)re");
-    return smstext::cutFirstMatch(t, kAddress);
+    smstext::cutFirstMatchIn(t, kAddress);
+    return t;
 }
 
 std::string SmsParsing::filterPastStr(const Pattern& pattern, std::string_view text) const {
@@ -344,6 +449,26 @@ std::string SmsParsing::filterPastStr(const Pattern& pattern, std::string_view t
 std::string SmsParsing::removeAllFilter(const Pattern& pattern, std::string_view text) const {
     return smstext::cutAllMatchTexts(text, pattern);
 }
+
+namespace {
+
+// Every occurrence of the word cut out on bytes, front to back and not
+// overlapping (a plain replacement by nothing).
+void eraseAll(std::string& t, std::string_view word) {
+    std::size_t p = t.find(word);
+    if (p == std::string::npos) return;
+    char* d = t.data();
+    std::size_t out = p, at = p + word.size();
+    for (p = t.find(word, at); p != std::string::npos; p = t.find(word, at)) {
+        std::memmove(d + out, d + at, p - at);
+        out += p - at;
+        at = p + word.size();
+    }
+    std::memmove(d + out, d + at, t.size() - at);
+    t.resize(out + t.size() - at);
+}
+
+}  // namespace
 
 std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
     // The web-sender markers in the order they are removed, made once.
@@ -358,7 +483,18 @@ std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
         }
         return words;
     }());
-    std::string t = smstext::removeWords(std::string(text), kWebMarkers);
+    std::string t;
+    if (fnd::text::searchesOnBytes(text)) {
+        // On bytes each removal is the plain one, made here in place; every
+        // marker ends in "발신]", so a text without it holds none.
+        t.assign(text);
+        if (text.find("발신]") != std::string_view::npos) {
+            for (const std::string& w : kWebMarkers.words()) eraseAll(t, w);
+            fnd::text::keepSearchingOnBytes(t);  // pieces of such a text
+        }
+    } else {
+        t = smstext::removeWords(std::string(text), kWebMarkers);
+    }
     if (contains(t, "토스카드")) {
         t = smstext::replace(t, "토스카드 결제", "토스");
         t = smstext::replace(t, "토스카드", "토스");
@@ -414,6 +550,8 @@ bool SmsParsing::isInCome(std::string_view t) const {
 }
 
 bool SmsParsing::mentionsCashBack(std::string_view text, std::string_view word) {
+    // Most texts do not hold the word: then the figures need no reading.
+    if (text.find(word) == std::string_view::npos) return false;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     // The first figure written with 원 after it.
     size_t firstAmount = std::string_view::npos;

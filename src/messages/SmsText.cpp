@@ -163,17 +163,37 @@ fnd::text::Options caseOptions(std::string_view word) {
 }
 
 // Most words are not in the text: that is answered on bytes when it can be.
+namespace {
+
+// Every occurrence replaced, front to back and not overlapping, as the
+// text layer does on bytes for a text and words that search on bytes: the
+// result does too (pieces of such texts), and is kept as such.
+std::string replacedOnBytes(std::string_view text, std::string_view word, std::string_view by) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (auto p = text.find(word); p != std::string_view::npos; p = text.find(word, at)) {
+        out.append(text.substr(at, p - at)).append(by);
+        at = p + word.size();
+    }
+    out.append(text.substr(at));
+    fnd::text::keepSearchingOnBytes(out);
+    return out;
+}
+
+}  // namespace
+
 std::string remove(std::string_view text, std::string_view word) {
-    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
-        !holdsBytes(text, word))
-        return std::string(text);
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text))
+        return holdsBytes(text, word) ? replacedOnBytes(text, word, "") : std::string(text);
     return fnd::text::replaceOccurrences(text, word, "");
 }
 
 std::string replace(std::string_view text, std::string_view word, std::string_view by) {
-    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text) &&
-        !holdsBytes(text, word))
-        return std::string(text);
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text)) {
+        if (!holdsBytes(text, word)) return std::string(text);
+        if (by.empty() || wordOnBytes(by)) return replacedOnBytes(text, word, by);
+    }
     return fnd::text::replaceOccurrences(text, word, by);
 }
 
@@ -216,11 +236,7 @@ bool wordOnBytes(std::string_view word) {
             ++i;
             continue;
         }
-        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
-            (b[i + 2] & 0xC0) != 0x80)
-            return fnd::text::searchesOnBytes(word);
-        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-        if (c < 0xAC00 || c > 0xD7A3) return fnd::text::searchesOnBytes(word);
+        if (!fnd::text::hangulSyllableAt(b, i, n)) return fnd::text::searchesOnBytes(word);
         i += 3;
     }
     return true;
@@ -399,8 +415,36 @@ std::string cutFirstMatch(std::string_view text, const Pattern& pattern) {
 
 std::string cutAllMatchTexts(std::string_view text, const Pattern& pattern) {
     std::string out(text);
-    for (const std::string& m : allMatches(text, pattern)) out = remove(out, m);
+    cutAllMatchTextsIn(out, pattern);
     return out;
+}
+
+bool removeIn(std::string& text, std::string_view word) {
+    if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text)) {
+        if (!holdsBytes(text, word)) return false;
+        text = replacedOnBytes(text, word, "");
+        return true;
+    }
+    std::string out = fnd::text::replaceOccurrences(text, word, "");
+    if (out == text) return false;
+    text = std::move(out);
+    return true;
+}
+
+bool removeMatchesIn(std::string& text, const Pattern& pattern) {
+    const fnd::Regex* re = pattern.regex();
+    return re && re->replaceAllIn(text, "");
+}
+
+bool cutFirstMatchIn(std::string& text, const Pattern& pattern) {
+    auto m = firstMatch(text, pattern);
+    return m && removeIn(text, *m);
+}
+
+bool cutAllMatchTextsIn(std::string& text, const Pattern& pattern) {
+    bool cut = false;
+    for (const std::string& m : allMatches(text, pattern)) cut = removeIn(text, m) || cut;
+    return cut;
 }
 
 std::optional<fnd::Regex> compile(std::string_view pattern) {

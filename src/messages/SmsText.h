@@ -99,6 +99,13 @@ std::string cutAllMatchTexts(std::string_view text, const Pattern& pattern);
 std::optional<std::string> firstMatch(std::string_view text, const Pattern& pattern);
 std::vector<std::string> allMatches(std::string_view text, const Pattern& pattern);
 
+// The same in place, for a working text: it is left as it is, not copied,
+// when nothing is found. True when something was removed.
+bool removeIn(std::string& text, std::string_view word);
+bool removeMatchesIn(std::string& text, const Pattern& pattern);
+bool cutFirstMatchIn(std::string& text, const Pattern& pattern);
+bool cutAllMatchTextsIn(std::string& text, const Pattern& pattern);
+
 // The same with a pattern made at run time (cached by the regex layer).
 std::optional<fnd::Regex> compile(std::string_view pattern);
 

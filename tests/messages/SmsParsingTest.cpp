@@ -49,6 +49,13 @@ TEST_F(BaseFilters, TimeOfDay) {
         {"24.01.15 13.45 마트", "13:45", "24.01.15  마트"},
         {"결제 29:10 확인", "14:5", "결제  확인"},  // not a time of day: the clock's time stays
         {"시간 없는 문자", "14:5", "시간 없는 문자"},
+        // Without "m" or "M" in the text the pattern runs without its AM/PM
+        // parts; with one anywhere the whole pattern does.
+        {"승인 9:30 PM 식당", "21:30", "승인  식당 "},
+        {"승인 9:30pm 식당", "9:30pm", "승인  식당"},
+        {"Mart 9:05 결제", "9:05 ", "Mart 결제"},
+        {"마트 9:05 결제", "9:05 ", "마트 결제"},
+        {"승인 19:20:45 EDT", "19:20", "승인 "},
     };
     for (const auto& c : cases) {
         const std::string rest = parser.timerFilter(c.text);
@@ -91,6 +98,20 @@ TEST_F(BaseFilters, CharactersBlanksAddressesAndMarkers) {
     EXPECT_EQ(SmsParsing::removeWordNotNecessary("[Web발신]\n[WEB 발신] 토스카드 결제 1원"),
               "토스 1원");
     EXPECT_EQ(SmsParsing::removeLineChange(" a\r\nb\nc\rd\u00A0e "), "a b c d e");
+    // Breaks found eight bytes at a time: at a block's edge, a backspace, a
+    // lone 0xC2, a decomposed syllable (the text no longer searches on bytes).
+    EXPECT_EQ(SmsParsing::removeLineChange("신한카드\n12345678\r\n\b9\u00A0끝"), "신한카드 12345678  9 끝");
+    EXPECT_EQ(SmsParsing::removeLineChange("abcdefg\nhijklmno\r"), "abcdefg hijklmno");
+    EXPECT_EQ(SmsParsing::removeLineChange(std::string("abc\xC2 d\ne")), "abc\uFFFD d e");
+    EXPECT_EQ(SmsParsing::removeLineChange("\u1107\u1161\u11AF\n신\r\n"), "\u1107\u1161\u11AF \uC2E0");
+    // Blanks: on bytes for ASCII and Hangul, else by the pattern (an
+    // ideographic space, a no-break space and a vertical tab are blanks).
+    EXPECT_EQ(parser.emptyStringFilter("스타\u3000벅스 \u00A0강남"), "스타벅스강남");
+    EXPECT_EQ(parser.emptyStringFilter("스타 벅스\x0b"), "스타벅스");
+    EXPECT_EQ(parser.emptyStringFilter("\u1107\u1161\u11AF 신"), "\u1107\u1161\u11AF\uC2E0");
+    // Web markers: a decomposed syllable is the same marker.
+    EXPECT_EQ(SmsParsing::removeWordNotNecessary("[Web \u1107\u1161\u11AF신] 승인"), "승인");
+    EXPECT_EQ(SmsParsing::removeWordNotNecessary("[web발신][web발신] 승인 [WEB발신]"), "승인 ");
     EXPECT_EQ(parser.lastWordsFilter("[승인] 스타벅스 잔액"), " 스타벅스 ");
     // Word lists find canonical spellings too: a decomposed text, a decomposed word.
     EXPECT_EQ(
@@ -141,6 +162,34 @@ TEST(SmsText, LongWordListsCutInTurn) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(smstext::removeWords(c.text, list), c.left) << c.text;
+}
+
+// The in-place forms leave the text as the value forms return it, and say
+// whether they changed it.
+TEST(SmsText, InPlaceFormsAnswerAsTheValueForms) {
+    const smstext::Pattern digits("[0-9]+원");
+    const smstext::Pattern none("없는말");
+    for (const char* text : {"신한카드 1,000원 승인 500원", "승인 카드", "\u1112\u1161\u11AB 500원 카드",
+                             "\xFF 500원 카드", "", "카드카드카드"}) {
+        for (const char* word : {"카드", "500원", "없음", "\xFF", ""}) {
+            std::string t = text;
+            const bool changed = smstext::removeIn(t, word);
+            EXPECT_EQ(t, smstext::remove(text, word)) << text << " / " << word;
+            EXPECT_EQ(changed, t != text) << text << " / " << word;
+        }
+        for (const smstext::Pattern* p : {&digits, &none}) {
+            std::string a = text, b = text, c = text;
+            const bool removed = smstext::removeMatchesIn(a, *p);
+            const bool cutFirst = smstext::cutFirstMatchIn(b, *p);
+            const bool cutAll = smstext::cutAllMatchTextsIn(c, *p);
+            EXPECT_EQ(a, smstext::removeMatches(text, *p)) << text;
+            EXPECT_EQ(b, smstext::cutFirstMatch(text, *p)) << text;
+            EXPECT_EQ(c, smstext::cutAllMatchTexts(text, *p)) << text;
+            EXPECT_EQ(removed, a != text) << text;
+            EXPECT_EQ(cutFirst, b != text) << text;
+            EXPECT_EQ(cutAll, c != text) << text;
+        }
+    }
 }
 
 TEST(SmsText, SearchesAndLowerCasingAnswerAsTheTextLayer) {

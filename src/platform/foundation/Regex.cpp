@@ -3,10 +3,13 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <unicode/regex.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -15,6 +18,7 @@
 
 #include "platform/foundation/RegexLiterals.h"
 #include "platform/foundation/RegexSyntax.h"
+#include "platform/foundation/Text.h"
 
 namespace fnd {
 
@@ -39,6 +43,13 @@ struct Regex::Compiled {
     // it as ICU does; texts outside `needs` still go to ICU.
     PcreCode pcre;
     bool jit = false;
+    // The same without Unicode's classes: \d, \D, \s and \S read ASCII only.
+    // For a text whose characters beyond ASCII are neither decimal digits
+    // nor white space it matches as `pcre` does, and PCRE2 then knows the
+    // bytes a match may start with (with Unicode's \d or \s every
+    // character beyond ASCII is a place to try, and each is looked up).
+    PcreCode narrow;
+    bool narrowJit = false;
     detail::ByteEngineNeeds needs;
     std::size_t groups = 0;
 
@@ -119,11 +130,11 @@ uint32_t icuFlags(Regex::Options options) {
 
 // ICU's line ends (CR, LF, CRLF, VT, FF, NEL, LS, PS) are PCRE2's "any";
 // "\d", "\s" and case are Unicode's.
-uint32_t pcreFlags(Regex::Options options) {
+uint32_t pcreFlags(Regex::Options options, bool unicodeClasses = true) {
     uint32_t flags = PCRE2_UTF | PCRE2_NO_UTF_CHECK;
     if (options & Regex::CaseInsensitive) flags |= PCRE2_CASELESS;
     if (options & Regex::IgnoreMetacharacters) return flags | PCRE2_LITERAL;
-    flags |= PCRE2_UCP;
+    if (unicodeClasses) flags |= PCRE2_UCP;
     if (options & Regex::DotMatchesLineSeparators) flags |= PCRE2_DOTALL;
     if (options & Regex::AnchorsMatchLines) flags |= PCRE2_MULTILINE;
     return flags;
@@ -149,6 +160,23 @@ bool holdsLiteral(std::string_view text, std::string_view literal) {
         from = at + 1;
     }
     return false;
+}
+
+// The texts of which a text must hold one, without those that hold
+// another of them (a text holding the longer holds the shorter too) and
+// without repeats: the same promise in fewer searches ("승" for "승인",
+// "승인번호" and "정상승인").
+std::vector<std::string> fewestTexts(std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    std::vector<std::string> kept;
+    for (std::string& t : texts)
+        if (std::none_of(kept.begin(), kept.end(), [&](const std::string& k) {
+                return t.find(k) != std::string::npos;
+            }))
+            kept.push_back(std::move(t));
+    return kept;
 }
 
 bool holdsAny(std::string_view text, const std::vector<std::string>& literals) {
@@ -339,7 +367,29 @@ struct TextScan {
     bool spaceRisk = false;  // VT, NEL or the Mongolian vowel separator
     bool foldRisk = false;   // a character the engines fold apart
     bool ageRisk = false;    // a character newer than PCRE2's tables
+    bool wideClasses = false;  // beyond ASCII, a decimal digit or white space
 };
+
+// Whether Unicode's \d or \s takes the character (beyond ASCII): decimal
+// digits, separators and white space. Kept per BMP character once asked
+// (0: not yet, 1: yes, 2: no).
+bool inUnicodeClasses(char32_t c) {
+    auto ask = [](UChar32 p) {
+        const int8_t type = u_charType(p);
+        return type == U_DECIMAL_DIGIT_NUMBER || type == U_SPACE_SEPARATOR ||
+               type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+               u_hasBinaryProperty(p, UCHAR_WHITE_SPACE);
+    };
+    if (c > 0xFFFF) return ask(static_cast<UChar32>(c));
+    static std::array<std::atomic<std::uint8_t>, 0x10000> known{};
+    auto& slot = known[c];
+    std::uint8_t answer = slot.load(std::memory_order_relaxed);
+    if (answer == 0) {
+        answer = ask(static_cast<UChar32>(c)) ? 1 : 2;
+        slot.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 1;
+}
 
 TextScan scanText(std::string_view text, bool folding) {
     TextScan t;
@@ -355,6 +405,11 @@ TextScan scanText(std::string_view text, bool folding) {
             continue;
         }
         t.ascii = false;
+        // Hangul syllables: no case, not new, neither digits nor blanks.
+        if (text::hangulSyllableAt(b, i, n)) {
+            i += 3;
+            continue;
+        }
         char32_t cp = 0;
         if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
             cp = ((c & 0x1Fu) << 6) | (b[i + 1] & 0x3Fu);
@@ -374,6 +429,7 @@ TextScan scanText(std::string_view text, bool folding) {
             return t;
         }
         if (cp == 0x85 || cp == 0x180E) t.spaceRisk = true;
+        if (!t.wideClasses && inUnicodeClasses(cp)) t.wideClasses = true;
         if (detail::ageRisk(cp)) t.ageRisk = true;
         if (folding && detail::foldRisk(cp)) t.foldRisk = true;
     }
@@ -583,7 +639,7 @@ namespace {
 // Readies the text for the byte engine: false when the pattern or the text
 // is one that ICU must match.
 bool prepareBytes(const pcre2_code* code, const detail::ByteEngineNeeds& needs,
-                  std::string_view text, ByteSubject& s) {
+                  std::string_view text, ByteSubject& s, bool& wideClasses) {
     if (!code) return false;
     TextScan t = scanTextKept(text, needs.folding);
     s.text = text;
@@ -593,11 +649,26 @@ bool prepareBytes(const pcre2_code* code, const detail::ByteEngineNeeds& needs,
         t = scanText(s.text, needs.folding);
     }
     s.ascii = t.ascii;
+    wideClasses = t.wideClasses;
     return byteEngineFits(t, needs);
 }
 
+// Whether the pattern names \d, \D, \s or \S (an escaped backslash before
+// one of those letters counts too: the narrow form is then merely not
+// needed).
+bool namesClasses(std::string_view pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i)
+        if (pattern[i] == '\\') {
+            const char e = pattern[i + 1];
+            if (e == 'd' || e == 'D' || e == 's' || e == 'S') return true;
+            ++i;
+        }
+    return false;
+}
+
 // The PCRE2 form of a pattern ICU compiled, when PCRE2 reads it alike.
-PcreCode compileForBytes(const std::string& pattern, Regex::Options options, std::size_t groups) {
+PcreCode compileForBytes(const std::string& pattern, Regex::Options options, std::size_t groups,
+                         bool unicodeClasses = true) {
     static pcre2_compile_context* const context = [] {
         pcre2_compile_context* c = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(c, PCRE2_NEWLINE_ANY);
@@ -608,7 +679,7 @@ PcreCode compileForBytes(const std::string& pattern, Regex::Options options, std
     // PCRE2 takes no other options with a literal pattern.
     const uint32_t flags = options & Regex::IgnoreMetacharacters
                                ? pcreFlags(options)
-                               : pcreFlags(options) | PCRE2_NEVER_BACKSLASH_C;
+                               : pcreFlags(options, unicodeClasses) | PCRE2_NEVER_BACKSLASH_C;
     PcreCode code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                 flags, &error, &offset, context));
     if (!code) return nullptr;
@@ -626,8 +697,11 @@ Regex::Compiled::Engine Regex::Compiled::search(std::string_view text, ByteSubje
                                                 icu::UnicodeString& utf16, OnBytes onBytes,
                                                 OnIcu onIcu, Restart restart) const {
     if (pcre && !mayMatch(text)) return Engine::None;
-    if (prepareBytes(pcre.get(), needs, text, bytes)) {
-        if (pcreForEach(pcre.get(), jit, groups, bytes.text, onBytes) == Outcome::Done)
+    bool wideClasses = true;
+    if (prepareBytes(pcre.get(), needs, text, bytes, wideClasses)) {
+        const bool useNarrow = narrow && !wideClasses;
+        if (pcreForEach(useNarrow ? narrow.get() : pcre.get(), useNarrow ? narrowJit : jit, groups,
+                        bytes.text, onBytes) == Outcome::Done)
             return Engine::Bytes;
         restart();
     }
@@ -677,14 +751,25 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options, s
         compiled->pcre = compileForBytes(utf8Pattern, options, compiled->groups);
         if (compiled->pcre)
             compiled->jit = pcre2_jit_compile(compiled->pcre.get(), PCRE2_JIT_COMPLETE) == 0;
+        if (compiled->pcre && !(options & IgnoreMetacharacters) && namesClasses(utf8Pattern)) {
+            compiled->narrow = compileForBytes(utf8Pattern, options, compiled->groups, false);
+            if (compiled->narrow)
+                compiled->narrowJit =
+                    pcre2_jit_compile(compiled->narrow.get(), PCRE2_JIT_COMPLETE) == 0;
+        }
     }
     // Literal texts are read from plain patterns only; the line options do
     // not change which characters a match must hold.
     if (!(options & IgnoreMetacharacters)) {
-        compiled->required = detail::requiredLiterals(pattern, caseInsensitive);
-        if (caseInsensitive) compiled->requiredInAscii = detail::requiredAsciiLiterals(pattern);
+        compiled->required = fewestTexts(detail::requiredLiterals(pattern, caseInsensitive));
+        if (caseInsensitive)
+            compiled->requiredInAscii = fewestTexts(detail::requiredAsciiLiterals(pattern));
     }
     compiled->branches = detail::topLevelBranches(pattern, caseInsensitive);
+    for (detail::Branch& b : compiled->branches) {
+        b.required = fewestTexts(std::move(b.required));
+        b.requiredInAscii = fewestTexts(std::move(b.requiredInAscii));
+    }
 
     std::lock_guard lock(mutex);
     if (cache.size() >= kCacheLimit) cache.clear();
@@ -809,6 +894,18 @@ std::vector<std::string> Regex::matchStrings(std::string_view text) const {
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view templ) const {
+    if (auto out = replaced(text, templ)) return std::move(*out);
+    return std::string(text);
+}
+
+bool Regex::replaceAllIn(std::string& text, std::string_view templ) const {
+    auto out = replaced(text, templ);
+    if (!out) return false;
+    text = std::move(*out);
+    return true;
+}
+
+std::optional<std::string> Regex::replaced(std::string_view text, std::string_view templ) const {
     const Compiled& c = *compiled_;
     ByteSubject bytes;
     icu::UnicodeString utf16;
@@ -845,6 +942,12 @@ std::string Regex::replaceAll(std::string_view text, std::string_view templ) con
         });
     if (engine == Compiled::Engine::Bytes && (copied != 0 || !out.empty())) {
         out.append(bytes.text, copied);
+        // Matches begin and end at character boundaries: what is left of a
+        // text that searches on bytes does too, and the next search of it
+        // need not test it again.
+        if (templ.empty() && bytes.text.data() == text.data() &&
+            text::knownToSearchOnBytes(text))
+            text::keepSearchingOnBytes(out);
         return out;
     }
     if (engine == Compiled::Engine::Icu && (icuCopied != 0 || !icuOut.isEmpty())) {
@@ -853,7 +956,7 @@ std::string Regex::replaceAll(std::string_view text, std::string_view templ) con
         icuOut.toUTF8String(result);
         return result;
     }
-    return std::string(text);
+    return std::nullopt;
 }
 
 }  // namespace fnd

@@ -66,8 +66,13 @@ class Regex {
     // (as many digits as name an existing group; a group that took no part
     // gives nothing) and a backslash makes the next character literal.
     std::string replaceAll(std::string_view text, std::string_view templ) const;
+    // The same in place: the text is left as it is (not copied) when nothing
+    // matches; true when something did.
+    bool replaceAllIn(std::string& text, std::string_view templ) const;
 
   private:
+    // The text with the matches replaced, or nothing when none matched.
+    std::optional<std::string> replaced(std::string_view text, std::string_view templ) const;
     struct Compiled;
     explicit Regex(std::shared_ptr<const Compiled> compiled) : compiled_(std::move(compiled)) {}
     std::shared_ptr<const Compiled> compiled_;

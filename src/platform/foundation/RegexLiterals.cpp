@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
@@ -659,18 +660,127 @@ class RunReader {
 
 }  // namespace
 
+namespace {
+std::size_t anchorOf(const CharRun& run);
+}  // namespace
+
 CharRun requiredRun(std::string_view branch, bool caseInsensitive) {
-    return RunReader(branch, caseInsensitive).read();
+    CharRun run = RunReader(branch, caseInsensitive).read();
+    run.anchor = anchorOf(run);
+    return run;
 }
+
+namespace {
+
+bool inSet(const CharSet& set, unsigned char c) {
+    return ((set[c >> 6] >> (c & 63)) & 1) != 0;
+}
+
+// The start of the character that ends at `end`, as ICU reads the text
+// from its start (a character's lead byte always begins one there), -1
+// when the bytes before `end` are not one well-formed character.
+int32_t charBefore(const unsigned char* b, int32_t end) {
+    int32_t q = end - 1;
+    if (b[q] < 0x80) return q;
+    while (q > 0 && end - q < 4 && (b[q] & 0xC0) == 0x80) --q;
+    if (b[q] < 0xC0) return -1;
+    int32_t i = q;
+    UChar32 c;
+    U8_NEXT(b, i, end, c);
+    return c >= 0 && i == end ? q : -1;
+}
+
+// The rarest atom of a run that takes ASCII characters only (the size of
+// the run when there is none).
+std::size_t anchorOf(const CharRun& run) {
+    std::size_t anchor = run.size();
+    int fewest = 129;
+    for (std::size_t j = 0; j < run.size(); ++j) {
+        if (inSet(run[j], kBeyondAscii)) continue;
+        const int members = std::popcount(run[j][0]) + std::popcount(run[j][1]);
+        if (members < fewest) {
+            fewest = members;
+            anchor = j;
+        }
+    }
+    return anchor;
+}
+
+// The run looked for around the places of its rarest atom that takes ASCII
+// characters only (with memchr when that atom is one character): an ASCII
+// byte is always a character of its own where ICU reads the text (its
+// conversion never folds one into a repaired sequence), so those places
+// are exact; from there the other atoms are read forward and back
+// character by character. An ill-formed character met on the way gives no
+// promise. False when the run has no such atom (`read` is then false).
+bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
+    const std::size_t k = run.size();
+    const std::size_t anchor = run.anchor == CharRun::kNoAnchor ? anchorOf(run) : run.anchor;
+    read = anchor < k;
+    if (!read) return false;
+    // One member: one word holds one bit (no popcount: it may be a call).
+    const std::uint64_t w0 = run[anchor][0], w1 = run[anchor][1];
+    const bool single = (w0 == 0) != (w1 == 0) && ((w0 | w1) & ((w0 | w1) - 1)) == 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    // 1: the run is there; 0: not at this place; -1: no promise.
+    auto around = [&](int32_t p) {
+        int32_t at = p + 1;
+        for (std::size_t j = anchor + 1; j < k; ++j) {
+            if (at >= n) return 0;
+            if (b[at] < 0x80) {
+                if (!inSet(run[j], b[at])) return 0;
+                ++at;
+                continue;
+            }
+            if (!inSet(run[j], kBeyondAscii)) return 0;
+            UChar32 c;
+            U8_NEXT(b, at, n, c);
+            if (c < 0) return -1;
+        }
+        int32_t end = p;
+        for (std::size_t j = anchor; j-- > 0;) {
+            if (end <= 0) return 0;
+            if (b[end - 1] < 0x80) {
+                if (!inSet(run[j], b[end - 1])) return 0;
+                --end;
+                continue;
+            }
+            if (!inSet(run[j], kBeyondAscii)) return 0;
+            end = charBefore(b, end);
+            if (end < 0) return -1;
+        }
+        return 1;
+    };
+    const CharSet& a = run[anchor];
+    if (single) {
+        const auto c = static_cast<unsigned char>(a[0] ? std::countr_zero(a[0])
+                                                       : 64 + std::countr_zero(a[1]));
+        for (int32_t at = 0; at < n;) {
+            const void* hit = std::memchr(b + at, c, static_cast<std::size_t>(n - at));
+            if (!hit) return false;
+            at = static_cast<int32_t>(static_cast<const unsigned char*>(hit) - b);
+            if (around(at) != 0) return true;
+            ++at;
+        }
+        return false;
+    }
+    for (int32_t at = 0; at < n; ++at)
+        if (b[at] < 0x80 && inSet(a, b[at]) && around(at) != 0) return true;
+    return false;
+}
+
+}  // namespace
 
 bool holdsRun(std::string_view text, const CharRun& run) {
     if (run.empty()) return true;
+    bool anchored = false;
+    if (holdsAnchoredRun(text, run, anchored)) return true;
+    if (anchored) return false;
     const auto* b = reinterpret_cast<const unsigned char*>(text.data());
     const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
     const std::size_t k = run.size();
-    auto in = [](const CharSet& set, unsigned char c) {
-        return ((set[c >> 6] >> (c & 63)) & 1) != 0;
-    };
+    auto in = [](const CharSet& set, unsigned char c) { return inSet(set, c); };
     // Character by character: ICU reads a stray byte as U+FFFD, a character
     // a run may start at, so an ill-formed text gives no promise.
     for (int32_t next = 0; next < n;) {

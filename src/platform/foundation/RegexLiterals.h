@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +27,13 @@ std::vector<std::string> requiredAsciiLiterals(std::string_view pattern);
 // ASCII): digits and signs of a date or an amount, which literals alone do
 // not pin down. Empty: none known.
 using CharSet = std::array<std::uint64_t, 2>;
-using CharRun = std::vector<CharSet>;
+struct CharRun : std::vector<CharSet> {
+    using std::vector<CharSet>::vector;
+    // The atom a search for the run starts from (see holdsRun); computed
+    // there when not set.
+    std::size_t anchor = kNoAnchor;
+    static constexpr std::size_t kNoAnchor = SIZE_MAX;
+};
 // The longest such run read from a pattern without top-level alternatives
 // (a branch), with three characters or more that rule most others out.
 // Plain characters, escaped signs, \d \s \w ".", sets of ASCII characters

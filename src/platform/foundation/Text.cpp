@@ -140,17 +140,6 @@ bool composedStarter(UChar32 c) {
     return answer == 1;
 }
 
-// Whether the three bytes at i are a Hangul syllable (U+AC00-U+D7A3).
-inline bool hangulSyllableAt(const unsigned char* b, std::size_t i, std::size_t n) {
-    if (i + 2 >= n) return false;
-    const unsigned b0 = b[i], b1 = b[i + 1], b2 = b[i + 2];
-    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
-    if (b0 == 0xEB || b0 == 0xEC) return true;
-    if (b0 == 0xEA) return b1 >= 0xB0;
-    if (b0 == 0xED) return b1 < 0x9E || (b1 == 0x9E && b2 <= 0xA3);
-    return false;
-}
-
 bool byteSearchable(std::string_view s) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
@@ -186,8 +175,8 @@ bool byteSearchable(std::string_view s) {
 // comparing with a kept text is much cheaper than reading its characters
 // again.
 struct KeptTexts {
-    static constexpr std::size_t kWorthKeeping = 24;
-    static constexpr std::size_t kKept = 4;
+    static constexpr std::size_t kWorthKeeping = 12;
+    static constexpr std::size_t kKept = 8;
     std::string last[kKept];
     std::size_t next = 0;
 
@@ -239,11 +228,7 @@ bool asciiOrHangul(std::string_view s) {
             ++i;
             continue;
         }
-        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
-            (b[i + 2] & 0xC0) != 0x80)
-            return false;
-        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-        if (c < 0xAC00 || c > 0xD7A3) return false;
+        if (!hangulSyllableAt(b, i, n)) return false;
         i += 3;
     }
     return true;
@@ -460,8 +445,11 @@ std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
         if (c < 0 || !member(static_cast<char32_t>(c))) break;
         end = prev;
     }
-    return std::string(
-        s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    std::string out(s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    // A part of a text that searches on bytes does too.
+    if (out.size() >= KeptTexts::kWorthKeeping && out.size() < s.size() && keptTexts().holds(s))
+        keepSearchable(out);
+    return out;
 }
 
 }  // namespace
@@ -499,6 +487,14 @@ std::string substringTo(std::string_view text, std::size_t to) {
 
 bool searchesOnBytes(std::string_view text) {
     return byteSearchableText(text);
+}
+
+bool knownToSearchOnBytes(std::string_view text) {
+    return text.size() >= KeptTexts::kWorthKeeping && keptTexts().holds(text);
+}
+
+void keepSearchingOnBytes(std::string_view text) {
+    keepSearchable(text);
 }
 
 Range rangeOf(std::string_view text, std::string_view needle, Options options) {
@@ -589,7 +585,10 @@ std::string capitalized(std::string_view text) {
 }
 
 bool isWhitespace(char32_t c) {
-    return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+    // The space is ASCII's one space separator; Hangul syllables are letters.
+    if (c < 0x80) return c == 0x09 || c == 0x20;
+    if (c >= 0xAC00 && c <= 0xD7A3) return false;
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
 bool isWhitespaceOrNewline(char32_t c) {

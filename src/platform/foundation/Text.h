@@ -51,6 +51,20 @@ Range rangeOf(std::string_view text, std::string_view needle, Options options = 
 // composed characters that never combine with their neighbours. Every part
 // of such a text, and every joining of such texts, is such a text too.
 bool searchesOnBytes(std::string_view text);
+// Whether the three bytes at b[i] (i + 2 < n) are a Hangul syllable
+// (U+AC00-U+D7A3, EA B0 80 to ED 9E A3): two continuation bytes and the
+// three bytes in that range, without decoding.
+inline bool hangulSyllableAt(const unsigned char* b, std::size_t i, std::size_t n) {
+    if (i + 2 >= n) return false;
+    const std::uint32_t v = (std::uint32_t{b[i]} << 16) | (std::uint32_t{b[i + 1]} << 8) | b[i + 2];
+    return (v & 0xC0C0u) == 0x8080u && v - 0xEAB080u <= 0xED9EA3u - 0xEAB080u;
+}
+// For code that builds texts from pieces of such texts: whether the text is
+// one lately found to search on bytes (a look-up, no test), and keeping a
+// text built from pieces of such texts cut at character boundaries (and
+// such characters) so that its next test is a look-up too.
+bool knownToSearchOnBytes(std::string_view text);
+void keepSearchingOnBytes(std::string_view text);
 // False for an empty needle.
 bool contains(std::string_view text, std::string_view needle, Options options = Options::None);
 // Every occurrence of target (searched front to back, not overlapping)

@@ -1,6 +1,7 @@
 // fnd::Regex runs PCRE2 on the UTF-8 bytes where it reads a pattern and a
 // text as ICU does, and ICU elsewhere: every answer must be ICU's.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <cctype>
 #include <string>
@@ -60,6 +61,7 @@ const Pattern kPatterns[] = {
     {R"(a*+a|\d?+)", 0},
     {R"(usd|krw|\$)", kI},
     {R"(승인|취소|approved)", kI},
+    {R"(\d+\s?(usd|krw|원)|승인\s\S+)", kI},
     {R"([a-z]+)", kI},
     {R"(STRASSE|ss|k)", kI},
     {R"(σ+)", kI},
@@ -168,6 +170,27 @@ TEST(RegexEngines, ClassesAndCaseAgreeOverThePlane) {
             EXPECT_EQ(mbtest::regexDifference(p, kI, risky), "") << p;
         }
     }
+}
+
+// A text without decimal digits or white space beyond ASCII is matched by
+// the pattern's form with ASCII classes: every other character of the
+// plane, between ASCII digits and blanks, must be read as ICU reads it.
+TEST(RegexEngines, AsciiClassesAgreeWhereNoOtherDigitOrBlankStands) {
+    std::string text;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x85 || c == 0x180E) continue;
+        if (fnd::detail::ageRisk(c)) continue;
+        const auto type = u_charType(static_cast<UChar32>(c));
+        if (type == U_DECIMAL_DIGIT_NUMBER || type == U_SPACE_SEPARATOR ||
+            type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+            u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE))
+            continue;
+        fnd::appendUtf8(text, c);
+        if (c % 7 == 0) text += c % 2 ? " 1" : "\t2 ";
+    }
+    for (const char* p : {"\\s", "\\S+", "\\d", "\\D+", "[\\s\\d]+", "[^\\d\\s]", "\\s\\d",
+                          "\\S\\s?\\d+"})
+        EXPECT_EQ(mbtest::regexDifference(p, 0, text), "") << p;
 }
 
 // Patterns from stored or downloaded macros may backtrack without end: the
