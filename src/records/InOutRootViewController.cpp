@@ -409,8 +409,8 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
 }
 
 // The shown period's income, expense and total. With a filter they come
-// from the filtered records; otherwise from one grouped statement over the
-// period, classed as the list counts records.
+// from the filtered records; otherwise from one statement over the period
+// that classes records as the list counts them.
 void InOutRootViewController::showSummaryTotals(
     const std::vector<std::shared_ptr<InOutCome>>& records, const std::optional<CarryoverRow>& current) {
     auto& b = *basicScrollView;
@@ -431,12 +431,7 @@ void InOutRootViewController::showSummaryTotals(
             }
             totals = CommonData::inOutSumWithTx(inPeriod);
         } else {
-            for (const auto& row : inOutComeRepository->sumByKindAndAccounts(*b.startDate, *b.endDate)) {
-                const int type = CommonData::displayDoType(mb::RecordKind::of(row.doType), row.assetUid,
-                                                           row.toAssetUid, CommonData::kSumTypePeriod);
-                if (type == CommonData::kIncome) totals.inTotal += row.amount;
-                if (type == CommonData::kExpense) totals.outTotal += row.amount;
-            }
+            totals = inOutComeRepository->sumInOutForPeriod(*b.startDate, *b.endDate);
         }
     }
     if (current) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "controls/ViewGlobal.h"
 #include "foundation/CurrentUser.h"
@@ -79,18 +81,73 @@ double dayAmount(const TxTableView::Entry& entry, int type, const Asset* asset) 
 }
 
 // Row order within a day: the row kind first (memos, records, carry-over),
-// then the keys of the time setting.
+// then the keys of the time setting. The keys are sorted, not the rows, and
+// rows already in order (the common case) are not moved.
 void sortRows(std::vector<Row>& rows, int inputTimeType) {
-    if (inputTimeType < 0 || inputTimeType > 5) return;
+    if (inputTimeType < 0 || inputTimeType > 5 || rows.size() < 2) return;
     const bool byTime = inputTimeType >= 1 && inputTimeType <= 4;
     const bool ascending = inputTimeType == 0 || inputTimeType == 3 || inputTimeType == 4;
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    struct Key {
+        int type;
+        std::tuple<int, std::int64_t, std::int64_t> order;
+        std::size_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.push_back({rows[i].type, {byTime ? rows[i].hourMinute : 0, rows[i].utime, rows[i].aId}, i});
+    auto before = [ascending](const Key& a, const Key& b) {
         if (a.type != b.type) return a.type > b.type;
-        auto ka = std::make_tuple(byTime ? a.hourMinute : 0, a.utime, a.aId);
-        auto kb = std::make_tuple(byTime ? b.hourMinute : 0, b.utime, b.aId);
-        return ascending ? ka < kb : kb < ka;
-    });
+        return ascending ? a.order < b.order : b.order < a.order;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), before)) return;
+    std::stable_sort(keys.begin(), keys.end(), before);
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& k : keys) sorted.push_back(std::move(rows[k.at]));
+    rows.swap(sorted);
 }
+
+// The counting code of the listed records (CommonData's rule), worked out
+// once per kind and pair of accounts: a page's records share few pairs,
+// and the rule looks up both accounts and the first one's group.
+class DoTypeMemo {
+  public:
+    explicit DoTypeMemo(int sumType) : sumType_(sumType) {}
+    int of(const InOutCome& r) {
+        using A = InOutCome::Attr;
+        const store::Value& uid = r.value(A::uid);
+        const store::Value& doType = r.value(A::Do_Type);
+        const store::Value& from = r.value(A::assetUid);
+        const store::Value& to = r.value(A::toAssetUid);
+        const bool texts = uid.text() && plain(doType) && plain(from) && plain(to);
+        if (!texts || *uid.text() == mb::PseudoUid::CarryOver)
+            return CommonData::displayDoTypeByInOutCome(r, sumType_);
+        const mb::RecordKind kind = mb::RecordKind::of(textOf(doType));
+        const Key key{kind.code(), textOf(from), textOf(to)};
+        if (auto at = codes_.find(key); at != codes_.end()) return at->second;
+        const int code = CommonData::displayDoType(kind, textOf(from), textOf(to), sumType_);
+        codes_.emplace(key, code);
+        return code;
+    }
+
+  private:
+    static bool plain(const store::Value& v) { return v.isNull() || v.text(); }
+    static const std::string& textOf(const store::Value& v) {
+        static const std::string empty;
+        return v.text() ? *v.text() : empty;
+    }
+    using Key = std::tuple<int, std::string_view, std::string_view>;
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            const std::hash<std::string_view> h;
+            return h(std::get<1>(k)) * 31 + h(std::get<2>(k)) * 7 + static_cast<std::size_t>(std::get<0>(k));
+        }
+    };
+    int sumType_;
+    // Views into the records' own texts, which outlive the memo.
+    std::unordered_map<Key, int, Hash> codes_;
+};
 
 // The local day of a date, worked out with the calendar once per day: the
 // entries come in date order, so most share the day of the one before.
@@ -213,6 +270,7 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         tableViewType == kTypeRecordsTab ? CommonData::kSumTypePeriod : CommonData::kSumTypeList;
     const std::size_t count = std::min(entries.size(), kMaxEntries);
     DayClock clock;
+    DoTypeMemo doTypes(sumType);
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& entry = entries[i];
         const fnd::Date date = entryDate(entry);
@@ -223,7 +281,7 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         auto& section = found ? *found
                               : sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm")
                                                         : std::string());
-        const int code = record ? CommonData::displayDoTypeByInOutCome(**record, sumType)
+        const int code = record ? doTypes.of(**record)
                                 : std::atoi(std::get<CarryoverRow>(entry).doType.c_str());
         if (code == CommonData::kNotCounted) continue;
         Row row;
@@ -450,8 +508,8 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
         upper = CommonData::categoryName(r);
         lower = CommonData::subCategoryName(r).value_or("");
     }
-    cell.categoryTop->setText(upper);
-    cell.categoryBottom->setText(lower);
+    TxTableViewCell::setLabelText(*cell.categoryTop, upper);
+    TxTableViewCell::setLabelText(*cell.categoryBottom, lower);
     cell.categoryBottom->setTextColor(cell.categoryTop->textColor());
 
     const std::string a = accountName(r.assetUid());
@@ -474,7 +532,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     const int repeat = std::atoi(r.cardDivideMonth().c_str());
     if (repeat > 0 && repeat != kInstalmentMarker)
         if (auto name = Repeat::getName(repeat)) shownAccount = account + "(" + *name + ")";
-    cell.lblInstall->setText(r.cardDivideMonthStr());
+    TxTableViewCell::setLabelText(*cell.lblInstall, r.cardDivideMonthStr());
 
     cell.time.clear();
     if (inputTimeType == 1 || inputTimeType == 3) {
@@ -485,7 +543,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     }
 
     const auto currency = CommonData::currencyByUid(r.currencyUid());
-    cell.moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
+    TxTableViewCell::setLabelText(*cell.moneyLabel, CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
     const TxListLook& look = TxListLook::current();
     cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome    ? look.inMoney
                                   : row.newDoType == CommonData::kExpense ? look.outMoney
@@ -498,13 +556,13 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
                                                             : std::string();
     cell.assetName = shownAccount;
     const std::string memo = r.memo();
-    cell.lblTxMemo->setText(mb::DelegateSettings::shared().appIsShowMemo && !memo.empty()
+    TxTableViewCell::setLabelText(*cell.lblTxMemo, mb::DelegateSettings::shared().appIsShowMemo && !memo.empty()
                                 ? memo.substr(0, memo.find('\n'))
                                 : std::string());
     std::string cum = row.cumAmountStr;
     if (!cum.empty() && firstCumulativeRow() == &row)
         cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
-    cell.cumulativeAmountLabel->setText(cum);
+    TxTableViewCell::setLabelText(*cell.cumulativeAmountLabel, cum);
     cell.isMutiSelect = arraySelectData &&
                         std::find(arraySelectData->begin(), arraySelectData->end(), record) !=
                             arraySelectData->end();

@@ -703,6 +703,27 @@ int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
     return displayDoType(record.kind(), record.assetUid(), record.toAssetUid(), sumType);
 }
 
+CommonData::TransferLegClasses CommonData::transferLegClasses() {
+    TransferLegClasses out;
+    out.cardAccounting = cardAccountingOn();
+    // displayDoType reads only these two flags of each account, so any
+    // account of a class stands for all of it; no account is class 0.
+    std::array<std::optional<std::string>, 4> sample;
+    sample[0] = std::string();
+    for (const auto& [uid, asset] : cache().assetDic) {
+        const int c = (isCard(asset) ? 2 : 0) + (isTransferExpense(asset) ? 1 : 0);
+        if (c != 0) out.accounts.emplace_back(uid, c);
+        if (!sample[static_cast<std::size_t>(c)]) sample[static_cast<std::size_t>(c)] = uid;
+    }
+    for (std::size_t from = 0; from < 4; ++from)
+        for (std::size_t to = 0; to < 4; ++to)
+            out.legCodes[from * 4 + to] =
+                sample[from] && sample[to]
+                    ? displayDoType(mb::RecordKind::TransferOut, *sample[from], *sample[to], kSumTypePeriod)
+                    : kNotCounted;
+    return out;
+}
+
 int CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,
                               const std::string& toAssetUid, int sumType) {
     if (sumType == kSumTypeList) return kind.addsToAccount() ? kIncome : kExpense;
