@@ -156,9 +156,10 @@ struct DayClock {
     double start = 0, end = -1;
     bool plainDay = false;  // 24 hours long: times of day are plain arithmetic
 
-    void moveTo(fnd::Date date) {
+    // True when the date is on another day than the one before.
+    bool moveTo(fnd::Date date) {
         const double t = date.timeIntervalSinceReferenceDate();
-        if (t >= start && t < end) return;
+        if (t >= start && t < end) return false;
         key = std::to_string(DateHelper::intDefault(date));
         // The calendar's midnight: the day key's date without writing and
         // parsing it back.
@@ -166,6 +167,7 @@ struct DayClock {
         start = first.timeIntervalSinceReferenceDate();
         end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
         plainDay = end - start == 86400;
+        return true;
     }
     int hourMinute(fnd::Date date) const {
         if (!plainDay) return DateHelper::hour(date) * 100 + DateHelper::minute(date);
@@ -271,16 +273,23 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     const std::size_t count = std::min(entries.size(), kMaxEntries);
     DayClock clock;
     DoTypeMemo doTypes(sumType);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& entry = entries[i];
         const fnd::Date date = entryDate(entry);
         const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&entry);
-        clock.moveTo(date);
-        TxTableViewHeaderModel* found = nullptr;
-        if (auto at = byKey.find(clock.key); at != byKey.end()) found = &sections[at->second];
-        auto& section = found ? *found
-                              : sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm")
-                                                        : std::string());
+        // The entries of a day come together: its section is looked up
+        // when the day changes.
+        if (clock.moveTo(date) || current == kNone) {
+            if (auto at = byKey.find(clock.key); at != byKey.end()) {
+                current = at->second;
+            } else {
+                sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm") : std::string());
+                current = sections.size() - 1;
+            }
+        }
+        auto& section = sections[current];
         const int code = record ? doTypes.of(**record)
                                 : std::atoi(std::get<CarryoverRow>(entry).doType.c_str());
         if (code == CommonData::kNotCounted) continue;

@@ -622,11 +622,20 @@ std::string CommonData::categoryName(const InOutCome& record) {
 }
 
 std::string CommonData::categoryNameByCategoryUid(const std::string& uid) {
-    std::optional<CategoryModel> model = CategoryModel::initCategoryUid(uid);
-    if (model) {
-        if (model->status != mb::CategoryStatus::Sub) return model->name;
-        std::optional<CategoryModel> parent = CategoryModel::initCategoryUid(model->pUid);
-        if (parent && parent->status != mb::CategoryStatus::Sub) return parent->name;
+    // What the category's model says, without building it (a main
+    // category's model lists all its sub-categories, and a list row asks
+    // for its name): a category that is not a sub-category gives its own
+    // name (an unknown one an empty name), a sub-category its parent's.
+    std::string current = uid;
+    for (int level = 0; level < 2 && !current.empty(); ++level) {
+        if (current == mb::PseudoUid::Uncategorised)
+            return NSStringLocalized::localizedXml("none_category");
+        if (current == mb::PseudoUid::BalanceDifference)
+            return NSStringLocalized::localizedXml("config_assets_category_name2");
+        const CategoryPtr row = categoryByUid(current);
+        if (!row) return std::string();
+        if (row->Status() != mb::CategoryStatus::Sub) return row->Name();
+        current = row->pUid();
     }
     return NSStringLocalized::localizedXml("none_category");
 }
