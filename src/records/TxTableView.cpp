@@ -279,8 +279,8 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         const Entry& entry = entries[i];
         const fnd::Date date = entryDate(entry);
         const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&entry);
-        // The entries of a day come together: its section is looked up
-        // when the day changes.
+        // The section is looked up only when the day differs from the
+        // entry before's (entries come in date order).
         if (clock.moveTo(date) || current == kNone) {
             if (auto at = byKey.find(clock.key); at != byKey.end()) {
                 current = at->second;
