@@ -326,6 +326,23 @@ const TxTableViewRowModel* TxTableView::firstCumulativeRow() const {
     return nullptr;
 }
 
+std::optional<InOutTotal> TxTableView::listedTotals() const {
+    if (txTableViewType != kTypeRecordsTab || arrayInOutCome.size() > kMaxEntries) return std::nullopt;
+    const auto records = std::count_if(arrayInOutCome.begin(), arrayInOutCome.end(), [](const Entry& e) {
+        return std::holds_alternative<std::shared_ptr<InOutCome>>(e);
+    });
+    if (static_cast<std::size_t>(records) >= kMaxEntries) return std::nullopt;
+    InOutTotal totals;
+    for (const auto& section : arrayGroupInOutCome)
+        for (const auto& row : section.arrayRowData) {
+            const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&row.rowData);
+            if (row.type != Row::kRecord || !record) continue;
+            if (row.newDoType == CommonData::kIncome) totals.inTotal += (*record)->amount();
+            if (row.newDoType == CommonData::kExpense) totals.outTotal += (*record)->amount();
+        }
+    return totals;
+}
+
 void TxTableView::makeDisplayData() {
     arrayGroupInOutCome =
         makeSections(arrayInOutCome, arrayMemo, txTableViewType, inputTimeType, cumArray, asset.get());
