@@ -15,7 +15,6 @@
 #include "storage/AssetRepository.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
-#include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
