@@ -194,11 +194,8 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
                 const auto sections = TxTableView::makeSections(entries, {}, TxTableView::kTypeRecordsTab, 5, {}, nullptr);
                 double answer = static_cast<double>(rows.size());
                 for (const auto& r : rows) answer += r->amount();
-                for (const auto& g : repository.sumByKindAndAccounts(*b.startDate, *b.endDate)) {
-                    const int type = CommonData::displayDoType(mb::RecordKind::of(g.doType), g.assetUid,
-                                                               g.toAssetUid, CommonData::kSumTypePeriod);
-                    if (type == CommonData::kIncome || type == CommonData::kExpense) answer += g.amount;
-                }
+                const InOutTotal totals = repository.sumInOutForPeriod(*b.startDate, *b.endDate);
+                answer += totals.inTotal + totals.outTotal;
                 return answer + 0 * static_cast<double>(sections.size());
             },
             [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });

@@ -405,14 +405,17 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
                                    entries, memos, daySelectScrollInt, read);
     daySelectScrollInt = -1;
     showSummaryTotals(filter ? records : std::vector<std::shared_ptr<InOutCome>>{},
-                      carry.carryoverCurrent);
+                      carry.carryoverCurrent,
+                      filter ? std::nullopt : threePageTxTableView->mainTxTableView()->listedTotals());
 }
 
 // The shown period's income, expense and total. With a filter they come
-// from the filtered records; otherwise from one grouped statement over the
-// period, classed as the list counts records.
+// from the filtered records; otherwise from the daily list when it holds
+// the whole period, else from one statement over the period that classes
+// records as the list counts them.
 void InOutRootViewController::showSummaryTotals(
-    const std::vector<std::shared_ptr<InOutCome>>& records, const std::optional<CarryoverRow>& current) {
+    const std::vector<std::shared_ptr<InOutCome>>& records, const std::optional<CarryoverRow>& current,
+    const std::optional<InOutTotal>& listed) {
     auto& b = *basicScrollView;
     InOutTotal totals;
     if (b.startDate && b.endDate) {
@@ -430,13 +433,10 @@ void InOutRootViewController::showSummaryTotals(
                 inPeriod = std::move(all);
             }
             totals = CommonData::inOutSumWithTx(inPeriod);
+        } else if (listed) {
+            totals = *listed;
         } else {
-            for (const auto& row : inOutComeRepository->sumByKindAndAccounts(*b.startDate, *b.endDate)) {
-                const int type = CommonData::displayDoType(mb::RecordKind::of(row.doType), row.assetUid,
-                                                           row.toAssetUid, CommonData::kSumTypePeriod);
-                if (type == CommonData::kIncome) totals.inTotal += row.amount;
-                if (type == CommonData::kExpense) totals.outTotal += row.amount;
-            }
+            totals = inOutComeRepository->sumInOutForPeriod(*b.startDate, *b.endDate);
         }
     }
     if (current) {

@@ -192,8 +192,11 @@ class InOutRootViewController : public BaseViewController,
     void showTotals(const InOutTotal& totals);
     void presentDayInOutComeViewAgain();
     void putAwayDayInOutComeView();
+    // `listed`: the period's figures already summed from the daily list,
+    // when it holds every record of the period.
     void showSummaryTotals(const std::vector<std::shared_ptr<InOutCome>>& records,
-                           const std::optional<CarryoverRow>& current);
+                           const std::optional<CarryoverRow>& current,
+                           const std::optional<InOutTotal>& listed = std::nullopt);
     void observe(const char* name, std::function<void()> handler);
     std::vector<fnd::ObserverToken> tokens_;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "controls/ViewGlobal.h"
 #include "foundation/CurrentUser.h"
@@ -79,18 +81,73 @@ double dayAmount(const TxTableView::Entry& entry, int type, const Asset* asset) 
 }
 
 // Row order within a day: the row kind first (memos, records, carry-over),
-// then the keys of the time setting.
+// then the keys of the time setting. The keys are sorted, not the rows, and
+// rows already in order (the common case) are not moved.
 void sortRows(std::vector<Row>& rows, int inputTimeType) {
-    if (inputTimeType < 0 || inputTimeType > 5) return;
+    if (inputTimeType < 0 || inputTimeType > 5 || rows.size() < 2) return;
     const bool byTime = inputTimeType >= 1 && inputTimeType <= 4;
     const bool ascending = inputTimeType == 0 || inputTimeType == 3 || inputTimeType == 4;
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    struct Key {
+        int type;
+        std::tuple<int, std::int64_t, std::int64_t> order;
+        std::size_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.push_back({rows[i].type, {byTime ? rows[i].hourMinute : 0, rows[i].utime, rows[i].aId}, i});
+    auto before = [ascending](const Key& a, const Key& b) {
         if (a.type != b.type) return a.type > b.type;
-        auto ka = std::make_tuple(byTime ? a.hourMinute : 0, a.utime, a.aId);
-        auto kb = std::make_tuple(byTime ? b.hourMinute : 0, b.utime, b.aId);
-        return ascending ? ka < kb : kb < ka;
-    });
+        return ascending ? a.order < b.order : b.order < a.order;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), before)) return;
+    std::stable_sort(keys.begin(), keys.end(), before);
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& k : keys) sorted.push_back(std::move(rows[k.at]));
+    rows.swap(sorted);
 }
+
+// The counting code of the listed records (CommonData's rule), worked out
+// once per kind and pair of accounts: a page's records share few pairs,
+// and the rule looks up both accounts and the first one's group.
+class DoTypeMemo {
+  public:
+    explicit DoTypeMemo(int sumType) : sumType_(sumType) {}
+    int of(const InOutCome& r) {
+        using A = InOutCome::Attr;
+        const store::Value& uid = r.value(A::uid);
+        const store::Value& doType = r.value(A::Do_Type);
+        const store::Value& from = r.value(A::assetUid);
+        const store::Value& to = r.value(A::toAssetUid);
+        const bool texts = uid.text() && plain(doType) && plain(from) && plain(to);
+        if (!texts || *uid.text() == mb::PseudoUid::CarryOver)
+            return CommonData::displayDoTypeByInOutCome(r, sumType_);
+        const mb::RecordKind kind = mb::RecordKind::of(textOf(doType));
+        const Key key{kind.code(), textOf(from), textOf(to)};
+        if (auto at = codes_.find(key); at != codes_.end()) return at->second;
+        const int code = CommonData::displayDoType(kind, textOf(from), textOf(to), sumType_);
+        codes_.emplace(key, code);
+        return code;
+    }
+
+  private:
+    static bool plain(const store::Value& v) { return v.isNull() || v.text(); }
+    static const std::string& textOf(const store::Value& v) {
+        static const std::string empty;
+        return v.text() ? *v.text() : empty;
+    }
+    using Key = std::tuple<int, std::string_view, std::string_view>;
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            const std::hash<std::string_view> h;
+            return h(std::get<1>(k)) * 31 + h(std::get<2>(k)) * 7 + static_cast<std::size_t>(std::get<0>(k));
+        }
+    };
+    int sumType_;
+    // Views into the records' own texts, which outlive the memo.
+    std::unordered_map<Key, int, Hash> codes_;
+};
 
 // The local day of a date, worked out with the calendar once per day: the
 // entries come in date order, so most share the day of the one before.
@@ -99,9 +156,10 @@ struct DayClock {
     double start = 0, end = -1;
     bool plainDay = false;  // 24 hours long: times of day are plain arithmetic
 
-    void moveTo(fnd::Date date) {
+    // True when the date is on another day than the one before.
+    bool moveTo(fnd::Date date) {
         const double t = date.timeIntervalSinceReferenceDate();
-        if (t >= start && t < end) return;
+        if (t >= start && t < end) return false;
         key = std::to_string(DateHelper::intDefault(date));
         // The calendar's midnight: the day key's date without writing and
         // parsing it back.
@@ -109,6 +167,7 @@ struct DayClock {
         start = first.timeIntervalSinceReferenceDate();
         end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
         plainDay = end - start == 86400;
+        return true;
     }
     int hourMinute(fnd::Date date) const {
         if (!plainDay) return DateHelper::hour(date) * 100 + DateHelper::minute(date);
@@ -213,17 +272,25 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         tableViewType == kTypeRecordsTab ? CommonData::kSumTypePeriod : CommonData::kSumTypeList;
     const std::size_t count = std::min(entries.size(), kMaxEntries);
     DayClock clock;
+    DoTypeMemo doTypes(sumType);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& entry = entries[i];
         const fnd::Date date = entryDate(entry);
         const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&entry);
-        clock.moveTo(date);
-        TxTableViewHeaderModel* found = nullptr;
-        if (auto at = byKey.find(clock.key); at != byKey.end()) found = &sections[at->second];
-        auto& section = found ? *found
-                              : sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm")
-                                                        : std::string());
-        const int code = record ? CommonData::displayDoTypeByInOutCome(**record, sumType)
+        // The section is looked up only when the day differs from the
+        // entry before's (entries come in date order).
+        if (clock.moveTo(date) || current == kNone) {
+            if (auto at = byKey.find(clock.key); at != byKey.end()) {
+                current = at->second;
+            } else {
+                sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm") : std::string());
+                current = sections.size() - 1;
+            }
+        }
+        auto& section = sections[current];
+        const int code = record ? doTypes.of(**record)
                                 : std::atoi(std::get<CarryoverRow>(entry).doType.c_str());
         if (code == CommonData::kNotCounted) continue;
         Row row;
@@ -257,6 +324,23 @@ const TxTableViewRowModel* TxTableView::firstCumulativeRow() const {
         for (const auto& row : section.arrayRowData)
             if (row.type != Row::kMemo) return row.cumAmountStr.empty() ? nullptr : &row;
     return nullptr;
+}
+
+std::optional<InOutTotal> TxTableView::listedTotals() const {
+    if (txTableViewType != kTypeRecordsTab || arrayInOutCome.size() > kMaxEntries) return std::nullopt;
+    const auto records = std::count_if(arrayInOutCome.begin(), arrayInOutCome.end(), [](const Entry& e) {
+        return std::holds_alternative<std::shared_ptr<InOutCome>>(e);
+    });
+    if (static_cast<std::size_t>(records) >= kMaxEntries) return std::nullopt;
+    InOutTotal totals;
+    for (const auto& section : arrayGroupInOutCome)
+        for (const auto& row : section.arrayRowData) {
+            const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&row.rowData);
+            if (row.type != Row::kRecord || !record) continue;
+            if (row.newDoType == CommonData::kIncome) totals.inTotal += (*record)->amount();
+            if (row.newDoType == CommonData::kExpense) totals.outTotal += (*record)->amount();
+        }
+    return totals;
 }
 
 void TxTableView::makeDisplayData() {
@@ -450,8 +534,8 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
         upper = CommonData::categoryName(r);
         lower = CommonData::subCategoryName(r).value_or("");
     }
-    cell.categoryTop->setText(upper);
-    cell.categoryBottom->setText(lower);
+    TxTableViewCell::setLabelText(*cell.categoryTop, upper);
+    TxTableViewCell::setLabelText(*cell.categoryBottom, lower);
     cell.categoryBottom->setTextColor(cell.categoryTop->textColor());
 
     const std::string a = accountName(r.assetUid());
@@ -474,7 +558,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     const int repeat = std::atoi(r.cardDivideMonth().c_str());
     if (repeat > 0 && repeat != kInstalmentMarker)
         if (auto name = Repeat::getName(repeat)) shownAccount = account + "(" + *name + ")";
-    cell.lblInstall->setText(r.cardDivideMonthStr());
+    TxTableViewCell::setLabelText(*cell.lblInstall, r.cardDivideMonthStr());
 
     cell.time.clear();
     if (inputTimeType == 1 || inputTimeType == 3) {
@@ -485,7 +569,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     }
 
     const auto currency = CommonData::currencyByUid(r.currencyUid());
-    cell.moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
+    TxTableViewCell::setLabelText(*cell.moneyLabel, CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
     const TxListLook& look = TxListLook::current();
     cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome    ? look.inMoney
                                   : row.newDoType == CommonData::kExpense ? look.outMoney
@@ -498,13 +582,13 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
                                                             : std::string();
     cell.assetName = shownAccount;
     const std::string memo = r.memo();
-    cell.lblTxMemo->setText(mb::DelegateSettings::shared().appIsShowMemo && !memo.empty()
+    TxTableViewCell::setLabelText(*cell.lblTxMemo, mb::DelegateSettings::shared().appIsShowMemo && !memo.empty()
                                 ? memo.substr(0, memo.find('\n'))
                                 : std::string());
     std::string cum = row.cumAmountStr;
     if (!cum.empty() && firstCumulativeRow() == &row)
         cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
-    cell.cumulativeAmountLabel->setText(cum);
+    TxTableViewCell::setLabelText(*cell.cumulativeAmountLabel, cum);
     cell.isMutiSelect = arraySelectData &&
                         std::find(arraySelectData->begin(), arraySelectData->end(), record) !=
                             arraySelectData->end();

@@ -73,6 +73,11 @@ class TxTableView : public ui::View,
     // A record's row texts as the list sets them.
     void fillRecordCell(TxTableViewCell& cell, const TxTableViewRowModel& row) const;
     const TxTableViewRowModel* firstCumulativeRow() const;
+    // The period figures of the listed records (records tab), summed by the
+    // codes their rows carry, when the list holds every record its reader
+    // gave and the reader gave fewer than it may (so the whole period);
+    // nothing otherwise.
+    std::optional<InOutTotal> listedTotals() const;
     // Long press on the row: starts or toggles multi-select.
     void handleLongPressAt(ui::IndexPath path);
 

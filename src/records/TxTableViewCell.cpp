@@ -77,6 +77,14 @@ TxTableViewCell::TxTableViewCell(ui::TableViewCellStyle style, std::string reuse
     content->addSubview(lineBottom);
 }
 
+void TxTableViewCell::setLabelText(ui::Label& label, const std::string& text) {
+    if (label.attributedText() || label.text() != text) label.setText(text);
+}
+
+void TxTableViewCell::setLabelFont(ui::Label& label, const ui::Font& font) {
+    if (!(label.font() == font)) label.setFont(font);
+}
+
 void TxTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double w = frame().width(), h = frame().height();
@@ -110,12 +118,12 @@ void TxTableViewCell::layoutSubviews() {
     const bool lightInstall =
         install.find(" (") != std::string::npos && install.find(')') != std::string::npos;
     lblInstall->setTextColor(lightInstall ? look.textLight : look.textStrong);
-    for (const auto& l : {categoryTop, categoryBottom, accountLabel}) l->setFont(look.r12);
-    contentLabel->setFont(look.m14);
-    lblTxMemo->setFont(look.m12);
-    moneyLabel->setFont(look.r14);
-    cumulativeAmountLabel->setFont(look.r12);
-    lblInstall->setFont(look.m14);
+    for (const auto& l : {categoryTop, categoryBottom, accountLabel}) setLabelFont(*l, look.r12);
+    setLabelFont(*contentLabel, look.m14);
+    setLabelFont(*lblTxMemo, look.m12);
+    setLabelFont(*moneyLabel, look.r14);
+    setLabelFont(*cumulativeAmountLabel, look.r12);
+    setLabelFont(*lblInstall, look.m14);
 
     placeCategories(isEditing() ? 50 : 15, c, h);
     lineBottom->setFrame({0, h - 0.5, w, 0.5});
@@ -136,10 +144,9 @@ void TxTableViewCell::layoutSubviews() {
     balanceLabel->setHidden(true);
 
     // Texts: the account line holds the time, the account and the tags.
-    contentLabel->setText(content);
     std::string accountLine;
+    setLabelText(*contentLabel, content.empty() ? assetName : content);
     if (content.empty()) {
-        contentLabel->setText(assetName);
         contentLabel->setTextColor(look.textLight);
         accountLine = time;
     } else {
@@ -147,7 +154,7 @@ void TxTableViewCell::layoutSubviews() {
     }
     if (!tagDescript.empty())
         accountLine = accountLine.empty() ? tagDescript : accountLine + ", " + tagDescript;
-    accountLabel->setText(accountLine);
+    setLabelText(*accountLabel, accountLine);
 
     const bool alone = content.empty() && photoCount < 1 && !isImport && accountLine.empty();
     placeContentLine(alone ? h / 2 - 8 : 8);
@@ -191,7 +198,7 @@ void TxTableViewCell::placeAccountLine(double h) {
     accountLabel->setFrame({left, 27, b, 17});
     if (contentLabel->text().empty()) {
         const TxListLook& look = TxListLook::current();
-        accountLabel->setFont(look.m12);
+        setLabelFont(*accountLabel, look.m12);
         accountLabel->setTextColor(look.textStrong);
         accountLabel->setFrame({left, h / 2 - 7, b, 15});
     }

@@ -16,6 +16,12 @@ class TxTableViewCell : public ui::TableViewCell {
     explicit TxTableViewCell(ui::TableViewCellStyle style = ui::TableViewCellStyle::Value1,
                              std::string reuseIdentifier = {});
 
+    // Label setters that leave an unchanged label alone: a reused row sets
+    // mostly what it already shows, and each change walks up to the window
+    // to ask for a layout pass.
+    static void setLabelText(ui::Label& label, const std::string& text);
+    static void setLabelFont(ui::Label& label, const ui::Font& font);
+
     // Inputs.
     std::string content;
     std::string assetName;

@@ -15,7 +15,6 @@
 #include "storage/AssetRepository.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
-#include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
@@ -622,11 +621,20 @@ std::string CommonData::categoryName(const InOutCome& record) {
 }
 
 std::string CommonData::categoryNameByCategoryUid(const std::string& uid) {
-    std::optional<CategoryModel> model = CategoryModel::initCategoryUid(uid);
-    if (model) {
-        if (model->status != mb::CategoryStatus::Sub) return model->name;
-        std::optional<CategoryModel> parent = CategoryModel::initCategoryUid(model->pUid);
-        if (parent && parent->status != mb::CategoryStatus::Sub) return parent->name;
+    // What the category's model says, without building it (a main
+    // category's model lists all its sub-categories, and a list row asks
+    // for its name): a category that is not a sub-category gives its own
+    // name (an unknown one an empty name), a sub-category its parent's.
+    std::string current = uid;
+    for (int level = 0; level < 2 && !current.empty(); ++level) {
+        if (current == mb::PseudoUid::Uncategorised)
+            return NSStringLocalized::localizedXml("none_category");
+        if (current == mb::PseudoUid::BalanceDifference)
+            return NSStringLocalized::localizedXml("config_assets_category_name2");
+        const CategoryPtr row = categoryByUid(current);
+        if (!row) return std::string();
+        if (row->Status() != mb::CategoryStatus::Sub) return row->Name();
+        current = row->pUid();
     }
     return NSStringLocalized::localizedXml("none_category");
 }
@@ -701,6 +709,27 @@ CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& i
 int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
     if (record.uid() == mb::PseudoUid::CarryOver) return record.kind().code();
     return displayDoType(record.kind(), record.assetUid(), record.toAssetUid(), sumType);
+}
+
+CommonData::TransferLegClasses CommonData::transferLegClasses() {
+    TransferLegClasses out;
+    out.cardAccounting = cardAccountingOn();
+    // displayDoType reads only these two flags of each account, so any
+    // account of a class stands for all of it; no account is class 0.
+    std::array<std::optional<std::string>, 4> sample;
+    sample[0] = std::string();
+    for (const auto& [uid, asset] : cache().assetDic) {
+        const int c = (isCard(asset) ? 2 : 0) + (isTransferExpense(asset) ? 1 : 0);
+        if (c != 0) out.accounts.emplace_back(uid, c);
+        if (!sample[static_cast<std::size_t>(c)]) sample[static_cast<std::size_t>(c)] = uid;
+    }
+    for (std::size_t from = 0; from < 4; ++from)
+        for (std::size_t to = 0; to < 4; ++to)
+            out.legCodes[from * 4 + to] =
+                sample[from] && sample[to]
+                    ? displayDoType(mb::RecordKind::TransferOut, *sample[from], *sample[to], kSumTypePeriod)
+                    : kNotCounted;
+    return out;
 }
 
 int CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,

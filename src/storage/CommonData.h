@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,6 +178,19 @@ class CommonData {
     // that is not a carry-over row), so that grouped sums can be classed.
     static int displayDoType(mb::RecordKind kind, const std::string& assetUid,
                              const std::string& toAssetUid, int sumType);
+    // How period figures class an outgoing transfer leg, by the class of
+    // each of its accounts (2 for a card account, plus 1 for a
+    // transfer-expense one; any other or unknown account is class 0): the
+    // accounts of a class other than 0, and at legCodes[from * 4 + to]
+    // displayDoType's code of a leg between accounts of those classes.
+    // With it one statement classes the legs of a period as displayDoType
+    // does.
+    struct TransferLegClasses {
+        std::vector<std::pair<std::string, int>> accounts;  // uid, class
+        std::array<int, 16> legCodes{};
+        bool cardAccounting = false;  // expenses on a card count when it is paid
+    };
+    static TransferLegClasses transferLegClasses();
     // An outgoing transfer leg that counts as an expense.
     static bool isTransInOutCome(const InOutCome& record);
     // The same rule for an outgoing leg between the two accounts.

@@ -88,10 +88,17 @@ int InOutCome::countPhoto() const {
     std::string key = uid();
     StoreStack* stack = StoreStack::shared();
     if (key.empty() || !stack) return 0;
-    store::Statement st = stack->myDB().prepare(
-        "SELECT COUNT(*) FROM ZPHOTO WHERE ZTXUID = ? AND " + mb::liveRowsSql());
-    st.bindText(1, key);
-    return st.next() ? st.columnInt(0) : 0;
+    // Asked for every row a list places: prepared once.
+    static const std::string sql =
+        "SELECT COUNT(*) FROM ZPHOTO WHERE ZTXUID = ? AND " + mb::liveRowsSql();
+    store::Statement* st = stack->keptStatement(sql);
+    if (!st) return 0;
+    st->bindText(1, key);
+    const int count = st->step() == store::Statement::Step::Row ? st->columnInt(0) : 0;
+    // Reset at once: no read lock stays on the file.
+    st->reset();
+    st->clearBindings();
+    return count;
 }
 
 store::Context* InOutCome::getContext() {

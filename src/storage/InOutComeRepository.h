@@ -256,11 +256,10 @@ class InOutComeRepository : public BaseRepository {
     std::vector<AssetCount> countTxListGroupByAsset(const Assets& assets, const Strings& doTypes,
                                                     OptDate start, OptDate end);
     // One row per category uid, the total of `amount`.
-    // The live income, expense and outgoing transfer legs of the days,
-    // summed by kind and, where the kind's class depends on them, by pair of
-    // accounts (empty uids otherwise): the period figures of a list without
-    // reading its records (CommonData::displayDoType classes each row).
-    std::vector<KindAccountsSum> sumByKindAndAccounts(OptDate start, OptDate end);
+    // The days' income and expense as period figures count them
+    // (CommonData::displayDoType): live incomes, expenses and outgoing
+    // transfer legs in one pass, without reading the records.
+    InOutTotal sumInOutForPeriod(OptDate start, OptDate end);
     // One window [from, to) of sumByWindowKindAndAccounts.
     using DateWindow = std::pair<fnd::Date, fnd::Date>;
     // The rows of one window of one kind and pair of accounts.
@@ -269,8 +268,10 @@ class InOutComeRepository : public BaseRepository {
         KindAccountsSum sum;
         int count = 0;
     };
-    // sumByKindAndAccounts for many windows at once (they may overlap, as a
-    // week does the months it spans): one statement in which each window
+    // The live income, expense and outgoing transfer legs of many windows
+    // (they may overlap, as a week does the months it spans), summed by
+    // kind and, where the kind's class depends on them, by pair of accounts
+    // (CommonData::displayDoType classes each row): one statement in which each window
     // is a range of the date index, so days, weeks and months of a span are
     // summed without reading their records.
     std::vector<WindowKindSum> sumByWindowKindAndAccounts(const std::vector<DateWindow>& windows);

@@ -14,6 +14,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
+#include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
 
 #include "foundation/DelegateSettings.h"
@@ -221,59 +222,57 @@ std::vector<AssetCount> InOutComeRepository::countTxListGroupByAsset(const Asset
     return rows;
 }
 
-std::vector<KindAccountsSum> InOutComeRepository::sumByKindAndAccounts(OptDate start,
-                                                                      OptDate end) {
-    std::vector<KindAccountsSum> rows;
-    if (!start || !end) return rows;
-    // Incomes count whatever their account, and so do expenses unless card
-    // spending counts when the card is paid: those sums come from one pass
-    // over the date index alone. Only the transfer legs (and then the
-    // expenses) need their accounts from the table.
-    const bool byCard = fnd::text::intValue(mb::DelegateSettings::shared().cardCashbookStr) == 1;
-    const std::string income = RecordKind::Income.text(), expense = RecordKind::Expense.text();
-    {
-        Sql sql;
-        sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ").value(income).add(" THEN I.ZAMOUNT END), ");
-        sql.add("TOTAL(CASE WHEN I.ZDO_TYPE = ").value(expense).add(" THEN I.ZAMOUNT END)");
-        sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
-        sql.add(" AND I.ZDO_TYPE IN ").list(byCard ? Strings{income} : Strings{income, expense});
-        store::Statement st = sql.prepare(rawDB());
-        if (st.ok() && st.next()) {
-            rows.push_back({income, "", "", st.columnDouble(0)});
-            if (!byCard) rows.push_back({expense, "", "", st.columnDouble(1)});
+InOutTotal InOutComeRepository::sumInOutForPeriod(OptDate start, OptDate end) {
+    InOutTotal totals;
+    if (!start || !end) return totals;
+    // One pass over the date index: incomes and expenses (unless card
+    // spending counts when the card is paid) need nothing else; only the
+    // transfer legs, and then the expenses, read their accounts from the
+    // table, classed by the flags of the two accounts.
+    const CommonData::TransferLegClasses classes = CommonData::transferLegClasses();
+    const std::string income = RecordKind::Income.text(), expense = RecordKind::Expense.text(),
+                      out = RecordKind::TransferOut.text();
+    Sql sql;
+    // A CASE over the few flagged accounts: cheaper per row than IN lists.
+    auto classOf = [&](const char* column) {
+        if (classes.accounts.empty()) {
+            sql.add("0");
+            return;
         }
-    }
-    auto byAccounts = [&](const std::string& kind) {
-        Sql sql;
-        sql.add("SELECT I.ZASSETUID, I.ZTOASSETUID, I.ZAMOUNT");
-        sql.add(" FROM ZINOUTCOME I WHERE ").live().window(start, end);
-        sql.add(" AND I.ZDO_TYPE = ").value(kind);
-        // Summed here by pair of accounts: the pairs are few, and SQLite's
-        // GROUP BY sorted every leg of the window by two uids (a year's
-        // tens of thousands). The window is a range of the date index.
-        store::Statement st = sql.prepare(rawDB());
-        std::unordered_map<std::string, std::size_t> pairs;
-        std::vector<KindAccountsSum> sums;
-        std::string key;
-        while (st.ok() && st.next()) {
-            const std::string_view from = st.columnTextView(0);
-            const std::size_t split = from.size();
-            key.assign(from);
-            key += st.columnTextView(1);
-            key += '/';
-            key += std::to_string(split);
-            auto [at, added] = pairs.try_emplace(key, sums.size());
-            if (added) sums.push_back({kind, key.substr(0, split), st.columnText(1), 0});
-            sums[at->second].amount += st.columnDouble(2);
-        }
-        std::sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.assetUid, a.toAssetUid) < std::tie(b.assetUid, b.toAssetUid);
-        });
-        rows.insert(rows.end(), sums.begin(), sums.end());
+        sql.add("(CASE ").add(column);
+        for (const auto& [uid, c] : classes.accounts)
+            sql.add(" WHEN ").value(uid).add(" THEN " + std::to_string(c));
+        sql.add(" ELSE 0 END)");
     };
-    if (byCard) byAccounts(expense);
-    byAccounts(RecordKind::TransferOut.text());
-    return rows;
+    // The outgoing legs whose pair of classes counts as `code`.
+    auto legsOf = [&](int code) {
+        std::string codes;
+        for (std::size_t c = 0; c < classes.legCodes.size(); ++c)
+            if (classes.legCodes[c] == code) codes += (codes.empty() ? "" : ", ") + std::to_string(c);
+        if (codes.empty()) return;
+        sql.add(" OR I.ZDO_TYPE = ").value(out).add(" AND ");
+        classOf("I.ZASSETUID");
+        sql.add(" * 4 + ");
+        classOf("I.ZTOASSETUID");
+        sql.add(" IN (" + codes + ")");
+    };
+    // FILTER: a row is handed only to the sum it belongs to.
+    sql.add("SELECT TOTAL(I.ZAMOUNT) FILTER (WHERE I.ZDO_TYPE = ").value(income);
+    legsOf(CommonData::kIncome);
+    sql.add("), TOTAL(I.ZAMOUNT) FILTER (WHERE I.ZDO_TYPE = ").value(expense);
+    if (classes.cardAccounting) {
+        sql.add(" AND ");
+        classOf("I.ZASSETUID");
+        sql.add(" < 2");
+    }
+    legsOf(CommonData::kExpense);
+    sql.add(") FROM ZINOUTCOME I WHERE ").live().window(start, end);
+    store::Statement st = sql.prepare(rawDB());
+    if (st.ok() && st.next()) {
+        totals.inTotal = st.columnDouble(0);
+        totals.outTotal = st.columnDouble(1);
+    }
+    return totals;
 }
 
 std::vector<InOutComeRepository::WindowKindSum> InOutComeRepository::sumByWindowKindAndAccounts(
@@ -289,8 +288,8 @@ std::vector<InOutComeRepository::WindowKindSum> InOutComeRepository::sumByWindow
         sql.value(windows[w].second.timeIntervalSinceReferenceDate()).add(")");
     }
     sql.add(")");
-    // As in sumByKindAndAccounts: incomes (and expenses unless card spending
-    // counts when paid) read the date index alone; "+" keeps the grouping
+    // Incomes (and expenses unless card spending counts when paid) read
+    // the date index alone; "+" keeps the grouping
     // off the account index. Each window is a range of the date index.
     auto part = [&](const std::string& kind, bool byAccounts, bool first) {
         sql.add(first ? " " : " UNION ALL ");

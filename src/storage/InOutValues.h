@@ -111,7 +111,7 @@ struct CategorySum {
     double sum = 0;
 };
 
-// The records of one kind between two accounts (sumByKindAndAccounts).
+// The records of one kind between two accounts (sumByWindowKindAndAccounts).
 struct KindAccountsSum {
     std::string doType;
     std::string assetUid;

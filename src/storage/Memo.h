@@ -10,7 +10,7 @@
     A(String, content, setContent, Plain)          \
     A(String, color, setColor, Plain)              \
     A(String, memoDate, setMemoDate, Plain)        \
-    A(Int64, memoTime, setMemoTime, Plain)         \
+    A(Int64, memoTime, setMemoTime, Indexed)       \
     A(Int32, pinned, setPinned, Plain)             \
     A(Int64, pinnedTime, setPinnedTime, Plain)     \
     A(Int32, orderSeq, setOrderSeq, Plain)         \

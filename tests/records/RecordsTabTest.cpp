@@ -367,6 +367,12 @@ TEST_F(RecordsTabTest, EachPageListsItsOwnPeriodWhateverItsNeighbourHolds) {
     auto pager = show()->threePageTxTableView;
     EXPECT_EQ(days(), february);
     EXPECT_EQ(pager->threePageList[2]->arrayInOutCome.size(), TxTableView::kMaxEntries);
+    // March lists only the newest records a list places, and its totals
+    // still count every record of the month.
+    root()->didSelectPeriod(*root()->periodView, PeriodView::kRightTag);
+    settle();
+    EXPECT_EQ(list()->arrayInOutCome.size(), TxTableView::kMaxEntries);
+    EXPECT_EQ(totals(), (Keys{"25.00", "2,212.00", "-2,187.00"}));
 }
 
 // ---- actions ------------------------------------------------------------------

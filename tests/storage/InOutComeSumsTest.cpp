@@ -1,3 +1,4 @@
+#include <functional>
 
 #include "RecordBookTest.h"
 #include "foundation/DateHelper.h"
@@ -36,6 +37,41 @@ TEST_F(InOutComeSumsTest, PeriodTotalsByDisplayType) {
         EXPECT_DOUBLE_EQ(t[0], c.in) << c.month << c.card;
         EXPECT_DOUBLE_EQ(t[1], c.out) << c.month << c.card;
         EXPECT_DOUBLE_EQ(t[2], c.in - c.out) << c.month << c.card;
+        const InOutTotal period = repo.sumInOutForPeriod(day(c.month, 1), day(c.month, c.lastDay));
+        EXPECT_DOUBLE_EQ(period.inTotal, c.in) << c.month << c.card;
+        EXPECT_DOUBLE_EQ(period.outTotal, c.out) << c.month << c.card;
+    }
+}
+
+// The period figures' one statement classes the records as the rule for a
+// single record does (the sum of the listed records), whatever the accounts'
+// flags: on the book as it is, with the card also a transfer-expense
+// account, with a leg between the savings and the card, and with a leg from
+// an account that is gone; card accounting off and on.
+TEST_F(InOutComeSumsTest, PeriodStatementClassesRecordsAsTheRuleForOneRecord) {
+    auto change = [&](const char* uid, auto set) {
+        set(*rec(uid));
+        ASSERT_TRUE(context().save());
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> variants = {
+        {"book", [] {}},
+        {"card is transfer-expense", [&] { asset(RecordBook::CARD)->setTransferExpense(1); }},
+        {"savings to card", [&] { change("T4-out", [](InOutCome& r) { r.setToAssetUid(std::string(RecordBook::CARD)); }); }},
+        {"account gone", [&] { change("T3-out", [](InOutCome& r) { r.setAssetUid(std::string("A-GONE")); }); }},
+    };
+    const std::pair<fnd::Date, fnd::Date> windows[] = {
+        {day(1, 1), day(1, 31)}, {day(2, 1), day(2, 29)}, {day(3, 1), day(3, 31)}, {day(1, 1), day(3, 31)}};
+    for (const auto& [name, apply] : variants) {
+        apply();
+        for (const char* card : {"", "1"}) {
+            settings().cardCashbookStr = card;
+            for (const auto& [start, end] : windows) {
+                const InOutTotal listed = CommonData::inOutSumWithTx(repo.getListByDate(start, end));
+                const InOutTotal period = repo.sumInOutForPeriod(start, end);
+                EXPECT_DOUBLE_EQ(period.inTotal, listed.inTotal) << name << " card " << card;
+                EXPECT_DOUBLE_EQ(period.outTotal, listed.outTotal) << name << " card " << card;
+            }
+        }
     }
 }
 
