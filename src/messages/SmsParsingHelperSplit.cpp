@@ -243,7 +243,9 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) 
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
-    std::vector<int> hits(lists.size(), 0);
+    // Kept per thread: allocating it was a good part of a short message's cut.
+    thread_local std::vector<int> hits;
+    hits.assign(lists.size(), 0);
     ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
         ++hits[ix.listOf[i]];
         return true;
