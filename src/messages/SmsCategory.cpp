@@ -86,15 +86,14 @@ std::shared_ptr<const SmsCategory::List> listOf(const std::string& path) {
 // each time.
 std::shared_ptr<const SmsCategory::List> mainList() {
     struct Kept {
-        std::filesystem::path bundle;
+        uint64_t bundle = 0;
         uint64_t generation = 0;
         std::shared_ptr<const SmsCategory::List> list;
     };
     thread_local std::optional<Kept> kept;
-    const auto folder = fnd::Bundle::mainBundle().bundlePath();
+    const uint64_t folder = fnd::Bundle::mainBundle().pathGeneration();
     const uint64_t generation = fnd::Device::generation();
-    if (kept && kept->generation == generation && kept->bundle.native() == folder.native())
-        return kept->list;
+    if (kept && kept->generation == generation && kept->bundle == folder) return kept->list;
     auto list = listOf(listPath());
     // A missing file is looked for again at the next parser.
     if (!list->rows.empty()) kept = Kept{folder, generation, list};
