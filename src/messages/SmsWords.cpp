@@ -68,8 +68,7 @@ const Lists& mainLists() {
     const fnd::Bundle& bundle = fnd::Bundle::mainBundle();
     const uint64_t folder = bundle.pathGeneration();
     const uint64_t generation = fnd::Device::generation();
-    if (found && found->generation == generation && found->bundle == folder)
-        return *found->lists;
+    if (found && found->generation == generation && found->bundle == folder) return *found->lists;
     const Lists& lists = listsOf(bundle.pathForResource(SmsWords::kResource, "xml"));
     found = Found{folder, generation, &lists};
     return lists;

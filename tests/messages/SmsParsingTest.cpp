@@ -187,7 +187,8 @@ TEST(SmsCategoryList, MainBundleListsFollowTheBundleFolder) {
                           const std::string& word) {
         const auto dir = home.path() / folder;
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / "category_sms.xml") << "<resources><item>" << row << "</item></resources>";
+        std::ofstream(dir / "category_sms.xml")
+            << "<resources><item>" << row << "</item></resources>";
         std::ofstream(dir / "message_words.xml")
             << "<resources><item list=\"probe\">" << word << "</item></resources>";
         return dir;
