@@ -80,9 +80,29 @@ std::shared_ptr<const SmsCategory::List> listOf(const std::string& path) {
     return list;
 }
 
+// The main bundle's list, kept while the bundle folder and the device
+// settings stay the same (as the word lists are): a parser is made per
+// message, and looking the file up and reading its stamp cost a system call
+// each time.
+std::shared_ptr<const SmsCategory::List> mainList() {
+    struct Kept {
+        uint64_t bundle = 0;
+        uint64_t generation = 0;
+        std::shared_ptr<const SmsCategory::List> list;
+    };
+    thread_local std::optional<Kept> kept;
+    const uint64_t folder = fnd::Bundle::mainBundle().pathGeneration();
+    const uint64_t generation = fnd::Device::generation();
+    if (kept && kept->generation == generation && kept->bundle == folder) return kept->list;
+    auto list = listOf(listPath());
+    // A missing file is looked for again at the next parser.
+    if (!list->rows.empty()) kept = Kept{folder, generation, list};
+    return list;
+}
+
 }  // namespace
 
-SmsCategory::SmsCategory() : SmsCategory(listPath()) {}
+SmsCategory::SmsCategory() : list_(mainList()) {}
 
 SmsCategory::SmsCategory(const std::string& path) : list_(listOf(path)) {}
 

@@ -16,6 +16,8 @@
 class SmsCategory {
   public:
     // Reads the list from the main bundle; a missing file gives no rows.
+    // The list is read again when the bundle folder or the device settings
+    // change, not when the file does.
     SmsCategory();
     // Reads the list from the file.
     explicit SmsCategory(const std::string& path);

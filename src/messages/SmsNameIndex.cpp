@@ -14,6 +14,8 @@ SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(na
         const std::string& name = names_[i];
         if (name.empty()) continue;  // an empty name matches nothing
         const auto b0 = static_cast<unsigned char>(name[0]);
+        // forEachMatch never starts inside a character.
+        if ((b0 & 0xC0) != 0x80) startBits_[b0 >> 6] |= std::uint64_t{1} << (b0 & 63);
         if (name.size() == 1) {
             single_[b0].push_back(i);
             singleBits_[b0 >> 6] |= std::uint64_t{1} << (b0 & 63);
@@ -21,6 +23,12 @@ SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(na
             const unsigned key = (unsigned(b0) << 8) | static_cast<unsigned char>(name[1]);
             flat_[fill[key]++] = i;
             pairBits_[key >> 6] |= std::uint64_t{1} << (key & 63);
+            if (name.size() == 2) {
+                pairOnlyBits_[key >> 6] |= std::uint64_t{1} << (key & 63);
+            } else {
+                const unsigned h = tripleHash(key, static_cast<unsigned char>(name[2]));
+                tripleBits_[h >> 6] |= std::uint64_t{1} << (h & 63);
+            }
         }
     }
 }

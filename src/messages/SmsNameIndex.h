@@ -24,12 +24,20 @@ class SmsNameIndex {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const std::size_t n = text.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if ((p[i] & 0xC0) == 0x80) continue;  // inside a character
-            // Most positions begin no name: one bit of each map tells.
-            const bool one = (singleBits_[p[i] >> 6] >> (p[i] & 63)) & 1;
-            const unsigned key = i + 1 < n ? (unsigned(p[i]) << 8) | p[i + 1] : 0;
-            const bool two = i + 1 < n && ((pairBits_[key >> 6] >> (key & 63)) & 1);
-            if (!one && !two) continue;
+            // Most positions begin no name: a bit of the first byte tells
+            // (never set inside a character), then one of the first two
+            // bytes, then one of the first three, as names of one bucket
+            // mostly differ in their third byte (a Hangul syllable's last).
+            const unsigned b = p[i];
+            if (!((startBits_[b >> 6] >> (b & 63)) & 1)) continue;
+            if (!((singleBits_[b >> 6] >> (b & 63)) & 1)) {
+                if (i + 1 >= n) continue;
+                const unsigned key = (b << 8) | p[i + 1];
+                if (!((pairBits_[key >> 6] >> (key & 63)) & 1)) continue;
+                if (!((pairOnlyBits_[key >> 6] >> (key & 63)) & 1) &&
+                    (i + 2 >= n || !holdsTriple(key, p[i + 2])))
+                    continue;
+            }
             if (!visitAt(text, i, visit)) return;
         }
     }
@@ -109,4 +117,19 @@ class SmsNameIndex {
     // begin a longer one.
     std::array<std::uint64_t, 4> singleBits_{};
     std::vector<std::uint64_t> pairBits_ = std::vector<std::uint64_t>(1024, 0);
+    // First bytes of the names, none inside a character; the first two
+    // bytes of the names of two bytes; the first three bytes of longer
+    // names, hashed into 65,536 bits (a set bit may be another triple's,
+    // the compare decides).
+    std::array<std::uint64_t, 4> startBits_{};
+    std::vector<std::uint64_t> pairOnlyBits_ = std::vector<std::uint64_t>(1024, 0);
+    std::vector<std::uint64_t> tripleBits_ = std::vector<std::uint64_t>(1024, 0);
+
+    static unsigned tripleHash(unsigned key, unsigned third) {
+        return (((key << 8) | third) * 2654435761u) >> 16;
+    }
+    bool holdsTriple(unsigned key, unsigned third) const {
+        const unsigned h = tripleHash(key, third);
+        return (tripleBits_[h >> 6] >> (h & 63)) & 1;
+    }
 };

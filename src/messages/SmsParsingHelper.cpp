@@ -89,47 +89,52 @@ bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
     return !found.empty();
 }
 
-bool SmsParsingHelper::applyIssuerRule(std::string& t) {
+std::optional<std::string> SmsParsingHelper::issuerRuleApplied(std::string_view t) {
     static const SmsWordSet<kIssuerRuleWords.size()> words(kIssuerRuleWords);
     const auto in = words.in(t);
     auto has = [&](std::size_t w) { return in.has(w); };
     if (has(issuerWord("삼성카드쇼핑"))) {
-        t = smstext::replace(t, "삼성카드쇼핑", "쇼핑");
+        return smstext::replace(t, "삼성카드쇼핑", "쇼핑");
     } else if (has(issuerWord("[카카오뱅크]")) && has(issuerWord("카카오뱅크스마"))) {
-        t = smstext::remove(t, "카카오뱅크스마");
+        return smstext::remove(t, "카카오뱅크스마");
     } else if (has(issuerWord("스마일카드")) || has(issuerWord("스마일페이"))) {
-        t = smileCardException(t);
+        return smileCardException(t);
     } else if (has(issuerWord("신한카드")) || has(issuerWord("슈퍼SOL"))) {
-        t = sinhanCardException(t);
+        return sinhanCardException(t);
     } else if (has(issuerWord("미래에셋증권"))) {
-        t = miraeAssetException(t);
+        return miraeAssetException(t);
     } else if (has(issuerWord("우리"))) {  // "우리카드" holds "우리"
-        t = wooriCardException(t);
+        return wooriCardException(t);
     } else if (has(issuerWord("NH카드")) && has(issuerWord("NH농협카드"))) {
-        t = nongHyupCardException(t);
+        return nongHyupCardException(t);
     } else if (has(issuerWord("농협 "))) {
-        t = nongHyupException(t);
+        return nongHyupException(t);
     } else if (has(issuerWord("KB국민카드")) && has(issuerWord("KB국민카드_"))) {
-        t = smstext::remove(t, "KB국민카드_");
+        return smstext::remove(t, "KB국민카드_");
     } else if (has(issuerWord(kPaymentServiceDomain))) {
-        t = siren24Exception(t);
+        return siren24Exception(t);
     } else if (has(issuerWord("롯데")) && !has(issuerWord("롯데몰"))) {
-        t = rotteException(t);
+        return rotteException(t);
     } else if (has(issuerWord("차이머니"))) {
-        t = chaiPayException(t);
+        return chaiPayException(t);
     } else if (has(issuerWord("하나카드"))) {
-        t = hanaCardException(t);
+        return hanaCardException(t);
     } else if (has(issuerWord("현대카드"))) {
-        t = hyundaeCardException(t);
+        return hyundaeCardException(t);
     } else if (has(issuerWord("삼성증권"))) {
-        t = samsungStockException(t);
+        return samsungStockException(t);
     } else if (has(issuerWord("토스뱅크카드")) || has(issuerWord("[토스뱅크] 체크카드"))) {
-        t = tossBankCardException(t);
+        return tossBankCardException(t);
     } else if (has(issuerWord("MG스마트알림")) && has(issuerWord("MG체크카드"))) {
-        t = smstext::remove(t, "MG스마트알림");
-    } else {
-        return false;
+        return smstext::remove(t, "MG스마트알림");
     }
+    return std::nullopt;
+}
+
+bool SmsParsingHelper::applyIssuerRule(std::string& text) {
+    auto ruled = issuerRuleApplied(text);
+    if (!ruled) return false;
+    text = std::move(*ruled);
     return true;
 }
 
@@ -145,18 +150,21 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     }
     std::string text = received;
     bool exception = collapseWebMarkers(text);
-    const std::string choiceText = text;
-    if (applyIssuerRule(text)) exception = true;
-    const std::string cleaned = kakaoPayException(text);
+    // The country rules read the text before the issuer rule.
+    const std::string& choiceText = text;
+    const std::optional<std::string> ruled = issuerRuleApplied(text);
+    if (ruled) exception = true;
+    const std::string& afterRule = ruled ? *ruled : text;
+    std::string cleaned = kakaoPayException(afterRule);
 
     ResultSmsStrCut cut = collectPasteAnalySis(cleaned);
-    cut.pasteStr = cleaned;
+    cut.isException = exception || cleaned != afterRule;
+    cut.pasteStr = std::move(cleaned);
     cut.orgPasteStr = received;
-    cut.isException = exception || cleaned != text;
-    resultSmsStrCut = cut;
+    resultSmsStrCut = std::move(cut);
     if (multiIndex != 0) return nullptr;
 
-    const std::string& single = cut.severalStr;
+    const std::string& single = resultSmsStrCut->severalStr;
     const FindMacro found = findMacroFromSMS(single);
     resolveMacro(found);
 

@@ -39,6 +39,8 @@ class SmsParsingHelper {
     // The first issuer rule whose keywords the text holds, applied; false
     // (text unchanged) when none applies.
     static bool applyIssuerRule(std::string& text);
+    // The same as a new text; nothing when no rule applies.
+    static std::optional<std::string> issuerRuleApplied(std::string_view text);
     // The split of a text into messages.
     ResultSmsStrCut collectPasteAnalySis(const std::string& text) const;
     // One marker search with a ":"-separated marker list.

@@ -101,14 +101,23 @@ struct ListHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// entriesOf, split once per list: the same few lists are searched for every
-// message.
-const std::vector<std::string>& keptEntriesOf(std::string_view list) {
-    thread_local std::unordered_map<std::string, std::vector<std::string>, ListHash,
-                                    std::equal_to<>>
-        kept;
+// A list's entries, and whether every one of them searches on bytes.
+struct ListEntries {
+    std::vector<std::string> entries;
+    bool onBytes = false;
+};
+
+// entriesOf, split and tested once per list: the same few lists are
+// searched for every message.
+const ListEntries& keptEntriesOf(std::string_view list) {
+    thread_local std::unordered_map<std::string, ListEntries, ListHash, std::equal_to<>> kept;
     auto it = kept.find(list);
-    if (it == kept.end()) it = kept.emplace(std::string(list), entriesOf(list)).first;
+    if (it == kept.end()) {
+        ListEntries made{entriesOf(list), true};
+        for (const auto& entry : made.entries)
+            made.onBytes = made.onBytes && fnd::text::searchesOnBytes(entry);
+        it = kept.emplace(std::string(list), std::move(made)).first;
+    }
     return it->second;
 }
 
@@ -150,11 +159,10 @@ std::size_t countOf(std::string_view text, std::string_view word) {
 // True when marking the entries cannot give two markers: on bytes, each
 // entry marks at most as many places as it occurs in the text, and a
 // marker never makes another entry occur.
-bool fewerThanTwoMarkers(const std::vector<std::string>& entries, std::string_view text) {
-    if (!fnd::text::searchesOnBytes(text)) return false;
+bool fewerThanTwoMarkers(const ListEntries& list, std::string_view text) {
+    if (!list.onBytes || !fnd::text::searchesOnBytes(text)) return false;
     std::size_t most = countOf(text, kHead) + countOf(text, kTail);
-    for (const auto& entry : entries) {
-        if (!fnd::text::searchesOnBytes(entry)) return false;
+    for (const auto& entry : list.entries) {
         most += countOf(text, entry);
         if (most >= 2) return false;
     }
@@ -183,8 +191,9 @@ std::string SmsParsingHelper::assetNameModifyCase(const std::string& name) {
 ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
                                                    const std::string& text) const {
     ResultSmsStrCut r;
-    const std::vector<std::string>& entries = keptEntriesOf(list);
-    if (fewerThanTwoMarkers(entries, text)) return r;
+    const ListEntries& kept = keptEntriesOf(list);
+    if (fewerThanTwoMarkers(kept, text)) return r;
+    const std::vector<std::string>& entries = kept.entries;
     std::string marked = text;
     for (const auto& entry : entries)
         marked = smstext::replace(marked, entry,
@@ -243,7 +252,9 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) 
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
-    std::vector<int> hits(lists.size(), 0);
+    // Kept per thread: allocating it was a good part of a short message's cut.
+    thread_local std::vector<int> hits;
+    hits.assign(lists.size(), 0);
     ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
         ++hits[ix.listOf[i]];
         return true;

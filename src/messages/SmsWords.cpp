@@ -1,6 +1,5 @@
 #include "messages/SmsWords.h"
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,21 +55,20 @@ const smstext::WordList& pick(const Lists& lists, std::string_view name, SmsWord
 }
 
 // Looking the file up tries each localisation folder; the answer is kept
-// while the bundle folder and the device settings stay the same.
+// while the bundle folder and the device settings stay the same (told by
+// their generations: copying the folder's path cost more than the rest of a
+// message's word lookups).
 const Lists& mainLists() {
     struct Found {
-        std::filesystem::path bundle;
+        uint64_t bundle = 0;
         uint64_t generation = 0;
         const Lists* lists = nullptr;
     };
     static std::optional<Found> found;
     const fnd::Bundle& bundle = fnd::Bundle::mainBundle();
-    const auto folder = bundle.bundlePath();
+    const uint64_t folder = bundle.pathGeneration();
     const uint64_t generation = fnd::Device::generation();
-    // Compared as strings: a path compares component by component, which
-    // costs more than the rest of a message's word lookups.
-    if (found && found->generation == generation && found->bundle.native() == folder.native())
-        return *found->lists;
+    if (found && found->generation == generation && found->bundle == folder) return *found->lists;
     const Lists& lists = listsOf(bundle.pathForResource(SmsWords::kResource, "xml"));
     found = Found{folder, generation, &lists};
     return lists;

@@ -6,6 +6,8 @@
 #include "messages/SmsCategory.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsText.h"
+#include "messages/SmsWords.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Text.h"
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
@@ -224,6 +226,37 @@ TEST(SmsCategoryList, RowsNeedThreeFieldsAndTheFirstHitWins) {
               (std::make_pair(std::string("식비"), std::string("외식"))));
     EXPECT_FALSE(list.findCategoryString("없음"));
     EXPECT_FALSE(SmsCategory((home.path() / "missing.xml").string()).findCategoryString("스타"));
+}
+
+// The main bundle's lists are kept between parsers, but a bundle pointed
+// elsewhere is read: a kept list must not outlive its folder.
+TEST(SmsCategoryList, MainBundleListsFollowTheBundleFolder) {
+    mbtest::TempHome home;
+    auto bundleWith = [&](const std::string& folder, const std::string& row,
+                          const std::string& word) {
+        const auto dir = home.path() / folder;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "category_sms.xml")
+            << "<resources><item>" << row << "</item></resources>";
+        std::ofstream(dir / "message_words.xml")
+            << "<resources><item list=\"probe\">" << word << "</item></resources>";
+        return dir;
+    };
+    const auto first = bundleWith("a", "식비;외식;스타", "하나");
+    const auto second = bundleWith("b", "교통;택시;스타", "둘");
+    fnd::Bundle::setMainBundlePath(first);
+    EXPECT_EQ(SmsCategory().findCategoryString("스타"),
+              (std::make_pair(std::string("식비"), std::string("외식"))));
+    EXPECT_EQ(SmsWords::list("probe", SmsWords::Order::AsListed).words(),
+              std::vector<std::string>{"하나"});
+    fnd::Bundle::setMainBundlePath(second);
+    EXPECT_EQ(SmsCategory().findCategoryString("스타"),
+              (std::make_pair(std::string("교통"), std::string("택시"))));
+    EXPECT_EQ(SmsWords::list("probe", SmsWords::Order::AsListed).words(),
+              std::vector<std::string>{"둘"});
+    fnd::Bundle::setMainBundlePath({});
+    EXPECT_NE(SmsCategory().findCategoryString("스타"),
+              (std::make_pair(std::string("교통"), std::string("택시"))));
 }
 
 // Category guess and duplicate check over a real store.

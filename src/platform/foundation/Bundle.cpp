@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -107,6 +108,7 @@ std::string existing(const fs::path& p) {
 struct Bundle::State {
     std::mutex mutex;
     fs::path path;
+    std::atomic<uint64_t> pathGeneration{0};
     std::string identifier;
     std::vector<std::string> preferredLanguages;
     std::optional<Table> strings;
@@ -193,6 +195,7 @@ Bundle::~Bundle() = default;
 void Bundle::reset(fs::path path) {
     std::lock_guard lock(state_->mutex);
     state_->path = std::move(path);
+    state_->pathGeneration.fetch_add(1);
     state_->identifier.clear();
     state_->preferredLanguages.clear();
     state_->strings.reset();
@@ -202,6 +205,10 @@ void Bundle::reset(fs::path path) {
 fs::path Bundle::bundlePath() const {
     std::lock_guard lock(state_->mutex);
     return state_->path;
+}
+
+uint64_t Bundle::pathGeneration() const {
+    return state_->pathGeneration.load();
 }
 
 std::string Bundle::bundleIdentifier() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +38,9 @@ class Bundle {
     Bundle& operator=(const Bundle&) = delete;
 
     std::filesystem::path bundlePath() const;
+    // Changes whenever the folder is set again: a cheap test of whether
+    // something looked up in the folder may still hold.
+    uint64_t pathGeneration() const;
 
     // The build setting MB_BUNDLE_IDENTIFIER unless set here. Each program
     // carries its own; the plug-in programs set theirs at start (the main
