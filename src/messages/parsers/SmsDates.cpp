@@ -331,22 +331,6 @@ std::optional<CompactDay> compactIssuerDay(std::string_view text, const Ymd& tod
 
 namespace {
 
-// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
-bool syllableAt(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-    switch (p[0]) {
-        case 0xEB:
-        case 0xEC:
-            return true;
-        case 0xEA:
-            return p[1] >= 0xB0;
-        case 0xED:
-            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
-        default:
-            return false;
-    }
-}
-
 bool blankByte(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
@@ -408,7 +392,7 @@ std::optional<std::vector<std::string>> monthDayTexts(std::string_view text) {
     for (std::size_t s = 0; s < n;) {
         const unsigned char b = bytes[s];
         if (b >= 0x80) {
-            if (!syllableAt(bytes + s, n - s)) return std::nullopt;
+            if (!smstext::hangulSyllableAt(bytes + s, n - s)) return std::nullopt;
             s += 3;
             continue;
         }

@@ -197,22 +197,6 @@ enum ExtraTrigger : std::size_t { kDollarWords = std::size(kForeignRows), kWonCo
 constexpr std::size_t kTriggerGroups = kDueDateWord + 1;
 static_assert(kTriggerGroups <= 64);
 
-// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
-bool hangulSyllableAt(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-    switch (p[0]) {
-        case 0xEB:
-        case 0xEC:
-            return true;
-        case 0xEA:
-            return p[1] >= 0xB0;
-        case 0xED:
-            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
-        default:
-            return false;
-    }
-}
-
 // Which groups of the currencies' words a text holds, in one pass over its
 // bytes, and whether it holds only ASCII and Hangul syllables. Such a text
 // holds a word exactly where the word's bytes are (the platform's search
@@ -242,7 +226,7 @@ class AmountTriggers {
         for (std::size_t i = 0; i < n;) {
             const unsigned char b = p[i];
             const std::size_t length = b < 0x80 ? 1 : 3;
-            if (length == 3 && !hangulSyllableAt(p + i, n - i))
+            if (length == 3 && !smstext::hangulSyllableAt(p + i, n - i))
                 return {(std::uint64_t{1} << kTriggerGroups) - 1, false};
             if (starts_[b / 64] & (std::uint64_t{1} << (b % 64)))
                 for (const Word& w : byFirstByte_[b]) {

@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsWonNumber.h"
 
+#include "messages/SmsText.h"
 #include "messages/parsers/SmsWordGate.h"
 
 namespace smswonnumber {
@@ -112,22 +113,6 @@ std::size_t labelAt(std::string_view t, std::size_t s) {
     return end ? end - s : 0;
 }
 
-// Whether the bytes at p begin a Hangul syllable (U+AC00-U+D7A3).
-bool syllableBytesAt(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-    switch (p[0]) {
-        case 0xEB:
-        case 0xEC:
-            return true;
-        case 0xEA:
-            return p[1] >= 0xB0;
-        case 0xED:
-            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
-        default:
-            return false;
-    }
-}
-
 // The length of the leftmost branch's match at s, or 0. The second branch
 // never wins: where it matches, the first matches too. Each branch is
 // tried only where its first characters are.
@@ -154,7 +139,7 @@ FirstAmount firstGroupedAmount(std::string_view t) {
     for (std::size_t s = 0; s < n;) {
         const unsigned char b = bytes[s];
         if (b >= 0x80) {
-            if (!syllableBytesAt(bytes + s, n - s)) return {};
+            if (!smstext::hangulSyllableAt(bytes + s, n - s)) return {};
             s += 3;
             continue;
         }

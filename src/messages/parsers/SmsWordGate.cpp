@@ -3,27 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "messages/SmsText.h"
+
 namespace {
 
 std::uint16_t keyAt(const unsigned char* p) {
     return static_cast<std::uint16_t>((unsigned(p[0]) << 8) | p[1]);
 }
 
-// The length of the Hangul syllable (U+AC00-U+D7A3: EA B0 80 to ED 9E A3)
-// at p, or 0; read by its bytes.
+// The length of the Hangul syllable at p, or 0.
 std::size_t syllableAt(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
-    switch (p[0]) {
-        case 0xEB:
-        case 0xEC:
-            return 3;
-        case 0xEA:
-            return p[1] >= 0xB0 ? 3 : 0;
-        case 0xED:
-            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3) ? 3 : 0;
-        default:
-            return 0;
-    }
+    return smstext::hangulSyllableAt(p, rest) ? 3 : 0;
 }
 
 // The index of the Hangul syllable of a plain word's first three bytes.
