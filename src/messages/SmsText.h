@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -16,23 +15,6 @@
 // operations are plain, case-sensitive substring operations with the
 // platform's string semantics; patterns are ICU patterns, compiled once.
 namespace smstext {
-
-// Whether the bytes at p (rest of them left) begin a Hangul syllable
-// (U+AC00-U+D7A3: EA B0 80 to ED 9E A3), read by its bytes.
-inline bool hangulSyllableAt(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-    switch (p[0]) {
-        case 0xEB:
-        case 0xEC:
-            return true;
-        case 0xEA:
-            return p[1] >= 0xB0;
-        case 0xED:
-            return p[1] < 0x9E || (p[1] == 0x9E && p[2] <= 0xA3);
-        default:
-            return false;
-    }
-}
 
 // A pattern compiled once, case-insensitive unless asked otherwise. A pattern
 // that does not compile matches nothing, so every operation with it leaves

@@ -392,7 +392,7 @@ std::optional<std::vector<std::string>> monthDayTexts(std::string_view text) {
     for (std::size_t s = 0; s < n;) {
         const unsigned char b = bytes[s];
         if (b >= 0x80) {
-            if (!smstext::hangulSyllableAt(bytes + s, n - s)) return std::nullopt;
+            if (!fnd::text::hangulSyllableAt(bytes, s, n)) return std::nullopt;
             s += 3;
             continue;
         }

@@ -226,7 +226,7 @@ class AmountTriggers {
         for (std::size_t i = 0; i < n;) {
             const unsigned char b = p[i];
             const std::size_t length = b < 0x80 ? 1 : 3;
-            if (length == 3 && !smstext::hangulSyllableAt(p + i, n - i))
+            if (length == 3 && !fnd::text::hangulSyllableAt(p, i, n))
                 return {(std::uint64_t{1} << kTriggerGroups) - 1, false};
             if (starts_[b / 64] & (std::uint64_t{1} << (b % 64)))
                 for (const Word& w : byFirstByte_[b]) {

@@ -1,7 +1,7 @@
 #include "messages/parsers/SmsWonNumber.h"
 
-#include "messages/SmsText.h"
 #include "messages/parsers/SmsWordGate.h"
+#include "platform/foundation/Text.h"
 
 namespace smswonnumber {
 
@@ -139,7 +139,7 @@ FirstAmount firstGroupedAmount(std::string_view t) {
     for (std::size_t s = 0; s < n;) {
         const unsigned char b = bytes[s];
         if (b >= 0x80) {
-            if (!smstext::hangulSyllableAt(bytes + s, n - s)) return {};
+            if (!fnd::text::hangulSyllableAt(bytes, s, n)) return {};
             s += 3;
             continue;
         }

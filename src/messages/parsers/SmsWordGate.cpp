@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "messages/SmsText.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::uint16_t keyAt(const unsigned char* p) {
 
 // The length of the Hangul syllable at p, or 0.
 std::size_t syllableAt(const unsigned char* p, std::size_t rest) {
-    return smstext::hangulSyllableAt(p, rest) ? 3 : 0;
+    return fnd::text::hangulSyllableAt(p, 0, rest) ? 3 : 0;
 }
 
 // The index of the Hangul syllable of a plain word's first three bytes.

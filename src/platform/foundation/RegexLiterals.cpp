@@ -723,34 +723,36 @@ bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
     const bool single = (w0 == 0) != (w1 == 0) && ((w0 | w1) & ((w0 | w1) - 1)) == 0;
     const auto* b = reinterpret_cast<const unsigned char*>(text.data());
     const auto n = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-    // 1: the run is there; 0: not at this place; -1: no promise.
+    // Whether the run is there around the anchor's place p; an ill-formed
+    // character on the way answers Unsure, which counts as there.
+    enum class Around { Absent, Present, Unsure };
     auto around = [&](int32_t p) {
         int32_t at = p + 1;
         for (std::size_t j = anchor + 1; j < k; ++j) {
-            if (at >= n) return 0;
+            if (at >= n) return Around::Absent;
             if (b[at] < 0x80) {
-                if (!inSet(run[j], b[at])) return 0;
+                if (!inSet(run[j], b[at])) return Around::Absent;
                 ++at;
                 continue;
             }
-            if (!inSet(run[j], kBeyondAscii)) return 0;
+            if (!inSet(run[j], kBeyondAscii)) return Around::Absent;
             UChar32 c;
             U8_NEXT(b, at, n, c);
-            if (c < 0) return -1;
+            if (c < 0) return Around::Unsure;
         }
         int32_t end = p;
         for (std::size_t j = anchor; j-- > 0;) {
-            if (end <= 0) return 0;
+            if (end <= 0) return Around::Absent;
             if (b[end - 1] < 0x80) {
-                if (!inSet(run[j], b[end - 1])) return 0;
+                if (!inSet(run[j], b[end - 1])) return Around::Absent;
                 --end;
                 continue;
             }
-            if (!inSet(run[j], kBeyondAscii)) return 0;
+            if (!inSet(run[j], kBeyondAscii)) return Around::Absent;
             end = charBefore(b, end);
-            if (end < 0) return -1;
+            if (end < 0) return Around::Unsure;
         }
-        return 1;
+        return Around::Present;
     };
     const CharSet& a = run[anchor];
     if (single) {
@@ -760,13 +762,13 @@ bool holdsAnchoredRun(std::string_view text, const CharRun& run, bool& read) {
             const void* hit = std::memchr(b + at, c, static_cast<std::size_t>(n - at));
             if (!hit) return false;
             at = static_cast<int32_t>(static_cast<const unsigned char*>(hit) - b);
-            if (around(at) != 0) return true;
+            if (around(at) != Around::Absent) return true;
             ++at;
         }
         return false;
     }
     for (int32_t at = 0; at < n; ++at)
-        if (b[at] < 0x80 && inSet(a, b[at]) && around(at) != 0) return true;
+        if (b[at] < 0x80 && inSet(a, b[at]) && around(at) != Around::Absent) return true;
     return false;
 }
 
