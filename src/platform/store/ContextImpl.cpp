@@ -66,8 +66,8 @@ void ContextImpl::loadPartial(ManagedObject& o, const Statement& st, const Parti
     o.pk_ = st.columnInt64(0);
     o.opt_ = st.columnInt64(1);
     int column = 2;
-    std::size_t at = 0;
-    for (std::size_t n = partial.attributes.size(); at < n; ++at)
+    // Packed in the order read (the object was made with room for them).
+    for (std::size_t at = 0; at < partial.attributes.size(); ++at)
         o.values_[at] = st.columnValue(column++);
     o.unread_ = partial.layout;
     loadSlots(o, st, column);
