@@ -1,13 +1,13 @@
 // Messages read through the intake driver (issuer rules, split, macro match,
-// country parser, category guess, duplicate check) on generated books of
-// 100k and 1M records, one message at a time, beside the least a person
-// would write by hand for the same fields: one compiled amount pattern, the
-// payee's category from a map filled once per run by one statement, and the
-// duplicate test by one indexed statement. The books are given the built-in
-// macros first, as the first run writes them. Also: what a run gathers for the
-// category guess beside one hand-written statement into a map, and stepping
-// through saved texts with the pending-message queue beside parsing each
-// message once.
+// country parser, category guess) on generated books of 100k and 1M records,
+// one message at a time, beside the least a person would write by hand for
+// the same fields: one compiled amount pattern and the payee's category from
+// a map filled once per run by one statement. The books are given the
+// built-in macros first, as the first run writes them. Also: the duplicate
+// check the entry screen runs on a parsed message beside one indexed
+// statement per message, what a run gathers for the category guess beside
+// one hand-written statement into a map, and stepping through saved texts
+// with the pending-message queue beside parsing each message once.
 //
 // Run it on one core (taskset -c N). Books are made on first use and kept
 // (MIRABOOK_BENCH_BOOKS, else the build folder's bench-books).
@@ -119,7 +119,6 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
             for (const auto& text : texts) {
                 SmsParsingHelper helper(services);
                 auto parsed = helper.methodForPaste(text);
-                parsed->getIsPastOverlap(text);
                 read += parsed->moneyMainStr().empty() ? 0 : 1;
             }
             return read;
@@ -135,12 +134,32 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
                         category = uid;
                         break;
                     }
-                bool seen = false;
-                bare.run("SELECT 1 FROM ZINOUTCOME WHERE ZSMSORIGINE = ? LIMIT 1", {}, {text},
-                         [&](sqlite3_stmt*) { seen = true; });
                 read += amount ? 1 : 0;
             }
             return read;
+        });
+
+    // The entry screen's duplicate check on each parsed message: one indexed
+    // statement a message on either side.
+    std::vector<std::shared_ptr<SmsParsing>> parsed;
+    for (const auto& text : texts) parsed.push_back(SmsParsingHelper(services).methodForPaste(text));
+    runner.run(
+        "duplicate check of 1,000 messages", book,
+        [&] {
+            double seen = 0;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                parsed[i]->getIsPastOverlap(texts[i]);
+                seen += parsed[i]->isPastOverlap() ? 1 : 0;
+            }
+            return seen;
+        },
+        [&] {
+            double seen = 0;
+            for (const auto& text : texts)
+                bare.run("SELECT 1 FROM ZINOUTCOME WHERE ZSMSORIGINE = ? AND (ZISDEL IS NULL OR "
+                         "ZISDEL != 1) LIMIT 1",
+                         {}, {text}, [&](sqlite3_stmt*) { seen += 1; });
+            return seen;
         });
 
     // Stepping: 100 saved texts (a third of them with two messages) through
