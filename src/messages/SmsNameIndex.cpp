@@ -15,7 +15,8 @@ SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(na
         if (name.empty()) continue;  // an empty name matches nothing
         const auto b0 = static_cast<unsigned char>(name[0]);
         // forEachMatch never starts inside a character.
-        if ((b0 & 0xC0) != 0x80) startBits_[b0 >> 6] |= std::uint64_t{1} << (b0 & 63);
+        if ((b0 & 0xC0) != 0x80) startByte_[b0] = 1;
+        if (name.size() <= 2) shortLead_[b0] = 1;
         if (name.size() == 1) {
             single_[b0].push_back(i);
             singleBits_[b0 >> 6] |= std::uint64_t{1} << (b0 & 63);

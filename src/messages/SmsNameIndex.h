@@ -22,23 +22,31 @@ class SmsNameIndex {
     template <typename Visit>
     void forEachMatch(std::string_view text, Visit&& visit) const {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        const std::size_t n = text.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            // Most positions begin no name: a bit of the first byte tells
-            // (never set inside a character), then one of the first two
-            // bytes, then one of the first three, as names of one bucket
-            // mostly differ in their third byte (a Hangul syllable's last).
+        const std::size_t n = names_.empty() ? 0 : text.size();
+        std::size_t i = 0;
+        while (i < n) {
             const unsigned b = p[i];
-            if (!((startBits_[b >> 6] >> (b & 63)) & 1)) continue;
-            if (!((singleBits_[b >> 6] >> (b & 63)) & 1)) {
-                if (i + 1 >= n) continue;
-                const unsigned key = (b << 8) | p[i + 1];
-                if (!((pairBits_[key >> 6] >> (key & 63)) & 1)) continue;
-                if (!((pairOnlyBits_[key >> 6] >> (key & 63)) & 1) &&
-                    (i + 2 >= n || !holdsTriple(key, p[i + 2])))
-                    continue;
+            // A whole character of three bytes (a Hangul syllable mostly):
+            // no name starts at its continuation bytes, and where no name
+            // of one or two bytes starts with its first byte, its three
+            // bytes decide at once.
+            if (b - 0xE0u < 0x10u && i + 2 < n &&
+                ((p[i + 1] ^ 0x80u) | (p[i + 2] ^ 0x80u)) < 0x40u) {
+                if (startByte_[b]) {
+                    if (shortLead_[b]) {
+                        if (!visitIfStarts(text, i, visit)) return;
+                    } else {
+                        const unsigned key = (b << 8) | p[i + 1];
+                        if (((pairBits_[key >> 6] >> (key & 63)) & 1) && holdsTriple(key, p[i + 2]) &&
+                            !visitAt(text, i, visit))
+                            return;
+                    }
+                }
+                i += 3;
+                continue;
             }
-            if (!visitAt(text, i, visit)) return;
+            if (startByte_[b] && !visitIfStarts(text, i, visit)) return;
+            ++i;
         }
     }
 
@@ -76,6 +84,25 @@ class SmsNameIndex {
     }
 
   private:
+    // Most positions begin no name: a bit of the first two bytes tells,
+    // then one of the first three, as names of one bucket mostly differ in
+    // their third byte (a Hangul syllable's last). False when visit stopped.
+    template <typename Visit>
+    bool visitIfStarts(std::string_view text, std::size_t i, Visit& visit) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        const unsigned b = p[i];
+        if (!((singleBits_[b >> 6] >> (b & 63)) & 1)) {
+            if (i + 1 >= n) return true;
+            const unsigned key = (b << 8) | p[i + 1];
+            if (!((pairBits_[key >> 6] >> (key & 63)) & 1)) return true;
+            if (!((pairOnlyBits_[key >> 6] >> (key & 63)) & 1) &&
+                (i + 2 >= n || !holdsTriple(key, p[i + 2])))
+                return true;
+        }
+        return visitAt(text, i, visit);
+    }
+
     template <typename Visit>
     bool visitAt(std::string_view text, std::size_t i, Visit& visit) const {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -117,11 +144,13 @@ class SmsNameIndex {
     // begin a longer one.
     std::array<std::uint64_t, 4> singleBits_{};
     std::vector<std::uint64_t> pairBits_ = std::vector<std::uint64_t>(1024, 0);
-    // First bytes of the names, none inside a character; the first two
-    // bytes of the names of two bytes; the first three bytes of longer
-    // names, hashed into 65,536 bits (a set bit may be another triple's,
-    // the compare decides).
-    std::array<std::uint64_t, 4> startBits_{};
+    // First bytes of the names, none inside a character (1 when some name
+    // starts with the byte), and first bytes that begin a name of one or
+    // two bytes; the first two bytes of the names of two bytes; the first
+    // three bytes of longer names, hashed into 65,536 bits (a set bit may
+    // be another triple's, the compare decides).
+    std::array<std::uint8_t, 256> startByte_{};
+    std::array<std::uint8_t, 256> shortLead_{};
     std::vector<std::uint64_t> pairOnlyBits_ = std::vector<std::uint64_t>(1024, 0);
     std::vector<std::uint64_t> tripleBits_ = std::vector<std::uint64_t>(1024, 0);
 
