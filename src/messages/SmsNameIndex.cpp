@@ -1,5 +1,8 @@
 #include "messages/SmsNameIndex.h"
 
+#include <algorithm>
+#include <cstring>
+
 SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(names)) {
     std::vector<std::uint32_t> counts(65536, 0);
     for (const auto& name : names_) {
@@ -9,6 +12,17 @@ SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(na
     }
     for (std::size_t k = 0; k < 65536; ++k) start_[k + 1] = start_[k] + counts[k];
     flat_.resize(start_[65536]);
+    heads_.resize(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        unsigned char bytes[8] = {}, mask[8] = {};
+        const std::size_t k = std::min<std::size_t>(name.size(), 8);
+        std::memcpy(bytes, name.data(), k);
+        std::memset(mask, 0xFF, k);
+        std::memcpy(&heads_[i].bytes, bytes, 8);
+        std::memcpy(&heads_[i].mask, mask, 8);
+        heads_[i].size = name.size();
+    }
     std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
     for (std::uint32_t i = 0; i < names_.size(); ++i) {
         const std::string& name = names_[i];

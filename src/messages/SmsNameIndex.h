@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,17 @@ class SmsNameIndex {
             two = flat_.data() + start_[key];
             twoCount = start_[key + 1] - start_[key];
         }
+        // The text's next eight bytes (zeros past its end) against each
+        // name's first eight under its mask: names of one bucket mostly
+        // share their first character and differ soon after it.
+        std::uint64_t head = 0;
+        if (rest >= 8) {
+            std::memcpy(&head, p + i, 8);
+        } else {
+            unsigned char bytes[8] = {};
+            std::memcpy(bytes, p + i, rest);
+            std::memcpy(&head, bytes, 8);
+        }
         std::size_t b = 0;
         while (a < one.size() || b < twoCount) {
             std::uint32_t idx;
@@ -125,17 +137,22 @@ class SmsNameIndex {
                 idx = one[a++];
             else
                 idx = two[b++];
-            const std::string& name = names_[idx];
-            // The third byte first: names of one bucket mostly differ there
-            // (a Hangul syllable's last byte).
-            if (name.size() <= rest &&
-                (name.size() < 3 || p[i + 2] == static_cast<unsigned char>(name[2])) &&
-                text.compare(i, name.size(), name) == 0)
-                if (!visit(i, static_cast<std::size_t>(idx))) return false;
+            const Head& h = heads_[idx];
+            if (h.size > rest || (head & h.mask) != h.bytes) continue;
+            if (h.size > 8 && std::memcmp(p + i + 8, names_[idx].data() + 8, h.size - 8) != 0)
+                continue;
+            if (!visit(i, static_cast<std::size_t>(idx))) return false;
         }
         return true;
     }
 
+    // A name's first eight bytes, a mask of as many bytes, and its length.
+    struct Head {
+        std::uint64_t bytes = 0;
+        std::uint64_t mask = 0;
+        std::size_t size = 0;
+    };
+    std::vector<Head> heads_;
     std::vector<std::string> names_;
     std::vector<std::vector<std::uint32_t>> single_ = std::vector<std::vector<std::uint32_t>>(256);
     std::vector<std::uint32_t> start_ = std::vector<std::uint32_t>(65537, 0);
