@@ -9,6 +9,7 @@
 #include "messages/SmsWordSet.h"
 #include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "storage/Asset.h"
 #include "storage/MessageMacro2.h"
 
@@ -90,8 +91,13 @@ bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
 }
 
 std::optional<std::string> SmsParsingHelper::issuerRuleApplied(std::string_view t) {
+    return issuerRuleApplied(t, fnd::text::searchesOnBytes(t));
+}
+
+std::optional<std::string> SmsParsingHelper::issuerRuleApplied(std::string_view t,
+                                                               bool textOnBytes) {
     static const SmsWordSet<kIssuerRuleWords.size()> words(kIssuerRuleWords);
-    const auto in = words.in(t);
+    const auto in = words.in(t, textOnBytes);
     auto has = [&](std::size_t w) { return in.has(w); };
     if (has(issuerWord("삼성카드쇼핑"))) {
         return smstext::replace(t, "삼성카드쇼핑", "쇼핑");
@@ -150,9 +156,13 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     }
     std::string text = received;
     bool exception = collapseWebMarkers(text);
-    // The country rules read the text before the issuer rule.
+    // The country rules read the text before the issuer rule. A text of
+    // ASCII and Hangul syllables (most messages) is told once: it searches
+    // on bytes, and lower-cases on bytes for the country rules.
     const std::string& choiceText = text;
-    const std::optional<std::string> ruled = issuerRuleApplied(text);
+    const bool asciiAndHangul = SmsParsers::asciiAndHangul(text);
+    const std::optional<std::string> ruled =
+        issuerRuleApplied(text, asciiAndHangul || fnd::text::searchesOnBytes(text));
     if (ruled) exception = true;
     const std::string& afterRule = ruled ? *ruled : text;
     std::string cleaned = kakaoPayException(afterRule);
@@ -169,7 +179,9 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     resolveMacro(found);
 
     const bool turkish = services_.turkishApp && services_.turkishApp();
-    const SmsParsers::Entry& entry = SmsParsers::choose(choiceText, region, turkish);
+    const SmsParsers::Entry& entry =
+        asciiAndHangul ? SmsParsers::chooseForAsciiAndHangul(choiceText, region, turkish)
+                       : SmsParsers::choose(choiceText, region, turkish);
     auto parser = entry.make(services_);
     parser->setPastDate(pastDate);
     entry.run(*parser, single, found.macroName,

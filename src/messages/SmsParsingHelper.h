@@ -41,6 +41,8 @@ class SmsParsingHelper {
     static bool applyIssuerRule(std::string& text);
     // The same as a new text; nothing when no rule applies.
     static std::optional<std::string> issuerRuleApplied(std::string_view text);
+    // The same for a text the caller knows to search on bytes, or not.
+    static std::optional<std::string> issuerRuleApplied(std::string_view text, bool textOnBytes);
     // The split of a text into messages.
     ResultSmsStrCut collectPasteAnalySis(const std::string& text) const;
     // One marker search with a ":"-separated marker list.

@@ -58,12 +58,18 @@ std::string SmsParsingHelper::macroNameAddEmtpy(const std::string& name) {
 
 FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
     FindMacro found;
+    const std::vector<MessageMacroData>* users =
+        services_.userMacros ? &services_.userMacros() : nullptr;
+    const std::vector<std::shared_ptr<MessageMacro2>>* builtIn =
+        services_.builtInMacros ? &services_.builtInMacros() : nullptr;
+    // Without macros nothing can match: the text needs no preparing.
+    if ((!users || users->empty()) && (!builtIn || builtIn->empty())) return found;
     const std::string t1 = SmsParsing::lineBreaksAsBlanks(text);
 
-    if (services_.userMacros) {
+    if (users) {
         const MessageMacroData* best = nullptr;
         std::size_t bestLength = 0;
-        for (const auto& user : services_.userMacros()) {
+        for (const auto& user : *users) {
             if (user.smsString.empty() || !contains(t1, user.smsString)) continue;
             const std::size_t length = fnd::text::length(user.smsString);
             if (!best || length > bestLength ||
@@ -78,9 +84,8 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
         }
     }
 
-    if (!services_.builtInMacros) return found;
-    const auto& rows = services_.builtInMacros();
-    if (rows.empty()) return found;
+    if (!builtIn || builtIn->empty()) return found;
+    const auto& rows = *builtIn;
     const std::string t2 = SmsParsing::removeWordNotNecessary(t1);
     auto win = [&](const std::shared_ptr<MessageMacro2>& row, std::string name) {
         found.macro = row;

@@ -122,22 +122,36 @@ const ListEntries& keptEntriesOf(std::string_view list) {
 }
 
 // Every entry of every issuer list in one index, and the list of each: one
-// pass over a text tells which lists could find two markers.
+// pass over a text tells which lists could find two markers. The web
+// marker, the direction tags and the two placeholders are in it too, each
+// kind as a list of its own after the issuer lists.
 struct IssuerIndex {
     SmsNameIndex index;
     std::vector<std::size_t> listOf;
+    std::size_t web = 0, direction = 0, placeholders = 0;
 };
 
 const IssuerIndex& issuerIndex() {
     static const IssuerIndex built = [] {
         IssuerIndex b;
         std::vector<std::string> names;
-        const auto& lists = issuerLists();
-        for (std::size_t l = 0; l < lists.size(); ++l)
-            for (auto& e : entriesOf(lists[l])) {
+        auto add = [&](std::string_view list, std::size_t l) {
+            for (auto& e : entriesOf(list)) {
                 names.push_back(std::move(e));
                 b.listOf.push_back(l);
             }
+        };
+        const auto& lists = issuerLists();
+        for (std::size_t l = 0; l < lists.size(); ++l) add(lists[l], l);
+        b.web = lists.size();
+        b.direction = lists.size() + 1;
+        b.placeholders = lists.size() + 2;
+        add(kWebList, b.web);
+        add(kDirectionList, b.direction);
+        names.emplace_back(kHead);
+        b.listOf.push_back(b.placeholders);
+        names.emplace_back(kTail);
+        b.listOf.push_back(b.placeholders);
         b.index = SmsNameIndex(std::move(names));
         return b;
     }();
@@ -247,18 +261,27 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
 }
 
 ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) const {
-    const ResultSmsStrCut web = checkSMSpasteStr(kWebList, text);
-
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
     // Kept per thread: allocating it was a good part of a short message's cut.
     thread_local std::vector<int> hits;
-    hits.assign(lists.size(), 0);
+    hits.assign(ix.placeholders + 1, 0);
     ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
         ++hits[ix.listOf[i]];
         return true;
     });
+    // The web and direction searches mark their entries and the text's own
+    // placeholders. On bytes (all their entries are such texts) every
+    // occurrence of an entry is one the index found, so fewer than two
+    // together means no cut, as the search itself would find.
+    const bool onBytes = fnd::text::searchesOnBytes(text);
+    auto markerCut = [&](std::string_view list, std::size_t l) {
+        if (onBytes && hits[l] + hits[ix.placeholders] < 2) return ResultSmsStrCut{};
+        return checkSMSpasteStr(list, text);
+    };
+    const ResultSmsStrCut web = markerCut(kWebList, ix.web);
+
     ResultSmsStrCut issuer;
     for (std::size_t l = 0; l < lists.size(); ++l) {
         if (hits[l] < 2) continue;
@@ -269,7 +292,7 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) 
     if (web.isCut && issuer.isCut) return issuer.collectCount > web.collectCount ? issuer : web;
     if (web.isCut) return web;
     if (issuer.isCut) return issuer;
-    ResultSmsStrCut direction = checkSMSpasteStr(kDirectionList, text);
+    ResultSmsStrCut direction = markerCut(kDirectionList, ix.direction);
     if (direction.isCut) return direction;
     return fallbackCut(text);
 }

@@ -190,16 +190,38 @@ const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool
     return parser(entryAt("SmsParsingKor"));
 }
 
-// A text of ASCII and Hangul syllables lower-cased into `out` (only ASCII
-// capitals change, as smstext::lowercase has it); false, `out` undefined,
-// for any other text.
-bool loweredAsciiHangul(std::string_view text, std::string& out) {
+// The text with ASCII capitals made small, into a buffer kept per thread:
+// for a text of ASCII and Hangul syllables that is what smstext::lowercase
+// gives.
+const std::string& asciiLowered(std::string_view text) {
+    thread_local std::string out;
     out.assign(text);
-    auto* b = reinterpret_cast<unsigned char*>(out.data());
-    const std::size_t n = out.size();
+    for (char& c : out)
+        if (static_cast<unsigned char>(c - 'A') < 26u) c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
+}  // namespace
+
+const SmsParsers::Entry& SmsParsers::choose(std::string_view text, std::string_view region,
+                                            bool turkishApp) {
+    if (asciiAndHangul(text)) return chooseForAsciiAndHangul(text, region, turkishApp);
+    const std::string lowered = smstext::lowercase(text);
+    return chosenEntry(ruleWordSet().in(lowered), region, turkishApp);
+}
+
+const SmsParsers::Entry& SmsParsers::chooseForAsciiAndHangul(std::string_view text,
+                                                             std::string_view region,
+                                                             bool turkishApp) {
+    // Lower-cased on bytes, and known to search on bytes.
+    return chosenEntry(ruleWordSet().in(asciiLowered(text), true), region, turkishApp);
+}
+
+bool SmsParsers::asciiAndHangul(std::string_view text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         if (b[i] < 0x80) {
-            if (static_cast<unsigned>(b[i] - 'A') < 26u) b[i] += 'a' - 'A';
             ++i;
         } else if (fnd::text::hangulSyllableAt(b, i, n)) {
             i += 3;
@@ -208,20 +230,6 @@ bool loweredAsciiHangul(std::string_view text, std::string& out) {
         }
     }
     return true;
-}
-
-}  // namespace
-
-const SmsParsers::Entry& SmsParsers::choose(std::string_view text, std::string_view region,
-                                            bool turkishApp) {
-    // The rules read the text lower-cased; a text of ASCII and Hangul
-    // syllables is that on bytes, into a buffer kept per thread, and is
-    // known to search on bytes.
-    thread_local std::string lowered;
-    if (loweredAsciiHangul(text, lowered))
-        return chosenEntry(ruleWordSet().in(lowered, true), region, turkishApp);
-    lowered = smstext::lowercase(text);
-    return chosenEntry(ruleWordSet().in(lowered), region, turkishApp);
 }
 
 std::span<const SmsParsers::Entry> SmsParsers::all() {
