@@ -161,6 +161,8 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     // on bytes, and lower-cases on bytes for the country rules.
     const std::string& choiceText = text;
     const bool asciiAndHangul = SmsParsers::asciiAndHangul(text);
+    // The rules' own searches then find the text known.
+    if (asciiAndHangul) fnd::text::keepSearchingOnBytes(text);
     const std::optional<std::string> ruled =
         issuerRuleApplied(text, asciiAndHangul || fnd::text::searchesOnBytes(text));
     if (ruled) exception = true;

@@ -1,6 +1,8 @@
 #include "messages/parsers/SmsParsers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -223,6 +225,11 @@ bool SmsParsers::asciiAndHangul(std::string_view text) {
     for (std::size_t i = 0; i < n;) {
         if (b[i] < 0x80) {
             ++i;
+            // Runs of ASCII eight bytes at a time.
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if (w & 0x8080808080808080ULL) break;
+            }
         } else if (fnd::text::hangulSyllableAt(b, i, n)) {
             i += 3;
         } else {
