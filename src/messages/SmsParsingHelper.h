@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "messages/FindMacro.h"
 #include "messages/MessageMacroData.h"
@@ -88,6 +89,8 @@ class SmsParsingHelper {
     const SmsParsingServices& services() const { return services_; }
 
   private:
+    // The split with the counts smsnames::scanIntake found in the text.
+    ResultSmsStrCut collectPasteAnalySis(const std::string& text, const std::vector<int>& hits) const;
     ResultSmsStrCut fallbackCut(const std::string& text) const;
     void resolveMacro(const FindMacro& found);
 

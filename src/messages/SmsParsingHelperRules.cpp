@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "messages/SmsParsingHelper.h"
+#include "messages/SmsParsingHelperNames.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWordSet.h"
 #include "platform/foundation/Text.h"
@@ -261,8 +262,6 @@ std::string SmsParsingHelper::tossBankCardException(std::string_view text) {
 
 std::string SmsParsingHelper::kakaoPayException(std::string_view text) {
     static const smstext::WordList kPhrases(
-        {"페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후  결제가 완료되었습니다",
-         "현금영수증 발행 정보는 카카오페이 이용내역에서 확인해주세요", "송금이 완료되었어요",
-         "*(안내) 남은 잔액에 매일 이자 혜택은 물론, 송금 수수료 무료 업데이트가 가능해요"});
+        std::vector<std::string>(smsnames::kPaymentPhrases.begin(), smsnames::kPaymentPhrases.end()));
     return smstext::removeWords(std::string(text), kPhrases);
 }

@@ -124,11 +124,15 @@ const ListEntries& keptEntriesOf(std::string_view list) {
 // Every entry of every issuer list in one index, and the list of each: one
 // pass over a text tells which lists could find two markers. The web
 // marker, the direction tags and the two placeholders are in it too, each
-// kind as a list of its own after the issuer lists.
+// kind as a list of its own after the issuer lists, and so are the issuer
+// rule words and the payment-service phrases, which the driver looks for
+// in the same text first.
 struct IssuerIndex {
     SmsNameIndex index;
+    // Per name: the list it counts for (below `groups`), the payment
+    // phrases, or `ruleBase` plus its place among the rule words.
     std::vector<std::size_t> listOf;
-    std::size_t web = 0, direction = 0, placeholders = 0;
+    std::size_t web = 0, direction = 0, placeholders = 0, groups = 0, payment = 0, ruleBase = 0;
 };
 
 const IssuerIndex& issuerIndex() {
@@ -146,12 +150,23 @@ const IssuerIndex& issuerIndex() {
         b.web = lists.size();
         b.direction = lists.size() + 1;
         b.placeholders = lists.size() + 2;
+        b.groups = lists.size() + 3;
+        b.payment = b.groups;
+        b.ruleBase = b.groups + 1;
         add(kWebList, b.web);
         add(kDirectionList, b.direction);
-        names.emplace_back(kHead);
-        b.listOf.push_back(b.placeholders);
-        names.emplace_back(kTail);
-        b.listOf.push_back(b.placeholders);
+        for (std::string_view p : {kHead, kTail}) {
+            names.emplace_back(p);
+            b.listOf.push_back(b.placeholders);
+        }
+        for (std::string_view p : smsnames::kPaymentPhrases) {
+            names.emplace_back(p);
+            b.listOf.push_back(b.payment);
+        }
+        for (std::size_t w = 0; w < smsnames::kIssuerRuleWords.size(); ++w) {
+            names.emplace_back(smsnames::kIssuerRuleWords[w]);
+            b.listOf.push_back(b.ruleBase + w);
+        }
         b.index = SmsNameIndex(std::move(names));
         return b;
     }();
@@ -260,17 +275,40 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
     return r;
 }
 
+namespace smsnames {
+
+void scanIntake(std::string_view text, IntakeScan& scan) {
+    static_assert(kIssuerRuleWords.size() <= 64);
+    const IssuerIndex& ix = issuerIndex();
+    scan.hits.assign(ix.groups, 0);
+    scan.ruleWords = 0;
+    scan.paymentPhrase = false;
+    ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
+        const std::size_t v = ix.listOf[i];
+        if (v < ix.groups)
+            ++scan.hits[v];
+        else if (v == ix.payment)
+            scan.paymentPhrase = true;
+        else
+            scan.ruleWords |= std::uint64_t{1} << (v - ix.ruleBase);
+        return true;
+    });
+}
+
+}  // namespace smsnames
+
 ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) const {
+    // Kept per thread: allocating it was a good part of a short message's cut.
+    thread_local smsnames::IntakeScan scan;
+    smsnames::scanIntake(text, scan);
+    return collectPasteAnalySis(text, scan.hits);
+}
+
+ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text,
+                                                       const std::vector<int>& hits) const {
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
-    // Kept per thread: allocating it was a good part of a short message's cut.
-    thread_local std::vector<int> hits;
-    hits.assign(ix.placeholders + 1, 0);
-    ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
-        ++hits[ix.listOf[i]];
-        return true;
-    });
     // The web and direction searches mark their entries and the text's own
     // placeholders. On bytes (all their entries are such texts) every
     // occurrence of an entry is one the index found, so fewer than two

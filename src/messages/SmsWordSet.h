@@ -70,6 +70,16 @@ class SmsWordSet {
                 return true;
             });
         }
+        // The same where the caller found which words a text that searches
+        // on bytes holds, by the words' bytes (the set's index would find
+        // exactly those).
+        In(const SmsWordSet& set, std::string_view text, const Mask& found) : set_(set) {
+            onBytes_ = set.allOnBytes_;
+            if (onBytes_)
+                found_ = found;
+            else
+                search_.emplace(text);
+        }
         bool has(std::size_t word) const {
             return onBytes_ ? ((found_[word / 64] >> (word % 64)) & 1) != 0
                             : search_->contains(set_.words_[word]);
