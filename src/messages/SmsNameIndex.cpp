@@ -29,8 +29,21 @@ SmsNameIndex::SmsNameIndex(std::vector<std::string> names) : names_(std::move(na
         if (name.empty()) continue;  // an empty name matches nothing
         const auto b0 = static_cast<unsigned char>(name[0]);
         // forEachMatch never starts inside a character.
-        if ((b0 & 0xC0) != 0x80) startByte_[b0] = 1;
-        if (name.size() <= 2) shortLead_[b0] = 1;
+        if ((b0 & 0xC0) != 0x80) {
+            const bool longLead = (b0 & 0xF0) == 0xE0;
+            if (!longLead || name.size() <= 2)
+                kind_[b0] = kOther;
+            else if (kind_[b0] == kNone)
+                kind_[b0] = kLongLead;
+            if (longLead && name.size() >= 3 &&
+                ((static_cast<unsigned char>(name[1]) ^ 0x80u) |
+                 (static_cast<unsigned char>(name[2]) ^ 0x80u)) < 0x40u) {
+                const unsigned c = ((b0 & 0x0Fu) << 12) |
+                                   ((static_cast<unsigned char>(name[1]) & 0x3Fu) << 6) |
+                                   (static_cast<unsigned char>(name[2]) & 0x3Fu);
+                firstChars_[c >> 6] |= std::uint64_t{1} << (c & 63);
+            }
+        }
         if (name.size() == 1) {
             single_[b0].push_back(i);
             singleBits_[b0 >> 6] |= std::uint64_t{1} << (b0 & 63);

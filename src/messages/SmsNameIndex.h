@@ -27,26 +27,24 @@ class SmsNameIndex {
         std::size_t i = 0;
         while (i < n) {
             const unsigned b = p[i];
-            // A whole character of three bytes (a Hangul syllable mostly):
-            // no name starts at its continuation bytes, and where no name
-            // of one or two bytes starts with its first byte, its three
-            // bytes decide at once.
-            if (b - 0xE0u < 0x10u && i + 2 < n &&
+            // Most bytes begin no name (continuation bytes never do): one
+            // look at the byte's kind.
+            const unsigned kind = kind_[b];
+            if (kind == kNone) {
+                ++i;
+                continue;
+            }
+            // A whole character of three bytes (a Hangul syllable mostly)
+            // whose first byte begins only names of three bytes or more: the
+            // character decides, and no name starts at its other bytes.
+            if (kind == kLongLead && i + 2 < n &&
                 ((p[i + 1] ^ 0x80u) | (p[i + 2] ^ 0x80u)) < 0x40u) {
-                if (startByte_[b]) {
-                    if (shortLead_[b]) {
-                        if (!visitIfStarts(text, i, visit)) return;
-                    } else {
-                        const unsigned key = (b << 8) | p[i + 1];
-                        if (((pairBits_[key >> 6] >> (key & 63)) & 1) && holdsTriple(key, p[i + 2]) &&
-                            !visitAt(text, i, visit))
-                            return;
-                    }
-                }
+                const unsigned c = ((b & 0x0Fu) << 12) | ((p[i + 1] & 0x3Fu) << 6) | (p[i + 2] & 0x3Fu);
+                if (((firstChars_[c >> 6] >> (c & 63)) & 1) && !visitAt(text, i, visit)) return;
                 i += 3;
                 continue;
             }
-            if (startByte_[b] && !visitIfStarts(text, i, visit)) return;
+            if (!visitIfStarts(text, i, visit)) return;
             ++i;
         }
     }
@@ -161,13 +159,16 @@ class SmsNameIndex {
     // begin a longer one.
     std::array<std::uint64_t, 4> singleBits_{};
     std::vector<std::uint64_t> pairBits_ = std::vector<std::uint64_t>(1024, 0);
-    // First bytes of the names, none inside a character (1 when some name
-    // starts with the byte), and first bytes that begin a name of one or
-    // two bytes; the first two bytes of the names of two bytes; the first
-    // three bytes of longer names, hashed into 65,536 bits (a set bit may
-    // be another triple's, the compare decides).
-    std::array<std::uint8_t, 256> startByte_{};
-    std::array<std::uint8_t, 256> shortLead_{};
+    // The first two bytes of the names of two bytes; the first three
+    // bytes of longer names, hashed into 65,536 bits (a set bit may be
+    // another triple's, the compare decides).
+    // Per byte: kNone when no name starts with it, kLongLead for the first
+    // byte of a three-byte character that begins only names of three bytes
+    // or more, kOther for any other first byte of a name.
+    static constexpr std::uint8_t kNone = 0, kLongLead = 1, kOther = 2;
+    std::array<std::uint8_t, 256> kind_{};
+    // The three-byte characters that begin a name (by their 16 bits).
+    std::vector<std::uint64_t> firstChars_ = std::vector<std::uint64_t>(1024, 0);
     std::vector<std::uint64_t> pairOnlyBits_ = std::vector<std::uint64_t>(1024, 0);
     std::vector<std::uint64_t> tripleBits_ = std::vector<std::uint64_t>(1024, 0);
 

@@ -39,13 +39,14 @@ Hits indexed(const SmsNameIndex& index, const std::string& text) {
 TEST(SmsNameIndex, FindsWhatAByteSearchFinds) {
     const std::vector<std::vector<std::string>> nameSets = {
         {"카드", "카카오", "하나", "하나카드", "가", "각", "KB", "K", "é", "\xEA\xB0", "\x80", ""},
-        {"신한카드", "신한", "신협", "우리 ", "우리(", "[입금]", "Web발신"},
+        {"신한카드", "신한", "신협", "우리 ", "우리(", "[입금]", "Web발신", "\xEC\x8B" "1"},
         {"\xEA", "하나"},
         {},
     };
     const std::vector<std::string> pieces = {
         "카", "드", "카드", "하나", "가", "각", "갂", "신한", "신협", "우리", " ", "(", "K",
-        "B", "é", "e", "\xEA", "\xB0", "\x80", "\xEA\xB0", "😀", "[입금]", "Web발신", "1"};
+        "B", "é", "e", "\xEA", "\xB0", "\x80", "\xEA\xB0", "😀", "[입금]", "Web발신", "1",
+        "\xED", "\xED\x95", "\xEC\x8B"};
     std::mt19937 rng(7);
     for (const auto& names : nameSets) {
         const SmsNameIndex index(names);
