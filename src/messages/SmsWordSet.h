@@ -107,6 +107,10 @@ class SmsWordSet {
             }
             return eachWord(m, [&](std::size_t w) { return has(w); });
         }
+        // On bytes: whether it holds none of the words.
+        bool holdsNone() const {
+            return std::all_of(found_.begin(), found_.end(), [](std::uint64_t b) { return b == 0; });
+        }
         // Whether the answers are the index's: then a word the set lacks is
         // not in the text as bytes either.
         bool onBytes() const { return onBytes_; }

@@ -142,6 +142,14 @@ const RuleWords& ruleWordSet() {
 // The country rules in their order; the Korean parser when none holds.
 const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool turkishApp) {
     auto parser = [](std::size_t at) -> const SmsParsers::Entry& { return kEntries[at]; };
+    // A text without any of the words (most messages) leaves only the
+    // rules that need none of them.
+    if (l.onBytes() && l.holdsNone()) {
+        if (r == "IN") return parser(entryAt("SmsParsingIndia"));
+        if (turkishApp) return parser(entryAt("SmsParsingTR"));
+        if (r == "VN") return parser(entryAt("SmsParsingVi"));
+        return parser(entryAt("SmsParsingKor"));
+    }
     if (l.all(ruleWords({"monzo", "£"}))) return parser(entryAt("SmsParsingEng"));
     // The phrases of Canadian issuers.
     if (r == "CA" && l.any(ruleWords({"rbc credit card", "rogers bank", "capital one",
@@ -198,8 +206,22 @@ const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool
 const std::string& asciiLowered(std::string_view text) {
     thread_local std::string out;
     out.assign(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c - 'A') < 26u) c = static_cast<char>(c + ('a' - 'A'));
+    char* b = out.data();
+    const std::size_t n = out.size();
+    std::size_t i = 0;
+    // Eight bytes at a time: a byte below 0x80 from 'A' to 'Z' gains 0x20.
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        const std::uint64_t low = w & 0x7F7F7F7F7F7F7F7FULL;
+        const std::uint64_t atLeastA = low + 0x3F3F3F3F3F3F3F3FULL;  // 0x80 - 'A'
+        const std::uint64_t aboveZ = low + 0x2525252525252525ULL;    // 0x7F - 'Z'
+        const std::uint64_t capital = ~w & (atLeastA ^ aboveZ) & 0x8080808080808080ULL;
+        w |= capital >> 2;
+        std::memcpy(b + i, &w, 8);
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(b[i] - 'A') < 26u) b[i] = static_cast<char>(b[i] + ('a' - 'A'));
     return out;
 }
 
