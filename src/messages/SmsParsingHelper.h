@@ -89,8 +89,10 @@ class SmsParsingHelper {
     const SmsParsingServices& services() const { return services_; }
 
   private:
-    // The split with the counts smsnames::scanIntake found in the text.
-    ResultSmsStrCut collectPasteAnalySis(const std::string& text, const std::vector<int>& hits) const;
+    // The split with the counts smsnames::scanIntake found in the text, and
+    // whether the text searches on bytes.
+    ResultSmsStrCut collectPasteAnalySis(const std::string& text, const std::vector<int>& hits,
+                                         bool onBytes) const;
     ResultSmsStrCut fallbackCut(const std::string& text) const;
     void resolveMacro(const FindMacro& found);
 

@@ -301,11 +301,12 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) 
     // Kept per thread: allocating it was a good part of a short message's cut.
     thread_local smsnames::IntakeScan scan;
     smsnames::scanIntake(text, scan);
-    return collectPasteAnalySis(text, scan.hits);
+    return collectPasteAnalySis(text, scan.hits, fnd::text::searchesOnBytes(text));
 }
 
 ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text,
-                                                       const std::vector<int>& hits) const {
+                                                       const std::vector<int>& hits,
+                                                       bool onBytes) const {
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
@@ -313,7 +314,6 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text,
     // placeholders. On bytes (all their entries are such texts) every
     // occurrence of an entry is one the index found, so fewer than two
     // together means no cut, as the search itself would find.
-    const bool onBytes = fnd::text::searchesOnBytes(text);
     auto markerCut = [&](std::string_view list, std::size_t l) {
         if (onBytes && hits[l] + hits[ix.placeholders] < 2) return ResultSmsStrCut{};
         return checkSMSpasteStr(list, text);

@@ -37,17 +37,16 @@ class SmsWordSet {
     }
 
     static consteval std::size_t id(const Words& words, std::string_view word) {
-        for (std::size_t i = 0; i < N; ++i)
-            if (words[i] == word) return i;
-        throw "the word is not in the set";
+        return place(words, word);
     }
 
-    // Several words of the set as one value, for one test of them all.
+    // Several words of the set as one value, for one test of them all;
+    // made when compiling (from a consteval function or a constexpr value).
     using Mask = std::array<std::uint64_t, (N + 63) / 64>;
-    static consteval Mask mask(const Words& words, std::initializer_list<std::string_view> some) {
+    static constexpr Mask mask(const Words& words, std::initializer_list<std::string_view> some) {
         Mask m{};
         for (std::string_view w : some) {
-            const std::size_t i = id(words, w);
+            const std::size_t i = place(words, w);
             m[i / 64] |= std::uint64_t{1} << (i % 64);
         }
         return m;
@@ -135,6 +134,14 @@ class SmsWordSet {
     In in(std::string_view text, bool textOnBytes) const { return In(*this, text, textOnBytes); }
 
   private:
+    // Evaluated when compiling only (id and mask are consteval): a word
+    // the set lacks does not compile.
+    static constexpr std::size_t place(const Words& words, std::string_view word) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (words[i] == word) return i;
+        throw "the word is not in the set";
+    }
+
     Words words_;
     SmsNameIndex index_;
     bool allOnBytes_ = true;
