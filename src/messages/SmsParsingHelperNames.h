@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,15 @@ struct BuiltInNames {
     SmsNameIndex keys;
     SmsNameIndex splitNames;
     std::vector<bool> excludedFromSplit;
+    // Per row: its name, read once (each read goes through the store's
+    // object), and which of the macro search's special cases it is.
+    std::vector<std::string> names;
+    enum class HeldBack : std::uint8_t { No, Always, WithoutNongHyupShops };
+    std::vector<HeldBack> heldBack;
+    std::vector<bool> chaiKey;
+    // Rows named "하나", and rows whose name may be followed by a digit
+    // ("삼성", "하나", "롯데"), in row order.
+    std::vector<std::size_t> hanaRows, digitRows;
 };
 
 // The names of this list; built again only when the list's rows change.

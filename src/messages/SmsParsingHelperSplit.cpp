@@ -11,6 +11,7 @@
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingHelperNames.h"
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -198,6 +199,26 @@ bool fewerThanTwoMarkers(const ListEntries& list, std::string_view text) {
     return true;
 }
 
+// The text with ASCII capitals made small.
+std::string asciiFolded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c - 'A') < 26u) c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
+// True when matching the name without case cannot find it twice: in a text
+// and name of ASCII and Hangul syllables only an ASCII letter has another
+// case there, so every match is an occurrence of the name's bytes with
+// ASCII capitals made small in the text made so too.
+bool fewerThanTwoWithoutCase(std::string_view text, std::string_view name) {
+    if (name.empty() || !SmsParsers::asciiAndHangul(name) || !SmsParsers::asciiAndHangul(text))
+        return false;
+    const std::string t = asciiFolded(text), n = asciiFolded(name);
+    const std::size_t first = t.find(n);
+    return first == std::string::npos || t.find(n, first + 1) == std::string::npos;
+}
+
 bool holdsMarker(std::string_view line) {
     return contains(line, kHead) || contains(line, kTail);
 }
@@ -355,6 +376,7 @@ ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
             name = names.splitNames.names()[index];
     }
     if (name.empty()) return whole;
+    if (fewerThanTwoWithoutCase(text, name)) return whole;
 
     // The name is matched as text, without case.
     const auto pattern = fnd::Regex::compile(
