@@ -166,7 +166,8 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     std::string cleaned = scanned ? afterRule : kakaoPayException(afterRule);
 
     ResultSmsStrCut cut =
-        scanned ? collectPasteAnalySis(cleaned, scan.hits, true) : collectPasteAnalySis(cleaned);
+        scanned ? collectPasteAnalySis(cleaned, scan.hits, {true, asciiAndHangul})
+                : collectPasteAnalySis(cleaned);
     cut.isException = exception || cleaned != afterRule;
     cut.pasteStr = std::move(cleaned);
     cut.orgPasteStr = received;

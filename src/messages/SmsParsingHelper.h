@@ -89,11 +89,16 @@ class SmsParsingHelper {
     const SmsParsingServices& services() const { return services_; }
 
   private:
-    // The split with the counts smsnames::scanIntake found in the text, and
-    // whether the text searches on bytes.
+    // What the split knows of its text: whether it searches on bytes, and
+    // whether it is of ASCII and Hangul syllables (nothing: not told yet).
+    struct TextKind {
+        bool onBytes = false;
+        std::optional<bool> asciiAndHangul;
+    };
+    // The split with the counts smsnames::scanIntake found in the text.
     ResultSmsStrCut collectPasteAnalySis(const std::string& text, const std::vector<int>& hits,
-                                         bool onBytes) const;
-    ResultSmsStrCut fallbackCut(const std::string& text) const;
+                                         TextKind kind) const;
+    ResultSmsStrCut fallbackCut(const std::string& text, TextKind kind) const;
     void resolveMacro(const FindMacro& found);
 
     SmsParsingServices services_;

@@ -1,5 +1,6 @@
 // Cutting a text that holds several messages: marker searches (web marker,
 // issuer names, direction tags), then a fallback by account or bank name.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -207,16 +208,23 @@ std::string asciiFolded(std::string_view text) {
     return out;
 }
 
-// True when matching the name without case cannot find it twice: in a text
-// and name of ASCII and Hangul syllables only an ASCII letter has another
-// case there, so every match is an occurrence of the name's bytes with
-// ASCII capitals made small in the text made so too.
+bool twiceIn(std::string_view text, std::string_view name) {
+    const std::size_t first = text.find(name);
+    return first != std::string_view::npos && text.find(name, first + 1) != std::string_view::npos;
+}
+
+// For a text of ASCII and Hangul syllables: true when matching the name
+// without case cannot find it twice. In such a text, with a name of the
+// same kind, only an ASCII letter has another case, so every match is an
+// occurrence of the name's bytes with ASCII capitals made small in the text
+// made so too; a name without ASCII letters matches only its own bytes.
 bool fewerThanTwoWithoutCase(std::string_view text, std::string_view name) {
-    if (name.empty() || !SmsParsers::asciiAndHangul(name) || !SmsParsers::asciiAndHangul(text))
-        return false;
-    const std::string t = asciiFolded(text), n = asciiFolded(name);
-    const std::size_t first = t.find(n);
-    return first == std::string::npos || t.find(n, first + 1) == std::string::npos;
+    if (name.empty() || !SmsParsers::asciiAndHangul(name)) return false;
+    const bool letters = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>((c | 0x20) - 'a') < 26u;
+    });
+    if (!letters) return !twiceIn(text, name);
+    return !twiceIn(asciiFolded(text), asciiFolded(name));
 }
 
 bool holdsMarker(std::string_view line) {
@@ -322,12 +330,13 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) 
     // Kept per thread: allocating it was a good part of a short message's cut.
     thread_local smsnames::IntakeScan scan;
     smsnames::scanIntake(text, scan);
-    return collectPasteAnalySis(text, scan.hits, fnd::text::searchesOnBytes(text));
+    return collectPasteAnalySis(text, scan.hits, {fnd::text::searchesOnBytes(text), {}});
 }
 
 ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text,
                                                        const std::vector<int>& hits,
-                                                       bool onBytes) const {
+                                                       TextKind kind) const {
+    const bool onBytes = kind.onBytes;
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
@@ -353,10 +362,10 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text,
     if (issuer.isCut) return issuer;
     ResultSmsStrCut direction = markerCut(kDirectionList, ix.direction);
     if (direction.isCut) return direction;
-    return fallbackCut(text);
+    return fallbackCut(text, kind);
 }
 
-ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
+ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text, TextKind kind) const {
     ResultSmsStrCut whole;
     whole.severalStr = text;
     whole.collectCount = 1;
@@ -376,7 +385,8 @@ ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
             name = names.splitNames.names()[index];
     }
     if (name.empty()) return whole;
-    if (fewerThanTwoWithoutCase(text, name)) return whole;
+    if (!kind.asciiAndHangul) kind.asciiAndHangul = SmsParsers::asciiAndHangul(text);
+    if (*kind.asciiAndHangul && fewerThanTwoWithoutCase(text, name)) return whole;
 
     // The name is matched as text, without case.
     const auto pattern = fnd::Regex::compile(
