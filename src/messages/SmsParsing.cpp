@@ -508,45 +508,42 @@ void SmsParsing::checkDpDate() {
 }
 
 bool SmsParsing::isInCome(std::string_view t) const {
-    static const SmsWordSet<kIncomeWords.size()> words(kIncomeWords);
-    const auto in = words.in(t);
+    using Words = SmsWordSet<kIncomeWords.size()>;
+    static const Words set(kIncomeWords);
+    // Each rule's words as one mask, tested at once.
+    auto words = [](std::initializer_list<std::string_view> w) consteval {
+        return Words::mask(kIncomeWords, w);
+    };
+    const auto in = set.in(t);
     const bool expense =
-        in.hasAll({incomeWord("써니뱅크"), incomeWord("입금계좌")}) ||
-        in.hasAll({incomeWord("위비모바일페이"), incomeWord("입금되었습니다")}) ||
-        in.hasAll({incomeWord("카카오뱅크"), incomeWord("입금완료"), incomeWord("받으셨습니다")}) ||
-        in.hasAll({incomeWord("신한은행"), incomeWord("계좌로"), incomeWord("입금완료")}) ||
-        in.hasAll({incomeWord("결제 완료"), incomeWord("결제가 완료되었습니다"),
-                   incomeWord("캐시백"), incomeWord("내 캐시 잔액")}) ||
-        in.hasAll({incomeWord("체크취소"), incomeWord("카드입금")}) ||
-        in.hasAll({incomeWord("[KB]"), incomeWord("캐쉬백"), incomeWord("현금IC")}) ||
-        in.has(incomeWord("지방세입금")) || in.has(incomeWord("지자체세입금")) ||
-        in.has(incomeWord("취소나 반품 및 교환은")) ||
-        in.hasAll({incomeWord("캐시백"), incomeWord("다음 기회에")}) ||
-        (in.hasAll({incomeWord("토스머니"), incomeWord("캐시백")}) &&
-         !in.has(incomeWord("입금"))) ||
-        in.hasAll({incomeWord("출금"), incomeWord("세입금")}) ||
-        in.hasAll({incomeWord("온통대전"), incomeWord("캐시백")}) ||
-        (in.hasAll({incomeWord("전주사랑상품권"), incomeWord("캐시백")}) &&
-         in.hasAny({incomeWord("결제했습니다"), incomeWord("승인")})) ||
-        (in.hasAll({incomeWord("출금"), incomeWord("급여")}) &&
-         in.hasAny(
-             {incomeWord("SOL알리미"), incomeWord("하나"), incomeWord("부산"), incomeWord("KDB")}));
+        in.all(words({"써니뱅크", "입금계좌"})) || in.all(words({"위비모바일페이", "입금되었습니다"})) ||
+        in.all(words({"카카오뱅크", "입금완료", "받으셨습니다"})) ||
+        in.all(words({"신한은행", "계좌로", "입금완료"})) ||
+        in.all(words({"결제 완료", "결제가 완료되었습니다", "캐시백", "내 캐시 잔액"})) ||
+        in.all(words({"체크취소", "카드입금"})) || in.all(words({"[KB]", "캐쉬백", "현금IC"})) ||
+        in.any(words({"지방세입금", "지자체세입금", "취소나 반품 및 교환은"})) ||
+        in.all(words({"캐시백", "다음 기회에"})) ||
+        (in.all(words({"토스머니", "캐시백"})) && !in.has(incomeWord("입금"))) ||
+        in.all(words({"출금", "세입금"})) || in.all(words({"온통대전", "캐시백"})) ||
+        (in.all(words({"전주사랑상품권", "캐시백"})) && in.any(words({"결제했습니다", "승인"}))) ||
+        (in.all(words({"출금", "급여"})) && in.any(words({"SOL알리미", "하나", "부산", "KDB"})));
     if (expense) return false;
-    if (in.hasAll({incomeWord("카카오페이"), incomeWord("송금"), incomeWord("보낸"),
-                   incomeWord("도착했습니다")}))
-        return true;
-    if (!in.hasAny({incomeWord("입금"), incomeWord(" 출취"), incomeWord(" 받기완료 "),
-                    incomeWord("원을 받으세요"), incomeWord("충전이 완료되었습니다")}) &&
-        !mentionsCashBack(t, "캐시백 ") && !mentionsCashBack(t, "캐쉬백")) {
+    if (in.all(words({"카카오페이", "송금", "보낸", "도착했습니다"}))) return true;
+    // On bytes a text without "캐시백" or "캐쉬백" holds neither word form
+    // the cash-back test looks for.
+    auto cashBack = [&](std::string_view word, std::size_t stem) {
+        return (!in.onBytes() || in.has(stem)) && mentionsCashBack(t, word);
+    };
+    if (!in.any(words({"입금", " 출취", " 받기완료 ", "원을 받으세요", "충전이 완료되었습니다"})) &&
+        !cashBack("캐시백 ", incomeWord("캐시백")) && !cashBack("캐쉬백", incomeWord("캐쉬백"))) {
         const bool salary = in.has(incomeWord("급여")) && !in.has(incomeWord("월급여통장"));
         const bool exception =
-            in.hasAll({incomeWord("포인트 적립 캐시"), incomeWord("월급여통장")}) ||
-            in.hasAll({incomeWord("토스머니카드"), incomeWord("포인트"), incomeWord("적립")}) ||
-            in.has(incomeWord("]입      ")) || in.has(incomeWord(" Direct Deposit ")) ||
-            in.has(incomeWord("deposit on "));
+            in.all(words({"포인트 적립 캐시", "월급여통장"})) ||
+            in.all(words({"토스머니카드", "포인트", "적립"})) ||
+            in.any(words({"]입      ", " Direct Deposit ", "deposit on "}));
         if (!salary && !exception) return false;
     }
-    return !in.hasAny({incomeWord("휴대폰결제가 완료되었습니다."), incomeWord("OK캐쉬백Pro카드")});
+    return !in.any(words({"휴대폰결제가 완료되었습니다.", "OK캐쉬백Pro카드"}));
 }
 
 bool SmsParsing::mentionsCashBack(std::string_view text, std::string_view word) {

@@ -5,10 +5,12 @@
 #include "foundation/Util.h"
 #include "messages/MessageMacroData.h"
 #include "messages/SmsParsing.h"
+#include "messages/SmsParsingHelperNames.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWordSet.h"
 #include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "storage/Asset.h"
 #include "storage/MessageMacro2.h"
 
@@ -20,38 +22,58 @@ constexpr const char* kSmsParsingHelperTag = "SmsParsingHelper";
 constexpr std::string_view kWebMarker = "[Web발신]";
 constexpr std::string_view kLineMark = "|^|";
 
-// The words that choose an issuer rule (`issuerWord` names one, checked
-// when compiling).
-constexpr auto kIssuerRuleWords =
-    std::to_array<std::string_view>({// in the order of the rules
-                                     "삼성카드쇼핑",
-                                     "[카카오뱅크]",
-                                     "카카오뱅크스마",
-                                     "스마일카드",
-                                     "스마일페이",
-                                     "신한카드",
-                                     "슈퍼SOL",
-                                     "미래에셋증권",
-                                     "우리",
-                                     "NH카드",
-                                     "NH농협카드",
-                                     "농협 ",
-                                     "KB국민카드",
-                                     "KB국민카드_",
-                                     SmsParsingHelper::kPaymentServiceDomain,
-                                     "롯데",
-                                     "롯데몰",
-                                     "차이머니",
-                                     "하나카드",
-                                     "현대카드",
-                                     "삼성증권",
-                                     "토스뱅크카드",
-                                     "[토스뱅크] 체크카드",
-                                     "MG스마트알림",
-                                     "MG체크카드"});
+using smsnames::kIssuerRuleWords;
+using IssuerRuleWords = SmsWordSet<kIssuerRuleWords.size()>;
+
+const IssuerRuleWords& issuerRuleWords() {
+    static const IssuerRuleWords words(kIssuerRuleWords);
+    return words;
+}
 
 consteval std::size_t issuerWord(std::string_view word) {
     return SmsWordSet<kIssuerRuleWords.size()>::id(kIssuerRuleWords, word);
+}
+
+// The first issuer rule whose words `in` (what the text holds) has.
+std::optional<std::string> ruleApplied(std::string_view t, const IssuerRuleWords::In& in) {
+    using H = SmsParsingHelper;
+    auto has = [&](std::size_t w) { return in.has(w); };
+    if (has(issuerWord("삼성카드쇼핑"))) {
+        return smstext::replace(t, "삼성카드쇼핑", "쇼핑");
+    } else if (has(issuerWord("[카카오뱅크]")) && has(issuerWord("카카오뱅크스마"))) {
+        return smstext::remove(t, "카카오뱅크스마");
+    } else if (has(issuerWord("스마일카드")) || has(issuerWord("스마일페이"))) {
+        return H::smileCardException(t);
+    } else if (has(issuerWord("신한카드")) || has(issuerWord("슈퍼SOL"))) {
+        return H::sinhanCardException(t);
+    } else if (has(issuerWord("미래에셋증권"))) {
+        return H::miraeAssetException(t);
+    } else if (has(issuerWord("우리"))) {  // "우리카드" holds "우리"
+        return H::wooriCardException(t);
+    } else if (has(issuerWord("NH카드")) && has(issuerWord("NH농협카드"))) {
+        return H::nongHyupCardException(t);
+    } else if (has(issuerWord("농협 "))) {
+        return H::nongHyupException(t);
+    } else if (has(issuerWord("KB국민카드")) && has(issuerWord("KB국민카드_"))) {
+        return smstext::remove(t, "KB국민카드_");
+    } else if (has(issuerWord(H::kPaymentServiceDomain))) {
+        return H::siren24Exception(t);
+    } else if (has(issuerWord("롯데")) && !has(issuerWord("롯데몰"))) {
+        return H::rotteException(t);
+    } else if (has(issuerWord("차이머니"))) {
+        return H::chaiPayException(t);
+    } else if (has(issuerWord("하나카드"))) {
+        return H::hanaCardException(t);
+    } else if (has(issuerWord("현대카드"))) {
+        return H::hyundaeCardException(t);
+    } else if (has(issuerWord("삼성증권"))) {
+        return H::samsungStockException(t);
+    } else if (has(issuerWord("토스뱅크카드")) || has(issuerWord("[토스뱅크] 체크카드"))) {
+        return H::tossBankCardException(t);
+    } else if (has(issuerWord("MG스마트알림")) && has(issuerWord("MG체크카드"))) {
+        return smstext::remove(t, "MG스마트알림");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -90,45 +112,12 @@ bool SmsParsingHelper::collapseWebMarkers(std::string& text) {
 }
 
 std::optional<std::string> SmsParsingHelper::issuerRuleApplied(std::string_view t) {
-    static const SmsWordSet<kIssuerRuleWords.size()> words(kIssuerRuleWords);
-    const auto in = words.in(t);
-    auto has = [&](std::size_t w) { return in.has(w); };
-    if (has(issuerWord("삼성카드쇼핑"))) {
-        return smstext::replace(t, "삼성카드쇼핑", "쇼핑");
-    } else if (has(issuerWord("[카카오뱅크]")) && has(issuerWord("카카오뱅크스마"))) {
-        return smstext::remove(t, "카카오뱅크스마");
-    } else if (has(issuerWord("스마일카드")) || has(issuerWord("스마일페이"))) {
-        return smileCardException(t);
-    } else if (has(issuerWord("신한카드")) || has(issuerWord("슈퍼SOL"))) {
-        return sinhanCardException(t);
-    } else if (has(issuerWord("미래에셋증권"))) {
-        return miraeAssetException(t);
-    } else if (has(issuerWord("우리"))) {  // "우리카드" holds "우리"
-        return wooriCardException(t);
-    } else if (has(issuerWord("NH카드")) && has(issuerWord("NH농협카드"))) {
-        return nongHyupCardException(t);
-    } else if (has(issuerWord("농협 "))) {
-        return nongHyupException(t);
-    } else if (has(issuerWord("KB국민카드")) && has(issuerWord("KB국민카드_"))) {
-        return smstext::remove(t, "KB국민카드_");
-    } else if (has(issuerWord(kPaymentServiceDomain))) {
-        return siren24Exception(t);
-    } else if (has(issuerWord("롯데")) && !has(issuerWord("롯데몰"))) {
-        return rotteException(t);
-    } else if (has(issuerWord("차이머니"))) {
-        return chaiPayException(t);
-    } else if (has(issuerWord("하나카드"))) {
-        return hanaCardException(t);
-    } else if (has(issuerWord("현대카드"))) {
-        return hyundaeCardException(t);
-    } else if (has(issuerWord("삼성증권"))) {
-        return samsungStockException(t);
-    } else if (has(issuerWord("토스뱅크카드")) || has(issuerWord("[토스뱅크] 체크카드"))) {
-        return tossBankCardException(t);
-    } else if (has(issuerWord("MG스마트알림")) && has(issuerWord("MG체크카드"))) {
-        return smstext::remove(t, "MG스마트알림");
-    }
-    return std::nullopt;
+    return issuerRuleApplied(t, fnd::text::searchesOnBytes(t));
+}
+
+std::optional<std::string> SmsParsingHelper::issuerRuleApplied(std::string_view t,
+                                                               bool textOnBytes) {
+    return ruleApplied(t, issuerRuleWords().in(t, textOnBytes));
 }
 
 bool SmsParsingHelper::applyIssuerRule(std::string& text) {
@@ -150,14 +139,35 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     }
     std::string text = received;
     bool exception = collapseWebMarkers(text);
-    // The country rules read the text before the issuer rule.
+    // The country rules read the text before the issuer rule. A text of
+    // ASCII and Hangul syllables (most messages) is told once: it searches
+    // on bytes, and lower-cases on bytes for the country rules.
     const std::string& choiceText = text;
-    const std::optional<std::string> ruled = issuerRuleApplied(text);
+    const bool asciiAndHangul = SmsParsers::asciiAndHangul(text);
+    // The rules' own searches then find the text known.
+    if (asciiAndHangul) fnd::text::keepSearchingOnBytes(text);
+    const bool onBytes = asciiAndHangul || fnd::text::searchesOnBytes(text);
+    // A text that searches on bytes is read once for the issuer rule words,
+    // the payment phrases and the split's markers. When the rule leaves it
+    // as it is and it holds no payment phrase (which then has nothing to
+    // remove), the split's counts are those of this text too.
+    thread_local smsnames::IntakeScan scan;
+    std::optional<std::string> ruled;
+    if (onBytes) {
+        smsnames::scanIntake(text, scan);
+        ruled = ruleApplied(text, IssuerRuleWords::In(issuerRuleWords(), text,
+                                                      IssuerRuleWords::Mask{scan.ruleWords}));
+    } else {
+        ruled = issuerRuleApplied(text, false);
+    }
     if (ruled) exception = true;
     const std::string& afterRule = ruled ? *ruled : text;
-    std::string cleaned = kakaoPayException(afterRule);
+    const bool scanned = onBytes && !scan.paymentPhrase && (!ruled || *ruled == text);
+    std::string cleaned = scanned ? afterRule : kakaoPayException(afterRule);
 
-    ResultSmsStrCut cut = collectPasteAnalySis(cleaned);
+    ResultSmsStrCut cut =
+        scanned ? collectPasteAnalySis(cleaned, scan.hits, {true, asciiAndHangul})
+                : collectPasteAnalySis(cleaned);
     cut.isException = exception || cleaned != afterRule;
     cut.pasteStr = std::move(cleaned);
     cut.orgPasteStr = received;
@@ -169,7 +179,9 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     resolveMacro(found);
 
     const bool turkish = services_.turkishApp && services_.turkishApp();
-    const SmsParsers::Entry& entry = SmsParsers::choose(choiceText, region, turkish);
+    const SmsParsers::Entry& entry =
+        asciiAndHangul ? SmsParsers::chooseForAsciiAndHangul(choiceText, region, turkish)
+                       : SmsParsers::choose(choiceText, region, turkish);
     auto parser = entry.make(services_);
     parser->setPastDate(pastDate);
     entry.run(*parser, single, found.macroName,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "messages/FindMacro.h"
 #include "messages/MessageMacroData.h"
@@ -41,6 +42,8 @@ class SmsParsingHelper {
     static bool applyIssuerRule(std::string& text);
     // The same as a new text; nothing when no rule applies.
     static std::optional<std::string> issuerRuleApplied(std::string_view text);
+    // The same for a text the caller knows to search on bytes, or not.
+    static std::optional<std::string> issuerRuleApplied(std::string_view text, bool textOnBytes);
     // The split of a text into messages.
     ResultSmsStrCut collectPasteAnalySis(const std::string& text) const;
     // One marker search with a ":"-separated marker list.
@@ -86,7 +89,16 @@ class SmsParsingHelper {
     const SmsParsingServices& services() const { return services_; }
 
   private:
-    ResultSmsStrCut fallbackCut(const std::string& text) const;
+    // What the split knows of its text: whether it searches on bytes, and
+    // whether it is of ASCII and Hangul syllables (nothing: not told yet).
+    struct TextKind {
+        bool onBytes = false;
+        std::optional<bool> asciiAndHangul;
+    };
+    // The split with the counts smsnames::scanIntake found in the text.
+    ResultSmsStrCut collectPasteAnalySis(const std::string& text, const std::vector<int>& hits,
+                                         TextKind kind) const;
+    ResultSmsStrCut fallbackCut(const std::string& text, TextKind kind) const;
     void resolveMacro(const FindMacro& found);
 
     SmsParsingServices services_;

@@ -2,6 +2,7 @@
 // built-in macro named earliest in the message.
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
@@ -27,12 +28,20 @@ const BuiltInNames& builtInNames(const std::vector<std::shared_ptr<MessageMacro2
     auto built = std::make_unique<BuiltInNames>();
     built->rows = rows;
     std::vector<std::string> keys, split;
-    for (const auto& row : rows) {
-        const std::string& name = row->macroAssetName();
+    using HeldBack = BuiltInNames::HeldBack;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string name = rows[r]->macroAssetName();
         keys.push_back(SmsParsingHelper::macroNameAddEmtpy(name));
         split.push_back(SmsParsingHelper::assetNameModifyCase(name));
         built->excludedFromSplit.push_back(
             std::find(excluded.begin(), excluded.end(), name) != excluded.end());
+        built->heldBack.push_back(name == "네이버페이" || name == "삼성화재" ? HeldBack::Always
+                                  : name == "농협"                        ? HeldBack::WithoutNongHyupShops
+                                                                          : HeldBack::No);
+        built->chaiKey.push_back(keys.back() == "차이");
+        if (name == "하나") built->hanaRows.push_back(r);
+        if (name == "삼성" || name == "하나" || name == "롯데") built->digitRows.push_back(r);
+        built->names.push_back(name);
     }
     built->keys = SmsNameIndex(std::move(keys));
     built->splitNames = SmsNameIndex(std::move(split));
@@ -58,12 +67,18 @@ std::string SmsParsingHelper::macroNameAddEmtpy(const std::string& name) {
 
 FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
     FindMacro found;
+    const std::vector<MessageMacroData>* users =
+        services_.userMacros ? &services_.userMacros() : nullptr;
+    const std::vector<std::shared_ptr<MessageMacro2>>* builtIn =
+        services_.builtInMacros ? &services_.builtInMacros() : nullptr;
+    // Without macros nothing can match: the text needs no preparing.
+    if ((!users || users->empty()) && (!builtIn || builtIn->empty())) return found;
     const std::string t1 = SmsParsing::lineBreaksAsBlanks(text);
 
-    if (services_.userMacros) {
+    if (users) {
         const MessageMacroData* best = nullptr;
         std::size_t bestLength = 0;
-        for (const auto& user : services_.userMacros()) {
+        for (const auto& user : *users) {
             if (user.smsString.empty() || !contains(t1, user.smsString)) continue;
             const std::size_t length = fnd::text::length(user.smsString);
             if (!best || length > bestLength ||
@@ -78,9 +93,8 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
         }
     }
 
-    if (!services_.builtInMacros) return found;
-    const auto& rows = services_.builtInMacros();
-    if (rows.empty()) return found;
+    if (!builtIn || builtIn->empty()) return found;
+    const auto& rows = *builtIn;
     const std::string t2 = SmsParsing::removeWordNotNecessary(t1);
     auto win = [&](const std::shared_ptr<MessageMacro2>& row, std::string name) {
         found.macro = row;
@@ -88,36 +102,46 @@ FindMacro SmsParsingHelper::findMacroFromSMS(const std::string& text) const {
         return found;
     };
 
-    for (const auto& row : rows)
-        if (row->macroAssetName() == "하나") {
-            if (contains(t2, "하나,")) return win(row, "하나,");
-            if (contains(t2, "하나(")) return win(row, "하나(");
-        }
+    const auto& names = smsnames::builtInNames(rows);
+    for (std::size_t r : names.hanaRows) {
+        if (contains(t2, "하나,")) return win(rows[r], "하나,");
+        if (contains(t2, "하나(")) return win(rows[r], "하나(");
+    }
 
+    using HeldBack = smsnames::BuiltInNames::HeldBack;
     const bool holdNongHyup = contains(t2, "농협하나로") || contains(t2, "농협로컬푸드");
-    auto heldBack = [&](const std::string& name) {
-        return name == "네이버페이" || name == "삼성화재" || (holdNongHyup && name == "농협");
+    auto heldBack = [&](std::size_t r) {
+        return names.heldBack[r] == HeldBack::Always ||
+               (holdNongHyup && names.heldBack[r] == HeldBack::WithoutNongHyupShops);
     };
     const bool china = contains(t2, "차이나");
-    const auto& names = smsnames::builtInNames(rows);
     std::size_t offset = 0, index = 0;
     if (names.keys.earliest(
-            t2,
-            [&](std::size_t i) {
-                return heldBack(rows[i]->macroAssetName()) ||
-                       (china && names.keys.names()[i] == "차이");
-            },
-            offset, index))
+            t2, [&](std::size_t i) { return heldBack(i) || (china && names.chaiKey[i]); }, offset,
+            index))
         return win(rows[index], names.keys.names()[index]);
 
-    for (const auto& row : rows) {
-        const std::string& name = row->macroAssetName();
-        if (name != "삼성" && name != "하나" && name != "롯데") continue;
+    // The first of these rows, then the first digit, that follows the name.
+    const bool onBytes = fnd::text::searchesOnBytes(t2);
+    for (std::size_t r : names.digitRows) {
+        const std::string& name = names.names[r];
+        if (onBytes) {
+            // On bytes, the name with a digit is where the name's bytes are
+            // followed by the digit's.
+            unsigned digits = 0;
+            for (std::size_t at = t2.find(name); at != std::string::npos; at = t2.find(name, at + 1)) {
+                const std::size_t next = at + name.size();
+                if (next < t2.size() && t2[next] >= '0' && t2[next] <= '9')
+                    digits |= 1u << (t2[next] - '0');
+            }
+            if (digits != 0)
+                return win(rows[r], name + static_cast<char>('0' + std::countr_zero(digits)));
+            continue;
+        }
         for (char d = '0'; d <= '9'; ++d)
-            if (contains(t2, name + d)) return win(row, name + d);
+            if (contains(t2, name + d)) return win(rows[r], name + d);
     }
-    for (const auto& row : rows)
-        if (heldBack(row->macroAssetName()) && contains(t2, row->macroAssetName()))
-            return win(row, row->macroAssetName());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (heldBack(r) && contains(t2, names.names[r])) return win(rows[r], names.names[r]);
     return found;
 }

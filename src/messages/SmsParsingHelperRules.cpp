@@ -3,11 +3,15 @@
 // position take every position from the text before any removal and apply
 // the removals together, so one never shifts another.
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "messages/SmsParsingHelper.h"
+#include "messages/SmsParsingHelperNames.h"
 #include "messages/SmsText.h"
+#include "messages/SmsWordSet.h"
 #include "platform/foundation/Text.h"
 
 using smstext::contains;
@@ -89,19 +93,50 @@ std::string SmsParsingHelper::miraeAssetException(std::string_view text) {
     return doubled.empty() ? t : eraseSpans(t, doubled);
 }
 
+namespace {
+
+// Every word a step of the Woori rule needs; a step acts only where one of
+// its words is in the text.
+constexpr auto kWooriWords = std::to_array<std::string_view>(
+    {"[ 카드 승인 안내 ]", "[ 카드 해외승인 안내 ]", "[우리은행 원터치 알림]", "우리 ",
+     "우리카드 고객센터", "고객센터:", "문의 : 우리카드", "받는사람", "우리카드결제-", "카드 승인 매출 안내",
+     "[우리카드 이용 안내]", "우리카드결제대금", "우리은행"});
+using WooriWords = SmsWordSet<kWooriWords.size()>;
+
+consteval WooriWords::Mask wooriWords(std::initializer_list<std::string_view> words) {
+    return WooriWords::mask(kWooriWords, words);
+}
+
+}  // namespace
+
 std::string SmsParsingHelper::wooriCardException(std::string_view text) {
+    static const WooriWords words(kWooriWords);
     std::string t(text);
+    // On bytes a step whose words the text lacks changes nothing (its
+    // patterns need those words as they stand too), and is not run; the
+    // words are read again after a step that ran, as it may join new ones.
+    std::optional<WooriWords::In> in;
+    in.emplace(words, t);
+    auto may = [&](const WooriWords::Mask& needs) { return !in->onBytes() || in->any(needs); };
+    auto ran = [&] { in.emplace(words, t); };
     constexpr std::string_view card = "우리카드";
-    const auto at = occurrences(t, card);
-    if (at.size() > 1 && (contains(t, "[ 카드 승인 안내 ]") || contains(t, "[ 카드 해외승인 안내 ]"))) {
-        std::vector<Span> doubled;
-        for (std::size_t i = 0; i + 1 < at.size(); ++i)
-            if (charsBetween(t, at[i] + card.size(), at[i + 1]) <= 17)
-                doubled.push_back({at[i], card.size()});
-        if (!doubled.empty()) t = eraseSpans(t, doubled);
+    if (may(wooriWords({"[ 카드 승인 안내 ]", "[ 카드 해외승인 안내 ]"}))) {
+        const auto at = occurrences(t, card);
+        if (at.size() > 1 &&
+            (contains(t, "[ 카드 승인 안내 ]") || contains(t, "[ 카드 해외승인 안내 ]"))) {
+            std::vector<Span> doubled;
+            for (std::size_t i = 0; i + 1 < at.size(); ++i)
+                if (charsBetween(t, at[i] + card.size(), at[i + 1]) <= 17)
+                    doubled.push_back({at[i], card.size()});
+            if (!doubled.empty()) t = eraseSpans(t, doubled);
+        }
+        ran();
     }
-    t = remove(t, "[우리은행 원터치 알림]");
-    if (contains(t, "우리 ")) {
+    if (may(wooriWords({"[우리은행 원터치 알림]"}))) {
+        t = remove(t, "[우리은행 원터치 알림]");
+        ran();
+    }
+    if (may(wooriWords({"우리 "})) && contains(t, "우리 ")) {
         t = smstext::removeWords(
             std::move(t), {"우리카드결제-0", "우리카드결제",
                            "※(안내) 페이머니 업그레이드 대상자 입니다. (3분이면 업그레이드 완료)"});
@@ -111,20 +146,40 @@ std::string SmsParsingHelper::wooriCardException(std::string_view text) {
         }
         if (contains(t, "충전계좌 : 우리") && contains(t, "받는사람 : 우리"))
             t = remove(t, "받는사람 : 우리");
+        ran();
     }
-    if (contains(t, "우리카드") && contains(t, "우리카드 고객센터"))
-        t = replace(t, "우리카드 고객센터", "고객센터");
-    else if (contains(t, "우리카드") && contains(t, "고객센터:"))
-        t = smstext::cutAt(t, "고객센터:");
-    if (contains(t, "우리카드") && contains(t, "문의 : 우리카드")) t = remove(t, "문의 : 우리카드");
+    if (may(wooriWords({"우리카드 고객센터", "고객센터:"}))) {
+        if (contains(t, "우리카드") && contains(t, "우리카드 고객센터"))
+            t = replace(t, "우리카드 고객센터", "고객센터");
+        else if (contains(t, "우리카드") && contains(t, "고객센터:"))
+            t = smstext::cutAt(t, "고객센터:");
+        ran();
+    }
+    if (may(wooriWords({"문의 : 우리카드"}))) {
+        if (contains(t, "우리카드") && contains(t, "문의 : 우리카드")) t = remove(t, "문의 : 우리카드");
+        ran();
+    }
     static const Pattern receiver("받는사람\\s:\\s.{2,10}\\/\\s우리\\s\\/\\s|우리카드결제\\-\\d{1,3}");
-    for (const auto& match : smstext::allMatches(t, receiver))
-        t = replace(t, match, remove(remove(match, "받는사람"), "/ 우리 /"));
-    t = smstext::removeWords(std::move(t), {"카드 승인 매출 안내", "[우리카드 이용 안내]"});
+    if (may(wooriWords({"받는사람", "우리카드결제-"}))) {
+        for (const auto& match : smstext::allMatches(t, receiver))
+            t = replace(t, match, remove(remove(match, "받는사람"), "/ 우리 /"));
+        ran();
+    }
+    if (may(wooriWords({"카드 승인 매출 안내", "[우리카드 이용 안내]"}))) {
+        t = smstext::removeWords(std::move(t), {"카드 승인 매출 안내", "[우리카드 이용 안내]"});
+        ran();
+    }
     static const Pattern payment("우리카드결제\\-\\d{1,3}");
-    t = smstext::removeMatches(t, payment);
-    t = replace(t, "우리카드결제대금", "카드결제대금");
-    if (contains(t, "우리은행")) t = replace(t, "우리카드차량할부", "차량할부");
+    if (may(wooriWords({"우리카드결제-"}))) {
+        t = smstext::removeMatches(t, payment);
+        ran();
+    }
+    if (may(wooriWords({"우리카드결제대금"}))) {
+        t = replace(t, "우리카드결제대금", "카드결제대금");
+        ran();
+    }
+    if (may(wooriWords({"우리은행"})) && contains(t, "우리은행"))
+        t = replace(t, "우리카드차량할부", "차량할부");
     return t;
 }
 
@@ -207,8 +262,6 @@ std::string SmsParsingHelper::tossBankCardException(std::string_view text) {
 
 std::string SmsParsingHelper::kakaoPayException(std::string_view text) {
     static const smstext::WordList kPhrases(
-        {"페이머니 충전 후 결제가 완료되었습니다", "페이머니 충전 후  결제가 완료되었습니다",
-         "현금영수증 발행 정보는 카카오페이 이용내역에서 확인해주세요", "송금이 완료되었어요",
-         "*(안내) 남은 잔액에 매일 이자 혜택은 물론, 송금 수수료 무료 업데이트가 가능해요"});
+        std::vector<std::string>(smsnames::kPaymentPhrases.begin(), smsnames::kPaymentPhrases.end()));
     return smstext::removeWords(std::string(text), kPhrases);
 }

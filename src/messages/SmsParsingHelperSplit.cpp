@@ -1,5 +1,6 @@
 // Cutting a text that holds several messages: marker searches (web marker,
 // issuer names, direction tags), then a fallback by account or bank name.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingHelperNames.h"
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsParsers.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -122,22 +124,51 @@ const ListEntries& keptEntriesOf(std::string_view list) {
 }
 
 // Every entry of every issuer list in one index, and the list of each: one
-// pass over a text tells which lists could find two markers.
+// pass over a text tells which lists could find two markers. The web
+// marker, the direction tags and the two placeholders are in it too, each
+// kind as a list of its own after the issuer lists, and so are the issuer
+// rule words and the payment-service phrases, which the driver looks for
+// in the same text first.
 struct IssuerIndex {
     SmsNameIndex index;
+    // Per name: the list it counts for (below `groups`), the payment
+    // phrases, or `ruleBase` plus its place among the rule words.
     std::vector<std::size_t> listOf;
+    std::size_t web = 0, direction = 0, placeholders = 0, groups = 0, payment = 0, ruleBase = 0;
 };
 
 const IssuerIndex& issuerIndex() {
     static const IssuerIndex built = [] {
         IssuerIndex b;
         std::vector<std::string> names;
-        const auto& lists = issuerLists();
-        for (std::size_t l = 0; l < lists.size(); ++l)
-            for (auto& e : entriesOf(lists[l])) {
+        auto add = [&](std::string_view list, std::size_t l) {
+            for (auto& e : entriesOf(list)) {
                 names.push_back(std::move(e));
                 b.listOf.push_back(l);
             }
+        };
+        const auto& lists = issuerLists();
+        for (std::size_t l = 0; l < lists.size(); ++l) add(lists[l], l);
+        b.web = lists.size();
+        b.direction = lists.size() + 1;
+        b.placeholders = lists.size() + 2;
+        b.groups = lists.size() + 3;
+        b.payment = b.groups;
+        b.ruleBase = b.groups + 1;
+        add(kWebList, b.web);
+        add(kDirectionList, b.direction);
+        for (std::string_view p : {kHead, kTail}) {
+            names.emplace_back(p);
+            b.listOf.push_back(b.placeholders);
+        }
+        for (std::string_view p : smsnames::kPaymentPhrases) {
+            names.emplace_back(p);
+            b.listOf.push_back(b.payment);
+        }
+        for (std::size_t w = 0; w < smsnames::kIssuerRuleWords.size(); ++w) {
+            names.emplace_back(smsnames::kIssuerRuleWords[w]);
+            b.listOf.push_back(b.ruleBase + w);
+        }
         b.index = SmsNameIndex(std::move(names));
         return b;
     }();
@@ -167,6 +198,33 @@ bool fewerThanTwoMarkers(const ListEntries& list, std::string_view text) {
         if (most >= 2) return false;
     }
     return true;
+}
+
+// The text with ASCII capitals made small.
+std::string asciiFolded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c - 'A') < 26u) c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
+bool twiceIn(std::string_view text, std::string_view name) {
+    const std::size_t first = text.find(name);
+    return first != std::string_view::npos && text.find(name, first + 1) != std::string_view::npos;
+}
+
+// For a text of ASCII and Hangul syllables: true when matching the name
+// without case cannot find it twice. In such a text, with a name of the
+// same kind, only an ASCII letter has another case, so every match is an
+// occurrence of the name's bytes with ASCII capitals made small in the text
+// made so too; a name without ASCII letters matches only its own bytes.
+bool fewerThanTwoWithoutCase(std::string_view text, std::string_view name) {
+    if (name.empty() || !SmsParsers::asciiAndHangul(name)) return false;
+    const bool letters = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>((c | 0x20) - 'a') < 26u;
+    });
+    if (!letters) return !twiceIn(text, name);
+    return !twiceIn(asciiFolded(text), asciiFolded(name));
 }
 
 bool holdsMarker(std::string_view line) {
@@ -246,19 +304,52 @@ ResultSmsStrCut SmsParsingHelper::checkSMSpasteStr(std::string_view list,
     return r;
 }
 
-ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) const {
-    const ResultSmsStrCut web = checkSMSpasteStr(kWebList, text);
+namespace smsnames {
 
+void scanIntake(std::string_view text, IntakeScan& scan) {
+    static_assert(kIssuerRuleWords.size() <= 64);
+    const IssuerIndex& ix = issuerIndex();
+    scan.hits.assign(ix.groups, 0);
+    scan.ruleWords = 0;
+    scan.paymentPhrase = false;
+    ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
+        const std::size_t v = ix.listOf[i];
+        if (v < ix.groups)
+            ++scan.hits[v];
+        else if (v == ix.payment)
+            scan.paymentPhrase = true;
+        else
+            scan.ruleWords |= std::uint64_t{1} << (v - ix.ruleBase);
+        return true;
+    });
+}
+
+}  // namespace smsnames
+
+ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) const {
+    // Kept per thread: allocating it was a good part of a short message's cut.
+    thread_local smsnames::IntakeScan scan;
+    smsnames::scanIntake(text, scan);
+    return collectPasteAnalySis(text, scan.hits, {fnd::text::searchesOnBytes(text), {}});
+}
+
+ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text,
+                                                       const std::vector<int>& hits,
+                                                       TextKind kind) const {
+    const bool onBytes = kind.onBytes;
     // Only lists whose entries occur at least twice can find two markers.
     const auto& lists = issuerLists();
     const IssuerIndex& ix = issuerIndex();
-    // Kept per thread: allocating it was a good part of a short message's cut.
-    thread_local std::vector<int> hits;
-    hits.assign(lists.size(), 0);
-    ix.index.forEachMatch(text, [&](std::size_t, std::size_t i) {
-        ++hits[ix.listOf[i]];
-        return true;
-    });
+    // The web and direction searches mark their entries and the text's own
+    // placeholders. On bytes (all their entries are such texts) every
+    // occurrence of an entry is one the index found, so fewer than two
+    // together means no cut, as the search itself would find.
+    auto markerCut = [&](std::string_view list, std::size_t l) {
+        if (onBytes && hits[l] + hits[ix.placeholders] < 2) return ResultSmsStrCut{};
+        return checkSMSpasteStr(list, text);
+    };
+    const ResultSmsStrCut web = markerCut(kWebList, ix.web);
+
     ResultSmsStrCut issuer;
     for (std::size_t l = 0; l < lists.size(); ++l) {
         if (hits[l] < 2) continue;
@@ -269,12 +360,12 @@ ResultSmsStrCut SmsParsingHelper::collectPasteAnalySis(const std::string& text) 
     if (web.isCut && issuer.isCut) return issuer.collectCount > web.collectCount ? issuer : web;
     if (web.isCut) return web;
     if (issuer.isCut) return issuer;
-    ResultSmsStrCut direction = checkSMSpasteStr(kDirectionList, text);
+    ResultSmsStrCut direction = markerCut(kDirectionList, ix.direction);
     if (direction.isCut) return direction;
-    return fallbackCut(text);
+    return fallbackCut(text, kind);
 }
 
-ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
+ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text, TextKind kind) const {
     ResultSmsStrCut whole;
     whole.severalStr = text;
     whole.collectCount = 1;
@@ -294,6 +385,8 @@ ResultSmsStrCut SmsParsingHelper::fallbackCut(const std::string& text) const {
             name = names.splitNames.names()[index];
     }
     if (name.empty()) return whole;
+    if (!kind.asciiAndHangul) kind.asciiAndHangul = SmsParsers::asciiAndHangul(text);
+    if (*kind.asciiAndHangul && fewerThanTwoWithoutCase(text, name)) return whole;
 
     // The name is matched as text, without case.
     const auto pattern = fnd::Regex::compile(

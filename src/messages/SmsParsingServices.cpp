@@ -1,5 +1,6 @@
 #include "messages/SmsParsingServices.h"
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -60,14 +61,20 @@ std::shared_ptr<Asset> liveCachedAsset(const std::string& uid) {
 // answer is kept until the locale changes.
 std::string regionOfDevice() {
     struct Kept {
+        std::uint64_t generation = 0;
         std::string locale, region;
     };
     static std::mutex mutex;
     static std::optional<Kept> kept;
+    // Read before the settings: a change after this makes the next call
+    // look again.
+    const std::uint64_t generation = fnd::Device::generation();
+    std::lock_guard lock(mutex);
+    if (kept && kept->generation == generation) return kept->region;
     const auto device = fnd::Device::current();
     const std::string& locale = device ? device->locale : std::string();
-    std::lock_guard lock(mutex);
-    if (!kept || kept->locale != locale) kept = Kept{locale, fnd::Locale(locale).countryCode()};
+    if (!kept || kept->locale != locale) kept = Kept{0, locale, fnd::Locale(locale).countryCode()};
+    kept->generation = generation;
     return kept->region;
 }
 

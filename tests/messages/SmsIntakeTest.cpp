@@ -247,6 +247,42 @@ TEST_F(Intake, DriverCollapsesMarkersCutsAndChoosesTheParser) {
     EXPECT_FALSE(gone.assetObject);
 }
 
+// The driver's cut is that of its steps in turn, also where the issuer rule
+// or the payment phrases change which markers the text holds.
+TEST_F(Intake, DriverCutIsTheStepsInTurn) {
+    using H = SmsParsingHelper;
+    const char* texts[] = {
+        "KB국민카드 승인 1,000원 스타벅스\nKB국민카드 승인 2,000원 이마트 강남점",
+        // The rule's removal leaves one issuer name.
+        "KB국민카드_ 승인 1,000원 스타벅스 강남점\nKB국민카드 승인 2,000원 이마트 강남점",
+        // Removing the phrase joins a second direction tag.
+        "[입금] 1,000원 홍길동 잔액\n[입송금이 완료되었어요금] 2,000원 김철수 잔액 3,000원",
+        // Removing the rule's phrase joins a second direction tag.
+        "[입금] 1,000원 홍길동 잔액 5,000원\n[입신한카드 콜센터 ☎1522-7777금] 2,000원 김철수 잔액",
+        "페이머니 충전 후 결제가 완료되었습니다 5,000원 스타벅스",
+        "[Web발신]\n하나카드 승인 1,000원\n[Web발신]\n하나카드 승인 2,000원 이마트",
+        "\xFF[Web발신]\n신한카드 승인 1,000원\n[Web발신]\n신한카드 승인 2,000원 이마트",
+    };
+    for (const char* text : texts) {
+        std::string t = text;
+        const bool collapsed = H::collapseWebMarkers(t);
+        std::string ruled = t;
+        const bool rule = H::applyIssuerRule(ruled);
+        const std::string cleaned = H::kakaoPayException(ruled);
+        const ResultSmsStrCut expected = helper().collectPasteAnalySis(cleaned);
+
+        SmsParsingHelper counter(services());
+        counter.multiIndex = 1;
+        counter.methodForPaste(text);
+        const ResultSmsStrCut& cut = *counter.resultSmsStrCut;
+        EXPECT_EQ(cut.isCut, expected.isCut) << text;
+        EXPECT_EQ(cut.collectCount, expected.collectCount) << text;
+        EXPECT_EQ(cut.severalStr, expected.severalStr) << text;
+        EXPECT_EQ(cut.pasteStr, cleaned) << text;
+        EXPECT_EQ(cut.isException, collapsed || rule || cleaned != ruled) << text;
+    }
+}
+
 TEST_F(Intake, QueueStepsThroughSavedTexts) {
     SmsParsingMulti queue(services());
     const std::string third = "[Web발신]\nKB국민카드 승인 홍*동 3,300원 일시불 03/09 15:00 편의점";

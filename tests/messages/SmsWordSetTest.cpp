@@ -28,12 +28,21 @@ TEST(SmsWordSet, AnswersAsASearchForEachWord) {
         "하나카드 \xFF KT",
         "\xEA\xB0",
         "((  ( ( (",
+        "하나카드 KT cafe\u0301",
+        "하나카드 KT cafe",
     };
     for (const char* text : texts) {
         const auto in = set.in(text);
         const smstext::TextSearch search(text);
         for (std::size_t i = 0; i < kWords.size(); ++i)
             EXPECT_EQ(in.has(i), search.contains(kWords[i])) << text << " / " << kWords[i];
+        // A mask answers as its words tested one by one.
+        constexpr auto some =
+            SmsWordSet<kWords.size()>::mask(kWords, {"하나카드", "KT", "cafe\u0301"});
+        const bool each[] = {search.contains("하나카드"), search.contains("KT"),
+                             search.contains("cafe\u0301")};
+        EXPECT_EQ(in.any(some), each[0] || each[1] || each[2]) << text;
+        EXPECT_EQ(in.all(some), each[0] && each[1] && each[2]) << text;
     }
 }
 

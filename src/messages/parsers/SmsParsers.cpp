@@ -1,6 +1,8 @@
 #include "messages/parsers/SmsParsers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -65,7 +67,7 @@ constexpr SmsParsers::Entry chosen(std::string_view name) {
     return {name, true, &make<Parser>, &runEntry};
 }
 
-const SmsParsers::Entry kEntries[] = {
+constexpr SmsParsers::Entry kEntries[] = {
     chosen<SmsParsingEng>("SmsParsingEng"),
     chosen<SmsParsingCanada>("SmsParsingCanada"),
     chosen<SmsParsingUSA>("SmsParsingUSA"),
@@ -95,9 +97,11 @@ const SmsParsers::Entry kEntries[] = {
     {"SmsParsingAno parsingFoVi other", false, &make<SmsParsingAno>, &runWordReader<kOther>},
 };
 
-const SmsParsers::Entry& entry(std::string_view name) {
-    const SmsParsers::Entry* e = SmsParsers::named(name);
-    return *e;
+// The place of a parser in kEntries, found when compiling.
+consteval std::size_t entryAt(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kEntries); ++i)
+        if (kEntries[i].name == name) return i;
+    throw "no parser of that name";
 }
 
 // Every word the country rules look for, lower-cased. A rule names a word
@@ -122,79 +126,139 @@ consteval std::size_t ruleWord(std::string_view word) {
     return SmsWordSet<kRuleWords.size()>::id(kRuleWords, word);
 }
 
-using RuleText = SmsWordSet<kRuleWords.size()>::In;
+using RuleWords = SmsWordSet<kRuleWords.size()>;
+using RuleText = RuleWords::In;
 
-RuleText ruleText(const std::string& lowered) {
-    static const SmsWordSet<kRuleWords.size()> words(kRuleWords);
-    return words.in(lowered);
+// The rule words named, as one mask.
+consteval RuleWords::Mask ruleWords(std::initializer_list<std::string_view> words) {
+    return RuleWords::mask(kRuleWords, words);
 }
 
-// The phrases of Canadian issuers.
-bool isCanadaSMS(const RuleText& l) {
-    return l.hasAny({ruleWord("rbc credit card"), ruleWord("rogers bank"), ruleWord("capital one"),
-                     ruleWord("tangerine world mastercard"), ruleWord("capital one alert"),
-                     ruleWord("rbc acct"), ruleWord("at olg"), ruleWord("freedom mobile"),
-                     ruleWord("rbc royal bank"), ruleWord("canada")});
+const RuleWords& ruleWordSet() {
+    static const RuleWords words(kRuleWords);
+    return words;
 }
 
-// The country rules in their order; nothing when none holds.
-std::string_view chosenName(const std::string& lowered, std::string_view r, bool turkishApp) {
-    const RuleText l = ruleText(lowered);
-    auto has = [&](std::size_t w) { return l.has(w); };
-    auto hasAny = [&](std::initializer_list<std::size_t> w) { return l.hasAny(w); };
-    if (has(ruleWord("monzo")) && has(ruleWord("£"))) return "SmsParsingEng";
-    if (isCanadaSMS(l) && r == "CA") return "SmsParsingCanada";
-    if (has(ruleWord("discover card")) ||
-        (has(ruleWord("bank of america")) && !has(ruleWord("키움"))) ||
-        hasAny({ruleWord("chase account"), ruleWord("chase acct"), ruleWord("bb&t"),
-                ruleWord("capital one alert"), ruleWord("chase freedom unlimited"),
-                ruleWord("bofa"), ruleWord("account as purchase"), ruleWord("rcbc bankard")}))
-        return "SmsParsingUSA";
-    if (hasAny({ruleWord("compra aprovada"), ruleWord("uniclass"), ruleWord("itau personnalite"),
-                ruleWord("person black mc"), ruleWord("itaucard mc plat"), ruleWord("uberbr")}) ||
-        (has(ruleWord("brasil")) && has(ruleWord("rs"))))
-        return "SmsParsingBrazil";
-    if (hasAny({ruleWord("summa"), ruleWord("oplata")}) && r == "BY") return "SmsParsingBelarus";
-    if (hasAny({ruleWord("покупка на сумму"), ruleWord("покупка"), ruleWord("nalichnye"),
-                ruleWord("oplata"), ruleWord("zachislenie"), ruleWord("pokupka"),
-                ruleWord("оплата"), ruleWord("перевод")}))
-        return "SmsParsingRussia";
-    if (r != "KR" && (hasAny({ruleWord("charge of inr"), ruleWord("rs."), ruleWord(" inr"),
-                              ruleWord("hdfc bank"), ruleWord("union bank of india")}) ||
-                      r == "IN"))
-        return "SmsParsingIndia";
-    if (has(ruleWord("estimad@ cliente"))) return "SmsParsingDominican";
-    if (has(ruleWord(SmsParsingAUS::kBankDomain)) || has(ruleWord("autrue pty. ltd")))
-        return "SmsParsingAUS";
-    if (hasAny({ruleWord("compra aprovada"), ruleWord("compra crédito")}))
-        return "SmsParsingPortugal";
-    const bool riyalOrLebanon = hasAny({ruleWord("sar"), ruleWord("in lebanon on")});
-    if (r == "SA" && riyalOrLebanon) return "SmsParsingSaudi";
-    if (r == "LB" && riyalOrLebanon) return "SmsParsingLebanon";
-    if (has(ruleWord("wurden der karte"))) return "SmsParsingSwiss";
-    if (hasAny({ruleWord("avl.bal"), ruleWord("available balance aed")}) ||
-        (has(ruleWord("aed")) && (has(ruleWord(SmsParsingUAE::kShopDomain)) || r == "AE")))
-        return "SmsParsingUAE";
-    if (hasAny({ruleWord("建设银行"), ruleWord("中国农业银行"), ruleWord("韩亚银行"),
-                ruleWord("工商银行"), ruleWord("中国银行"), ruleWord("友利银行"),
-                ruleWord("邮储银行")}))
-        return "SmsParsingChina";
-    if (has(ruleWord("bancomat"))) return "SmsParsingItaly";
-    if (has(ruleWord("amd")) && hasAny({ruleWord("e-pos gnum"), ruleWord("mutq hashvin")}))
-        return "SmsParsingArmenia";
-    if (hasAny({ruleWord("informa compra"), ruleWord("bancolombia")})) return "SmsParsingColombia";
-    if (has(ruleWord("charge of")) && r == "SG") return "SmsParsingSG";
-    if (hasAny({ruleWord("m.n."), ruleWord("mxn")})) return "SmsParsingMexico";
-    if (turkishApp) return "SmsParsingTR";
-    if (r == "VN") return "SmsParsingVi";
-    return "SmsParsingKor";
+// The country rules in their order; the Korean parser when none holds.
+const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool turkishApp) {
+    auto parser = [](std::size_t at) -> const SmsParsers::Entry& { return kEntries[at]; };
+    // A text without any of the words (most messages) leaves only the
+    // rules that need none of them.
+    if (l.onBytes() && l.holdsNone()) {
+        if (r == "IN") return parser(entryAt("SmsParsingIndia"));
+        if (turkishApp) return parser(entryAt("SmsParsingTR"));
+        if (r == "VN") return parser(entryAt("SmsParsingVi"));
+        return parser(entryAt("SmsParsingKor"));
+    }
+    if (l.all(ruleWords({"monzo", "£"}))) return parser(entryAt("SmsParsingEng"));
+    // The phrases of Canadian issuers.
+    if (r == "CA" && l.any(ruleWords({"rbc credit card", "rogers bank", "capital one",
+                                      "tangerine world mastercard", "capital one alert", "rbc acct",
+                                      "at olg", "freedom mobile", "rbc royal bank", "canada"})))
+        return parser(entryAt("SmsParsingCanada"));
+    if (l.any(ruleWords({"discover card", "chase account", "chase acct", "bb&t",
+                         "capital one alert", "chase freedom unlimited", "bofa",
+                         "account as purchase", "rcbc bankard"})) ||
+        (l.has(ruleWord("bank of america")) && !l.has(ruleWord("키움"))))
+        return parser(entryAt("SmsParsingUSA"));
+    if (l.any(ruleWords({"compra aprovada", "uniclass", "itau personnalite", "person black mc",
+                         "itaucard mc plat", "uberbr"})) ||
+        l.all(ruleWords({"brasil", "rs"})))
+        return parser(entryAt("SmsParsingBrazil"));
+    if (r == "BY" && l.any(ruleWords({"summa", "oplata"}))) return parser(entryAt("SmsParsingBelarus"));
+    if (l.any(ruleWords({"покупка на сумму", "покупка", "nalichnye", "oplata", "zachislenie",
+                         "pokupka", "оплата", "перевод"})))
+        return parser(entryAt("SmsParsingRussia"));
+    if (r != "KR" && (r == "IN" || l.any(ruleWords({"charge of inr", "rs.", " inr", "hdfc bank",
+                                                    "union bank of india"}))))
+        return parser(entryAt("SmsParsingIndia"));
+    if (l.has(ruleWord("estimad@ cliente"))) return parser(entryAt("SmsParsingDominican"));
+    if (l.any(ruleWords({SmsParsingAUS::kBankDomain, "autrue pty. ltd"})))
+        return parser(entryAt("SmsParsingAUS"));
+    if (l.any(ruleWords({"compra aprovada", "compra crédito"})))
+        return parser(entryAt("SmsParsingPortugal"));
+    if (r == "SA" || r == "LB") {
+        const bool riyalOrLebanon = l.any(ruleWords({"sar", "in lebanon on"}));
+        if (r == "SA" && riyalOrLebanon) return parser(entryAt("SmsParsingSaudi"));
+        if (r == "LB" && riyalOrLebanon) return parser(entryAt("SmsParsingLebanon"));
+    }
+    if (l.has(ruleWord("wurden der karte"))) return parser(entryAt("SmsParsingSwiss"));
+    if (l.any(ruleWords({"avl.bal", "available balance aed"})) ||
+        (l.has(ruleWord("aed")) && (r == "AE" || l.has(ruleWord(SmsParsingUAE::kShopDomain)))))
+        return parser(entryAt("SmsParsingUAE"));
+    if (l.any(ruleWords({"建设银行", "中国农业银行", "韩亚银行", "工商银行", "中国银行", "友利银行",
+                         "邮储银行"})))
+        return parser(entryAt("SmsParsingChina"));
+    if (l.has(ruleWord("bancomat"))) return parser(entryAt("SmsParsingItaly"));
+    if (l.has(ruleWord("amd")) && l.any(ruleWords({"e-pos gnum", "mutq hashvin"})))
+        return parser(entryAt("SmsParsingArmenia"));
+    if (l.any(ruleWords({"informa compra", "bancolombia"}))) return parser(entryAt("SmsParsingColombia"));
+    if (r == "SG" && l.has(ruleWord("charge of"))) return parser(entryAt("SmsParsingSG"));
+    if (l.any(ruleWords({"m.n.", "mxn"}))) return parser(entryAt("SmsParsingMexico"));
+    if (turkishApp) return parser(entryAt("SmsParsingTR"));
+    if (r == "VN") return parser(entryAt("SmsParsingVi"));
+    return parser(entryAt("SmsParsingKor"));
+}
+
+// The text with ASCII capitals made small, into a buffer kept per thread:
+// for a text of ASCII and Hangul syllables that is what smstext::lowercase
+// gives.
+const std::string& asciiLowered(std::string_view text) {
+    thread_local std::string out;
+    out.assign(text);
+    char* b = out.data();
+    const std::size_t n = out.size();
+    std::size_t i = 0;
+    // Eight bytes at a time: a byte below 0x80 from 'A' to 'Z' gains 0x20.
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        const std::uint64_t low = w & 0x7F7F7F7F7F7F7F7FULL;
+        const std::uint64_t atLeastA = low + 0x3F3F3F3F3F3F3F3FULL;  // 0x80 - 'A'
+        const std::uint64_t aboveZ = low + 0x2525252525252525ULL;    // 0x7F - 'Z'
+        const std::uint64_t capital = ~w & (atLeastA ^ aboveZ) & 0x8080808080808080ULL;
+        w |= capital >> 2;
+        std::memcpy(b + i, &w, 8);
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(b[i] - 'A') < 26u) b[i] = static_cast<char>(b[i] + ('a' - 'A'));
+    return out;
 }
 
 }  // namespace
 
 const SmsParsers::Entry& SmsParsers::choose(std::string_view text, std::string_view region,
                                             bool turkishApp) {
-    return entry(chosenName(smstext::lowercase(text), region, turkishApp));
+    if (asciiAndHangul(text)) return chooseForAsciiAndHangul(text, region, turkishApp);
+    const std::string lowered = smstext::lowercase(text);
+    return chosenEntry(ruleWordSet().in(lowered), region, turkishApp);
+}
+
+const SmsParsers::Entry& SmsParsers::chooseForAsciiAndHangul(std::string_view text,
+                                                             std::string_view region,
+                                                             bool turkishApp) {
+    // Lower-cased on bytes, and known to search on bytes.
+    return chosenEntry(ruleWordSet().in(asciiLowered(text), true), region, turkishApp);
+}
+
+bool SmsParsers::asciiAndHangul(std::string_view text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            // Runs of ASCII eight bytes at a time.
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if (w & 0x8080808080808080ULL) break;
+            }
+        } else if (fnd::text::hangulSyllableAt(b, i, n)) {
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::span<const SmsParsers::Entry> SmsParsers::all() {

@@ -31,6 +31,12 @@ class SmsParsers {
     // "US"; compared exactly) and whether the app runs in Turkish; the
     // Korean parser when none holds.
     static const Entry& choose(std::string_view text, std::string_view region, bool turkishApp);
+    // The same for a text the caller has found to be of ASCII and Hangul
+    // syllables only (asciiAndHangul), which is not read again for that.
+    static const Entry& chooseForAsciiAndHangul(std::string_view text, std::string_view region,
+                                                bool turkishApp);
+    // Whether the text is of ASCII and Hangul syllables (U+AC00-U+D7A3) only.
+    static bool asciiAndHangul(std::string_view text);
 
     // Every entry, the ones the intake chooses first (in the order of its
     // rules, the Korean parser last), then the generic reader's.
