@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsBranchPattern.h"
 
+#include <bit>
 #include <stdexcept>
 
 namespace {
@@ -62,6 +63,11 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
     std::string commonText;
     for (const std::string& c : common) commonText += c;
     common_ = {SmsCharSet::Word(commonText), digit, all_};
+    if (needs_.size() <= 64) {
+        std::vector<std::pair<SmsCharSet::Word, bool>> words;
+        for (const Need& n : needs_) words.emplace_back(n.chars, n.digit);
+        needTest_.emplace(words);
+    }
 }
 
 const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const {
@@ -70,8 +76,13 @@ const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const
     // One need: it is the common one.
     if (needs_.size() == 1) return &whole_;
     std::uint64_t mask = 0;
-    for (const Need& n : needs_)
-        if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
+    if (needTest_) {
+        for (std::uint64_t held = needTest_->heldBy(chars); held != 0; held &= held - 1)
+            mask |= needs_[static_cast<std::size_t>(std::countr_zero(held))].branches;
+    } else {
+        for (const Need& n : needs_)
+            if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
+    }
     if (mask == 0) return nullptr;
     if (mask == all_) return &whole_;
     const auto find = [&](std::size_t count) -> const smstext::Pattern* {
