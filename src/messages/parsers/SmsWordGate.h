@@ -46,14 +46,20 @@ class SmsWordGate {
     // syllables (most syllables of a Korean text start no word, which the
     // first two bytes alone, shared by 64 syllables, would not tell);
     // one-byte words by their byte.
+    // Each list is reached by where its words of one first byte (ASCII) or
+    // one syllable begin, so a look at a place costs no search.
     std::vector<Word> words_;
     std::vector<std::uint16_t> keys_;
+    std::vector<std::uint32_t> asciiStart_;
     std::vector<std::uint64_t> pairs_;
     std::vector<Word> syllableWords_;
-    std::vector<std::uint16_t> syllableKeys_;
+    std::vector<std::uint32_t> syllableStart_;
     std::vector<std::uint64_t> syllables_;
     std::vector<std::size_t> single_[256];
     std::array<std::uint64_t, 4> singleBits_{};
+    // The ASCII bytes that begin a word of one byte or more: any other ASCII
+    // byte is passed at once.
+    std::array<std::uint64_t, 2> asciiFirst_{};
     std::vector<std::size_t> always_;
     std::size_t groupCount_ = 0;
 };
