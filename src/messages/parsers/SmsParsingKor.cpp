@@ -300,7 +300,8 @@ std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) c
     kService.cutFirstMatchIn(w, *chars);
     kTotal.cutFirstMatchIn(w, *chars);
     static const Pattern kLitres("잔여리터[0-9]{1,5}");
-    if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
+    static const SmsCharSet::Word kLitresWord("잔여리터");
+    if ((*chars).mayHold(kLitresWord) && contains(w, "잔여리터")) w = removeMatches(w, kLitres);
     static const SmsBranchPattern kAccrualDate{
         {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
     kAccrualDate.removeMatchesIn(w, *chars);
@@ -473,7 +474,10 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
 
 // Web addresses, boiler-plate and closing words.
 std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
-    std::string w = filterUrl(text);
+    // Every web word and address holds "." or ":", which no other character
+    // stands for and no byte of another character is.
+    std::string w = text.find_first_of(".:") == std::string_view::npos ? std::string(text)
+                                                                        : filterUrl(text);
     CharsOf chars(w);
     static const SmsBranchPattern kBoilerPlate{
         {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
@@ -542,8 +546,11 @@ std::string SmsParsingKor::payeeText(std::string_view text) const {
     static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
     // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
     // are neither long digit runs nor "1000CC".
-    const bool digit = !SmsWordGate::plainText(w) || w.find_first_of("0123456789") != std::string::npos;
-    if (digit && !contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
+    // In a text of ASCII and Hangul a word is where its bytes are.
+    const bool plain = SmsWordGate::plainText(w);
+    const bool digit = !plain || w.find_first_of("0123456789") != std::string::npos;
+    if (digit && !(plain ? w.find("1000CC") != std::string::npos : contains(w, "1000CC")))
+        w = smstext::cutAllMatchTexts(w, kLongDigits);
     w = ectSpeciallCharFilter(w);
     // The short payee is looked at before the whole message.
     if (w.empty() && contains(oriStr_, "네이버페이")) w = "네이버페이";
