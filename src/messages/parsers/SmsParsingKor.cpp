@@ -167,7 +167,8 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     usRegion_.reset();
     const std::string message = MGCheckCardException(text);
     SmsParsing::parsing(message, findMacroName, findUserMacroName);
-    std::string w = removeWordNotNecessary(removeLineChange(message));
+    // The base's first step keeps the message without its line breaks.
+    std::string w = removeWordNotNecessary(smsOrigine_);
     oriStr_ = w;
 
     w = applyExceptionRules(std::move(w));
