@@ -173,16 +173,16 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
 
     w = applyExceptionRules(std::move(w));
     w = timerFilter(w);
-    w = removeFiguresThatAreNotTheAmount(w);
+    removeFiguresThatAreNotTheAmount(w);
     w = moneyMainStrFilter(w);
-    w = removeFiguresBesideTheAmount(w);
+    removeFiguresBesideTheAmount(w);
     w = dateFilter(w);
-    w = removeLumpSumMarks(w);
+    removeLumpSumMarks(w);
     w = installmentFilter(w);
-    w = removeIssuerWords(w, findMacroName, findUserMacroName);
-    w = removeApprovalNumbers(w);
-    w = removeNamesAndNumbers(w);
-    w = removeBoilerPlate(w);
+    removeIssuerWords(w, findMacroName, findUserMacroName);
+    removeApprovalNumbers(w);
+    removeNamesAndNumbers(w);
+    removeBoilerPlate(w);
     mainContentStr_ = payeeText(w);
     guessCategory(findMacroName, findUserMacroName);
     checkDpDate();
@@ -191,8 +191,7 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
 // Balances, running totals, limits, points and loans: figures that would
 // otherwise be taken for the amount. Each pattern is searched with only the
 // branches whose characters the text holds (read once: removals add none).
-std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string& w) const {
     CharsOf chars(w);
     static const SmsBranchPattern kNotAmount[] = {
         {{R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re", "공급가액,", true}},
@@ -272,18 +271,16 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
     static const SmsBranchPattern kCashBackFigure{
         {R"re(캐시백\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)re", "캐시백원", true}};
     static const Pattern kWonFigure(R"re([0-9]\s?원)re");
-    if (!kCashBackFigure.forText(*chars)) return w;
+    if (!kCashBackFigure.forText(*chars)) return;
     if (std::string without = kCashBackFigure.removeMatches(w, *chars);
         without != w && smstext::firstMatch(without, kWonFigure))
         w = std::move(without);
-    return w;
 }
 
 // Figures that stay once the amount is known (paid lines, tax, service
 // charge, totals, fuel and accrual dates) and must reach neither the payee
 // nor the date.
-std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeFiguresBesideTheAmount(std::string& w) const {
     // These steps cut text out; the subsidy's figure is replaced by its own
     // word.
     CharsOf chars(w);
@@ -306,23 +303,19 @@ std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) c
     static const SmsBranchPattern kAccrualDate{
         {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
     kAccrualDate.removeMatchesIn(w, *chars);
-    return w;
 }
 
-std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
+void SmsParsingKor::removeLumpSumMarks(std::string& w) const {
     static const Pattern kLumpSum(
         R"re(일시불\s[0-1][0-9]\/[0-3][0-9]\s|\s[0-1][0-9]\/[0-3][0-9]\s\s\s\s)re");
     // Both forms hold a "/".
-    if (text.find('/') == std::string_view::npos) return std::string(text);
-    return removeMatches(text, kLumpSum);
+    if (w.find('/') != std::string::npos) smstext::removeMatchesIn(w, kLumpSum);
 }
 
 // The words that named the issuer or account. The macro name is matched as
 // plain text, never as pattern syntax.
-std::string SmsParsingKor::removeIssuerWords(std::string_view text,
-                                             const std::string& findMacroName,
-                                             const std::string& findUserMacroName) const {
-    std::string w(text);
+void SmsParsingKor::removeIssuerWords(std::string& w, const std::string& findMacroName,
+                                      const std::string& findUserMacroName) const {
     if (findUserMacroName.empty() && contains(findMacroName, "롯데")) {
         if (auto re = smstext::compile(fnd::Regex::escapedPattern(findMacroName) + R"(\*\d\*)"))
             w = re->replaceAll(w, "");
@@ -332,12 +325,10 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
     // built-in name is gone (우리BC, 농협BC, 하나SK카드, 신한법인카드 …).
     static const Pattern kIssuerFragment(
         R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
-    if (!mayStartWithIssuerFragment(w)) return w;
-    return smstext::cutFirstMatch(w, kIssuerFragment);
+    if (mayStartWithIssuerFragment(w)) smstext::cutFirstMatchIn(w, kIssuerFragment);
 }
 
-std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeApprovalNumbers(std::string& w) const {
     CharsOf chars(w);
     static const Pattern kApprovalName(
         R"re((\(\d{3,4}\)||((\d)?\*\d\*)||\d{3,4})(\s)?((해외|체크)?승인)(\])?\s[^\d\s(\*]{1,3}\*{1,2}([^\d\s(\*]{1})?\s)re");
@@ -375,15 +366,16 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
                 w = remove(w, *m);
         }
         if (w.find("*승인") != std::string::npos)
-            if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
+            if (auto m = smstext::firstMatch(w, kMaskedApproval)) {
+                w = remove(w, *m);
+                return;
+            }
     }
     kApprovalNumbers.removeMatchesIn(w, *chars);
-    return w;
 }
 
 // Masked names, addresses, telephone, account and card numbers.
-std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeNamesAndNumbers(std::string& w) const {
     CharsOf chars(w);
     static const SmsBranchPattern kMaskedNames{
         {R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님)re", "*님"},
@@ -470,15 +462,13 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
         {R"re(\((\d\*)+(\))?)re", "(*", true},
         {R"re(\d{1,15}\*{3,15})re", "*", true}};
     kAccounts.removeMatchesIn(w, *chars);
-    return w;
 }
 
 // Web addresses, boiler-plate and closing words.
-std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
+void SmsParsingKor::removeBoilerPlate(std::string& w) const {
     // Every web word and address holds "." or ":", which no other character
     // stands for and no byte of another character is.
-    std::string w = text.find_first_of(".:") == std::string_view::npos ? std::string(text)
-                                                                        : filterUrl(text);
+    if (w.find_first_of(".:") != std::string::npos) w = filterUrl(w);
     CharsOf chars(w);
     static const SmsBranchPattern kBoilerPlate{
         {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
@@ -519,7 +509,6 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     if ((*chars).mayHold(kAfterHours) && contains(w, "은행업무마감시간이후") &&
         contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
-    return w;
 }
 
 // What the base's blank filter leaves (every `\s` removed, then trimmed):
