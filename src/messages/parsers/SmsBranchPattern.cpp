@@ -114,11 +114,11 @@ std::string SmsBranchPattern::cutFirstMatch(std::string_view text, const SmsChar
 }
 
 void SmsBranchPattern::removeMatchesIn(std::string& text, const SmsCharSet& chars) const {
-    if (const smstext::Pattern* p = forText(chars)) text = smstext::removeMatches(text, *p);
+    if (const smstext::Pattern* p = forText(chars)) smstext::removeMatchesIn(text, *p);
 }
 
 void SmsBranchPattern::cutFirstMatchIn(std::string& text, const SmsCharSet& chars) const {
-    if (const smstext::Pattern* p = forText(chars)) text = smstext::cutFirstMatch(text, *p);
+    if (const smstext::Pattern* p = forText(chars)) smstext::cutFirstMatchIn(text, *p);
 }
 
 std::optional<std::string> SmsBranchPattern::firstMatch(std::string_view text,
