@@ -385,11 +385,11 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     if (amountIsZero() && holds(may, kDueDateWord) && contains(w, "기일출금"))
         w = krwMoneyFilter(w, kDueDate, {});
     if (amountIsZero()) {
-        w = asciiDigits(w);
+        w = asciiDigits(std::move(w));
         w = krwMoneyFilter(w, groupedWon(), {"NH카드대금", "대출이자"});
     }
     if (amountIsZero()) {
-        w = asciiDigits(w);
+        w = asciiDigits(std::move(w));
         w = krwMoneyFilter(w, kLooseWon, {"NH카드대금", "대출이자"});
     }
     if (!amountIsZero()) w = smstext::cutFirstMatch(w, kSecondWon);

@@ -308,10 +308,14 @@ void readDateText(const std::string& found, Order order, Ymd& v, const Ymd& toda
 }  // namespace
 
 std::string SmsParsingKor::dateFilter(std::string_view text) {
-    const std::string original(text);
+    const std::string_view original = text;
     DateShapes shapes = shapesOf(original);
-    std::string w = normaliseDayForm(original, shapes);
-    if (w != original) shapes = shapesOf(w);
+    std::string w(original);
+    // Only a day after its month is written anew.
+    if (shapes.slashDay) {
+        w = normaliseDayForm(std::move(w), shapes);
+        if (w != original) shapes = shapesOf(w);
+    }
     const Ymd today = smsdate::today();
     Ymd v = today;
 
