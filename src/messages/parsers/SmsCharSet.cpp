@@ -6,12 +6,13 @@
 
 namespace {
 
-// The Hangul syllable (U+AC00-U+D7A3) at p as its index from U+AC00, or -1.
-inline int syllableIndex(const unsigned char* p, std::size_t rest) {
-    if (rest < 3 || p[0] < 0xEA || p[0] > 0xED || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-        return -1;
-    const int cp = ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    return cp >= 0xAC00 && cp <= 0xD7A3 ? cp - 0xAC00 : -1;
+// The bit of the Hangul syllable (U+AC00-U+D7A3) at p, or -1: the low
+// bits of its last two bytes (a syllable shares its bit with a few others).
+inline int syllableBit(const unsigned char* p, std::size_t rest) {
+    if (rest < 3) return -1;
+    const std::uint32_t v = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    if ((v & 0xC0C0u) != 0x8080u || v - 0xEAB080u > 0xED9EA3u - 0xEAB080u) return -1;
+    return static_cast<int>(((v >> 2) & 0x7C0u) | (v & 0x3Fu));
 }
 
 }  // namespace
@@ -26,12 +27,12 @@ SmsCharSet::SmsCharSet(std::string_view text) {
             ++i;
             continue;
         }
-        const int s = syllableIndex(p + i, n - i);
+        const int s = syllableBit(p + i, n - i);
         if (s < 0) {
             any_ = true;
             return;
         }
-        const std::size_t bit = static_cast<std::size_t>(s) % kSyllableBits;
+        const auto bit = static_cast<std::size_t>(s);
         bits_[kHangul + bit / 64] |= std::uint64_t{1} << (bit % 64);
         i += 3;
     }
@@ -49,9 +50,9 @@ bool SmsCharSet::mayHold(std::string_view word) const {
             ++i;
             continue;
         }
-        const int s = syllableIndex(p + i, n - i);
+        const int s = syllableBit(p + i, n - i);
         if (s < 0) return true;
-        if (!holdsSyllable(static_cast<std::size_t>(s) % kSyllableBits)) return false;
+        if (!holdsSyllable(static_cast<std::size_t>(s))) return false;
         i += 3;
     }
     return true;
@@ -70,7 +71,7 @@ SmsCharSet::Word::Word(std::string_view word) {
             ++i;
             continue;
         }
-        const int s = syllableIndex(p + i, n - i);
+        const int s = syllableBit(p + i, n - i);
         if (s < 0) {
             always_ = true;
             return;
@@ -91,7 +92,7 @@ bool SmsCharSet::mayHold(const Word& word) const {
         if ((either & word.letters_) != word.letters_) return false;
     }
     for (std::size_t k = 0; k < word.syllableCount_; ++k)
-        if (!holdsSyllable(word.syllables_[k] % kSyllableBits)) return false;
+        if (!holdsSyllable(word.syllables_[k])) return false;
     return true;
 }
 
@@ -114,7 +115,7 @@ SmsCharSet::Words::Words(const std::vector<std::pair<Word, bool>>& words) {
             needed[{1, small | small >> 32}] |= bit;
         }
         for (std::size_t k = 0; k < w.syllableCount_; ++k) {
-            const std::size_t s = w.syllables_[k] % kSyllableBits;
+            const std::size_t s = w.syllables_[k];
             needed[{static_cast<std::uint8_t>(kHangul + s / 64), std::uint64_t{1} << (s % 64)}] |= bit;
         }
         if (digit) needed[{0, kDigits}] |= bit;

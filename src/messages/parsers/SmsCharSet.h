@@ -37,7 +37,7 @@ class SmsCharSet {
         std::uint8_t syllableCount_ = 0;
         std::array<std::uint64_t, 2> ascii_{};
         std::uint64_t letters_ = 0;  // small letters' bits, either case counts
-        // Up to this many syllables are tested; a longer word's first ones.
+        // Up to this many syllables' bits are tested; a longer word's first ones.
         std::array<std::uint16_t, 12> syllables_{};
     };
     bool mayHold(const Word& word) const;
@@ -64,8 +64,8 @@ class SmsCharSet {
 
   private:
     static constexpr std::uint64_t kDigits = 0x03FF000000000000ull;  // '0'-'9'
-    // Syllables by their index modulo the bits kept: a syllable may share
-    // its bit with others (a "may hold" then), and the set is cheap to clear.
+    // Syllables by a bit of their own bytes: a syllable may share its bit
+    // with others (a "may hold" then), and the set is cheap to clear.
     static constexpr std::size_t kSyllableBits = 2048;
     // ASCII in the first two words, then the syllables' bits.
     static constexpr std::size_t kHangul = 2;
