@@ -358,16 +358,17 @@ void SmsParsingKor::removeApprovalNumbers(std::string& w) const {
         // an approval form starts at most nine characters before it.
         if (const auto at = starNear(w, "승인", 16, 0); at != std::string::npos) {
             const std::size_t from = searchFrom(w, (*chars).plain(), at, 24);
-            w = w.substr(0, from) + removeMatches(std::string_view(w).substr(from), kMaskedNameBeforeApproval);
+            std::string tail = w.substr(from);
+            if (smstext::removeMatchesIn(tail, kMaskedNameBeforeApproval)) w.replace(from, w.npos, tail);
         }
         if (const auto at = starNear(w, "승인", 0, 20); at != std::string::npos) {
             const std::size_t from = searchFrom(w, (*chars).plain(), at, 40);
             if (auto m = smstext::firstMatch(std::string_view(w).substr(from), kApprovalName))
-                w = remove(w, *m);
+                smstext::removeIn(w, *m);
         }
         if (w.find("*승인") != std::string::npos)
             if (auto m = smstext::firstMatch(w, kMaskedApproval)) {
-                w = remove(w, *m);
+                smstext::removeIn(w, *m);
                 return;
             }
     }
