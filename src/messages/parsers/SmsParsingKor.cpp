@@ -548,6 +548,13 @@ std::string SmsParsingKor::payeeText(std::string_view text) const {
     if (contains(w, "카드") && contains(oriStr_, "토스뱅크")) w = remove(w, "카드");
     if (services_.removalWords)
         for (const std::string& word : services_.removalWords()) w = remove(w, word);
+    // A text of ASCII and Hangul syllables (so well-formed) whose ends are
+    // neither blanks nor controls is what trimming leaves.
+    const auto solid = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b > 0x20 && b != 0x7F;
+    };
+    if (!w.empty() && solid(w.front()) && solid(w.back()) && SmsWordGate::plainText(w)) return w;
     return fnd::text::trimWhitespace(w);
 }
 
