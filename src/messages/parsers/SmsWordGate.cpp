@@ -130,12 +130,12 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
     return true;
 }
 
-void SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
+bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
     bits.assign((groupCount_ + 63) / 64, 0);
-    if (!scan(text, bits.data())) {
-        // Not plain: every group may occur.
-        for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
-    }
+    if (scan(text, bits.data())) return true;
+    // Not plain: every group may occur.
+    for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
+    return false;
 }
 
 std::uint64_t SmsWordGate::groupsIn(std::string_view text) const {

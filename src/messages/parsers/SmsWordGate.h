@@ -25,7 +25,9 @@ class SmsWordGate {
     // of the groups for a text that is not ASCII and Hangul only). The
     // first form answers for the first 64 groups.
     std::uint64_t groupsIn(std::string_view text) const;
-    void groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const;
+    // The second form also tells whether the text is plain (ASCII and
+    // Hangul syllables only).
+    bool groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const;
     bool anyIn(std::string_view text) const;
     std::size_t groupCount() const { return groupCount_; }
 
