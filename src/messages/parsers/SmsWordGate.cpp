@@ -41,6 +41,7 @@ bool SmsWordGate::plainText(std::string_view text) {
 
 SmsWordGate::SmsWordGate(std::vector<Group> groups)
     : pairs_(65536 / 64, 0), syllables_((kSyllableCount + 63) / 64, 0), groupCount_(groups.size()) {
+    for (std::size_t b = 0x80; b < 0x100; ++b) byteKind_[b] = 2;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::string& w : groups[g]) {
             if (w.empty()) continue;
@@ -54,14 +55,14 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
                 const auto b = static_cast<unsigned char>(w[0]);
                 single_[b].push_back(g);
                 singleBits_[b / 64] |= std::uint64_t{1} << (b % 64);
-                if (b < 0x80) asciiFirst_[b / 64] |= std::uint64_t{1} << (b % 64);
+                if (b < 0x80) byteKind_[b] = 1;
                 continue;
             }
             if (static_cast<unsigned char>(w[0]) >= 0x80)
                 syllableWords_.push_back({std::move(w), g});
             else {
                 const auto b = static_cast<unsigned char>(w[0]);
-                asciiFirst_[b / 64] |= std::uint64_t{1} << (b % 64);
+                byteKind_[b] = 1;
                 words_.push_back({std::move(w), g});
             }
         }
@@ -104,17 +105,18 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
         return true;
     };
     for (std::size_t i = 0; i < n;) {
-        if (p[i] >= 0x80) {
+        const std::uint8_t kind = byteKind_[p[i]];
+        if (kind == 0) {
+            ++i;
+            continue;
+        }
+        if (kind == 2) {
             if (syllableAt(p + i, n - i) == 0) return false;
             const std::uint16_t k = syllableKey(p + i);
             if (syllables_[k / 64] & (std::uint64_t{1} << (k % 64)))
                 for (std::uint32_t w = syllableStart_[k], end = syllableStart_[k + 1]; w < end; ++w)
                     if (at(syllableWords_[w].text, i, 3)) set(syllableWords_[w].group);
             i += 3;
-            continue;
-        }
-        if (!(asciiFirst_[p[i] / 64] & (std::uint64_t{1} << (p[i] % 64)))) {
-            ++i;
             continue;
         }
         if (singleBits_[p[i] / 64] & (std::uint64_t{1} << (p[i] % 64)))

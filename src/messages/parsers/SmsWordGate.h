@@ -59,9 +59,9 @@ class SmsWordGate {
     std::vector<std::uint64_t> syllables_;
     std::vector<std::size_t> single_[256];
     std::array<std::uint64_t, 4> singleBits_{};
-    // The ASCII bytes that begin a word of one byte or more: any other ASCII
-    // byte is passed at once.
-    std::array<std::uint64_t, 2> asciiFirst_{};
+    // Per byte: 0 for an ASCII byte that begins no word (passed at once),
+    // 1 for one that begins a word, 2 for a byte beyond ASCII.
+    std::array<std::uint8_t, 256> byteKind_{};
     std::vector<std::size_t> always_;
     std::size_t groupCount_ = 0;
 };
