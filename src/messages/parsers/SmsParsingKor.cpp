@@ -469,7 +469,7 @@ void SmsParsingKor::removeNamesAndNumbers(std::string& w) const {
 void SmsParsingKor::removeBoilerPlate(std::string& w) const {
     // Every web word and address holds "." or ":", which no other character
     // stands for and no byte of another character is.
-    if (w.find_first_of(".:") != std::string::npos) w = filterUrl(w);
+    if (w.find('.') != std::string::npos || w.find(':') != std::string::npos) w = filterUrl(w);
     CharsOf chars(w);
     static const SmsBranchPattern kBoilerPlate{
         {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
@@ -539,7 +539,8 @@ std::string SmsParsingKor::payeeText(std::string_view text) const {
     // are neither long digit runs nor "1000CC".
     // In a text of ASCII and Hangul a word is where its bytes are.
     const bool plain = SmsWordGate::plainText(w);
-    const bool digit = !plain || w.find_first_of("0123456789") != std::string::npos;
+    const bool digit =
+        !plain || std::any_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digit && !(plain ? w.find("1000CC") != std::string::npos : contains(w, "1000CC")))
         w = smstext::cutAllMatchTexts(w, kLongDigits);
     w = ectSpeciallCharFilter(w);
