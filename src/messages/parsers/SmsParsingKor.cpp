@@ -165,7 +165,10 @@ bool SmsParsingKor::isUsRegion() const {
 void SmsParsingKor::parsing(const std::string& text, const std::string& findMacroName,
                             const std::string& findUserMacroName) {
     usRegion_.reset();
-    const std::string message = MGCheckCardException(text);
+    // Only a text holding "MG" is changed by that rule: others are not copied.
+    std::optional<std::string> changed;
+    if (text.find("MG") != std::string::npos) changed = MGCheckCardException(text);
+    const std::string& message = changed ? *changed : text;
     SmsParsing::parsing(message, findMacroName, findUserMacroName);
     // The base's first step keeps the message without its line breaks.
     std::string w = removeWordNotNecessary(smsOrigine_);

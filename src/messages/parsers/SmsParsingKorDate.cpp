@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
@@ -68,8 +70,15 @@ DateShapes shapesOf(std::string_view w) {
     auto at = [&](std::size_t i) { return i < n ? w[i] : '\0'; };
     auto digit = [&](std::size_t i) { return asciiDigit(at(i)); };
     auto separator = [&](std::size_t i) { return dateSeparator(at(i)); };
+    // Only digits, "/", ")" and the lead byte of 월 and 일 begin a form.
+    static constexpr auto kStarts = [] {
+        std::array<bool, 256> starts{};
+        for (unsigned char c : std::string_view("0123456789/)\xEC")) starts[c] = true;
+        return starts;
+    }();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = w[i];
+        if (!kStarts[static_cast<unsigned char>(c)]) continue;
         if (asciiDigit(c)) {
             const char next = at(i + 1);
             if (next == '/' || next == '.') {
