@@ -72,14 +72,15 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
 
 const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const {
     if (!chars.plain()) return &whole_;
-    if ((common_.digit && !chars.mayHoldDigit()) || !chars.mayHold(common_.chars)) return nullptr;
-    // One need: it is the common one.
-    if (needs_.size() == 1) return &whole_;
     std::uint64_t mask = 0;
-    if (needTest_) {
+    // What every need holds is tested first among the needs' tests.
+    if (needTest_ && needs_.size() > 1) {
         for (std::uint64_t held = needTest_->heldBy(chars); held != 0; held &= held - 1)
             mask |= needs_[static_cast<std::size_t>(std::countr_zero(held))].branches;
     } else {
+        if ((common_.digit && !chars.mayHoldDigit()) || !chars.mayHold(common_.chars)) return nullptr;
+        // One need: it is the common one.
+        if (needs_.size() == 1) return &whole_;
         for (const Need& n : needs_)
             if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
     }

@@ -121,12 +121,13 @@ SmsCharSet::Words::Words(const std::vector<std::pair<Word, bool>>& words) {
         if (digit) needed[{0, kDigits}] |= bit;
     }
     for (const auto& [at, users] : needed) tests_.push_back({at.second, users, at.first});
-    // Syllables are the likeliest to be missing, then the tests that rule
-    // out the most words.
+    // The tests that rule out the most words first (what every word needs
+    // ends the test at once when missing), syllables (the likeliest to be
+    // missing) before other tests of as many words.
     std::stable_sort(tests_.begin(), tests_.end(), [](const Test& a, const Test& b) {
-        const bool sa = a.at >= kHangul, sb = b.at >= kHangul;
-        if (sa != sb) return sa;
-        return std::popcount(a.words) > std::popcount(b.words);
+        const int ca = std::popcount(a.words), cb = std::popcount(b.words);
+        if (ca != cb) return ca > cb;
+        return a.at >= kHangul && b.at < kHangul;
     });
 }
 
