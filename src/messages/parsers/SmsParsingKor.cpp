@@ -33,6 +33,26 @@ const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
 }
 
+// Every occurrence of the word cut out on bytes, front to back and not
+// overlapping; whether there was one.
+bool eraseAll(std::string& t, std::string_view word) {
+    std::size_t at = t.find(word);
+    if (word.empty() || at == std::string::npos) return false;
+    std::size_t out = at;
+    for (std::size_t from = at + word.size();;) {
+        at = t.find(word, from);
+        const std::size_t end = at == std::string::npos ? t.size() : at;
+        // The kept bytes move forward (their place is before them).
+        std::copy(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(end),
+                  t.begin() + static_cast<std::ptrdiff_t>(out));
+        out += end - from;
+        if (at == std::string::npos) break;
+        from = at + word.size();
+    }
+    t.resize(out);
+    return true;
+}
+
 // The phrases of some lists removed in their order, list after list, as
 // removing each in turn does, but one pass finds which of them the text
 // holds and only those are removed (most messages hold a few of some
@@ -43,6 +63,7 @@ std::string removeClosingPhrases(std::string text,
     struct Gated {
         std::vector<std::pair<const smstext::WordList*, std::size_t>> lists;
         std::vector<const std::string*> words;
+        std::vector<bool> plainWords;
         std::optional<SmsWordGate> gate;
     };
     thread_local std::array<Gated, 2> gates;
@@ -69,14 +90,16 @@ std::string removeClosingPhrases(std::string text,
             for (const std::string& w : l->words()) {
                 groups.push_back({w});
                 slot->words.push_back(&w);
+                slot->plainWords.push_back(SmsWordGate::plainText(w));
             }
         }
         slot->gate.emplace(std::move(groups));
     }
     const SmsWordGate& gate = *slot->gate;
     const std::vector<const std::string*>& words = slot->words;
+    const std::vector<bool>& plainWords = slot->plainWords;
     thread_local std::vector<std::uint64_t> bits;
-    gate.groupsIn(text, bits);
+    bool plain = gate.groupsIn(text, bits);
     // Only the words whose bits are set are visited, in their order.
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::size_t j = i / 64;
@@ -84,11 +107,19 @@ std::string removeClosingPhrases(std::string text,
         while (held == 0 && ++j < bits.size()) held = bits[j];
         if (held == 0) break;
         i = j * 64 + static_cast<std::size_t>(std::countr_zero(held));
+        // A plain word in a plain text is where its bytes are (the gate
+        // found it): its occurrences are cut in place, as a replacement on
+        // bytes does, and the text stays plain. (Another word may match a
+        // syllable by canonical equivalence: the text layer removes it.)
+        if (plain && plainWords[i]) {
+            if (eraseAll(text, *words[i])) gate.groupsIn(text, bits);
+            continue;
+        }
         std::string next = remove(text, *words[i]);
         // Removing a word that is there shortens the text.
         if (next.size() != text.size()) {
             text = std::move(next);
-            gate.groupsIn(text, bits);
+            plain = gate.groupsIn(text, bits);
         }
     }
     return text;
