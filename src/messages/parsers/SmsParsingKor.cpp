@@ -33,26 +33,6 @@ const smstext::WordList& usClosingWords() {
     return SmsWords::list("closing.us", SmsWords::Order::LongestFirst);
 }
 
-// Every occurrence of the word cut out on bytes, front to back and not
-// overlapping; whether there was one.
-bool eraseAll(std::string& t, std::string_view word) {
-    std::size_t at = t.find(word);
-    if (word.empty() || at == std::string::npos) return false;
-    std::size_t out = at;
-    for (std::size_t from = at + word.size();;) {
-        at = t.find(word, from);
-        const std::size_t end = at == std::string::npos ? t.size() : at;
-        // The kept bytes move forward (their place is before them).
-        std::copy(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(end),
-                  t.begin() + static_cast<std::ptrdiff_t>(out));
-        out += end - from;
-        if (at == std::string::npos) break;
-        from = at + word.size();
-    }
-    t.resize(out);
-    return true;
-}
-
 // The phrases of some lists removed in their order, list after list, as
 // removing each in turn does, but one pass finds which of them the text
 // holds and only those are removed (most messages hold a few of some
@@ -112,7 +92,7 @@ std::string removeClosingPhrases(std::string text,
         // bytes does, and the text stays plain. (Another word may match a
         // syllable by canonical equivalence: the text layer removes it.)
         if (plain && plainWords[i]) {
-            if (eraseAll(text, *words[i])) gate.groupsIn(text, bits);
+            if (SmsWordGate::eraseAll(text, *words[i])) gate.groupsIn(text, bits);
             continue;
         }
         std::string next = remove(text, *words[i]);

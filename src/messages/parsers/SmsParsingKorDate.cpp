@@ -195,27 +195,11 @@ DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isU
     return found;
 }
 
-// Every occurrence of the word cut out, on bytes: in a text of ASCII and
-// Hangul syllables that is what the platform's replacement does.
-void cutBytes(std::string& w, std::string_view word) {
-    std::size_t at = w.find(word);
-    if (at == std::string::npos) return;
-    std::string out;
-    out.reserve(w.size());
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = w.find(word, from)) {
-        out.append(w, from, at - from);
-        from = at + word.size();
-    }
-    out.append(w, from);
-    w = std::move(out);
-}
-
 // Each date text leaves the message, with the weekday written after it.
 std::string removeDateTexts(std::string w, const DateTexts& found) {
     auto cut = [&](std::string_view word) {
         if (found.plainText)
-            cutBytes(w, word);
+            SmsWordGate::eraseAll(w, word);
         else
             w = remove(w, word);
     };
