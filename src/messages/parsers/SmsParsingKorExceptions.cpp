@@ -19,11 +19,12 @@ using smstext::replace;
 
 namespace {
 
-// A rule's text with its word operations. A text of ASCII and Hangul
-// syllables holds a word exactly where the word's bytes are, and keeps so
-// when such words are cut or replaced: there an absent word is found
-// absent by one byte search and left alone; any other text goes to the
-// text layer's operations.
+// A rule's text with its word operations, each what the text layer's
+// operation leaves. A text of ASCII and Hangul syllables holds a word
+// exactly where the word's bytes are, and keeps so when such words are cut
+// or replaced: there an absent word is found absent by one byte search and
+// left alone. Any other text goes to the text layer every time (it may
+// also repair ill-formed bytes).
 class RuleText {
   public:
     explicit RuleText(std::string_view text) : t_(text), plain_(SmsWordGate::plainText(text)) {}
@@ -31,10 +32,10 @@ class RuleText {
         return plain_ ? t_.find(word) != std::string::npos : contains(t_, word);
     }
     void cut(std::string_view word) {
-        if (has(word)) t_ = remove(t_, word);
+        if (!plain_ || has(word)) t_ = remove(t_, word);
     }
     void replaceBy(std::string_view word, std::string_view by) {
-        if (has(word)) t_ = replace(t_, word, by);
+        if (!plain_ || has(word)) t_ = replace(t_, word, by);
     }
     // Each word in turn, as removeWords does.
     void cutEach(std::initializer_list<std::string_view> words) {
@@ -60,8 +61,10 @@ std::string SmsParsingKor::HanaCardException(std::string_view text) {
     RuleText t(text);
     if (!t.has("하나카드")) return t.take();
     t.replaceBy("[하나카드] 승인 안내", "[하나카드] 승인");
-    t.cutEach({"안내드립니다.", "이용카드 : 하나", "이용카드 : MG+ 하나", "◆ 사용금액 :", "◆ 이용현황",
-               "거래종류 :", "거래구분 :", "거래시간 :"});
+    t.cut("안내드립니다.");
+    if (t.has("이용카드 : 하나")) t.cut("이용카드 : 하나");
+    if (t.has("이용카드 : MG+ 하나")) t.cut("이용카드 : MG+ 하나");
+    t.cutEach({"◆ 사용금액 :", "◆ 이용현황", "거래종류 :", "거래구분 :", "거래시간 :"});
     return t.take();
 }
 
