@@ -481,10 +481,12 @@ void SmsParsingKor::removeNamesAndNumbers(std::string& w) const {
 
 // Web addresses, boiler-plate and closing words.
 void SmsParsingKor::removeBoilerPlate(std::string& w) const {
-    // Every web word and address holds "." or ":", which no other character
-    // stands for and no byte of another character is.
-    if (w.find('.') != std::string::npos || w.find(':') != std::string::npos) w = filterUrl(w);
     CharsOf chars(w);
+    // Every web word and address holds "." or ":", which no other character
+    // stands for and no byte of another character is: a plain text (so
+    // well-formed, nothing to repair) without them is left as it is.
+    if (!(*chars).plain() || w.find('.') != std::string::npos || w.find(':') != std::string::npos)
+        w = filterUrl(w);
     static const SmsBranchPattern kBoilerPlate{
         {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
         {R"re([0-9]{3}CD[0-9]{7})re", "CD", true},
