@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "messages/parsers/SmsCharSet.h"
 
 namespace {
@@ -33,6 +39,35 @@ TEST(SmsCharSet, MayHoldEverythingWhenTheTextIsNotPlain) {
         EXPECT_FALSE(set.plain()) << text;
         EXPECT_TRUE(set.mayHoldDigit()) << text;
         EXPECT_TRUE(set.mayHold(SmsCharSet::Word("잔액님k"))) << text;
+    }
+}
+
+// Many words tested at once answer as each word tested alone (with its
+// digit when it needs one), whatever order the shared tests run in.
+TEST(SmsCharSet, WordsTestedAtOnceAnswerAsEachAlone) {
+    const std::vector<std::pair<const char*, bool>> words = {
+        {"잔액,", true}, {"예정,", true}, {"잔액", false}, {"*님", false},   {"님", true},
+        {"Point", true}, {"CAFE", false}, {"-", true},    {"]", true},      {"", true},
+        {"", false},     {"◆승인", false}, {"가나다라마바사아자차카타파하", false},
+        {"누적사용금액:[]", true}, {"x", false}, {"승인번호", true}};
+    std::vector<std::pair<SmsCharSet::Word, bool>> built;
+    for (const auto& [w, digit] : words) built.emplace_back(SmsCharSet::Word(w), digit);
+    const SmsCharSet::Words together(built);
+    // Texts of the words' characters and others, a few not plain.
+    const std::vector<std::string> pieces = {"잔", "액", "예", "정", ",", "*", "님", "p", "O", "i",
+                                             "n", "T", "c", "a", "F", "e", "-", "]", "1", " ",
+                                             "승", "인", "번", "호", "누", "적", "[", ":", "x",
+                                             "가", "하", "◆", "\xFF", "١"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t k = rng() % 14; k > 0; --k) text += pieces[rng() % pieces.size()];
+        const SmsCharSet set(text);
+        std::uint64_t alone = 0;
+        for (std::size_t i = 0; i < built.size(); ++i)
+            if (set.mayHold(built[i].first) && (!built[i].second || set.mayHoldDigit()))
+                alone |= std::uint64_t{1} << i;
+        ASSERT_EQ(together.heldBy(set), alone) << text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,56 @@ TEST(SmsWordGate, AnswersForMoreThanSixtyFourGroups) {
     EXPECT_EQ(bits[1], std::uint64_t{1} << 1);
     EXPECT_FALSE(many.anyIn("w70; w6"));
     EXPECT_TRUE(many.anyIn("w69;"));
+}
+
+// In a plain text the gate reports exactly the groups a byte search finds:
+// many words share a first syllable or first byte, some are the start of
+// another, and words sit at the text's end.
+TEST(SmsWordGate, AgreesWithASearchForEachWord) {
+    const std::vector<std::string> words = {"승인",   "승인번호", "승",     "승인 안내", "카드",
+                                            "카드사", "KB",       "KB국민", "K",        "KT",
+                                            "Kb",     "[Web",     "[",      "님",       "원 "};
+    std::vector<SmsWordGate::Group> groups;
+    for (const std::string& w : words) groups.push_back({w});
+    const SmsWordGate gate(std::move(groups));
+    const std::vector<std::string> pieces = {"승", "인", "번", "호", " ", "안", "내", "카", "드",
+                                             "사", "K",  "B",  "T",  "b",  "국", "민", "[",  "W",
+                                             "e",  "님", "원", "1",  "가"};
+    std::mt19937 rng(13);
+    std::vector<std::uint64_t> bits;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::size_t k = rng() % 12; k > 0; --k) text += pieces[rng() % pieces.size()];
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (text.find(words[i]) != std::string::npos) expected |= std::uint64_t{1} << i;
+        gate.groupsIn(text, bits);
+        ASSERT_EQ(bits[0], expected) << text;
+    }
+}
+
+// Cutting on bytes in place leaves what cutting every occurrence front to
+// back leaves, and tells whether there was one.
+TEST(SmsWordGate, ErasesEveryOccurrenceFrontToBack) {
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* left;
+        bool cut;
+    } cases[] = {
+        {"승인 홍*동 승인", "승인", " 홍*동 ", true},  // at both ends
+        {"aaa", "aa", "a", true},                     // occurrences do not overlap
+        {"aaaa", "aa", "", true},                     // side by side
+        {"가나다", "나", "가다", true},
+        {"가나다", "라", "가나다", false},
+        {"가나다", "", "가나다", false},
+        {"", "가", "", false},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(SmsWordGate::eraseAll(text, c.word), c.cut) << c.text << " / " << c.word;
+        EXPECT_EQ(text, c.left) << c.text << " / " << c.word;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsBranchPattern.h"
 
+#include <bit>
 #include <stdexcept>
 
 namespace {
@@ -62,16 +63,27 @@ SmsBranchPattern::SmsBranchPattern(std::initializer_list<Branch> branches, bool 
     std::string commonText;
     for (const std::string& c : common) commonText += c;
     common_ = {SmsCharSet::Word(commonText), digit, all_};
+    if (needs_.size() <= 64) {
+        std::vector<std::pair<SmsCharSet::Word, bool>> words;
+        for (const Need& n : needs_) words.emplace_back(n.chars, n.digit);
+        needTest_.emplace(words);
+    }
 }
 
 const smstext::Pattern* SmsBranchPattern::forText(const SmsCharSet& chars) const {
     if (!chars.plain()) return &whole_;
-    if ((common_.digit && !chars.mayHoldDigit()) || !chars.mayHold(common_.chars)) return nullptr;
-    // One need: it is the common one.
-    if (needs_.size() == 1) return &whole_;
     std::uint64_t mask = 0;
-    for (const Need& n : needs_)
-        if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
+    // What every need holds is tested first among the needs' tests.
+    if (needTest_ && needs_.size() > 1) {
+        for (std::uint64_t held = needTest_->heldBy(chars); held != 0; held &= held - 1)
+            mask |= needs_[static_cast<std::size_t>(std::countr_zero(held))].branches;
+    } else {
+        if ((common_.digit && !chars.mayHoldDigit()) || !chars.mayHold(common_.chars)) return nullptr;
+        // One need: it is the common one.
+        if (needs_.size() == 1) return &whole_;
+        for (const Need& n : needs_)
+            if ((!n.digit || chars.mayHoldDigit()) && chars.mayHold(n.chars)) mask |= n.branches;
+    }
     if (mask == 0) return nullptr;
     if (mask == all_) return &whole_;
     const auto find = [&](std::size_t count) -> const smstext::Pattern* {
@@ -103,11 +115,11 @@ std::string SmsBranchPattern::cutFirstMatch(std::string_view text, const SmsChar
 }
 
 void SmsBranchPattern::removeMatchesIn(std::string& text, const SmsCharSet& chars) const {
-    if (const smstext::Pattern* p = forText(chars)) text = smstext::removeMatches(text, *p);
+    if (const smstext::Pattern* p = forText(chars)) smstext::removeMatchesIn(text, *p);
 }
 
 void SmsBranchPattern::cutFirstMatchIn(std::string& text, const SmsCharSet& chars) const {
-    if (const smstext::Pattern* p = forText(chars)) text = smstext::cutFirstMatch(text, *p);
+    if (const smstext::Pattern* p = forText(chars)) smstext::cutFirstMatchIn(text, *p);
 }
 
 std::optional<std::string> SmsBranchPattern::firstMatch(std::string_view text,

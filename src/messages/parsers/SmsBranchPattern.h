@@ -62,6 +62,8 @@ class SmsBranchPattern {
 
     std::vector<Branch> branches_;
     std::vector<Need> needs_;
+    // The needs tested at once (when there are at most 64).
+    std::optional<SmsCharSet::Words> needTest_;
     // What every need holds: a text without it is answered at once.
     Need common_;
     std::uint64_t all_ = 0;

@@ -43,6 +43,7 @@ std::string removeClosingPhrases(std::string text,
     struct Gated {
         std::vector<std::pair<const smstext::WordList*, std::size_t>> lists;
         std::vector<const std::string*> words;
+        std::vector<bool> plainWords;
         std::optional<SmsWordGate> gate;
     };
     thread_local std::array<Gated, 2> gates;
@@ -69,14 +70,16 @@ std::string removeClosingPhrases(std::string text,
             for (const std::string& w : l->words()) {
                 groups.push_back({w});
                 slot->words.push_back(&w);
+                slot->plainWords.push_back(SmsWordGate::plainText(w));
             }
         }
         slot->gate.emplace(std::move(groups));
     }
     const SmsWordGate& gate = *slot->gate;
     const std::vector<const std::string*>& words = slot->words;
+    const std::vector<bool>& plainWords = slot->plainWords;
     thread_local std::vector<std::uint64_t> bits;
-    gate.groupsIn(text, bits);
+    bool plain = gate.groupsIn(text, bits);
     // Only the words whose bits are set are visited, in their order.
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::size_t j = i / 64;
@@ -84,11 +87,19 @@ std::string removeClosingPhrases(std::string text,
         while (held == 0 && ++j < bits.size()) held = bits[j];
         if (held == 0) break;
         i = j * 64 + static_cast<std::size_t>(std::countr_zero(held));
+        // A plain word in a plain text is where its bytes are (the gate
+        // found it): its occurrences are cut in place, as a replacement on
+        // bytes does, and the text stays plain. (Another word may match a
+        // syllable by canonical equivalence: the text layer removes it.)
+        if (plain && plainWords[i]) {
+            if (SmsWordGate::eraseAll(text, *words[i])) gate.groupsIn(text, bits);
+            continue;
+        }
         std::string next = remove(text, *words[i]);
         // Removing a word that is there shortens the text.
         if (next.size() != text.size()) {
             text = std::move(next);
-            gate.groupsIn(text, bits);
+            plain = gate.groupsIn(text, bits);
         }
     }
     return text;
@@ -165,23 +176,27 @@ bool SmsParsingKor::isUsRegion() const {
 void SmsParsingKor::parsing(const std::string& text, const std::string& findMacroName,
                             const std::string& findUserMacroName) {
     usRegion_.reset();
-    const std::string message = MGCheckCardException(text);
+    // Only a text holding "MG" is changed by that rule: others are not copied.
+    std::optional<std::string> changed;
+    if (text.find("MG") != std::string::npos) changed = MGCheckCardException(text);
+    const std::string& message = changed ? *changed : text;
     SmsParsing::parsing(message, findMacroName, findUserMacroName);
-    std::string w = removeWordNotNecessary(removeLineChange(message));
+    // The base's first step keeps the message without its line breaks.
+    std::string w = removeWordNotNecessary(smsOrigine_);
     oriStr_ = w;
 
     w = applyExceptionRules(std::move(w));
     w = timerFilter(w);
-    w = removeFiguresThatAreNotTheAmount(w);
+    removeFiguresThatAreNotTheAmount(w);
     w = moneyMainStrFilter(w);
-    w = removeFiguresBesideTheAmount(w);
+    removeFiguresBesideTheAmount(w);
     w = dateFilter(w);
-    w = removeLumpSumMarks(w);
+    removeLumpSumMarks(w);
     w = installmentFilter(w);
-    w = removeIssuerWords(w, findMacroName, findUserMacroName);
-    w = removeApprovalNumbers(w);
-    w = removeNamesAndNumbers(w);
-    w = removeBoilerPlate(w);
+    removeIssuerWords(w, findMacroName, findUserMacroName);
+    removeApprovalNumbers(w);
+    removeNamesAndNumbers(w);
+    removeBoilerPlate(w);
     mainContentStr_ = payeeText(w);
     guessCategory(findMacroName, findUserMacroName);
     checkDpDate();
@@ -190,8 +205,7 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
 // Balances, running totals, limits, points and loans: figures that would
 // otherwise be taken for the amount. Each pattern is searched with only the
 // branches whose characters the text holds (read once: removals add none).
-std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string& w) const {
     CharsOf chars(w);
     static const SmsBranchPattern kNotAmount[] = {
         {{R"re(공급가액\s([0-9]{1,3}(,[0-9]{3})+)\s?원?)re", "공급가액,", true}},
@@ -210,7 +224,9 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
           true},
          {R"re(잔여(한도)?\s?(:)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?)re", "잔여,", true},
          {R"re((지급)?(출금)?가능(금)?액(\s|\-)*([0-9]{1,3}(,[0-9]{3})+)\s*원?)re", "가능액,", true},
-         {R"re((할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?)re", ",", true},
+         // 할인예정 and 결제예정 share 예정.
+         {R"re((할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?)re", "잔액,", true, "예정,",
+          true},
          {R"re(청구\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?\s중?)re", "청구,", true},
          {R"re(잔액충전(\s)?:\s([0-9]{1,3}(,[0-9]{3})+)\s?원)re", "잔액충전:,원", true},
          {R"re(잔액\s?\**원)re", "잔액원"},
@@ -269,18 +285,16 @@ std::string SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string_view tex
     static const SmsBranchPattern kCashBackFigure{
         {R"re(캐시백\s[0-9]{1,3}(,[0-9]{1,3})*(\.[0-9]{1,2})?원)re", "캐시백원", true}};
     static const Pattern kWonFigure(R"re([0-9]\s?원)re");
-    if (!kCashBackFigure.forText(*chars)) return w;
+    if (!kCashBackFigure.forText(*chars)) return;
     if (std::string without = kCashBackFigure.removeMatches(w, *chars);
         without != w && smstext::firstMatch(without, kWonFigure))
         w = std::move(without);
-    return w;
 }
 
 // Figures that stay once the amount is known (paid lines, tax, service
 // charge, totals, fuel and accrual dates) and must reach neither the payee
 // nor the date.
-std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeFiguresBesideTheAmount(std::string& w) const {
     // These steps cut text out; the subsidy's figure is replaced by its own
     // word.
     CharsOf chars(w);
@@ -298,27 +312,24 @@ std::string SmsParsingKor::removeFiguresBesideTheAmount(std::string_view text) c
     kService.cutFirstMatchIn(w, *chars);
     kTotal.cutFirstMatchIn(w, *chars);
     static const Pattern kLitres("잔여리터[0-9]{1,5}");
-    if (contains(w, "잔여리터")) w = removeMatches(w, kLitres);
+    static const SmsCharSet::Word kLitresWord("잔여리터");
+    if ((*chars).mayHold(kLitresWord) && contains(w, "잔여리터")) w = removeMatches(w, kLitres);
     static const SmsBranchPattern kAccrualDate{
         {R"re(적립(\s)?예정일\s\:\s[0-1][0-9]\/[0-3][0-9])re", "적립예정일:/", true}};
     kAccrualDate.removeMatchesIn(w, *chars);
-    return w;
 }
 
-std::string SmsParsingKor::removeLumpSumMarks(std::string_view text) const {
+void SmsParsingKor::removeLumpSumMarks(std::string& w) const {
     static const Pattern kLumpSum(
         R"re(일시불\s[0-1][0-9]\/[0-3][0-9]\s|\s[0-1][0-9]\/[0-3][0-9]\s\s\s\s)re");
     // Both forms hold a "/".
-    if (text.find('/') == std::string_view::npos) return std::string(text);
-    return removeMatches(text, kLumpSum);
+    if (w.find('/') != std::string::npos) smstext::removeMatchesIn(w, kLumpSum);
 }
 
 // The words that named the issuer or account. The macro name is matched as
 // plain text, never as pattern syntax.
-std::string SmsParsingKor::removeIssuerWords(std::string_view text,
-                                             const std::string& findMacroName,
-                                             const std::string& findUserMacroName) const {
-    std::string w(text);
+void SmsParsingKor::removeIssuerWords(std::string& w, const std::string& findMacroName,
+                                      const std::string& findUserMacroName) const {
     if (findUserMacroName.empty() && contains(findMacroName, "롯데")) {
         if (auto re = smstext::compile(fnd::Regex::escapedPattern(findMacroName) + R"(\*\d\*)"))
             w = re->replaceAll(w, "");
@@ -328,12 +339,10 @@ std::string SmsParsingKor::removeIssuerWords(std::string_view text,
     // built-in name is gone (우리BC, 농협BC, 하나SK카드, 신한법인카드 …).
     static const Pattern kIssuerFragment(
         R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
-    if (!mayStartWithIssuerFragment(w)) return w;
-    return smstext::cutFirstMatch(w, kIssuerFragment);
+    if (mayStartWithIssuerFragment(w)) smstext::cutFirstMatchIn(w, kIssuerFragment);
 }
 
-std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeApprovalNumbers(std::string& w) const {
     CharsOf chars(w);
     static const Pattern kApprovalName(
         R"re((\(\d{3,4}\)||((\d)?\*\d\*)||\d{3,4})(\s)?((해외|체크)?승인)(\])?\s[^\d\s(\*]{1,3}\*{1,2}([^\d\s(\*]{1})?\s)re");
@@ -363,23 +372,25 @@ std::string SmsParsingKor::removeApprovalNumbers(std::string_view text) const {
         // an approval form starts at most nine characters before it.
         if (const auto at = starNear(w, "승인", 16, 0); at != std::string::npos) {
             const std::size_t from = searchFrom(w, (*chars).plain(), at, 24);
-            w = w.substr(0, from) + removeMatches(std::string_view(w).substr(from), kMaskedNameBeforeApproval);
+            std::string tail = w.substr(from);
+            if (smstext::removeMatchesIn(tail, kMaskedNameBeforeApproval)) w.replace(from, w.npos, tail);
         }
         if (const auto at = starNear(w, "승인", 0, 20); at != std::string::npos) {
             const std::size_t from = searchFrom(w, (*chars).plain(), at, 40);
             if (auto m = smstext::firstMatch(std::string_view(w).substr(from), kApprovalName))
-                w = remove(w, *m);
+                smstext::removeIn(w, *m);
         }
         if (w.find("*승인") != std::string::npos)
-            if (auto m = smstext::firstMatch(w, kMaskedApproval)) return remove(w, *m);
+            if (auto m = smstext::firstMatch(w, kMaskedApproval)) {
+                smstext::removeIn(w, *m);
+                return;
+            }
     }
     kApprovalNumbers.removeMatchesIn(w, *chars);
-    return w;
 }
 
 // Masked names, addresses, telephone, account and card numbers.
-std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
-    std::string w(text);
+void SmsParsingKor::removeNamesAndNumbers(std::string& w) const {
     CharsOf chars(w);
     static const SmsBranchPattern kMaskedNames{
         {R"re((\s)?([^*\d\s]{1}\s\*\s){1,2}\s?님)re", "*님"},
@@ -466,13 +477,16 @@ std::string SmsParsingKor::removeNamesAndNumbers(std::string_view text) const {
         {R"re(\((\d\*)+(\))?)re", "(*", true},
         {R"re(\d{1,15}\*{3,15})re", "*", true}};
     kAccounts.removeMatchesIn(w, *chars);
-    return w;
 }
 
 // Web addresses, boiler-plate and closing words.
-std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
-    std::string w = filterUrl(text);
+void SmsParsingKor::removeBoilerPlate(std::string& w) const {
     CharsOf chars(w);
+    // Every web word and address holds "." or ":", which no other character
+    // stands for and no byte of another character is: a plain text (so
+    // well-formed, nothing to repair) without them is left as it is.
+    if (!(*chars).plain() || w.find('.') != std::string::npos || w.find(':') != std::string::npos)
+        w = filterUrl(w);
     static const SmsBranchPattern kBoilerPlate{
         {R"re(\([0-1][0-9]/[0-3][0-9]기준\))re", "(/기준)", true},
         {R"re([0-9]{3}CD[0-9]{7})re", "CD", true},
@@ -512,7 +526,6 @@ std::string SmsParsingKor::removeBoilerPlate(std::string_view text) const {
     if ((*chars).mayHold(kAfterHours) && contains(w, "은행업무마감시간이후") &&
         contains(oriStr_, "우리카드"))
         w = fnd::text::substringTo(w, fnd::text::rangeOf(w, "은행업무마감시간이후").location);
-    return w;
 }
 
 // What the base's blank filter leaves (every `\s` removed, then trimmed):
@@ -540,14 +553,25 @@ std::string SmsParsingKor::payeeText(std::string_view text) const {
     static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
     // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
     // are neither long digit runs nor "1000CC".
-    const bool digit = !SmsWordGate::plainText(w) || w.find_first_of("0123456789") != std::string::npos;
-    if (digit && !contains(w, "1000CC")) w = smstext::cutAllMatchTexts(w, kLongDigits);
+    // In a text of ASCII and Hangul a word is where its bytes are.
+    const bool plain = SmsWordGate::plainText(w);
+    const bool digit =
+        !plain || std::any_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digit && !(plain ? w.find("1000CC") != std::string::npos : contains(w, "1000CC")))
+        w = smstext::cutAllMatchTexts(w, kLongDigits);
     w = ectSpeciallCharFilter(w);
     // The short payee is looked at before the whole message.
     if (w.empty() && contains(oriStr_, "네이버페이")) w = "네이버페이";
     if (contains(w, "카드") && contains(oriStr_, "토스뱅크")) w = remove(w, "카드");
     if (services_.removalWords)
         for (const std::string& word : services_.removalWords()) w = remove(w, word);
+    // A text of ASCII and Hangul syllables (so well-formed) whose ends are
+    // neither blanks nor controls is what trimming leaves.
+    const auto solid = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b > 0x20 && b != 0x7F;
+    };
+    if (!w.empty() && solid(w.front()) && solid(w.back()) && SmsWordGate::plainText(w)) return w;
     return fnd::text::trimWhitespace(w);
 }
 

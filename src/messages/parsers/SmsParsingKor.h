@@ -79,16 +79,16 @@ class SmsParsingKor : public SmsParsing {
     mutable std::optional<bool> usRegion_;
     bool amountIsZero() const;
 
-    // The steps of parsing, in their order, each taking the working text
-    // and returning what is left of it.
-    std::string removeFiguresThatAreNotTheAmount(std::string_view text) const;
-    std::string removeFiguresBesideTheAmount(std::string_view text) const;
-    std::string removeLumpSumMarks(std::string_view text) const;
-    std::string removeIssuerWords(std::string_view text, const std::string& findMacroName,
-                                  const std::string& findUserMacroName) const;
-    std::string removeApprovalNumbers(std::string_view text) const;
-    std::string removeNamesAndNumbers(std::string_view text) const;
-    std::string removeBoilerPlate(std::string_view text) const;
+    // The steps of parsing, in their order, each cutting from the working
+    // text in place (a text they leave is not copied).
+    void removeFiguresThatAreNotTheAmount(std::string& w) const;
+    void removeFiguresBesideTheAmount(std::string& w) const;
+    void removeLumpSumMarks(std::string& w) const;
+    void removeIssuerWords(std::string& w, const std::string& findMacroName,
+                           const std::string& findUserMacroName) const;
+    void removeApprovalNumbers(std::string& w) const;
+    void removeNamesAndNumbers(std::string& w) const;
+    void removeBoilerPlate(std::string& w) const;
     std::string payeeText(std::string_view text) const;
     std::string withoutBlanks(std::string_view text) const;
     void guessCategory(const std::string& findMacroName, const std::string& findUserMacroName);

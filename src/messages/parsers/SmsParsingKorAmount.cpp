@@ -210,52 +210,27 @@ class AmountTriggers {
         bool plain = false;
     };
 
-    AmountTriggers() {
-        for (std::size_t g = 0; g < std::size(kForeignRows); ++g)
-            for (std::string_view w : kForeignRows[g].triggers)
-                if (w != "€") add(w, g);
-        for (std::string_view w : {"USD", "US$", "달러", "$"}) add(w, kDollarWords);
-        add("KRW", kWonCode);
-        add("기일출금", kDueDateWord);
-    }
+    AmountTriggers() : gate_(groups()) {}
 
     Found in(std::string_view text) const {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        const std::size_t n = text.size();
-        Found found;
-        for (std::size_t i = 0; i < n;) {
-            const unsigned char b = p[i];
-            const std::size_t length = b < 0x80 ? 1 : 3;
-            if (length == 3 && !fnd::text::hangulSyllableAt(p, i, n))
-                return {(std::uint64_t{1} << kTriggerGroups) - 1, false};
-            if (starts_[b / 64] & (std::uint64_t{1} << (b % 64)))
-                for (const Word& w : byFirstByte_[b]) {
-                    const std::size_t size = w.text.size();
-                    if (size <= n - i && (size == 1 || p[i + 1] == w.second) &&
-                        std::memcmp(p + i, w.text.data(), size) == 0)
-                        found.groups |= std::uint64_t{1} << w.group;
-                }
-            i += length;
-        }
-        found.plain = true;
-        return found;
+        thread_local std::vector<std::uint64_t> bits;
+        const bool plain = gate_.groupsIn(text, bits);
+        return {bits[0], plain};
     }
 
   private:
-    struct Word {
-        std::string text;
-        std::size_t group;
-        unsigned char second;  // the word's second byte, looked at first
-    };
-    void add(std::string_view word, std::size_t group) {
-        const auto b = static_cast<unsigned char>(word[0]);
-        const auto second = static_cast<unsigned char>(word.size() > 1 ? word[1] : 0);
-        byFirstByte_[b].push_back({std::string(word), group, second});
-        starts_[b / 64] |= std::uint64_t{1} << (b % 64);
+    static std::vector<SmsWordGate::Group> groups() {
+        std::vector<SmsWordGate::Group> out(kTriggerGroups);
+        for (std::size_t g = 0; g < std::size(kForeignRows); ++g)
+            for (std::string_view w : kForeignRows[g].triggers)
+                if (w != "€") out[g].emplace_back(w);
+        out[kDollarWords] = {"USD", "US$", "달러", "$"};
+        out[kWonCode] = {"KRW"};
+        out[kDueDateWord] = {"기일출금"};
+        return out;
     }
 
-    std::vector<Word> byFirstByte_[256];
-    std::uint64_t starts_[4] = {};
+    SmsWordGate gate_;
 };
 
 const AmountTriggers& amountTriggers() {
@@ -385,11 +360,11 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     if (amountIsZero() && holds(may, kDueDateWord) && contains(w, "기일출금"))
         w = krwMoneyFilter(w, kDueDate, {});
     if (amountIsZero()) {
-        w = asciiDigits(w);
+        w = asciiDigits(std::move(w));
         w = krwMoneyFilter(w, groupedWon(), {"NH카드대금", "대출이자"});
     }
     if (amountIsZero()) {
-        w = asciiDigits(w);
+        w = asciiDigits(std::move(w));
         w = krwMoneyFilter(w, kLooseWon, {"NH카드대금", "대출이자"});
     }
     if (!amountIsZero()) w = smstext::cutFirstMatch(w, kSecondWon);

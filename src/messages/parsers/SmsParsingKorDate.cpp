@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
@@ -68,8 +70,15 @@ DateShapes shapesOf(std::string_view w) {
     auto at = [&](std::size_t i) { return i < n ? w[i] : '\0'; };
     auto digit = [&](std::size_t i) { return asciiDigit(at(i)); };
     auto separator = [&](std::size_t i) { return dateSeparator(at(i)); };
+    // Only digits, "/", ")" and the lead byte of 월 and 일 begin a form.
+    static constexpr auto kStarts = [] {
+        std::array<bool, 256> starts{};
+        for (unsigned char c : std::string_view("0123456789/)\xEC")) starts[c] = true;
+        return starts;
+    }();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = w[i];
+        if (!kStarts[static_cast<unsigned char>(c)]) continue;
         if (asciiDigit(c)) {
             const char next = at(i + 1);
             if (next == '/' || next == '.') {
@@ -186,27 +195,11 @@ DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isU
     return found;
 }
 
-// Every occurrence of the word cut out, on bytes: in a text of ASCII and
-// Hangul syllables that is what the platform's replacement does.
-void cutBytes(std::string& w, std::string_view word) {
-    std::size_t at = w.find(word);
-    if (at == std::string::npos) return;
-    std::string out;
-    out.reserve(w.size());
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = w.find(word, from)) {
-        out.append(w, from, at - from);
-        from = at + word.size();
-    }
-    out.append(w, from);
-    w = std::move(out);
-}
-
 // Each date text leaves the message, with the weekday written after it.
 std::string removeDateTexts(std::string w, const DateTexts& found) {
     auto cut = [&](std::string_view word) {
         if (found.plainText)
-            cutBytes(w, word);
+            SmsWordGate::eraseAll(w, word);
         else
             w = remove(w, word);
     };
@@ -308,10 +301,14 @@ void readDateText(const std::string& found, Order order, Ymd& v, const Ymd& toda
 }  // namespace
 
 std::string SmsParsingKor::dateFilter(std::string_view text) {
-    const std::string original(text);
+    const std::string_view original = text;
     DateShapes shapes = shapesOf(original);
-    std::string w = normaliseDayForm(original, shapes);
-    if (w != original) shapes = shapesOf(w);
+    std::string w(original);
+    // Only a day after its month is written anew.
+    if (shapes.slashDay) {
+        w = normaliseDayForm(std::move(w), shapes);
+        if (w != original) shapes = shapesOf(w);
+    }
     const Ymd today = smsdate::today();
     Ymd v = today;
 

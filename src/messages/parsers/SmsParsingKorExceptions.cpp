@@ -1,5 +1,8 @@
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsParsingKor.h"
@@ -14,6 +17,39 @@ using smstext::remove;
 using smstext::removeWords;
 using smstext::replace;
 
+namespace {
+
+// A rule's text with its word operations, each what the text layer's
+// operation leaves. A text of ASCII and Hangul syllables holds a word
+// exactly where the word's bytes are, and keeps so when such words are cut
+// or replaced: there an absent word is found absent by one byte search and
+// left alone. Any other text goes to the text layer every time (it may
+// also repair ill-formed bytes).
+class RuleText {
+  public:
+    explicit RuleText(std::string_view text) : t_(text), plain_(SmsWordGate::plainText(text)) {}
+    bool has(std::string_view word) const {
+        return plain_ ? t_.find(word) != std::string::npos : contains(t_, word);
+    }
+    void cut(std::string_view word) {
+        if (!plain_ || has(word)) t_ = remove(t_, word);
+    }
+    void replaceBy(std::string_view word, std::string_view by) {
+        if (!plain_ || has(word)) t_ = replace(t_, word, by);
+    }
+    // Each word in turn, as removeWords does.
+    void cutEach(std::initializer_list<std::string_view> words) {
+        for (std::string_view w : words) cut(w);
+    }
+    std::string take() { return std::move(t_); }
+
+  private:
+    std::string t_;
+    bool plain_;
+};
+
+}  // namespace
+
 std::string SmsParsingKor::MGCheckCardException(std::string_view text) {
     // Both words start with "MG", which only its own bytes spell.
     if (text.find("MG") == std::string_view::npos) return std::string(text);
@@ -22,19 +58,22 @@ std::string SmsParsingKor::MGCheckCardException(std::string_view text) {
 }
 
 std::string SmsParsingKor::HanaCardException(std::string_view text) {
-    std::string t(text);
-    if (!contains(t, "하나카드")) return t;
-    t = replace(t, "[하나카드] 승인 안내", "[하나카드] 승인");
-    t = remove(t, "안내드립니다.");
-    if (contains(t, "이용카드 : 하나")) t = remove(t, "이용카드 : 하나");
-    if (contains(t, "이용카드 : MG+ 하나")) t = remove(t, "이용카드 : MG+ 하나");
-    return removeWords(t, {"◆ 사용금액 :", "◆ 이용현황", "거래종류 :", "거래구분 :", "거래시간 :"});
+    RuleText t(text);
+    if (!t.has("하나카드")) return t.take();
+    t.replaceBy("[하나카드] 승인 안내", "[하나카드] 승인");
+    t.cut("안내드립니다.");
+    if (t.has("이용카드 : 하나")) t.cut("이용카드 : 하나");
+    if (t.has("이용카드 : MG+ 하나")) t.cut("이용카드 : MG+ 하나");
+    t.cutEach({"◆ 사용금액 :", "◆ 이용현황", "거래종류 :", "거래구분 :", "거래시간 :"});
+    return t.take();
 }
 
 std::string SmsParsingKor::hyunDaeCardPasteStrException(std::string_view text) {
-    std::string t = replace(text, "현대카드 디지털러버", "현대카드");
-    if (containsAll(t, {"현대ZERO", "현대카드"})) t = remove(t, "현대카드");
-    return removeWords(t, {"회원님", "승인 안내입니다", kStatementLink});
+    RuleText t(text);
+    t.replaceBy("현대카드 디지털러버", "현대카드");
+    if (t.has("현대ZERO") && t.has("현대카드")) t.cut("현대카드");
+    t.cutEach({"회원님", "승인 안내입니다", kStatementLink});
+    return t.take();
 }
 
 std::string SmsParsingKor::kakaoPayPasteStrException(std::string_view text) {

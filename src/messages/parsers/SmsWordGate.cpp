@@ -1,7 +1,6 @@
 #include "messages/parsers/SmsWordGate.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/foundation/Text.h"
 
@@ -40,8 +39,28 @@ bool SmsWordGate::plainText(std::string_view text) {
     return true;
 }
 
+bool SmsWordGate::eraseAll(std::string& text, std::string_view word) {
+    std::size_t at = text.find(word);
+    if (word.empty() || at == std::string::npos) return false;
+    // The kept bytes move forward (their place is before them).
+    std::size_t out = at;
+    for (std::size_t from = at + word.size();;) {
+        at = text.find(word, from);
+        const std::size_t end = at == std::string::npos ? text.size() : at;
+        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
+                  text.begin() + static_cast<std::ptrdiff_t>(end),
+                  text.begin() + static_cast<std::ptrdiff_t>(out));
+        out += end - from;
+        if (at == std::string::npos) break;
+        from = at + word.size();
+    }
+    text.resize(out);
+    return true;
+}
+
 SmsWordGate::SmsWordGate(std::vector<Group> groups)
     : pairs_(65536 / 64, 0), syllables_((kSyllableCount + 63) / 64, 0), groupCount_(groups.size()) {
+    for (std::size_t b = 0x80; b < 0x100; ++b) byteKind_[b] = 2;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::string& w : groups[g]) {
             if (w.empty()) continue;
@@ -55,31 +74,40 @@ SmsWordGate::SmsWordGate(std::vector<Group> groups)
                 const auto b = static_cast<unsigned char>(w[0]);
                 single_[b].push_back(g);
                 singleBits_[b / 64] |= std::uint64_t{1} << (b % 64);
+                if (b < 0x80) byteKind_[b] = 1;
                 continue;
             }
             if (static_cast<unsigned char>(w[0]) >= 0x80)
                 syllableWords_.push_back({std::move(w), g});
-            else
+            else {
+                const auto b = static_cast<unsigned char>(w[0]);
+                byteKind_[b] = 1;
                 words_.push_back({std::move(w), g});
+            }
         }
     }
     const auto bytes = [](const Word& w) { return reinterpret_cast<const unsigned char*>(w.text.data()); };
     std::stable_sort(words_.begin(), words_.end(), [&](const Word& a, const Word& b) {
         return keyAt(bytes(a)) < keyAt(bytes(b));
     });
+    asciiStart_.assign(0x81, 0);
     for (const Word& w : words_) {
         const std::uint16_t k = keyAt(bytes(w));
         keys_.push_back(k);
         pairs_[k / 64] |= std::uint64_t{1} << (k % 64);
+        ++asciiStart_[(k >> 8) + 1];
     }
+    for (std::size_t b = 1; b < asciiStart_.size(); ++b) asciiStart_[b] += asciiStart_[b - 1];
     std::stable_sort(syllableWords_.begin(), syllableWords_.end(), [&](const Word& a, const Word& b) {
         return syllableKey(bytes(a)) < syllableKey(bytes(b));
     });
+    syllableStart_.assign(kSyllableCount + 1, 0);
     for (const Word& w : syllableWords_) {
         const std::uint16_t k = syllableKey(bytes(w));
-        syllableKeys_.push_back(k);
         syllables_[k / 64] |= std::uint64_t{1} << (k % 64);
+        ++syllableStart_[k + 1];
     }
+    for (std::size_t k = 1; k < syllableStart_.size(); ++k) syllableStart_[k] += syllableStart_[k - 1];
 }
 
 bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
@@ -87,20 +115,26 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
     const std::size_t n = text.size();
     auto set = [bits](std::size_t g) { bits[g / 64] |= std::uint64_t{1} << (g % 64); };
     for (std::size_t g : always_) set(g);
-    // The words with this key that the text holds at i.
-    auto match = [&](const std::vector<std::uint16_t>& keys, const std::vector<Word>& words,
-                     std::uint16_t k, std::size_t i) {
-        auto at = std::lower_bound(keys.begin(), keys.end(), k);
-        for (auto w = words.begin() + (at - keys.begin()); at != keys.end() && *at == k; ++at, ++w)
-            if (w->text.size() <= n - i && std::memcmp(p + i, w->text.data(), w->text.size()) == 0)
-                set(w->group);
+    // Whether the word, whose first `known` bytes are those at i, is there
+    // (most words differ from the text within a few bytes: no call).
+    auto at = [&](const std::string& w, std::size_t i, std::size_t known) {
+        if (w.size() > n - i) return false;
+        for (std::size_t k = known; k < w.size(); ++k)
+            if (static_cast<unsigned char>(w[k]) != p[i + k]) return false;
+        return true;
     };
     for (std::size_t i = 0; i < n;) {
-        if (p[i] >= 0x80) {
+        const std::uint8_t kind = byteKind_[p[i]];
+        if (kind == 0) {
+            ++i;
+            continue;
+        }
+        if (kind == 2) {
             if (syllableAt(p + i, n - i) == 0) return false;
             const std::uint16_t k = syllableKey(p + i);
             if (syllables_[k / 64] & (std::uint64_t{1} << (k % 64)))
-                match(syllableKeys_, syllableWords_, k, i);
+                for (std::uint32_t w = syllableStart_[k], end = syllableStart_[k + 1]; w < end; ++w)
+                    if (at(syllableWords_[w].text, i, 3)) set(syllableWords_[w].group);
             i += 3;
             continue;
         }
@@ -108,19 +142,21 @@ bool SmsWordGate::scan(std::string_view text, std::uint64_t* bits) const {
             for (std::size_t g : single_[p[i]]) set(g);
         if (i + 1 < n) {
             const std::uint16_t k = keyAt(p + i);
-            if (pairs_[k / 64] & (std::uint64_t{1} << (k % 64))) match(keys_, words_, k, i);
+            if (pairs_[k / 64] & (std::uint64_t{1} << (k % 64)))
+                for (std::uint32_t w = asciiStart_[p[i]], end = asciiStart_[p[i] + 1]; w < end; ++w)
+                    if (keys_[w] == k && at(words_[w].text, i, 2)) set(words_[w].group);
         }
         ++i;
     }
     return true;
 }
 
-void SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
+bool SmsWordGate::groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const {
     bits.assign((groupCount_ + 63) / 64, 0);
-    if (!scan(text, bits.data())) {
-        // Not plain: every group may occur.
-        for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
-    }
+    if (scan(text, bits.data())) return true;
+    // Not plain: every group may occur.
+    for (std::size_t g = 0; g < groupCount_; ++g) bits[g / 64] |= std::uint64_t{1} << (g % 64);
+    return false;
 }
 
 std::uint64_t SmsWordGate::groupsIn(std::string_view text) const {

@@ -25,12 +25,18 @@ class SmsWordGate {
     // of the groups for a text that is not ASCII and Hangul only). The
     // first form answers for the first 64 groups.
     std::uint64_t groupsIn(std::string_view text) const;
-    void groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const;
+    // The second form also tells whether the text is plain (ASCII and
+    // Hangul syllables only).
+    bool groupsIn(std::string_view text, std::vector<std::uint64_t>& bits) const;
     bool anyIn(std::string_view text) const;
     std::size_t groupCount() const { return groupCount_; }
 
     // Whether the text holds only ASCII and Hangul syllables.
     static bool plainText(std::string_view text);
+    // Every occurrence of the word cut out on bytes, front to back and not
+    // overlapping (what the platform's removal does for a plain word in a
+    // plain text), in place; whether there was one.
+    static bool eraseAll(std::string& text, std::string_view word);
 
   private:
     struct Word {
@@ -46,14 +52,20 @@ class SmsWordGate {
     // syllables (most syllables of a Korean text start no word, which the
     // first two bytes alone, shared by 64 syllables, would not tell);
     // one-byte words by their byte.
+    // Each list is reached by where its words of one first byte (ASCII) or
+    // one syllable begin, so a look at a place costs no search.
     std::vector<Word> words_;
     std::vector<std::uint16_t> keys_;
+    std::vector<std::uint32_t> asciiStart_;
     std::vector<std::uint64_t> pairs_;
     std::vector<Word> syllableWords_;
-    std::vector<std::uint16_t> syllableKeys_;
+    std::vector<std::uint32_t> syllableStart_;
     std::vector<std::uint64_t> syllables_;
     std::vector<std::size_t> single_[256];
     std::array<std::uint64_t, 4> singleBits_{};
+    // Per byte: 0 for an ASCII byte that begins no word (passed at once),
+    // 1 for one that begins a word, 2 for a byte beyond ASCII.
+    std::array<std::uint8_t, 256> byteKind_{};
     std::vector<std::size_t> always_;
     std::size_t groupCount_ = 0;
 };
