@@ -31,6 +31,7 @@
 #include "messages/SmsText.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     // A book in use holds the built-in macros (written with the first-run
     // data), and every parse matches the text against them.
     MessageMacroRepository().saveBasicMessageMacro();
+    MessageMacroRepository::installCacheSeam();
+    CommonData::ReloadAppDataMacro();
+    runner.note("driver " + book + ": " + std::to_string(CommonData::macroList().size()) +
+                " built-in macros in the cache");
     Bare bare(file);
     const auto texts = corpus(1000, payeesOf(bare));
 

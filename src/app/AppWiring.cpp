@@ -120,11 +120,7 @@ void presentListSheet(ui::ViewController& presenter, ListSheetType type,
 void installServices() {
     // The cache's macro lists come from the macro store (messages), which
     // storage cannot name.
-    MessageMacroSeam& macros = MessageMacroSeam::shared();
-    macros.listOfUserCustom = [] { return MessageMacroRepository().listOfUserCustom(); };
-    macros.listOfUpdate = [](bool excludeFixed) {
-        return MessageMacroRepository().listOfUpdate(excludeFixed);
-    };
+    MessageMacroRepository::installCacheSeam();
 
     // The widget shows the app's icon, which only the application knows.
     WidgetPublisher::setAlternateIconName(

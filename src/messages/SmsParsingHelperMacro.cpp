@@ -10,6 +10,7 @@
 #include "messages/SmsText.h"
 #include "platform/foundation/Text.h"
 #include "storage/Asset.h"
+#include "storage/CommonData.h"
 #include "storage/MessageMacro2.h"
 
 using smstext::contains;
@@ -19,7 +20,8 @@ namespace smsnames {
 const BuiltInNames& builtInNames(const std::vector<std::shared_ptr<MessageMacro2>>& rows) {
     static std::unique_ptr<BuiltInNames> cached;
     // The rows are kept alive by the cache, so equal pointers are the same rows.
-    if (cached && cached->rows.size() == rows.size() &&
+    const std::uint64_t generation = CommonData::macroGeneration();
+    if (cached && cached->generation == generation && cached->rows.size() == rows.size() &&
         std::equal(rows.begin(), rows.end(), cached->rows.begin()))
         return *cached;
     static const std::array<const char*, 8> excluded = {"롯데",       "삼성", "부산", "W",
@@ -27,6 +29,7 @@ const BuiltInNames& builtInNames(const std::vector<std::shared_ptr<MessageMacro2
                                                         "신한"};
     auto built = std::make_unique<BuiltInNames>();
     built->rows = rows;
+    built->generation = generation;
     std::vector<std::string> keys, split;
     using HeldBack = BuiltInNames::HeldBack;
     for (std::size_t r = 0; r < rows.size(); ++r) {

@@ -18,6 +18,7 @@ namespace smsnames {
 // fallback may use.
 struct BuiltInNames {
     std::vector<std::shared_ptr<MessageMacro2>> rows;
+    std::uint64_t generation = 0;  // CommonData::macroGeneration() then
     SmsNameIndex keys;
     SmsNameIndex splitNames;
     std::vector<bool> excludedFromSplit;
@@ -32,7 +33,8 @@ struct BuiltInNames {
     std::vector<std::size_t> hanaRows, digitRows;
 };
 
-// The names of this list; built again only when the list's rows change.
+// The names of this list; built again when the list's rows change or the
+// macro lists are reloaded (a row may have been renamed in place).
 const BuiltInNames& builtInNames(const std::vector<std::shared_ptr<MessageMacro2>>& rows);
 
 // The words that choose an issuer rule, in the order of the rules (the

@@ -389,8 +389,15 @@ void CommonData::ReloadAppDataAsset() {
         [](const Asset& a) { return groupStatusOf(a) == mb::AssetGroupStatus::DebitCard; });
 }
 
+namespace {
+std::uint64_t macroLoads = 0;
+}  // namespace
+
+std::uint64_t CommonData::macroGeneration() { return macroLoads; }
+
 void CommonData::ReloadAppDataMacro() {
     Cache& c = cache();
+    ++macroLoads;
     const MessageMacroSeam& seam = MessageMacroSeam::shared();
     c.userMacros =
         seam.listOfUserCustom ? seam.listOfUserCustom() : std::vector<MessageMacroData>{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,9 @@ class CommonData {
     // groups loaded first).
     static void ReloadAppDataAsset();
     static void ReloadAppDataMacro();
+    // Changes at every ReloadAppDataMacro: a row renamed in place stays the
+    // same object, so what is worked out from its name is kept by this too.
+    static std::uint64_t macroGeneration();
     // Drops what a change of the store file makes stale; the sub-category
     // tree, the macro lists, the auto-complete flag and the entry-form order
     // stay.

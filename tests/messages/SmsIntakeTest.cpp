@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
+#include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/MessageMacro2.h"
 #include "storage/StorageFixture.h"
@@ -195,6 +196,17 @@ TEST_F(Intake, MacroMatching) {
     EXPECT_EQ(helper().findMacroFromSMS("미라 입금").userMacro->conAsset, a);
     account("acc-c", "미라은행급");
     EXPECT_EQ(helper().findMacroFromSMS("미라은행급 입금").userMacro->conAsset->uid(), "acc-c");
+}
+
+TEST_F(Intake, ARenamedMacroIsMatchedByItsNewNameOnceTheListsReload) {
+    auto row = builtIn("미라카드");
+    EXPECT_EQ(helper().findMacroFromSMS("미라카드 승인 1,000원").macroName, "미라카드");
+    // Renamed in place, as a save of the macro list does: the row stays the
+    // same object.
+    row->setMacroAssetName("미라페이");
+    CommonData::ReloadAppDataMacro();
+    EXPECT_EQ(helper().findMacroFromSMS("미라페이 승인 1,000원").macroName, "미라페이");
+    EXPECT_EQ(helper().findMacroFromSMS("미라카드 승인 1,000원").macroName, "");
 }
 
 TEST_F(Intake, IssuerRules) {
