@@ -277,6 +277,8 @@ std::string lowercase(std::string_view text) {
         if (c < 0xAC00 || c > 0xD7A3) return fnd::text::lowercase(text);
         i += 3;
     }
+    // ASCII and Hangul syllables: such a text searches on bytes.
+    fnd::text::keepSearchingOnBytes(out);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
@@ -64,6 +66,63 @@ TEST_F(BaseFilters, TimeOfDay) {
         EXPECT_EQ(parser.timeStampStr(), c.time) << c.text;
         EXPECT_EQ(rest, c.rest) << c.text;
     }
+}
+
+// The time texts read on bytes are the patterns' matches (the loose
+// pattern's, trimmed, when the strict one finds none), for texts made of the
+// pieces the branches are built from and their neighbours.
+TEST(ClockTimes, ReadOnBytesAsThePatternsFindThem) {
+    const smstext::Pattern strict(SmsParsing::kClockTimePattern);
+    const smstext::Pattern loose(SmsParsing::kLooseClockTimePattern);
+    auto byPattern = [&](const std::string& t) {
+        auto found = smstext::allMatches(t, strict);
+        if (found.empty())
+            for (const std::string& m : smstext::allMatches(t, loose))
+                found.push_back(fnd::text::trimWhitespace(m));
+        return found;
+    };
+    std::vector<std::string> texts = {"",
+                                      "12:30",
+                                      "승인 03:30 PM 스타벅스",
+                                      "12:30:45.12 pm edt",
+                                      "19:20:45 EDT",
+                                      "오후 3:30",
+                                      "오전03:30",
+                                      "10시 20분",
+                                      "10시20분",
+                                      "1:30pm",
+                                      "11:30 AM",
+                                      "12h30",
+                                      "9:05 결제",
+                                      "결제 9:05",
+                                      "\t9:05",
+                                      "\n9:05 Am\f",
+                                      "29:10",
+                                      "123:456:789",
+                                      "06/15 19:20\n",
+                                      "0:00am 1:1"};
+    const char* const pieces[] = {"0", "1", "2", "3",  "5",  "6",  "9",  ":",  ":",   "h",  "H",
+                                  " ", " ", "\t", "\n", "\f", ".",  "a",  "A",  "p",   "P",  "m",
+                                  "M", "E", "D",  "T",  "시", "분", "오전", "오후", "오", "가"};
+    std::mt19937 rng(11);
+    for (int i = 0; i < 30000; ++i) {
+        std::string t;
+        for (int k = 1 + static_cast<int>(rng() % 14); k > 0; --k)
+            t += pieces[rng() % std::size(pieces)];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        const auto read = SmsParsing::clockTimesOnBytes(t);
+        ASSERT_TRUE(read) << t;
+        EXPECT_EQ(std::vector<std::string>(read->begin(), read->end()), byPattern(t)) << t;
+    }
+    // Other blanks and controls, other scripts and digits, decomposed
+    // syllables and ill-formed bytes are left to the patterns.
+    for (const char* t : {"12:30\r", "12:30\v", "12:30\u00A0PM", "12:30\u3000", "１２:30",
+                          "\u0661\u0662:30", "12时30分", "\u110B\u1169 12:30", "12:30\xEC",
+                          "\x1F"
+                          "12:30"})
+        EXPECT_FALSE(SmsParsing::clockTimesOnBytes(t)) << t;
 }
 
 TEST_F(BaseFilters, Installments) {

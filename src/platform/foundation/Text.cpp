@@ -180,9 +180,14 @@ struct KeptTexts {
     std::string last[kKept];
     std::size_t next = 0;
 
+    // The latest first: a text is mostly asked again right after it was kept.
     bool holds(std::string_view text) const {
-        for (const std::string& kept : last)
-            if (kept.size() == text.size() && kept == text) return true;
+        for (std::size_t k = 0, i = next; k < kKept; ++k) {
+            i = (i + kKept - 1) % kKept;
+            const std::string& kept = last[i];
+            if (kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size()) == 0)
+                return true;
+        }
         return false;
     }
     void keep(std::string_view text) {
@@ -429,7 +434,9 @@ T readInteger(std::string_view s) {
 }
 
 std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
-    if (!validUtf8(s)) return trimWith(withReplacements(s), member);
+    // A kept text searches on bytes, so it is valid UTF-8.
+    const bool kept = s.size() >= KeptTexts::kWorthKeeping && keptTexts().holds(s);
+    if (!kept && !validUtf8(s)) return trimWith(withReplacements(s), member);
     int32_t begin = 0, end = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
     while (begin < end) {
         int32_t next = begin;
@@ -447,8 +454,7 @@ std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
     }
     std::string out(s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
     // A part of a text that searches on bytes does too.
-    if (out.size() >= KeptTexts::kWorthKeeping && out.size() < s.size() && keptTexts().holds(s))
-        keepSearchable(out);
+    if (kept && out.size() >= KeptTexts::kWorthKeeping && out.size() < s.size()) keepSearchable(out);
     return out;
 }
 
