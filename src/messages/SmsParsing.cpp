@@ -254,7 +254,12 @@ std::size_t firstBreak(std::string_view text) {
 std::string SmsParsing::removeLineChange(std::string_view text) {
     // Most texts hold none of the breaks: then only trimming is left (it
     // mends bad bytes as replacing would; a bad byte never hides a break).
-    if (firstBreak(text) == text.size()) return fnd::text::trimWhitespace(text);
+    // The byte test asked first keeps the text for the steps after, which
+    // ask it too, and spares the trim its check of the bytes.
+    if (firstBreak(text) == text.size()) {
+        fnd::text::searchesOnBytes(text);
+        return fnd::text::trimWhitespace(text);
+    }
     return fnd::text::trimWhitespace(lineBreaksAsBlanks(text));
 }
 
@@ -772,8 +777,18 @@ std::string SmsParsing::emptyStringFilter(std::string_view text) const {
 }
 
 std::string SmsParsing::filterUrl(std::string_view text) const {
-    std::string t = smstext::removeWords(
-        std::string(text), {"WWW.", "www.", ".COM", ".com", ".DE", ".NET", ".net", ".ae"});
+    static constexpr std::string_view kWords[] = {"WWW.", "www.", ".COM", ".com",
+                                                  ".DE",  ".NET", ".net", ".ae"};
+    std::string t(text);
+    if (fnd::text::searchesOnBytes(text)) {
+        // On bytes each removal is the plain one; every word holds a ".".
+        if (t.find('.') != std::string::npos) {
+            for (std::string_view w : kWords) eraseAll(t, w);
+            fnd::text::keepSearchingOnBytes(t);  // pieces of such a text
+        }
+    } else {
+        for (std::string_view w : kWords) t = smstext::remove(t, w);
+    }
     static const Pattern kAddress(R"re((https|http):\/\/([a-z0-9-]+\.)+[a-z0-9]{2,4}.*$)re");
     smstext::cutFirstMatchIn(t, kAddress);
     return t;
@@ -789,10 +804,12 @@ std::string SmsParsing::removeAllFilter(const Pattern& pattern, std::string_view
 
 
 std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
-    // The web-sender markers in the order they are removed, made once.
+    // The web-sender markers in the order they are removed, made once: six
+    // for each way of writing "web", all starting with "[" and it.
+    static constexpr const char* kWebs[] = {"Web", "WEB", "web"};
     static const smstext::WordList kWebMarkers([] {
         std::vector<std::string> words;
-        for (const char* web : {"Web", "WEB", "web"}) {
+        for (const char* web : kWebs) {
             const std::string tight = std::string("[") + web + "발신]";
             const std::string spaced = std::string("[") + web + " 발신]";
             for (const std::string& w : {tight + "\n", tight + " ", tight, spaced + "\n",
@@ -805,11 +822,19 @@ std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
     if (fnd::text::searchesOnBytes(text)) {
         // On bytes each removal is the plain one, made here in place; every
         // marker ends in "발신]", so a text without it holds none.
+        // A way of writing whose "[" and word the text lacks (at its turn)
+        // has none of its markers there.
         t.assign(text);
         if (text.find("발신]") != std::string_view::npos) {
-            for (const std::string& w : kWebMarkers.words()) eraseAll(t, w);
+            const auto& words = kWebMarkers.words();
+            for (std::size_t k = 0; k < std::size(kWebs); ++k) {
+                if (t.find(std::string_view(words[6 * k]).substr(0, 4)) == std::string::npos)
+                    continue;
+                for (std::size_t i = 6 * k; i < 6 * k + 6; ++i) eraseAll(t, words[i]);
+            }
             fnd::text::keepSearchingOnBytes(t);  // pieces of such a text
         }
+        if (t.find("토스카드") == std::string::npos) return t;
     } else {
         t = smstext::removeWords(std::string(text), kWebMarkers);
     }
