@@ -260,7 +260,9 @@ std::string SmsParsing::removeLineChange(std::string_view text) {
         fnd::text::searchesOnBytes(text);
         return fnd::text::trimWhitespace(text);
     }
-    return fnd::text::trimWhitespace(lineBreaksAsBlanks(text));
+    std::string t = lineBreaksAsBlanks(text);
+    fnd::text::trimWhitespaceIn(t);
+    return t;
 }
 
 std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
@@ -385,19 +387,17 @@ class ClockTimeBytes {
         return meridiemAfter(i + 5);
     }
 
-    // Every match from the left, as places in the text.
-    template <typename At>
-    std::vector<std::pair<std::size_t, std::size_t>> matches(At at) const {
-        std::vector<std::pair<std::size_t, std::size_t>> out;
+    // Every match from the left, handed over as its place in the text.
+    template <typename At, typename Each>
+    void forEachMatch(At at, Each each) const {
         for (std::size_t i = 0; i < n_;) {
             if (const std::size_t e = at(i)) {
-                out.emplace_back(i, e);
+                each(i, e);
                 i = e;
             } else {
                 i += b_[i] < 0x80 ? 1 : 3;
             }
         }
-        return out;
     }
 
   private:
@@ -452,21 +452,21 @@ std::size_t unitsOf(std::string_view t) {
 
 // The time texts of a text the reader can read, in the text's order.
 std::vector<std::string_view> timesOnBytes(const ClockTimeBytes& bytes, std::string_view text) {
-    auto places = bytes.matches([&](std::size_t i) { return bytes.strictAt(i); });
-    const bool loose = places.empty();
-    if (loose) places = bytes.matches([&](std::size_t i) { return bytes.looseAt(i); });
     std::vector<std::string_view> out;
-    out.reserve(places.size());
-    for (const auto& [from, to] : places) {
-        std::string_view m = text.substr(from, to - from);
-        // The loose form's texts trimmed of tabs and spaces (the blanks
-        // trimming takes in such a text).
-        if (loose) {
-            m.remove_prefix(std::min(m.find_first_not_of(" \t"), m.size()));
-            m.remove_suffix(m.size() - (m.find_last_not_of(" \t") + 1));
-        }
-        out.push_back(m);
-    }
+    bytes.forEachMatch([&](std::size_t i) { return bytes.strictAt(i); },
+                       [&](std::size_t from, std::size_t to) {
+                           out.push_back(text.substr(from, to - from));
+                       });
+    if (!out.empty()) return out;
+    // The loose form's texts trimmed of tabs and spaces (the blanks trimming
+    // takes in such a text).
+    bytes.forEachMatch([&](std::size_t i) { return bytes.looseAt(i); },
+                       [&](std::size_t from, std::size_t to) {
+                           std::string_view m = text.substr(from, to - from);
+                           m.remove_prefix(std::min(m.find_first_not_of(" \t"), m.size()));
+                           m.remove_suffix(m.size() - (m.find_last_not_of(" \t") + 1));
+                           out.push_back(m);
+                       });
     return out;
 }
 
@@ -562,9 +562,10 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     std::vector<std::string> byPattern;
     if (ops.onBytes) {
         found = timesOnBytes(ClockTimeBytes(work), work);
-        std::stable_sort(found.begin(), found.end(), [](std::string_view a, std::string_view b) {
-            return unitsOf(a) > unitsOf(b);
-        });
+        if (found.size() > 1)
+            std::stable_sort(found.begin(), found.end(), [](std::string_view a, std::string_view b) {
+                return unitsOf(a) > unitsOf(b);
+            });
         for (std::string_view f : found) kept += f;
         std::size_t at = 0;
         for (std::string_view& f : found) {
@@ -654,7 +655,6 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
     static const Pattern kMonths(
         R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
     static const Pattern kMonthMark(R"re((\([0-9]{1,2}월\)))re");
-    static const Pattern kNumber("([0-9]{1,2})");
     auto m = smstext::firstMatch(text, kMonths);
     if (!m) {
         if (fnd::text::intValue(doTypeStr_) != 1) return std::string(text);
@@ -662,9 +662,12 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
         if (!m) return std::string(text);
     }
     std::string result = remove(text, *m);
-    if (auto n = smstext::firstMatch(*m, kNumber)) {
-        const int months = fnd::text::intValue(*n);
-        if (months <= 99) installment_ = std::to_string(months);
+    // The first one or two ASCII digits ("[0-9]{1,2}"): an ASCII byte is
+    // always a character of its own, even among ill-formed bytes.
+    const std::size_t at = m->find_first_of("0123456789");
+    if (at != std::string::npos) {
+        const bool two = at + 1 < m->size() && (*m)[at + 1] >= '0' && (*m)[at + 1] <= '9';
+        installment_ = std::to_string(fnd::text::intValue(std::string_view(*m).substr(at, two ? 2 : 1)));
     }
     return result;
 }
