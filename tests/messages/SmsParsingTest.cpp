@@ -267,7 +267,11 @@ TEST(SmsText, SearchesAndLowerCasingAnswerAsTheTextLayer) {
         EXPECT_FALSE(smstext::TextSearch(text).contains("카드")) << text;
     EXPECT_FALSE(smstext::TextSearch("KB국민카드").containsAny({"kb", "신한"}));
     EXPECT_EQ(smstext::lowercase("KB국민 ABC"), "kb국민 abc");
-    for (const char* text : {"ÄÉ카드", "\u0130stanbul", "ΣΑΣ", "\xFF" "AB"})
+    // ASCII is lowered eight bytes at a time: every letter and its
+    // neighbours in blocks cut at each place, beside syllables.
+    for (const char* text : {"ÄÉ카드", "\u0130stanbul", "ΣΑΣ", "\xFF" "AB",
+                             "@AZ[`az{ ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
+                             "KB국민ABCDEFGHI카드XYZ@[`{", "abcdefgHIJKLMNOP", "1234567A가"})
         EXPECT_EQ(smstext::lowercase(text), fnd::text::lowercase(text)) << text;
 }
 

@@ -928,8 +928,10 @@ std::optional<std::string> Regex::replaced(std::string_view text, std::string_vi
     const Compiled::Engine engine = c.search(
         text, bytes, utf16,
         [&](const ByteMatch& m) {
-            if (!byteTempl)
+            if (!byteTempl) {
                 byteTempl = scanText(templ, false).valid ? std::string(templ) : repairedUtf8(templ);
+                out.reserve(bytes.text.size());  // a removal never outgrows its text
+            }
             out.append(bytes.text, copied, m.start() - copied);
             appendExpanded(out, *byteTempl, m, c.groups, bytes.text);
             copied = m.end();
