@@ -92,7 +92,7 @@ void replaceAllIn(std::string& t, std::string_view word, std::string_view by) {
     for (; p != std::string::npos; p = t.find(word, at)) {
         std::memmove(d + out, d + at, p - at);
         out += p - at;
-        std::memcpy(d + out, by.data(), by.size());
+        if (!by.empty()) std::memcpy(d + out, by.data(), by.size());
         out += by.size();
         at = p + word.size();
     }
@@ -136,7 +136,7 @@ class MarkRemoval {
     }
 
     // False (out untouched) when the one pass does not apply. The result
-    // is kept as searching on bytes (pieces of such a text).
+    // searches on bytes (pieces of such a text).
     bool removes(std::string_view text, std::string& out) const {
         if (!usable_ || !fnd::text::searchesOnBytes(text)) return false;
         out.assign(text);
@@ -163,7 +163,6 @@ class MarkRemoval {
         }
         std::memmove(d + kept, d + run, n - run);
         out.resize(kept + n - run);
-        fnd::text::keepSearchingOnBytes(out);
         return true;
     }
 
