@@ -251,6 +251,17 @@ std::size_t firstBreak(std::string_view text) {
 }  // namespace
 
 std::string SmsParsing::removeLineChange(std::string_view text) {
+    // A parse asks twice for the same message (the first step, then the
+    // country parser): the thread's last answer is kept.
+    thread_local std::string lastText, lastResult;
+    if (text.size() == lastText.size() && text == lastText) return lastResult;
+    std::string t = lineBreaksAndEndsAway(text);
+    lastText.assign(text);
+    lastResult = t;
+    return t;
+}
+
+std::string SmsParsing::lineBreaksAndEndsAway(std::string_view text) {
     // Most texts hold none of the breaks: then only trimming is left (it
     // mends bad bytes as replacing would; a bad byte never hides a break).
     // The byte test asked first keeps the text for the steps after, which

@@ -131,6 +131,8 @@ class SmsParsing {
     SmsParsingServices services_;
 
   private:
+    // removeLineChange's work, without the kept last answer.
+    static std::string lineBreaksAndEndsAway(std::string_view text);
     // Main category of a record (its own, or the parent of a sub-category).
     std::shared_ptr<CategoryMO> mainCategoryOf(const std::string& categoryUid) const;
     std::shared_ptr<CategoryMO> subCategoryOf(const std::string& categoryUid) const;

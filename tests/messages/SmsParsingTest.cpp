@@ -163,6 +163,11 @@ TEST_F(BaseFilters, CharactersBlanksAddressesAndMarkers) {
     // lone 0xC2, a decomposed syllable (the text no longer searches on bytes).
     EXPECT_EQ(SmsParsing::removeLineChange("신한카드\n12345678\r\n\b9\u00A0끝"), "신한카드 12345678  9 끝");
     EXPECT_EQ(SmsParsing::removeLineChange("abcdefg\nhijklmno\r"), "abcdefg hijklmno");
+    // The last answer is kept: asked again, and for a text of the same length.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(SmsParsing::removeLineChange(" 승인\n12:30 "), "승인 12:30");
+        EXPECT_EQ(SmsParsing::removeLineChange(" 승인\n12:31 "), "승인 12:31");
+    }
     EXPECT_EQ(SmsParsing::removeLineChange(std::string("abc\xC2 d\ne")), "abc\uFFFD d e");
     EXPECT_EQ(SmsParsing::removeLineChange("\u1107\u1161\u11AF\n신\r\n"), "\u1107\u1161\u11AF \uC2E0");
     // Blanks: on bytes for ASCII and Hangul, else by the pattern (an
