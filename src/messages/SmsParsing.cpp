@@ -392,8 +392,9 @@ class ClockTimeBytes {
 
     // The same for the loose pattern (\s[0-9]|[0-2][0-9]):[0-5]\d((\s)?(PM|AM)\s)?
     std::size_t looseAt(std::size_t i) const {
-        if (!is(i + 2, ':') || !((blank(i) || in(i, '0', '2')) && digit(i + 1))) return 0;
-        if (!(is(i + 2, ':') && in(i + 3, '0', '5') && digit(i + 4))) return 0;
+        if (!(is(i + 2, ':') && (blank(i) || in(i, '0', '2')) && digit(i + 1) &&
+              in(i + 3, '0', '5') && digit(i + 4)))
+            return 0;
         return meridiemAfter(i + 5);
     }
 
