@@ -309,17 +309,15 @@ std::string SmsParsing::lineBreaksAsBlanks(std::string_view text) {
 
 namespace {
 
-// The time patterns read on the bytes of a text of printable ASCII, tab,
-// line feed, form feed and Hangul syllables. There `\d` is an ASCII digit,
-// `\s` a space, tab, line feed or form feed, a pattern letter folds only to
-// its other case and "时" cannot occur, so each branch is a fixed run of
-// byte tests. The branches are tried in the pattern's order at each
-// character from the left, the next search starting where a match ended,
-// as the engine does. The branch "[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}…"
-// never wins: the earlier "[0-2]\d:[0-5]\d…" matches wherever it does.
-class ClockTimeBytes {
+// A text of printable ASCII, tab, line feed, form feed and Hangul syllables
+// read on its bytes. There a pattern's `\d` is an ASCII digit and `\s` a
+// space, tab, line feed or form feed, and an ASCII letter folds only to its
+// other case, so a pattern's branch is a fixed run of byte tests; the
+// branches are tried in the pattern's order at each character from the
+// left, a search going on where a match ended, as the engine does.
+class PlainBytes {
   public:
-    explicit ClockTimeBytes(std::string_view text)
+    explicit PlainBytes(std::string_view text)
         : b_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()) {}
 
     // Whether the text is of that kind.
@@ -346,6 +344,55 @@ class ClockTimeBytes {
         }
         return true;
     }
+
+    // Every match from the left, handed over as its place in the text.
+    template <typename At, typename Each>
+    void forEachMatch(At at, Each each) const {
+        for (std::size_t i = 0; i < n_;) {
+            if (const std::size_t e = at(i)) {
+                each(i, e);
+                i = e;
+            } else {
+                i += b_[i] < 0x80 ? 1 : 3;
+            }
+        }
+    }
+
+    // The first match's place, or nothing.
+    template <typename At>
+    std::optional<std::pair<std::size_t, std::size_t>> firstMatch(At at) const {
+        for (std::size_t i = 0; i < n_; i += b_[i] < 0x80 ? 1 : 3)
+            if (const std::size_t e = at(i)) return std::pair{i, e};
+        return std::nullopt;
+    }
+
+  protected:
+    bool is(std::size_t i, char c) const { return i < n_ && b_[i] == static_cast<unsigned char>(c); }
+    bool in(std::size_t i, char lo, char hi) const {
+        return i < n_ && b_[i] >= static_cast<unsigned char>(lo) &&
+               b_[i] <= static_cast<unsigned char>(hi);
+    }
+    bool digit(std::size_t i) const { return in(i, '0', '9'); }
+    bool blank(std::size_t i) const {
+        return i < n_ && (b_[i] == ' ' || b_[i] == '\t' || b_[i] == '\n' || b_[i] == '\f');
+    }
+    bool word(std::size_t i, std::string_view w) const {
+        return i + w.size() <= n_ && std::memcmp(b_ + i, w.data(), w.size()) == 0;
+    }
+    // How many ASCII digits "[0-9]{1,2}" takes at i (0 when none): the
+    // patterns follow it with something other than a digit.
+    std::size_t digits(std::size_t i) const { return !digit(i) ? 0 : digit(i + 1) ? 2 : 1; }
+
+    const unsigned char* b_;
+    std::size_t n_;
+};
+
+// The time patterns on such bytes, where "时" cannot occur. The branch
+// "[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}…" never wins: the earlier
+// "[0-2]\d:[0-5]\d…" matches wherever it does.
+class ClockTimeBytes : public PlainBytes {
+  public:
+    using PlainBytes::PlainBytes;
 
     // Where a match of the strict time pattern starting at i ends, or 0.
     std::size_t strictAt(std::size_t i) const {
@@ -398,32 +445,7 @@ class ClockTimeBytes {
         return meridiemAfter(i + 5);
     }
 
-    // Every match from the left, handed over as its place in the text.
-    template <typename At, typename Each>
-    void forEachMatch(At at, Each each) const {
-        for (std::size_t i = 0; i < n_;) {
-            if (const std::size_t e = at(i)) {
-                each(i, e);
-                i = e;
-            } else {
-                i += b_[i] < 0x80 ? 1 : 3;
-            }
-        }
-    }
-
   private:
-    bool is(std::size_t i, char c) const { return i < n_ && b_[i] == static_cast<unsigned char>(c); }
-    bool in(std::size_t i, char lo, char hi) const {
-        return i < n_ && b_[i] >= static_cast<unsigned char>(lo) &&
-               b_[i] <= static_cast<unsigned char>(hi);
-    }
-    bool digit(std::size_t i) const { return in(i, '0', '9'); }
-    bool blank(std::size_t i) const {
-        return i < n_ && (b_[i] == ' ' || b_[i] == '\t' || b_[i] == '\n' || b_[i] == '\f');
-    }
-    bool word(std::size_t i, std::string_view w) const {
-        return i + w.size() <= n_ && std::memcmp(b_ + i, w.data(), w.size()) == 0;
-    }
     // Letters of `lower` in either case.
     bool caseless(std::size_t i, std::string_view lower) const {
         if (i + lower.size() > n_) return false;
@@ -450,8 +472,55 @@ class ClockTimeBytes {
         return meridiem(i + 4) ? i + 6 : 0;
     }
 
-    const unsigned char* b_;
-    std::size_t n_;
+};
+
+// The instalment patterns on such bytes.
+class InstalmentBytes : public PlainBytes {
+  public:
+    using PlainBytes::PlainBytes;
+
+    // Where a match of SmsParsing::kInstalmentPattern starting at i ends, or 0.
+    std::size_t monthsAt(std::size_t i) const {
+        // \s([0-9]{1,2}개월)\s?할부
+        if (blank(i))
+            if (const std::size_t d = digits(i + 1); d && word(i + 1 + d, "개월")) {
+                std::size_t k = i + 1 + d + 6;
+                if (blank(k)) ++k;
+                if (word(k, "할부")) return k + 6;
+            }
+        // (할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\)): each optional
+        // part taken where it can be (what follows starts with neither a
+        // blank nor "/"), then without the group.
+        if (word(i, "할부")) {
+            std::size_t k = i + 6;
+            if (blank(k)) ++k;
+            if (is(k, '/')) ++k;
+            if (blank(k)) ++k;
+            if (const std::size_t e = monthsOnly(k)) return e;
+        }
+        if (const std::size_t e = monthsOnly(i)) return e;
+        // 할부\([0-9]{1,2}\)
+        if (word(i, "할부") && is(i + 6, '('))
+            if (const std::size_t d = digits(i + 7); d && is(i + 7 + d, ')')) return i + 8 + d;
+        return 0;
+    }
+
+    // The same for SmsParsing::kMonthMarkPattern: \([0-9]{1,2}월\)
+    std::size_t monthMarkAt(std::size_t i) const {
+        if (!is(i, '(')) return 0;
+        const std::size_t d = digits(i + 1);
+        return d && word(i + 1 + d, "월") && is(i + 4 + d, ')') ? i + 5 + d : 0;
+    }
+
+  private:
+    // [0-9]{1,2}개월|\([0-9]{1,2}개월\)
+    std::size_t monthsOnly(std::size_t i) const {
+        if (const std::size_t d = digits(i); d && word(i + d, "개월")) return i + d + 6;
+        if (is(i, '('))
+            if (const std::size_t d = digits(i + 1); d && word(i + 1 + d, "개월") && is(i + 7 + d, ')'))
+                return i + 8 + d;
+        return 0;
+    }
 };
 
 // UTF-16 length of a text of ASCII and Hangul syllables.
@@ -660,16 +729,38 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     return work;
 }
 
+std::optional<std::string_view> SmsParsing::instalmentOnBytes(std::string_view text, bool monthMark) {
+    const InstalmentBytes bytes(text);
+    if (!bytes.readable()) return std::nullopt;
+    const auto found =
+        monthMark ? bytes.firstMatch([&](std::size_t i) { return bytes.monthMarkAt(i); })
+                  : bytes.firstMatch([&](std::size_t i) { return bytes.monthsAt(i); });
+    return found ? text.substr(found->first, found->second - found->first) : std::string_view();
+}
+
+std::optional<std::string> SmsParsing::instalmentText(std::string_view text, bool monthMark) {
+    static const Pattern kMonths(kInstalmentPattern);
+    static const Pattern kMonthMark(kMonthMarkPattern);
+    // Every match holds "개월" or "할부", or with the mark "월)", as bytes
+    // (repairing ill-formed bytes never makes them).
+    if (monthMark ? text.find("월)") == std::string_view::npos
+                  : text.find("개월") == std::string_view::npos &&
+                        text.find("할부") == std::string_view::npos)
+        return std::nullopt;
+    if (const auto read = instalmentOnBytes(text, monthMark)) {
+        if (read->empty()) return std::nullopt;
+        return std::string(*read);
+    }
+    return smstext::firstMatch(text, monthMark ? kMonthMark : kMonths);
+}
+
 std::string SmsParsing::installmentFilter(std::string_view text) {
     if (containsAll(text, {"제주은행", "급여"})) return std::string(text);
     installment_ = "0";
-    static const Pattern kMonths(
-        R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re");
-    static const Pattern kMonthMark(R"re((\([0-9]{1,2}월\)))re");
-    auto m = smstext::firstMatch(text, kMonths);
+    auto m = instalmentText(text, false);
     if (!m) {
         if (fnd::text::intValue(doTypeStr_) != 1) return std::string(text);
-        m = smstext::firstMatch(text, kMonthMark);
+        m = instalmentText(text, true);
         if (!m) return std::string(text);
     }
     std::string result = remove(text, *m);

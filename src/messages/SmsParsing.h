@@ -79,6 +79,14 @@ class SmsParsing {
     static std::optional<std::vector<std::string_view>> clockTimesOnBytes(std::string_view text);
     // Sets installment and removes the instalment phrase.
     std::string installmentFilter(std::string_view text);
+    // Its patterns: the months, and for spending a month in parentheses.
+    static constexpr const char* kInstalmentPattern =
+        R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re";
+    static constexpr const char* kMonthMarkPattern = R"re((\([0-9]{1,2}월\)))re";
+    // The first match of one of them read on the bytes of a text of the
+    // kind clockTimesOnBytes reads (empty when there is none); nothing for
+    // any other text.
+    static std::optional<std::string_view> instalmentOnBytes(std::string_view text, bool monthMark);
     std::string lastWordsFilter(std::string_view text) const;
     std::string ectSpeciallCharFilter(std::string_view text) const;
     std::string emptyStringFilter(std::string_view text) const;
@@ -131,6 +139,8 @@ class SmsParsing {
     SmsParsingServices services_;
 
   private:
+    // The first match of an instalment pattern, on bytes where it can be.
+    static std::optional<std::string> instalmentText(std::string_view text, bool monthMark);
     // removeLineChange's work, without the kept last answer.
     static std::string lineBreaksAndEndsAway(std::string_view text);
     // Main category of a record (its own, or the parent of a sub-category).

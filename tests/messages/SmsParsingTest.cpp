@@ -125,6 +125,34 @@ TEST(ClockTimes, ReadOnBytesAsThePatternsFindThem) {
         EXPECT_FALSE(SmsParsing::clockTimesOnBytes(t)) << t;
 }
 
+// The instalment phrases read on bytes are the patterns' first matches.
+TEST(Instalments, ReadOnBytesAsThePatternsFindThem) {
+    const smstext::Pattern months(SmsParsing::kInstalmentPattern);
+    const smstext::Pattern mark(SmsParsing::kMonthMarkPattern);
+    std::vector<std::string> texts = {"",           " 3개월 할부",  " 12개월할부", "할부 / 3개월",
+                                      "할부/(12개월)", "할부(3)",     "할부  3개월",  "123개월",
+                                      "(3월)",        "(12월) 결제", "(123월)",     "할부 (3개월)",
+                                      "3개월",        "\t3개월\f할부", "할부\n/\n3개월"};
+    const char* const pieces[] = {" ",  "\t", "\n", "\f", "/",  "(",  ")",  "0",  "1",
+                                  "2",  "9",  "개월", "할부", "월",  "개",  "할",  "가", "a"};
+    std::mt19937 rng(13);
+    for (int i = 0; i < 30000; ++i) {
+        std::string t;
+        for (int k = 1 + static_cast<int>(rng() % 10); k > 0; --k)
+            t += pieces[rng() % std::size(pieces)];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts)
+        for (bool monthMark : {false, true}) {
+            const auto read = SmsParsing::instalmentOnBytes(t, monthMark);
+            ASSERT_TRUE(read) << t;
+            const auto found = smstext::firstMatch(t, monthMark ? mark : months);
+            EXPECT_EQ(std::string(*read), found.value_or("")) << t << " " << monthMark;
+        }
+    for (const char* t : {"\u00A03개월", "3개월\r할부", "\uFF13개월", "\u1112\u1161\u11AF부(3)"})
+        EXPECT_FALSE(SmsParsing::instalmentOnBytes(t, false)) << t;
+}
+
 TEST_F(BaseFilters, Installments) {
     struct Case {
         const char* doType;
