@@ -67,8 +67,26 @@ class SmsParsing {
     static std::string lineBreaksAsBlanks(std::string_view text);
     // Sets timeStampStr (default: now) and removes the time of day.
     std::string timerFilter(std::string_view text);
+    // The time patterns timerFilter reads (the loose one when the first
+    // finds nothing).
+    static constexpr const char* kClockTimePattern =
+        R"re([0-2]\d:[0-5]\d:[0-5]\d(\.[0-9]\d)?(\s(PM|AM))?(\sEDT)?|(오전|오후)\s?[0-2]\d:[0-5]\d|[0-2]\d:[0-5]\d((\s)?(PM|AM)\s)?|[0-9][0-9]시(\s)?[0-9][0-9]분|([0-1]{1})?\d:[0-5]\d(\s)?(PM|AM)|[0-2]\dh[0-5]\d|[0-2]{1}[0-9]{1}:[0-5]{1}[0-9]{1}(\s)?(PM|AM)?|[0-9]{1}:[0-5]{1}[0-9]{1}(\s)|([0-2])?[0-9]时(\s)?([0-5])?[0-9]分(向)?)re";
+    static constexpr const char* kLooseClockTimePattern =
+        R"re((\s[0-9]|[0-2][0-9]):[0-5]\d((\s)?(PM|AM)\s)?)re";
+    // The time texts timerFilter finds (before ordering them), read on the
+    // bytes of a text of printable ASCII, tab, line feed, form feed and
+    // Hangul syllables; nothing for any other text (the patterns read it).
+    static std::optional<std::vector<std::string_view>> clockTimesOnBytes(std::string_view text);
     // Sets installment and removes the instalment phrase.
     std::string installmentFilter(std::string_view text);
+    // Its patterns: the months, and for spending a month in parentheses.
+    static constexpr const char* kInstalmentPattern =
+        R"re(\s([0-9]{1,2}개월)\s?할부|(할부\s?\/?\s?)?([0-9]{1,2}개월|\([0-9]{1,2}개월\))|할부\([0-9]{1,2}\))re";
+    static constexpr const char* kMonthMarkPattern = R"re((\([0-9]{1,2}월\)))re";
+    // The first match of one of them read on the bytes of a text of the
+    // kind clockTimesOnBytes reads (empty when there is none); nothing for
+    // any other text.
+    static std::optional<std::string_view> instalmentOnBytes(std::string_view text, bool monthMark);
     std::string lastWordsFilter(std::string_view text) const;
     std::string ectSpeciallCharFilter(std::string_view text) const;
     std::string emptyStringFilter(std::string_view text) const;
@@ -121,6 +139,10 @@ class SmsParsing {
     SmsParsingServices services_;
 
   private:
+    // The first match of an instalment pattern, on bytes where it can be.
+    static std::optional<std::string> instalmentText(std::string_view text, bool monthMark);
+    // removeLineChange's work, without the kept last answer.
+    static std::string lineBreaksAndEndsAway(std::string_view text);
     // Main category of a record (its own, or the parent of a sub-category).
     std::shared_ptr<CategoryMO> mainCategoryOf(const std::string& categoryUid) const;
     std::shared_ptr<CategoryMO> subCategoryOf(const std::string& categoryUid) const;

@@ -1,6 +1,7 @@
 #include "messages/SmsText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -262,21 +263,30 @@ bool TextSearch::containsAll(std::initializer_list<std::string_view> words) cons
 std::string lowercase(std::string_view text) {
     std::string out(text);
     const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
     for (std::size_t i = 0, n = text.size(); i < n;) {
         if (b[i] < 0x80) {
-            if (b[i] >= 'A' && b[i] <= 'Z') out[i] = static_cast<char>(b[i] + ('a' - 'A'));
-            ++i;
+            // A run of ASCII: eight bytes at a time (a byte from "A" to "Z"
+            // gets 0x20), then byte by byte.
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if (w & kHigh) break;
+                const std::uint64_t fromA = w + kOnes * (0x80 - 'A');
+                const std::uint64_t pastZ = w + kOnes * (0x80 - 'Z' - 1);
+                w |= ((fromA & ~pastZ) & kHigh) >> 2;
+                std::memcpy(out.data() + i, &w, 8);
+            }
+            for (; i < n && b[i] < 0x80; ++i)
+                if (b[i] >= 'A' && b[i] <= 'Z') out[i] = static_cast<char>(b[i] + ('a' - 'A'));
             continue;
         }
         // Hangul syllables (U+AC00-U+D7A3) have no case; anything else goes
         // to the full mapping.
-        if (b[i] < 0xEA || b[i] > 0xED || i + 2 >= n || (b[i + 1] & 0xC0) != 0x80 ||
-            (b[i + 2] & 0xC0) != 0x80)
-            return fnd::text::lowercase(text);
-        const char32_t c = ((b[i] & 0x0Fu) << 12) | ((b[i + 1] & 0x3Fu) << 6) | (b[i + 2] & 0x3Fu);
-        if (c < 0xAC00 || c > 0xD7A3) return fnd::text::lowercase(text);
-        i += 3;
+        if (!fnd::text::hangulSyllableAt(b, i, n)) return fnd::text::lowercase(text);
+        for (i += 3; fnd::text::hangulSyllableAt(b, i, n);) i += 3;
     }
+    // ASCII and Hangul syllables: such a text searches on bytes.
+    fnd::text::keepSearchingOnBytes(out);
     return out;
 }
 

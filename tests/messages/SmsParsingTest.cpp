@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
@@ -66,6 +68,91 @@ TEST_F(BaseFilters, TimeOfDay) {
     }
 }
 
+// The time texts read on bytes are the patterns' matches (the loose
+// pattern's, trimmed, when the strict one finds none), for texts made of the
+// pieces the branches are built from and their neighbours.
+TEST(ClockTimes, ReadOnBytesAsThePatternsFindThem) {
+    const smstext::Pattern strict(SmsParsing::kClockTimePattern);
+    const smstext::Pattern loose(SmsParsing::kLooseClockTimePattern);
+    auto byPattern = [&](const std::string& t) {
+        auto found = smstext::allMatches(t, strict);
+        if (found.empty())
+            for (const std::string& m : smstext::allMatches(t, loose))
+                found.push_back(fnd::text::trimWhitespace(m));
+        return found;
+    };
+    std::vector<std::string> texts = {"",
+                                      "12:30",
+                                      "승인 03:30 PM 스타벅스",
+                                      "12:30:45.12 pm edt",
+                                      "19:20:45 EDT",
+                                      "오후 3:30",
+                                      "오전03:30",
+                                      "10시 20분",
+                                      "10시20분",
+                                      "1:30pm",
+                                      "11:30 AM",
+                                      "12h30",
+                                      "9:05 결제",
+                                      "결제 9:05",
+                                      "\t9:05",
+                                      "\n9:05 Am\f",
+                                      "29:10",
+                                      "123:456:789",
+                                      "06/15 19:20\n",
+                                      "0:00am 1:1"};
+    const char* const pieces[] = {"0", "1", "2", "3",  "5",  "6",  "9",  ":",  ":",   "h",  "H",
+                                  " ", " ", "\t", "\n", "\f", ".",  "a",  "A",  "p",   "P",  "m",
+                                  "M", "E", "D",  "T",  "시", "분", "오전", "오후", "오", "가"};
+    std::mt19937 rng(11);
+    for (int i = 0; i < 30000; ++i) {
+        std::string t;
+        for (int k = 1 + static_cast<int>(rng() % 14); k > 0; --k)
+            t += pieces[rng() % std::size(pieces)];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        const auto read = SmsParsing::clockTimesOnBytes(t);
+        ASSERT_TRUE(read) << t;
+        EXPECT_EQ(std::vector<std::string>(read->begin(), read->end()), byPattern(t)) << t;
+    }
+    // Other blanks and controls, other scripts and digits, decomposed
+    // syllables and ill-formed bytes are left to the patterns.
+    for (const char* t : {"12:30\r", "12:30\v", "12:30\u00A0PM", "12:30\u3000", "１２:30",
+                          "\u0661\u0662:30", "12时30分", "\u110B\u1169 12:30", "12:30\xEC",
+                          "\x1F"
+                          "12:30"})
+        EXPECT_FALSE(SmsParsing::clockTimesOnBytes(t)) << t;
+}
+
+// The instalment phrases read on bytes are the patterns' first matches.
+TEST(Instalments, ReadOnBytesAsThePatternsFindThem) {
+    const smstext::Pattern months(SmsParsing::kInstalmentPattern);
+    const smstext::Pattern mark(SmsParsing::kMonthMarkPattern);
+    std::vector<std::string> texts = {"",           " 3개월 할부",  " 12개월할부", "할부 / 3개월",
+                                      "할부/(12개월)", "할부(3)",     "할부  3개월",  "123개월",
+                                      "(3월)",        "(12월) 결제", "(123월)",     "할부 (3개월)",
+                                      "3개월",        "\t3개월\f할부", "할부\n/\n3개월"};
+    const char* const pieces[] = {" ",  "\t", "\n", "\f", "/",  "(",  ")",  "0",  "1",
+                                  "2",  "9",  "개월", "할부", "월",  "개",  "할",  "가", "a"};
+    std::mt19937 rng(13);
+    for (int i = 0; i < 30000; ++i) {
+        std::string t;
+        for (int k = 1 + static_cast<int>(rng() % 10); k > 0; --k)
+            t += pieces[rng() % std::size(pieces)];
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts)
+        for (bool monthMark : {false, true}) {
+            const auto read = SmsParsing::instalmentOnBytes(t, monthMark);
+            ASSERT_TRUE(read) << t;
+            const auto found = smstext::firstMatch(t, monthMark ? mark : months);
+            EXPECT_EQ(std::string(*read), found.value_or("")) << t << " " << monthMark;
+        }
+    for (const char* t : {"\u00A03개월", "3개월\r할부", "\uFF13개월", "\u1112\u1161\u11AF부(3)"})
+        EXPECT_FALSE(SmsParsing::instalmentOnBytes(t, false)) << t;
+}
+
 TEST_F(BaseFilters, Installments) {
     struct Case {
         const char* doType;
@@ -104,6 +191,11 @@ TEST_F(BaseFilters, CharactersBlanksAddressesAndMarkers) {
     // lone 0xC2, a decomposed syllable (the text no longer searches on bytes).
     EXPECT_EQ(SmsParsing::removeLineChange("신한카드\n12345678\r\n\b9\u00A0끝"), "신한카드 12345678  9 끝");
     EXPECT_EQ(SmsParsing::removeLineChange("abcdefg\nhijklmno\r"), "abcdefg hijklmno");
+    // The last answer is kept: asked again, and for a text of the same length.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(SmsParsing::removeLineChange(" 승인\n12:30 "), "승인 12:30");
+        EXPECT_EQ(SmsParsing::removeLineChange(" 승인\n12:31 "), "승인 12:31");
+    }
     EXPECT_EQ(SmsParsing::removeLineChange(std::string("abc\xC2 d\ne")), "abc\uFFFD d e");
     EXPECT_EQ(SmsParsing::removeLineChange("\u1107\u1161\u11AF\n신\r\n"), "\u1107\u1161\u11AF \uC2E0");
     // Blanks: on bytes for ASCII and Hangul, else by the pattern (an
@@ -208,7 +300,11 @@ TEST(SmsText, SearchesAndLowerCasingAnswerAsTheTextLayer) {
         EXPECT_FALSE(smstext::TextSearch(text).contains("카드")) << text;
     EXPECT_FALSE(smstext::TextSearch("KB국민카드").containsAny({"kb", "신한"}));
     EXPECT_EQ(smstext::lowercase("KB국민 ABC"), "kb국민 abc");
-    for (const char* text : {"ÄÉ카드", "\u0130stanbul", "ΣΑΣ", "\xFF" "AB"})
+    // ASCII is lowered eight bytes at a time: every letter and its
+    // neighbours in blocks cut at each place, beside syllables.
+    for (const char* text : {"ÄÉ카드", "\u0130stanbul", "ΣΑΣ", "\xFF" "AB",
+                             "@AZ[`az{ ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
+                             "KB국민ABCDEFGHI카드XYZ@[`{", "abcdefgHIJKLMNOP", "1234567A가"})
         EXPECT_EQ(smstext::lowercase(text), fnd::text::lowercase(text)) << text;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -402,6 +403,13 @@ TextScan scanText(std::string_view text, bool folding) {
             if (c == '\r' && i + 1 < n && b[i + 1] == '\n') t.crlf = true;
             if (c == 0x0B) t.spaceRisk = true;
             ++i;
+            // Then eight bytes at a time while they are ASCII from 0x0E on
+            // (neither CR nor VT).
+            constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
+            for (std::uint64_t w; i + 8 <= n; i += 8) {
+                std::memcpy(&w, b + i, 8);
+                if ((w | ((w - kOnes * 0x0E) & ~w)) & kHigh) break;
+            }
             continue;
         }
         t.ascii = false;
@@ -920,8 +928,10 @@ std::optional<std::string> Regex::replaced(std::string_view text, std::string_vi
     const Compiled::Engine engine = c.search(
         text, bytes, utf16,
         [&](const ByteMatch& m) {
-            if (!byteTempl)
+            if (!byteTempl) {
                 byteTempl = scanText(templ, false).valid ? std::string(templ) : repairedUtf8(templ);
+                out.reserve(bytes.text.size());  // a removal never outgrows its text
+            }
             out.append(bytes.text, copied, m.start() - copied);
             appendExpanded(out, *byteTempl, m, c.groups, bytes.text);
             copied = m.end();

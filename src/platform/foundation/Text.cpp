@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace fnd::text {
 namespace {
@@ -180,9 +181,14 @@ struct KeptTexts {
     std::string last[kKept];
     std::size_t next = 0;
 
+    // The latest first: a text is mostly asked again right after it was kept.
     bool holds(std::string_view text) const {
-        for (const std::string& kept : last)
-            if (kept.size() == text.size() && kept == text) return true;
+        for (std::size_t k = 0, i = next; k < kKept; ++k) {
+            i = (i + kKept - 1) % kKept;
+            const std::string& kept = last[i];
+            if (kept.size() == text.size() && std::memcmp(kept.data(), text.data(), text.size()) == 0)
+                return true;
+        }
         return false;
     }
     void keep(std::string_view text) {
@@ -428,8 +434,8 @@ T readInteger(std::string_view s) {
     return value;
 }
 
-std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
-    if (!validUtf8(s)) return trimWith(withReplacements(s), member);
+// Where a valid text's part without the members at its ends begins and ends.
+std::pair<std::size_t, std::size_t> trimmedBounds(std::string_view s, bool (*member)(char32_t)) {
     int32_t begin = 0, end = static_cast<int32_t>(std::min<std::size_t>(s.size(), INT32_MAX));
     while (begin < end) {
         int32_t next = begin;
@@ -445,10 +451,17 @@ std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
         if (c < 0 || !member(static_cast<char32_t>(c))) break;
         end = prev;
     }
-    std::string out(s.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    return {static_cast<std::size_t>(begin), static_cast<std::size_t>(end)};
+}
+
+std::string trimWith(std::string_view s, bool (*member)(char32_t)) {
+    // A kept text searches on bytes, so it is valid UTF-8.
+    const bool kept = s.size() >= KeptTexts::kWorthKeeping && keptTexts().holds(s);
+    if (!kept && !validUtf8(s)) return trimWith(withReplacements(s), member);
+    const auto [begin, end] = trimmedBounds(s, member);
+    std::string out(s.substr(begin, end - begin));
     // A part of a text that searches on bytes does too.
-    if (out.size() >= KeptTexts::kWorthKeeping && out.size() < s.size() && keptTexts().holds(s))
-        keepSearchable(out);
+    if (kept && out.size() >= KeptTexts::kWorthKeeping && out.size() < s.size()) keepSearchable(out);
     return out;
 }
 
@@ -599,6 +612,19 @@ bool isWhitespaceOrNewline(char32_t c) {
 
 std::string trimWhitespace(std::string_view text) {
     return trimWith(text, isWhitespace);
+}
+
+void trimWhitespaceIn(std::string& text) {
+    const bool kept = text.size() >= KeptTexts::kWorthKeeping && keptTexts().holds(text);
+    if (!kept && !validUtf8(text)) {
+        text = trimWith(text, isWhitespace);
+        return;
+    }
+    const auto [begin, end] = trimmedBounds(text, isWhitespace);
+    if (begin == 0 && end == text.size()) return;
+    text.erase(end);
+    text.erase(0, begin);
+    if (kept) keepSearchable(text);
 }
 
 std::string trimWhitespaceAndNewlines(std::string_view text) {

@@ -84,6 +84,9 @@ std::string capitalized(std::string_view text);
 // White space is tab and the Unicode space separators (Zs); with new lines it
 // adds U+000A-U+000D, U+0085 and the line and paragraph separators.
 std::string trimWhitespace(std::string_view text);
+// The same in place: the text is not copied, and left as it is when it has
+// nothing to trim.
+void trimWhitespaceIn(std::string& text);
 std::string trimWhitespaceAndNewlines(std::string_view text);
 bool isWhitespace(char32_t c);
 bool isWhitespaceOrNewline(char32_t c);

@@ -183,6 +183,17 @@ TEST_F(Text, CaseMappingAndTrims) {
     EXPECT_EQ(text::trimWhitespace(" ab\n"), "ab\n");
     EXPECT_EQ(text::trimWhitespaceAndNewlines("\r\n ab\n\u2028\u0085"), "ab");
     EXPECT_EQ(text::trimWhitespaceAndNewlines(" \n\t"), "");
+    // In place, the same text as the copying trim, whether or not the text
+    // was lately found to search on bytes (then its UTF-8 is not read again).
+    for (const char* t : {"\u3000\u00A0 ab c\t ", " ab\n", "", " \t", "가나다 라마바사아자차",
+                          "\t 신한카드 승인 12,000원 스타벅스 \u3000", " \xE2\x82 ", "ab \xFF"}) {
+        for (bool known : {false, true}) {
+            if (known) (void)text::searchesOnBytes(t);
+            std::string in(t);
+            text::trimWhitespaceIn(in);
+            EXPECT_EQ(in, text::trimWhitespace(t)) << t;
+        }
+    }
 }
 
 TEST_F(Text, ComponentsSeparatedBy) {
