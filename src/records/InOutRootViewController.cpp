@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/base/AppServices.h"
 #include "controls/HMonthView.h"
@@ -398,8 +399,9 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
     ThreePageTxTableView::PageReader read;
     if (!filter)
         read = [this](fnd::Date first, fnd::Date last) {
-            const auto rows = inOutComeRepository->getListByDate(first, last, TxTableView::kMaxEntries);
-            return TxTableView::Entries(rows.begin(), rows.end());
+            auto rows = inOutComeRepository->getListRowsByDate(first, last, TxTableView::kMaxEntries);
+            return TxTableView::Entries(std::make_move_iterator(rows.begin()),
+                                        std::make_move_iterator(rows.end()));
         };
     threePageTxTableView->showData(*b.startDate, *b.endDate, *b.preStartDate, *b.nextEndDate,
                                    entries, memos, daySelectScrollInt, read);

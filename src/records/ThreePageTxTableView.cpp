@@ -4,11 +4,13 @@
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "platform/foundation/UserDefaults.h"
+#include "storage/InOutCome.h"
 #include "storage/Memo.h"
 
 namespace {
 
 fnd::Date entryDate(const TxTableView::Entry& e) {
+    if (auto* r = std::get_if<InOutComeRow>(&e)) return r->date;
     if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&e))
         return (*r)->Date().value_or(fnd::Date());
     return std::get<CarryoverRow>(e).date;
