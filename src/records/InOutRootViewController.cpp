@@ -403,8 +403,10 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
             return TxTableView::Entries(std::make_move_iterator(rows.begin()),
                                         std::make_move_iterator(rows.end()));
         };
+    ThreePageTxTableView::PageMark mark;
+    if (!filter) mark = [this] { return inOutComeRepository->listMark(); };
     threePageTxTableView->showData(*b.startDate, *b.endDate, *b.preStartDate, *b.nextEndDate,
-                                   entries, memos, daySelectScrollInt, read);
+                                   entries, memos, daySelectScrollInt, read, mark);
     daySelectScrollInt = -1;
     showSummaryTotals(filter ? records : std::vector<std::shared_ptr<InOutCome>>{},
                       carry.carryoverCurrent,

@@ -210,6 +210,7 @@ void TxTableView::replaceArray(Entries entries, int tableViewType, int daySelect
     intSelectedDay = daySelectScrollInt;
     inputTimeType = mb::DelegateSettings::shared().inputTimeType;
     txTableViewType = tableViewType;
+    ownRead.reset();
     arrayInOutCome = std::move(entries);
     makeDisplayData();
 }

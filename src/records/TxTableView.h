@@ -91,6 +91,15 @@ class TxTableView : public ui::View,
 
     int txTableViewType = kTypeRecordsTab;
     Entries arrayInOutCome;
+    // The page's own read (records tab): its days, how many of the leading
+    // entries it gave and the saved records' mark then (a reload under the
+    // same mark keeps them instead of reading them again).
+    struct OwnRead {
+        fnd::Date first, last;
+        std::size_t count = 0;
+        store::Connection::FileMark mark;
+    };
+    std::optional<OwnRead> ownRead;
     std::vector<std::string> cumArray;
     Memos arrayMemo;
     std::shared_ptr<Asset> asset;

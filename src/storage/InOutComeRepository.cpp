@@ -373,6 +373,15 @@ std::vector<InOutComeRow> InOutComeRepository::getListRowsByDate(OptDate start, 
     return rows;
 }
 
+std::optional<store::Connection::FileMark> InOutComeRepository::listMark() {
+    store::Context* ctx = getContext();
+    store::Connection* db = rawDB();
+    if (!ctx || ctx->hasChanges() || !db) return std::nullopt;
+    const store::Connection::FileMark mark = db->fileMark();
+    if (mark.opening == 0) return std::nullopt;
+    return mark;
+}
+
 InOutComeRepository::SystemTags InOutComeRepository::systemTagsOf(const InOutComeRow& row) {
     SystemTags tags;
     store::Context* ctx = getContext();

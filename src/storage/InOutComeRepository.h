@@ -108,6 +108,10 @@ class InOutComeRepository : public BaseRepository {
     // raw connection. While the context holds unsaved changes (which the
     // file does not show) the page's objects are read and copied instead.
     std::vector<InOutComeRow> getListRowsByDate(OptDate start, OptDate end, std::size_t limit);
+    // A mark of the saved records: a page read under a mark equal to the
+    // one now would read the same rows again. Nothing while the context
+    // holds unsaved changes or the raw connection is closed.
+    std::optional<store::Connection::FileMark> listMark();
     // The system tags on a listed record, read for the rows a list places.
     struct SystemTags {
         bool cardUsageException = false;
