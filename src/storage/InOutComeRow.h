@@ -22,6 +22,7 @@ struct InOutComeRow {
     int mark = 0, aId = 0, isDel = 0;
 
     mb::RecordKind kind() const { return mb::RecordKind::of(doType); }
+    bool operator==(const InOutComeRow&) const = default;
     // The same values read from a store object.
     static InOutComeRow of(const InOutCome& record);
 };
