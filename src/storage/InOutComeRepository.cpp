@@ -325,11 +325,12 @@ std::vector<InOutComeRow> InOutComeRepository::getListRowsByDate(OptDate start, 
     static const std::string sql =
         kListColumns + listWhere() + " ORDER BY I.ZDATE DESC LIMIT ?";
     if (stack && ctx && !ctx->hasChanges()) st = stack->keptStatement(sql);
-    if (!st) {
+    auto storePage = [&] {
         std::vector<InOutComeRow> rows;
         for (const auto& r : getListByDate(start, end, limit)) rows.push_back(InOutComeRow::of(*r));
         return rows;
-    }
+    };
+    if (!st) return storePage();
     const double from = start->timeIntervalSinceReferenceDate();
     const double to = DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate();
     std::vector<InOutComeRow> rows;
@@ -337,8 +338,8 @@ std::vector<InOutComeRow> InOutComeRepository::getListRowsByDate(OptDate start, 
     bindListWhere(*st, from, to);
     st->bindInt64(6, limit > 0 ? static_cast<std::int64_t>(limit) : -1);
     if (!readRows(*st, rows)) {
-        fnd::Log::error(kInOutComeRepositoryTag, "the list's rows could not be read");
-        return {};
+        fnd::Log::error(kInOutComeRepositoryTag, "the list's rows could not be read; reading the store's page");
+        return storePage();
     }
     auto sameDate = [&](std::size_t a, std::size_t b) {
         return rows[a].date.timeIntervalSinceReferenceDate() ==
@@ -354,11 +355,11 @@ std::vector<InOutComeRow> InOutComeRepository::getListRowsByDate(OptDate start, 
         static const std::string tie =
             kListColumns + listWhere() + " AND I.ZDATE = ? ORDER BY I.Z_PK LIMIT ?";
         store::Statement* t = stack->keptStatement(tie);
-        if (!t) return {};
+        if (!t) return storePage();
         bindListWhere(*t, from, to);
         t->bindDouble(6, date);
         t->bindInt64(7, static_cast<std::int64_t>(limit - kept));
-        if (!readRows(*t, rows)) return {};
+        if (!readRows(*t, rows)) return storePage();
     }
     // Records of one date in key order, as the store orders ties.
     for (std::size_t i = 0; i < rows.size();) {
