@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,8 +154,10 @@ double oursAnswer(InOutRootViewController& root) {
     double answer = root.summaryTotals.inTotal + root.summaryTotals.outTotal;
     double listed = 0;
     const auto& entries = root.threePageTxTableView->mainTxTableView()->arrayInOutCome;
-    for (const auto& e : entries)
+    for (const auto& e : entries) {
+        if (auto* r = std::get_if<InOutComeRow>(&e)) listed += r->amount;
         if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&e)) listed += (*r)->amount();
+    }
     return listed + static_cast<double>(entries.size()) + answer;
 }
 
@@ -189,11 +192,12 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
         runner.run(
             std::string("rows and totals ") + p.name, book,
             [&] {
-                const auto rows = repository.getListByDate(*b.startDate, *b.endDate, TxTableView::kMaxEntries);
-                TxTableView::Entries entries(rows.begin(), rows.end());
-                const auto sections = TxTableView::makeSections(entries, {}, TxTableView::kTypeRecordsTab, 5, {}, nullptr);
+                auto rows = repository.getListRowsByDate(*b.startDate, *b.endDate, TxTableView::kMaxEntries);
                 double answer = static_cast<double>(rows.size());
-                for (const auto& r : rows) answer += r->amount();
+                for (const auto& r : rows) answer += r.amount;
+                TxTableView::Entries entries(std::make_move_iterator(rows.begin()),
+                                             std::make_move_iterator(rows.end()));
+                const auto sections = TxTableView::makeSections(entries, {}, TxTableView::kTypeRecordsTab, 5, {}, nullptr);
                 const InOutTotal totals = repository.sumInOutForPeriod(*b.startDate, *b.endDate);
                 answer += totals.inTotal + totals.outTotal;
                 return answer + 0 * static_cast<double>(sections.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/base/AppServices.h"
 #include "controls/HMonthView.h"
@@ -398,11 +399,14 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
     ThreePageTxTableView::PageReader read;
     if (!filter)
         read = [this](fnd::Date first, fnd::Date last) {
-            const auto rows = inOutComeRepository->getListByDate(first, last, TxTableView::kMaxEntries);
-            return TxTableView::Entries(rows.begin(), rows.end());
+            auto rows = inOutComeRepository->getListRowsByDate(first, last, TxTableView::kMaxEntries);
+            return TxTableView::Entries(std::make_move_iterator(rows.begin()),
+                                        std::make_move_iterator(rows.end()));
         };
+    ThreePageTxTableView::PageMark mark;
+    if (!filter) mark = [this] { return inOutComeRepository->listMark(); };
     threePageTxTableView->showData(*b.startDate, *b.endDate, *b.preStartDate, *b.nextEndDate,
-                                   entries, memos, daySelectScrollInt, read);
+                                   entries, memos, daySelectScrollInt, read, mark);
     daySelectScrollInt = -1;
     showSummaryTotals(filter ? records : std::vector<std::shared_ptr<InOutCome>>{},
                       carry.carryoverCurrent,

@@ -1,14 +1,18 @@
 #include "records/ThreePageTxTableView.h"
 
+#include <iterator>
+
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "platform/foundation/UserDefaults.h"
+#include "storage/InOutCome.h"
 #include "storage/Memo.h"
 
 namespace {
 
 fnd::Date entryDate(const TxTableView::Entry& e) {
+    if (auto* r = std::get_if<InOutComeRow>(&e)) return r->date;
     if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&e))
         return (*r)->Date().value_or(fnd::Date());
     return std::get<CarryoverRow>(e).date;
@@ -72,20 +76,37 @@ ThreePageTxTableView::Move ThreePageTxTableView::detectMove(fnd::Date start) {
 void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
                                     const TxTableView::Entries& list,
                                     const TxTableView::Memos& memos, int d,
-                                    const PageReader& read) {
+                                    const PageReader& read, const PageMark& mark) {
     const Move move = detectMove(s);
     const fnd::Date e1 = DateHelper::addDay(e, 1);
-    // A page's entries: its period's records read now, then the entries
-    // handed in that fall in it.
-    auto page = [&](fnd::Date first, fnd::Date last, std::optional<fnd::Date> from,
-                    std::optional<fnd::Date> to) {
-        TxTableView::Entries out = read ? read(first, last) : TxTableView::Entries{};
+    // A page's entries: its period's records read now (or kept, when the
+    // page read them under the saved records' current mark), then the
+    // entries handed in that fall in it; the page is filled with them and
+    // remembers its read.
+    auto fill = [&](TxTableView& target, fnd::Date first, fnd::Date last,
+                    std::optional<fnd::Date> from, std::optional<fnd::Date> to,
+                    TxTableView::Memos pageMemos) {
+        TxTableView::Entries out;
+        std::optional<TxTableView::OwnRead> own;
+        if (read) {
+            const auto now = mark ? mark() : std::nullopt;
+            const auto& held = target.ownRead;
+            if (now && held && held->first == first && held->last == last && held->mark == *now &&
+                held->count <= target.arrayInOutCome.size()) {
+                auto& entries = target.arrayInOutCome;
+                out.assign(std::make_move_iterator(entries.begin()),
+                           std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(held->count)));
+            } else {
+                out = read(first, last);
+            }
+            if (now) own = TxTableView::OwnRead{first, last, out.size(), *now};
+        }
         const auto handed = entriesIn(list, from, to);
         out.insert(out.end(), handed.begin(), handed.end());
-        return out;
+        target.showData(std::move(out), std::move(pageMemos), d);
+        target.ownRead = own;
     };
-    if (move == Move::None)
-        threePageList[1]->showData(page(s, e, s, e1), memosIn(memos, s, e1), d);
+    if (move == Move::None) fill(*threePageList[1], s, e, s, e1, memosIn(memos, s, e1));
     mainStartDate = s;
     mainEndDate = e1;
     leftStartDate = p;
@@ -98,13 +119,13 @@ void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::
     threePageList[2]->setHidden(!isThreePage);
     if (!isThreePage) return;
     if (move != Move::Forward) {
-        threePageList[0]->showData(page(p, DateHelper::addDay(s, -1), std::nullopt, s),
-                                   memosIn(memos, std::nullopt, s), d);
+        fill(*threePageList[0], p, DateHelper::addDay(s, -1), std::nullopt, s,
+             memosIn(memos, std::nullopt, s));
         PageTrio::setStamp(kStampKey);
         threePageList[2]->myTableView->setContentOffset({0, 0}, false);
     }
     if (move != Move::Back) {
-        threePageList[2]->showData(page(e1, n, e1, std::nullopt), memosIn(memos, e1, std::nullopt), d);
+        fill(*threePageList[2], e1, n, e1, std::nullopt, memosIn(memos, e1, std::nullopt));
         PageTrio::setStamp(kStampKey);
         threePageList[0]->myTableView->setContentOffset({0, 0}, false);
     }

@@ -40,6 +40,9 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
     // reads its own period, so a page is never cut short by its
     // neighbours' records, and a page reused after a move is not read.
     using PageReader = std::function<TxTableView::Entries(fnd::Date first, fnd::Date last)>;
+    // The saved records' mark (InOutComeRepository::listMark): a page that
+    // read its period under the same mark keeps those entries.
+    using PageMark = std::function<std::optional<store::Connection::FileMark>()>;
     // S, E: the shown period's first and last day; P: the previous
     // period's first day; N: the next period's last day; the entries (added
     // to what `read` gives, when given) and memos of the three periods
@@ -47,7 +50,7 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
     void showData(fnd::Date startDate, fnd::Date endDate, fnd::Date preStartDate,
                   fnd::Date nextEndDate, const TxTableView::Entries& txList,
                   const TxTableView::Memos& arrayMemo, int daySelectScrollInt,
-                  const PageReader& read = {});
+                  const PageReader& read = {}, const PageMark& mark = {});
     const std::shared_ptr<TxTableView>& mainTxTableView() const { return threePageList[1]; }
     void showScrollIndicator(bool shown);
 

@@ -54,6 +54,7 @@ constexpr double kMemoMargin = 5;
 using Row = TxTableViewRowModel;
 
 fnd::Date entryDate(const TxTableView::Entry& entry) {
+    if (auto* r = std::get_if<InOutComeRow>(&entry)) return r->date;
     if (auto* r = std::get_if<std::shared_ptr<InOutCome>>(&entry))
         return (*r)->Date().value_or(fnd::Date());
     return std::get<CarryoverRow>(entry).date;
@@ -61,23 +62,20 @@ fnd::Date entryDate(const TxTableView::Entry& entry) {
 
 double number(const std::string& text) { return std::atof(text.c_str()); }
 
-// The amount an entry adds to its day's totals.
-double dayAmount(const TxTableView::Entry& entry, int type, const Asset* asset) {
-    const auto* carry = std::get_if<CarryoverRow>(&entry);
-    if (carry) return number(carry->amount);
-    const InOutCome& r = *std::get<std::shared_ptr<InOutCome>>(entry);
-    if (type == TxTableView::kTypeAccountTransfer) return r.amountAccount();
-    if (type != TxTableView::kTypeAccount || !asset) return r.amount();
-    auto own = CommonData::assetByUid(r.assetUid());
-    if (own && own->uid() == asset->uid()) return r.amountAccount();
+// The amount a record adds to its day's totals.
+double dayAmount(const InOutComeRow& r, int type, const Asset* asset) {
+    if (type == TxTableView::kTypeAccountTransfer) return r.amountAccount;
+    if (type != TxTableView::kTypeAccount || !asset) return r.amount;
+    auto own = CommonData::assetByUid(r.assetUid);
+    if (own && own->uid() == asset->uid()) return r.amountAccount;
     // A card listed in the detail of the account it is linked to.
     auto linked = own ? CommonData::assetByUid(own->cardAssetUid()) : nullptr;
-    if (own && linked && own->currencyUid() == linked->currencyUid()) return r.amountAccount();
+    if (own && linked && own->currencyUid() == linked->currencyUid()) return r.amountAccount;
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
-    if (main && asset->currencyUid() == main->uid()) return r.amount();
+    if (main && asset->currencyUid() == main->uid()) return r.amount;
     auto currency = CommonData::currencyByUid(asset->currencyUid());
     const double rate = currency ? currency->rate() : 0;
-    return rate != 0 ? r.amount() / rate : r.amount();
+    return rate != 0 ? r.amount / rate : r.amount;
 }
 
 // Row order within a day: the row kind first (memos, records, carry-over),
@@ -114,29 +112,17 @@ void sortRows(std::vector<Row>& rows, int inputTimeType) {
 class DoTypeMemo {
   public:
     explicit DoTypeMemo(int sumType) : sumType_(sumType) {}
-    int of(const InOutCome& r) {
-        using A = InOutCome::Attr;
-        const store::Value& uid = r.value(A::uid);
-        const store::Value& doType = r.value(A::Do_Type);
-        const store::Value& from = r.value(A::assetUid);
-        const store::Value& to = r.value(A::toAssetUid);
-        const bool texts = uid.text() && plain(doType) && plain(from) && plain(to);
-        if (!texts || *uid.text() == mb::PseudoUid::CarryOver)
-            return CommonData::displayDoTypeByInOutCome(r, sumType_);
-        const mb::RecordKind kind = mb::RecordKind::of(textOf(doType));
-        const Key key{kind.code(), textOf(from), textOf(to)};
+    int of(const InOutComeRow& r) {
+        if (r.uid == mb::PseudoUid::CarryOver) return CommonData::displayDoTypeByRow(r, sumType_);
+        const mb::RecordKind kind = r.kind();
+        const Key key{kind.code(), r.assetUid, r.toAssetUid};
         if (auto at = codes_.find(key); at != codes_.end()) return at->second;
-        const int code = CommonData::displayDoType(kind, textOf(from), textOf(to), sumType_);
+        const int code = CommonData::displayDoType(kind, r.assetUid, r.toAssetUid, sumType_);
         codes_.emplace(key, code);
         return code;
     }
 
   private:
-    static bool plain(const store::Value& v) { return v.isNull() || v.text(); }
-    static const std::string& textOf(const store::Value& v) {
-        static const std::string empty;
-        return v.text() ? *v.text() : empty;
-    }
     using Key = std::tuple<int, std::string_view, std::string_view>;
     struct Hash {
         std::size_t operator()(const Key& k) const {
@@ -145,7 +131,7 @@ class DoTypeMemo {
         }
     };
     int sumType_;
-    // Views into the records' own texts, which outlive the memo.
+    // Views into the rows' own texts, which outlive the memo.
     std::unordered_map<Key, int, Hash> codes_;
 };
 
@@ -224,6 +210,7 @@ void TxTableView::replaceArray(Entries entries, int tableViewType, int daySelect
     intSelectedDay = daySelectScrollInt;
     inputTimeType = mb::DelegateSettings::shared().inputTimeType;
     txTableViewType = tableViewType;
+    ownRead.reset();
     arrayInOutCome = std::move(entries);
     makeDisplayData();
 }
@@ -235,7 +222,7 @@ void TxTableView::showData(Entries entries, Memos memos, int daySelectScrollInt)
 }
 
 std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
-    const Entries& entries, const Memos& memos, int tableViewType, int timeType,
+    Entries& entries, const Memos& memos, int tableViewType, int timeType,
     const std::vector<std::string>& cum, const Asset* asset) {
     std::vector<TxTableViewHeaderModel> sections;
     std::map<std::string, std::size_t> byKey;
@@ -276,9 +263,16 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t current = kNone;
     for (std::size_t i = 0; i < count; ++i) {
-        const Entry& entry = entries[i];
+        Entry& entry = entries[i];
+        // A store record is shown through its plain row, like the rows a
+        // page reads; the row keeps the record for taps and edits.
+        std::shared_ptr<InOutCome> object;
+        if (auto* held = std::get_if<std::shared_ptr<InOutCome>>(&entry)) {
+            object = *held;
+            entry = InOutComeRow::of(*object);
+        }
+        const InOutComeRow* record = std::get_if<InOutComeRow>(&entry);
         const fnd::Date date = entryDate(entry);
-        const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&entry);
         // The section is looked up only when the day differs from the
         // entry before's (entries come in date order).
         if (clock.moveTo(date) || current == kNone) {
@@ -290,23 +284,24 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
             }
         }
         auto& section = sections[current];
-        const int code = record ? doTypes.of(**record)
-                                : std::atoi(std::get<CarryoverRow>(entry).doType.c_str());
+        const CarryoverRow* carry = std::get_if<CarryoverRow>(&entry);
+        const int code = record ? doTypes.of(*record) : std::atoi(carry->doType.c_str());
         if (code == CommonData::kNotCounted) continue;
         Row row;
         if (record)
-            row.rowData = *record;
+            row.rowData = record;
         else
-            row.rowData = std::get<CarryoverRow>(entry);
+            row.rowData = *carry;
+        row.object = std::move(object);
         row.cumAmountStr = i < cum.size() ? cum[i] : std::string();
         row.newDoType = code;
         row.hourMinute = clock.hourMinute(date);
         row.type = record ? Row::kRecord : Row::kCarryover;
         if (record) {
-            row.utime = (*record)->utime();
-            row.aId = (*record)->aId();
+            row.utime = record->utime;
+            row.aId = record->aId;
         }
-        const double w = dayAmount(entry, tableViewType, asset);
+        const double w = record ? dayAmount(*record, tableViewType, asset) : number(carry->amount);
         if (code == CommonData::kIncome) section.inAmount += w;
         if (code == CommonData::kExpense) section.outAmount += w;
         section.arrayRowData.push_back(std::move(row));
@@ -329,16 +324,16 @@ const TxTableViewRowModel* TxTableView::firstCumulativeRow() const {
 std::optional<InOutTotal> TxTableView::listedTotals() const {
     if (txTableViewType != kTypeRecordsTab || arrayInOutCome.size() > kMaxEntries) return std::nullopt;
     const auto records = std::count_if(arrayInOutCome.begin(), arrayInOutCome.end(), [](const Entry& e) {
-        return std::holds_alternative<std::shared_ptr<InOutCome>>(e);
+        return !std::holds_alternative<CarryoverRow>(e);
     });
     if (static_cast<std::size_t>(records) >= kMaxEntries) return std::nullopt;
     InOutTotal totals;
     for (const auto& section : arrayGroupInOutCome)
         for (const auto& row : section.arrayRowData) {
-            const auto* record = std::get_if<std::shared_ptr<InOutCome>>(&row.rowData);
+            const InOutComeRow* record = row.listed();
             if (row.type != Row::kRecord || !record) continue;
-            if (row.newDoType == CommonData::kIncome) totals.inTotal += (*record)->amount();
-            if (row.newDoType == CommonData::kExpense) totals.outTotal += (*record)->amount();
+            if (row.newDoType == CommonData::kIncome) totals.inTotal += record->amount;
+            if (row.newDoType == CommonData::kExpense) totals.outTotal += record->amount;
         }
     return totals;
 }
@@ -521,9 +516,9 @@ std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableV
 }
 
 void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowModel& row) const {
-    const auto record = row.record();
-    if (!record) return;
-    const InOutCome& r = *record;
+    const InOutComeRow* listed = row.listed();
+    if (!listed) return;
+    const InOutComeRow& r = *listed;
     const auto kind = r.kind();
     std::string upper, lower;
     if (kind.isBalanceDifference()) {
@@ -531,57 +526,63 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     } else if (kind.isTransfer()) {
         upper = Config::appTextTransfer();
     } else if (kind.isIncomeOrExpense()) {
-        upper = CommonData::categoryName(r);
-        lower = CommonData::subCategoryName(r).value_or("");
+        upper = CommonData::categoryNameByCategoryUid(r.categoryUid);
+        if (auto sub = CommonData::getSubCategoryByCategoryId(r.categoryUid)) lower = sub->Name();
     }
     TxTableViewCell::setLabelText(*cell.categoryTop, upper);
     TxTableViewCell::setLabelText(*cell.categoryBottom, lower);
     cell.categoryBottom->setTextColor(cell.categoryTop->textColor());
 
-    const std::string a = accountName(r.assetUid());
+    const std::string a = accountName(r.assetUid);
     std::string account = a;
-    if (kind.isTransferOut()) account = a + " → " + accountName(r.toAssetUid());
-    if (kind.isTransferIn()) account = accountName(r.toAssetUid()) + " → " + a;
+    if (kind.isTransferOut()) account = a + " → " + accountName(r.toAssetUid);
+    if (kind.isTransferIn()) account = accountName(r.toAssetUid) + " → " + a;
 
     std::string tags;
-    auto own = CommonData::assetByUid(r.assetUid());
+    auto own = CommonData::assetByUid(r.assetUid);
     const int groupType = own ? CommonData::getAssetGroupTypeAsset(own) : 0;
     if (groupType == 2 || groupType == 3) {
-        if (r.isCardUsageException())
+        InOutComeRepository::SystemTags flags;
+        if (row.object) {
+            flags.cardUsageException = row.object->isCardUsageException();
+            flags.prepayment = row.object->isPrepayment();
+        } else {
+            flags = InOutComeRepository().systemTagsOf(r);
+        }
+        if (flags.cardUsageException)
             tags += NSStringLocalized::localizedXml("tag_card_usage_exception") + ", ";
-        if (r.isPrepayment()) tags += NSStringLocalized::localizedXml("tag_prepayment") + ", ";
+        if (flags.prepayment) tags += NSStringLocalized::localizedXml("tag_prepayment") + ", ";
         if (!tags.empty()) tags.resize(tags.size() - 2);
     }
     cell.tagDescript = tags;
 
     std::string shownAccount = account;
-    const int repeat = std::atoi(r.cardDivideMonth().c_str());
+    const int repeat = std::atoi(r.cardDivideMonth.c_str());
     if (repeat > 0 && repeat != kInstalmentMarker)
         if (auto name = Repeat::getName(repeat)) shownAccount = account + "(" + *name + ")";
-    TxTableViewCell::setLabelText(*cell.lblInstall, r.cardDivideMonthStr());
+    TxTableViewCell::setLabelText(*cell.lblInstall, r.cardDivideMonthStr);
 
     cell.time.clear();
     if (inputTimeType == 1 || inputTimeType == 3) {
-        const fnd::Date date = r.Date().value_or(fnd::Date());
-        cell.time = DateHelper::stringWithFormat(date, "HH:mm:ss") == "00:00:00"
-                        ? r.cardTimeStampStr()
-                        : DateHelper::localTimeStringDate(date);
+        cell.time = DateHelper::stringWithFormat(r.date, "HH:mm:ss") == "00:00:00"
+                        ? r.cardTimeStampStr
+                        : DateHelper::localTimeStringDate(r.date);
     }
 
-    const auto currency = CommonData::currencyByUid(r.currencyUid());
-    TxTableViewCell::setLabelText(*cell.moneyLabel, CalcCurrency::showMoneyByCurrecy(r.amountSub(), currency.get()));
+    const auto currency = CommonData::currencyByUid(r.currencyUid);
+    TxTableViewCell::setLabelText(*cell.moneyLabel, CalcCurrency::showMoneyByCurrecy(r.amountSub, currency.get()));
     const TxListLook& look = TxListLook::current();
     cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome    ? look.inMoney
                                   : row.newDoType == CommonData::kExpense ? look.outMoney
                                                                           : look.textLight);
     cell.balanceLabel->setHidden(true);
-    cell.photoCount = r.countPhoto();
-    cell.isImport = r.mark() != 0;
-    cell.content = !r.Content().empty()                  ? r.Content()
+    cell.photoCount = InOutCome::countPhoto(r.uid);
+    cell.isImport = r.mark != 0;
+    cell.content = !r.content.empty()                  ? r.content
                    : UserSettings::AutoSaveTxContent() == 0 ? account
                                                             : std::string();
     cell.assetName = shownAccount;
-    const std::string memo = r.memo();
+    const std::string& memo = r.memo;
     TxTableViewCell::setLabelText(*cell.lblTxMemo, mb::DelegateSettings::shared().appIsShowMemo && !memo.empty()
                                 ? memo.substr(0, memo.find('\n'))
                                 : std::string());
@@ -589,9 +590,7 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     if (!cum.empty() && firstCumulativeRow() == &row)
         cum = NSStringLocalized::localizedXml("assets_summary_text5") + " " + cum;
     TxTableViewCell::setLabelText(*cell.cumulativeAmountLabel, cum);
-    cell.isMutiSelect = arraySelectData &&
-                        std::find(arraySelectData->begin(), arraySelectData->end(), record) !=
-                            arraySelectData->end();
+    cell.isMutiSelect = selectedAt(row) != nullptr;
 }
 
 // ---- taps -----------------------------------------------------------------
@@ -601,16 +600,14 @@ void TxTableView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath pa
     const Row* row = rowAt(path);
     if (!row) return;
     if (row->type == Row::kRecord) {
-        auto record = row->record();
         if (isModeMultiSelect) {
-            auto found = std::find(arraySelectData->begin(), arraySelectData->end(), record);
-            if (found == arraySelectData->end())
-                arraySelectData->push_back(record);
-            else
-                arraySelectData->erase(found);
+            toggleSelected(*row);
             multiSelectViewReload();
             return;
         }
+        // The record is read now: the list holds plain rows.
+        auto record = row->record();
+        if (!record) return;
         if (auto d = delegate.lock()) d->didSelectRowTxTableView(record);
     } else if (row->type == Row::kMemo && !isModeMultiSelect) {
         const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(path.section)];
@@ -640,8 +637,9 @@ void TxTableView::sectionSelect(int tag, const std::string& time) {
 void TxTableView::handleLongPressAt(ui::IndexPath path) {
     const Row* row = rowAt(path);
     if (!row || row->type != Row::kRecord) return;
-    auto record = row->record();
     if (!isModeMultiSelect) {
+        auto record = row->record();
+        if (!record) return;
         isModeMultiSelect = true;
         myTableView->reloadData();
         fnd::RunLoop::main().after(kMultiSelectDelay, [] {
@@ -650,13 +648,26 @@ void TxTableView::handleLongPressAt(ui::IndexPath path) {
         if (!arraySelectData) arraySelectData = std::make_shared<Records>();
         arraySelectData->push_back(record);
     } else {
-        auto found = std::find(arraySelectData->begin(), arraySelectData->end(), record);
-        if (found == arraySelectData->end())
-            arraySelectData->push_back(record);
-        else
-            arraySelectData->erase(found);
+        toggleSelected(*row);
     }
     multiSelectViewReload();
+}
+
+const std::shared_ptr<InOutCome>* TxTableView::selectedAt(const TxTableViewRowModel& row) const {
+    if (!arraySelectData) return nullptr;
+    for (const auto& record : *arraySelectData)
+        if (record && row.isRecord(*record)) return &record;
+    return nullptr;
+}
+
+// Adds the row's record to the selection (read now), or takes it out.
+void TxTableView::toggleSelected(const TxTableViewRowModel& row) {
+    if (!arraySelectData) arraySelectData = std::make_shared<Records>();
+    if (const auto* found = selectedAt(row)) {
+        arraySelectData->erase(arraySelectData->begin() + (found - arraySelectData->data()));
+        return;
+    }
+    if (auto record = row.record()) arraySelectData->push_back(std::move(record));
 }
 
 void TxTableView::multiSelectViewReload() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "controls/CommonTableView.h"
@@ -38,7 +39,11 @@ class TxTableView : public ui::View,
                     public ui::TableViewDataSource,
                     public ui::TableViewDelegate {
   public:
-    using Entry = InOutComeRepository::DayItem;
+    // A record handed as a store object (lists that hold them), the
+    // period's carry-over row, or a record's plain row (the records tab's
+    // pages). A list shows every record through its plain row: handed
+    // objects are copied to one when the list is built.
+    using Entry = std::variant<std::shared_ptr<InOutCome>, CarryoverRow, InOutComeRow>;
     using Entries = std::vector<Entry>;
     using Memos = std::vector<std::shared_ptr<Memo>>;
     using Records = std::vector<std::shared_ptr<InOutCome>>;
@@ -64,8 +69,11 @@ class TxTableView : public ui::View,
     void multiSelectClose();
     void refreshPull();
 
-    // The day sections of the entries: the rebuild's arithmetic.
-    static std::vector<TxTableViewHeaderModel> makeSections(const Entries& entries,
+    // The day sections of the entries: the rebuild's arithmetic. Store
+    // records among the placed entries become their plain rows in place;
+    // the sections' rows point into `entries`, which must outlive them
+    // unchanged.
+    static std::vector<TxTableViewHeaderModel> makeSections(Entries& entries,
                                                             const Memos& memos, int tableViewType,
                                                             int inputTimeType,
                                                             const std::vector<std::string>& cum,
@@ -83,6 +91,15 @@ class TxTableView : public ui::View,
 
     int txTableViewType = kTypeRecordsTab;
     Entries arrayInOutCome;
+    // The page's own read (records tab): its days, how many of the leading
+    // entries it gave and the saved records' mark then (a reload under the
+    // same mark keeps them instead of reading them again).
+    struct OwnRead {
+        fnd::Date first, last;
+        std::size_t count = 0;
+        store::Connection::FileMark mark;
+    };
+    std::optional<OwnRead> ownRead;
     std::vector<std::string> cumArray;
     Memos arrayMemo;
     std::shared_ptr<Asset> asset;
@@ -123,6 +140,9 @@ class TxTableView : public ui::View,
     void sectionSelect(int tag, const std::string& time);
     void multiSelectViewReload();
     const TxTableViewRowModel* rowAt(ui::IndexPath path) const;
+    // The row's record in the multi-select selection, if it is there.
+    const std::shared_ptr<InOutCome>* selectedAt(const TxTableViewRowModel& row) const;
+    void toggleSelected(const TxTableViewRowModel& row);
     // The memo row's block (a memo row's path only).
     std::shared_ptr<MemoListTxTableView> memoRowView(ui::IndexPath path) const;
 };

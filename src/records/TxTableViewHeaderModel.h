@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "storage/InOutComeRow.h"
 #include "storage/InOutValues.h"
 
 class InOutCome;
 class Memo;
 
 // One row of a day of the record list: a record, the period's carry-over
-// row, or the day's memos.
+// row, or the day's memos. A record row shows and counts its plain values
+// (`listed`, owned by the list's entries); the record itself is the one the
+// list was handed, if it was handed one, and is otherwise read when a tap
+// or an edit needs it.
 struct TxTableViewRowModel {
     static constexpr int kCarryover = 0;
     static constexpr int kRecord = 1;
@@ -22,16 +26,23 @@ struct TxTableViewRowModel {
 
     std::string cumAmountStr;
     int newDoType = 0;  // counting code: 0 income, 1 expense, 3 transfer
-    std::variant<std::shared_ptr<InOutCome>, CarryoverRow, Memos> rowData;
+    std::variant<const InOutComeRow*, CarryoverRow, Memos> rowData;
+    std::shared_ptr<InOutCome> object;  // the record handed to the list, if any
     int hourMinute = 0;  // hour × 100 + minute
     int type = kCarryover;
     std::int64_t utime = 0;
     std::int64_t aId = 0;
 
-    std::shared_ptr<InOutCome> record() const {
-        auto* r = std::get_if<std::shared_ptr<InOutCome>>(&rowData);
+    // The record row's values; nullptr for other rows.
+    const InOutComeRow* listed() const {
+        auto* r = std::get_if<const InOutComeRow*>(&rowData);
         return r ? *r : nullptr;
     }
+    // The record of a record row: the one handed to the list, else read
+    // now by its key; nullptr for other rows or a record gone.
+    std::shared_ptr<InOutCome> record() const;
+    // Whether the record is the row's (by key, or uid for one not saved).
+    bool isRecord(const InOutCome& record) const;
 };
 
 // One day section of the record list, with the day's totals.

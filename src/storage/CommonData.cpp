@@ -21,6 +21,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/InOutComeRow.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
@@ -716,6 +717,11 @@ CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& i
 int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
     if (record.uid() == mb::PseudoUid::CarryOver) return record.kind().code();
     return displayDoType(record.kind(), record.assetUid(), record.toAssetUid(), sumType);
+}
+
+int CommonData::displayDoTypeByRow(const InOutComeRow& row, int sumType) {
+    if (row.uid == mb::PseudoUid::CarryOver) return row.kind().code();
+    return displayDoType(row.kind(), row.assetUid, row.toAssetUid, sumType);
 }
 
 CommonData::TransferLegClasses CommonData::transferLegClasses() {

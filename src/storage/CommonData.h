@@ -20,6 +20,7 @@ class CategoryMO;
 class Currency;
 class Etc;
 class InOutCome;
+struct InOutComeRow;
 class MessageMacro2;
 
 // The shared cache: the small tables every screen and sum needs by uid
@@ -178,6 +179,8 @@ class CommonData {
     static constexpr int kSumTypeCategory = 2;
     // The class of the record under the sum type.
     static int displayDoTypeByInOutCome(const InOutCome& record, int sumType);
+    // The same for a listed record's plain row.
+    static int displayDoTypeByRow(const InOutComeRow& row, int sumType);
     // The same for a record of the kind between the two accounts (a record
     // that is not a carry-over row), so that grouped sums can be classed.
     static int displayDoType(mb::RecordKind kind, const std::string& assetUid,

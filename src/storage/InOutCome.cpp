@@ -85,7 +85,10 @@ std::vector<std::shared_ptr<Photo>> InOutCome::listPhoto() const {
 }
 
 int InOutCome::countPhoto() const {
-    std::string key = uid();
+    return countPhoto(uid());
+}
+
+int InOutCome::countPhoto(const std::string& key) {
     StoreStack* stack = StoreStack::shared();
     if (key.empty() || !stack) return 0;
     // Asked for every row a list places: prepared once.

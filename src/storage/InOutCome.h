@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/store/Context.h"
@@ -92,6 +93,8 @@ class InOutCome : public store::ManagedObject {
     // The number of saved live photos, counted on the raw connection; 0 when
     // the uid is empty or the count fails.
     int countPhoto() const;
+    // The same for the record with that uid.
+    static int countPhoto(const std::string& uid);
 
     // The context of the store stack in use (nullptr when there is none).
     static store::Context* getContext();

@@ -13,6 +13,7 @@
 #include "storage/InOutComeRepositorySupport.h"
 #include "storage/Photo.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
 using namespace mb::records;
@@ -99,6 +100,14 @@ InOutComeRepository::Record InOutComeRepository::inOutComeByUid(const std::strin
 
 InOutComeRepository::Record InOutComeRepository::inOutComeByAId(int aId) {
     return first(Predicate::equal(InOutCome::Key::aId, aId));
+}
+
+InOutComeRepository::Record InOutComeRepository::inOutComeOfRow(const InOutComeRow& row) {
+    store::Context* ctx = getContext();
+    if (ctx && row.key > 0)
+        if (auto object = ctx->objectWithPrimaryKey(InOutCome::kEntityName, row.key))
+            if (auto record = std::dynamic_pointer_cast<InOutCome>(object)) return record;
+    return inOutComeByUid(row.uid);
 }
 
 InOutComeRepository::Record InOutComeRepository::inOutComeWithTxUidTransDoType(
@@ -244,6 +253,164 @@ InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, O
                                  K::cardDivideMonth, K::cardDivideMonthStr, K::cardTimeStampStr,
                                  K::utime,        K::aId,          K::isDel};
     return fetch(request);
+}
+
+namespace {
+
+// The list's columns, in the order rowFrom reads them.
+constexpr const char* kListColumns =
+    "SELECT I.Z_PK, I.ZUID, I.ZDO_TYPE, I.ZDATE, I.ZAMOUNT, I.ZAMOUNTSUB, I.ZAMOUNTACCOUNT, "
+    "I.ZCURRENCYUID, I.ZASSETUID, I.ZTOASSETUID, I.ZCATEGORYUID, I.ZCONTENT, I.ZMEMO, I.ZMARK, "
+    "I.ZCARDDIVIDEMONTH, I.ZCARDDIVIDEMONTHSTR, I.ZCARDTIMESTAMPSTR, I.ZUTIME, I.ZAID, I.ZISDEL "
+    "FROM ZINOUTCOME I WHERE ";
+
+InOutComeRow rowFrom(const store::Statement& st) {
+    InOutComeRow row;
+    row.key = st.columnInt64(0);
+    row.uid = st.columnText(1);
+    row.doType = st.columnText(2);
+    row.date = fnd::Date::fromReferenceSeconds(st.columnDouble(3));
+    row.amount = st.columnDouble(4);
+    row.amountSub = st.columnDouble(5);
+    row.amountAccount = st.columnDouble(6);
+    row.currencyUid = st.columnText(7);
+    row.assetUid = st.columnText(8);
+    row.toAssetUid = st.columnText(9);
+    row.categoryUid = st.columnText(10);
+    row.content = st.columnText(11);
+    row.memo = st.columnText(12);
+    row.mark = st.columnInt(13);
+    row.cardDivideMonth = st.columnText(14);
+    row.cardDivideMonthStr = st.columnText(15);
+    row.cardTimeStampStr = st.columnText(16);
+    row.utime = st.columnInt64(17);
+    row.aId = st.columnInt(18);
+    row.isDel = st.columnInt(19);
+    return row;
+}
+
+// Steps the bound statement to its end, appending its rows; resets it
+// (no read lock stays on the file). False when a step failed.
+bool readRows(store::Statement& st, std::vector<InOutComeRow>& rows) {
+    store::Statement::Step step;
+    while ((step = st.step()) == store::Statement::Step::Row) rows.push_back(rowFrom(st));
+    st.reset();
+    st.clearBindings();
+    return step != store::Statement::Step::Error;
+}
+
+// The list's predicate: live records of the window except incoming legs and
+// balance differences, as getListByDate asks the store.
+std::string listWhere() {
+    return mb::liveRowsSql("I") + " AND I.ZDO_TYPE NOT IN (?, ?, ?) AND I.ZDATE >= ? AND I.ZDATE < ?";
+}
+
+void bindListWhere(store::Statement& st, double from, double to) {
+    st.bindText(1, mb::RecordKind::TransferIn.text());
+    st.bindText(2, mb::RecordKind::BalanceDecrease.text());
+    st.bindText(3, mb::RecordKind::BalanceIncrease.text());
+    st.bindDouble(4, from);
+    st.bindDouble(5, to);
+}
+
+}  // namespace
+
+std::vector<InOutComeRow> InOutComeRepository::getListRowsByDate(OptDate start, OptDate end,
+                                                                 std::size_t limit) {
+    if (!start || !end) return {};
+    store::Context* ctx = getContext();
+    StoreStack* stack = appDelegate();
+    // The file does not show unsaved changes: the store merges them.
+    store::Statement* st = nullptr;
+    static const std::string sql =
+        kListColumns + listWhere() + " ORDER BY I.ZDATE DESC LIMIT ?";
+    if (stack && ctx && !ctx->hasChanges()) st = stack->keptStatement(sql);
+    auto storePage = [&] {
+        std::vector<InOutComeRow> rows;
+        for (const auto& r : getListByDate(start, end, limit)) rows.push_back(InOutComeRow::of(*r));
+        return rows;
+    };
+    if (!st) return storePage();
+    const double from = start->timeIntervalSinceReferenceDate();
+    const double to = DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate();
+    std::vector<InOutComeRow> rows;
+    rows.reserve(limit > 0 ? std::min<std::size_t>(limit, 4096) : 64);
+    bindListWhere(*st, from, to);
+    st->bindInt64(6, limit > 0 ? static_cast<std::int64_t>(limit) : -1);
+    if (!readRows(*st, rows)) {
+        fnd::Log::error(kInOutComeRepositoryTag, "the list's rows could not be read; reading the store's page");
+        return storePage();
+    }
+    auto sameDate = [&](std::size_t a, std::size_t b) {
+        return rows[a].date.timeIntervalSinceReferenceDate() ==
+               rows[b].date.timeIntervalSinceReferenceDate();
+    };
+    if (limit > 0 && rows.size() == limit) {
+        // The limit may cut a run of records of one date: the run is read
+        // whole and its lowest keys kept, as the store's page keeps them.
+        std::size_t kept = rows.size() - 1;
+        while (kept > 0 && sameDate(kept - 1, rows.size() - 1)) --kept;
+        const double date = rows.back().date.timeIntervalSinceReferenceDate();
+        rows.resize(kept);
+        static const std::string tie =
+            kListColumns + listWhere() + " AND I.ZDATE = ? ORDER BY I.Z_PK LIMIT ?";
+        store::Statement* t = stack->keptStatement(tie);
+        if (!t) return storePage();
+        bindListWhere(*t, from, to);
+        t->bindDouble(6, date);
+        t->bindInt64(7, static_cast<std::int64_t>(limit - kept));
+        if (!readRows(*t, rows)) return storePage();
+    }
+    // Records of one date in key order, as the store orders ties.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && sameDate(i, j)) ++j;
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto last = rows.begin() + static_cast<std::ptrdiff_t>(j);
+        auto byKey = [](const InOutComeRow& a, const InOutComeRow& b) { return a.key < b.key; };
+        if (!std::is_sorted(first, last, byKey)) std::sort(first, last, byKey);
+        i = j;
+    }
+    return rows;
+}
+
+std::optional<store::Connection::FileMark> InOutComeRepository::listMark() {
+    store::Context* ctx = getContext();
+    store::Connection* db = rawDB();
+    if (!ctx || ctx->hasChanges() || !db) return std::nullopt;
+    const store::Connection::FileMark mark = db->fileMark();
+    if (mark.opening == 0) return std::nullopt;
+    return mark;
+}
+
+InOutComeRepository::SystemTags InOutComeRepository::systemTagsOf(const InOutComeRow& row) {
+    SystemTags tags;
+    store::Context* ctx = getContext();
+    StoreStack* stack = appDelegate();
+    if (!ctx) return tags;
+    if (ctx->hasChanges() || row.key == 0) {
+        // Links not saved yet are the object's.
+        if (auto record = inOutComeByUid(row.uid)) {
+            tags.cardUsageException = record->isCardUsageException();
+            tags.prepayment = record->isPrepayment();
+        }
+        return tags;
+    }
+    static const std::string sql = "SELECT T.ZTAGUID FROM ZTXTAG T WHERE T.ZTX = ? AND " +
+                                   mb::liveRowsSql("T") + " AND T.ZTAGUID IN (?, ?)";
+    store::Statement* st = stack ? stack->keptStatement(sql) : nullptr;
+    if (!st) return tags;
+    st->bindInt64(1, row.key);
+    st->bindText(2, mb::SystemTag::CardUsageException);
+    st->bindText(3, mb::SystemTag::Prepayment);
+    while (st->step() == store::Statement::Step::Row) {
+        const std::string_view tag = st->columnTextView(0);
+        if (tag == mb::SystemTag::CardUsageException) tags.cardUsageException = true;
+        if (tag == mb::SystemTag::Prepayment) tags.prepayment = true;
+    }
+    st->reset();
+    st->clearBindings();
+    return tags;
 }
 
 InOutComeRepository::Records InOutComeRepository::filterForListByDate(OptDate start, OptDate end) {

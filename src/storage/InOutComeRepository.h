@@ -16,6 +16,7 @@
 #include "storage/CategoryMO.h"
 #include "storage/CategoryRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/InOutComeRow.h"
 #include "storage/InOutValues.h"
 #include "storage/SumCategoryAsset.h"
 
@@ -69,6 +70,9 @@ class InOutComeRepository : public BaseRepository {
     // ---- lookups and lists
     Record inOutComeByUid(const std::string& uid);  // deleted ones too
     Record inOutComeByAId(int aId);
+    // The record a list row was read from: by its key, else (a record not
+    // saved yet) by uid; nullptr when it is gone.
+    Record inOutComeOfRow(const InOutComeRow& row);
     // The live leg of the pair with the kind (3 or 4).
     Record inOutComeWithTxUidTransDoType(const std::string& txUidTrans, int doType);
     // The other live leg of a transfer leg; nullptr for other kinds.
@@ -99,6 +103,21 @@ class InOutComeRepository : public BaseRepository {
     // held yet come with the columns a list row shows; the others are read
     // on first use (a record opened, changed or copied reads them then).
     Records getListByDate(OptDate start, OptDate end, std::size_t limit);
+    // The rows of that page as plain values (InOutComeRow): the same
+    // records in the same order, read by one statement kept prepared on the
+    // raw connection. While the context holds unsaved changes (which the
+    // file does not show) the page's objects are read and copied instead.
+    std::vector<InOutComeRow> getListRowsByDate(OptDate start, OptDate end, std::size_t limit);
+    // A mark of the saved records: a page read under a mark equal to the
+    // one now would read the same rows again. Nothing while the context
+    // holds unsaved changes or the raw connection is closed.
+    std::optional<store::Connection::FileMark> listMark();
+    // The system tags on a listed record, read for the rows a list places.
+    struct SystemTags {
+        bool cardUsageException = false;
+        bool prepayment = false;
+    };
+    SystemTags systemTagsOf(const InOutComeRow& row);
     Records filterForListByDate(OptDate start, OptDate end);
     // The search list (no incoming legs), newest first, then utime.
     Records getListByDateNotMoveIn(OptDate start, OptDate end, const Strings& assetUids,

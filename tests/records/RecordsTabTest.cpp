@@ -43,6 +43,7 @@
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
+#include "platform/store/Connection.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
 #include "support/book/RecordBook.h"
@@ -376,6 +377,31 @@ TEST_F(RecordsTabTest, EachPageListsItsOwnPeriodWhateverItsNeighbourHolds) {
 }
 
 // ---- actions ------------------------------------------------------------------
+
+// The list holds its records as plain rows. A reload keeps them while
+// nothing was saved, and reads them again after another program changed
+// the file, though no store-change notice came.
+TEST_F(RecordsTabTest, TheListReadsItsRowsAgainOnlyAfterTheFileChanged) {
+    show();
+    std::size_t records = 0;
+    for (const auto& section : list()->arrayGroupInOutCome)
+        for (const auto& row : section.arrayRowData)
+            if (row.listed()) {
+                ++records;
+                EXPECT_FALSE(row.object) << row.listed()->uid << " is a plain row";
+            }
+    EXPECT_EQ(records, 5u);
+    EXPECT_TRUE(shows("Euro"));
+    show();
+    EXPECT_TRUE(shows("Euro"));
+
+    const auto file = app->storeStack()->dbFilePath();
+    auto other = store::Connection::open(file);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->exec("UPDATE ZINOUTCOME SET ZCONTENT = 'Changed elsewhere' WHERE ZUID = 'R11'"));
+    show();
+    EXPECT_TRUE(shows("Changed elsewhere")) << console->screen();
+}
 
 TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {
     show();

@@ -4,6 +4,9 @@
 
 #include "RecordBookTest.h"
 #include "storage/Photo.h"
+#include "storage/StoreCodes.h"
+#include "storage/TxTag.h"
+#include "storage/TagRepository.h"
 
 namespace storagetest {
 using mbtest::RecordBook;
@@ -65,6 +68,88 @@ TEST_F(InOutComeRecordsTest, ListedRecordsReadTheirOtherFieldsWhenUsed) {
     EXPECT_EQ(texts("SELECT ZTXUIDTRANS || '/' || ZTOASSETUID || '/' || ZTXDATESTR FROM ZINOUTCOME "
                     "WHERE ZUID = 'T2-out'"),
               (std::vector<std::string>{std::string("T2/") + RecordBook::CARD + "/2024-03-10"}));
+}
+
+// The list's plain rows are the store's page copied out: the same records
+// in the same order with the same values, cut at the limit the same way (a
+// run of one instant cut by the limit keeps its lowest keys), and while the
+// context holds unsaved changes, with those changes.
+TEST_F(InOutComeRecordsTest, ListRowsAreTheStorePageAsPlainValues) {
+    // Three records of one instant, in the date index in another order than
+    // their keys' (it orders ties by kind and amount).
+    for (const char* uid : {"R14", "R11", "R12"}) rec(uid)->setDate(RecordBook::at(2, 20, 9));
+    rec("R11")->setAmount(1.0);
+    rec("R12")->setMemo(std::string("first line\nsecond"));
+    rec("R11")->setCardDivideMonth(std::string("3"));
+    rec("R11")->setCardDivideMonthStr(std::string("1/3"));
+    ASSERT_TRUE(context().save());
+    auto asRows = [](const InOutComeRepository::Records& records) {
+        std::vector<InOutComeRow> rows;
+        for (const auto& r : records) rows.push_back(InOutComeRow::of(*r));
+        return rows;
+    };
+    auto uidsOf = [](const std::vector<InOutComeRow>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.uid);
+        return out;
+    };
+    const std::vector<std::pair<fnd::Date, fnd::Date>> periods = {
+        {day(2, 1), day(2, 29)}, {day(1, 1), day(3, 31)}, {day(2, 21), day(2, 21)}};
+    for (const auto& [from, to] : periods)
+        for (std::size_t limit : {0, 1, 2, 3, 4, 100}) {
+            const auto rows = repo.getListRowsByDate(from, to, limit);
+            EXPECT_EQ(rows, asRows(repo.getListByDate(from, to, limit)))
+                << DateHelper::intDefault(from) << " limit " << limit;
+        }
+    // The three of one instant: the keys they were made in, a cut keeping
+    // the first ones.
+    const auto february = repo.getListRowsByDate(day(2, 1), day(2, 29), 2);
+    const auto keyOf = [&](const char* uid) { return rec(uid)->primaryKey(); };
+    std::vector<std::pair<std::int64_t, std::string>> same = {
+        {keyOf("R11"), "R11"}, {keyOf("R12"), "R12"}, {keyOf("R14"), "R14"}};
+    std::sort(same.begin(), same.end());
+    EXPECT_EQ(uidsOf(february), (std::vector<std::string>{same[0].second, same[1].second}));
+    ASSERT_FALSE(february.empty());
+    EXPECT_EQ(february.front().key, same[0].first);
+    EXPECT_TRUE(repo.getListRowsByDate(day(2, 1), std::nullopt, 10).empty());
+
+    // Unsaved: a changed amount and a new record are in the rows; the file
+    // does not have them yet.
+    rec("R14")->setAmount(99.0);
+    auto fresh = mb::entity::as<InOutCome>(context().insertObject(InOutCome::kEntityName, "NEW"));
+    fresh->setKind(mb::RecordKind::Expense);
+    fresh->setDate(RecordBook::at(2, 25, 8));
+    fresh->setAmount(7.0);
+    const auto pending = repo.getListRowsByDate(day(2, 1), day(2, 29), 10);
+    EXPECT_EQ(pending, asRows(repo.getListByDate(day(2, 1), day(2, 29), 10)));
+    EXPECT_EQ(pending.front().uid, "NEW");
+    EXPECT_EQ(pending.front().key, 0) << "not saved yet";
+    EXPECT_EQ(repo.inOutComeOfRow(pending.front()), fresh) << "found by uid";
+    EXPECT_EQ(repo.inOutComeOfRow(pending[1]), rec(pending[1].uid.c_str())) << "found by key";
+    EXPECT_FALSE(repo.listMark()) << "no mark while changes are pending";
+}
+
+// The system tags a card row shows: from the file for saved links, from
+// the objects while links are pending.
+TEST_F(InOutComeRecordsTest, ListRowsTellTheirSystemTags) {
+    TagRepository tags(stack);
+    tags.initTag();
+    ASSERT_TRUE(tags.addTxTag(std::string(mb::SystemTag::Prepayment), rec("R14")));
+    ASSERT_FALSE(context().hasChanges());
+    auto rowOf = [&](const std::string& uid) {
+        for (const auto& r : repo.getListRowsByDate(day(2, 1), day(2, 29), 0))
+            if (r.uid == uid) return r;
+        return InOutComeRow();
+    };
+    auto tagged = repo.systemTagsOf(rowOf("R14"));
+    EXPECT_TRUE(tagged.prepayment);
+    EXPECT_FALSE(tagged.cardUsageException);
+    EXPECT_FALSE(repo.systemTagsOf(rowOf("R11")).prepayment);
+
+    auto link = mb::entity::as<TxTag>(context().insertObject(TxTag::kEntityName));
+    link->setTagUid(std::string(mb::SystemTag::CardUsageException));
+    link->setTx(rec("R11"));
+    EXPECT_TRUE(repo.systemTagsOf(rowOf("R11")).cardUsageException) << "a pending link";
 }
 
 // The uids in the order the repository gave them.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 namespace store {
@@ -207,6 +208,8 @@ Result<Connection> Connection::open(const std::filesystem::path& path, OpenMode 
     Connection c;
     c.db_ = db;
     c.path_ = path;
+    static std::atomic<std::uint64_t> openings{0};
+    c.opening_ = ++openings;
     return c;
 }
 
@@ -215,13 +218,16 @@ Connection::~Connection() {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      path_(std::move(other.path_)),
+      opening_(std::exchange(other.opening_, 0)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        opening_ = std::exchange(other.opening_, 0);
     }
     return *this;
 }
@@ -229,6 +235,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 void Connection::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    opening_ = 0;
 }
 
 Statement Connection::prepare(std::string_view sql) const {
@@ -296,6 +303,20 @@ Result<void> Connection::rollback() const {
 
 std::int64_t Connection::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
+}
+
+Connection::FileMark Connection::fileMark() const {
+    FileMark mark;
+    if (!db_) return mark;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) return mark;
+    const bool read = sqlite3_step(st) == SQLITE_ROW;
+    if (read) mark.dataVersion = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (!read) return mark;
+    mark.ownChanges = sqlite3_total_changes64(db_);
+    mark.opening = opening_;
+    return mark;
 }
 
 std::int64_t Connection::lastInsertRowId() const {

@@ -122,6 +122,21 @@ class Connection {
     // failure leaves the transaction open, so every later BEGIN fails too.
     Result<void> rollback() const;
     std::int64_t changes() const;
+    // A mark of what the file holds as this connection sees it: two marks
+    // of one opening are equal only when no change was committed between
+    // them, by another connection or program (SQLite's data_version) or by
+    // this one (its count of changed rows). Marks of different openings
+    // never match; a closed connection's mark matches nothing.
+    struct FileMark {
+        std::uint64_t opening = 0;  // 0: no mark
+        std::int64_t dataVersion = 0;
+        std::int64_t ownChanges = 0;
+        bool operator==(const FileMark& other) const {
+            return opening != 0 && opening == other.opening && dataVersion == other.dataVersion &&
+                   ownChanges == other.ownChanges;
+        }
+    };
+    FileMark fileMark() const;
     std::int64_t lastInsertRowId() const;
     std::string errorMessage() const;
     sqlite3* handle() const { return db_; }
@@ -129,6 +144,7 @@ class Connection {
   private:
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
+    std::uint64_t opening_ = 0;  // a serial of this process's openings
 };
 
 // Quotes an identifier that comes from the model or the file's own catalogue
