@@ -8,6 +8,7 @@
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsDates.h"
 #include "platform/foundation/Device.h"
+#include "support/RandomTexts.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ TEST(SmsDates, MonthDayTextsAreThePatternsMatches) {
                                       ")01일01월01일"};
     const char* const pieces[] = {"0",  "1",  "2",  "3",  "4",  "9",  "/", ".", ")", " ", "\t",
                                   "\n", "\r", "\f", "월", "일", "가", "a", "A", "-", ","};
-    std::mt19937 rng(7);
-    for (int i = 0; i < 20000; ++i) {
-        std::string t;
-        for (int k = 1 + static_cast<int>(rng() % 12); k > 0; --k)
-            t += pieces[rng() % std::size(pieces)];
-        texts.push_back(t);
-    }
+    mbtest::appendRandomTexts(texts, 7, pieces, 20000, 12);
     for (const std::string& t : texts) {
         const auto read = smsdate::monthDayTexts(t);
         ASSERT_TRUE(read) << t;

@@ -15,6 +15,7 @@
 #include "storage/InOutCome.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
+#include "support/RandomTexts.h"
 
 namespace {
 
@@ -104,13 +105,7 @@ TEST(ClockTimes, ReadOnBytesAsThePatternsFindThem) {
     const char* const pieces[] = {"0", "1", "2", "3",  "5",  "6",  "9",  ":",  ":",   "h",  "H",
                                   " ", " ", "\t", "\n", "\f", ".",  "a",  "A",  "p",   "P",  "m",
                                   "M", "E", "D",  "T",  "시", "분", "오전", "오후", "오", "가"};
-    std::mt19937 rng(11);
-    for (int i = 0; i < 30000; ++i) {
-        std::string t;
-        for (int k = 1 + static_cast<int>(rng() % 14); k > 0; --k)
-            t += pieces[rng() % std::size(pieces)];
-        texts.push_back(t);
-    }
+    mbtest::appendRandomTexts(texts, 11, pieces, 30000, 14);
     for (const std::string& t : texts) {
         const auto read = SmsParsing::clockTimesOnBytes(t);
         ASSERT_TRUE(read) << t;
@@ -135,13 +130,7 @@ TEST(Instalments, ReadOnBytesAsThePatternsFindThem) {
                                       "3개월",        "\t3개월\f할부", "할부\n/\n3개월"};
     const char* const pieces[] = {" ",  "\t", "\n", "\f", "/",  "(",  ")",  "0",  "1",
                                   "2",  "9",  "개월", "할부", "월",  "개",  "할",  "가", "a"};
-    std::mt19937 rng(13);
-    for (int i = 0; i < 30000; ++i) {
-        std::string t;
-        for (int k = 1 + static_cast<int>(rng() % 10); k > 0; --k)
-            t += pieces[rng() % std::size(pieces)];
-        texts.push_back(t);
-    }
+    mbtest::appendRandomTexts(texts, 13, pieces, 30000, 10);
     for (const std::string& t : texts)
         for (bool monthMark : {false, true}) {
             const auto read = SmsParsing::instalmentOnBytes(t, monthMark);

@@ -7,6 +7,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsWonNumber.h"
+#include "support/RandomTexts.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ TEST(SmsWonNumber, FirstNumberIsThePatternsLeftmostMatch) {
                                       "0,000.123"};
     const char* const pieces[] = {"-", "0",  "1",  "2", "5", "9", ",",
                                   ".", "원", "이", " ", "K", "a"};
-    std::mt19937 rng(3);
-    for (int i = 0; i < 20000; ++i) {
-        std::string t;
-        for (int k = 1 + static_cast<int>(rng() % 16); k > 0; --k)
-            t += pieces[rng() % std::size(pieces)];
-        texts.push_back(t);
-    }
+    mbtest::appendRandomTexts(texts, 3, pieces, 20000, 16);
     for (const std::string& t : texts) {
         const auto read = smswonnumber::first(t);
         ASSERT_TRUE(read.read) << t;
@@ -81,13 +76,7 @@ TEST(SmsWonNumber, GroupedAmountIsThePatternsLeftmostMatch) {
     const char* const pieces[] = {"1",      "2",   "0",   "9",  ",",  ".",    "-",
                                   " ",      "\t",  "원",  "이", "을", "입금", "금액",
                                   "(금액)", "KRW", "krw", ":",  "가", "\n"};
-    std::mt19937 rng(5);
-    for (int i = 0; i < 30000; ++i) {
-        std::string t;
-        for (int k = 1 + static_cast<int>(rng() % 14); k > 0; --k)
-            t += pieces[rng() % std::size(pieces)];
-        texts.push_back(t);
-    }
+    mbtest::appendRandomTexts(texts, 5, pieces, 30000, 14);
     for (const std::string& t : texts) {
         const auto read = smswonnumber::firstGroupedAmount(t);
         ASSERT_TRUE(read.read) << t;

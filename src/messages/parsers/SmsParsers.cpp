@@ -242,23 +242,7 @@ const SmsParsers::Entry& SmsParsers::chooseForAsciiAndHangul(std::string_view te
 }
 
 bool SmsParsers::asciiAndHangul(std::string_view text) {
-    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        if (b[i] < 0x80) {
-            ++i;
-            // Runs of ASCII eight bytes at a time.
-            for (std::uint64_t w; i + 8 <= n; i += 8) {
-                std::memcpy(&w, b + i, 8);
-                if (w & 0x8080808080808080ULL) break;
-            }
-        } else if (fnd::text::hangulSyllableAt(b, i, n)) {
-            i += 3;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return fnd::text::asciiAndHangulOnly(text);
 }
 
 std::span<const SmsParsers::Entry> SmsParsers::all() {

@@ -26,17 +26,7 @@ constexpr std::size_t kSyllableCount = 0xD7A4 - 0xAC00;
 }  // namespace
 
 bool SmsWordGate::plainText(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0, n = text.size(); i < n;) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t len = syllableAt(p + i, n - i);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
+    return fnd::text::asciiAndHangulOnly(text);
 }
 
 bool SmsWordGate::eraseAll(std::string& text, std::string_view word) {

@@ -141,17 +141,21 @@ bool composedStarter(UChar32 c) {
     return answer == 1;
 }
 
+// Past a run of ASCII from i, eight bytes at a time.
+std::size_t asciiRunEnd(const unsigned char* b, std::size_t i, std::size_t n) {
+    for (std::uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, b + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    return i;
+}
+
 bool byteSearchable(std::string_view s) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
         if (b[i] < 0x80) {
-            ++i;
-            // Runs of ASCII eight bytes at a time.
-            for (std::uint64_t w; i + 8 <= n; i += 8) {
-                std::memcpy(&w, b + i, 8);
-                if (w & 0x8080808080808080ULL) break;
-            }
+            i = asciiRunEnd(b, i + 1, n);
             continue;
         }
         // Hangul syllables (U+AC00-U+D7A3: EA B0 80 to ED 9E A3) are most of
@@ -500,6 +504,20 @@ std::string substringTo(std::string_view text, std::size_t to) {
 
 bool searchesOnBytes(std::string_view text) {
     return byteSearchableText(text);
+}
+
+bool asciiAndHangulOnly(std::string_view text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] < 0x80)
+            i = asciiRunEnd(b, i + 1, n);
+        else if (hangulSyllableAt(b, i, n))
+            i += 3;
+        else
+            return false;
+    }
+    return true;
 }
 
 bool knownToSearchOnBytes(std::string_view text) {

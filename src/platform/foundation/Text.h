@@ -59,6 +59,9 @@ inline bool hangulSyllableAt(const unsigned char* b, std::size_t i, std::size_t 
     const std::uint32_t v = (std::uint32_t{b[i]} << 16) | (std::uint32_t{b[i + 1]} << 8) | b[i + 2];
     return (v & 0xC0C0u) == 0x8080u && v - 0xEAB080u <= 0xED9EA3u - 0xEAB080u;
 }
+// Whether the text holds only ASCII and composed Hangul syllables, the
+// characters of nearly every message, which parsers read on bytes.
+bool asciiAndHangulOnly(std::string_view text);
 // For code that builds texts from pieces of such texts: whether the text is
 // one lately found to search on bytes (a look-up, no test), and keeping a
 // text built from pieces of such texts cut at character boundaries (and
