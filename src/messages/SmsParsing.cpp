@@ -82,29 +82,6 @@ consteval std::size_t incomeWord(std::string_view word) {
     return SmsWordSet<kIncomeWords.size()>::id(kIncomeWords, word);
 }
 
-// Every occurrence of the word replaced on bytes by a text no longer than
-// it, front to back and not overlapping (a plain replacement), in place.
-void replaceAllIn(std::string& t, std::string_view word, std::string_view by) {
-    std::size_t p = t.find(word);
-    if (p == std::string::npos) return;
-    char* d = t.data();
-    std::size_t out = p, at = p;
-    for (; p != std::string::npos; p = t.find(word, at)) {
-        std::memmove(d + out, d + at, p - at);
-        out += p - at;
-        if (!by.empty()) std::memcpy(d + out, by.data(), by.size());
-        out += by.size();
-        at = p + word.size();
-    }
-    std::memmove(d + out, d + at, t.size() - at);
-    t.resize(out + t.size() - at);
-}
-
-// Every occurrence of the word cut out on bytes.
-void eraseAll(std::string& t, std::string_view word) {
-    replaceAllIn(t, word, {});
-}
-
 // Removing marks in turn, in one pass where that gives the same text: on a
 // text that searches on bytes, the words of several characters (the list
 // holds them first) are cut in their order, then every mark of one
@@ -140,7 +117,7 @@ class MarkRemoval {
     bool removes(std::string_view text, std::string& out) const {
         if (!usable_ || !fnd::text::searchesOnBytes(text)) return false;
         out.assign(text);
-        for (const std::string& w : words_) eraseAll(out, w);
+        for (const std::string& w : words_) smstext::replaceBytesIn(out, w);
         // The marks of one character dropped in place, runs kept moved down.
         char* d = out.data();
         const auto* p = reinterpret_cast<const unsigned char*>(d);
@@ -576,7 +553,7 @@ struct TimeTextOps {
     std::string without(std::string_view t, std::initializer_list<std::string_view> ws) const {
         if (!onBytes) return smstext::removeWords(std::string(t), ws);
         std::string out(t);
-        for (std::string_view w : ws) eraseAll(out, w);
+        for (std::string_view w : ws) smstext::replaceBytesIn(out, w);
         return out;
     }
     // The first two pieces between separators (the second empty when the
@@ -682,7 +659,7 @@ std::string SmsParsing::timerFilter(std::string_view text) {
     if (!found.empty()) {
         if (ops.onBytes) {
             // Pieces of a text that searches on bytes.
-            for (std::string_view candidate : found) eraseAll(work, candidate);
+            for (std::string_view candidate : found) smstext::replaceBytesIn(work, candidate);
             fnd::text::keepSearchingOnBytes(work);
         } else {
             for (std::string_view candidate : found) smstext::removeIn(work, candidate);
@@ -783,15 +760,15 @@ namespace {
 // The parentheses step below for a text that searches on bytes: there each
 // search is a byte search and a parenthesis is its own byte.
 std::string parenthesesOnBytes(std::string t) {
-    replaceAllIn(t, "（", "(");
-    replaceAllIn(t, "）", ")");
-    eraseAll(t, "()");
-    if (t.find(')') == std::string::npos) eraseAll(t, "(");
-    if (t.find('(') == std::string::npos) eraseAll(t, ")");
+    smstext::replaceBytesIn(t, "（", "(");
+    smstext::replaceBytesIn(t, "）", ")");
+    smstext::replaceBytesIn(t, "()");
+    if (t.find(')') == std::string::npos) smstext::replaceBytesIn(t, "(");
+    if (t.find('(') == std::string::npos) smstext::replaceBytesIn(t, ")");
     if (t.starts_with(')')) t.erase(0, 1);
     if (t.starts_with('(') && t.find(')') == t.size() - 1) {
-        eraseAll(t, "(");
-        eraseAll(t, ")");
+        smstext::replaceBytesIn(t, "(");
+        smstext::replaceBytesIn(t, ")");
     }
     // The length is counted last: it reads every character.
     if (!t.starts_with("(주)") && t.starts_with('(') && t.ends_with(')') &&
@@ -888,7 +865,7 @@ std::string SmsParsing::filterUrl(std::string_view text) const {
     if (fnd::text::searchesOnBytes(text)) {
         // On bytes each removal is the plain one; every word holds a ".".
         if (t.find('.') != std::string::npos) {
-            for (std::string_view w : kWords) eraseAll(t, w);
+            for (std::string_view w : kWords) smstext::replaceBytesIn(t, w);
             fnd::text::keepSearchingOnBytes(t);  // pieces of such a text
         }
     } else {
@@ -935,7 +912,7 @@ std::string SmsParsing::removeWordNotNecessary(std::string_view text) {
             for (std::size_t k = 0; k < std::size(kWebs); ++k) {
                 if (t.find(std::string_view(words[6 * k]).substr(0, 4)) == std::string::npos)
                     continue;
-                for (std::size_t i = 6 * k; i < 6 * k + 6; ++i) eraseAll(t, words[i]);
+                for (std::size_t i = 6 * k; i < 6 * k + 6; ++i) smstext::replaceBytesIn(t, words[i]);
             }
             fnd::text::keepSearchingOnBytes(t);  // pieces of such a text
         }

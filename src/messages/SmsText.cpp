@@ -432,12 +432,32 @@ std::string cutAllMatchTexts(std::string_view text, const Pattern& pattern) {
 bool removeIn(std::string& text, std::string_view word) {
     if (!word.empty() && wordOnBytes(word) && fnd::text::searchesOnBytes(text)) {
         if (!holdsBytes(text, word)) return false;
-        text = replacedOnBytes(text, word, "");
+        replaceBytesIn(text, word);
+        fnd::text::keepSearchingOnBytes(text);
         return true;
     }
     std::string out = fnd::text::replaceOccurrences(text, word, "");
     if (out == text) return false;
     text = std::move(out);
+    return true;
+}
+
+bool replaceBytesIn(std::string& text, std::string_view word, std::string_view by) {
+    std::size_t p = word.empty() ? std::string::npos : text.find(word);
+    if (p == std::string::npos) return false;
+    // The kept bytes move towards the front: the replacement is no longer
+    // than what it replaces.
+    char* d = text.data();
+    std::size_t out = p, at = p;
+    for (; p != std::string::npos; p = text.find(word, at)) {
+        std::memmove(d + out, d + at, p - at);
+        out += p - at;
+        if (!by.empty()) std::memcpy(d + out, by.data(), by.size());
+        out += by.size();
+        at = p + word.size();
+    }
+    std::memmove(d + out, d + at, text.size() - at);
+    text.resize(out + text.size() - at);
     return true;
 }
 

@@ -102,6 +102,10 @@ std::vector<std::string> allMatches(std::string_view text, const Pattern& patter
 // The same in place, for a working text: it is left as it is, not copied,
 // when nothing is found. True when something was removed.
 bool removeIn(std::string& text, std::string_view word);
+// Every occurrence of the word replaced by `by` (no longer than the word),
+// front to back, byte for byte and in place: for a text and words that
+// search on bytes. True when the word occurred.
+bool replaceBytesIn(std::string& text, std::string_view word, std::string_view by = {});
 bool removeMatchesIn(std::string& text, const Pattern& pattern);
 bool cutFirstMatchIn(std::string& text, const Pattern& pattern);
 bool cutAllMatchTextsIn(std::string& text, const Pattern& pattern);

@@ -275,6 +275,30 @@ TEST(SmsText, InPlaceFormsAnswerAsTheValueForms) {
     }
 }
 
+TEST(SmsText, ReplacesBytesInPlaceFrontToBack) {
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* by;
+        const char* left;
+        bool cut;
+    } cases[] = {
+        {"승인 홍*동 승인", "승인", "", " 홍*동 ", true},  // at both ends
+        {"aaa", "aa", "", "a", true},                     // occurrences do not overlap
+        {"aaaa", "aa", "", "", true},                     // side by side
+        {"가나다", "나", "", "가다", true},
+        {"가나다", "라", "", "가나다", false},
+        {"가나다", "", "", "가나다", false},
+        {"", "가", "", "", false},
+        {"（1）（2）", "（", "(", "(1）(2）", true},      // a shorter replacement
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(smstext::replaceBytesIn(text, c.word, c.by), c.cut) << c.text << " / " << c.word;
+        EXPECT_EQ(text, c.left) << c.text << " / " << c.word;
+    }
+}
+
 TEST(SmsText, SearchesAndLowerCasingAnswerAsTheTextLayer) {
     for (const char* text : {"KB국민카드 승인", "Ä카페 ÉCOLE", "cafe\u0301 x", "\xFF bad x", ""})
         for (const char* word : {"국민", "카페", "caf\u00E9", "", "x", "ÉCOLE", "\xFF"})

@@ -88,26 +88,4 @@ TEST(SmsWordGate, AgreesWithASearchForEachWord) {
 
 // Cutting on bytes in place leaves what cutting every occurrence front to
 // back leaves, and tells whether there was one.
-TEST(SmsWordGate, ErasesEveryOccurrenceFrontToBack) {
-    struct Case {
-        const char* text;
-        const char* word;
-        const char* left;
-        bool cut;
-    } cases[] = {
-        {"승인 홍*동 승인", "승인", " 홍*동 ", true},  // at both ends
-        {"aaa", "aa", "a", true},                     // occurrences do not overlap
-        {"aaaa", "aa", "", true},                     // side by side
-        {"가나다", "나", "가다", true},
-        {"가나다", "라", "가나다", false},
-        {"가나다", "", "가나다", false},
-        {"", "가", "", false},
-    };
-    for (const auto& c : cases) {
-        std::string text = c.text;
-        EXPECT_EQ(SmsWordGate::eraseAll(text, c.word), c.cut) << c.text << " / " << c.word;
-        EXPECT_EQ(text, c.left) << c.text << " / " << c.word;
-    }
-}
-
 }  // namespace

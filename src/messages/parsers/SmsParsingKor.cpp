@@ -92,7 +92,7 @@ std::string removeClosingPhrases(std::string text,
         // bytes does, and the text stays plain. (Another word may match a
         // syllable by canonical equivalence: the text layer removes it.)
         if (plain && plainWords[i]) {
-            if (SmsWordGate::eraseAll(text, *words[i])) gate.groupsIn(text, bits);
+            if (smstext::replaceBytesIn(text, *words[i])) gate.groupsIn(text, bits);
             continue;
         }
         std::string next = remove(text, *words[i]);

@@ -199,7 +199,7 @@ DateTexts findDateTexts(const std::string& w, const DateShapes& shapes, IsUs isU
 std::string removeDateTexts(std::string w, const DateTexts& found) {
     auto cut = [&](std::string_view word) {
         if (found.plainText)
-            SmsWordGate::eraseAll(w, word);
+            smstext::replaceBytesIn(w, word);
         else
             w = remove(w, word);
     };

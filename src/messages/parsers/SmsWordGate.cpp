@@ -29,25 +29,6 @@ bool SmsWordGate::plainText(std::string_view text) {
     return fnd::text::asciiAndHangulOnly(text);
 }
 
-bool SmsWordGate::eraseAll(std::string& text, std::string_view word) {
-    std::size_t at = text.find(word);
-    if (word.empty() || at == std::string::npos) return false;
-    // The kept bytes move forward (their place is before them).
-    std::size_t out = at;
-    for (std::size_t from = at + word.size();;) {
-        at = text.find(word, from);
-        const std::size_t end = at == std::string::npos ? text.size() : at;
-        std::copy(text.begin() + static_cast<std::ptrdiff_t>(from),
-                  text.begin() + static_cast<std::ptrdiff_t>(end),
-                  text.begin() + static_cast<std::ptrdiff_t>(out));
-        out += end - from;
-        if (at == std::string::npos) break;
-        from = at + word.size();
-    }
-    text.resize(out);
-    return true;
-}
-
 SmsWordGate::SmsWordGate(std::vector<Group> groups)
     : pairs_(65536 / 64, 0), syllables_((kSyllableCount + 63) / 64, 0), groupCount_(groups.size()) {
     for (std::size_t b = 0x80; b < 0x100; ++b) byteKind_[b] = 2;

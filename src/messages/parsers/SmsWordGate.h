@@ -33,10 +33,6 @@ class SmsWordGate {
 
     // Whether the text holds only ASCII and Hangul syllables.
     static bool plainText(std::string_view text);
-    // Every occurrence of the word cut out on bytes, front to back and not
-    // overlapping (what the platform's removal does for a plain word in a
-    // plain text), in place; whether there was one.
-    static bool eraseAll(std::string& text, std::string_view word);
 
   private:
     struct Word {
