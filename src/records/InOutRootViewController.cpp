@@ -17,7 +17,7 @@
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
@@ -87,6 +87,9 @@ void InOutRootViewController::viewDidLoad() {
     });
     observe("ShowCloudSyncButton", [weak] {
         if (auto s = weak.lock()) s->view()->setNeedsLayout();
+    });
+    observe(ui::Application::kDidEnterBackgroundNotification, [weak] {
+        if (auto s = weak.lock()) s->selectedMonth_.flush();
     });
 
     inOutComeRepository = std::make_shared<InOutComeRepository>();
@@ -236,6 +239,7 @@ void InOutRootViewController::viewDidAppear(bool animated) {
 
 void InOutRootViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
+    selectedMonth_.flush();
     viewFilterTextHidden(true);
     putAwayDayInOutComeView();
 }
@@ -363,12 +367,13 @@ void InOutRootViewController::reloadViewController() {
         basicScrollView->preStartDate && basicScrollView->startDate && basicScrollView->nextStartDate)
         carry = inOutComeRepository->threeMonthCarryover(
             *basicScrollView->preStartDate, *basicScrollView->startDate, *basicScrollView->nextStartDate);
-    if (dayOrCalendar)
-        fnd::UserDefaults::standardUserDefaults().setInteger(dayCalcInt,
-                                                             "TxTabMonthSumViewSelectedMonth");
+    if (dayOrCalendar) selectedMonth_.set(dayCalcInt);
     if (tabAction == "day") loadDayPage(carry);
     else if (tabAction == "calendar") loadCalendarPage(carry);
-    else if (tabAction == "month") loadSumsPage();
+    else if (tabAction == "month") {
+        selectedMonth_.flush();  // the sums page reads it
+        loadSumsPage();
+    }
     else if (tabAction != "memo") showSummaryTotals({}, carry.carryoverCurrent);
     showSummaryMemoPage();
 

@@ -17,6 +17,7 @@
 #include "records/ThreePageTxTableView.h"
 #include "records/ThreePageWeekMonthSumView.h"
 #include "records/DayInOutComeView.h"
+#include "records/SelectedMonthSetting.h"
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
 #include "storage/InOutValues.h"
@@ -199,4 +200,5 @@ class InOutRootViewController : public BaseViewController,
                            const std::optional<InOutTotal>& listed = std::nullopt);
     void observe(const char* name, std::function<void()> handler);
     std::vector<fnd::ObserverToken> tokens_;
+    SelectedMonthSetting selectedMonth_;
 };

@@ -24,7 +24,9 @@
 #include "foundation/UserSettings.h"
 #include "foundation/ui/UtilViews.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/store/Context.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "records/InOutRootViewController.h"
@@ -258,6 +260,35 @@ TEST_F(RecordsTabTest, PeriodArrowsMoveOnePeriodAndRecentreAtBothEnds) {
     settle();
     EXPECT_EQ(tab->dayCalcInt, 20240201);
     EXPECT_EQ(tab->scrollPoint, BasicScrollView::kCentrePage);
+}
+
+// A move does not wait for the settings file: the selected month is written
+// once the moves settle, or at once when the tab goes away or the program
+// goes to the background.
+TEST_F(RecordsTabTest, TheSelectedMonthIsWrittenOnceTheMovesSettle) {
+    auto stored = [] {
+        return fnd::UserDefaults::standardUserDefaults().integerForKey(WeekMonthSumView::kSelectedMonthKey);
+    };
+    auto next = [&](InOutRootViewController& tab) {
+        tab.didSelectPeriod(*tab.periodView, PeriodView::kRightTag);
+        settle();
+    };
+    auto tab = show();
+    mbtest::pump(SelectedMonthSetting::kSettleSeconds);
+    EXPECT_EQ(stored(), 20240201);
+    next(*tab);
+    next(*tab);
+    EXPECT_EQ(tab->dayCalcInt, 20240401);
+    EXPECT_EQ(stored(), 20240201);
+    mbtest::pump(SelectedMonthSetting::kSettleSeconds);
+    EXPECT_EQ(stored(), 20240401);
+
+    next(*tab);
+    tab->viewWillDisappear(false);
+    EXPECT_EQ(stored(), 20240501);
+    next(*tab);
+    fnd::NotificationCenter::defaultCenter().post(ui::Application::kDidEnterBackgroundNotification);
+    EXPECT_EQ(stored(), 20240601);
 }
 
 TEST_F(RecordsTabTest, AHandedOverDayOpensItsPeriodOnce) {
