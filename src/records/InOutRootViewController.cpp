@@ -390,6 +390,9 @@ void InOutRootViewController::reloadViewController() {
 void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
     auto& b = *basicScrollView;
     if (!b.startDate || !b.endDate || !b.preStartDate || !b.nextEndDate) return;
+    // The page's list, its placed rows' look-ups and the totals lock the
+    // file once.
+    const auto batch = inOutComeRepository->readBatch();
     const fnd::Date from = isMoveScrollDay ? *b.preStartDate : *b.startDate;
     const fnd::Date to = isMoveScrollDay ? *b.nextEndDate : *b.endDate;
     std::vector<std::shared_ptr<InOutCome>> records;

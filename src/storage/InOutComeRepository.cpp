@@ -52,6 +52,10 @@ store::Connection* InOutComeRepository::rawDB() const {
     return myDB();
 }
 
+store::ReadTransaction InOutComeRepository::readBatch() const {
+    return store::ReadTransaction(rawDB());
+}
+
 InOutComeRepository::Records InOutComeRepository::fetch(const store::FetchRequest& request) {
     return fetchEntities<InOutCome>(request);
 }

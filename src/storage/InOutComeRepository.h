@@ -391,6 +391,10 @@ class InOutComeRepository : public BaseRepository {
     // currency, saves, then stamps them for sync; false when a save failed.
     bool updateInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency& currency);
 
+    // One read transaction on the raw connection while a screen reads a
+    // period (its list, totals and the placed rows' photo counts and tags).
+    store::ReadTransaction readBatch() const;
+
   private:
     store::Connection* rawDB() const;
     Records fetch(const store::FetchRequest& request);

@@ -301,6 +301,17 @@ Result<void> Connection::rollback() const {
     return exec("ROLLBACK");
 }
 
+ReadTransaction::ReadTransaction(const Connection* db) {
+    if (!db || !db->isOpen() || db->inTransaction()) return;
+    if (db->exec("BEGIN")) db_ = db;
+}
+
+ReadTransaction::~ReadTransaction() {
+    // A read transaction has nothing to lose: if it cannot end cleanly it is
+    // rolled back, so the connection is never left inside it.
+    if (db_ && db_->inTransaction() && !db_->exec("COMMIT")) (void)db_->rollback();
+}
+
 std::int64_t Connection::changes() const {
     return db_ ? sqlite3_changes64(db_) : 0;
 }

@@ -147,6 +147,21 @@ class Connection {
     std::uint64_t opening_ = 0;  // a serial of this process's openings
 };
 
+// One read transaction on a connection for the object's lifetime, so a run
+// of statements takes and drops the file's lock once instead of once each.
+// Does nothing on a closed connection or when a transaction is already open.
+// For reads only: a write by another connection waits until it ends.
+class ReadTransaction {
+  public:
+    explicit ReadTransaction(const Connection* db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+  private:
+    const Connection* db_ = nullptr;
+};
+
 // Quotes an identifier that comes from the model or the file's own catalogue
 // (never from outside) for use in SQL text.
 std::string quoteIdentifier(std::string_view name);
