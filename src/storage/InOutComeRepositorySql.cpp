@@ -22,6 +22,7 @@
 #include "storage/InOutComeRepositorySupport.h"
 #include "storage/QuentaModel.h"
 #include "storage/RawSql.h"
+#include "storage/StoreStack.h"
 
 using namespace mb::records;
 using mb::kindTexts;
@@ -267,11 +268,19 @@ InOutTotal InOutComeRepository::sumInOutForPeriod(OptDate start, OptDate end) {
     }
     legsOf(CommonData::kExpense);
     sql.add(") FROM ZINOUTCOME I WHERE ").live().window(start, end);
-    store::Statement st = sql.prepare(rawDB());
-    if (st.ok() && st.next()) {
-        totals.inTotal = st.columnDouble(0);
-        totals.outTotal = st.columnDouble(1);
+    // Run at every period move: kept prepared (its text changes only with
+    // the accounts' flags).
+    StoreStack* stack = appDelegate();
+    store::Statement* st = stack ? stack->keptStatement(sql.text) : nullptr;
+    if (!st) return totals;
+    sql.bindTo(*st);
+    if (st->next()) {
+        totals.inTotal = st->columnDouble(0);
+        totals.outTotal = st->columnDouble(1);
     }
+    // Reset at once: no read lock stays on the file.
+    st->reset();
+    st->clearBindings();
     return totals;
 }
 

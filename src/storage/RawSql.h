@@ -69,9 +69,13 @@ struct RawSql {
     store::Statement prepare(store::Connection* db) const {
         if (!db || !db->isOpen()) return {};
         store::Statement st = db->prepare(text);
+        bindTo(st);
+        return st;
+    }
+    // Binds the parameters to a statement prepared from `text`.
+    void bindTo(store::Statement& st) const {
         for (std::size_t i = 0; i < params.size() && st.ok(); ++i)
             st.bind(static_cast<int>(i + 1), params[i]);
-        return st;
     }
 };
 
