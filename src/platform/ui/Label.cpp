@@ -19,28 +19,33 @@ const std::string& Label::text() const {
 }
 
 void Label::setText(std::string text) {
+    if (attributedText_ || text != text_) forgetMeasurement();
     text_ = std::move(text);
     attributedText_.reset();
     setNeedsLayout();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
+    forgetMeasurement();
     attributedText_ = std::move(text);
     text_.clear();
     setNeedsLayout();
 }
 
 void Label::setFont(const Font& font) {
+    if (font != font_) forgetMeasurement();
     font_ = font;
     setNeedsLayout();
 }
 
 void Label::setNumberOfLines(int lines) {
+    if (std::max(lines, 0) != numberOfLines_) forgetMeasurement();
     numberOfLines_ = std::max(lines, 0);
     setNeedsLayout();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode) {
+    if (mode != lineBreakMode_) forgetMeasurement();
     lineBreakMode_ = mode;
     setNeedsLayout();
 }
@@ -70,11 +75,14 @@ AttributedString Label::content(double scale) const {
 Size Label::sizeThatFits(Size size) const {
     if (text().empty()) return {0, 0};
     const double maxWidth = numberOfLines_ == 1 ? TextMeasurer::kUnlimited : size.width;
+    if (measured_ && measured_->maxWidth == maxWidth) return measured_->size;
     const Size s =
         TextMeasurer::layout(content(1), font_, maxWidth, numberOfLines_,
                              numberOfLines_ == 1 ? lineBreakMode_ : LineBreakMode::WordWrapping)
             .size;
-    return {std::ceil(s.width), std::ceil(s.height)};
+    const Size fit{std::ceil(s.width), std::ceil(s.height)};
+    measured_ = Measurement{maxWidth, fit};
+    return fit;
 }
 
 double Label::displayedFontScale() const {

@@ -65,6 +65,9 @@ class Label : public View {
 
   private:
     AttributedString content(double scale) const;
+    // Drops the kept measurement; the setters call it when a thing it
+    // depends on changes.
+    void forgetMeasurement() { measured_.reset(); }
 
     std::string text_;
     std::optional<AttributedString> attributedText_;
@@ -75,6 +78,13 @@ class Label : public View {
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncatingTail;
     bool adjustsFontSizeToFitWidth_ = false;
     double minimumScaleFactor_ = 0;
+    // The last sizeThatFits, for the width it was measured at: layout
+    // passes measure the same text again and again.
+    struct Measurement {
+        double maxWidth = 0;
+        Size size;
+    };
+    mutable std::optional<Measurement> measured_;
 };
 
 // A text as a dump shows it: quoted, with quotes, backslashes and line

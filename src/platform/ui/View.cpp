@@ -247,9 +247,9 @@ std::shared_ptr<View> View::rootView() {
 std::shared_ptr<Window> View::window() const {
     std::shared_ptr<const View> hold;
     for (const View* v = this; v;) {
-        if (auto* w = dynamic_cast<const Window*>(v)) {
+        if (v->isWindow_) {
             return std::const_pointer_cast<Window>(
-                std::static_pointer_cast<const Window>(w->weak_from_this().lock()));
+                std::static_pointer_cast<const Window>(v->weak_from_this().lock()));
         }
         hold = v->superview_.lock();
         v = hold.get();

@@ -231,6 +231,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   private:
     friend class ViewController;
+    friend class Window;
 
     void insert(const std::shared_ptr<View>& view, size_t index);
     void insertNextTo(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling,
@@ -254,6 +255,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
     mutable bool hasOrphans_ = false;
+    // Set by Window's constructor: window() walks up every layout request,
+    // so it tells a window apart without a dynamic_cast.
+    bool isWindow_ = false;
     std::string accessibilityLabel_;
     std::string accessibilityIdentifier_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;

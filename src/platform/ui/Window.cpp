@@ -21,7 +21,9 @@ bool matches(const KeyCommand& command, std::string_view input, KeyModifierFlags
 
 Window::Window() : Window(Screen::mainScreen().bounds()) {}
 
-Window::Window(const Rect& frame) : View(frame) {}
+Window::Window(const Rect& frame) : View(frame) {
+    isWindow_ = true;
+}
 
 Window::~Window() = default;
 

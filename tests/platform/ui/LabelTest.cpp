@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,43 @@ TEST(LabelTest, SizeThatFitsFollowsNumberOfLines) {
     l->setFrame({0, 0, 40, 0});
     l->sizeToFit();
     EXPECT_EQ(l->frame().size, (Size{37, 24}));
+}
+
+// A label measured again after a change answers as a new label would.
+TEST(LabelTest, SizeThatFitsFollowsEveryChangeAfterAMeasurement) {
+    ui::AttributedString mixed("ab cd");
+    ui::TextAttributes big;
+    big.font = Font::systemFont(20);
+    mixed.addAttributes({3, 2}, big);
+    struct Step {
+        const char* what;
+        std::function<void(Label&)> change;
+        Size within;
+    };
+    const Step steps[] = {
+        {"first", [](Label&) {}, {20, 100}},
+        {"text", [](Label& l) { l.setText("aaa bbb ccc ddd"); }, {20, 100}},
+        {"font", [](Label& l) { l.setFont(Font::systemFont(14)); }, {20, 100}},
+        {"lines", [](Label& l) { l.setNumberOfLines(0); }, {20, 100}},
+        {"two lines", [](Label& l) { l.setNumberOfLines(2); }, {20, 100}},
+        {"width", [](Label&) {}, {60, 100}},
+        {"attributed", [&](Label& l) { l.setAttributedText(mixed); }, {60, 100}},
+        {"plain again", [](Label& l) { l.setText("ab cd"); }, {60, 100}},
+        {"same text", [](Label& l) { l.setText("ab cd"); }, {60, 100}},
+    };
+    auto l = label("aaa bbb ccc");
+    for (const auto& step : steps) {
+        step.change(*l);
+        auto fresh = std::make_shared<Label>();
+        fresh->setFont(l->font());
+        fresh->setNumberOfLines(l->numberOfLines());
+        if (l->attributedText()) {
+            fresh->setAttributedText(l->attributedText());
+        } else {
+            fresh->setText(l->text());
+        }
+        EXPECT_EQ(l->sizeThatFits(step.within), fresh->sizeThatFits(step.within)) << step.what;
+    }
 }
 
 TEST(LabelTest, DrawsOnlyTheLinesThatFitAndTruncatesTheLast) {
