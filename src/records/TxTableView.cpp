@@ -1,6 +1,7 @@
 #include "records/TxTableView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -130,10 +131,20 @@ class DoTypeMemo {
 
   private:
     using Key = std::tuple<int, std::string_view, std::string_view>;
+    // Account uids differ in their first and last bytes, so the hash reads
+    // only those (and the length): a page hashes thousands of rows' pairs.
     struct Hash {
+        static std::size_t ends(std::string_view s) {
+            std::uint64_t head = 0, tail = 0;
+            const std::size_t n = std::min<std::size_t>(s.size(), 8);
+            if (n > 0) {
+                std::memcpy(&head, s.data(), n);
+                std::memcpy(&tail, s.data() + (s.size() - n), n);
+            }
+            return static_cast<std::size_t>((head * 0x9E3779B97F4A7C15ull) ^ (tail + s.size()));
+        }
         std::size_t operator()(const Key& k) const {
-            const std::hash<std::string_view> h;
-            return h(std::get<1>(k)) * 31 + h(std::get<2>(k)) * 7 + static_cast<std::size_t>(std::get<0>(k));
+            return ends(std::get<1>(k)) * 31 + ends(std::get<2>(k)) * 7 + static_cast<std::size_t>(std::get<0>(k));
         }
     };
     int sumType_;
