@@ -313,8 +313,11 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
             }
             std::size_t day = i + 1;
             while (day < count && clock.holds(entryDate(entries[day]))) ++day;
+            // Grown at least twofold, so a list whose days alternate does
+            // not copy its rows at every turn.
             auto& rows = sections[current].arrayRowData;
-            rows.reserve(rows.size() + (day - i));
+            if (const std::size_t need = rows.size() + (day - i); need > rows.capacity())
+                rows.reserve(std::max(need, 2 * rows.capacity()));
         }
         auto& section = sections[current];
         const int code = record ? doTypes.of(*record) : std::atoi(carry->doType.c_str());
