@@ -16,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "foundation/PeriodSettings.h"
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
+#include "records/TxEntryRowSink.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
@@ -188,15 +188,18 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
             [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });
         // The tab's data path alone: the period's rows as the list takes
         // them, its day sections and the totals, without views.
+        // The entries are refilled in place by each call, as a page's are.
         InOutComeRepository repository;
+        TxTableView::Entries entries;
         runner.run(
             std::string("rows and totals ") + p.name, book,
             [&] {
-                auto rows = repository.getListRowsByDate(*b.startDate, *b.endDate, TxTableView::kMaxEntries);
-                double answer = static_cast<double>(rows.size());
-                for (const auto& r : rows) answer += r.amount;
-                TxTableView::Entries entries(std::make_move_iterator(rows.begin()),
-                                             std::make_move_iterator(rows.end()));
+                entries.reserve(TxTableView::kMaxEntries);
+                TxEntryRowSink rows(entries);
+                repository.getListRowsByDate(*b.startDate, *b.endDate, TxTableView::kMaxEntries, rows);
+                rows.finish();
+                double answer = static_cast<double>(entries.size());
+                for (const auto& e : entries) answer += std::get<InOutComeRow>(e).amount;
                 const auto sections = TxTableView::makeSections(entries, {}, TxTableView::kTypeRecordsTab, 5, {}, nullptr);
                 const InOutTotal totals = repository.sumInOutForPeriod(*b.startDate, *b.endDate);
                 answer += totals.inTotal + totals.outTotal;

@@ -21,6 +21,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "records/TxEntryRowSink.h"
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
@@ -406,10 +407,12 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
         if (*row) entries.emplace_back(**row);
     ThreePageTxTableView::PageReader read;
     if (!filter)
-        read = [this](fnd::Date first, fnd::Date last) {
-            auto rows = inOutComeRepository->getListRowsByDate(first, last, TxTableView::kMaxEntries);
-            return TxTableView::Entries(std::make_move_iterator(rows.begin()),
-                                        std::make_move_iterator(rows.end()));
+        read = [this](fnd::Date first, fnd::Date last, TxTableView::Entries& entries) {
+            // Room for a full page at once: growing would move every row.
+            entries.reserve(TxTableView::kMaxEntries);
+            TxEntryRowSink rows(entries);
+            inOutComeRepository->getListRowsByDate(first, last, TxTableView::kMaxEntries, rows);
+            rows.finish();
         };
     ThreePageTxTableView::PageMark mark;
     if (!filter) mark = [this] { return inOutComeRepository->listMark(); };

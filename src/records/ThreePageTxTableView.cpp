@@ -18,19 +18,18 @@ fnd::Date entryDate(const TxTableView::Entry& e) {
     return std::get<CarryoverRow>(e).date;
 }
 
-// The entries and memos dated in [from, to) (either bound open when absent).
-TxTableView::Entries entriesIn(const TxTableView::Entries& all, std::optional<fnd::Date> from,
-                               std::optional<fnd::Date> to) {
-    TxTableView::Entries out;
+// Appends the entries dated in [from, to) (either bound open when absent).
+void appendEntriesIn(TxTableView::Entries& out, const TxTableView::Entries& all,
+                     std::optional<fnd::Date> from, std::optional<fnd::Date> to) {
     for (const auto& e : all) {
         const double t = entryDate(e).timeIntervalSince1970();
         if (from && t < from->timeIntervalSince1970()) continue;
         if (to && t >= to->timeIntervalSince1970()) continue;
         out.push_back(e);
     }
-    return out;
 }
 
+// The memos dated in [from, to) (either bound open when absent).
 TxTableView::Memos memosIn(const TxTableView::Memos& all, std::optional<fnd::Date> from,
                            std::optional<fnd::Date> to) {
     TxTableView::Memos out;
@@ -93,16 +92,16 @@ void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::
             const auto& held = target.ownRead;
             if (now && held && held->first == first && held->last == last && held->mark == *now &&
                 held->count <= target.arrayInOutCome.size()) {
-                auto& entries = target.arrayInOutCome;
-                out.assign(std::make_move_iterator(entries.begin()),
-                           std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(held->count)));
+                const auto count = static_cast<std::ptrdiff_t>(held->count);
+                out = target.takeEntries();
+                out.erase(out.begin() + count, out.end());
             } else {
-                out = read(first, last);
+                out = target.takeEntries();
+                read(first, last, out);
             }
             if (now) own = TxTableView::OwnRead{first, last, out.size(), *now};
         }
-        const auto handed = entriesIn(list, from, to);
-        out.insert(out.end(), handed.begin(), handed.end());
+        appendEntriesIn(out, list, from, to);
         target.showData(std::move(out), std::move(pageMemos), d);
         target.ownRead = own;
     };

@@ -36,10 +36,12 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
                                                                int tableViewType,
                                                                double contentInsetBottom);
 
-    // The entries of the days first to last (newest first): each page
-    // reads its own period, so a page is never cut short by its
+    // Fills `entries` with the entries of the days first to last (newest
+    // first), reusing the entries it holds (the page's earlier ones): each
+    // page reads its own period, so a page is never cut short by its
     // neighbours' records, and a page reused after a move is not read.
-    using PageReader = std::function<TxTableView::Entries(fnd::Date first, fnd::Date last)>;
+    using PageReader =
+        std::function<void(fnd::Date first, fnd::Date last, TxTableView::Entries& entries)>;
     // The saved records' mark (InOutComeRepository::listMark): a page that
     // read its period under the same mark keeps those entries.
     using PageMark = std::function<std::optional<store::Connection::FileMark>()>;

@@ -1,6 +1,7 @@
 #include "records/TxTableView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -79,27 +80,33 @@ double dayAmount(const InOutComeRow& r, int type, const Asset* asset) {
 }
 
 // Row order within a day: the row kind first (memos, records, carry-over),
-// then the keys of the time setting. The keys are sorted, not the rows, and
-// rows already in order (the common case) are not moved.
+// then the keys of the time setting; rows of equal keys keep their order.
+// The keys are sorted, not the rows, and rows already in order are not
+// moved.
 void sortRows(std::vector<Row>& rows, int inputTimeType) {
     if (inputTimeType < 0 || inputTimeType > 5 || rows.size() < 2) return;
     const bool byTime = inputTimeType >= 1 && inputTimeType <= 4;
     const bool ascending = inputTimeType == 0 || inputTimeType == 3 || inputTimeType == 4;
     struct Key {
         int type;
-        std::tuple<int, std::int64_t, std::int64_t> order;
+        int hourMinute;
+        std::int64_t utime, aId;
         std::size_t at;
     };
     std::vector<Key> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.push_back({rows[i].type, {byTime ? rows[i].hourMinute : 0, rows[i].utime, rows[i].aId}, i});
+        keys.push_back({rows[i].type, byTime ? rows[i].hourMinute : 0, rows[i].utime, rows[i].aId, i});
+    // A total order (the position breaks ties), so an unstable sort gives
+    // the stable order.
     auto before = [ascending](const Key& a, const Key& b) {
         if (a.type != b.type) return a.type > b.type;
-        return ascending ? a.order < b.order : b.order < a.order;
+        const auto c = std::tie(a.hourMinute, a.utime, a.aId) <=> std::tie(b.hourMinute, b.utime, b.aId);
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a.at < b.at;
     };
     if (std::is_sorted(keys.begin(), keys.end(), before)) return;
-    std::stable_sort(keys.begin(), keys.end(), before);
+    std::sort(keys.begin(), keys.end(), before);
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
     for (const Key& k : keys) sorted.push_back(std::move(rows[k.at]));
@@ -124,10 +131,20 @@ class DoTypeMemo {
 
   private:
     using Key = std::tuple<int, std::string_view, std::string_view>;
+    // Account uids differ in their first and last bytes, so the hash reads
+    // only those (and the length): a page hashes thousands of rows' pairs.
     struct Hash {
+        static std::size_t ends(std::string_view s) {
+            std::uint64_t head = 0, tail = 0;
+            const std::size_t n = std::min<std::size_t>(s.size(), 8);
+            if (n > 0) {
+                std::memcpy(&head, s.data(), n);
+                std::memcpy(&tail, s.data() + (s.size() - n), n);
+            }
+            return static_cast<std::size_t>((head * 0x9E3779B97F4A7C15ull) ^ (tail + s.size()));
+        }
         std::size_t operator()(const Key& k) const {
-            const std::hash<std::string_view> h;
-            return h(std::get<1>(k)) * 31 + h(std::get<2>(k)) * 7 + static_cast<std::size_t>(std::get<0>(k));
+            return ends(std::get<1>(k)) * 31 + ends(std::get<2>(k)) * 7 + static_cast<std::size_t>(std::get<0>(k));
         }
     };
     int sumType_;
@@ -144,8 +161,7 @@ struct DayClock {
 
     // True when the date is on another day than the one before.
     bool moveTo(fnd::Date date) {
-        const double t = date.timeIntervalSinceReferenceDate();
-        if (t >= start && t < end) return false;
+        if (holds(date)) return false;
         key = std::to_string(DateHelper::intDefault(date));
         // The calendar's midnight: the day key's date without writing and
         // parsing it back.
@@ -154,6 +170,11 @@ struct DayClock {
         end = DateHelper::addDay(first, 1).timeIntervalSinceReferenceDate();
         plainDay = end - start == 86400;
         return true;
+    }
+    // Whether the date is on the day the clock is at.
+    bool holds(fnd::Date date) const {
+        const double t = date.timeIntervalSinceReferenceDate();
+        return t >= start && t < end;
     }
     int hourMinute(fnd::Date date) const {
         if (!plainDay) return DateHelper::hour(date) * 100 + DateHelper::minute(date);
@@ -221,6 +242,12 @@ void TxTableView::showData(Entries entries, Memos memos, int daySelectScrollInt)
     replaceArray(std::move(entries), kTypeRecordsTab, daySelectScrollInt);
 }
 
+TxTableView::Entries TxTableView::takeEntries() {
+    arrayGroupInOutCome.clear();
+    ownRead.reset();
+    return std::move(arrayInOutCome);
+}
+
 std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
     Entries& entries, const Memos& memos, int tableViewType, int timeType,
     const std::vector<std::string>& cum, const Asset* asset) {
@@ -268,13 +295,15 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         // page reads; the row keeps the record for taps and edits.
         std::shared_ptr<InOutCome> object;
         if (auto* held = std::get_if<std::shared_ptr<InOutCome>>(&entry)) {
-            object = *held;
-            entry = InOutComeRow::of(*object);
+            object = std::move(*held);
+            entry.emplace<InOutComeRow>(InOutComeRow::of(*object));
         }
         const InOutComeRow* record = std::get_if<InOutComeRow>(&entry);
-        const fnd::Date date = entryDate(entry);
+        const CarryoverRow* carry = record ? nullptr : &std::get<CarryoverRow>(entry);
+        const fnd::Date date = record ? record->date : carry->date;
         // The section is looked up only when the day differs from the
-        // entry before's (entries come in date order).
+        // entry before's (entries come in date order); its rows are
+        // reserved for the entries of that day that follow.
         if (clock.moveTo(date) || current == kNone) {
             if (auto at = byKey.find(clock.key); at != byKey.end()) {
                 current = at->second;
@@ -282,18 +311,24 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
                 sectionFor(date, record ? DateHelper::stringWithFormat(date, " HH:mm") : std::string());
                 current = sections.size() - 1;
             }
+            std::size_t day = i + 1;
+            while (day < count && clock.holds(entryDate(entries[day]))) ++day;
+            // Grown at least twofold, so a list whose days alternate does
+            // not copy its rows at every turn.
+            auto& rows = sections[current].arrayRowData;
+            if (const std::size_t need = rows.size() + (day - i); need > rows.capacity())
+                rows.reserve(std::max(need, 2 * rows.capacity()));
         }
         auto& section = sections[current];
-        const CarryoverRow* carry = std::get_if<CarryoverRow>(&entry);
         const int code = record ? doTypes.of(*record) : std::atoi(carry->doType.c_str());
         if (code == CommonData::kNotCounted) continue;
-        Row row;
+        Row& row = section.arrayRowData.emplace_back();
         if (record)
             row.rowData = record;
         else
-            row.rowData = *carry;
+            row.rowData = carry;
         row.object = std::move(object);
-        row.cumAmountStr = i < cum.size() ? cum[i] : std::string();
+        if (i < cum.size()) row.cumAmountStr = cum[i];
         row.newDoType = code;
         row.hourMinute = clock.hourMinute(date);
         row.type = record ? Row::kRecord : Row::kCarryover;
@@ -304,7 +339,6 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
         const double w = record ? dayAmount(*record, tableViewType, asset) : number(carry->amount);
         if (code == CommonData::kIncome) section.inAmount += w;
         if (code == CommonData::kExpense) section.outAmount += w;
-        section.arrayRowData.push_back(std::move(row));
     }
     for (auto& section : sections) sortRows(section.arrayRowData, timeType);
     std::sort(sections.begin(), sections.end(),
@@ -489,7 +523,7 @@ std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableV
     } else {
         cell = dequeue(kCellPlain);
         cell->memoView->setHidden(true);
-        const auto& carry = std::get<CarryoverRow>(row->rowData);
+        const CarryoverRow& carry = *std::get<const CarryoverRow*>(row->rowData);
         cell->lblImport->setHidden(true);
         cell->isImport = false;
         cell->isMutiSelect = false;

@@ -66,6 +66,10 @@ class TxTableView : public ui::View,
     void replaceArray(Entries entries, int tableViewType, int daySelectScrollInt);
     // The records tab's fill: memos, year-month hidden with start day 1.
     void showData(Entries entries, Memos memos, int daySelectScrollInt);
+    // Hands the entries over (a page read refills them in place) and drops
+    // the day sections that point into them; the list is empty until it is
+    // filled again.
+    Entries takeEntries();
     void multiSelectClose();
     void refreshPull();
 

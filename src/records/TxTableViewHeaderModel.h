@@ -15,9 +15,9 @@ class Memo;
 
 // One row of a day of the record list: a record, the period's carry-over
 // row, or the day's memos. A record row shows and counts its plain values
-// (`listed`, owned by the list's entries); the record itself is the one the
-// list was handed, if it was handed one, and is otherwise read when a tap
-// or an edit needs it.
+// (`listed`) and a carry-over row its values, both owned by the list's
+// entries; the record itself is the one the list was handed, if it was
+// handed one, and is otherwise read when a tap or an edit needs it.
 struct TxTableViewRowModel {
     static constexpr int kCarryover = 0;
     static constexpr int kRecord = 1;
@@ -26,7 +26,7 @@ struct TxTableViewRowModel {
 
     std::string cumAmountStr;
     int newDoType = 0;  // counting code: 0 income, 1 expense, 3 transfer
-    std::variant<const InOutComeRow*, CarryoverRow, Memos> rowData;
+    std::variant<const InOutComeRow*, const CarryoverRow*, Memos> rowData;
     std::shared_ptr<InOutCome> object;  // the record handed to the list, if any
     int hourMinute = 0;  // hour × 100 + minute
     int type = kCarryover;

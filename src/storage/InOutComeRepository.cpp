@@ -268,40 +268,77 @@ constexpr const char* kListColumns =
     "I.ZCARDDIVIDEMONTH, I.ZCARDDIVIDEMONTHSTR, I.ZCARDTIMESTAMPSTR, I.ZUTIME, I.ZAID, I.ZISDEL "
     "FROM ZINOUTCOME I WHERE ";
 
-InOutComeRow rowFrom(const store::Statement& st) {
-    InOutComeRow row;
+// Fills the row from the statement's current row, reusing the row's texts'
+// storage; sets every field (the slot may hold an earlier row).
+void fillRow(const store::Statement& st, InOutComeRow& row) {
     row.key = st.columnInt64(0);
-    row.uid = st.columnText(1);
-    row.doType = st.columnText(2);
+    row.uid.assign(st.columnTextView(1));
+    row.doType.assign(st.columnTextView(2));
     row.date = fnd::Date::fromReferenceSeconds(st.columnDouble(3));
     row.amount = st.columnDouble(4);
     row.amountSub = st.columnDouble(5);
     row.amountAccount = st.columnDouble(6);
-    row.currencyUid = st.columnText(7);
-    row.assetUid = st.columnText(8);
-    row.toAssetUid = st.columnText(9);
-    row.categoryUid = st.columnText(10);
-    row.content = st.columnText(11);
-    row.memo = st.columnText(12);
+    row.currencyUid.assign(st.columnTextView(7));
+    row.assetUid.assign(st.columnTextView(8));
+    row.toAssetUid.assign(st.columnTextView(9));
+    row.categoryUid.assign(st.columnTextView(10));
+    row.content.assign(st.columnTextView(11));
+    row.memo.assign(st.columnTextView(12));
     row.mark = st.columnInt(13);
-    row.cardDivideMonth = st.columnText(14);
-    row.cardDivideMonthStr = st.columnText(15);
-    row.cardTimeStampStr = st.columnText(16);
+    row.cardDivideMonth.assign(st.columnTextView(14));
+    row.cardDivideMonthStr.assign(st.columnTextView(15));
+    row.cardTimeStampStr.assign(st.columnTextView(16));
     row.utime = st.columnInt64(17);
     row.aId = st.columnInt(18);
     row.isDel = st.columnInt(19);
-    return row;
 }
 
 // Steps the bound statement to its end, appending its rows; resets it
 // (no read lock stays on the file). False when a step failed.
-bool readRows(store::Statement& st, std::vector<InOutComeRow>& rows) {
+bool readRows(store::Statement& st, InOutComeRowSink& rows) {
     store::Statement::Step step;
-    while ((step = st.step()) == store::Statement::Step::Row) rows.push_back(rowFrom(st));
+    while ((step = st.step()) == store::Statement::Step::Row) fillRow(st, rows.append());
     st.reset();
     st.clearBindings();
     return step != store::Statement::Step::Error;
 }
+
+// Puts the rows [first, last) in key order by swapping rows (no copies of
+// their texts).
+void sortByKey(InOutComeRowSink& rows, std::size_t first, std::size_t last) {
+    bool sorted = true;
+    for (std::size_t i = first + 1; i < last && sorted; ++i) sorted = rows.at(i - 1).key <= rows.at(i).key;
+    if (sorted) return;
+    std::vector<std::pair<std::int64_t, std::size_t>> keys;
+    keys.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) keys.emplace_back(rows.at(i).key, i - first);
+    std::sort(keys.begin(), keys.end());
+    // Each cycle of the permutation is walked once: position `at` takes the
+    // row that belongs there, and the row it held moves on along the cycle.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::size_t at = i;
+        while (keys[at].second != i) {
+            const std::size_t from = keys[at].second;
+            std::swap(rows.at(first + at), rows.at(first + from));
+            keys[at].second = at;
+            at = from;
+        }
+        keys[at].second = at;
+    }
+}
+
+// The sink over a vector of rows: slots are the vector's own rows.
+class VectorSink final : public InOutComeRowSink {
+  public:
+    explicit VectorSink(std::vector<InOutComeRow>& rows) : rows_(rows) {}
+    std::size_t size() const override { return rows_.size(); }
+    InOutComeRow& append() override { return rows_.emplace_back(); }
+    InOutComeRow& at(std::size_t i) override { return rows_[i]; }
+    void truncate(std::size_t count) override { rows_.resize(std::min(count, rows_.size())); }
+
+  private:
+    std::vector<InOutComeRow>& rows_;
+};
 
 // The list's predicate: live records of the window except incoming legs and
 // balance differences, as getListByDate asks the store.
@@ -321,61 +358,63 @@ void bindListWhere(store::Statement& st, double from, double to) {
 
 std::vector<InOutComeRow> InOutComeRepository::getListRowsByDate(OptDate start, OptDate end,
                                                                  std::size_t limit) {
-    if (!start || !end) return {};
+    std::vector<InOutComeRow> rows;
+    if (!start || !end) return rows;
+    rows.reserve(limit > 0 ? std::min<std::size_t>(limit, 4096) : 64);
+    VectorSink sink(rows);
+    getListRowsByDate(start, end, limit, sink);
+    return rows;
+}
+
+void InOutComeRepository::getListRowsByDate(OptDate start, OptDate end, std::size_t limit,
+                                            InOutComeRowSink& rows) {
+    if (!start || !end) return;
     store::Context* ctx = getContext();
     StoreStack* stack = appDelegate();
+    const std::size_t first = rows.size();
     // The file does not show unsaved changes: the store merges them.
     store::Statement* st = nullptr;
     static const std::string sql =
         kListColumns + listWhere() + " ORDER BY I.ZDATE DESC LIMIT ?";
     if (stack && ctx && !ctx->hasChanges()) st = stack->keptStatement(sql);
     auto storePage = [&] {
-        std::vector<InOutComeRow> rows;
-        for (const auto& r : getListByDate(start, end, limit)) rows.push_back(InOutComeRow::of(*r));
-        return rows;
+        rows.truncate(first);
+        for (const auto& r : getListByDate(start, end, limit)) rows.append() = InOutComeRow::of(*r);
     };
     if (!st) return storePage();
     const double from = start->timeIntervalSinceReferenceDate();
     const double to = DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate();
-    std::vector<InOutComeRow> rows;
-    rows.reserve(limit > 0 ? std::min<std::size_t>(limit, 4096) : 64);
     bindListWhere(*st, from, to);
     st->bindInt64(6, limit > 0 ? static_cast<std::int64_t>(limit) : -1);
     if (!readRows(*st, rows)) {
         fnd::Log::error(kInOutComeRepositoryTag, "the list's rows could not be read; reading the store's page");
         return storePage();
     }
-    auto sameDate = [&](std::size_t a, std::size_t b) {
-        return rows[a].date.timeIntervalSinceReferenceDate() ==
-               rows[b].date.timeIntervalSinceReferenceDate();
-    };
-    if (limit > 0 && rows.size() == limit) {
+    auto dateAt = [&](std::size_t i) { return rows.at(i).date.timeIntervalSinceReferenceDate(); };
+    if (limit > 0 && rows.size() - first == limit) {
         // The limit may cut a run of records of one date: the run is read
         // whole and its lowest keys kept, as the store's page keeps them.
+        const double date = dateAt(rows.size() - 1);
         std::size_t kept = rows.size() - 1;
-        while (kept > 0 && sameDate(kept - 1, rows.size() - 1)) --kept;
-        const double date = rows.back().date.timeIntervalSinceReferenceDate();
-        rows.resize(kept);
+        while (kept > first && dateAt(kept - 1) == date) --kept;
+        rows.truncate(kept);
         static const std::string tie =
             kListColumns + listWhere() + " AND I.ZDATE = ? ORDER BY I.Z_PK LIMIT ?";
         store::Statement* t = stack->keptStatement(tie);
         if (!t) return storePage();
         bindListWhere(*t, from, to);
         t->bindDouble(6, date);
-        t->bindInt64(7, static_cast<std::int64_t>(limit - kept));
+        t->bindInt64(7, static_cast<std::int64_t>(limit - (kept - first)));
         if (!readRows(*t, rows)) return storePage();
     }
     // Records of one date in key order, as the store orders ties.
-    for (std::size_t i = 0; i < rows.size();) {
+    for (std::size_t i = first; i < rows.size();) {
+        const double date = dateAt(i);
         std::size_t j = i + 1;
-        while (j < rows.size() && sameDate(i, j)) ++j;
-        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto last = rows.begin() + static_cast<std::ptrdiff_t>(j);
-        auto byKey = [](const InOutComeRow& a, const InOutComeRow& b) { return a.key < b.key; };
-        if (!std::is_sorted(first, last, byKey)) std::sort(first, last, byKey);
+        while (j < rows.size() && dateAt(j) == date) ++j;
+        if (j - i > 1) sortByKey(rows, i, j);
         i = j;
     }
-    return rows;
 }
 
 std::optional<store::Connection::FileMark> InOutComeRepository::listMark() {

@@ -17,6 +17,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRow.h"
+#include "storage/InOutComeRowSink.h"
 #include "storage/InOutValues.h"
 #include "storage/SumCategoryAsset.h"
 
@@ -108,6 +109,9 @@ class InOutComeRepository : public BaseRepository {
     // raw connection. While the context holds unsaved changes (which the
     // file does not show) the page's objects are read and copied instead.
     std::vector<InOutComeRow> getListRowsByDate(OptDate start, OptDate end, std::size_t limit);
+    // The same rows, each filled in place in a slot of `rows` after those
+    // it holds.
+    void getListRowsByDate(OptDate start, OptDate end, std::size_t limit, InOutComeRowSink& rows);
     // A mark of the saved records: a page read under a mark equal to the
     // one now would read the same rows again. Nothing while the context
     // holds unsaved changes or the raw connection is closed.

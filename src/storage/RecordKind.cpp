@@ -6,6 +6,9 @@
 namespace mb {
 
 RecordKind RecordKind::of(std::string_view doType) {
+    // Stored kinds are one digit: read without the general number reader,
+    // as lists ask for thousands of rows' kinds.
+    if (doType.size() == 1 && doType[0] >= '0' && doType[0] <= '9') return fromCode(doType[0] - '0');
     return fromCode(fnd::text::intValue(doType));
 }
 

@@ -34,6 +34,7 @@
 #include "records/NoticeBanner.h"
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableViewCell.h"
+#include "records/TxEntryRowSink.h"
 #include "entry/EntryCodes.h"
 #include "search/CommonFilter.h"
 #include "storage/CategoryMO.h"
@@ -41,6 +42,7 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/Memo.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreChange.h"
@@ -405,6 +407,39 @@ TEST_F(RecordsTabTest, EachPageListsItsOwnPeriodWhateverItsNeighbourHolds) {
     settle();
     EXPECT_EQ(list()->arrayInOutCome.size(), TxTableView::kMaxEntries);
     EXPECT_EQ(totals(), (Keys{"25.00", "2,212.00", "-2,187.00"}));
+}
+
+// A page's read fills the entries it is handed in place: rows, carry-over
+// rows and records an earlier fill left there are overwritten or dropped,
+// and the page holds the period's rows as a fresh read gives them.
+TEST_F(RecordsTabTest, APageRefilledInPlaceHoldsOnlyItsPeriodsRows) {
+    InOutComeRepository repo;
+    const fnd::Date from = RecordBook::day(2, 1), to = RecordBook::day(2, 29);
+    const auto fresh = repo.getListRowsByDate(from, to, TxTableView::kMaxEntries);
+    ASSERT_EQ(fresh.size(), 5u);
+    for (std::size_t earlier : {0, 2, 5, 8}) {
+        TxTableView::Entries entries;
+        for (std::size_t i = 0; i < earlier; ++i) {
+            InOutComeRow stale;
+            stale.key = 1000 + static_cast<std::int64_t>(i);
+            stale.uid = std::string(40, 'x');
+            stale.memo = "an earlier page's memo";
+            stale.cardTimeStampStr = "stamp";
+            stale.isDel = 1;
+            entries.emplace_back(stale);
+        }
+        if (earlier > 1) entries[1] = CarryoverRow{std::string(mb::PseudoUid::CarryOver), "[carried]", from, "0", "1", "1"};
+        if (earlier > 2) entries.back() = book->record("R11");
+        TxEntryRowSink sink(entries);
+        repo.getListRowsByDate(from, to, TxTableView::kMaxEntries, sink);
+        sink.finish();
+        std::vector<InOutComeRow> rows;
+        for (const auto& e : entries) {
+            ASSERT_TRUE(std::holds_alternative<InOutComeRow>(e)) << earlier << " earlier entries";
+            rows.push_back(std::get<InOutComeRow>(e));
+        }
+        EXPECT_EQ(rows, fresh) << earlier << " earlier entries";
+    }
 }
 
 // ---- actions ------------------------------------------------------------------
