@@ -13,6 +13,7 @@
 // places the visible rows. Books: 100k and 1M records (QUICK=1: 10k), the
 // clock at the book's last day, 20:00; sub-tab swipe mode, no carry-over.
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <iostream>
@@ -276,6 +277,12 @@ void bulkEdit(PairRunner& runner, const std::string& book, const fs::path& file)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Fixed allocator thresholds: with glibc's adaptive ones, whether the
+    // bare list's growing vector is mapped and unmapped at every call (and
+    // so takes twice as long) depends on which large blocks ours happened
+    // to free before; fixed, neither side's blocks decide the other's.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     return runOnStandardBooks(argc, argv, [](PairRunner& runner, const std::string& book,
                                              const std::filesystem::path& file) {
         periods(runner, book, file);
