@@ -96,12 +96,9 @@ int InOutCome::countPhoto(const std::string& key) {
         "SELECT COUNT(*) FROM ZPHOTO WHERE ZTXUID = ? AND " + mb::liveRowsSql();
     store::Statement* st = stack->keptStatement(sql);
     if (!st) return 0;
+    const store::StatementUse use(*st);
     st->bindText(1, key);
-    const int count = st->step() == store::Statement::Step::Row ? st->columnInt(0) : 0;
-    // Reset at once: no read lock stays on the file.
-    st->reset();
-    st->clearBindings();
-    return count;
+    return st->step() == store::Statement::Step::Row ? st->columnInt(0) : 0;
 }
 
 store::Context* InOutCome::getContext() {

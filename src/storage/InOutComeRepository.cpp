@@ -140,11 +140,9 @@ std::optional<bool> InOutComeRepository::savedLiveSmsOrigine(const std::string& 
                                    mb::liveRowsSql("I") + " LIMIT 1";
     store::Statement* st = stack->keptStatement(sql);
     if (!st) return std::nullopt;
+    const store::StatementUse use(*st);
     st->bindText(1, text);
     const store::Statement::Step step = st->step();
-    // Reset at once: no read lock stays on the file between messages.
-    st->reset();
-    st->clearBindings();
     if (step == store::Statement::Step::Error) return std::nullopt;
     return step == store::Statement::Step::Row;
 }
@@ -296,35 +294,23 @@ void fillRow(const store::Statement& st, InOutComeRow& row) {
 // Steps the bound statement to its end, appending its rows; resets it
 // (no read lock stays on the file). False when a step failed.
 bool readRows(store::Statement& st, InOutComeRowSink& rows) {
+    const store::StatementUse use(st);
     store::Statement::Step step;
     while ((step = st.step()) == store::Statement::Step::Row) fillRow(st, rows.append());
-    st.reset();
-    st.clearBindings();
     return step != store::Statement::Step::Error;
 }
 
-// Puts the rows [first, last) in key order by swapping rows (no copies of
-// their texts).
+// Puts the rows [first, last) in key order; rows are moved, their texts
+// are not copied.
 void sortByKey(InOutComeRowSink& rows, std::size_t first, std::size_t last) {
     bool sorted = true;
     for (std::size_t i = first + 1; i < last && sorted; ++i) sorted = rows.at(i - 1).key <= rows.at(i).key;
     if (sorted) return;
-    std::vector<std::pair<std::int64_t, std::size_t>> keys;
-    keys.reserve(last - first);
-    for (std::size_t i = first; i < last; ++i) keys.emplace_back(rows.at(i).key, i - first);
-    std::sort(keys.begin(), keys.end());
-    // Each cycle of the permutation is walked once: position `at` takes the
-    // row that belongs there, and the row it held moves on along the cycle.
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        std::size_t at = i;
-        while (keys[at].second != i) {
-            const std::size_t from = keys[at].second;
-            std::swap(rows.at(first + at), rows.at(first + from));
-            keys[at].second = at;
-            at = from;
-        }
-        keys[at].second = at;
-    }
+    std::vector<InOutComeRow> run;
+    run.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) run.push_back(std::move(rows.at(i)));
+    std::sort(run.begin(), run.end(), [](const InOutComeRow& a, const InOutComeRow& b) { return a.key < b.key; });
+    for (std::size_t i = first; i < last; ++i) rows.at(i) = std::move(run[i - first]);
 }
 
 // The sink over a vector of rows: slots are the vector's own rows.
@@ -443,6 +429,7 @@ InOutComeRepository::SystemTags InOutComeRepository::systemTagsOf(const InOutCom
                                    mb::liveRowsSql("T") + " AND T.ZTAGUID IN (?, ?)";
     store::Statement* st = stack ? stack->keptStatement(sql) : nullptr;
     if (!st) return tags;
+    const store::StatementUse use(*st);
     st->bindInt64(1, row.key);
     st->bindText(2, mb::SystemTag::CardUsageException);
     st->bindText(3, mb::SystemTag::Prepayment);
@@ -451,8 +438,6 @@ InOutComeRepository::SystemTags InOutComeRepository::systemTagsOf(const InOutCom
         if (tag == mb::SystemTag::CardUsageException) tags.cardUsageException = true;
         if (tag == mb::SystemTag::Prepayment) tags.prepayment = true;
     }
-    st->reset();
-    st->clearBindings();
     return tags;
 }
 

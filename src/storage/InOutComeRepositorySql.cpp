@@ -273,14 +273,12 @@ InOutTotal InOutComeRepository::sumInOutForPeriod(OptDate start, OptDate end) {
     StoreStack* stack = appDelegate();
     store::Statement* st = stack ? stack->keptStatement(sql.text) : nullptr;
     if (!st) return totals;
+    const store::StatementUse use(*st);
     sql.bindTo(*st);
     if (st->next()) {
         totals.inTotal = st->columnDouble(0);
         totals.outTotal = st->columnDouble(1);
     }
-    // Reset at once: no read lock stays on the file.
-    st->reset();
-    st->clearBindings();
     return totals;
 }
 

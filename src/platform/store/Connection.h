@@ -78,6 +78,23 @@ class Statement {
     Error error_;
 };
 
+// One use of a statement kept prepared: when the use ends the statement is
+// reset and its bindings cleared, so no read lock stays on the file and no
+// value outlives the call.
+class StatementUse {
+  public:
+    explicit StatementUse(Statement& st) : st_(st) {}
+    ~StatementUse() {
+        st_.reset();
+        st_.clearBindings();
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+  private:
+    Statement& st_;
+};
+
 struct ColumnInfo {
     std::string name;
     std::string declaredType;
