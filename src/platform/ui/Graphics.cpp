@@ -191,6 +191,49 @@ void Graphics::fillEllipse(const Rect& rect0, const Color& color) {
     cairo_fill(cr);
 }
 
+void Graphics::tracePath(const Path& path) {
+    cairo_t* cr = impl_->cr;
+    cairo_new_path(cr);
+    for (const Path::Element& e : path.elements()) {
+        switch (e.op) {
+            case Path::Op::Move:
+                cairo_move_to(cr, e.point.x, e.point.y);
+                break;
+            case Path::Op::Line:
+                cairo_line_to(cr, e.point.x, e.point.y);
+                break;
+            case Path::Op::Arc:
+                if (e.radius <= 0) break;
+                // With y down, cairo's positive direction is clockwise on screen.
+                if (e.anticlockwise)
+                    cairo_arc_negative(cr, e.point.x, e.point.y, e.radius, e.startAngle,
+                                       e.endAngle);
+                else
+                    cairo_arc(cr, e.point.x, e.point.y, e.radius, e.startAngle, e.endAngle);
+                break;
+            case Path::Op::Close:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
+
+void Graphics::fillPath(const Path& path, const Color& color) {
+    if (color.isClear() || path.isEmpty()) return;
+    tracePath(path);
+    setColor(impl_->cr, color);
+    cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(impl_->cr);
+}
+
+void Graphics::strokePath(const Path& path, const Color& color, double lineWidth) {
+    if (color.isClear() || lineWidth <= 0 || path.isEmpty()) return;
+    tracePath(path);
+    setColor(impl_->cr, color);
+    cairo_set_line_width(impl_->cr, lineWidth);
+    cairo_stroke(impl_->cr);
+}
+
 void Graphics::strokeLine(Point from, Point to, const Color& color, double lineWidth) {
     if (color.isClear() || lineWidth <= 0) return;
     setColor(impl_->cr, color);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -10,6 +11,36 @@
 namespace ui {
 
 class Image;
+
+// An outline to fill or stroke: lines and circular arcs in points. Angles are
+// in radians from the positive x axis, growing clockwise on screen (y down),
+// as a canvas draws them.
+class Path {
+  public:
+    enum class Op { Move, Line, Arc, Close };
+    struct Element {
+        Op op;
+        Point point;            // Move, Line: the point; Arc: the centre
+        double radius = 0;      // Arc only
+        double startAngle = 0;  // Arc only
+        double endAngle = 0;    // Arc only
+        bool anticlockwise = false;
+    };
+
+    void moveTo(Point p) { elements_.push_back({Op::Move, p}); }
+    void lineTo(Point p) { elements_.push_back({Op::Line, p}); }
+    // From the current point a line joins the arc's start, as a canvas does.
+    void arc(Point centre, double radius, double startAngle, double endAngle,
+             bool anticlockwise = false) {
+        elements_.push_back({Op::Arc, centre, radius, startAngle, endAngle, anticlockwise});
+    }
+    void closePath() { elements_.push_back({Op::Close, {}}); }
+    bool isEmpty() const { return elements_.empty(); }
+    const std::vector<Element>& elements() const { return elements_; }
+
+  private:
+    std::vector<Element> elements_;
+};
 
 // The drawing surface a view draws its content on (View::draw), in points.
 // Text goes where the text measurer puts it; pango draws the glyphs in
@@ -35,6 +66,9 @@ class Graphics {
                     double cornerRadius = 0);
     void fillEllipse(const Rect& rect, const Color& color);
     void strokeLine(Point from, Point to, const Color& color, double lineWidth);
+    // Fills the path's inside by the non-zero rule; strokes its outline.
+    void fillPath(const Path& path, const Color& color);
+    void strokePath(const Path& path, const Color& color, double lineWidth);
     void drawImage(const Image& image, const Rect& rect);
 
     // Draws laid-out text with its top left at `origin`, each line aligned
@@ -50,6 +84,7 @@ class Graphics {
     struct Impl;
     friend struct GraphicsAccess;  // the renderer makes graphics over its surface
     explicit Graphics(std::unique_ptr<Impl> impl);
+    void tracePath(const Path& path);
     void drawSegment(const TextLayout::Segment& segment, double x, double baseline,
                      const Color& color);
 

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/IconFont.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -277,3 +278,35 @@ TEST_F(RenderTest, RefusesWhatItCannotDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quarter slice from 12 o'clock to 3 o'clock, filled, with a ring stroke.
+class SliceView : public ui::View {
+  public:
+    using ui::View::View;
+    void draw(ui::Graphics& g) override {
+        ui::Path slice;
+        slice.moveTo({50, 50});
+        slice.arc({50, 50}, 40, -M_PI / 2, 0);
+        slice.closePath();
+        g.fillPath(slice, Color(1, 0, 0, 1));
+        ui::Path ring;
+        ring.arc({50, 50}, 45, 0, 2 * M_PI);
+        g.strokePath(ring, Color(0, 0, 1, 1), 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderTest, PathsFillSlicesClockwiseAndStrokeArcs) {
+    auto root = std::make_shared<SliceView>(Rect{0, 0, 100, 100});
+    root->setBackgroundColor(Color::white());
+    ASSERT_TRUE(ui::renderToPng(*root, file));
+    Picture pic(file);
+    ASSERT_TRUE(pic.ok());
+    expectColour(pic, 70, 30, {255, 0, 0, 255}, "inside the upper-right quarter");
+    expectColour(pic, 30, 30, {255, 255, 255, 255}, "upper-left quarter stays empty");
+    expectColour(pic, 70, 70, {255, 255, 255, 255}, "lower-right quarter stays empty");
+    expectColour(pic, 94, 50, {0, 0, 255, 255}, "the ring's stroke");
+}
