@@ -10,7 +10,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
@@ -191,6 +193,50 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(std::shared_ptr<ui::Window> w
     auto shown = std::unique_ptr<DesktopWindow>(
         new DesktopWindow(std::move(window), std::move(sdl), scale));
     return shown;
+}
+
+bool DesktopWindow::showError(const std::string& title, const std::string& message,
+                              const std::string& buttonTitle, const std::function<bool()>& stop) {
+    if (!displayAvailable()) return false;
+    constexpr double kWidth = 360, kMargin = 20, kButtonHeight = 36;
+    auto label = std::make_shared<ui::Label>();
+    label->setNumberOfLines(0);
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(ui::Color::black());
+    label->setText(message);
+    // The toolkit breaks lines by its own font-independent widths; the
+    // desktop's font draws a little wider, so lines break well inside.
+    const double textWidth = (kWidth - 2 * kMargin) * 0.82;
+    const double textHeight =
+        std::ceil(label->sizeThatFits({textWidth, ui::TextMeasurer::kUnlimited}).height);
+    const double height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+    auto root = std::make_shared<ui::Window>(ui::Rect{0, 0, kWidth, height});
+    root->setBackgroundColor(ui::Color::white());
+    label->setFrame({kMargin, kMargin, textWidth, textHeight});
+    root->addSubview(label);
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::System);
+    button->setTitle(buttonTitle);
+    button->setFrame({kWidth - kMargin - 100, height - kMargin - kButtonHeight, 100, kButtonHeight});
+    root->addSubview(button);
+    bool done = false;
+    button->addAction([&done](ui::Control&) { done = true; }, ui::ControlEvents::TouchUpInside);
+
+    WindowOptions options;
+    options.title = title;
+    auto shown = open(root, options, nullptr);
+    if (!shown) return false;
+    shown->setCloseHandler([&done] { done = true; });
+    while (!done && !(stop && stop())) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) shown->handle(&event);
+        shown->redrawIfNeeded();
+    }
+    return true;
+}
+
+void DesktopWindow::raise() {
+    SDL_RestoreWindow(sdl_->window);
+    SDL_RaiseWindow(sdl_->window);
 }
 
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, std::unique_ptr<Sdl> sdl,
