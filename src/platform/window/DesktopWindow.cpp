@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -244,7 +245,9 @@ DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, std::unique_ptr
     : window_(std::move(window)), sdl_(std::move(sdl)), scale_(scale) {
     SDL_StartTextInput();
     ui::View::setDisplayObserver([this] { scheduleRedraw(); });
-    ui::TextClipboard::setProvider(
+    // Text inputs copy and paste through the general pasteboard, and with
+    // them the paste of a message.
+    fnd::Pasteboard::generalPasteboard().setDesktopClipboard(
         {[]() -> std::optional<std::string> {
              if (!SDL_HasClipboardText()) return std::nullopt;
              char* text = SDL_GetClipboardText();
@@ -253,7 +256,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, std::unique_ptr
              SDL_free(text);
              return copy;
          },
-         [](std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }});
+         [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; }});
     watchDisplay();
     scheduleRedraw();
 }
@@ -262,7 +265,7 @@ DesktopWindow::~DesktopWindow() {
     *alive_ = false;
     if (touch_) touch_->cancel();
     ui::View::setDisplayObserver({});
-    ui::TextClipboard::setProvider({});
+    fnd::Pasteboard::generalPasteboard().setDesktopClipboard({});
 }
 
 uint64_t DesktopWindow::nativeId() const {
