@@ -63,11 +63,8 @@ class WindowProgramTest : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void start() {
-        const std::string bin = MIRABOOK_BIN;
-        const std::string homeArg = home.path().string();
-        char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--home"),
-                        const_cast<char*>(homeArg.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+        spawn();
+        if (pid <= 0) return;
         auto found = server->findWindow("mirabook");
         ASSERT_TRUE(found) << "no window appeared";
         id = *found;
