@@ -315,7 +315,7 @@ class AndroidBackupRefusalTest : public AndroidBackupImportTest {
     // What the shell does with a file handed over: asked, imported or refused.
     void handOver(const fs::path& file) {
         EasyInitDataMake::shared().restoreExternalFile(file.string());
-        mbtest::pump(1);
+        ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
     }
     std::vector<std::string> asked;
 };
@@ -361,7 +361,8 @@ TEST_F(AndroidBackupRefusalTest, ATruncatedOrForeignFileLeavesTheBook) {
     }
     ASSERT_TRUE(AndroidDBUtil::isAndroiFile(damaged));
     {
-        mbtest::ExpectedErrorLog rows("AndroidDBUtil");
+        // Counting its rows before the import already meets the damage.
+        mbtest::ExpectedErrorLog rows("EasyInitDataMake", "malformed");
         handOver(damaged);
     }
     ASSERT_EQ(asked.size(), 4u);
