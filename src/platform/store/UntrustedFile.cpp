@@ -10,7 +10,7 @@ namespace {
 
 // Virtual-machine steps between two looks at the clock: often enough to stop
 // within a few milliseconds, rarely enough to cost nothing measurable.
-constexpr int kStepsPerLook = 10000;
+constexpr int kStepsPerLook = 1000;
 
 }  // namespace
 
