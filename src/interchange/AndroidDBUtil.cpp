@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/PathUtil.h"
+#include "foundation/StorableAmount.h"
 #include "interchange/AndroidDBUtilSupport.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -235,6 +236,18 @@ int AndroidDBUtil::androidDBRecovery(const fs::path& path, bool prepared) {
     }
     file_ = nullptr;
     return v;
+}
+
+double AndroidDBUtil::amountOf(const std::string& amount) {
+    if (auto value = mb::storableAmountFromText(amount)) return *value;
+    const std::string word = fnd::text::lowercase(fnd::text::trimWhitespaceAndNewlines(amount));
+    // SQLite's text of a real that is not finite, and the usual spellings.
+    const bool notFinite = word == "inf" || word == "-inf" || word == "+inf" ||
+                           word == "infinity" || word == "-infinity" || word == "nan";
+    const double lenient = fnd::text::doubleValue(amount);
+    if (!notFinite && mb::isStorableAmount(lenient)) return lenient;
+    fail("an amount beyond what the book holds exactly: " + amount.substr(0, 40));
+    return 0;
 }
 
 void AndroidDBUtil::fail(std::string why) {

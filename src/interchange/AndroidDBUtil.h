@@ -116,7 +116,7 @@ class AndroidDBUtil {
     void codeDataSection(const store::Connection& db);
     void codeLinkSection(const store::Connection& db);
     // The amount, sub-amount and account amount of a transaction row.
-    static void putTxAmounts(store::ManagedObject& record, const std::optional<std::string>& inMoney,
+    void putTxAmounts(store::ManagedObject& record, const std::optional<std::string>& inMoney,
                              const std::optional<std::string>& money,
                              const std::optional<std::string>& accountMoney);
 
@@ -127,6 +127,12 @@ class AndroidDBUtil {
                  const std::string& sql, const RowReader& row);
     void saveSection(std::string_view label);
     void fail(std::string reason);
+    // An amount of the file: read whole (grouping commas included, so
+    // "1,234.5" is 1234.5), else by the lenient rule of the column readers;
+    // an amount the book cannot hold exactly (an infinity, a value past
+    // mb::kMaxStorableAmount) fails the import rather than turning into 0
+    // or a wrong value. Empty reads 0.
+    double amountOf(const std::string& text);
     // The uid of a row of the account-group, account, category or
     // favourite section: a uid already given in the section becomes new.
     std::string takeUid(std::string uid);

@@ -460,6 +460,41 @@ TEST_F(AndroidBackupImportTest, HostileBackupsAreMadeHarmlessOrRefused) {
     EasyInitDataMake::shared().setImportLimits({});
 }
 
+// Amounts are read whole ("1,234.5" is 1234.5, not 1); one the book cannot
+// hold exactly, an infinity among them, refuses the backup instead of
+// arriving as 0 or as a wrong number.
+TEST_F(AndroidBackupImportTest, AmountsAreReadWholeOrTheBackupIsRefused) {
+    struct Case {
+        const char* sql;
+        const char* amount;  // of T1 after the import; nullptr: refused
+    };
+    const Case cases[] = {
+        {"UPDATE INOUTCOME SET ZMONEY = '1,234.5', IN_ZMONEY = '1,234.5' WHERE uid = 'T1'",
+         "1234.5"},
+        {"UPDATE INOUTCOME SET ZMONEY = '1e400', IN_ZMONEY = NULL WHERE uid = 'T1'", nullptr},
+        {"UPDATE INOUTCOME SET ZMONEY = 9e999, IN_ZMONEY = NULL WHERE uid = 'T1'", nullptr},
+        {"UPDATE BUDGET_AMOUNT SET AMOUNT = '12345678901234567890'", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto book = *fnd::FileUtil::readAll(PathUtil::dbFilePath());
+        const fs::path file = write(newestBook());
+        {
+            auto db = store::Connection::open(file, store::Connection::OpenMode::ReadWrite);
+            ASSERT_TRUE(db && db->exec(c.sql));
+        }
+        if (c.amount) {
+            ASSERT_TRUE(import(file));
+            EXPECT_EQ(row("SELECT ZAMOUNT FROM ZINOUTCOME WHERE ZUID = 'T1'"), c.amount);
+        } else {
+            mbtest::ExpectedErrorLog refused("AndroidDBUtil", "beyond what the book holds");
+            mbtest::ExpectedErrorLog notMigrated("EasyInitDataMake");
+            EXPECT_FALSE(import(file));
+            EXPECT_TRUE(*fnd::FileUtil::readAll(PathUtil::dbFilePath()) == book);
+        }
+    }
+}
+
 // The importer alone into an empty store: which tables a generation reads,
 // and the data version it leaves for the migrations.
 struct Generation {
