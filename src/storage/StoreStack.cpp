@@ -277,3 +277,8 @@ void StoreStack::applicationWillTerminate() {
     if (!ctx.hasChanges()) return;
     if (auto r = ctx.save(); !r) fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
 }
+
+void StoreStack::close() {
+    applicationWillTerminate();
+    tearDown();
+}

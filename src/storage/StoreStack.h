@@ -97,6 +97,10 @@ class StoreStack {
 
     // Saves pending changes when the program ends.
     void applicationWillTerminate();
+    // Saves pending changes and closes the store and the raw connection, as
+    // at a clean end (the open marker goes), for a program that ends without
+    // unwinding (the restart after a restore).
+    void close();
 
     // Tables a store file must have to take the active store's place, and to
     // be opened as the store (every layout of the book has had them).

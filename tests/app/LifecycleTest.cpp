@@ -232,6 +232,22 @@ TEST_F(AppTest, LaterStartAppBranches) {
     EXPECT_TRUE(calls.empty());
 }
 
+// The restart after a restore ends the process without unwinding: the book
+// is closed first, so the next start does not take it for a crash.
+TEST_F(AppTest, TheRestartAfterARestoreClosesTheBookCleanly) {
+    launchAndActivate();
+    mbtest::pump(3);
+    const auto marker = StoreStack::openMarkerPath(PathUtil::dbFilePath());
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    int exited = -1;
+    AppServices::shared().exitProcess = [&](int status) { exited = status; };
+    app->setRestartStr("restart");
+    app->applicationDidEnterBackground();
+    EXPECT_EQ(exited, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    AppServices::shared().exitProcess = nullptr;
+}
+
 TEST_F(AppTest, SignedInStartAppStartsTheCloudUnlessAnUpdateIsRequired) {
     launchAndActivate();
     mbtest::pump(3);
