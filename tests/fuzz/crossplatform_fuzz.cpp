@@ -14,17 +14,6 @@
 
 namespace {
 
-StoreStack& stack() {
-    static StoreStack* instance = [] {
-        mbfuzz::useThrowAwayHome();
-        auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
-        StoreStack::setShared(s);
-        s->managedObjectContext();
-        return s;
-    }();
-    return *instance;
-}
-
 // Small caps, so that no input holds a run up for long: a file past them is
 // refused like any other.
 store::ReadLimits limits() {
@@ -41,6 +30,17 @@ bool amountsWithinBound(StoreStack& s) {
         "SELECT COUNT(*) FROM ZINOUTCOME WHERE abs(ZAMOUNT) > 9007199254740992.0 OR "
         "abs(ZAMOUNTSUB) > 9007199254740992.0 OR abs(ZAMOUNTACCOUNT) > 9007199254740992.0");
     return st.next() && st.columnInt64(0) == 0;
+}
+
+StoreStack& stack() {
+    static StoreStack* instance = [] {
+        mbfuzz::useThrowAwayHome();
+        auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
+        StoreStack::setShared(s);
+        s->managedObjectContext();
+        return s;
+    }();
+    return *instance;
 }
 
 }  // namespace
