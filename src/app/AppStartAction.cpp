@@ -38,7 +38,9 @@ AppStartAction& AppStartAction::sharedAppStartAction() {
 }
 
 bool AppStartAction::isWidgetAction(const std::string& text) const {
-    return lowered(text).find(lowered(AppWidgetName() + "://widget")) != std::string::npos;
+    // Only an address that starts with the scheme is ours: one carried
+    // inside another address (a query, a fragment) is that address's text.
+    return lowered(text).rfind(lowered(AppWidgetName() + "://widget"), 0) == 0;
 }
 
 void AppStartAction::reset() {

@@ -40,6 +40,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/LiveRows.h"
+#include "storage/StoreLeftovers.h"
 #include "storage/StoreSafetyCopy.h"
 #include "storage/StoreStack.h"
 
@@ -268,6 +269,8 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     makeWindowFollowingTheApplicationState();
     std::set_terminate(terminateHandler);
     carryOverOldSettings();
+    // Files of a run that ended half-way go before the store opens.
+    StoreLeftovers::remove(PathUtil::dbFilePath(), PathUtil::documentTempDirectory());
     // A failure shows later as failed statements.
     (void)stack_->openMyDB();
     LocalizableXmlUtil::appLocalizableXmlFilePasing();

@@ -151,6 +151,9 @@ void quentaAppDelegate::applicationDidEnterBackground() {
     if (UserSettings::isFirstApp()) Util::setUserDefaultStandard(UserSettings::kIsFirstApp, "NO");
     if (restartStr_ == "restart") {
         fnd::Log::info(kquentaAppDelegateLifecycleTag, "restart: the process ends");
+        // The swapped store is closed as at a clean end, so the next start
+        // does not take the restart for a crash.
+        if (stack_) stack_->close();
         auto& exit = AppServices::shared().exitProcess;
         if (exit) {
             exit(0);

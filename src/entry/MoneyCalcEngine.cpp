@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "entry/EntryCodes.h"
+#include "foundation/StorableAmount.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NumberFormatter.h"
@@ -109,6 +110,15 @@ std::optional<std::string> MoneyCalcEngine::number(int tag) {
     const bool isZeros = tag == kKeyDoubleZero || tag == kKeyTripleZero;
     if (!isSeparator && !isZeros && (tag < 0 || tag > 9)) return std::nullopt;
 
+    // A digit past what the book holds exactly is refused, so the amount
+    // shown is always the amount stored.
+    if (checkSum == kTyping && !isSeparator) {
+        const int adding = tag == kKeyTripleZero ? 3 : tag == kKeyDoubleZero ? 2 : 1;
+        const int digits = mb::significantDigits(presentStr);
+        if ((digits > 0 || (!isZeros && tag != 0)) && digits + adding > mb::kStorableAmountDigits)
+            return std::nullopt;
+    }
+
     const bool leadingMinus = presentStr == "-" && numArray.empty();
     if (checkSum == kOperatorPending && !leadingMinus) commitOperator();
 
@@ -179,8 +189,9 @@ std::string MoneyCalcEngine::result() {
             } else if (op == "÷") {
                 value = n == 0 ? 0 : value / n;
             }
-            // Overflow has no amount to show; it ends as 0 like a division by zero.
-            if (!std::isfinite(value)) value = 0;
+            // Past what the book holds there is no amount to show; it ends as
+            // 0 like a division by zero.
+            if (!mb::isStorableAmount(value)) value = 0;
         }
     } else {
         value = valueOf(presentStr);

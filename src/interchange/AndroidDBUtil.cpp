@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "foundation/PathUtil.h"
+#include "foundation/StorableAmount.h"
 #include "interchange/AndroidDBUtilSupport.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/store/Connection.h"
+#include "platform/store/UntrustedFile.h"
 #include "storage/Etc.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
@@ -59,6 +61,11 @@ const RepairTable* repairTable(std::string_view name) {
 
 // Tables every book of that edition has had, of any generation.
 constexpr const char* kBookTables[] = {"INOUTCOME", "ASSETS", "ZCATEGORY", "ZETC"};
+// Every table a section reads.
+constexpr const char* kReadTables[] = {
+    "ZCATEGORY", "ASSETGROUP", "ASSETS",   "FAVTRANSACTION", "CURRENCY",      "ZETC",
+    "REPEATTRANSACTION", "INOUTCOME", "PHOTO", "SMS_RAW_READ", "BUDGET", "BUDGET_AMOUNT",
+    "MEMO", "TAG", "TX_TAG", "MESSAGEMACRO2", "CODE_DATA", "CODE_LINK"};
 
 // The error line of a statement, for logs.
 std::string reason(const store::Statement& st) {
@@ -176,7 +183,20 @@ std::optional<std::int32_t> AndroidDBUtil::valueDBIntNumber(const store::Stateme
 
 // ---- the whole import
 
-int AndroidDBUtil::androidDBRecovery(const fs::path& path) {
+std::string AndroidDBUtil::prepareFile(const fs::path& path, const store::ReadLimits& limits) {
+    if (std::string why = checkFile(path); !why.empty()) return why;
+    auto file = store::UntrustedFile::open(path, true, limits);
+    if (!file) return "cannot be opened: " + file.error().message;
+    for (const char* table : kReadTables)
+        if (std::string why = (*file)->checkTable(table); !why.empty()) return why;
+    AndroidDBUtil repair;
+    repair.androidDBFilePath_ = path;
+    repair.repairUids((*file)->db());
+    if ((*file)->timedOut()) return (*file)->failureOf({});
+    return {};
+}
+
+int AndroidDBUtil::androidDBRecovery(const fs::path& path, bool prepared) {
     androidDBFilePath_ = path;
     failed_ = false;
     failure_.clear();
@@ -184,15 +204,19 @@ int AndroidDBUtil::androidDBRecovery(const fs::path& path) {
         fail("no store to import into");
         return 0;
     }
-    repairUids();
-    auto opened = store::Connection::open(path, store::Connection::OpenMode::ReadOnly);
+    if (!prepared) {
+        if (std::string why = prepareFile(path, limits_); !why.empty()) {
+            fail(why);
+            return 0;
+        }
+    }
+    auto opened = store::UntrustedFile::open(path, false, limits_);
     if (!opened) {
         fail("the file cannot be opened");
         return 0;
     }
-    const store::Connection& db = *opened;
-    // Cells are checked for size as they are read: the file comes from outside.
-    (void)db.exec("PRAGMA cell_size_check = ON");
+    file_ = opened->get();
+    const store::Connection& db = file_->db();
     androidDBVersion_ = queryUserVersion(db);
     const int v = androidDBVersion_;
     const std::pair<int, void (AndroidDBUtil::*)(const store::Connection&)> steps[] = {
@@ -210,7 +234,20 @@ int AndroidDBUtil::androidDBRecovery(const fs::path& path) {
         if (failed_) break;
         if (from == 0 || v >= from) (this->*run)(db);
     }
+    file_ = nullptr;
     return v;
+}
+
+double AndroidDBUtil::amountOf(const std::string& amount) {
+    if (auto value = mb::storableAmountFromText(amount)) return *value;
+    const std::string word = fnd::text::lowercase(fnd::text::trimWhitespaceAndNewlines(amount));
+    // SQLite's text of a real that is not finite, and the usual spellings.
+    const bool notFinite = word == "inf" || word == "-inf" || word == "+inf" ||
+                           word == "infinity" || word == "-infinity" || word == "nan";
+    const double lenient = fnd::text::doubleValue(amount);
+    if (!notFinite && mb::isStorableAmount(lenient)) return lenient;
+    fail("an amount beyond what the book holds exactly: " + amount.substr(0, 40));
+    return 0;
 }
 
 void AndroidDBUtil::fail(std::string why) {
@@ -226,7 +263,7 @@ bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
     fnd::Log::debug(kAndroidDBUtilTag, label);
     store::Statement st = db.prepare(sql);
     if (!st.ok()) {
-        if (!isMissingSchema(st)) {
+        if (!isMissingSchema(st) || (file_ && file_->timedOut())) {
             fail(fnd::format("%@: %@", label, reason(st)));
             return false;
         }
@@ -238,7 +275,12 @@ bool AndroidDBUtil::section(const store::Connection& db, std::string_view label,
         const store::Statement::Step step = st.step();
         if (step == store::Statement::Step::Done) break;
         if (step == store::Statement::Step::Error) {
-            fail(fnd::format("%@ row %d: %@", label, static_cast<int>(rows), reason(st)));
+            fail(fnd::format("%@ row %d: %@", label, static_cast<int>(rows),
+                             file_ ? file_->failureOf(st.error()) : reason(st)));
+            return true;
+        }
+        if (static_cast<std::int64_t>(rows) >= limits_.rowsPerTable) {
+            fail(fnd::format("%@: more than %@ rows", label, std::to_string(limits_.rowsPerTable)));
             return true;
         }
         row(st);
@@ -275,16 +317,11 @@ std::string AndroidDBUtil::photoFileName(const std::string& name) {
 
 // ---- uid repair
 
-void AndroidDBUtil::repairUids() {
-    auto db = store::Connection::open(androidDBFilePath_, store::Connection::OpenMode::ReadWrite);
-    if (!db) {
-        fnd::Log::warning(kAndroidDBUtilTag, "Statement NOT Prepared: " + db.error().message);
-        return;
-    }
+void AndroidDBUtil::repairUids(const store::Connection& db) {
     for (const RepairTable& t : kRepairTables) {
-        if (checkTable(*db, t.name) || checkEtcIsdelColumn(*db, t.name, "UID")) continue;
-        androidUpdateZuidZeroNull(*db, t.name);
-        if (androidCountNotUniqueUid(*db, t.name) > 0) androidFixNotUniqueUid(*db, t.name);
+        if (checkTable(db, t.name) || checkEtcIsdelColumn(db, t.name, "UID")) continue;
+        androidUpdateZuidZeroNull(db, t.name);
+        if (androidCountNotUniqueUid(db, t.name) > 0) androidFixNotUniqueUid(db, t.name);
     }
 }
 

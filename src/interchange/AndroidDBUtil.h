@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/UntrustedFile.h"
+
 namespace store {
 class Connection;
 class ManagedObject;
@@ -24,7 +26,9 @@ class Statement;
 // A table or column the chosen SELECT needs but the file lacks skips that
 // section; a file that is damaged while its rows are read, or a section that
 // cannot be saved, fails the whole import, since a half-read book must not
-// take the old one's place. Main thread only; one instance per import.
+// take the old one's place. The file is read on a connection where its own
+// SQL does nothing (store::UntrustedFile). Main thread only (but for
+// prepareFile); one instance per import.
 class AndroidDBUtil {
   public:
     // Whether the file opens as SQLite and has SQLite's AUTOINCREMENT
@@ -35,9 +39,23 @@ class AndroidDBUtil {
     // regular file, SQLite, a readable version, the tables every book has.
     static std::string checkFile(const std::filesystem::path& path);
 
-    // The whole import. Answers the file version, 0 when the file cannot be
-    // opened; failed() tells whether the rows arrived whole.
-    int androidDBRecovery(const std::filesystem::path& path);
+    // Makes the working copy safe and bounded to read, and repairs its uids:
+    // checkFile, no view (or anything else) in a read table's place, no table
+    // past the row cap, then the uid repair, on a connection where the
+    // file's triggers never fire, all within the deadline. Answers why the
+    // file is refused ("" when it may be read). Runs on any thread: it
+    // touches nothing but the file.
+    static std::string prepareFile(const std::filesystem::path& path,
+                                   const store::ReadLimits& limits);
+    // The caps and deadline of reading the file (also of prepareFile when
+    // androidDBRecovery runs it).
+    void setLimits(const store::ReadLimits& limits) { limits_ = limits; }
+
+    // The whole import, running prepareFile first unless `prepared`. Answers
+    // the file version, 0 when the file cannot be opened; failed() tells
+    // whether the rows arrived whole (a value past the cap, a section past
+    // the row cap or the deadline passing fails it).
+    int androidDBRecovery(const std::filesystem::path& path, bool prepared = false);
     bool failed() const { return failed_; }
     const std::string& failure() const { return failure_; }
 
@@ -68,7 +86,7 @@ class AndroidDBUtil {
     using RowReader = std::function<void(const store::Statement&)>;
 
     // ---- uid repair of the file
-    void repairUids();
+    void repairUids(const store::Connection& db);
     bool checkTable(const store::Connection& db, std::string_view table);
     bool checkEtcIsdelColumn(const store::Connection& db, std::string_view table,
                              std::string_view column);
@@ -98,7 +116,7 @@ class AndroidDBUtil {
     void codeDataSection(const store::Connection& db);
     void codeLinkSection(const store::Connection& db);
     // The amount, sub-amount and account amount of a transaction row.
-    static void putTxAmounts(store::ManagedObject& record, const std::optional<std::string>& inMoney,
+    void putTxAmounts(store::ManagedObject& record, const std::optional<std::string>& inMoney,
                              const std::optional<std::string>& money,
                              const std::optional<std::string>& accountMoney);
 
@@ -109,6 +127,12 @@ class AndroidDBUtil {
                  const std::string& sql, const RowReader& row);
     void saveSection(std::string_view label);
     void fail(std::string reason);
+    // An amount of the file: read whole (grouping commas included, so
+    // "1,234.5" is 1234.5), else by the lenient rule of the column readers;
+    // an amount the book cannot hold exactly (an infinity, a value past
+    // mb::kMaxStorableAmount) fails the import rather than turning into 0
+    // or a wrong value. Empty reads 0.
+    double amountOf(const std::string& text);
     // The uid of a row of the account-group, account, category or
     // favourite section: a uid already given in the section becomes new.
     std::string takeUid(std::string uid);
@@ -118,4 +142,7 @@ class AndroidDBUtil {
     bool failed_ = false;
     std::string failure_;
     std::set<std::string> takenUids_;
+    store::ReadLimits limits_;
+    // The file being read, while androidDBRecovery runs.
+    const store::UntrustedFile* file_ = nullptr;
 };

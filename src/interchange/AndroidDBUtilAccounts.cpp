@@ -122,7 +122,7 @@ void AndroidDBUtil::assetSection(const store::Connection& db) {
         if (v >= 13) {
             putOptional(*o, "card_usage_hurdle_type", valueDBIntNumber(st, 13));
             if (auto amount = valueDBString(st, 14))
-                put(*o, "card_usage_hurdle_amount", finiteOrZero(text::doubleValue(*amount)));
+                put(*o, "card_usage_hurdle_amount", amountOf(*amount));
             putOptional(*o, "currencyId", valueDBIntNumber(st, 15));
             put(*o, "zData2", getSqliteText(st, 11));
         }
@@ -168,7 +168,7 @@ void AndroidDBUtil::currencySection(const store::Connection& db) {
         put(*o, "mainIso", t(4));
         put(*o, "isDel", text::boolValue(t(5)));
         put(*o, "orderSeq", text::intValue(t(6)));
-        put(*o, "rate", finiteOrZero(text::doubleValue(t(7))));
+        put(*o, "rate", amountOf(t(7)));
         put(*o, "insertType", t(9));
         put(*o, "symbolPosition", t(10));
         put(*o, "isMainCurrency", text::boolValue(t(11)));

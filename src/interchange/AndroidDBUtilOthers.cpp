@@ -93,7 +93,7 @@ void AndroidDBUtil::budgetAmountSection(const store::Connection& db) {
                 put(*o, "aId", text::longLongValue(t(0)));
                 put(*o, "budgetId", text::longLongValue(t(2)));
                 put(*o, "isDel", text::intValue(t(3)));
-                put(*o, "amount", finiteOrZero(text::doubleValue(t(4))));
+                put(*o, "amount", amountOf(t(4)));
                 put(*o, "budgetPeriod", text::intValue(t(5)));
                 put(*o, "utime", text::longLongValue(t(6)));
                 if (v >= 16) {

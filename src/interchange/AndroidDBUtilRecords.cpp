@@ -167,17 +167,17 @@ void AndroidDBUtil::putTxAmounts(store::ManagedObject& o, const std::optional<st
     if (inMoney) {
         inText = withoutLineFeeds(*inMoney);
         if (inText == "Infinity") inText = "0";
-        put(o, "amountSub", finiteOrZero(text::doubleValue(inText)));
+        put(o, "amountSub", amountOf(inText));
     }
-    const double inValue = finiteOrZero(text::doubleValue(inText));
+    const double inValue = amountOf(inText);
     if (money) {
         std::string t = *money == "Infinity" && !inText.empty() ? inText : *money;
-        put(o, "amount", finiteOrZero(text::doubleValue(withoutLineFeeds(t))));
+        put(o, "amount", amountOf(withoutLineFeeds(t)));
     }
     if (accountMoney) {
         std::string t = *accountMoney == "Infinity" ? std::string("0") : *accountMoney;
-        if (finiteOrZero(text::doubleValue(t)) == 0 && inValue != 0) t = inText;
-        put(o, "amountAccount", finiteOrZero(text::doubleValue(t)));
+        if (amountOf(t) == 0 && inValue != 0) t = inText;
+        put(o, "amountAccount", amountOf(t));
     }
 }
 
@@ -227,7 +227,7 @@ void AndroidDBUtil::repeatSection(const store::Connection& db) {
                     put(*o, "amount_sub", getSqliteText(st, 14));
                 }
                 if (v >= 16) {
-                    put(*o, "amountSub", finiteOrZero(text::doubleValue(getSqliteText(st, 14))));
+                    put(*o, "amountSub", amountOf(getSqliteText(st, 14)));
                     put(*o, "uid", getSqliteText(st, 21));
                     put(*o, "assetUid", getSqliteText(st, 22));
                     put(*o, "toAssetUid", getSqliteText(st, 23));
@@ -279,7 +279,7 @@ void AndroidDBUtil::favTranSaction(const store::Connection& db) {
             if (v >= 14)
                 if (std::string id = getSqliteText(st, 16); !id.empty())
                     put(*o, "currencyId", text::intValue(id));
-            double amount = finiteOrZero(text::doubleValue(getSqliteText(st, 11)));
+            double amount = amountOf(getSqliteText(st, 11));
             if (hundredths) amount *= 100;
             put(*o, "amountSub", amount);
             put(*o, "amount_sub", fnd::format("%f", amount));

@@ -35,11 +35,6 @@ store::Value orNull(const std::optional<T>& value) {
     return value ? store::Value(*value) : store::Value();
 }
 
-// Amounts that overflowed in the file count 0 rather than infinity, which
-// would make every sum over them infinite.
-inline double finiteOrZero(double value) {
-    return std::isfinite(value) ? value : 0.0;
-}
 
 // Milliseconds since 1970 as a date, the part below a second cut off.
 fnd::Date msDate(std::int64_t milliseconds);

@@ -7,7 +7,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
+#include "foundation/StorableAmount.h"
 #include "platform/store/Connection.h"
+#include "platform/store/UntrustedFile.h"
 #include "storage/CommonData.h"
 #include "storage/EtcDataType.h"
 #include "storage/StoreStack.h"
@@ -73,13 +75,33 @@ std::int64_t entityNumber(const store::Connection& db, const char* entity) {
     return number;
 }
 
+// An amount column of the table that holds a value the book cannot hold
+// exactly (an infinity among them), named for the refusal; "" when none.
+// Such a value would be stored as it is and spoil every sum it enters.
+std::string amountsBeyondBound(const store::UntrustedFile& file, const L::Table& t) {
+    if (!fileHasTable(file.db(), "main", t.name)) return {};
+    std::string test;
+    for (const L::Column& c : t.columns) {
+        if (!read(c) || (c.kind != L::Kind::Real && c.kind != L::Kind::RealText)) continue;
+        if (std::string_view(c.attribute).find("mount") == std::string_view::npos) continue;
+        test += (test.empty() ? "" : " OR ") +
+                fnd::format("abs(CAST(%@ AS REAL)) > %@", c.name, std::to_string(mb::kMaxStorableAmount));
+    }
+    if (test.empty()) return {};
+    store::Statement st =
+        file.db().prepare(fnd::format("SELECT 1 FROM %@ WHERE %@ LIMIT 1", t.name, test));
+    if (st.next()) return fnd::format("%@ holds an amount beyond what the book holds exactly", t.name);
+    if (!st.ok()) return file.failureOf(st.error());
+    return {};
+}
+
 }  // namespace
 
 fs::path AndroidToMyDB::candidatePath(const fs::path& store) {
     return store.parent_path() / (store.filename().string() + ".import");
 }
 
-std::string AndroidToMyDB::checkFile(const fs::path& file) {
+std::string AndroidToMyDB::checkFile(const fs::path& file, const store::ReadLimits& limits) {
     std::error_code ec;
     if (fs::is_symlink(file, ec) || !fs::is_regular_file(file, ec)) return "not a file";
     auto db = store::Connection::open(file, store::Connection::OpenMode::ReadOnly);
@@ -100,12 +122,20 @@ std::string AndroidToMyDB::checkFile(const fs::path& file) {
     }
     for (const char* table : kRequiredTables)
         if (!fileHasTable(*db, "main", table)) return fnd::format("no table %@", table);
+    db->close();
+    auto guarded = store::UntrustedFile::open(file, false, limits);
+    if (!guarded) return "cannot be opened: " + guarded.error().message;
+    for (const char* table : kCopyOrder) {
+        if (std::string why = (*guarded)->checkTable(table); !why.empty()) return why;
+        if (std::string why = amountsBeyondBound(**guarded, *L::table(table)); !why.empty())
+            return why;
+    }
     return {};
 }
 
 AndroidToMyDB::Outcome AndroidToMyDB::androidToMyDB(const fs::path& file) {
     const auto started = std::chrono::steady_clock::now();
-    if (std::string why = checkFile(file); !why.empty()) {
+    if (std::string why = checkFile(file, limits_); !why.empty()) {
         fnd::Log::error(kAndroidToMyDBTag, "refused: " + why);
         return {false, why};
     }
@@ -144,15 +174,22 @@ AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::
         StoreStack empty([candidate] { return candidate; });
         if (!empty.managedObjectContext()) return {false, "no new store could be made"};
     }
-    auto db = store::Connection::open(candidate, store::Connection::OpenMode::ReadWrite);
-    if (!db) return {false, db.error().message};
+    // The new store is written on a connection that also reads the file,
+    // so it carries the file's caps: no trigger or view of it acts, and the
+    // copy stops at the deadline.
+    auto guarded = store::UntrustedFile::open(candidate, true, limits_);
+    if (!guarded) return {false, guarded.error().message};
+    const store::Connection* db = &(*guarded)->db();
+    reading_ = guarded->get();
+    struct Done {
+        const store::UntrustedFile*& reading;
+        ~Done() { reading = nullptr; }
+    } done{reading_};
     {
         store::Statement attach = db->prepare(fnd::format("ATTACH DATABASE ? AS %@", kFile));
         attach.bindText(1, file.string());
         if (auto r = attach.run(); !r) return {false, "the file cannot be opened"};
     }
-    // Cells of the file are checked for size as they are read.
-    (void)db->exec("PRAGMA cell_size_check = ON");
     std::string error;
     bool ok = static_cast<bool>(db->exec("BEGIN IMMEDIATE"));
     for (const char* name : kCopyOrder) ok = ok && copyTable(*db, name, error);
@@ -161,6 +198,7 @@ AndroidToMyDB::Outcome AndroidToMyDB::fill(const fs::path& candidate, const fs::
     ok = ok && static_cast<bool>(db->exec("COMMIT"));
     if (!ok) {
         if (db->inTransaction()) (void)db->rollback();
+        if ((*guarded)->timedOut()) error = (*guarded)->failureOf({});
         return {false, error.empty() ? std::string("the store could not be written") : error};
     }
     (void)db->exec(fnd::format("DETACH DATABASE %@", kFile));
@@ -201,7 +239,8 @@ bool AndroidToMyDB::copyTable(const store::Connection& db, const char* name, std
                     L::storeTable(t.entity), columns, values, kFile, t.name, kFile, kFile, order);
     store::Statement st = db.prepare(sql);
     if (!st.ok() || !st.run()) {
-        error = fnd::format("%@ could not be read: %@", name, st.error().message);
+        error = fnd::format("%@ could not be read: %@", name,
+                            reading_ ? reading_->failureOf(st.error()) : st.error().message);
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/store/UntrustedFile.h"
+
 class StoreStack;
 namespace store {
 class Connection;
@@ -24,8 +26,14 @@ class AndroidToMyDB {
     explicit AndroidToMyDB(StoreStack& stack) : stack_(stack) {}
     Outcome androidToMyDB(const std::filesystem::path& file);
 
-    // Why the file cannot be imported; empty when it can.
-    static std::string checkFile(const std::filesystem::path& file);
+    // The caps and deadline of reading the file.
+    void setLimits(const store::ReadLimits& limits) { limits_ = limits; }
+
+    // Why the file cannot be imported; empty when it can. Besides the
+    // layout: no view in a table's place, no table past the row cap, no
+    // amount beyond what the book holds exactly (mb::isStorableAmount).
+    static std::string checkFile(const std::filesystem::path& file,
+                                 const store::ReadLimits& limits = {});
     // The store file that is built before it replaces the active one.
     static std::filesystem::path candidatePath(const std::filesystem::path& store);
 
@@ -37,4 +45,7 @@ class AndroidToMyDB {
     bool raiseKeyCounters(const store::Connection& db, std::string& error);
 
     StoreStack& stack_;
+    store::ReadLimits limits_;
+    // The new store's connection, which reads the file, while fill runs.
+    const store::UntrustedFile* reading_ = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/store/UntrustedFile.h"
+
 class Etc;
 
 // Everything that must happen to the store's data before the user works
@@ -63,17 +65,26 @@ class EasyInitDataMake {
     void initTag();
 
     // ---- restore of a file another program handed over
+    // Asks first; on yes the file is copied (and a file of the other edition
+    // made safe to read) off the main loop behind the loading overlay. Only
+    // the program's own inbox copy (Documents/Inbox) is removed afterwards.
     void restoreExternalFile(const std::string& inboxPath);
+    // From restoreExternalFile until the restore is through or cancelled.
+    bool isRestoring() const { return !inboxRestoreFilePath_.empty(); }
     void cancelRestore();
     void restoreComplete();
     void restoreCompleteAfter();
     // Reads a database of the other edition (any of its generations, the
     // cross-platform layout included) in place of the book.
-    [[nodiscard]] bool restoreAndroid(const std::string& path);
+    // `prepared`: the file already went through AndroidDBUtil::prepareFile.
+    [[nodiscard]] bool restoreAndroid(const std::string& path, bool prepared = false);
     // The import and the migrations its data needs, built beside the book
     // and put in its place only when whole; false (the book untouched) when
     // the file is refused or cannot be read whole.
-    [[nodiscard]] bool androidMigration(const std::string& path);
+    [[nodiscard]] bool androidMigration(const std::string& path, bool prepared = false);
+    // The caps and the deadline of reading a file of the other edition.
+    void setImportLimits(const store::ReadLimits& limits) { importLimits_ = limits; }
+    const store::ReadLimits& importLimits() const { return importLimits_; }
     // Whether the file opens as SQLite and has SQLite's sequence table (our
     // own store never has one).
     static bool isCrossPlatformFile(const std::string& path);
@@ -124,7 +135,9 @@ class EasyInitDataMake {
 
   private:
     void restoreFailed();
-    bool importAndMigrate(const std::string& path);
+    void takeWorkingCopy();
+    void restoreWorkingCopy(bool copied, bool crossPlatform, const std::string& refusal);
+    bool importAndMigrate(const std::string& path, bool prepared);
     bool isAndroidData();
     void assetFlagRepair();
     bool runStep(const char* name, int reachedVersion, const std::function<void()>& step);
@@ -138,4 +151,5 @@ class EasyInitDataMake {
     int emojiMemoAddButtonRabRandom_ = 0;
     std::shared_ptr<void> macroFeedUpdater_;
     bool migrationAfterRestore_ = false;
+    store::ReadLimits importLimits_;
 };

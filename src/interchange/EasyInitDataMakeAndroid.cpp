@@ -75,19 +75,20 @@ void markTransferExpenseAccounts() {
 
 }  // namespace
 
-bool EasyInitDataMake::restoreAndroid(const std::string& path) {
+bool EasyInitDataMake::restoreAndroid(const std::string& path, bool prepared) {
     if (!StoreStack::shared()) return false;
     appType_ = kAndroid;
     fnd::Log::info(kEasyInitDataMakeAndroidTag, "start android");
-    const bool ok = androidMigration(path);
+    const bool ok = androidMigration(path, prepared);
     appType_.clear();
     return ok;
 }
 
-bool EasyInitDataMake::androidMigration(const std::string& path) {
+bool EasyInitDataMake::androidMigration(const std::string& path, bool prepared) {
     StoreStack* book = StoreStack::shared();
     if (!book) return false;
-    if (std::string why = AndroidDBUtil::checkFile(path); !why.empty()) {
+    const std::string why = prepared ? std::string() : AndroidDBUtil::prepareFile(path, importLimits_);
+    if (!why.empty()) {
         fnd::Log::error(kEasyInitDataMakeAndroidTag, "the backup was refused: " + why);
         return false;
     }
@@ -101,7 +102,7 @@ bool EasyInitDataMake::androidMigration(const std::string& path) {
         StoreStack building([candidate] { return candidate; });
         if (building.managedObjectContext()) {
             BuildingStack shared(building, *book);
-            ok = importAndMigrate(path);
+            ok = importAndMigrate(path, true);
         }
     }
     if (ok) {
@@ -117,9 +118,10 @@ bool EasyInitDataMake::androidMigration(const std::string& path) {
     return ok;
 }
 
-bool EasyInitDataMake::importAndMigrate(const std::string& path) {
+bool EasyInitDataMake::importAndMigrate(const std::string& path, bool prepared) {
     AndroidDBUtil importer;
-    const int s = importer.androidDBRecovery(path);
+    importer.setLimits(importLimits_);
+    const int s = importer.androidDBRecovery(path, prepared);
     if (importer.failed()) return false;
     StoreStack& stack = *StoreStack::shared();
     CommonData::ReloadTheData();

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/store/Connection.h"
 #include "storage/CommonData.h"
 #include "storage/EtcRepository.h"
@@ -30,23 +31,40 @@ std::string text(const char* key) {
     return LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(key);
 }
 
-bool isInside(const fs::path& path, const fs::path& folder) {
-    std::error_code ec;
-    const fs::path p = fs::weakly_canonical(path, ec);
-    const fs::path f = fs::weakly_canonical(folder, ec);
-    auto [end, rest] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
-    return end == f.end();
+// The folder where files handed to the program are put for it: its own
+// copies, which go with the restore.
+fs::path inboxFolder() {
+    return PathUtil::document() / "Inbox";
 }
 
-// The handed-over file goes with the restore only when it is the program's
-// own copy (in its data home): a file a person opened from their folders
-// stays theirs.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+// Only the program's own inbox copy goes with the restore: a file a person
+// named stays theirs, wherever it lies, and so do the book's store and its
+// safety copies, even when named.
 void removeHandedOver(const std::string& path) {
     if (path.empty() || !Util::isFile(path)) return;
-    if (isInside(path, PathUtil::document().parent_path().parent_path()))
+    std::error_code ec;
+    const bool inInbox = !fs::is_symlink(path, ec) &&
+                         sameFile(fs::path(path).parent_path(), inboxFolder()) &&
+                         !sameFile(path, PathUtil::dbFilePath());
+    if (inInbox)
         fnd::FileUtil::removeItem(path);
     else
         fnd::Log::info(kEasyInitDataMakeRestoreTag, "the opened file is left where it was");
+}
+
+// The working copy's path: the opened file's last name component in the
+// temporary folder, never the opened file itself.
+std::string workingCopyPath(const std::string& opened) {
+    std::string name = fs::path(opened).filename().string();
+    if (name.empty() || name == "." || name == "..") name = "restore.tmp";
+    fs::path copy = PathUtil::documentTempDirectory() / name;
+    if (sameFile(copy, opened)) copy = PathUtil::documentTempDirectory() / ("restore-" + name);
+    return copy.string();
 }
 
 void removeWorkingCopy(const std::string& path) {
@@ -61,56 +79,88 @@ bool EasyInitDataMake::isCrossPlatformFile(const std::string& path) {
 
 void EasyInitDataMake::restoreExternalFile(const std::string& inboxPath) {
     inboxRestoreFilePath_ = inboxPath;
-    if (inboxPath.empty()) {
+    tempRestoreFilePath_.clear();
+    if (inboxPath.empty() || !hooks_.confirm) {
         cancelRestore();
         return;
     }
-    // The working copy takes the last component of the name only.
-    std::string name = fs::path(inboxPath).filename().string();
-    if (name.empty() || name == "." || name == "..") name = "restore.tmp";
-    tempRestoreFilePath_ = (PathUtil::documentTempDirectory() / name).string();
-    if (!fnd::FileUtil::copyItem(inboxPath, tempRestoreFilePath_)) {
+    // Nothing is copied before the answer: a declined file costs nothing,
+    // and a large one is copied off the main loop behind the overlay.
+    hooks_.confirm(text("popup_message30"), text("no_text"), text("yes_text"), [this](int answer) {
+        if (answer != 1) {
+            cancelRestore();
+            return;
+        }
+        if (hooks_.showLoading) hooks_.showLoading();
+        fnd::RunLoop::main().after(0.1, [this] { takeWorkingCopy(); });
+    });
+}
+
+namespace {
+
+// What the work off the main loop found out about the handed-over file.
+struct WorkingCopy {
+    bool copied = false;
+    bool crossPlatform = false;
+    std::string refusal;  // why a cross-platform file cannot be imported
+};
+
+}  // namespace
+
+void EasyInitDataMake::takeWorkingCopy() {
+    const std::string from = inboxRestoreFilePath_;
+    const std::string to = workingCopyPath(from);
+    tempRestoreFilePath_ = to;
+    const store::ReadLimits limits = importLimits_;
+    fnd::WorkerPool::global().dispatch(
+        [from, to, limits] {
+            WorkingCopy copy;
+            (void)fnd::FileUtil::createDirectory(fs::path(to).parent_path());
+            copy.copied = fnd::FileUtil::copyItem(from, to);
+            if (!copy.copied) return copy;
+            copy.crossPlatform = isCrossPlatformFile(to);
+            // The file's own SQL is made harmless and its size checked here,
+            // so that what runs on the main loop reads a bounded file.
+            if (copy.crossPlatform) copy.refusal = AndroidDBUtil::prepareFile(to, limits);
+            return copy;
+        },
+        [this](WorkingCopy copy) { restoreWorkingCopy(copy.copied, copy.crossPlatform, copy.refusal); });
+}
+
+void EasyInitDataMake::restoreWorkingCopy(bool copied, bool crossPlatform,
+                                          const std::string& refusal) {
+    if (!copied) {
         restoreFailed();
         return;
     }
-    const bool crossPlatform = isCrossPlatformFile(tempRestoreFilePath_);
-    if (!hooks_.confirm) {
-        cancelRestore();
+    if (crossPlatform) {
+        if (!refusal.empty()) {
+            fnd::Log::error(kEasyInitDataMakeRestoreTag, "the backup was refused: " + refusal);
+            restoreFailed();
+            return;
+        }
+        if (!restoreAndroid(tempRestoreFilePath_, true)) {
+            restoreFailed();
+            return;
+        }
+        restoreCompleteAfter();
+        if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
         return;
     }
-    hooks_.confirm(text("popup_message30"), text("no_text"), text("yes_text"),
-                   [this, crossPlatform](int answer) {
-                       if (answer != 1) {
-                           cancelRestore();
-                           return;
-                       }
-                       if (hooks_.showLoading) hooks_.showLoading();
-                       fnd::RunLoop::main().after(0.1, [this, crossPlatform] {
-                           if (crossPlatform) {
-                               if (!restoreAndroid(tempRestoreFilePath_)) {
-                                   restoreFailed();
-                                   return;
-                               }
-                               restoreCompleteAfter();
-                               if (hooks_.restoreCompletePopup) hooks_.restoreCompletePopup();
-                               return;
-                           }
-                           if (!hooks_.restoreBackupFile) {
-                               restoreFailed();
-                               return;
-                           }
-                           hooks_.restoreBackupFile(tempRestoreFilePath_, [this](bool ok) {
-                               if (!ok) {
-                                   restoreFailed();
-                                   return;
-                               }
-                               fnd::RunLoop::main().after(0.1, [this] {
-                                   restoreComplete();
-                                   restoreCompleteAfter();
-                               });
-                           });
-                       });
-                   });
+    if (!hooks_.restoreBackupFile) {
+        restoreFailed();
+        return;
+    }
+    hooks_.restoreBackupFile(tempRestoreFilePath_, [this](bool ok) {
+        if (!ok) {
+            restoreFailed();
+            return;
+        }
+        fnd::RunLoop::main().after(0.1, [this] {
+            restoreComplete();
+            restoreCompleteAfter();
+        });
+    });
 }
 
 void EasyInitDataMake::restoreFailed() {

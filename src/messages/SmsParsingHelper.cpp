@@ -2,6 +2,7 @@
 // the macro and account, and the country parser.
 #include "messages/SmsParsingHelper.h"
 
+#include "foundation/StorableAmount.h"
 #include "foundation/Util.h"
 #include "messages/MessageMacroData.h"
 #include "messages/SmsParsing.h"
@@ -186,6 +187,13 @@ std::unique_ptr<SmsParsing> SmsParsingHelper::methodForPaste(const std::string& 
     parser->setPastDate(pastDate);
     entry.run(*parser, single, found.macroName,
               found.userMacro ? found.userMacro->smsString : std::string());
+    // An amount past what the book holds exactly is no amount: the message
+    // then reads as one without, rather than as a wrong number.
+    if (!parser->moneyMainStr().empty() &&
+        !mb::isStorableAmount(fnd::text::doubleValue(parser->moneyMainStr()))) {
+        fnd::Log::warning(kSmsParsingHelperTag, "an amount past the bound was dropped");
+        parser->setMoneyMainStr(std::string());
+    }
     return parser;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
+#include "platform/foundation/Text.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
@@ -82,9 +83,34 @@ class NameCache {
     std::unordered_map<std::string, std::pair<std::string, std::string>> categories_;
 };
 
-void writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text) {
-    if (!text.empty()) worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+// The most characters a cell holds; a longer text is cut and ends in the mark.
+constexpr std::size_t kCellCharacters = 32767;
+constexpr std::string_view kCutMark = "\xE2\x80\xA6";  // U+2026
+
+// A record's text as a cell takes it: invalid bytes (from an import or an old
+// file) become U+FFFD, since one bad byte makes the whole sheet unreadable, and
+// a text past the cell's limit is cut with the mark rather than left out.
+std::string cellText(const std::string& text) {
+    const std::size_t units = fnd::text::length(text);
+    if (units <= kCellCharacters) return fnd::text::substringTo(text, units);
+    return fnd::text::substringTo(text, kCellCharacters - 1) + std::string(kCutMark);
 }
+
+// Every cell write of one export; the first failure fails the export.
+struct SheetWriter {
+    lxw_worksheet* sheet;
+    lxw_error error = LXW_NO_ERROR;
+
+    void check(lxw_error result) {
+        if (error == LXW_NO_ERROR) error = result;
+    }
+    void text(lxw_row_t row, lxw_col_t col, const std::string& value) {
+        if (!value.empty()) check(worksheet_write_string(sheet, row, col, cellText(value).c_str(), nullptr));
+    }
+    void number(lxw_row_t row, lxw_col_t col, double value) {
+        check(worksheet_write_number(sheet, row, col, value, nullptr));
+    }
+};
 
 std::string columnOf(const std::string& attribute) {
     std::string column = "Z";
@@ -151,10 +177,11 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
     lxw_workbook* book = workbook_new_opt(part.c_str(), &options);
     if (!book) return false;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    SheetWriter out{sheet};
     lxw_format* dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, pattern.c_str());
     for (lxw_col_t col = 0; col < kColumnWidths.size(); ++col)
-        worksheet_set_column(sheet, col, col, kColumnWidths[col], nullptr);
+        out.check(worksheet_set_column(sheet, col, col, kColumnWidths[col], nullptr));
 
     auto& currencies = mb::CurrencySettings::shared();
     const std::array<std::string, 11> header = {
@@ -170,7 +197,7 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
         NSStringLocalized::localizedXml("config_button_text1_currency"),
         NSStringLocalized::localizedXml("assets_title"),
     };
-    for (lxw_col_t col = 0; col < header.size(); ++col) writeText(sheet, 0, col, header[col]);
+    for (lxw_col_t col = 0; col < header.size(); ++col) out.text(0, col, header[col]);
 
     const std::string balanceCategory =
         NSStringLocalized::localizedXml("config_assets_category_name2");
@@ -185,38 +212,39 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
             lxw_datetime when{c.year.value_or(0),   c.month.value_or(0),  c.day.value_or(0),
                               c.hour.value_or(0),   c.minute.value_or(0),
                               static_cast<double>(c.second.value_or(0))};
-            worksheet_write_datetime(sheet, r, 0, &when, dateFormat);
+            out.check(worksheet_write_datetime(sheet, r, 0, &when, dateFormat));
         }
         const std::string kindText = rows.columnText(4);
         const mb::RecordKind kind = mb::RecordKind::of(kindText);
-        writeText(sheet, r, 1, names.accountName(rows.columnText(1)));
+        out.text(r, 1, names.accountName(rows.columnText(1)));
         if (kind.isIncomeOrExpense()) {
             const auto& category = names.categoryNames(rows.columnText(3));
-            writeText(sheet, r, 2, category.first);
-            writeText(sheet, r, 3, category.second);
+            out.text(r, 2, category.first);
+            out.text(r, 3, category.second);
         } else if (kind.isBalanceDifference()) {
-            writeText(sheet, r, 2, balanceCategory);
+            out.text(r, 2, balanceCategory);
         } else {
-            writeText(sheet, r, 2, names.accountName(rows.columnText(2)));
+            out.text(r, 2, names.accountName(rows.columnText(2)));
         }
         std::string content = withoutLineFeeds(rows.columnText(5));
         if (const std::string position = rows.columnText(6); !position.empty())
             content += " " + position;
-        writeText(sheet, r, 4, content);
-        worksheet_write_number(sheet, r, 5, rows.columnDouble(7), nullptr);
+        out.text(r, 4, content);
+        out.number(r, 5, rows.columnDouble(7));
         auto [label, added] = labels.try_emplace(kindText);
         if (added) label->second = kindLabel(kind);
-        writeText(sheet, r, 6, label->second);
-        writeText(sheet, r, 7, withoutLineFeeds(rows.columnText(8)));
-        worksheet_write_number(sheet, r, 8, rows.columnDouble(9), nullptr);
-        writeText(sheet, r, 9, names.iso(rows.columnText(10)));
-        worksheet_write_number(sheet, r, 10, rows.columnDouble(11), nullptr);
+        out.text(r, 6, label->second);
+        out.text(r, 7, withoutLineFeeds(rows.columnText(8)));
+        out.number(r, 8, rows.columnDouble(9));
+        out.text(r, 9, names.iso(rows.columnText(10)));
+        out.number(r, 10, rows.columnDouble(11));
     }
     const bool readAll = rows.ok();
     const lxw_error closed = workbook_close(book);
     std::error_code ec;
-    if (!readAll || closed != LXW_NO_ERROR) {
-        fnd::Log::error(kInOutComeRepositoryExcelTag, std::string("excel export failed: ") + lxw_strerror(closed));
+    if (!readAll || out.error != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        const lxw_error failed = out.error != LXW_NO_ERROR ? out.error : closed;
+        fnd::Log::error(kInOutComeRepositoryExcelTag, std::string("excel export failed: ") + lxw_strerror(failed));
         std::filesystem::remove(part, ec);
         return false;
     }

@@ -54,6 +54,13 @@ fs::path StoreStack::dbFilePath() const {
     return path_ ? path_() : fs::path();
 }
 
+std::vector<std::string> StoreStack::modelTables() const {
+    std::vector<std::string> tables = store::StoreFile::coreTables();
+    if (model_)
+        for (const auto& entity : model_->entities()) tables.push_back(entity->tableName());
+    return tables;
+}
+
 fs::path StoreStack::openMarkerPath(const fs::path& store) {
     return store.parent_path() / ("." + store.filename().string() + ".open");
 }
@@ -136,7 +143,7 @@ bool StoreStack::checkTheFile(const fs::path& path) {
     // The raw connection reads the schema once for the check and for what
     // it runs later.
     (void)openMyDB();
-    auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean, &myDB_);
+    auto checked = store::StoreFile::checkBeforeOpen(path, requiredTables(), unclean, &myDB_, modelTables());
     if (checked) return true;
     fnd::Log::error(kStoreStackTag, "refused the store: " + checked.error().message);
     openError_ = checked.error();
@@ -220,13 +227,13 @@ void StoreStack::cleanAllData() {
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     fs::path target = dbFilePath();
     // Refuse a bad file before anything is torn down.
-    if (auto r = store::StoreFile::validate(candidate, requiredTables()); !r) {
+    if (auto r = store::StoreFile::validate(candidate, requiredTables(), modelTables()); !r) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
         cleanAllData();
         return r;
     }
     tearDown();
-    store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables());
+    store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables(), modelTables());
     fnd::Log::info(kStoreStackTag, result ? "isCopySuccess" : "isCopySuccess Fail");
     managedObjectContext();  // opens the raw connection first
     return result;
@@ -234,7 +241,7 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
 
 store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
     fs::path target = dbFilePath();
-    if (auto r = store::StoreFile::validateBuilt(candidate, requiredTables()); !r) {
+    if (auto r = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables()); !r) {
         fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
         return r;
     }
@@ -269,4 +276,9 @@ void StoreStack::applicationWillTerminate() {
     store::Context& ctx = store_->context();
     if (!ctx.hasChanges()) return;
     if (auto r = ctx.save(); !r) fnd::Log::error(kStoreStackTag, "final save failed: " + r.error().message);
+}
+
+void StoreStack::close() {
+    applicationWillTerminate();
+    tearDown();
 }

@@ -97,10 +97,19 @@ class StoreStack {
 
     // Saves pending changes when the program ends.
     void applicationWillTerminate();
+    // Saves pending changes and closes the store and the raw connection, as
+    // at a clean end (the open marker goes), for a program that ends without
+    // unwinding (the restart after a restore).
+    void close();
 
     // Tables a store file must have to take the active store's place, and to
     // be opened as the store (every layout of the book has had them).
     static std::vector<std::string> requiredTables();
+    // The tables the model makes, with the store's bookkeeping: a file with
+    // any other table, or with a trigger or a view, is never taken as the
+    // store (at start-up, restore and import), since the file's own SQL
+    // would act on every later save.
+    std::vector<std::string> modelTables() const;
     // A file beside the store that lies there while a program has the store
     // open; found at the next open, it tells of an unclean end (a kill, a
     // crash, a power cut), after which the file is checked before use.

@@ -134,6 +134,23 @@ TEST_F(DeepLinkTest, LinkWaitsForTheUnlockAndRunsHalfASecondAfter) {
     EXPECT_EQ(widgetPosts(), std::vector<std::string>{"widgetquickadd"});
 }
 
+TEST_F(DeepLinkTest, OnlyAnAddressStartingWithTheSchemeIsALink) {
+    const std::string link = quentaAppDelegate::deepLink("widgetentry");
+    const std::pair<std::string, bool> cases[] = {
+        {link, true},
+        {"https://example.com/?x=" + link, false},
+        {"https://example.com/#" + link, false},
+        {" " + link, false},
+    };
+    app->setIsPassWordPass(false);
+    for (const auto& [address, isLink] : cases) {
+        SCOPED_TRACE(address);
+        app->setWidgetUrl("");
+        EXPECT_TRUE(app->openURL(address));
+        EXPECT_EQ(!app->widgetUrl().empty(), isLink);
+    }
+}
+
 TEST_F(DeepLinkTest, HandOverKeepsTheTextPrivatelyOnlyWhenPasteIsOn) {
     fnd::Pasteboard::generalPasteboard().setString("before");
     mb::DelegateSettings::shared().smsPasteBtnShow = "1";

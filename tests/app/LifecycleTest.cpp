@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "AppTestKit.h"
@@ -230,6 +231,47 @@ TEST_F(AppTest, LaterStartAppBranches) {
     app->startApp();
     mbtest::pump(1);
     EXPECT_TRUE(calls.empty());
+}
+
+// What a run that was killed half-way left (stores being built with their
+// journals, working copies) goes at the next start; the book and its safety
+// copies stay.
+TEST_F(AppTest, StartUpRemovesWhatAnEarlierRunLeftHalfWay) {
+    namespace fs = std::filesystem;
+    const fs::path store = PathUtil::dbFilePath();
+    const fs::path folder = store.parent_path();
+    const fs::path temp = PathUtil::documentTempDirectory();
+    fs::create_directories(folder);
+    fs::create_directories(temp);
+    const std::vector<fs::path> leftovers = {
+        folder / "quenta.sqlite.import",         folder / "quenta.sqlite.import-journal",
+        folder / ".quenta.sqlite.import.open",   folder / ".quenta.sqlite.incoming-a1B2c3",
+        folder / ".quenta.sqlite.incoming-a1B2c3-journal", temp / "backup.ztbak",
+        temp / "book.sqlite"};
+    const std::vector<fs::path> kept = {folder / "notes.txt", folder / "quenta-old.sqlite"};
+    for (const auto& file : leftovers) std::ofstream(file) << "x";
+    for (const auto& file : kept) std::ofstream(file) << "x";
+    launchAndActivate();
+    mbtest::pump(3);
+    for (const auto& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(store));
+}
+
+// The restart after a restore ends the process without unwinding: the book
+// is closed first, so the next start does not take it for a crash.
+TEST_F(AppTest, TheRestartAfterARestoreClosesTheBookCleanly) {
+    launchAndActivate();
+    mbtest::pump(3);
+    const auto marker = StoreStack::openMarkerPath(PathUtil::dbFilePath());
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    int exited = -1;
+    AppServices::shared().exitProcess = [&](int status) { exited = status; };
+    app->setRestartStr("restart");
+    app->applicationDidEnterBackground();
+    EXPECT_EQ(exited, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    AppServices::shared().exitProcess = nullptr;
 }
 
 TEST_F(AppTest, SignedInStartAppStartsTheCloudUnlessAnUpdateIsRequired) {

@@ -121,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Erasing a lone operator or a whole number.
         Case{"- <", 2, "", ""}, Case{"- 5 <", 2, "-", "0"}, Case{"5 <", 2, "", ""},
         Case{"5 < <", 2, "", ""},
+        // Digits past the fifteen a double holds exactly are refused.
+        Case{"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6", 2, "123,456,789,012,345", "123456789012345"},
+        Case{"9 9 9 9 9 9 9 9 9 9 9 9 9 000", 2, "9,999,999,999,999", "9999999999999"},
+        Case{"1 2 3 4 5 6 7 8 9 0 1 2 3 . 4 5 6", 2, "1,234,567,890,123.45",
+             "1234567890123.45"},
         // A long chain keeps its parentheses.
         Case{"2 x 3 x 4", 2, "((2) x 3) x 4", "24"}, Case{"2 + 3 x 4 - 1 =", 2, "19", "19"}));
 

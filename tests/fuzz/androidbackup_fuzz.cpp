@@ -10,9 +10,28 @@
 #include "interchange/EasyInitDataMake.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/store/Connection.h"
+#include "platform/store/UntrustedFile.h"
 #include "storage/StoreStack.h"
 
 namespace {
+
+// Small caps, so that no input holds a run up for long: a file past them is
+// refused like any other.
+store::ReadLimits limits() {
+    store::ReadLimits l;
+    l.rowsPerTable = 20000;
+    l.bytesPerValue = 1 << 20;
+    l.seconds = 5;
+    return l;
+}
+
+// No record amount beyond what a double holds exactly reached the book.
+bool amountsWithinBound(StoreStack& s) {
+    store::Statement st = s.myDB().prepare(
+        "SELECT COUNT(*) FROM ZINOUTCOME WHERE abs(ZAMOUNT) > 9007199254740992.0 OR "
+        "abs(ZAMOUNTSUB) > 9007199254740992.0 OR abs(ZAMOUNTACCOUNT) > 9007199254740992.0");
+    return st.next() && st.columnInt64(0) == 0;
+}
 
 StoreStack& stack() {
     static StoreStack* instance = [] {
@@ -20,6 +39,7 @@ StoreStack& stack() {
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
         s->managedObjectContext();
+        EasyInitDataMake::shared().setImportLimits(limits());
         return s;
     }();
     return *instance;
@@ -41,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (imported) {
         store::Statement st = s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
         mbfuzz::require(st.next() && st.columnText(0) == "2194");
+        mbfuzz::require(amountsWithinBound(s));
     } else {
         mbfuzz::require(fnd::FileUtil::readAll(s.dbFilePath()) == before);
     }

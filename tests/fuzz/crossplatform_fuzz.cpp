@@ -9,9 +9,28 @@
 #include "interchange/AndroidToMyDB.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/store/Connection.h"
+#include "platform/store/UntrustedFile.h"
 #include "storage/StoreStack.h"
 
 namespace {
+
+// Small caps, so that no input holds a run up for long: a file past them is
+// refused like any other.
+store::ReadLimits limits() {
+    store::ReadLimits l;
+    l.rowsPerTable = 20000;
+    l.bytesPerValue = 1 << 20;
+    l.seconds = 5;
+    return l;
+}
+
+// No record amount beyond what a double holds exactly reached the book.
+bool amountsWithinBound(StoreStack& s) {
+    store::Statement st = s.myDB().prepare(
+        "SELECT COUNT(*) FROM ZINOUTCOME WHERE abs(ZAMOUNT) > 9007199254740992.0 OR "
+        "abs(ZAMOUNTSUB) > 9007199254740992.0 OR abs(ZAMOUNTACCOUNT) > 9007199254740992.0");
+    return st.next() && st.columnInt64(0) == 0;
+}
 
 StoreStack& stack() {
     static StoreStack* instance = [] {
@@ -34,11 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const auto before = fnd::FileUtil::readAll(s.dbFilePath());
-    const auto outcome = AndroidToMyDB(s).androidToMyDB(file);
+    AndroidToMyDB import(s);
+    import.setLimits(limits());
+    const auto outcome = import.androidToMyDB(file);
     if (outcome.ok) {
         store::Statement st =
             s.myDB().prepare("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 273");
         mbfuzz::require(st.next() && st.columnText(0) == "2194");
+        mbfuzz::require(amountsWithinBound(s));
     } else {
         mbfuzz::require(!outcome.error.empty());
         mbfuzz::require(fnd::FileUtil::readAll(s.dbFilePath()) == before);

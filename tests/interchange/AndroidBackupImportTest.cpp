@@ -10,6 +10,7 @@
 #include "interchange/AndroidToMyDB.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Log.h"
 #include "storage/EtcRepository.h"
 #include "support/AndroidBackup.h"
 #include "support/ErrorLogCheck.h"
@@ -315,7 +316,7 @@ class AndroidBackupRefusalTest : public AndroidBackupImportTest {
     // What the shell does with a file handed over: asked, imported or refused.
     void handOver(const fs::path& file) {
         EasyInitDataMake::shared().restoreExternalFile(file.string());
-        mbtest::pump(1);
+        ASSERT_TRUE(mbtest::pumpUntil([] { return !EasyInitDataMake::shared().isRestoring(); }));
     }
     std::vector<std::string> asked;
 };
@@ -361,7 +362,8 @@ TEST_F(AndroidBackupRefusalTest, ATruncatedOrForeignFileLeavesTheBook) {
     }
     ASSERT_TRUE(AndroidDBUtil::isAndroiFile(damaged));
     {
-        mbtest::ExpectedErrorLog rows("AndroidDBUtil");
+        // Counting its rows before the import already meets the damage.
+        mbtest::ExpectedErrorLog rows("EasyInitDataMake", "malformed");
         handOver(damaged);
     }
     ASSERT_EQ(asked.size(), 4u);
@@ -384,6 +386,113 @@ TEST_F(AndroidBackupRefusalTest, ATruncatedOrForeignFileLeavesTheBook) {
     EXPECT_EQ(*fnd::FileUtil::readAll(PathUtil::dbFilePath()), book);
     EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(PathUtil::dbFilePath())));
     EXPECT_GT(scalar("SELECT COUNT(*) FROM ZCATEGORY"), 3);
+}
+
+// Backups whose own SQL would act, or that are too large to read: the
+// file's triggers never fire and its views are never read, a view in a
+// table's place, a value or a table past its cap and the deadline passing
+// are each refused with the reason, and a refused file leaves the book.
+TEST_F(AndroidBackupImportTest, HostileBackupsAreMadeHarmlessOrRefused) {
+    struct Case {
+        const char* name;
+        const char* sql;  // run on the written backup
+        store::ReadLimits limits;
+        const char* refusal;  // nullptr: imported
+    };
+    auto limits = [](std::int64_t rows, int bytes, double seconds) {
+        store::ReadLimits l;
+        l.rowsPerTable = rows, l.bytesPerValue = bytes, l.seconds = seconds;
+        return l;
+    };
+    const store::ReadLimits usual = limits(1000000, 1 << 20, 60);
+    const Case cases[] = {
+        // The uid repair updates ASSETS (a repeated uid): a trigger there
+        // would never end, or would empty the records.
+        {"an endless trigger",
+         "CREATE TRIGGER endless AFTER UPDATE ON ASSETS BEGIN WITH RECURSIVE c(x) AS "
+         "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c; END",
+         usual, nullptr},
+        {"a wiping trigger", "CREATE TRIGGER wipe AFTER UPDATE ON ASSETS BEGIN DELETE FROM INOUTCOME; END",
+         usual, nullptr},
+        {"a huge view beside the tables",
+         "CREATE VIEW huge AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+         "SELECT x, randomblob(1000000) FROM c",
+         usual, nullptr},
+        {"a huge view in place of a table",
+         "DROP TABLE MEMO; CREATE VIEW MEMO AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+         "SELECT x + 1 FROM c) SELECT x AS ID, randomblob(1000000) AS title FROM c",
+         usual, "MEMO is a view, not a table"},
+        {"an oversized value", "UPDATE ZETC SET ZDATA = printf('%.*c', 5000, 'x') WHERE uid = 'E1'",
+         limits(1000000, 4000, 60), "longer than 4000 bytes"},
+        {"too many rows", nullptr, limits(2, 1 << 20, 60), "more than 2 rows"},
+        {"the deadline",
+         "INSERT INTO INOUTCOME (uid) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+         "FROM c LIMIT 20000) SELECT 'bulk' || x FROM c",
+         limits(1000000, 1 << 20, 0), "longer than 0 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto book = *fnd::FileUtil::readAll(PathUtil::dbFilePath());
+        const fs::path file = write(newestBook());
+        if (c.sql) {
+            auto db = store::Connection::open(file, store::Connection::OpenMode::ReadWrite);
+            ASSERT_TRUE(db && db->exec(c.sql));
+        }
+        EasyInitDataMake::shared().setImportLimits(c.limits);
+        if (c.refusal) {
+            std::string errors;
+            fnd::Log::setSink([&](fnd::Log::Level level, std::string_view, std::string_view line) {
+                if (level == fnd::Log::Level::Error) errors += std::string(line) + "\n";
+            });
+            EXPECT_FALSE(import(file));
+            fnd::Log::setSink({});
+            EXPECT_NE(errors.find(c.refusal), std::string::npos) << errors;
+            EXPECT_TRUE(*fnd::FileUtil::readAll(PathUtil::dbFilePath()) == book);
+        } else {
+            const fs::path copy = PathUtil::documentTempDirectory() / "checked.db";
+            fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+            EXPECT_EQ(AndroidDBUtil::prepareFile(copy, c.limits), "");
+            ASSERT_TRUE(import(file));
+            EXPECT_EQ(row("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = 'T1'"), "1");
+            EXPECT_EQ(row("SELECT COUNT(*) FROM ZASSET WHERE ZUID = 'A9_9'"), "1");
+        }
+    }
+    EasyInitDataMake::shared().setImportLimits({});
+}
+
+// Amounts are read whole ("1,234.5" is 1234.5, not 1); one the book cannot
+// hold exactly, an infinity among them, refuses the backup instead of
+// arriving as 0 or as a wrong number.
+TEST_F(AndroidBackupImportTest, AmountsAreReadWholeOrTheBackupIsRefused) {
+    struct Case {
+        const char* sql;
+        const char* amount;  // of T1 after the import; nullptr: refused
+    };
+    const Case cases[] = {
+        {"UPDATE INOUTCOME SET ZMONEY = '1,234.5', IN_ZMONEY = '1,234.5' WHERE uid = 'T1'",
+         "1234.5"},
+        {"UPDATE INOUTCOME SET ZMONEY = '1e400', IN_ZMONEY = NULL WHERE uid = 'T1'", nullptr},
+        {"UPDATE INOUTCOME SET ZMONEY = 9e999, IN_ZMONEY = NULL WHERE uid = 'T1'", nullptr},
+        {"UPDATE BUDGET_AMOUNT SET AMOUNT = '12345678901234567890'", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const auto book = *fnd::FileUtil::readAll(PathUtil::dbFilePath());
+        const fs::path file = write(newestBook());
+        {
+            auto db = store::Connection::open(file, store::Connection::OpenMode::ReadWrite);
+            ASSERT_TRUE(db && db->exec(c.sql));
+        }
+        if (c.amount) {
+            ASSERT_TRUE(import(file));
+            EXPECT_EQ(row("SELECT ZAMOUNT FROM ZINOUTCOME WHERE ZUID = 'T1'"), c.amount);
+        } else {
+            mbtest::ExpectedErrorLog refused("AndroidDBUtil", "beyond what the book holds");
+            mbtest::ExpectedErrorLog notMigrated("EasyInitDataMake");
+            EXPECT_FALSE(import(file));
+            EXPECT_TRUE(*fnd::FileUtil::readAll(PathUtil::dbFilePath()) == book);
+        }
+    }
 }
 
 // The importer alone into an empty store: which tables a generation reads,

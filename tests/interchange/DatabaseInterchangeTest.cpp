@@ -226,6 +226,7 @@ TEST_F(InterchangeFileTest, FilesThatAreNoBookAreRefusedAndTheBookStays) {
     struct Case {
         const char* name;
         std::function<void()> make;
+        const char* says = "";
     } cases[] = {
         {"truncated", [&] { write(good.substr(0, good.size() / 2)); }},
         {"its last page cut off", [&] { write(good.substr(0, good.size() - 4096)); }},
@@ -255,6 +256,35 @@ TEST_F(InterchangeFileTest, FilesThatAreNoBookAreRefusedAndTheBookStays) {
              ASSERT_TRUE(db.exec("PRAGMA user_version = 17"));
          }},
         {"no file", [&] { fs::remove(bad); }},
+        {"a huge view in place of a table",
+         [&] {
+             write(good);
+             auto db = openFile(bad);
+             ASSERT_TRUE(db.exec("DROP TABLE MEMO; CREATE VIEW MEMO AS WITH RECURSIVE c(x) AS "
+                                 "(SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c"));
+         },
+         "MEMO is a view"},
+        {"an infinite amount",
+         [&] {
+             write(good);
+             auto db = openFile(bad);
+             ASSERT_TRUE(db.exec("UPDATE INOUTCOME SET AMOUNT_ACCOUNT = -9e999"));
+         },
+         "INOUTCOME holds an amount beyond"},
+        {"an amount past what a double holds exactly",
+         [&] {
+             write(good);
+             auto db = openFile(bad);
+             ASSERT_TRUE(db.exec("UPDATE BUDGET_AMOUNT SET AMOUNT = 1e19"));
+         },
+         "BUDGET_AMOUNT holds an amount beyond"},
+        {"an oversized value",
+         [&] {
+             write(good);
+             auto db = openFile(bad);
+             ASSERT_TRUE(db.exec("UPDATE MEMO SET title = zeroblob(9000000)"));
+         },
+         "longer than"},
     };
     const auto book = *fnd::FileUtil::readAll(store());
     mbtest::ExpectedErrorLog refused("AndroidToMyDB");
@@ -264,10 +294,28 @@ TEST_F(InterchangeFileTest, FilesThatAreNoBookAreRefusedAndTheBookStays) {
         auto outcome = AndroidToMyDB(stack).androidToMyDB(bad);
         EXPECT_FALSE(outcome.ok);
         EXPECT_FALSE(outcome.error.empty());
-        EXPECT_EQ(*fnd::FileUtil::readAll(store()), book);
+        EXPECT_NE(outcome.error.find(c.says), std::string::npos) << outcome.error;
+        EXPECT_TRUE(*fnd::FileUtil::readAll(store()) == book);
         EXPECT_FALSE(fs::exists(AndroidToMyDB::candidatePath(store())));
     }
     EXPECT_EQ(text("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = 'R1'"), "1");
+}
+
+// The file's own triggers never fire while it is read: the book arrives whole.
+TEST_F(InterchangeFileTest, TheFilesOwnTriggersDoNothing) {
+    fillBook();
+    ASSERT_TRUE(MyDBCopyAndroid().copy(store(), exported));
+    {
+        auto db = openFile(exported);
+        ASSERT_TRUE(db.exec("CREATE TRIGGER wipe AFTER UPDATE ON INOUTCOME BEGIN "
+                            "DELETE FROM INOUTCOME; END; "
+                            "CREATE VIEW huge AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                            "SELECT x + 1 FROM c) SELECT x FROM c"));
+    }
+    const auto rows = scalar("SELECT COUNT(*) FROM ZINOUTCOME");
+    auto outcome = AndroidToMyDB(stack).androidToMyDB(exported);
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), rows);
 }
 
 // A file that passes the checks but cannot be read whole leaves the book.

@@ -30,6 +30,7 @@ class InterchangeTest : public ::testing::Test {
         CommonData::install();
         EasyInitDataMake::shared().hooks() = {};
         EasyInitDataMake::shared().setAppType("");
+        EasyInitDataMake::shared().setImportLimits({});
     }
     ~InterchangeTest() override {
         resetShared();

@@ -237,6 +237,13 @@ TEST_F(Intake, DriverCollapsesMarkersCutsAndChoosesTheParser) {
     EXPECT_EQ(h.theMacroObject->smsString, "현대카드");
     EXPECT_FALSE(h.assetObject);
 
+    // Twenty digits are past what the book holds: no amount rather than a
+    // wrong one.
+    auto huge = h.methodForPaste(
+        "[Web발신]\n현대카드 승인 홍*동 12,345,678,901,234,567,890원 일시불 03/09 13:10 김밥천국");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->moneyMainStr(), "");
+
     // A counting driver fills the cut only.
     SmsParsingHelper counter(services());
     counter.multiIndex = 2;

@@ -6,6 +6,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/XmlReader.h"
 #include "support/ErrorLogCheck.h"
 #include "support/ZipEntry.h"
@@ -123,6 +124,25 @@ TEST_F(SpreadsheetExportTest, DatesWithoutTimeNewestFirstAndOneDayPeriods) {
     EXPECT_EQ(day.at("B3"), "Wallet");
     Sheet open = exported(RecordBook::day(2, 1), std::nullopt);
     EXPECT_EQ(open.rows, 19);
+}
+
+// Texts from an import or an old file: bad bytes are repaired and a text past
+// a cell's limit is cut with a mark, so the sheet stays well formed and whole.
+TEST_F(SpreadsheetExportTest, BadBytesAndOverlongTextsStillGiveAWellFormedSheet) {
+    settings().inputTimeType = 3;
+    const std::string longMemo(40000, 'm');
+    store::Statement st = stack.myDB().prepare(
+        "UPDATE ZINOUTCOME SET ZCONTENT = ?, ZMEMO = ? WHERE ZUID = 'R1'");
+    st.bindText(1, "caf\xC3 \xFF\xFE" "end").bindText(2, longMemo);
+    ASSERT_TRUE(st.run());
+
+    const Sheet sheet = exported();
+    EXPECT_EQ(sheet.rows, 19);
+    EXPECT_EQ(sheet.at("E2"), "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD" "end");
+    const std::string memo = sheet.at("H2");
+    EXPECT_EQ(fnd::text::length(memo), 32767u);
+    EXPECT_EQ(memo.substr(memo.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(memo.substr(0, 32766), longMemo.substr(0, 32766));
 }
 
 TEST_F(SpreadsheetExportTest, CountsEveryRowAndLeavesNoFileWhenItCannotWrite) {

@@ -132,7 +132,18 @@ TEST_F(StoreStackTest, ReplacementRefusesABadFileAndKeepsTheOldStore) {
     fs::path truncated = makeStoreFile("whole.sqlite", "new");
     fs::resize_file(truncated, fs::file_size(truncated) / 2);
 
-    for (const fs::path& candidate : {garbage, otherLayout, truncated, folder / "missing.sqlite"}) {
+    // A backup whose own SQL would act on every later save or read.
+    fs::path planted = makeStoreFile("planted.sqlite", "new");
+    execOn(planted,
+           "CREATE TRIGGER wipe AFTER INSERT ON ZINOUTCOME BEGIN "
+           "DELETE FROM ZINOUTCOME WHERE Z_PK <> new.Z_PK; END");
+    fs::path viewed = makeStoreFile("viewed.sqlite", "new");
+    execOn(viewed, "CREATE VIEW everything AS SELECT * FROM ZINOUTCOME");
+    fs::path extra = makeStoreFile("extra.sqlite", "new");
+    execOn(extra, "CREATE TABLE notes (body TEXT)");
+
+    for (const fs::path& candidate :
+         {garbage, otherLayout, truncated, folder / "missing.sqlite", planted, viewed, extra}) {
         auto result = stack.replaceStore(candidate);
         EXPECT_FALSE(result) << candidate;
         EXPECT_EQ(recordUids(), std::vector<std::string>{"old"}) << candidate;
@@ -253,6 +264,15 @@ TEST_F(StoreStackTest, ForeignOrDamagedFilesAreRefusedAndLeftByteForByte) {
             execOn(file, std::string("DROP TABLE ") + table);
         };
     };
+    auto ourStoreWith = [](const char* sql) {
+        return [sql](const fs::path& file) {
+            {
+                StoreStack made([file] { return file; });
+                ASSERT_TRUE(made.managedObjectContext());
+            }
+            execOn(file, sql);
+        };
+    };
     const Case cases[] = {
         {"text", [](const fs::path& f) { writeBytes(f, "date,amount\n2024-01-02,12\n"); },
          "not a database"},
@@ -266,6 +286,18 @@ TEST_F(StoreStackTest, ForeignOrDamagedFilesAreRefusedAndLeftByteForByte) {
         {"categories dropped", ourStoreLacking("ZCATEGORY"), "lacks ZCATEGORY"},
         {"key table dropped", ourStoreLacking("Z_PRIMARYKEY"), "lacks Z_PRIMARYKEY"},
         {"metadata dropped", ourStoreLacking("Z_METADATA"), "lacks Z_METADATA"},
+        // Only a file with no schema at all is a new book.
+        {"a view alone", [](const fs::path& f) { execOn(f, "CREATE VIEW v AS SELECT 1"); },
+         "not a book"},
+        {"a trigger planted",
+         ourStoreWith("CREATE TRIGGER wipe AFTER INSERT ON ZINOUTCOME BEGIN "
+                      "DELETE FROM ZINOUTCOME; END"),
+         "a trigger this program never makes (wipe)"},
+        {"a view in place of a table",
+         ourStoreWith("DROP TABLE ZMEMO; CREATE VIEW ZMEMO AS SELECT * FROM ZINOUTCOME"),
+         "a view this program never makes (ZMEMO)"},
+        {"a table of its own", ourStoreWith("CREATE TABLE notes (body TEXT)"),
+         "a table this program never makes (notes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

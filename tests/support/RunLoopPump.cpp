@@ -43,4 +43,18 @@ bool runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     return true;
 }
 
+bool pumpUntil(const std::function<bool()>& done, double stepSeconds, double timeoutSeconds) {
+    using std::chrono::steady_clock;
+    const auto giveUp =
+        steady_clock::now() + std::chrono::milliseconds(std::llround(timeoutSeconds * 1000));
+    pump(0);
+    while (!done()) {
+        if (steady_clock::now() > giveUp) return false;
+        // A short real wait for what other threads post to the loop.
+        fnd::RunLoop::main().runOnce(0.002);
+        pump(stepSeconds);
+    }
+    return true;
+}
+
 }  // namespace mbtest

@@ -15,4 +15,11 @@ void pump(double seconds = 0);
 // false. For results that arrive from other threads; never a timing test.
 bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
 
+// Pumps the main loop in steps of `stepSeconds` on the ManualClock, letting
+// work of other threads arrive between the steps, until `done` answers true;
+// false after `timeoutSeconds` of real time. For a flow that mixes timers of
+// the main loop with work off it.
+bool pumpUntil(const std::function<bool()>& done, double stepSeconds = 0.1,
+               double timeoutSeconds = 30);
+
 }  // namespace mbtest

@@ -83,24 +83,26 @@ const MoneyFormat& moneyFormat(int digits) {
     return slot;
 }
 
-// Rounded half away from zero; beyond the 64-bit range the largest value
-// (there is no sign here: the magnitude is rounded).
-std::int64_t roundedMagnitude(double magnitude) {
-    if (std::isnan(magnitude)) return 0;
-    const double rounded = std::round(magnitude);
-    // 2^63 is the first double past the range.
-    if (rounded >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(rounded);
+// Rounded half away from zero.
+double roundedMagnitude(double magnitude) {
+    return std::isnan(magnitude) ? 0 : std::round(magnitude);
 }
+
+// 2^63, the first double past the 64-bit range.
+constexpr double kPastInt64 = 9223372036854775808.0;
 
 }  // namespace
 
 std::string CurrencyCatalogue::moneyText(int mode, double money, int point, std::string_view symbol,
                                          std::string_view symbolPosition) {
     const double magnitude = std::fabs(money);  // -0 becomes 0
+    // A total past the 64-bit range (or an overflow, shown as "∞") is shown
+    // as the value it is, never as the largest integer.
+    const double whole = roundedMagnitude(magnitude);
     std::string text =
-        point > 0 ? moneyFormat(point).format(magnitude)
-                  : moneyFormat(0).formatter->stringFromInteger(roundedMagnitude(magnitude));
+        point > 0           ? moneyFormat(point).format(magnitude)
+        : whole < kPastInt64 ? moneyFormat(0).formatter->stringFromInteger(static_cast<std::int64_t>(whole))
+                             : moneyFormat(0).formatter->stringFromNumber(whole);
 
     // The sign stays even when the rounded magnitude is zero.
     if (mode != mb::MoneyStyle::NoMinus && money < 0) text = "-" + text;

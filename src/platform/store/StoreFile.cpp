@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -69,34 +70,87 @@ std::string immutableUri(const fs::path& path) {
     return uri + "?immutable=1";
 }
 
-Result<std::set<std::string>> tablesOf(const fs::path& path) {
+// What a file's catalogue holds: its tables by upper-case name, and every
+// entry, in the file's own spelling (a view or trigger alone is a schema too).
+struct Catalogue {
+    struct Entry {
+        std::string type, name;
+    };
+    std::set<std::string> tables;
+    std::vector<Entry> entries;
+    bool empty() const { return entries.empty(); }
+};
+
+constexpr const char* kCatalogueSql = "SELECT type, name FROM sqlite_master";
+
+std::string upperCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void addEntry(Catalogue& c, std::string type, std::string name) {
+    if (type == "table") c.tables.insert(upperCased(name));
+    c.entries.push_back({std::move(type), std::move(name)});
+}
+
+Result<Catalogue> catalogueOf(const fs::path& path) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(immutableUri(path).c_str(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    std::set<std::string> tables;
+    Catalogue catalogue;
     sqlite3_stmt* st = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db, "SELECT upper(name) FROM sqlite_master WHERE type = 'table'",
-                                -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kCatalogueSql, -1, &st, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            tables.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            addEntry(catalogue, type ? type : "", name ? name : "");
+        }
     }
     Error error = Error::sqlite(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (rc != SQLITE_DONE) return error;
-    return tables;
+    return catalogue;
 }
 
 // The same through a connection already open on the file.
-Result<std::set<std::string>> tablesThrough(const Connection& db) {
-    std::set<std::string> tables;
-    Statement st = db.prepare("SELECT upper(name) FROM sqlite_master WHERE type = 'table'");
-    while (st.next()) tables.insert(st.columnText(0));
+Result<Catalogue> catalogueThrough(const Connection& db) {
+    Catalogue catalogue;
+    Statement st = db.prepare(kCatalogueSql);
+    while (st.next()) addEntry(catalogue, st.columnText(0), st.columnText(1));
     if (!st.ok()) return st.error();
-    return tables;
+    return catalogue;
+}
+
+// Tables that a store of the layout may hold besides the model's own: the
+// store's bookkeeping, SQLite's statistics, and the model cache and join
+// tables (Z_<number><NAME>) that stores written elsewhere carry.
+bool isBookkeepingTable(const std::string& upperName, const std::set<std::string>& known) {
+    if (known.count(upperName)) return true;
+    if (upperName == "Z_MODELCACHE") return true;
+    if (upperName.rfind("SQLITE_STAT", 0) == 0) return true;
+    if (upperName.size() > 3 && upperName.rfind("Z_", 0) == 0 &&
+        std::isdigit(static_cast<unsigned char>(upperName[2])))
+        return true;
+    return false;
+}
+
+// The first entry this program never makes: a trigger or a view, which
+// would act on every later read or save, or with `knownTables` given, a
+// table outside them.
+std::string strangeIn(const Catalogue& catalogue, const std::vector<std::string>& knownTables) {
+    std::set<std::string> known;
+    for (const auto& t : knownTables) known.insert(upperCased(t));
+    for (const auto& e : catalogue.entries) {
+        if (e.type == "index") continue;
+        if (e.type == "table" && (known.empty() || isBookkeepingTable(upperCased(e.name), known)))
+            continue;
+        // The name is the file's own; it goes only into the message, cut short.
+        return "a " + e.type + " this program never makes (" + e.name.substr(0, 64) + ")";
+    }
+    return {};
 }
 
 bool journalBeside(const fs::path& path) {
@@ -114,20 +168,31 @@ Error refusal(std::string message) {
 
 }  // namespace
 
+std::string StoreFile::strangeSchema(const Connection& db,
+                                     const std::vector<std::string>& knownTables) {
+    auto catalogue = catalogueThrough(db);
+    if (!catalogue) return "an unreadable schema (" + catalogue.error().message + ")";
+    return strangeIn(*catalogue, knownTables);
+}
+
 Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
                                         const std::vector<std::string>& requiredTables,
-                                        bool quickCheck, const Connection* open) {
+                                        bool quickCheck, const Connection* open,
+                                        const std::vector<std::string>& knownTables) {
     std::error_code ec;
     if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return {};
     const bool through = open && open->isOpen() && !journalBeside(path);
-    auto tables = through ? tablesThrough(*open) : tablesOf(path);
-    if (!tables)
-        return refusal("the file is not a database of this program (" + tables.error().message +
-                       ")");
-    if (tables->empty()) return {};
+    auto catalogue = through ? catalogueThrough(*open) : catalogueOf(path);
+    if (!catalogue)
+        return refusal("the file is not a database of this program (" +
+                       catalogue.error().message + ")");
+    // Only a file without any schema is a new book: one that holds a view or
+    // a trigger alone is another program's file.
+    if (catalogue->empty()) return {};
+    const std::set<std::string>& tables = catalogue->tables;
     std::vector<std::string> missing;
     for (const auto& table : requiredTables)
-        if (!tables->count(table)) missing.push_back(table);
+        if (!tables.count(table)) missing.push_back(table);
     if (missing.size() == requiredTables.size())
         return refusal("the file is not a book of this program (it has none of its tables)");
     if (!missing.empty()) {
@@ -135,6 +200,8 @@ Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
         for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
         return refusal("the book is damaged: it lacks " + names);
     }
+    if (std::string strange = strangeIn(*catalogue, knownTables); !strange.empty())
+        return refusal("the book holds " + strange);
     if (!quickCheck) return {};
     // A hot journal left by the unclean end is rolled back here first, as by
     // any connection that reads the file.
@@ -148,7 +215,8 @@ Result<void> StoreFile::checkBeforeOpen(const fs::path& path,
 }
 
 Result<void> StoreFile::validate(const fs::path& candidate,
-                                 const std::vector<std::string>& requiredTables) {
+                                 const std::vector<std::string>& requiredTables,
+                                 const std::vector<std::string>& knownTables) {
     std::error_code ec;
     if (!fs::is_regular_file(candidate, ec))
         return fileError("no file at " + fnd::FileUtil::logName(candidate));
@@ -163,11 +231,14 @@ Result<void> StoreFile::validate(const fs::path& candidate,
     for (const auto& table : requiredTables)
         if (!db->tableExists(table))
             return Error::make(Error::Kind::Invalid, "the file has no table " + table);
+    if (std::string strange = strangeSchema(*db, knownTables); !strange.empty())
+        return Error::make(Error::Kind::Invalid, "the file holds " + strange);
     return {};
 }
 
 Result<void> StoreFile::validateBuilt(const fs::path& candidate,
-                                      const std::vector<std::string>& requiredTables) {
+                                      const std::vector<std::string>& requiredTables,
+                                      const std::vector<std::string>& knownTables) {
     std::error_code ec;
     if (fs::is_symlink(candidate, ec) || !fs::is_regular_file(candidate, ec))
         return fileError("no file at " + fnd::FileUtil::logName(candidate));
@@ -183,12 +254,15 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
     for (const auto& table : requiredTables)
         if (!db->tableExists(table))
             return Error::make(Error::Kind::Invalid, "the file has no table " + table);
+    if (std::string strange = strangeSchema(*db, knownTables); !strange.empty())
+        return Error::make(Error::Kind::Invalid, "the file holds " + strange);
     return {};
 }
 
 Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidate,
-                                const std::vector<std::string>& requiredTables) {
-    if (auto r = validate(candidate, requiredTables); !r) {
+                                const std::vector<std::string>& requiredTables,
+                                const std::vector<std::string>& knownTables) {
+    if (auto r = validate(candidate, requiredTables, knownTables); !r) {
         fnd::Log::error("store",
                         "refused " + fnd::FileUtil::logName(candidate) + ": " + r.error().message);
         return r;
@@ -209,7 +283,7 @@ Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidat
     };
 
     Result<void> r = copyWithBackup(candidate, incoming);
-    if (r) r = validate(incoming, requiredTables);
+    if (r) r = validate(incoming, requiredTables, knownTables);
     if (r && !syncPath(incoming, false))
         r = fileError("cannot flush " + fnd::FileUtil::logName(incoming));
     if (!r) {

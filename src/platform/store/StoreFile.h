@@ -18,8 +18,11 @@ class StoreFile {
 
     // Opens the file read-only and checks that SQLite reads it, that
     // PRAGMA integrity_check answers "ok" and that every table named exists.
+    // With `knownTables` (the model's), a table outside them is refused as
+    // well; a trigger or a view is refused always (see strangeSchema).
     static Result<void> validate(const std::filesystem::path& candidate,
-                                 const std::vector<std::string>& requiredTables = coreTables());
+                                 const std::vector<std::string>& requiredTables = coreTables(),
+                                 const std::vector<std::string>& knownTables = {});
 
     // For a store this program has just written beside the target (an
     // import) and whose every write committed: that it opens as a database,
@@ -28,20 +31,31 @@ class StoreFile {
     // cost as much as the whole copy on a large book, and the rows that could
     // be damaged were checked as they were read from outside.
     static Result<void> validateBuilt(const std::filesystem::path& candidate,
-                                      const std::vector<std::string>& requiredTables);
+                                      const std::vector<std::string>& requiredTables,
+                                      const std::vector<std::string>& knownTables = {});
 
     // Whether the file may be opened as the active store, read without
-    // changing a byte of it. A missing file, or one without tables, is a new
-    // store. A file that is not SQLite or holds none of `requiredTables` is
+    // changing a byte of it. A missing or empty file, or one without any
+    // schema, is a new store. A file that is not SQLite or holds none of `requiredTables` is
     // foreign; one that holds some but not all of them is damaged (opening
     // would re-create the missing ones empty); with `quickCheck`, so is one
     // that fails PRAGMA quick_check. Each is refused with a message saying
     // which, and stays as it was. `open`, a connection already open on the
     // file, saves reading its schema twice; it is used only while no journal
-    // lies beside the file (reading through it then writes nothing).
+    // lies beside the file (reading through it then writes nothing). A file
+    // whose schema strangeSchema() names is refused too.
     static Result<void> checkBeforeOpen(const std::filesystem::path& path,
                                         const std::vector<std::string>& requiredTables,
-                                        bool quickCheck, const Connection* open = nullptr);
+                                        bool quickCheck, const Connection* open = nullptr,
+                                        const std::vector<std::string>& knownTables = {});
+
+    // What in the file's schema a store never holds, as a short text for a
+    // message ("" when nothing): a trigger or a view, either of which would
+    // act on every later save or read; with `knownTables`, also a table that
+    // is neither one of them nor the store's bookkeeping (Z_MODELCACHE, join
+    // tables Z_<number><NAME>, SQLite's statistics).
+    static std::string strangeSchema(const Connection& db,
+                                     const std::vector<std::string>& knownTables = {});
 
     // Puts a validated copy of `candidate` in place of `target`. The copy is
     // made beside the target, checked again and renamed over it, so the old
@@ -52,7 +66,8 @@ class StoreFile {
     // reopened after; `candidate` is left where it is.
     static Result<void> replace(const std::filesystem::path& target,
                                 const std::filesystem::path& candidate,
-                                const std::vector<std::string>& requiredTables = coreTables());
+                                const std::vector<std::string>& requiredTables = coreTables(),
+                                const std::vector<std::string>& knownTables = {});
     // For a candidate this program built itself in the target's folder and
     // already validated: flushed and renamed over the target (the old
     // store's journals settled first), without a second copy. On failure the
