@@ -1,5 +1,7 @@
 #include "pcmanager/WebText.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "storage/Currency.h"
@@ -44,14 +46,19 @@ std::string scriptQuoted(std::string_view text) {
 }
 
 std::string cdata(std::string_view text) {
+    // Controls first: leaving one out may join a "]]>".
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text)
+        if (allowedInXml(static_cast<unsigned char>(c))) kept += c;
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "]]>") == 0) {
+    out.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept.compare(i, 3, "]]>") == 0) {
             out += "]]]]><![CDATA[>";
             i += 2;
-        } else if (allowedInXml(static_cast<unsigned char>(text[i]))) {
-            out += text[i];
+        } else {
+            out += kept[i];
         }
     }
     return out;
@@ -77,7 +84,9 @@ std::string amount(double value, bool withDecimals) {
     if (withDecimals)
         std::snprintf(buffer, sizeof buffer, "%.2f", value);
     else
-        std::snprintf(buffer, sizeof buffer, "%li", static_cast<long>(value));
+        std::snprintf(buffer, sizeof buffer, "%li",
+                      // Beyond a long's range (never a real amount) it is clamped.
+                      std::isnan(value) ? 0L : value >= 9.2e18 ? LONG_MAX : value <= -9.2e18 ? LONG_MIN : static_cast<long>(value));
     return buffer;
 }
 
