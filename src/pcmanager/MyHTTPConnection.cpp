@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/Config.h"
+#include "platform/foundation/Calendar.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringEasy.h"
@@ -58,44 +59,75 @@ std::string joined(const std::vector<std::string>& entries) {
     return out;
 }
 
-std::string kindText(const InOutComeRow& row) {
-    const mb::RecordKind kind = row.kind();
-    if (kind == mb::RecordKind::Income) return Config::appTextIncome();
-    if (kind == mb::RecordKind::Expense) return Config::appTextExpenses();
-    if (kind == mb::RecordKind::TransferOut) return NSStringLocalized::localizedXml("dotype_3");
-    if (kind == mb::RecordKind::TransferIn) return NSStringLocalized::localizedXml("dotype_4");
-    if (kind == mb::RecordKind::BalanceIncrease) return NSStringLocalized::localizedXml("dotype_7");
-    if (kind == mb::RecordKind::BalanceDecrease) return NSStringLocalized::localizedXml("dotype_8");
-    if (row.doType == kBalanceAdjustmentCode)
-        return NSStringLocalized::localizedXml("config_assets_category_name2");
-    return row.doType;
+// The texts a list writes for the kinds, looked up once per reply.
+struct KindTexts {
+    std::string income = Config::appTextIncome(), expense = Config::appTextExpenses(),
+                transferOut = NSStringLocalized::localizedXml("dotype_3"),
+                transferIn = NSStringLocalized::localizedXml("dotype_4"),
+                increase = NSStringLocalized::localizedXml("dotype_7"),
+                decrease = NSStringLocalized::localizedXml("dotype_8"),
+                adjustment = NSStringLocalized::localizedXml("config_assets_category_name2");
+
+    const std::string& of(const InOutComeRow& row) const {
+        const mb::RecordKind kind = row.kind();
+        if (kind == mb::RecordKind::Income) return income;
+        if (kind == mb::RecordKind::Expense) return expense;
+        if (kind == mb::RecordKind::TransferOut) return transferOut;
+        if (kind == mb::RecordKind::TransferIn) return transferIn;
+        if (kind == mb::RecordKind::BalanceIncrease) return increase;
+        if (kind == mb::RecordKind::BalanceDecrease) return decrease;
+        if (row.doType == kBalanceAdjustmentCode) return adjustment;
+        return row.doType;
+    }
+};
+
+// The day text of a record's date. Records come by date, so the day just
+// written is kept for the records of that day (one calendar pass a day).
+class DayTexts {
+  public:
+    const std::string& of(fnd::Date date) {
+        if (!(start_ && date >= *start_ && date < *end_)) {
+            const fnd::DateComponents c = DateHelper::sharedCalendar().components(date);
+            const int y = c.year.value_or(0), m = c.month.value_or(0), d = c.day.value_or(0);
+            text_ = fnd::format("%d-%02d-%02d", y, m, d);
+            start_ = DateHelper::makeDateByInt(y, m, d);
+            end_ = DateHelper::makeDateByInt(y, m, d + 1);
+        }
+        return text_;
+    }
+
+  private:
+    std::optional<fnd::Date> start_, end_;
+    std::string text_;
+};
+
+void element(std::string& out, std::string_view name, std::string_view text) {
+    ((out += '<') += name) += '>';
+    out += WebText::xmlEscaped(text);
+    ((out += "</") += name) += '>';
 }
 
-std::string element(const char* name, std::string_view text) {
-    return fnd::format("<%s>%s</%s>", name, WebText::xmlEscaped(text).c_str(), name);
+void cdataElement(std::string& out, std::string_view name, std::string_view text) {
+    ((out += '<') += name) += "><![CDATA[";
+    out += WebText::cdata(text);
+    ((out += "]]></") += name) += '>';
 }
 
-std::string cdataElement(const char* name, std::string_view text) {
-    return fnd::format("<%s><![CDATA[%s]]></%s>", name, WebText::cdata(text).c_str(), name);
-}
-
-std::string rowElement(const PcRecord& record) {
+void rowElement(std::string& out, const PcRecord& record, const KindTexts& kinds, DayTexts& days) {
     const InOutComeRow& r = record.row;
     const mb::RecordKind kind = r.kind();
-    std::string out = "<row>";
-    out += element("id", r.uid);
-    out += element("mbDate", dayText(r.date));
-    out += element("inOutCode", r.doType);
-    out += element("assetId", r.assetUid);
-    std::string payType;
+    out += "<row>";
+    element(out, "id", r.uid);
+    element(out, "mbDate", days.of(r.date));
+    element(out, "inOutCode", r.doType);
+    element(out, "assetId", r.assetUid);
     if (auto asset = CommonData::assetByUid(r.assetUid))
-        payType = asset->NicName();
+        cdataElement(out, "payType", asset->NicName());
     else
-        payType = kind.isTransfer() ? Util::AssetNameException() : record.assetNic;
-    out += cdataElement("payType", payType);
-    out += element("inOutType", kindText(r));
+        cdataElement(out, "payType", kind.isTransfer() ? Util::AssetNameException() : record.assetNic);
+    element(out, "inOutType", kinds.of(r));
     if (kind.isTransfer()) {
-        out += element("toAssetId", r.toAssetUid);
+        element(out, "toAssetId", r.toAssetUid);
         out += "<mcid></mcid><mbCategory><![CDATA[]]></mbCategory><mcscid></mcscid>"
                "<subCategory><![CDATA[]]></subCategory>";
     } else {
@@ -105,27 +137,29 @@ std::string rowElement(const PcRecord& record) {
             name = record.categoryName;
             mcid = r.categoryUid;
         }
-        out += element("mcid", mcid);
-        out += cdataElement("mbCategory", name);
+        element(out, "mcid", mcid);
+        cdataElement(out, "mbCategory", name);
         if (r.categoryUid.empty()) {
             out += "<mcscid></mcscid><subCategory></subCategory>";
         } else {
-            out += element("mcscid", r.categoryUid);
+            element(out, "mcscid", r.categoryUid);
             std::string sub;
             if (mb::DelegateSettings::shared().isUseSubCategory)
                 if (auto category = CommonData::getSubCategoryByCategoryId(r.categoryUid))
                     sub = category->Name();
-            out += cdataElement("subCategory", sub);
+            cdataElement(out, "subCategory", sub);
         }
     }
-    std::string content = r.content;
-    if (!r.cardDivideMonthStr.empty()) content += " " + r.cardDivideMonthStr;
-    out += cdataElement("mbContent", content);
-    out += cdataElement("mbDetailContent", r.memo);
-    out += fnd::format(kind.isTransferOut() ? "<mbCash>-%f</mbCash>" : "<mbCash>%f</mbCash>",
-                       r.amount);
+    if (r.cardDivideMonthStr.empty())
+        cdataElement(out, "mbContent", r.content);
+    else
+        cdataElement(out, "mbContent", r.content + " " + r.cardDivideMonthStr);
+    cdataElement(out, "mbDetailContent", r.memo);
+    char cash[64];
+    std::snprintf(cash, sizeof cash, kind.isTransferOut() ? "<mbCash>-%f</mbCash>" : "<mbCash>%f</mbCash>",
+                  r.amount);
+    out += cash;
     out += "</row>";
-    return out;
 }
 
 http::Reply textReply(std::string body, const char* contentType) {
@@ -159,8 +193,11 @@ std::string MyHTTPConnection::getDataByPeriod(const WebRequestText::Pairs& query
     const auto records =
         PcBookReader(services_.stack).records(period.start, period.end, accounts, !accounts);
     std::string out = "<?xml version='1.0' encoding='UTF-8'?><dataset>";
+    out.reserve(records.size() * 640);
     out += fnd::format("<results>%ld</results>", static_cast<long>(records.size()));
-    for (const auto& record : records) out += rowElement(record);
+    const KindTexts kinds;
+    DayTexts days;
+    for (const auto& record : records) rowElement(out, record, kinds, days);
     out += "</dataset>";
     return out;
 }
