@@ -354,21 +354,24 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
             if (session) reply.with("Set-Cookie", PcManagerAccess::sessionCookie(*session));
             return reply;
         }
-        if (!sessionValid(request)) return http::Reply::text(401, "", "text/plain");
-        if (path == std::string(kRoot) + "getDataByPeriod")
-            return textReply(getDataByPeriod(dataDic), kXmlType);
-        if (path == std::string(kRoot) + "getInitData") return textReply(getInitData(), kTextType);
-        if (path == std::string(kRoot) + "getSummaryDataByPeriod")
-            return textReply(getSummaryDataByPeriod(), kTextType);
-        if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
+        if (sessionValid(request)) {
+            if (path == std::string(kRoot) + "getDataByPeriod")
+                return textReply(getDataByPeriod(dataDic), kXmlType);
+            if (path == std::string(kRoot) + "getInitData") return textReply(getInitData(), kTextType);
+            if (path == std::string(kRoot) + "getSummaryDataByPeriod")
+                return textReply(getSummaryDataByPeriod(), kTextType);
+            if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
+        }
     }
-    // A file of our web folder; nothing else is served.
+    // A file of our web folder, which needs no session; nothing else is
+    // served from the disk.
     if (!services_.webFolder.empty())
         if (auto file = http::fileUnder(services_.webFolder, path)) {
             http::Reply reply;
             reply.file = *file;
             return reply;
         }
-    if (looksLikeFile && !sessionValid(request)) return http::Reply::text(401, "", "text/plain");
+    // Without a session: the log-in (its page comes with the web pages).
+    if (!sessionValid(request)) return http::Reply::text(401, "", "text/plain");
     return http::Reply::text(404, "Not Found", "text/plain");
 }

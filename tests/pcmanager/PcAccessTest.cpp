@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <fstream>
+
 #include "../platform/http/HttpClient.h"
 #include "pcmanager/MyHTTPConnection.h"
 #include "pcmanager/PcManagerAccess.h"
@@ -114,6 +116,42 @@ TEST_F(PcAccessTest, OneSessionAtATimeCarriedOnlyByItsCookie) {
     access.setNoPassword();
     EXPECT_EQ(withCookie("other", ""), 200);
     EXPECT_EQ(sessionOf(logIn("pwd=no")).size(), 40u);
+}
+
+// What a path gets, with and without the session: files of the web folder
+// need none, a path with a file extension anywhere is looked up as a file,
+// nothing leaves the folder.
+TEST_F(PcAccessTest, PathsToRoutesAndFiles) {
+    const auto web = home.path() / "web";
+    std::filesystem::create_directories(web / "css");
+    std::ofstream(web / "css" / "main.css") << "body{}";
+    std::ofstream(home.path() / "secret.txt") << "secret";
+    const std::string session = sessionOf(logIn("pwd=" + code));
+    struct Case {
+        const char* path;
+        const char* query;
+        int withSession, without;
+    } cases[] = {
+        {"/quentaBook/test", "", 200, 401},
+        {"/css/main.css", "", 200, 200},
+        {"/css/../css/main.css", "", 404, 401},  // no ".." at all
+        {"/../secret.txt", "", 404, 401},
+        {"/quentaBook/test", "v=a.js", 404, 401},  // a file request: no such file
+        {"/quentaBook/nothing", "", 404, 401},
+        {"/quentaBook/getInitData.css", "", 404, 401},
+    };
+    for (const auto& c : cases) {
+        Request r = request("GET", c.path);
+        r.query = c.query;
+        MyHTTPConnection connection({access, stack, nullptr, web});
+        EXPECT_EQ(connection.reply(r).status, c.without) << c.path << "?" << c.query;
+        r.cookies = {{"sessionid", session}};
+        const Reply reply = connection.reply(r);
+        EXPECT_EQ(reply.status, c.withSession) << c.path << "?" << c.query;
+        if (reply.file) {
+            EXPECT_EQ(reply.file->filename(), "main.css");
+        }
+    }
 }
 
 TEST_F(PcAccessTest, PeersFromPrivateRangesOnly) {
