@@ -56,12 +56,12 @@ class Connection {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        // Without blocking: the server that accepts runs on this thread.
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
             ::close(fd_);
             fd_ = -1;
-            return;
         }
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     }
     ~Connection() {
         if (fd_ >= 0) ::close(fd_);
@@ -86,7 +86,7 @@ class Connection {
         while (sent_ < out_.size()) {
             const ssize_t n = ::send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
             if (n <= 0) {
-                if (errno == EAGAIN) return false;
+                if (errno == EAGAIN || errno == ENOTCONN) return false;
                 failed_ = true;
                 return true;
             }
@@ -95,7 +95,7 @@ class Connection {
         char buffer[1 << 16];
         for (;;) {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n < 0 && errno == EAGAIN) break;
+            if (n < 0 && (errno == EAGAIN || errno == ENOTCONN)) break;
             if (n <= 0) {
                 failed_ = true;
                 return true;
@@ -111,6 +111,7 @@ class Connection {
         return in_.size() >= headerEnd_ + 4 + length_;
     }
     bool ok() const { return !failed_ && in_.compare(0, 12, "HTTP/1.1 200") == 0; }
+    bool sending() const { return !failed_ && sent_ < out_.size(); }
     std::string body() const { return failed_ ? std::string() : in_.substr(headerEnd_ + 4, length_); }
     std::string header(const std::string& name) const {
         const size_t at = in_.find(name + ": ");
@@ -274,6 +275,10 @@ void manyClients(PairRunner& runner, const std::string& book, uint16_t port,
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<Clock::time_point> sentAt(static_cast<size_t>(clients));
     std::vector<double> latencies;
+    // A connection's first reply waits for its connect too (a full accept
+    // queue retries a connect after 1, 3, 7 s): kept apart.
+    std::vector<bool> connected(static_cast<size_t>(clients), false);
+    double firstReplyMax = 0;
     long errors = 0;
     const std::string request = get(port, target, cookie);
     for (int i = 0; i < clients; ++i) {
@@ -287,18 +292,27 @@ void manyClients(PairRunner& runner, const std::string& book, uint16_t port,
     // Bounded by time and by turns of the loop.
     for (long turn = 0; Clock::now() < end && turn < 200000000; ++turn) {
         loop.runOnce(0);
-        for (int i = 0; i < clients; ++i) fds[static_cast<size_t>(i)] = {connections[static_cast<size_t>(i)]->fd(), POLLIN, 0};
+        for (int i = 0; i < clients; ++i) {
+            const Connection& c = *connections[static_cast<size_t>(i)];
+            fds[static_cast<size_t>(i)] = {c.fd(), static_cast<short>(POLLIN | (c.sending() ? POLLOUT : 0)), 0};
+        }
         if (::poll(fds.data(), fds.size(), 0) <= 0) continue;
         for (int i = 0; i < clients; ++i) {
             const size_t k = static_cast<size_t>(i);
-            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            if (!(fds[k].revents & (POLLIN | POLLOUT | POLLHUP | POLLERR))) continue;
             Connection& c = *connections[k];
             if (!c.advance()) continue;
             const auto now = Clock::now();
-            latencies.push_back(std::chrono::duration<double>(now - sentAt[k]).count());
+            const double took = std::chrono::duration<double>(now - sentAt[k]).count();
+            if (connected[k])
+                latencies.push_back(took);
+            else
+                firstReplyMax = std::max(firstReplyMax, took);
+            connected[k] = true;
             if (!c.ok()) {
                 ++errors;
                 connections[k] = std::make_unique<Connection>(port);
+                connected[k] = false;
             }
             sentAt[k] = now;
             connections[k]->send(request);
@@ -310,11 +324,12 @@ void manyClients(PairRunner& runner, const std::string& book, uint16_t port,
     };
     char line[400];
     std::snprintf(line, sizeof line,
-                  "%d kept-alive clients for %.1f s on %s (%s): %zu replies, %ld errors, "
-                  "latency p50 %s, p99 %s, max %s",
+                  "%d kept-alive clients for %.1f s on %s (%s): %zu later replies, %ld errors, "
+                  "latency p50 %s, p99 %s, max %s; first replies within %s",
                   clients, seconds, book.c_str(), target.c_str(), latencies.size(), errors,
                   formatSeconds(at(0.5)).c_str(), formatSeconds(at(0.99)).c_str(),
-                  formatSeconds(latencies.empty() ? 0 : latencies.back()).c_str());
+                  formatSeconds(latencies.empty() ? 0 : latencies.back()).c_str(),
+                  formatSeconds(firstReplyMax).c_str());
     runner.note(line);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -308,7 +309,7 @@ HttpServer::Started HttpServer::start(Options options, Handler handler, fnd::Run
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 128) != 0) {
+        ::listen(fd, static_cast<int>(std::max<std::size_t>(options.maxConnections, 16))) != 0) {
         const int error = errno;
         ::close(fd);
         started.error = error == EADDRINUSE      ? StartError::PortInUse

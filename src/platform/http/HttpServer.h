@@ -78,9 +78,8 @@ class HttpServer {
     std::uint16_t port() const;
     const std::string& address() const;
 
-    struct Impl;
-
   private:
+    struct Impl;
     explicit HttpServer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
