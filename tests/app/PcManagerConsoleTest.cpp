@@ -4,6 +4,10 @@
 #include "AppTestKit.h"
 #include "app/AppConsole.h"
 #include "pcmanager/PcManagerService.h"
+#include "platform/foundation/Log.h"
+#include "storage/EtcRepository.h"
+#include "storage/EtcDataType.h"
+#include "storage/StoreStack.h"
 
 namespace apptest {
 namespace {
@@ -29,6 +33,19 @@ TEST_F(AppTest, ThePcManagerServesUntilTheProgramGoesToTheBackground) {
     EXPECT_FALSE(app->pcManager().isRunning());
     EXPECT_EQ(httptest::exchange(port, {request}).raw, "");
     EXPECT_FALSE(console.execute("pcmanager open").ok);
+}
+
+// The lock screen showing stops it too.
+TEST_F(AppTest, ThePcManagerStopsWhenTheLockScreenShows) {
+    launch();
+    EtcRepository repo(*StoreStack::shared());
+    repo.updatePassword(fnd::Secret("1234"));
+    repo.updateEtcUserSettingByTypeZData(mb::EtcDataType::app_passcode, "0");
+    app->refreshPassObject();
+    ASSERT_EQ(app->pcManager().start(0, "127.0.0.1"), http::HttpServer::StartError::None);
+    app->applicationDidBecomeActive();
+    ASSERT_FALSE(app->isPassWordPass());
+    EXPECT_FALSE(app->pcManager().isRunning());
 }
 
 }  // namespace
