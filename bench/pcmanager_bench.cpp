@@ -58,7 +58,8 @@ class Connection {
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         // Without blocking: the server that accepts runs on this thread.
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 &&
+            errno != EINPROGRESS) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -112,7 +113,9 @@ class Connection {
     }
     bool ok() const { return !failed_ && in_.compare(0, 12, "HTTP/1.1 200") == 0; }
     bool sending() const { return !failed_ && sent_ < out_.size(); }
-    std::string body() const { return failed_ ? std::string() : in_.substr(headerEnd_ + 4, length_); }
+    std::string body() const {
+        return failed_ ? std::string() : in_.substr(headerEnd_ + 4, length_);
+    }
     std::string header(const std::string& name) const {
         const size_t at = in_.find(name + ": ");
         if (at == std::string::npos || at > headerEnd_) return {};
@@ -156,37 +159,40 @@ std::string bareList(Bare& db, double from, double to) {
     std::string rows;
     long count = 0;
     char line[512];
-    db.run("SELECT I.ZUID, date(I.ZDATE + 978307200, 'unixepoch'), I.ZDO_TYPE, I.ZASSETUID, "
-           "A.ZNICNAME, I.ZTOASSETUID, COALESCE(P.ZUID, C.ZUID), COALESCE(P.ZNAME, C.ZNAME), "
-           "I.ZCATEGORYUID, CASE WHEN P.ZUID IS NOT NULL THEN C.ZNAME END, I.ZCONTENT, "
-           "I.ZCARDDIVIDEMONTHSTR, I.ZMEMO, I.ZAMOUNT FROM ZINOUTCOME I "
-           "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID "
-           "LEFT JOIN ZCATEGORY C ON C.ZUID = I.ZCATEGORYUID "
-           "LEFT JOIN ZCATEGORY P ON C.ZSTATUS = 2 AND P.ZUID = C.ZPUID WHERE " +
-               kLive + " AND I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE <> '4' "
-                       "ORDER BY I.ZDATE DESC, I.ZUTIME DESC",
-           {from, to}, {}, [&](sqlite3_stmt* st) {
-               auto t = [&](int c) {
-                   const unsigned char* v = sqlite3_column_text(st, c);
-                   return v ? reinterpret_cast<const char*>(v) : "";
-               };
-               ++count;
-               std::snprintf(line, sizeof line,
-                             "<row><id>%s</id><mbDate>%s</mbDate><inOutCode>%s</inOutCode>"
-                             "<assetId>%s</assetId><payType><![CDATA[%s]]></payType>"
-                             "<toAssetId>%s</toAssetId><mcid>%s</mcid><mbCategory><![CDATA[%s]]>"
-                             "</mbCategory><mcscid>%s</mcscid><subCategory><![CDATA[%s]]></subCategory>",
-                             t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9));
-               rows += line;
-               rows += "<mbContent><![CDATA[";
-               rows += t(10);
-               if (*t(11)) (rows += " ") += t(11);
-               rows += "]]></mbContent><mbDetailContent><![CDATA[";
-               rows += t(12);
-               std::snprintf(line, sizeof line, "]]></mbDetailContent><mbCash>%f</mbCash></row>",
-                             sqlite3_column_double(st, 13));
-               rows += line;
-           });
+    db.run(
+        "SELECT I.ZUID, date(I.ZDATE + 978307200, 'unixepoch'), I.ZDO_TYPE, I.ZASSETUID, "
+        "A.ZNICNAME, I.ZTOASSETUID, COALESCE(P.ZUID, C.ZUID), COALESCE(P.ZNAME, C.ZNAME), "
+        "I.ZCATEGORYUID, CASE WHEN P.ZUID IS NOT NULL THEN C.ZNAME END, I.ZCONTENT, "
+        "I.ZCARDDIVIDEMONTHSTR, I.ZMEMO, I.ZAMOUNT FROM ZINOUTCOME I "
+        "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID "
+        "LEFT JOIN ZCATEGORY C ON C.ZUID = I.ZCATEGORYUID "
+        "LEFT JOIN ZCATEGORY P ON C.ZSTATUS = 2 AND P.ZUID = C.ZPUID WHERE " +
+            kLive +
+            " AND I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE <> '4' "
+            "ORDER BY I.ZDATE DESC, I.ZUTIME DESC",
+        {from, to}, {}, [&](sqlite3_stmt* st) {
+            auto t = [&](int c) {
+                const unsigned char* v = sqlite3_column_text(st, c);
+                return v ? reinterpret_cast<const char*>(v) : "";
+            };
+            ++count;
+            std::snprintf(
+                line, sizeof line,
+                "<row><id>%s</id><mbDate>%s</mbDate><inOutCode>%s</inOutCode>"
+                "<assetId>%s</assetId><payType><![CDATA[%s]]></payType>"
+                "<toAssetId>%s</toAssetId><mcid>%s</mcid><mbCategory><![CDATA[%s]]>"
+                "</mbCategory><mcscid>%s</mcscid><subCategory><![CDATA[%s]]></subCategory>",
+                t(0), t(1), t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9));
+            rows += line;
+            rows += "<mbContent><![CDATA[";
+            rows += t(10);
+            if (*t(11)) (rows += " ") += t(11);
+            rows += "]]></mbContent><mbDetailContent><![CDATA[";
+            rows += t(12);
+            std::snprintf(line, sizeof line, "]]></mbDetailContent><mbCash>%f</mbCash></row>",
+                          sqlite3_column_double(st, 13));
+            rows += line;
+        });
     out += "<results>" + std::to_string(count) + "</results>" + rows + "</dataset>";
     return out;
 }
@@ -194,44 +200,55 @@ std::string bareList(Bare& db, double from, double to) {
 std::string bareSummary(Bare& db, double from, double to) {
     const std::string where = kLive + " AND I.ZDATE >= ? AND I.ZDATE < ?";
     double income = 0, cash = 0, card = 0, etc = 0;
-    db.run("SELECT I.ZDO_TYPE, G.ZSTATUS, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I "
-           "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID LEFT JOIN ZASSETGROUP G ON G.ZUID = A.ZGROUPUID "
-           "WHERE " + where + " AND I.ZDO_TYPE IN ('0', '1') GROUP BY 1, 2",
-           {from, to}, {}, [&](sqlite3_stmt* st) {
-               const double sum = sqlite3_column_double(st, 2);
-               if (sqlite3_column_text(st, 0)[0] == '0') income += sum;
-               else (sqlite3_column_int(st, 1) == 2 ? card : cash) += sum;
-           });
-    db.run("SELECT TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET T ON T.ZUID = I.ZTOASSETUID "
-           "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID WHERE " + where +
-               " AND I.ZDO_TYPE = '3' AND T.ZTRANSFEREXPENSE = 1 AND IFNULL(A.ZTRANSFEREXPENSE, 0) <> 1",
-           {from, to}, {}, [&](sqlite3_stmt* st) { etc = sqlite3_column_double(st, 0); });
+    db.run(
+        "SELECT I.ZDO_TYPE, G.ZSTATUS, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I "
+        "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID LEFT JOIN ZASSETGROUP G ON G.ZUID = "
+        "A.ZGROUPUID "
+        "WHERE " +
+            where + " AND I.ZDO_TYPE IN ('0', '1') GROUP BY 1, 2",
+        {from, to}, {}, [&](sqlite3_stmt* st) {
+            const double sum = sqlite3_column_double(st, 2);
+            if (sqlite3_column_text(st, 0)[0] == '0')
+                income += sum;
+            else
+                (sqlite3_column_int(st, 1) == 2 ? card : cash) += sum;
+        });
+    db.run(
+        "SELECT TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET T ON T.ZUID = I.ZTOASSETUID "
+        "LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID WHERE " +
+            where +
+            " AND I.ZDO_TYPE = '3' AND T.ZTRANSFEREXPENSE = 1 AND IFNULL(A.ZTRANSFEREXPENSE, 0) <> "
+            "1",
+        {from, to}, {}, [&](sqlite3_stmt* st) { etc = sqlite3_column_double(st, 0); });
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer,
-                  "{summary:{income:'%.2f',outcome:'%.2f',cash:'%.2f',card:'%.2f',etcExpense:'%.2f',"
-                  "sum:'%.2f'},",
-                  income, cash + card, cash, card, etc, income - cash - card);
+    std::snprintf(
+        buffer, sizeof buffer,
+        "{summary:{income:'%.2f',outcome:'%.2f',cash:'%.2f',card:'%.2f',etcExpense:'%.2f',"
+        "sum:'%.2f'},",
+        income, cash + card, cash, card, etc, income - cash - card);
     std::string out = buffer;
     std::vector<std::pair<double, std::string>> in, outs;
-    db.run("SELECT COALESCE(P.ZNAME, C.ZNAME), COALESCE(P.ZDOTYPE, C.ZDOTYPE), I.ZDO_TYPE, "
-           "TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZCATEGORY C ON C.ZUID = I.ZCATEGORYUID "
-           "LEFT JOIN ZCATEGORY P ON C.ZSTATUS = 2 AND P.ZUID = C.ZPUID WHERE " + where +
-               " AND I.ZDO_TYPE IN ('0', '1') GROUP BY COALESCE(P.ZUID, C.ZUID), I.ZDO_TYPE",
-           {from, to}, {}, [&](sqlite3_stmt* st) {
-               const int doType = sqlite3_column_int(st, 1);
-               if (doType != sqlite3_column_text(st, 2)[0] - '0') return;
-               const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-               (doType == 0 ? in : outs).emplace_back(sqlite3_column_double(st, 3), name ? name : "");
-           });
-    db.run("SELECT G.ZASSETGROUPNAME, TOTAL(CASE I.ZDO_TYPE WHEN '3' THEN -I.ZAMOUNTACCOUNT "
-           "ELSE I.ZAMOUNTACCOUNT END) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = I.ZASSETUID "
-           "AND A.ZTRANSFEREXPENSE = 1 JOIN ZASSETGROUP G ON G.ZUID = A.ZGROUPUID WHERE " + where +
-               " AND I.ZDO_TYPE IN ('3', '4') GROUP BY A.ZGROUPUID",
-           {from, to}, {}, [&](sqlite3_stmt* st) {
-               const double h = sqlite3_column_double(st, 1);
-               const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-               if (h != 0) (h > 0 ? outs : in).emplace_back(h, name ? name : "");
-           });
+    db.run(
+        "SELECT COALESCE(P.ZNAME, C.ZNAME), COALESCE(P.ZDOTYPE, C.ZDOTYPE), I.ZDO_TYPE, "
+        "TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZCATEGORY C ON C.ZUID = I.ZCATEGORYUID "
+        "LEFT JOIN ZCATEGORY P ON C.ZSTATUS = 2 AND P.ZUID = C.ZPUID WHERE " +
+            where + " AND I.ZDO_TYPE IN ('0', '1') GROUP BY COALESCE(P.ZUID, C.ZUID), I.ZDO_TYPE",
+        {from, to}, {}, [&](sqlite3_stmt* st) {
+            const int doType = sqlite3_column_int(st, 1);
+            if (doType != sqlite3_column_text(st, 2)[0] - '0') return;
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            (doType == 0 ? in : outs).emplace_back(sqlite3_column_double(st, 3), name ? name : "");
+        });
+    db.run(
+        "SELECT G.ZASSETGROUPNAME, TOTAL(CASE I.ZDO_TYPE WHEN '3' THEN -I.ZAMOUNTACCOUNT "
+        "ELSE I.ZAMOUNTACCOUNT END) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = I.ZASSETUID "
+        "AND A.ZTRANSFEREXPENSE = 1 JOIN ZASSETGROUP G ON G.ZUID = A.ZGROUPUID WHERE " +
+            where + " AND I.ZDO_TYPE IN ('3', '4') GROUP BY A.ZGROUPUID",
+        {from, to}, {}, [&](sqlite3_stmt* st) {
+            const double h = sqlite3_column_double(st, 1);
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (h != 0) (h > 0 ? outs : in).emplace_back(h, name ? name : "");
+        });
     for (auto* list : {&in, &outs}) {
         std::sort(list->begin(), list->end(), [](auto& a, auto& b) { return a.first > b.first; });
         out += list == &in ? "income: [" : "],outcome: [";
@@ -294,7 +311,8 @@ void manyClients(PairRunner& runner, const std::string& book, uint16_t port,
         loop.runOnce(0);
         for (int i = 0; i < clients; ++i) {
             const Connection& c = *connections[static_cast<size_t>(i)];
-            fds[static_cast<size_t>(i)] = {c.fd(), static_cast<short>(POLLIN | (c.sending() ? POLLOUT : 0)), 0};
+            fds[static_cast<size_t>(i)] = {
+                c.fd(), static_cast<short>(POLLIN | (c.sending() ? POLLOUT : 0)), 0};
         }
         if (::poll(fds.data(), fds.size(), 0) <= 0) continue;
         for (int i = 0; i < clients; ++i) {
@@ -320,7 +338,9 @@ void manyClients(PairRunner& runner, const std::string& book, uint16_t port,
     }
     std::sort(latencies.begin(), latencies.end());
     auto at = [&](double q) {
-        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<size_t>(q * latencies.size()))];
+        return latencies.empty() ? 0.0
+                                 : latencies[std::min(latencies.size() - 1,
+                                                      static_cast<size_t>(q * latencies.size()))];
     };
     char line[400];
     std::snprintf(line, sizeof line,
@@ -337,7 +357,8 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     // December 2025, the book's last month.
     const fnd::Date start = DateHelper::makeDateByInt(2025, 12, 1);
     const fnd::Date end = DateHelper::makeDateByInt(2026, 1, 1);
-    const double from = start.timeIntervalSinceReferenceDate(), to = end.timeIntervalSinceReferenceDate();
+    const double from = start.timeIntervalSinceReferenceDate(),
+                 to = end.timeIntervalSinceReferenceDate();
 
     PcManagerService service(*Program::stack(), {});
     if (service.start(0, "127.0.0.1") != http::HttpServer::StartError::None) {
@@ -348,16 +369,18 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     auto turnOurs = [] { fnd::RunLoop::main().runOnce(0); };
     Connection ours(port);
     const std::string code = service.access().getPassword();
-    const std::string login = "POST /quentaBook/login HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                              "\r\nOrigin: http://127.0.0.1:" + std::to_string(port) +
-                              "\r\nContent-Length: " + std::to_string(4 + code.size()) + "\r\n\r\npwd=" + code;
+    const std::string login =
+        "POST /quentaBook/login HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nOrigin: http://127.0.0.1:" + std::to_string(port) +
+        "\r\nContent-Length: " + std::to_string(4 + code.size()) + "\r\n\r\npwd=" + code;
     ours.roundTrip(login, turnOurs);
     const std::string setCookie = ours.header("Set-Cookie");
     const std::string cookie = setCookie.substr(0, setCookie.find(';'));
 
     Bare db(file);
     BareServer bare{&db};
-    bare.daemon = MHD_start_daemon(MHD_USE_EPOLL, 0, nullptr, nullptr, &bareAnswer, &bare, MHD_OPTION_END);
+    bare.daemon =
+        MHD_start_daemon(MHD_USE_EPOLL, 0, nullptr, nullptr, &bareAnswer, &bare, MHD_OPTION_END);
     if (!bare.daemon) {
         std::cerr << "the bare server does not start\n";
         return;
@@ -370,17 +393,33 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     const std::string window = "from=" + std::to_string(from) + "&to=" + std::to_string(to);
     runner.run(
         "record list of a month", book,
-        [&] { return numberAfter(ours.roundTrip(get(port, "/quentaBook/getDataByPeriod?" + period, cookie), turnOurs), "<results>"); },
-        [&] { return numberAfter(plain.roundTrip(get(bare.port, "/list?" + window, ""), turnBare), "<results>"); });
+        [&] {
+            return numberAfter(
+                ours.roundTrip(get(port, "/quentaBook/getDataByPeriod?" + period, cookie),
+                               turnOurs),
+                "<results>");
+        },
+        [&] {
+            return numberAfter(plain.roundTrip(get(bare.port, "/list?" + window, ""), turnBare),
+                               "<results>");
+        });
     runner.run(
         "summary of a month", book,
-        [&] { return numberAfter(ours.roundTrip(get(port, "/quentaBook/getSummaryDataByPeriod?" + period, cookie), turnOurs), "income:'"); },
-        [&] { return numberAfter(plain.roundTrip(get(bare.port, "/summary?" + window, ""), turnBare), "income:'"); });
+        [&] {
+            return numberAfter(
+                ours.roundTrip(get(port, "/quentaBook/getSummaryDataByPeriod?" + period, cookie),
+                               turnOurs),
+                "income:'");
+        },
+        [&] {
+            return numberAfter(plain.roundTrip(get(bare.port, "/summary?" + window, ""), turnBare),
+                               "income:'");
+        });
     MHD_stop_daemon(bare.daemon);
 
     if (book == "1M" || quick())
-        manyClients(runner, book, port, "/quentaBook/getDataByPeriod?startDate=2025-12-31&endDate=2025-12-31",
-                    cookie);
+        manyClients(runner, book, port,
+                    "/quentaBook/getDataByPeriod?startDate=2025-12-31&endDate=2025-12-31", cookie);
     service.stop();
     fnd::RunLoop::main().runUntilIdle();
 }

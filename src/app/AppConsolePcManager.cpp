@@ -24,7 +24,8 @@ AppConsole::Outcome AppConsole::pcManager(const std::string& arg) {
         return outcome;
     }
     uint16_t port = PcManagerService::kPorts[0];
-    std::string rest = arg.find(' ') == std::string::npos ? std::string() : arg.substr(arg.find(' ') + 1);
+    std::string rest =
+        arg.find(' ') == std::string::npos ? std::string() : arg.substr(arg.find(' ') + 1);
     std::string address;
     if (const size_t at = rest.find("loopback"); at != std::string::npos && at + 8 == rest.size()) {
         address = "127.0.0.1";

@@ -52,7 +52,8 @@ void CategoryCalculator::categoryCalculator3(const std::vector<InOutComeRow>& re
             if (added) categoryUids.push_back(r.categoryUid);
             (kind.isIncome() ? it->second.income : it->second.expense) += r.amount;
         } else if (kind.isTransfer()) {
-            transfersByAccount[r.assetUid] += kind.isTransferOut() ? -r.amountAccount : r.amountAccount;
+            transfersByAccount[r.assetUid] +=
+                kind.isTransferOut() ? -r.amountAccount : r.amountAccount;
         }
     }
 

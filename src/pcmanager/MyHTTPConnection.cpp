@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "foundation/Config.h"
-#include "platform/foundation/Calendar.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringEasy.h"
@@ -14,6 +13,7 @@
 #include "pcmanager/PcBookReader.h"
 #include "pcmanager/PcManagerAccess.h"
 #include "pcmanager/WebText.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -124,12 +124,14 @@ void rowElement(std::string& out, const PcRecord& record, const KindTexts& kinds
     if (auto asset = CommonData::assetByUid(r.assetUid))
         cdataElement(out, "payType", asset->NicName());
     else
-        cdataElement(out, "payType", kind.isTransfer() ? Util::AssetNameException() : record.assetNic);
+        cdataElement(out, "payType",
+                     kind.isTransfer() ? Util::AssetNameException() : record.assetNic);
     element(out, "inOutType", kinds.of(r));
     if (kind.isTransfer()) {
         element(out, "toAssetId", r.toAssetUid);
-        out += "<mcid></mcid><mbCategory><![CDATA[]]></mbCategory><mcscid></mcscid>"
-               "<subCategory><![CDATA[]]></subCategory>";
+        out +=
+            "<mcid></mcid><mbCategory><![CDATA[]]></mbCategory><mcscid></mcscid>"
+            "<subCategory><![CDATA[]]></subCategory>";
     } else {
         std::string mcid, name = CommonData::categoryNameByCategoryUid(r.categoryUid);
         if (auto main = CommonData::getCategoryByCategoryId(r.categoryUid)) mcid = main->uid();
@@ -156,8 +158,8 @@ void rowElement(std::string& out, const PcRecord& record, const KindTexts& kinds
         cdataElement(out, "mbContent", r.content + " " + r.cardDivideMonthStr);
     cdataElement(out, "mbDetailContent", r.memo);
     char cash[64];
-    std::snprintf(cash, sizeof cash, kind.isTransferOut() ? "<mbCash>-%f</mbCash>" : "<mbCash>%f</mbCash>",
-                  r.amount);
+    std::snprintf(cash, sizeof cash,
+                  kind.isTransferOut() ? "<mbCash>-%f</mbCash>" : "<mbCash>%f</mbCash>", r.amount);
     out += cash;
     out += "</row>";
 }
@@ -180,7 +182,8 @@ std::string MyHTTPConnection::getDataByPeriod(const WebRequestText::Pairs& query
         auto it = query.find(key);
         return it == query.end() ? std::string() : it->second;
     };
-    const WebRequestText::Period period = WebRequestText::period(text("startDate"), text("endDate"));
+    const WebRequestText::Period period =
+        WebRequestText::period(text("startDate"), text("endDate"));
     std::optional<std::vector<std::string>> accounts;
     if (const std::string assetId = text("assetId"); !assetId.empty()) {
         accounts.emplace();
@@ -222,8 +225,8 @@ std::string MyHTTPConnection::getInitData() {
     std::vector<std::string> expense, income;
     for (const auto& category : CommonData::mainCategoryList()) {
         if (category->isDel() == 1) continue;
-        std::string entry = "{mcid:'" + literal(category->uid()) + "',mcname:'" +
-                            literal(category->Name()) + "'";
+        std::string entry =
+            "{mcid:'" + literal(category->uid()) + "',mcname:'" + literal(category->Name()) + "'";
         std::vector<std::string> subs;
         if (subCategories)
             for (const auto& sub : CommonData::getSubCategoryByParentId(category->uid(), false))
@@ -343,12 +346,14 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
 
     const std::string uri = request.query.empty() ? path : path + "?" + request.query;
     const bool looksLikeFile = contains(uri, ".png") || contains(uri, ".gif") ||
-                               contains(uri, ".js") || contains(uri, ".css") || contains(uri, ".swf");
+                               contains(uri, ".js") || contains(uri, ".css") ||
+                               contains(uri, ".swf");
     if (!looksLikeFile) {
         fnd::Log::info(kTag, "url " + path);
         if (path == std::string(kRoot) + "login") {
             if (request.method != "POST")
-                return http::Reply::text(405, "Method Not Allowed", "text/plain").with("Allow", "POST");
+                return http::Reply::text(405, "Method Not Allowed", "text/plain")
+                    .with("Allow", "POST");
             std::optional<std::string> session;
             http::Reply reply = textReply(checkPassword(session), kTextType);
             if (session) reply.with("Set-Cookie", PcManagerAccess::sessionCookie(*session));
@@ -357,7 +362,8 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
         if (sessionValid(request)) {
             if (path == std::string(kRoot) + "getDataByPeriod")
                 return textReply(getDataByPeriod(dataDic), kXmlType);
-            if (path == std::string(kRoot) + "getInitData") return textReply(getInitData(), kTextType);
+            if (path == std::string(kRoot) + "getInitData")
+                return textReply(getInitData(), kTextType);
             if (path == std::string(kRoot) + "getSummaryDataByPeriod")
                 return textReply(getSummaryDataByPeriod(), kTextType);
             if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);

@@ -60,7 +60,8 @@ std::optional<std::string> PcManagerAccess::logIn(std::string_view code) {
     failures_ = 0;
     lockedUntilMillis_.reset();
     std::string id;
-    for (int i = 0; i < kSessionDigits; ++i) id += static_cast<char>('0' + fnd::Random::uniform(0, 9));
+    for (int i = 0; i < kSessionDigits; ++i)
+        id += static_cast<char>('0' + fnd::Random::uniform(0, 9));
     passSessionStr_ = id;
     return id;
 }

@@ -32,7 +32,8 @@ std::string PcManagerService::lanAddress() {
         if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
         if (!PcManagerAccess::isLocalPeer(*i->ifa_addr)) continue;
         char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text,
+                    sizeof text);
         found = text;
     }
     ::freeifaddrs(list);
@@ -46,8 +47,7 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
     options.port = port;
     options.acceptPeer = [](const sockaddr& peer) { return PcManagerAccess::isLocalPeer(peer); };
     options.screen = [this](const http::Request& request) -> std::optional<http::Reply> {
-        if (!access_.hostAllowed(request))
-            return http::Reply::text(403, "Forbidden", "text/plain");
+        if (!access_.hostAllowed(request)) return http::Reply::text(403, "Forbidden", "text/plain");
         if (request.method == "POST" && !access_.originAllowed(request))
             return http::Reply::text(403, "Forbidden", "text/plain");
         return std::nullopt;

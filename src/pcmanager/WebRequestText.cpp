@@ -91,7 +91,8 @@ Pairs formPairs(std::string_view body) {
 }
 
 Period period(const std::string& startText, const std::string& endText) {
-    const std::array<int, 3> start = threeNumbers(startText).value_or(std::array<int, 3>{2011, 2, 1});
+    const std::array<int, 3> start =
+        threeNumbers(startText).value_or(std::array<int, 3>{2011, 2, 1});
     const std::array<int, 3> last = threeNumbers(endText).value_or(start);
     return {DateHelper::makeDateByInt(start[0], start[1], start[2]),
             DateHelper::makeDateByInt(last[0], last[1], last[2] + 1)};

@@ -23,12 +23,24 @@ std::string scriptQuoted(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '"': out += "\\\""; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '<': out += "\\x3c"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\'':
+                out += "\\'";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '<':
+                out += "\\x3c";
+                break;
             default:
                 // U+2028 and U+2029 (E2 80 A8/A9) end a line in a script.
                 if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < text.size() &&
@@ -69,9 +81,15 @@ std::string xmlEscaped(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             default:
                 if (allowedInXml(static_cast<unsigned char>(c))) out += c;
         }
@@ -86,7 +104,10 @@ std::string amount(double value, bool withDecimals) {
     else
         std::snprintf(buffer, sizeof buffer, "%li",
                       // Beyond a long's range (never a real amount) it is clamped.
-                      std::isnan(value) ? 0L : value >= 9.2e18 ? LONG_MAX : value <= -9.2e18 ? LONG_MIN : static_cast<long>(value));
+                      std::isnan(value)  ? 0L
+                      : value >= 9.2e18  ? LONG_MAX
+                      : value <= -9.2e18 ? LONG_MIN
+                                         : static_cast<long>(value));
     return buffer;
 }
 

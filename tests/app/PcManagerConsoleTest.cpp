@@ -5,8 +5,8 @@
 #include "app/AppConsole.h"
 #include "pcmanager/PcManagerService.h"
 #include "platform/foundation/Log.h"
-#include "storage/EtcRepository.h"
 #include "storage/EtcDataType.h"
+#include "storage/EtcRepository.h"
 #include "storage/StoreStack.h"
 
 namespace apptest {
@@ -25,8 +25,9 @@ TEST_F(AppTest, ThePcManagerServesUntilTheProgramGoesToTheBackground) {
     ASSERT_NE(url, "");
     EXPECT_NE(shown.find("PC manager: " + url + "  code "), std::string::npos) << shown;
     const uint16_t port = app->pcManager().port();
-    const std::string request = "GET /quentaBook/test HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                std::to_string(port) + "\r\nConnection: close\r\n\r\n";
+    const std::string request =
+        "GET /quentaBook/test HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(httptest::exchange(port, {request}).status(), 401);  // not logged in
 
     toBackground();

@@ -30,10 +30,10 @@ class PcAccessTest : public StorageTest {
         r.body = std::move(body);
         return r;
     }
-    Reply send(const Request& r) {
-        return MyHTTPConnection({access, stack, nullptr, {}}).reply(r);
+    Reply send(const Request& r) { return MyHTTPConnection({access, stack, nullptr, {}}).reply(r); }
+    Reply logIn(const std::string& body) {
+        return send(request("POST", "/quentaBook/login", body));
     }
-    Reply logIn(const std::string& body) { return send(request("POST", "/quentaBook/login", body)); }
     // The session id of a log-in reply's cookie, "" when it set none.
     static std::string sessionOf(const Reply& reply) {
         for (const auto& [name, value] : reply.headers)
@@ -52,7 +52,8 @@ class PcAccessTest : public StorageTest {
 
 TEST_F(PcAccessTest, TheCodeIsUniformAndNewEachTime) {
     EXPECT_EQ(code.size(), 8u);
-    for (char c : code) EXPECT_NE(std::string("abcdefghijkmnpqrstuvwxyz23456789").find(c), std::string::npos);
+    for (char c : code)
+        EXPECT_NE(std::string("abcdefghijkmnpqrstuvwxyz23456789").find(c), std::string::npos);
     EXPECT_NE(access.getPassword(), code);
 }
 
@@ -74,10 +75,12 @@ TEST_F(PcAccessTest, LogInAnswers) {
     for (const auto& c : cases) {
         const Reply reply = logIn(c.body);
         EXPECT_EQ(reply.status, 200) << c.body;
-        EXPECT_EQ(reply.body, c.ok ? "{success:true, conid:''}" : "{success:false, sessionid:''}") << c.body;
+        EXPECT_EQ(reply.body, c.ok ? "{success:true, conid:''}" : "{success:false, sessionid:''}")
+            << c.body;
         EXPECT_EQ(sessionOf(reply).size(), c.ok ? 40u : 0u) << c.body;
         if (c.ok) {
-            EXPECT_EQ(reply.headers.back().second.substr(50), "; Path=/; HttpOnly; SameSite=Strict");
+            EXPECT_EQ(reply.headers.back().second.substr(50),
+                      "; Path=/; HttpOnly; SameSite=Strict");
         }
     }
     EXPECT_EQ(send(request("GET", "/quentaBook/login")).status, 405);
@@ -85,7 +88,8 @@ TEST_F(PcAccessTest, LogInAnswers) {
 
 TEST_F(PcAccessTest, FiveFailuresLockTheLogInForAWhile) {
     mbtest::ManualClock clock;
-    for (int i = 0; i < PcManagerAccess::kFailuresBeforeLock; ++i) EXPECT_EQ(sessionOf(logIn("pwd=wrong")), "");
+    for (int i = 0; i < PcManagerAccess::kFailuresBeforeLock; ++i)
+        EXPECT_EQ(sessionOf(logIn("pwd=wrong")), "");
     EXPECT_EQ(sessionOf(logIn("pwd=" + code)), "");  // the right code, while locked
     clock.advance(PcManagerAccess::kLockSeconds - 1);
     EXPECT_EQ(sessionOf(logIn("pwd=" + code)), "");
@@ -159,26 +163,33 @@ TEST_F(PcAccessTest, PeersFromPrivateRangesOnly) {
         const char* address;
         bool local;
     } cases[] = {
-        {"127.0.0.1", true},  {"127.9.9.9", true},   {"10.1.2.3", true},     {"172.16.0.1", true},
-        {"172.31.255.1", true}, {"172.32.0.1", false}, {"192.168.1.20", true}, {"192.169.0.1", false},
-        {"169.254.3.4", true}, {"8.8.8.8", false},    {"100.64.0.1", false},
+        {"127.0.0.1", true},    {"127.9.9.9", true},    {"10.1.2.3", true},
+        {"172.16.0.1", true},   {"172.31.255.1", true}, {"172.32.0.1", false},
+        {"192.168.1.20", true}, {"192.169.0.1", false}, {"169.254.3.4", true},
+        {"8.8.8.8", false},     {"100.64.0.1", false},
     };
     for (const auto& c : cases) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         ::inet_pton(AF_INET, c.address, &a.sin_addr);
-        EXPECT_EQ(PcManagerAccess::isLocalPeer(reinterpret_cast<const sockaddr&>(a)), c.local) << c.address;
+        EXPECT_EQ(PcManagerAccess::isLocalPeer(reinterpret_cast<const sockaddr&>(a)), c.local)
+            << c.address;
     }
     struct Case6 {
         const char* address;
         bool local;
-    } cases6[] = {{"::1", true}, {"fe80::1", true}, {"fd00::5", true}, {"2001:db8::1", false},
-                  {"::ffff:192.168.0.2", true}, {"::ffff:8.8.8.8", false}};
+    } cases6[] = {{"::1", true},
+                  {"fe80::1", true},
+                  {"fd00::5", true},
+                  {"2001:db8::1", false},
+                  {"::ffff:192.168.0.2", true},
+                  {"::ffff:8.8.8.8", false}};
     for (const auto& c : cases6) {
         sockaddr_in6 a{};
         a.sin6_family = AF_INET6;
         ::inet_pton(AF_INET6, c.address, &a.sin6_addr);
-        EXPECT_EQ(PcManagerAccess::isLocalPeer(reinterpret_cast<const sockaddr&>(a)), c.local) << c.address;
+        EXPECT_EQ(PcManagerAccess::isLocalPeer(reinterpret_cast<const sockaddr&>(a)), c.local)
+            << c.address;
     }
 }
 
@@ -212,13 +223,18 @@ TEST_F(PcServiceTest, HostsOtherThanTheServersAreRefused) {
         std::string host;
         int status;
     } cases[] = {
-        {"127.0.0.1:" + port, 401}, {"localhost:" + port, 401}, {"LocalHost:" + port, 401},
-        {"127.0.0.1", 403},         {"127.0.0.1:1", 403},      {"rebound.example:" + port, 403},
+        {"127.0.0.1:" + port, 401},
+        {"localhost:" + port, 401},
+        {"LocalHost:" + port, 401},
+        {"127.0.0.1", 403},
+        {"127.0.0.1:1", 403},
+        {"rebound.example:" + port, 403},
         {"", 403},
     };
     for (const auto& c : cases) {
         const std::string host = c.host.empty() ? "" : "Host: " + c.host + "\r\n";
-        EXPECT_EQ(exchange("GET /quentaBook/test HTTP/1.1\r\n" + host).status(), c.status) << c.host;
+        EXPECT_EQ(exchange("GET /quentaBook/test HTTP/1.1\r\n" + host).status(), c.status)
+            << c.host;
     }
 }
 
@@ -238,8 +254,9 @@ TEST_F(PcServiceTest, ABrowserLogsInFromItsOwnOriginAndUsesTheCookie) {
     const std::string cookie = login.header("Set-Cookie");
     const std::string id = cookie.substr(10, 40);
     EXPECT_EQ(cookie, "sessionid=" + id + "; Path=/; HttpOnly; SameSite=Strict");
-    const auto reply = exchange("GET /quentaBook/test?startDate=secret-query HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                port + "\r\nCookie: theme=dark; sessionid=" + id + "\r\n");
+    const auto reply =
+        exchange("GET /quentaBook/test?startDate=secret-query HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                 "\r\nCookie: theme=dark; sessionid=" + id + "\r\n");
     fnd::Log::setSink(nullptr);
     fnd::Log::setLevel(level);
     EXPECT_EQ(reply.status(), 200);

@@ -50,10 +50,12 @@ TEST(WebRequestTextTest, QueryAndFormPairs) {
         Pairs query, form;
     } cases[] = {
         {"startDate=2024-1-1", {{"startDate", "2024-1-1"}}, {{"startDate", "2024-1-1"}}},
-        {"memo=Tom%20%26%20Jerry&x=a%3Db", {{"memo", "Tom%20%26%20Jerry"}, {"x", "a%3Db"}},
+        {"memo=Tom%20%26%20Jerry&x=a%3Db",
+         {{"memo", "Tom%20%26%20Jerry"}, {"x", "a%3Db"}},
          {{"memo", "Tom & Jerry"}, {"x", "a=b"}}},
         {"a=1&b&c=3=4&a=2", {{"a", "2"}, {"c", "3"}}, {{"a", "2"}, {"c", "3=4"}}},
-        {"p=1+1&bad=%zz&%41=%42", {{"p", "1+1"}, {"bad", "%zz"}, {"%41", "%42"}},
+        {"p=1+1&bad=%zz&%41=%42",
+         {{"p", "1+1"}, {"bad", "%zz"}, {"%41", "%42"}},
          {{"p", "1+1"}, {"A", "B"}}},
         {"", {}, {}},
     };

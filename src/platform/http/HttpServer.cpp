@@ -95,9 +95,8 @@ MHD_Result queue(MHD_Connection* connection, const Request& request, const Reply
         }
         if (!response) ::close(fd);
     } else {
-        response = MHD_create_response_from_buffer(reply.body.size(),
-                                                   const_cast<char*>(reply.body.data()),
-                                                   MHD_RESPMEM_MUST_COPY);
+        response = MHD_create_response_from_buffer(
+            reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     }
     if (!response) return MHD_NO;
     for (const auto& [name, value] : reply.headers)
@@ -212,8 +211,8 @@ struct HttpServer::Impl {
             return refuse(connection, exchange,
                           Reply::text(405, "Method Not Allowed", "text/plain")
                               .with("Allow", "GET, HEAD, POST"));
-        const bool multipart = post && startsWithNoCase(request.header("Content-Type"),
-                                                        "multipart/form-data");
+        const bool multipart =
+            post && startsWithNoCase(request.header("Content-Type"), "multipart/form-data");
         if (post) {
             const std::string length = request.header("Content-Length");
             if (length.empty())
@@ -258,7 +257,8 @@ struct HttpServer::Impl {
         }
         if (*uploadSize) {
             if (exchange->parts) {
-                if (MHD_post_process(exchange->parts, upload, *uploadSize) != MHD_YES) return MHD_NO;
+                if (MHD_post_process(exchange->parts, upload, *uploadSize) != MHD_YES)
+                    return MHD_NO;
             } else {
                 if (exchange->request.body.size() + *uploadSize > self->options.maxBody)
                     return MHD_NO;
@@ -326,9 +326,9 @@ HttpServer::Started HttpServer::start(Options options, Handler handler, fnd::Run
     impl->port = ntohs(bound.sin_port);
     Impl* self = impl.get();
     impl->daemon = MHD_start_daemon(
-        MHD_USE_EPOLL, 0, &Impl::acceptPolicy, self, &Impl::access, self,
-        MHD_OPTION_LISTEN_SOCKET, fd, MHD_OPTION_URI_LOG_CALLBACK, &Impl::begin, self,
-        MHD_OPTION_NOTIFY_COMPLETED, &Impl::end, self, MHD_OPTION_CONNECTION_LIMIT,
+        MHD_USE_EPOLL, 0, &Impl::acceptPolicy, self, &Impl::access, self, MHD_OPTION_LISTEN_SOCKET,
+        fd, MHD_OPTION_URI_LOG_CALLBACK, &Impl::begin, self, MHD_OPTION_NOTIFY_COMPLETED,
+        &Impl::end, self, MHD_OPTION_CONNECTION_LIMIT,
         static_cast<unsigned>(self->options.maxConnections), MHD_OPTION_CONNECTION_TIMEOUT,
         self->options.connectionTimeoutSeconds, MHD_OPTION_END);
     if (!impl->daemon) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -24,7 +23,8 @@ std::string get(const std::string& path, const std::string& extra = "") {
 }
 
 std::string post(const std::string& path, const std::string& body, const std::string& extra = "") {
-    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+    return "POST " + path +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
 }
 
@@ -44,7 +44,9 @@ class HttpServerTest : public ::testing::Test {
   protected:
     // Echoes what it received: method, path, query, body size, body.
     void start(HttpServer::Options options = {}) {
-        options.partSink = [this](const Request&) { return std::make_unique<CollectedParts>(&parts); };
+        options.partSink = [this](const Request&) {
+            return std::make_unique<CollectedParts>(&parts);
+        };
         auto started = HttpServer::start(
             std::move(options),
             [this](const Request& r) {
@@ -96,7 +98,8 @@ TEST_F(HttpServerTest, MethodsVersionsAndLengths) {
         }
     }
     // HEAD: the headers of the GET, no body.
-    auto head = exchange(server->port(), {"HEAD /h HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"});
+    auto head =
+        exchange(server->port(), {"HEAD /h HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"});
     EXPECT_EQ(head.status(), 200);
     EXPECT_EQ(head.header("Content-Length"), std::to_string(std::string("HEAD /h ? 0 ").size()));
     EXPECT_EQ(head.raw.substr(head.raw.find("\r\n\r\n") + 4), "");
@@ -107,7 +110,8 @@ TEST_F(HttpServerTest, KeepAliveServesRequestsOneAfterAnother) {
     const std::string first = "GET /one HTTP/1.1\r\nHost: x\r\n\r\n";
     auto wire = exchange(server->port(), {first, first, get("/three")});
     size_t replies = 0;
-    for (size_t at = 0; (at = wire.raw.find("HTTP/1.1 200", at)) != std::string::npos; ++at) ++replies;
+    for (size_t at = 0; (at = wire.raw.find("HTTP/1.1 200", at)) != std::string::npos; ++at)
+        ++replies;
     EXPECT_EQ(replies, 3u);
     EXPECT_NE(wire.raw.find("GET /three"), std::string::npos);
 }
@@ -124,18 +128,19 @@ TEST_F(HttpServerTest, BodyInManyChunksAddsUpAndTheCapHolds) {
     auto wire = exchange(server->port(), pieces, 0);
     EXPECT_EQ(wire.body(), "POST /b ? 6000 " + body);
 
-    EXPECT_EQ(exchange(server->port(), {post("/b", std::string(64 * 1024 + 1, 'x'))}).status(), 413);
+    EXPECT_EQ(exchange(server->port(), {post("/b", std::string(64 * 1024 + 1, 'x'))}).status(),
+              413);
 }
 
 TEST_F(HttpServerTest, MultipartIsParsedAsAStreamWhereverTheBodySplits) {
     start();
     const std::string boundary = "XyZ--boundary";
-    const std::string body = "--" + boundary +
-                             "\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nTom & Jerry\r\n--" +
-                             boundary +
-                             "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"q.sqlite\"\r\n"
-                             "Content-Type: application/octet-stream\r\n\r\n" +
-                             std::string("SQLite\0\r\n--Xy\r\nZ", 16) + "\r\n--" + boundary + "--\r\n";
+    const std::string body =
+        "--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\nTom & Jerry\r\n--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"q.sqlite\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n" +
+        std::string("SQLite\0\r\n--Xy\r\nZ", 16) + "\r\n--" + boundary + "--\r\n";
     const std::string request =
         post("/up", body, "Content-Type: multipart/form-data; boundary=" + boundary + "\r\n");
     const std::string headEnd = request.substr(0, request.find("\r\n\r\n") + 4);
@@ -185,12 +190,14 @@ TEST_F(HttpServerTest, APortInUseIsReported) {
     start();
     HttpServer::Options again;
     again.port = server->port();
-    auto second = HttpServer::start(again, [](const Request&) { return Reply{}; }, fnd::RunLoop::main());
+    auto second = HttpServer::start(
+        again, [](const Request&) { return Reply{}; }, fnd::RunLoop::main());
     EXPECT_FALSE(second.server);
     EXPECT_EQ(second.error, HttpServer::StartError::PortInUse);
     HttpServer::Options elsewhere;
     elsewhere.address = "192.0.2.1";  // not an address of this machine
-    auto third = HttpServer::start(elsewhere, [](const Request&) { return Reply{}; }, fnd::RunLoop::main());
+    auto third = HttpServer::start(
+        elsewhere, [](const Request&) { return Reply{}; }, fnd::RunLoop::main());
     EXPECT_EQ(third.error, HttpServer::StartError::AddressUnavailable);
 }
 
@@ -202,8 +209,8 @@ TEST_F(HttpServerTest, ScreenAndPeerPolicyAnswerBeforeTheBody) {
     };
     start(options);
     EXPECT_EQ(exchange(server->port(), {post("/p", "abc")}).status(), 403);
-    auto ok = exchange(server->port(),
-                       {"GET /p HTTP/1.1\r\nHost: good\r\nConnection: close\r\n\r\n"});
+    auto ok =
+        exchange(server->port(), {"GET /p HTTP/1.1\r\nHost: good\r\nConnection: close\r\n\r\n"});
     EXPECT_EQ(ok.status(), 200);
 
     server.reset();
