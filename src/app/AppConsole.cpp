@@ -67,6 +67,7 @@ std::string AppConsole::help() {
            "  foreground             bring it back\n"
            "  wait SECONDS           let time pass\n"
            "  screenshot FILE.png    save a picture of the screen\n"
+           "  pcmanager start [PORT] [loopback] | stop  serve the book to a browser (address, code)\n"
            "  quit                   end\n"
            "  help                   this list\n";
 }
@@ -146,6 +147,8 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         outcome = shown();
     } else if (command == "screenshot") {
         outcome = screenshot(arg);
+    } else if (command == "pcmanager") {
+        outcome = pcManager(arg);
     } else {
         return failure("unknown command '" + command + "' (try help)");
     }

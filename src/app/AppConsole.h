@@ -53,6 +53,7 @@ class AppConsole {
     Outcome tab(const std::string& arg);
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);
+    Outcome pcManager(const std::string& arg);
 
     quentaAppDelegate& app_;
     std::ostream& out_;

@@ -26,6 +26,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Locale.h"
+#include "pcmanager/PcManagerService.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
@@ -506,6 +507,15 @@ void quentaAppDelegate::appChangeTheme() {
     lastAppTheme_ = ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark
                         ? "ModeTypeDark"
                         : "ModeTypeStandard";
+}
+
+PcManagerService& quentaAppDelegate::pcManager() {
+    if (!pcManager_) {
+        PcManagerService::Hooks hooks;
+        hooks.sumAssetAll = [this] { sumAssetAll(); };
+        pcManager_ = std::make_unique<PcManagerService>(*stack_, std::move(hooks));
+    }
+    return *pcManager_;
 }
 
 void quentaAppDelegate::sumAssetAll() {

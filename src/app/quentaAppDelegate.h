@@ -25,6 +25,7 @@ class CustomNavigationController;
 class Etc;
 class MyTabBarController;
 class PasscodeScreen;
+class PcManagerService;
 class StoreStack;
 
 // The hub of the program: it owns the store stack, the window and its four
@@ -145,6 +146,9 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
 
     // ---- properties
     StoreStack* storeStack() const { return stack_.get(); }
+    // The PC manager's server, made on first use; it stops when the program
+    // goes to the background or the lock screen shows.
+    PcManagerService& pcManager();
     const std::shared_ptr<ui::Window>& window() const { return window_; }
     const std::shared_ptr<MyTabBarController>& tabBarViewController() const { return tabBar_; }
     std::shared_ptr<BaseViewController> inOutRootViewController() const { return inOutRoot_; }
@@ -267,4 +271,6 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::optional<double> passwordTimer_;
     std::optional<double> lastBackgroudEnterTime_;
     std::optional<double> macroLastUpdateDate_;
+    // After stack_: the server goes before the store it reads.
+    std::unique_ptr<PcManagerService> pcManager_;
 };

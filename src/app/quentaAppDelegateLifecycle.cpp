@@ -21,6 +21,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
+#include "pcmanager/PcManagerService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -118,6 +119,7 @@ void quentaAppDelegate::showPassword() {
     }
     passwordTimer_.reset();
     if (isPassWordPass_) return;
+    if (pcManager_) pcManager_->stop();
 
     if (!passViewCon_) {
         auto& make = AppServices::shared().makePasswordViewCon;
@@ -144,6 +146,7 @@ void quentaAppDelegate::applicationWillResignActive() {
 }
 
 void quentaAppDelegate::applicationDidEnterBackground() {
+    if (pcManager_) pcManager_->stop();
     lastAppTheme_ = ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark
                         ? "ModeTypeDark"
                         : "ModeTypeStandard";

@@ -1,0 +1,83 @@
+#include "pcmanager/PcManagerService.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include "pcmanager/MyHTTPConnection.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+constexpr const char* kTag = "PcManagerService";
+
+}  // namespace
+
+PcManagerService::PcManagerService(StoreStack& stack, Hooks hooks)
+    : stack_(stack), hooks_(std::move(hooks)) {
+    // The log-in is on unless the screen switches it off.
+    access_.getPassword();
+}
+
+PcManagerService::~PcManagerService() = default;
+
+std::string PcManagerService::lanAddress() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return "127.0.0.1";
+    std::string found;
+    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        if (!PcManagerAccess::isLocalPeer(*i->ifa_addr)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text,
+                    sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(list);
+    return found.empty() ? "127.0.0.1" : found;
+}
+
+http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string address) {
+    stop();
+    http::HttpServer::Options options;
+    options.address = address.empty() ? lanAddress() : std::move(address);
+    options.port = port;
+    options.acceptPeer = [](const sockaddr& peer) { return PcManagerAccess::isLocalPeer(peer); };
+    options.screen = [this](const http::Request& request) -> std::optional<http::Reply> {
+        if (!access_.hostAllowed(request)) return http::Reply::text(403, "Forbidden", "text/plain");
+        if (request.method == "POST" && !access_.originAllowed(request))
+            return http::Reply::text(403, "Forbidden", "text/plain");
+        return std::nullopt;
+    };
+    auto handler = [this](const http::Request& request) {
+        MyHTTPConnection connection({access_, stack_, hooks_.sumAssetAll, hooks_.webFolder});
+        return connection.reply(request);
+    };
+    auto started = http::HttpServer::start(std::move(options), handler, fnd::RunLoop::main());
+    if (!started.server) {
+        fnd::Log::warning(kTag, "the server could not start: " + started.message);
+        return started.error;
+    }
+    server_ = std::move(started.server);
+    access_.setShownAddress(server_->address(), server_->port());
+    fnd::Log::info(kTag, "serving on " + url());
+    return http::HttpServer::StartError::None;
+}
+
+void PcManagerService::stop() {
+    if (!server_) return;
+    server_.reset();
+    fnd::Log::info(kTag, "stopped");
+}
+
+std::string PcManagerService::url() const {
+    if (!server_) return {};
+    return "http://" + server_->address() + ":" + std::to_string(server_->port());
+}
+
+uint16_t PcManagerService::port() const {
+    return server_ ? server_->port() : 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pcmanager/PcManagerAccess.h"
+#include "platform/http/HttpServer.h"
+
+class StoreStack;
+
+// Starts and stops the PC manager's server for the screen that drives it:
+// the server listens on the one address it shows (this machine's address on
+// its private network, else loopback), refuses peers from outside private
+// ranges, requests for another host, and POSTs from another origin. The
+// access (code and session) outlives a stop and start. Main thread only;
+// never stopped from inside one of its own requests.
+class PcManagerService {
+  public:
+    // The ports the screen offers, in the order its change-port button
+    // moves through them.
+    static constexpr uint16_t kPorts[] = {8888, 9999, 9090, 8080};
+
+    struct Hooks {
+        std::function<void()> sumAssetAll;
+        std::filesystem::path webFolder;
+    };
+
+    PcManagerService(StoreStack& stack, Hooks hooks);
+    ~PcManagerService();
+    PcManagerService(const PcManagerService&) = delete;
+    PcManagerService& operator=(const PcManagerService&) = delete;
+
+    // Starts serving on the port (0: any free one) at `address`, or at
+    // lanAddress() when empty; a server already running is stopped first.
+    // The error when it could not listen (PortInUse, …).
+    [[nodiscard]] http::HttpServer::StartError start(uint16_t port, std::string address = {});
+    void stop();
+    bool isRunning() const { return server_ != nullptr; }
+    // "http://address:port" while running, else "".
+    std::string url() const;
+    uint16_t port() const;
+
+    PcManagerAccess& access() { return access_; }
+
+    // The first IPv4 address of an interface that is up, not loopback and in
+    // a private or link-local range; "127.0.0.1" when there is none.
+    static std::string lanAddress();
+
+  private:
+    StoreStack& stack_;
+    Hooks hooks_;
+    PcManagerAccess access_;
+    std::unique_ptr<http::HttpServer> server_;
+};

@@ -1,0 +1,107 @@
+#include "platform/http/HttpMessage.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+namespace http {
+
+std::string Request::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size() && ::strncasecmp(key.data(), name.data(), name.size()) == 0)
+            return value;
+    return {};
+}
+
+std::optional<std::string> Request::cookie(std::string_view name) const {
+    for (const auto& [key, value] : cookies)
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+Reply Reply::text(int status, std::string body, std::string contentType) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    if (!contentType.empty()) reply.headers.emplace_back("Content-Type", std::move(contentType));
+    return reply;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A decimal number filling the whole text.
+std::optional<uint64_t> number(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<ByteRange> parseByteRange(std::string_view header, uint64_t size) {
+    header = trimmed(header);
+    constexpr std::string_view unit = "bytes=";
+    if (header.size() < unit.size() || ::strncasecmp(header.data(), unit.data(), unit.size()) != 0)
+        return std::nullopt;
+    std::string_view spec = trimmed(header.substr(unit.size()));
+    if (spec.find(',') != std::string_view::npos) return std::nullopt;
+    const size_t dash = spec.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view from = trimmed(spec.substr(0, dash));
+    const std::string_view to = trimmed(spec.substr(dash + 1));
+    ByteRange range;
+    if (from.empty()) {
+        // The last n bytes.
+        auto n = number(to);
+        if (!n) return std::nullopt;
+        if (*n == 0 || size == 0) return ByteRange{0, 0, false};
+        range.first = *n >= size ? 0 : size - *n;
+        range.last = size - 1;
+        return range;
+    }
+    auto first = number(from);
+    if (!first) return std::nullopt;
+    std::optional<uint64_t> last = to.empty() ? std::optional<uint64_t>(UINT64_MAX) : number(to);
+    if (!last || *last < *first) return std::nullopt;
+    if (*first >= size) return ByteRange{0, 0, false};
+    range.first = *first;
+    range.last = std::min(*last, size - 1);
+    return range;
+}
+
+std::optional<std::filesystem::path> fileUnder(const std::filesystem::path& root,
+                                               std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) return std::nullopt;
+    std::filesystem::path relative;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t next = path.find('/', at);
+        if (next == std::string_view::npos) next = path.size();
+        const std::string_view part = path.substr(at, next - at);
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") relative /= std::string(part);
+        at = next + 1;
+    }
+    if (relative.empty()) return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::canonical(root, ec);
+    if (ec) return std::nullopt;
+    const std::filesystem::path file = std::filesystem::canonical(base / relative, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    // A symbolic link may lead out of the folder.
+    auto [b, f] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    if (b != base.end()) return std::nullopt;
+    return file;
+}
+
+}  // namespace http

@@ -1,0 +1,86 @@
+// The PC manager's reading of a request on any bytes: the query, the form
+// body, the period texts, the cookie and the Host and Origin checks, the
+// byte range and the file lookup, routed on an empty book. Texts that reach
+// the replies' script literals and XML stay inside them.
+#include <filesystem>
+
+#include "FuzzSupport.h"
+#include "foundation/PathUtil.h"
+#include "pcmanager/MyHTTPConnection.h"
+#include "pcmanager/PcManagerAccess.h"
+#include "pcmanager/WebText.h"
+#include "platform/http/HttpMessage.h"
+#include "storage/StoreStack.h"
+
+namespace {
+
+StoreStack& stack() {
+    static StoreStack* instance = [] {
+        mbfuzz::useThrowAwayHome();
+        auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
+        StoreStack::setShared(s);
+        s->managedObjectContext();
+        return s;
+    }();
+    return *instance;
+}
+
+// No quote ends the literal, no line break or "<" stands in it.
+void requireScriptSafe(const std::string& text) {
+    size_t backslashes = 0;
+    for (char c : text) {
+        mbfuzz::require(c != '\n' && c != '\r' && c != '<');
+        if ((c == '\'' || c == '"') && backslashes % 2 == 0) std::abort();
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+}
+
+// Every "]]>" inside the section opens the next one.
+void requireCdataSafe(const std::string& text) {
+    for (size_t at = 0; (at = text.find("]]>", at)) != std::string::npos; at += 3)
+        mbfuzz::require(text.compare(at + 3, 9, "<![CDATA[") == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static PcManagerAccess access;
+    static const std::string code = access.getPassword();
+    StoreStack& s = stack();
+    const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 6);
+
+    requireScriptSafe(WebText::scriptQuoted(p[0]));
+    requireCdataSafe(WebText::cdata(p[0]));
+    mbfuzz::require(WebText::xmlEscaped(p[0]).find('<') == std::string::npos);
+    (void)WebRequestText::period(p[1], p[2]);
+
+    const uint64_t fileSize = p[3].size();
+    if (auto range = http::parseByteRange(p[3], fileSize); range && range->satisfiable)
+        mbfuzz::require(range->first <= range->last && range->last < fileSize);
+    const std::filesystem::path root = PathUtil::document();
+    if (auto file = http::fileUnder(root, p[1]))
+        mbfuzz::require(file->string().rfind(std::filesystem::canonical(root).string(), 0) == 0);
+
+    access.setShownAddress("192.168.0.9", 8888);
+    http::Request request;
+    request.method = p[4].size() % 2 ? "POST" : "GET";
+    request.path = p[1];
+    request.query = p[2];
+    request.body = p[4];
+    request.headers = {{"Host", p[3]}, {"Origin", p[5]}};
+    request.cookies = {{"sessionid", p[5]}};
+    (void)access.hostAllowed(request);
+    (void)access.originAllowed(request);
+    (void)WebRequestText::formPairs(p[4]);
+    MyHTTPConnection connection({access, s, nullptr, root});
+    const http::Reply reply = connection.reply(request);
+    mbfuzz::require(reply.status >= 200 && reply.status < 600);
+    // The summary writes the period texts it was given into a literal.
+    if (request.path == "/quentaBook/getSummaryDataByPeriod" && reply.status == 200) {
+        const auto& pairs = connection.dataDic;
+        for (const char* key : {"startDate", "endDate"})
+            if (auto it = pairs.find(key); it != pairs.end())
+                requireScriptSafe(WebText::scriptQuoted(it->second));
+    }
+    return 0;
+}
