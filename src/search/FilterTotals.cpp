@@ -2,13 +2,19 @@
 
 #include <unordered_set>
 
+#include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
+#include "platform/store/Context.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/Predicate.h"
 #include "search/FilterTreeSelection.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "storage/RecordFilterIds.h"
+#include "storage/LiveRows.h"
 #include "storage/RecordKind.h"
+#include "storage/StoreStack.h"
 
 namespace FilterTotals {
 namespace {
@@ -27,7 +33,85 @@ Set uidsOf(const Objects& objects) {
     return out;
 }
 
+using store::Predicate;
+using Ids = std::vector<std::string>;
+
+Predicate inTexts(const std::string& key, const Ids& texts) {
+    return Predicate::in(key, std::vector<store::Value>(texts.begin(), texts.end()));
+}
+
+template <typename Objects>
+Ids uidListOf(const Objects& objects) {
+    Ids out;
+    for (const auto& o : objects)
+        if (o) out.push_back(o->uid());
+    return out;
+}
+
+// What the lists choose, as one condition on the records.
+Predicate choice(const FilterTreeSelection& lists) {
+    const Predicate income = mb::kindIn({mb::RecordKind::Income});
+    const Predicate expense = mb::kindIn({mb::RecordKind::Expense});
+    const Predicate incomeOrExpense = mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense});
+    const Predicate transferOut = mb::kindIn({mb::RecordKind::TransferOut});
+    const std::string from = InOutCome::Key::assetUid, to = InOutCome::Key::toAssetUid;
+    Predicate p = incomeOrExpense || transferOut;
+    if (const Ids& assets = *lists.arraySelectAssetId; !assets.empty())
+        p = p && ((incomeOrExpense && inTexts(from, assets)) ||
+                  (transferOut && (inTexts(from, assets) || inTexts(to, assets))));
+    std::vector<Predicate> alternatives;
+    const Ids in = mb::FilterId::categoryUids(*lists.arraySelectInMenuId);
+    const Ids out = mb::FilterId::categoryUids(*lists.arraySelectOutMenuId);
+    if (!in.empty()) alternatives.push_back(income && inTexts(InOutCome::Key::categoryUid, in));
+    if (!out.empty()) alternatives.push_back(expense && inTexts(InOutCome::Key::categoryUid, out));
+    const auto pseudo = mb::FilterId::splitPseudoIds(*lists.arraySelectCategoryAssetId);
+    const bool card = mb::DelegateSettings::shared().cardCashbookStr == "1";
+    const Ids cards = uidListOf(CommonData::getArrayCardAsset(false));
+    const Ids transferExpense = uidListOf(CommonData::getAssetTransferList());
+    auto unless = [](Predicate p, const std::string& key, const Ids& ids) {
+        return ids.empty() ? p : p && !inTexts(key, ids);
+    };
+    if (!pseudo.targets.empty()) {
+        Predicate t = inTexts(to, pseudo.targets);
+        alternatives.push_back(transferOut && (card ? unless(t, from, cards) : t));
+    }
+    if (!pseudo.sources.empty()) {
+        Predicate s = inTexts(from, pseudo.sources);
+        alternatives.push_back(transferOut && (card ? unless(s, to, cards) : s));
+    }
+    if (!pseudo.cards.empty())
+        alternatives.push_back(transferOut &&
+                               (card ? unless(inTexts(to, pseudo.cards), from, transferExpense)
+                                     : inTexts(from, pseudo.cards)));
+    if (!alternatives.empty()) p = p && Predicate::anyOf(std::move(alternatives));
+    return p;
+}
+
 }  // namespace
+
+Selected selectedTotals(fnd::Date first, fnd::Date last, const FilterTreeSelection& lists) {
+    Selected totals;
+    StoreStack* stack = StoreStack::shared();
+    store::Context* ctx = stack ? stack->managedObjectContext() : nullptr;
+    if (!ctx) return totals;
+    const Predicate days =
+        Predicate::compare(InOutCome::Key::Date, Predicate::Op::GreaterEqual, first) &&
+        Predicate::compare(InOutCome::Key::Date, Predicate::Op::Less, DateHelper::addDay(last, 1));
+    store::AggregateRequest request(InOutCome::kEntityName, mb::liveRows() && days && choice(lists));
+    // How a transfer counts depends on its two accounts: one row per pair.
+    request.groupBy = {InOutCome::Key::Do_Type, InOutCome::Key::assetUid, InOutCome::Key::toAssetUid};
+    request.columns = {{store::AggregateRequest::Function::Sum, InOutCome::Key::amount, "sum"}};
+    auto rows = ctx->aggregate(request);
+    if (!rows) return totals;
+    for (const auto& row : *rows) {
+        const int type = CommonData::displayDoType(
+            mb::RecordKind::of(row[InOutCome::Key::Do_Type].asText()),
+            row[InOutCome::Key::assetUid].asText(), row[InOutCome::Key::toAssetUid].asText(), 1);
+        if (type == 0) totals.inmoney += row["sum"].asDouble();
+        if (type == 1) totals.outmoney += row["sum"].asDouble();
+    }
+    return totals;
+}
 
 Selected selectedTotals(const Records& period, const FilterTreeSelection& lists) {
     const Set in = setOf(mb::FilterId::categoryUids(*lists.arraySelectInMenuId));

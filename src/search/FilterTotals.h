@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Date.h"
+
 class FilterTreeSelection;
 class InOutCome;
 
@@ -21,6 +23,9 @@ struct Selected {
 // pseudo ids their transfer legs, account ids either account of a
 // transfer and the account of an income or expense.
 Selected selectedTotals(const Records& period, const FilterTreeSelection& lists);
+// The same over the saved live records of the days [first, last], summed by
+// one grouped statement on the date index instead of reading the records.
+Selected selectedTotals(fnd::Date first, fnd::Date last, const FilterTreeSelection& lists);
 
 // A ring chart's current value out of `total`: 0 when nothing is ticked or
 // the total is 0, and a negative selection stands at 0.

@@ -244,15 +244,19 @@ TEST_F(FilterTreesTest, SelectedTotalsKeepUncategorisedToItsSide) {
         {"the other row of food", {}, {"C-FOOD#OTHER"}, {}, 0, 60},
         {"food on the wallet", {}, {"C-FOOD", "C-LUNCH"}, {RecordBook::CASH}, 0, 40},
         {"nothing chosen", {}, {}, {}, 1011, 203},
+        {"the bank's records", {}, {}, {RecordBook::BANK}, 1000, 100},
     };
     const auto p = january();
     for (const auto& c : cases) {
         *lists.arraySelectInMenuId = c.in;
         *lists.arraySelectOutMenuId = c.out;
         *lists.arraySelectAssetId = c.assets;
-        const auto t = FilterTotals::selectedTotals(p, lists);
-        EXPECT_EQ(t.inmoney, c.inmoney) << c.name;
-        EXPECT_EQ(t.outmoney, c.outmoney) << c.name;
+        // The records of the days in hand, or one statement over the days.
+        for (const auto& t : {FilterTotals::selectedTotals(p, lists),
+                              FilterTotals::selectedTotals(day(1, 1), day(1, 31), lists)}) {
+            EXPECT_EQ(t.inmoney, c.inmoney) << c.name;
+            EXPECT_EQ(t.outmoney, c.outmoney) << c.name;
+        }
     }
     EXPECT_EQ(FilterTotals::chartValue(-5, 100, true), 0);
     EXPECT_EQ(FilterTotals::chartValue(30, 100, false), 0);

@@ -265,7 +265,10 @@ void FilterViewController::reLoad() {
 
 void FilterViewController::getSelectedMoneyByAssetCategory2() {
     selection.getSelectedMoneyByAssetCategory();
-    const auto selected = FilterTotals::selectedTotals(period_, selection);
+    const auto& pager = *basicScrollView;
+    const auto selected = pager.startDate && pager.endDate
+                              ? FilterTotals::selectedTotals(*pager.startDate, *pager.endDate, selection)
+                              : FilterTotals::Selected{};
     selectedInTotal = selected.inmoney;
     selectedOutTotal = selected.outmoney;
     FilterTrees::fillAssetMoney(selection.arrayInCategory, period_, *selection.arraySelectAssetId);
