@@ -55,10 +55,6 @@ Predicate choice(const FilterTreeSelection& lists) {
     const Predicate incomeOrExpense = mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense});
     const Predicate transferOut = mb::kindIn({mb::RecordKind::TransferOut});
     const std::string from = InOutCome::Key::assetUid, to = InOutCome::Key::toAssetUid;
-    Predicate p = incomeOrExpense || transferOut;
-    if (const Ids& assets = *lists.arraySelectAssetId; !assets.empty())
-        p = p && ((incomeOrExpense && inTexts(from, assets)) ||
-                  (transferOut && (inTexts(from, assets) || inTexts(to, assets))));
     std::vector<Predicate> alternatives;
     const Ids in = mb::FilterId::categoryUids(*lists.arraySelectInMenuId);
     const Ids out = mb::FilterId::categoryUids(*lists.arraySelectOutMenuId);
@@ -83,8 +79,21 @@ Predicate choice(const FilterTreeSelection& lists) {
         alternatives.push_back(transferOut &&
                                (card ? unless(inTexts(to, pseudo.cards), from, transferExpense)
                                      : inTexts(from, pseudo.cards)));
-    if (!alternatives.empty()) p = p && Predicate::anyOf(std::move(alternatives));
+    // Each alternative names its kinds; without one, every counted kind.
+    Predicate p = alternatives.empty() ? incomeOrExpense || transferOut
+                                       : Predicate::anyOf(std::move(alternatives));
+    if (const Ids& assets = *lists.arraySelectAssetId; !assets.empty())
+        p = p && ((incomeOrExpense && inTexts(from, assets)) ||
+                  (transferOut && (inTexts(from, assets) || inTexts(to, assets))));
     return p;
+}
+
+// Whether a transfer can pass the lists: then its two accounts decide how
+// it counts.
+bool transfersPass(const FilterTreeSelection& lists) {
+    const bool categories =
+        !lists.arraySelectInMenuId->empty() || !lists.arraySelectOutMenuId->empty();
+    return !categories || mb::FilterId::splitPseudoIds(*lists.arraySelectCategoryAssetId).any();
 }
 
 }  // namespace
@@ -98,8 +107,12 @@ Selected selectedTotals(fnd::Date first, fnd::Date last, const FilterTreeSelecti
         Predicate::compare(InOutCome::Key::Date, Predicate::Op::GreaterEqual, first) &&
         Predicate::compare(InOutCome::Key::Date, Predicate::Op::Less, DateHelper::addDay(last, 1));
     store::AggregateRequest request(InOutCome::kEntityName, mb::liveRows() && days && choice(lists));
-    // How a transfer counts depends on its two accounts: one row per pair.
-    request.groupBy = {InOutCome::Key::Do_Type, InOutCome::Key::assetUid, InOutCome::Key::toAssetUid};
+    // How a transfer counts depends on its two accounts, and under card
+    // accounting an expense on its account: then one row per account pair.
+    const bool card = mb::DelegateSettings::shared().cardCashbookStr == "1";
+    request.groupBy = {InOutCome::Key::Do_Type};
+    if (card || transfersPass(lists)) request.groupBy.push_back(InOutCome::Key::assetUid);
+    if (transfersPass(lists)) request.groupBy.push_back(InOutCome::Key::toAssetUid);
     request.columns = {{store::AggregateRequest::Function::Sum, InOutCome::Key::amount, "sum"}};
     auto rows = ctx->aggregate(request);
     if (!rows) return totals;
