@@ -1,6 +1,7 @@
 #include "search/screens/SearchViewController.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "controls/HActionSheet.h"
 #include "controls/HMonthView.h"
@@ -17,10 +18,13 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
 #include "foundation/ui/AppTheme.h"
+#include "foundation/ui/CustomNavigationController.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "records/MemoAddViewController.h"
+#include "records/MultiSelectView.h"
 #include "records/TxListLook.h"
 #include "records/TxTableViewCell.h"
 #include "search/RecordSearch.h"
@@ -219,6 +223,14 @@ void SearchViewController::viewDidLoad() {
     tableSubView->setDataSource(weak);
     tableSubView->setDelegate(weak);
     view()->addSubview(tableSubView);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+        auto s = weak.lock();
+        if (!s || g.state() != ui::GestureRecognizerState::Began) return;
+        if (auto path = s->tableSubView->indexPathForRowAtPoint(g.locationInView(s->tableSubView.get())))
+            s->longPressRow(path->row);
+    });
+    press->setMinimumPressDuration(0.5);
+    tableSubView->addGestureRecognizer(press);
     memoTableView = MemoTableView::init();
     memoTableView->delegate = weak;
     memoTableView->isShowFullDate = true;
@@ -646,7 +658,7 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRowAtIndexPath(
     cell->memoView->setHidden(true);
     cell->photoCount = r.countPhoto();
     cell->isImport = r.mark() != 0;
-    cell->isMutiSelect = false;
+    cell->isMutiSelect = isSelected(r);
     cell->time.clear();
     cell->lineTop->setHidden(true);
     cell->lineBottom->setHidden(false);
@@ -660,9 +672,76 @@ void SearchViewController::didSelectRowAtIndexPath(ui::TableView& tableView, ui:
     sBar->resignFirstResponder();
     if (moneyCalcView) moneyCalcView->hide();
     auto record = dataArray[indexPath.row];
+    if (isModeMultiSelect) {
+        toggleSelected(record);
+        return;
+    }
     auto entry = MoneyInputViewCon::initInput(mb::entry::Mode::Show, mb::entry::Kind::Income,
                                               mb::entry::Back::Normal, record);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
+}
+
+// ---- multi-selection
+
+bool SearchViewController::isSelected(const InOutCome& record) const {
+    if (!arraySelectData) return false;
+    return std::any_of(arraySelectData->begin(), arraySelectData->end(),
+                       [&](const auto& r) { return r.get() == &record; });
+}
+
+void SearchViewController::longPressRow(int row) {
+    if (row < 0 || row >= static_cast<int>(dataArray.size())) return;
+    if (!isModeMultiSelect) showMultiSelectView();
+    toggleSelected(dataArray[row]);
+}
+
+void SearchViewController::toggleSelected(const std::shared_ptr<InOutCome>& record) {
+    if (!arraySelectData) arraySelectData = std::make_shared<std::vector<std::shared_ptr<InOutCome>>>();
+    auto at = std::find(arraySelectData->begin(), arraySelectData->end(), record);
+    if (at != arraySelectData->end())
+        arraySelectData->erase(at);
+    else
+        arraySelectData->push_back(record);
+    auto bar = MultiSelectView::sharedInstance();
+    bar->arraySelectData = arraySelectData;
+    char count[128];
+    std::snprintf(count, sizeof count, NSStringEasy::localized("Count selected").c_str(),
+                  static_cast<int>(arraySelectData->size()));
+    bar->setlblLogText(count);
+    if (arraySelectData->empty()) bar->hide();
+    tableSubView->reloadData();
+}
+
+void SearchViewController::showMultiSelectView() {
+    auto bar = MultiSelectView::sharedInstance();
+    bar->myTableview = tableSubView;
+    bar->isCardUsageException = Config::IsKorean();
+    bar->isTransSum = false;
+    bar->multiSelectViewType = 1;
+    std::weak_ptr<SearchViewController> weak = self();
+    bar->setMultiSelectViewCloseAction([weak](ui::Rect) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (s->tableSubView->superview() != s->view()) {
+            s->tableSubView->removeFromSuperview();
+            s->view()->addSubview(s->tableSubView);
+        }
+        if (s->arraySelectData) s->arraySelectData->clear();
+        s->isModeMultiSelect = false;
+        s->view()->setNeedsLayout();
+        // What the bar changed shows at once.
+        fnd::RunLoop::main().after(0.1, [weak] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            if (screen->reloadPending_ && screen->hasSearched) screen->search();
+            screen->reloadPending_ = false;
+            screen->tableSubView->reloadData();
+        });
+    });
+    isModeMultiSelect = true;
+    auto navi = getModalNavi(bar);
+    navi->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    presentViewController(navi, false);
 }
 
 void SearchViewController::didSelectRowMemoTableView(const std::shared_ptr<Memo>& memo) {

@@ -59,6 +59,8 @@ class SearchViewController : public BaseViewController,
     std::vector<std::shared_ptr<InOutCome>> dataArray;
     int searchMemoCount = 0;
     bool isFilterShow = false;
+    bool isModeMultiSelect = false;
+    std::shared_ptr<std::vector<std::shared_ptr<InOutCome>>> arraySelectData;
     bool isFirst = true;
     double totalIn = 0, totalOut = 0, totalTransfer = 0;
     bool hasSearched = false;
@@ -98,6 +100,9 @@ class SearchViewController : public BaseViewController,
     void showMoneyKeypad(int tag);
     void resetMoney();
     void showKMonth();
+    // A long press on a row: the bulk-edit bar on that record, or, while it
+    // shows, the record in or out of the selection.
+    void longPressRow(int row);
 
     // Table.
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;
@@ -134,6 +139,9 @@ class SearchViewController : public BaseViewController,
     void retitleMoney();
     void startAutoComplete();
     void layoutPeriodHeader();
+    void showMultiSelectView();
+    void toggleSelected(const std::shared_ptr<InOutCome>& record);
+    bool isSelected(const InOutCome& record) const;
     std::string moneyText(double value) const;
 
     std::unique_ptr<InOutComeRepository> repo_;

@@ -2,6 +2,7 @@
 // driven through the console as a person would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/UserDefaults.h"
+#include "records/MultiSelectView.h"
 #include "records/TxTableViewCell.h"
 #include "search/filters/FilterViewController.h"
 #include "search/filters/RingChartView.h"
@@ -143,6 +145,28 @@ TEST_F(SearchScreensTest, SearchListsATransferOnceAndSwapsARangeTheWrongWayRound
     EXPECT_EQ(*search->numberMaxMoney, 500);
     EXPECT_EQ(found(*search), Ids{"T1-out"});
     EXPECT_FALSE(search->btnMinMaxMoneyReset->isHidden());
+}
+
+TEST_F(SearchScreensTest, ALongPressStartsTheBulkEditBarOnTheRecord) {
+    auto search = openSearch();
+    run("type b");
+    run("return");
+    ASSERT_TRUE(shows("Bistro"));
+    // The long press itself (the manual clock holds the gesture's timer).
+    const auto row = std::find_if(search->dataArray.begin(), search->dataArray.end(),
+                                  [](const auto& r) { return r->uid() == "R11"; });
+    search->longPressRow(static_cast<int>(row - search->dataArray.begin()));
+    settle();
+    auto bar = MultiSelectView::sharedInstance();
+    ASSERT_TRUE(search->isModeMultiSelect);
+    ASSERT_TRUE(bar->arraySelectData);
+    EXPECT_EQ(bar->arraySelectData->size(), 1u);
+    EXPECT_EQ(bar->arraySelectData->front()->uid(), "R11");
+    run("tap Lunch bar");
+    EXPECT_EQ(bar->arraySelectData->size(), 2u);
+    run("tap Bistro");
+    EXPECT_EQ(bar->arraySelectData->size(), 1u);
+    EXPECT_EQ(bar->lblLog()->text(), "1 selected");
 }
 
 TEST_F(SearchScreensTest, FilterPanelRemembersItsTabAndKeepsTicksThroughCancel) {
