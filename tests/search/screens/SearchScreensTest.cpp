@@ -9,6 +9,7 @@
 
 #include "../../records/RecordsAppTest.h"
 #include "app/base/BottomFilterBar.h"
+#include "app/MyTabBarController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -128,6 +129,16 @@ TEST_F(SearchScreensTest, APersonSearchesAPayeeOpensTheRecordAndFiltersTheMonthB
     EXPECT_EQ(root()->filterViewController, filter);
     EXPECT_EQ(filter->filterType, FilterTreeSelection::kExpense);
     EXPECT_TRUE(filter->selection.arrayOutCategory[0]->isChecked);
+}
+
+TEST_F(SearchScreensTest, TheWidgetsSearchLinkOpensTheSearch) {
+    run("open " + AppWidgetName() + "://widgetsearch");
+    mbtest::pump(0.5);
+    settle();
+    auto search = std::dynamic_pointer_cast<SearchViewController>(root()->searchView);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(app->tabBarViewController()->presentedViewController());
+    EXPECT_TRUE(search->viewResult->isHidden());  // nothing searched before a text
 }
 
 TEST_F(SearchScreensTest, SearchListsATransferOnceAndSwapsARangeTheWrongWayRound) {
