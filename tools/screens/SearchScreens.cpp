@@ -38,7 +38,8 @@ void addSearchScreens(ScreensGallery& gallery) {
         search(d);
         d.run("tap @filter");
         d.wait(0.5);
-        d.run("tap @filter_category_out_all");
+        d.tap(GalleryDriver::text("filter_category_in_all") + ", " +
+              GalleryDriver::text("filter_category_out_all"));
         d.wait(0.5);
     });
     gallery.add("search", "FilterViewController", filter);

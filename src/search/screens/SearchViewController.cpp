@@ -69,6 +69,11 @@ std::shared_ptr<ui::Button> filterButton() {
     return b;
 }
 
+// The category button without a category chosen: every one of both sides.
+std::string everyCategory() {
+    return text("filter_category_in_all") + ", " + text("filter_category_out_all");
+}
+
 std::string accountName(const std::string& uid) {
     auto a = CommonData::assetByUid(uid);
     return a ? a->NicName() : Util::AssetNameException();
@@ -156,7 +161,7 @@ void SearchViewController::viewDidLoad() {
         if (auto s = weak.lock()) s->showFilterPanel(1);
     }, ui::ControlEvents::TouchUpInside);
     accBtn->setTitle(text("filter_asset_all"));
-    cateBtn->setTitle(text("filter_category_out_all"));
+    cateBtn->setTitle(everyCategory());
     for (auto& b : {periodBtn, accBtn, cateBtn}) viewFilter->addSubview(b);
     phMinMaxMoney = std::make_shared<ui::View>();
     viewFilter->addSubview(phMinMaxMoney);
@@ -496,7 +501,7 @@ void SearchViewController::didSelectFilter(SearchFilterView& panel, IdList inIds
     arrayFilterOutCategory = outIds ? *outIds : std::vector<std::string>{};
     const std::string categories = panel.getTextCheckCategory2();
     const std::string accounts = panel.getTextCheckCategory3();
-    cateBtn->setTitle(categories.empty() ? text("filter_category_out_all") : categories);
+    cateBtn->setTitle(categories.empty() ? everyCategory() : categories);
     accBtn->setTitle(accounts.empty() ? text("filter_asset_all") : accounts);
     search();
 }
@@ -590,6 +595,11 @@ void SearchViewController::startAutoComplete() {
         list->search(s->sBar->text());
         s->view()->bringSubviewToFront(list->view());
     });
+}
+
+void SearchViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
+    sBar->resignFirstResponder();
+    if (autoComplete) autoComplete->view()->setHidden(true);
 }
 
 void SearchViewController::searchBarSearchButtonClicked(ui::SearchBar&) {

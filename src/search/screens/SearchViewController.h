@@ -112,6 +112,8 @@ class SearchViewController : public BaseViewController,
         return kRowHeight;
     }
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    // A drag on the list closes the keyboard.
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
     // Search bar.
     bool searchBarShouldBeginEditing(ui::SearchBar& searchBar) override;

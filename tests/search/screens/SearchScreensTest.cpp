@@ -183,7 +183,7 @@ TEST_F(SearchScreensTest, ALongPressStartsTheBulkEditBarOnTheRecord) {
 TEST_F(SearchScreensTest, FilterPanelRemembersItsTabAndKeepsTicksThroughCancel) {
     auto search = openSearch();
     run("tap " + text("filter"));
-    run("tap " + text("filter_category_out_all"));
+    run("tap " + text("filter_category_in_all") + ", " + text("filter_category_out_all"));
     auto panel = search->searchFilterView;
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->searchFilterType, FilterTreeSelection::kExpense);  // nothing remembered
