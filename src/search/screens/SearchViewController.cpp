@@ -247,6 +247,7 @@ void SearchViewController::viewDidLoad() {
 
 void SearchViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     if (reloadPending_ && hasSearched) search();
     reloadPending_ = false;
 }
