@@ -62,9 +62,10 @@ class FilterTreesTest : public RecordBookTest {
         a->setGroupUid(group);
         a->setCurrencyUid(std::string(RecordBook::USD));
         a->setOrder(50);
-        a->setIsDel(isDel);
+        if (isDel >= 0) a->setIsDel(isDel);  // below 0: left unset
         (void)context().save();
     }
+    // isDel below 0 leaves the flag unset.
     void addCategory(const char* uid, const char* parent, int isDel) {
         auto c = std::dynamic_pointer_cast<CategoryMO>(
             context().insertObject(CategoryMO::kEntityName, uid));
@@ -73,7 +74,7 @@ class FilterTreesTest : public RecordBookTest {
         c->setStatus(parent ? 2 : 0);
         if (parent) c->setPUid(parent);
         c->setOrder(60);
-        c->setIsDel(isDel);
+        if (isDel >= 0) c->setIsDel(isDel);
         (void)context().save();
     }
     FilterTreeSelection lists;
@@ -118,7 +119,7 @@ TEST_F(FilterTreesTest, DeletedCategoriesAreListedOnlyWithRecords) {
     addCategory("C-DSUB2", RecordBook::FOOD, 1);   // deleted, with a record: listed
     addCategory("C-GONE", nullptr, 1);             // deleted main, records, no sub: left out
     addCategory("C-OLD", nullptr, 1);              // deleted main with a sub that has records
-    addCategory("C-OLDSUB", "C-OLD", 0);
+    addCategory("C-OLDSUB", "C-OLD", -1);
     book.add("X1", "1", RecordBook::CASH, 4, RecordBook::at(1, 3), "C-DSUB2");
     book.add("X2", "1", RecordBook::CASH, 6, RecordBook::at(1, 3), "C-GONE");
     book.add("X3", "1", RecordBook::CASH, 8, RecordBook::at(1, 3), "C-OLDSUB");
@@ -134,7 +135,7 @@ TEST_F(FilterTreesTest, DeletedCategoriesAreListedOnlyWithRecords) {
 TEST_F(FilterTreesTest, AccountTreeIsKeyedByGroupUidAndListsDeletedAccountsWithRecords) {
     addAccount("A-OLD", RecordBook::G_BANK, 1);
     addAccount("A-GONE", RecordBook::G_BANK, 1);
-    addAccount("A-UNSET", RecordBook::G_DEBIT, 0);
+    addAccount("A-UNSET", RecordBook::G_DEBIT, -1);
     book.add("X1", "1", "A-OLD", 9, RecordBook::at(1, 3), RecordBook::FOOD);
     reload();
     auto tree = FilterTrees::recordsAccountTree(repo, day(1, 1), day(1, 31), january(), lists);
