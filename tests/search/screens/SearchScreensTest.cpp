@@ -24,6 +24,7 @@
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/InOutCome.h"
+#include "storage/Memo.h"
 
 namespace searchscreenstest {
 namespace {
@@ -139,6 +140,33 @@ TEST_F(SearchScreensTest, TheWidgetsSearchLinkOpensTheSearch) {
     ASSERT_TRUE(search);
     EXPECT_TRUE(app->tabBarViewController()->presentedViewController());
     EXPECT_TRUE(search->viewResult->isHidden());  // nothing searched before a text
+}
+
+TEST_F(SearchScreensTest, MemosOnlyFoundSelectTheMemoTab) {
+    for (const char* uid : {"M1", "M2"}) {
+        auto memo = std::dynamic_pointer_cast<Memo>(context().insertObject(Memo::kEntityName, uid));
+        memo->setTitle("Rent due");
+        memo->setContent("Pay the landlord");
+        memo->setMemoTime(DateHelper::timeIntervalMillisecond(RecordBook::at(2, 1)));
+        memo->setPinned(std::string(uid) == "M2" ? 1 : 0);
+        memo->setIsDel(0);
+    }
+    (void)context().save();
+    auto search = openSearch();
+    run("type landlord");
+    run("return");
+    EXPECT_TRUE(search->dataArray.empty());
+    EXPECT_EQ(search->searchMemoCount, 2);
+    EXPECT_FALSE(search->selectTabView->isHidden());
+    EXPECT_EQ(search->selectTabView->selectIndex(), 1);
+    EXPECT_FALSE(search->memoTableView->isHidden());
+    // Records and no memo: back on the record list, the tabs hidden.
+    search->sBar->setText("bistro");
+    search->search();
+    settle();
+    EXPECT_EQ(search->searchMemoCount, 0);
+    EXPECT_EQ(search->selectTabView->selectIndex(), 0);
+    EXPECT_TRUE(search->selectTabView->isHidden());
 }
 
 TEST_F(SearchScreensTest, SearchListsATransferOnceAndSwapsARangeTheWrongWayRound) {
