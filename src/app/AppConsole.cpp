@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Render.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/Window.h"
 
@@ -58,6 +59,7 @@ std::string AppConsole::help() {
            "view tagged TAG\n"
            "  press TEXT | #TAG      hold a finger on it for a second (a long press)\n"
            "  type TEXT              type into the focused text field\n"
+           "  return                 press the keyboard's return (search) key\n"
            "  back                   close what is presented, else go back one screen\n"
            "  swipe left|right|up|down  drag a finger across the middle of the screen\n"
            "  tab N                  choose tab N (0 records, 1 statistics, 2 accounts, 3 more)\n"
@@ -117,6 +119,8 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         outcome = press(arg);
     } else if (command == "type") {
         outcome = type(arg);
+    } else if (command == "return") {
+        outcome = pressReturn();
     } else if (command == "back") {
         outcome = back();
     } else if (command == "swipe") {
@@ -182,6 +186,13 @@ AppConsole::Outcome AppConsole::type(const std::string& text) {
     Outcome outcome = shown();
     if (done.secure) outcome.echo = std::string("type ") + kMask;
     return outcome;
+}
+
+AppConsole::Outcome AppConsole::pressReturn() {
+    auto window = app_.window();
+    auto field = window ? std::dynamic_pointer_cast<ui::TextField>(window->firstResponder()) : nullptr;
+    if (!field || !field->pressReturn()) return failure("no text field is being edited");
+    return shown();
 }
 
 AppConsole::Outcome AppConsole::back() {

@@ -48,6 +48,7 @@ class AppConsole {
     Outcome tap(const std::string& what);
     Outcome press(const std::string& what);
     Outcome type(const std::string& text);
+    Outcome pressReturn();
     Outcome back();
     Outcome swipe(const std::string& direction);
     Outcome tab(const std::string& arg);

@@ -3,6 +3,8 @@
 
 #include "accounts/AccountsServices.h"
 #include "records/RecordsServices.h"
+#include "records/RecordsScreens.h"
+#include "search/screens/SearchViewController.h"
 #include "app/PasscodeConfirmStandIn.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
@@ -149,6 +151,8 @@ void installServices() {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
+    // The records tab's search button and the search link open the search.
+    mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     s.confirmWithPasscode = confirmWithPasscodeStandIn;
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.

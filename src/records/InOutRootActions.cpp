@@ -201,10 +201,43 @@ void InOutRootViewController::layoutFilter() {
         selectTabView->changeTabBackgroundColorAppColor();
 }
 
+namespace {
+
+// Brings the filter screen's hand-over and close to the records tab.
+class RootFilterDelegate : public FilterViewControllerDelegate {
+  public:
+    explicit RootFilterDelegate(std::weak_ptr<InOutRootViewController> root)
+        : root_(std::move(root)) {}
+    void didSelectInOutComeShow(FilterViewController& screen, IdList in, IdList out,
+                                IdList assets, IdList cateAssets, int day) override {
+        auto root = root_.lock();
+        if (!root) return;
+        root->didSelectInOutComeShow(in, out, assets, cateAssets, day);
+        root->showBottomFilterText(screen.lblFilterText->text(), screen.lblFilterText2->text(),
+                                   false);
+    }
+    void didCloseFilterViewController(FilterViewController&) override {
+        if (auto root = root_.lock()) root->didCloseFilter();
+    }
+
+  private:
+    std::weak_ptr<InOutRootViewController> root_;
+};
+
+}  // namespace
+
 void InOutRootViewController::showFilterViewControl() {
-    // The filter screen belongs to search and filter; it is opened once
-    // that subsystem fills the slot. The sums page refills after it.
-    fnd::UserDefaults::standardUserDefaults().removeObjectForKey(
+    if (!filterViewController) {
+        filterViewController = std::make_shared<FilterViewController>();
+        filterDelegate = std::make_shared<RootFilterDelegate>(
+            std::static_pointer_cast<InOutRootViewController>(shared_from_this()));
+        filterViewController->delegate = filterDelegate;
+    }
+    filterViewController->intDay = dayCalcInt;
+    filterViewController->dpType = periodType;
+    presentViewController(getModalNavi(filterViewController), true);
+    // The sums page refills after it.
+    (void)fnd::UserDefaults::standardUserDefaults().removeObjectForKey(
         "LastDateLoad_ThreePageWeekMonthSumView");
 }
 
@@ -225,6 +258,9 @@ void InOutRootViewController::didSelectInOutComeShow(CommonFilter::IdList inCate
 }
 
 void InOutRootViewController::didCloseFilter() {
+    // The next opening starts with nothing ticked.
+    filterViewController.reset();
+    filterDelegate.reset();
     CommonFilter::removeFilter();
     viewFilterTextHidden(true);
     view()->setNeedsLayout();

@@ -20,6 +20,7 @@
 #include "records/SelectedMonthSetting.h"
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
+#include "search/filters/FilterViewController.h"
 #include "storage/InOutValues.h"
 
 class MoneyInputViewCon;
@@ -170,6 +171,10 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
     std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
     std::shared_ptr<ui::ViewController> searchView;
+    // The filter screen from its first opening until it is closed, and the
+    // delegate that brings its hand-over here.
+    std::shared_ptr<FilterViewController> filterViewController;
+    std::shared_ptr<FilterViewControllerDelegate> filterDelegate;
     std::shared_ptr<ui::View> noticeMainBanner;
     std::shared_ptr<HMonthView> monthPicker;
     // The totals the summary bar shows.

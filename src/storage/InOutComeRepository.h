@@ -127,6 +127,20 @@ class InOutComeRepository : public BaseRepository {
     Records getListByDateNotMoveIn(OptDate start, OptDate end, const Strings& assetUids,
                                    const Strings& categoryUids, std::optional<double> minMoney,
                                    std::optional<double> maxMoney);
+    // What the record search asks for (InOutComeRepositorySearch.cpp).
+    struct SearchConditions {
+        OptDate start, end;         // both or neither
+        Strings assetUids;          // either account of the record
+        Strings inCategoryUids;     // matched by income records only
+        Strings outCategoryUids;    // matched by expense records only
+        std::optional<double> minMoney, maxMoney;  // the main-currency amount
+        std::string text;           // in the content or memo, ignoring case; "" any
+        bool withMessageText = false;  // the message text may hold the text too
+    };
+    // The live records but incoming legs that meet the conditions, newest
+    // first, then utime: one statement; the text is matched literally.
+    // Choosing categories leaves out every kind but income and expense.
+    Records searchRecords(const SearchConditions& conditions);
 
     // ---- amounts, bulk edits, deletion
     // The record's amount in the account's currency, rounded to its digits.

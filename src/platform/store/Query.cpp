@@ -66,7 +66,10 @@ void stringOperator(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto needle = reinterpret_cast<const char*>(sqlite3_value_text(argv[3]));
     std::string_view needleText(needle ? needle : "",
                                 static_cast<size_t>(sqlite3_value_bytes(argv[3])));
-    sqlite3_result_int(ctx, text::match(op, text::fold(hayText, flags), needleText) ? 1 : 0);
+    const bool found = op == text::StringOp::Contains && flags == text::kFoldCase
+                           ? text::containsFoldingCase(hayText, needleText)
+                           : text::match(op, text::fold(hayText, flags), needleText);
+    sqlite3_result_int(ctx, found ? 1 : 0);
 }
 
 // Whether a relation slot points at `target` (objects by identity, saved rows

@@ -58,4 +58,21 @@ bool match(StringOp op, std::string_view hay, std::string_view needle) {
     return false;
 }
 
+bool containsFoldingCase(std::string_view hay, std::string_view needle) {
+    if (needle.empty()) return false;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    const std::size_t n = needle.size();
+    for (std::size_t i = 0; i < hay.size(); ++i) {
+        if (static_cast<unsigned char>(hay[i]) >= 0x80)
+            return match(StringOp::Contains, fold(hay, kFoldCase), needle);
+        if (i + n > hay.size()) continue;  // still checked for other bytes above
+        std::size_t j = 0;
+        while (j < n && lower(static_cast<unsigned char>(hay[i + j])) ==
+                            static_cast<unsigned char>(needle[j]))
+            ++j;
+        if (j == n) return true;
+    }
+    return false;
+}
+
 }  // namespace store::text

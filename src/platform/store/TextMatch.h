@@ -21,4 +21,8 @@ std::string fold(std::string_view text, int flags);
 // matches CONTAINS, BEGINSWITH or ENDSWITH (as the platform's string search).
 bool match(StringOp op, std::string_view foldedHaystack, std::string_view foldedNeedle);
 
+// match(Contains, fold(haystack, kFoldCase), foldedNeedle) without copying
+// a haystack of ASCII text, which folds byte by byte.
+bool containsFoldingCase(std::string_view haystack, std::string_view foldedNeedle);
+
 }  // namespace store::text

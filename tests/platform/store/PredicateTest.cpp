@@ -93,6 +93,9 @@ std::vector<Case> cases() {
         {"assetUid CONTAINS[cd] %@", {"cafe"}, {"n1", "n2", "n3"}},
         {"assetUid CONTAINS %@", {"cafe"}, {"n2"}},
         {"assetUid CONTAINS[c] %@", {"café"}, {"n1", "n3"}},
+        // Case alone: ASCII texts fold byte by byte, others through ICU.
+        {"assetUid CONTAINS[c] %@", {"CAFE"}, {"n2"}},
+        {"assetUid CONTAINS[c] %@", {"é n"}, {"n1"}},
         {"assetUid BEGINSWITH[cd] %@", {"CAFE N"}, {"n1"}},
         {"assetUid ENDSWITH %@", {"Noir"}, {"n1"}},
         {"assetUid ==[cd] %@", {"Cafe"}, {"n2", "n3"}},

@@ -1,0 +1,108 @@
+// The search and the records filter on generated books: through the
+// program (ours) beside the statement a person would write by hand in the
+// sqlite3 shell for the same answer (bare), on the same file with the same
+// indexes, back to back in alternating rounds (mb::bench::PairRunner).
+//
+// Figures: a word searched over all time (the records whose content or
+// memo holds it, ignoring case, newest first, with their totals); the
+// income and expense of a month filtered by two expense categories with
+// their sub-categories (the filter screen's selected totals).
+//
+// Books: the standard books of 100k and 1M records (QUICK=1: 10k).
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/BenchBooks.h"
+#include "bench/BenchSupport.h"
+#include "foundation/DelegateSettings.h"
+#include "search/FilterTotals.h"
+#include "search/FilterTreeSelection.h"
+#include "search/RecordSearch.h"
+#include "storage/InOutComeRepository.h"
+
+namespace {
+using namespace std::chrono;
+using namespace mb::bench;
+
+constexpr const char* kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
+constexpr const char* kWord = "corner";
+
+void searchWord(PairRunner& runner, const std::string& book, Bare& bare) {
+    InOutComeRepository repository;
+    const std::string sql = std::string(
+                                "SELECT ZUID, ZDO_TYPE, ZAMOUNT FROM ZINOUTCOME WHERE ") +
+                            kLive +
+                            " AND ZDO_TYPE != '4' AND (instr(lower(ZCONTENT), ?) > 0 OR "
+                            "instr(lower(ZMEMO), ?) > 0) ORDER BY ZDATE DESC, ZUTIME DESC";
+    runner.run(
+        "search a word, all time", book,
+        [&] {
+            const auto r = RecordSearch::search(repository, {.text = kWord});
+            return r.records.size() + r.income + 2 * r.expense + 3 * r.transfer;
+        },
+        [&] {
+            double count = 0, in = 0, out = 0, moved = 0;
+            bare.run(sql, {}, {kWord, kWord}, [&](sqlite3_stmt* st) {
+                ++count;
+                const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                const double amount = sqlite3_column_double(st, 2);
+                if (kind == "0") in += amount;
+                if (kind == "1") out += amount;
+                if (kind == "3") moved += amount;
+            });
+            return count + in + 2 * out + 3 * moved;
+        });
+}
+
+void filteredMonth(PairRunner& runner, const std::string& book, Bare& bare) {
+    InOutComeRepository repository;
+    // Two expense main categories with most records, and their sub-categories.
+    const auto mains = uidsOf(
+        bare.handle(),
+        "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS = 0 AND IFNULL(ZISDEL, 0) = 0 "
+        "ORDER BY ZORDER LIMIT 2");
+    std::vector<std::string> ids = mains;
+    for (const auto& m : mains)
+        for (const auto& s : uidsOf(bare.handle(),
+                                    ("SELECT ZUID FROM ZCATEGORY WHERE ZPUID = '" + m + "'").c_str()))
+            ids.push_back(s);
+    FilterTreeSelection lists;
+    *lists.arraySelectOutMenuId = ids;
+    mb::DelegateSettings::shared().cardCashbookStr = "0";
+    const double start = storeSeconds(sys_days(2025y / December / 1));
+    const double end = storeSeconds(sys_days(2026y / January / 1));
+    const std::string sql = std::string(
+                                "SELECT TOTAL(CASE WHEN ZDO_TYPE = '0' THEN ZAMOUNT END), "
+                                "TOTAL(CASE WHEN ZDO_TYPE = '1' THEN ZAMOUNT END) FROM ZINOUTCOME "
+                                "WHERE ZDATE >= ? AND ZDATE < ? AND ") +
+                            kLive + " AND ZDO_TYPE = '1' AND ZCATEGORYUID IN (" +
+                            placeholders(ids.size()) + ")";
+    runner.run(
+        "a month's totals filtered by two categories", book,
+        [&] {
+            const auto t = FilterTotals::selectedTotals(dateOf(start), dateOf(end - 86400), lists);
+            return t.inmoney + 2 * t.outmoney;
+        },
+        [&] {
+            double in = 0, out = 0;
+            bare.run(sql, {start, end}, ids, [&](sqlite3_stmt* st) {
+                in = sqlite3_column_double(st, 0);
+                out = sqlite3_column_double(st, 1);
+            });
+            return in + 2 * out;
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runOnStandardBooks(argc, argv, [](PairRunner& runner, const std::string& book,
+                                             const std::filesystem::path& file) {
+        Bare bare(file);
+        searchWord(runner, book, bare);
+        filteredMonth(runner, book, bare);
+    });
+}

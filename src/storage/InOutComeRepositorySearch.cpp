@@ -1,0 +1,61 @@
+// The record search: every condition in one statement, the text bound and
+// matched literally (no LIKE pattern), so "%" and "_" are plain characters.
+#include "storage/InOutComeRepository.h"
+#include "storage/InOutComeRepositorySupport.h"
+
+using mb::records::contains;
+using mb::records::dateRange;
+using mb::records::inTexts;
+using store::Predicate;
+
+namespace {
+
+// With sub-categories off, a main category also takes the records booked
+// on its hidden sub-categories, as the lists show them.
+std::vector<std::string> withHiddenSubs(const std::vector<std::string>& uids) {
+    std::vector<std::string> out = uids;
+    auto& seam = CommonDataSeam::shared();
+    if (mb::DelegateSettings::shared().isUseSubCategory || !seam.getSubCategoryByParentId)
+        return out;
+    for (const auto& parent : uids)
+        for (const auto& sub : seam.getSubCategoryByParentId(parent, false))
+            if (!contains(out, sub->uid())) out.push_back(sub->uid());
+    return out;
+}
+
+Predicate containsText(const std::string& key, const std::string& text) {
+    Predicate::Options caseless;
+    caseless.caseInsensitive = true;
+    return Predicate::compare(key, Predicate::Op::Contains, text, caseless);
+}
+
+}  // namespace
+
+InOutComeRepository::Records InOutComeRepository::searchRecords(const SearchConditions& c) {
+    Predicate p = mb::liveRows() && !mb::kindIn({mb::RecordKind::TransferIn});
+    if (auto range = dateRange(c.start, c.end)) p = p && *range;
+    if (!c.assetUids.empty())
+        p = p && (inTexts(InOutCome::Key::assetUid, c.assetUids) ||
+                  inTexts(InOutCome::Key::toAssetUid, c.assetUids));
+    std::vector<Predicate> sides;
+    if (!c.inCategoryUids.empty())
+        sides.push_back(inTexts(InOutCome::Key::categoryUid, withHiddenSubs(c.inCategoryUids)) &&
+                        mb::kindIn({mb::RecordKind::Income}));
+    if (!c.outCategoryUids.empty())
+        sides.push_back(inTexts(InOutCome::Key::categoryUid, withHiddenSubs(c.outCategoryUids)) &&
+                        mb::kindIn({mb::RecordKind::Expense}));
+    if (!sides.empty()) p = p && Predicate::anyOf(std::move(sides));
+    if (c.minMoney)
+        p = p && Predicate::compare(InOutCome::Key::amount, Predicate::Op::GreaterEqual, *c.minMoney);
+    if (c.maxMoney)
+        p = p && Predicate::compare(InOutCome::Key::amount, Predicate::Op::LessEqual, *c.maxMoney);
+    if (!c.text.empty()) {
+        Predicate text = containsText(InOutCome::Key::Content, c.text) ||
+                         containsText(InOutCome::Key::memo, c.text);
+        if (c.withMessageText) text = text || containsText(InOutCome::Key::smsOrigine, c.text);
+        p = p && text;
+    }
+    store::FetchRequest request(InOutCome::kEntityName, p);
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::utime, false}};
+    return fetch(request);
+}
