@@ -3,7 +3,7 @@
 
 #include "accounts/AccountsServices.h"
 #include "records/RecordsServices.h"
-#include "app/PasscodeConfirmStandIn.h"
+#include "settings/SettingsServices.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
@@ -149,7 +149,7 @@ void installServices() {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
-    s.confirmWithPasscode = confirmWithPasscodeStandIn;
+    SettingsServices::install(s);
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };

@@ -63,6 +63,17 @@ struct AppServices {
     // calls it on the main loop): the due recurring records, then the day's
     // automatic card payment, then the records tab reloads.
     std::function<void()> syncCompleted;
+    // The lock screen's success: unlocked, its view gone, startApp 10 ms
+    // later (passwordPassed of the delegate).
+    std::function<void()> passwordPassed;
+    // Schedules the daily reminders from the user defaults again.
+    std::function<void()> fireLocalNotification;
+    // The process ends at its next background ("restart"; setRestartStr).
+    std::function<void(const std::string& value)> setRestartStr;
+    // Every tab's visible screen reloads (reloadViewControllerAll).
+    std::function<void()> reloadViewControllerAll;
+    // The records tab rebuilds its root (inputOutputNaviButton).
+    std::function<void()> inputOutputNaviButton;
 
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;  // ReloadTheData
