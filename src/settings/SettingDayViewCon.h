@@ -33,6 +33,7 @@ class SettingDayViewCon : public BaseViewController,
     std::string detailText(int row) const;
     // The sheet the row's tap opens, while it is open.
     const std::shared_ptr<HActionSheet>& openSheet() const { return sheet_; }
+    const std::shared_ptr<ui::TableView>& tableSubView() const { return table_; }
 
     void reloadViewController() override;
     void didSelectedActionSheet();
