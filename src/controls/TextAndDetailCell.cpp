@@ -58,7 +58,7 @@ void TextAndDetailCell::layoutSubviews() {
     auto title = textLabel();
     auto value = detailTextLabel();
     const bool hasValue = value && !value->text().empty();
-    const double d = hasValue ? std::ceil(value->sizeThatFits({W, H}).width) : 0;
+    const double d = hasValue ? std::ceil(value->sizeThatFits({W, H}).width) + 1 : 0;
     const double a = accessoryType() != ui::TableViewCellAccessoryType::None ? kAccessoryRoom : 0;
     const double e = isEditing() ? kEditingRoom : 0;
     const double contentW = contentView()->bounds().width();

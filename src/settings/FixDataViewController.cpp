@@ -45,6 +45,12 @@ void FixDataViewController::viewWillAppear(bool animated) {
     btnClose_->setHidden(!arrayData_.empty());
 }
 
+void FixDataViewController::viewWillLayoutSubviews() {
+    BaseViewController::viewWillLayoutSubviews();
+    // A maintenance screen: plain white whatever the theme.
+    view()->setBackgroundColor(ui::Color::white());
+}
+
 void FixDataViewController::fixData() {
     lblMessage_->setText("....");
     std::weak_ptr<ui::ViewController> weak = shared_from_this();

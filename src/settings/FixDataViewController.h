@@ -29,6 +29,7 @@ class FixDataViewController : public BaseViewController {
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
 
   private:
     void _fixData();

@@ -243,9 +243,13 @@ std::shared_ptr<ui::TableViewCell> NotiSettingViewController::cellForRowAtIndexP
     cell->lineBottom()->setHidden(false);
     cell->textLabel()->setText("");
     cell->detailTextLabel()->setText("");
-    for (const auto& v : {lblBell_, lblTitle0_, lblTitle1_}) v->removeFromSuperview();
     const double W = table.bounds().width();
     const auto content = cell->contentView();
+    // A reused cell gives back what it showed for another row.
+    const std::shared_ptr<ui::View> rowViews[] = {lblBell_, lblTitle0_, lblTitle1_,
+                                                  mySwitch_, pickerTime_, viewBtnDays_};
+    for (const auto& v : rowViews)
+        if (v->superview() == content) v->removeFromSuperview();
     if (path.row == 0) {
         lblBell_->setFrame({20, 20, 55, 55});
         lblBell_->setTextColor(AppTheme::active());
@@ -260,7 +264,6 @@ std::shared_ptr<ui::TableViewCell> NotiSettingViewController::cellForRowAtIndexP
         lblTitle1_->setFont(AppTheme::fontR(16));
         lblTitle1_->setTextColor(AppTheme::reversal());
         content->addSubview(lblTitle1_);
-        mySwitch_->removeFromSuperview();
         if (isNotificationGranted_) {
             mySwitch_->setOn(onOffNotification_);
             mySwitch_->setOnTintColor(AppTheme::active());
