@@ -15,6 +15,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -56,6 +57,14 @@ bool offersBiometrics(int mode) {
 
 bool biometricsSwitchedOff() {
     return fnd::UserDefaults::standardUserDefaults().integerForKey(mb::settings::kTouchIdSetKey) == 1;
+}
+
+void titleBiometricButton(ui::Button& button, const std::string& title) {
+    ui::TextAttributes underlined;
+    underlined.underline = true;
+    underlined.foregroundColor = AppTheme::white();
+    button.setTitle(title);
+    button.setAttributedTitle(ui::AttributedString(title, underlined));
 }
 
 bool isSmallPhone() {
@@ -171,7 +180,7 @@ void PasswordViewCon::prepareForShowing() {
     numberPad_->showNumberPad(shared_from_this());
     touchIdValidation();
     touchIdBtn_->setHidden(!isCanTouchId_);
-    touchIdBtn_->setTitle(touchIdFaceId_);
+    titleBiometricButton(*touchIdBtn_, touchIdFaceId_);
     view()->setNeedsLayout();
     if (view()->window()) keyField_->becomeFirstResponder();
 }
@@ -237,7 +246,7 @@ void PasswordViewCon::startTouchIdAction_() {
     if (!isViewLoaded()) return;
     if (view()->window()) keyField_->becomeFirstResponder();
     touchIdBtn_->setHidden(!isCanTouchId_);
-    touchIdBtn_->setTitle(touchIdFaceId_);
+    titleBiometricButton(*touchIdBtn_, touchIdFaceId_);
     if (isCanTouchId_) touchIdAction();
 }
 
@@ -413,7 +422,10 @@ void PasswordViewCon::unlock() {
 }
 
 void PasswordViewCon::removePasscode() {
-    if (!etcRepository->updatePassword(fnd::Secret())) return;
+    if (!etcRepository->updatePassword(fnd::Secret())) {
+        bottomLabel_->setText(xml("passcode_not_saved"));
+        return;
+    }
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     defaults.setInteger(0, mb::settings::kTouchIdSetKey);

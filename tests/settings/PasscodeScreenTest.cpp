@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "SettingsTestKit.h"
+#include "controls/HNumberPad.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -147,6 +148,50 @@ TEST_F(PasscodeTest, MismatchedSecondEntryStartsTheCreationAgain) {
     type("2468");
     EXPECT_FALSE(presentedPasscode());
     EXPECT_TRUE(EtcRepository().passcodeMatches(fnd::Secret("2468")));
+}
+
+TEST_F(PasscodeTest, ModeTable) {
+    struct Case {
+        int mode;
+        const char* titleKey;
+        const char* promptKey;
+        bool biometrics;
+    };
+    const Case cases[] = {
+        {Mode::ConfirmCurrent, "config_button_text4", "config4_text4", true},
+        {Mode::Create, "config4_text1", "config4_text3", false},
+        {Mode::Change, "config4_text5", "config4_text5", false},
+        {Mode::Remove, "config4_text2", "config4_text4", true},
+        {Mode::ResetAll, "reset_all", "config4_text4", false},
+        {Mode::ResetAllAndPhotos, "reset_all", "config4_text4", false},
+        {Mode::ResetRecords, "config_button_text4", "config4_text4", false},
+        {Mode::ResetAndChangeMainCurrency, "config_button_text4", "config4_text4", false},
+    };
+    setPasscode("1357", "3600");
+    setBiometrics("faceID", true, "cancel");
+    command("tab 3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto screen = PasswordViewCon::initPasswordViewCon(c.mode);
+        moreNavi()->presentViewController(BaseViewController::getModalNavi(screen), false);
+        mbtest::pump(0.5);
+        EXPECT_EQ(screen->title(), text(c.titleKey));
+        EXPECT_EQ(screen->topLabel()->text(), text(c.promptKey));
+        EXPECT_EQ(screen->touchIdBtn()->isHidden(), !c.biometrics);
+        EXPECT_EQ(screen->numberPad()->superview(), screen->view());
+        tap("\uF00D");  // the close button
+        EXPECT_FALSE(presentedPasscode());
+    }
+
+    // Biometrics stand in for the code where they are offered.
+    setBiometrics("faceID", true, "match");
+    openMore(text("config_button_text4"));
+    tap("Face ID");
+    auto page = top<PasswordSetViewCon>();
+    ASSERT_TRUE(page) << "confirmed by Face ID";
+    tap(text("config4_text2"));
+    tap("Face ID");
+    EXPECT_FALSE(EtcRepository().passcodeRow()) << "removed by Face ID";
 }
 
 TEST_F(PasscodeTest, ConfirmationModesAskForThePasscodeWhileOneIsSet) {

@@ -20,8 +20,8 @@ enum class BiometryType : int { None = 0, TouchID = 1, FaceID = 2 };
 inline constexpr int kPolicyDeviceOwnerAuthenticationWithBiometrics = 1;
 
 // The biometric check. There is no sensor here: the answers are those of the
-// data home's device.json, read afresh by every context, so a person or a
-// test decides them:
+// data home's device.json as the device settings stand when the context is
+// made, so a person or a test decides them:
 //   "biometrics": "none" | "touchID" | "faceID"   (the kind of sensor)
 //   "biometricsAllowed": true | false             (false: refused to this app)
 //   "biometricsAnswer": "match" | "noMatch" | "cancel" | "fallback"
