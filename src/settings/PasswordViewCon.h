@@ -77,7 +77,6 @@ class PasswordViewCon : public BaseViewController, public PasscodeScreen {
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void baseDidEnterBackground() override;
-    std::string className() const { return "PasswordViewCon"; }
 
   private:
     bool hasPasscode() const;

@@ -154,8 +154,8 @@ struct AppServices {
     // The four tab roots (records, statistics, accounts, more); unset: an
     // empty screen with the tab's title.
     std::function<std::shared_ptr<BaseViewController>(int tab)> makeTabRoot;
-    // The passcode screen of the given type (5 unlocks the app); unset: a
-    // small stand-in that accepts the stored passcode.
+    // The passcode screen of the given type (5 unlocks the app); unset: the
+    // app cannot be unlocked while a passcode is set.
     std::function<std::shared_ptr<PasscodeScreen>(int type)> makePasswordViewCon;
     std::function<std::shared_ptr<ui::ViewController>()> makeWelComeViewController;
     std::function<std::shared_ptr<ui::ViewController>()> makeSleepUserViewController;
