@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "settings/PasscodeRetryRule.h"
+#include "settings/NotiSettingViewController.h"
 #include "settings/PasswordSetViewCon.h"
 #include "settings/SettingsCodes.h"
 #include "storage/StoreStack.h"
@@ -276,9 +277,10 @@ TEST_F(PasscodeTest, BiometricAnswersOfTheDeviceFile) {
         EXPECT_EQ(screen->getTouchIDType(), c.touchIdType);
         if (!c.unlocks) {
             EXPECT_EQ(screen->touchIdBtn()->isHidden(), !c.button);
-            if (c.button)
+            if (c.button) {
                 EXPECT_EQ(screen->touchIdBtn()->currentTitle().value_or(""),
                           std::string(c.kind) == "faceID" ? "Face ID" : "Touch ID");
+            }
             type("1357");  // the code always works
             EXPECT_TRUE(app->isPassWordPass());
         }
@@ -305,6 +307,20 @@ TEST_F(PasscodeTest, GoingToTheBackgroundClosesEveryModeButTheLock) {
     ASSERT_TRUE(lockShown());
     toBackground();
     EXPECT_TRUE(lockShown());
+}
+
+TEST_F(PasscodeTest, GoingToTheBackgroundLeavesThePasscodeAndReminderPages) {
+    setPasscode("1357", "3600");
+    openMore(text("config_button_text4"));
+    type("1357");
+    ASSERT_TRUE(top<PasswordSetViewCon>());
+    toBackground();
+    EXPECT_FALSE(top<PasswordSetViewCon>());
+    toForeground();
+    openMore(text("notification_daily_check_title"));
+    ASSERT_TRUE(top<NotiSettingViewController>());
+    toBackground();
+    EXPECT_FALSE(top<NotiSettingViewController>());
 }
 
 TEST_F(PasscodeTest, LockDelayChosenOnThePasscodeSettings) {

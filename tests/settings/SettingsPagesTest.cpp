@@ -188,7 +188,9 @@ TEST_F(SettingsPagesTest, ReminderTimeRoundTripAndItsScheduledNotifications) {
     auto page = openReminder();
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->isNotificationGranted());
-    if (!page->mySwitch()->isOn()) ASSERT_TRUE(ui::Touch::tap(*page->mySwitch()));
+    if (!page->mySwitch()->isOn()) {
+        ASSERT_TRUE(ui::Touch::tap(*page->mySwitch()));
+    }
     mbtest::pump(0.2);
     EXPECT_EQ(defaults().stringForKey("NotificationUseType").value_or(""), "1");
     EXPECT_EQ(page->myTableView()->numberOfRowsInSection(0), 4);
@@ -240,7 +242,9 @@ TEST_F(SettingsPagesTest, RefusedNotificationsShowTheSettingsRowInsteadOfTheSwit
 TEST_F(SettingsPagesTest, TwentyOneSaturdayTapsAt417OpenTheRepairScreen) {
     auto page = openReminder();
     ASSERT_TRUE(page);
-    if (!page->mySwitch()->isOn()) ASSERT_TRUE(ui::Touch::tap(*page->mySwitch()));
+    if (!page->mySwitch()->isOn()) {
+        ASSERT_TRUE(ui::Touch::tap(*page->mySwitch()));
+    }
     ASSERT_TRUE(page->pickerTime()->pickDate(DateHelper::makeDate(2026, 3, 15, 4, 17, 0)));
     auto repairShown = [&] { return std::dynamic_pointer_cast<FixDataViewController>(page->presentedViewController()) != nullptr; };
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(ui::Touch::tap(*page->arrayBtn()[6]));
