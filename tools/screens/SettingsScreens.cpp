@@ -7,6 +7,8 @@
 #include "settings/FixDataViewController.h"
 #include "storage/EtcRepository.h"
 #include "app/MyTabBarController.h"
+#include "app/base/AppServices.h"
+#include "settings/SettingsCodes.h"
 
 namespace {
 
@@ -62,6 +64,13 @@ void addSettingsScreens(ScreensGallery& gallery) {
         if (EtcRepository().passcodeRow()) return;
         moreRow(d, GalleryDriver::text("config_button_text4"));
         d.type("13");
+    });
+    gallery.add("settings", "PasswordViewCon_Confirm", [](GalleryDriver& d) {
+        unlock(d);
+        // As the data reset asks before it empties the records.
+        auto& confirm = AppServices::shared().confirmWithPasscode;
+        if (auto tabs = d.app().tabBarViewController(); tabs && confirm)
+            confirm(*tabs, mb::settings::PasswordViewType::ResetRecords, [] {});
     });
     gallery.add("settings", "PasswordSetViewCon", [](GalleryDriver& d) {
         setPasscode(d);
