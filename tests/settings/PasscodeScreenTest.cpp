@@ -4,7 +4,9 @@
 
 #include "SettingsTestKit.h"
 #include "controls/HNumberPad.h"
+#include "platform/foundation/DataHome.h"
 #include "platform/foundation/Keychain.h"
+#include "support/ErrorLogCheck.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -193,6 +195,22 @@ TEST_F(PasscodeTest, ModeTable) {
     tap(text("config4_text2"));
     tap("Face ID");
     EXPECT_FALSE(EtcRepository().passcodeRow()) << "removed by Face ID";
+}
+
+TEST_F(PasscodeTest, APasscodeThatCannotBeKeptKeepsTheScreenOpen) {
+    mbtest::ExpectedErrorLog keychain("Keychain");
+    mbtest::ExpectedErrorLog repository("EtcRepository");
+    // The keychain folder's place is taken by a file.
+    std::filesystem::remove_all(fnd::DataHome::keychain());
+    std::ofstream(fnd::DataHome::keychain()) << "not a folder";
+    openMore(text("config_button_text4"));
+    type("2468");
+    type("2468");
+    auto screen = presentedPasscode();
+    ASSERT_TRUE(screen) << "nothing closes as if it had saved";
+    EXPECT_EQ(screen->bottomLabel()->text(), text("passcode_not_saved"));
+    EXPECT_EQ(screen->passWordViewType(), Mode::Create);
+    EXPECT_FALSE(EtcRepository().passcodeRow());
 }
 
 TEST_F(PasscodeTest, ConfirmationModesAskForThePasscodeWhileOneIsSet) {
