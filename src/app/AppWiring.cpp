@@ -5,7 +5,7 @@
 #include "records/RecordsServices.h"
 #include "records/RecordsScreens.h"
 #include "search/screens/SearchViewController.h"
-#include "app/PasscodeConfirmStandIn.h"
+#include "settings/SettingsServices.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
@@ -153,7 +153,7 @@ void installServices() {
     CategoryScreens::installServices();
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
-    s.confirmWithPasscode = confirmWithPasscodeStandIn;
+    SettingsServices::install(s);
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };

@@ -17,6 +17,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "app/quentaAppDelegate.h"
+#include "settings/SettingsServices.h"
+#include "foundation/NSStringEasy.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -76,6 +79,16 @@ class MoreTabStandIn : public BaseViewController,
                          [] { return CategoryScreens::makeCurrencySubList(nullptr); }});
         rows_.push_back({NSStringLocalized::localizedXml("config2_list5"), "",
                          [] { return RepeatDisplayViewCon::initRepeatDisplayViewCon(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("config_button_text4"), "",
+                         []() -> std::shared_ptr<ui::ViewController> {
+                             if (auto* app = quentaAppDelegate::shared())
+                                 SettingsServices::openPasscodeSettings(app->settingNavi());
+                             return nullptr;
+                         }});
+        rows_.push_back({NSStringEasy::localized("Transaction Settings"), "",
+                         [] { return SettingsServices::makeTransactionSettings(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("notification_daily_check_title"), "",
+                         [] { return SettingsServices::makeDailyReminder(); }});
         // The accounts subsystem's settings menu, when it is installed.
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",

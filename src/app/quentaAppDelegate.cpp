@@ -151,6 +151,21 @@ void installShellServices() {
     s.checkNotification = [] {
         if (auto* app = quentaAppDelegate::shared()) app->checkNotification();
     };
+    s.passwordPassed = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->passwordPassed();
+    };
+    s.fireLocalNotification = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->fireLocalNotification();
+    };
+    s.setRestartStr = [](const std::string& value) {
+        if (auto* app = quentaAppDelegate::shared()) app->setRestartStr(value);
+    };
+    s.reloadViewControllerAll = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->reloadViewControllerAll();
+    };
+    s.inputOutputNaviButton = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->inputOutputNaviButton();
+    };
     s.resetDataAllNotCategory = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
     };

@@ -5,7 +5,7 @@
 
 #include "app/AppStartAction.h"
 #include "app/MyTabBarController.h"
-#include "app/PasscodeScreen.h"
+#include "app/base/PasscodeScreen.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
@@ -123,8 +123,8 @@ void quentaAppDelegate::showPassword() {
 
     if (!passViewCon_) {
         auto& make = AppServices::shared().makePasswordViewCon;
-        passViewCon_ = make ? make(PasscodeScreen::kTypeUnlockApp)
-                            : makePasscodeStandIn(PasscodeScreen::kTypeUnlockApp);
+        if (make) passViewCon_ = make(PasscodeScreen::kTypeUnlockApp);
+        else fnd::Log::warning(kquentaAppDelegateLifecycleTag, "no passcode screen to lock with");
     }
     if (!passViewCon_ || !window_) return;
     auto screen = passViewCon_->viewController();

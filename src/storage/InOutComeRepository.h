@@ -398,6 +398,8 @@ class InOutComeRepository : public BaseRepository {
     // ---- transfer pairs and account currency (InOutComeRepositoryTransfer.cpp)
     // The live transfer legs whose pair is broken, in row order.
     Records moveInOutComeProblem();
+    // Whether the other leg of the leg's transfer exists but is deleted.
+    bool hasDeletedPartner(const InOutCome& leg);
     // Re-ties each broken live leg to a same-day counterpart under a new key.
     void fixMoveInOutComeData();
     // Ties each lone live leg to a same-second counterpart under its key.

@@ -54,12 +54,22 @@ void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& c
 
 }  // namespace
 
+bool InOutComeRepository::hasDeletedPartner(const InOutCome& leg) {
+    if (leg.txUidTrans().empty()) return false;
+    const auto rows = fetch(store::FetchRequest(
+        InOutCome::kEntityName, Predicate::equal(InOutCome::Key::txUidTrans, leg.txUidTrans()) &&
+                                    mb::kindIn({leg.kind().otherLeg()})));
+    return std::any_of(rows.begin(), rows.end(), [](const Record& r) { return !isLive(*r); });
+}
+
 InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
     Records broken;
     for (const auto& leg : fetch(store::FetchRequest(InOutCome::kEntityName))) {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
         const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
+        // The person deleted the other leg: that is no broken tie.
+        if (!partner && hasDeletedPartner(*leg)) continue;
         fnd::Log::info(kInOutComeRepositoryTransferTag, fnd::format("transfer leg %@ has no matching partner: kind %@, day %@",
                                          leg->uid(), leg->Do_Type(), dayText(*leg)));
         broken.push_back(leg);

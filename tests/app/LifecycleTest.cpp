@@ -5,7 +5,8 @@
 #include "AppTestKit.h"
 #include "app/AppConsole.h"
 #include "app/MyTabBarController.h"
-#include "app/PasscodeScreen.h"
+#include "app/base/PasscodeScreen.h"
+#include "settings/SettingsServices.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
@@ -40,6 +41,7 @@ class FakePasscodeScreen : public PasscodeScreen {
 
 class LockTest : public AppTest {
   protected:
+    LockTest() { SettingsServices::install(AppServices::shared()); }
     void setPasscode(const std::string& delay) {
         EtcRepository repo(*StoreStack::shared());
         repo.updatePassword(fnd::Secret("1234"));
@@ -62,15 +64,20 @@ TEST_F(LockTest, FirstActivationLocksWheneverAPasscodeIsSet) {
     EXPECT_TRUE(passcodeShown());
     EXPECT_FALSE(called("migration"));  // the work after the lock waits
 
-    // The stand-in takes the stored passcode.
+    // The lock screen takes the stored passcode from the keyboard.
     auto screen = app->passViewCon()->viewController();
     std::shared_ptr<ui::TextField> field;
-    for (const auto& v : screen->view()->subviews())
+    std::function<void(const std::shared_ptr<ui::View>&)> look = [&](const std::shared_ptr<ui::View>& v) {
         if (auto f = std::dynamic_pointer_cast<ui::TextField>(v)) field = f;
+        for (const auto& sub : v->subviews()) look(sub);
+    };
+    look(screen->view());
     ASSERT_TRUE(field);
     field->typeText("123");
+    mbtest::pump(0.2);
     EXPECT_FALSE(app->isPassWordPass());
     field->typeText("4");
+    mbtest::pump(0.2);
     EXPECT_TRUE(app->isPassWordPass());
     EXPECT_FALSE(passcodeShown());
     mbtest::pump(0.01);
@@ -86,6 +93,7 @@ TEST_F(LockTest, ConsoleTranscriptMasksWhatIsTypedIntoTheSecureField) {
     AppConsole console(*app, out);
     const auto typed = console.execute("type 1234");
     EXPECT_TRUE(typed.ok) << typed.error;
+    mbtest::pump(0.2);
     EXPECT_TRUE(app->isPassWordPass());
     EXPECT_EQ(typed.echo, std::string("type ") + AppConsole::kMask);
     EXPECT_EQ(console.execute("tab 1").echo, "tab 1");

@@ -27,6 +27,13 @@ TEST_F(TransferRepairTest, ReportsLegsThatDisagreeAndAcceptsAmountsWithTheSameWh
     EXPECT_EQ(problems(), (std::vector<std::string>{"T3-in", "T3-out"}));
 }
 
+TEST_F(TransferRepairTest, ALegWhosePartnerWasDeletedIsNoProblem) {
+    rec("T1-in")->setIsDel(1);
+    rec("T3-in")->setTxUidTrans("LOST");
+    save();
+    EXPECT_EQ(problems(), (std::vector<std::string>{"T3-in", "T3-out"}));
+}
+
 TEST_F(TransferRepairTest, LostPartnerIsReTiedUnderANewKeyAndSentToTheCloud) {
     // A consistent pair of the same day, accounts and amount must not be taken.
     book.add("T5-out", "3", RecordBook::BANK, 100, RecordBook::at(1, 31, 8), "", RecordBook::SAVE,

@@ -62,3 +62,4 @@ void addCategoryScreens(ScreensGallery& gallery);
 void addAccountScreens(ScreensGallery& gallery);
 void addRecordsScreens(ScreensGallery& gallery);
 void addSearchScreens(ScreensGallery& gallery);
+void addSettingsScreens(ScreensGallery& gallery);

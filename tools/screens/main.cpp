@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     addAccountScreens(gallery);
     addRecordsScreens(gallery);
     addSearchScreens(gallery);
+    addSettingsScreens(gallery);
 
     int failed = 0, shown = 0;
     for (const auto& screen : gallery.screens()) {

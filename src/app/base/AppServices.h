@@ -63,6 +63,17 @@ struct AppServices {
     // calls it on the main loop): the due recurring records, then the day's
     // automatic card payment, then the records tab reloads.
     std::function<void()> syncCompleted;
+    // The lock screen's success: unlocked, its view gone, startApp 10 ms
+    // later (passwordPassed of the delegate).
+    std::function<void()> passwordPassed;
+    // Schedules the daily reminders from the user defaults again.
+    std::function<void()> fireLocalNotification;
+    // The process ends at its next background ("restart"; setRestartStr).
+    std::function<void(const std::string& value)> setRestartStr;
+    // Every tab's visible screen reloads (reloadViewControllerAll).
+    std::function<void()> reloadViewControllerAll;
+    // The records tab rebuilds its root (inputOutputNaviButton).
+    std::function<void()> inputOutputNaviButton;
 
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;  // ReloadTheData
@@ -143,8 +154,8 @@ struct AppServices {
     // The four tab roots (records, statistics, accounts, more); unset: an
     // empty screen with the tab's title.
     std::function<std::shared_ptr<BaseViewController>(int tab)> makeTabRoot;
-    // The passcode screen of the given type (5 unlocks the app); unset: a
-    // small stand-in that accepts the stored passcode.
+    // The passcode screen of the given type (5 unlocks the app); unset: the
+    // app cannot be unlocked while a passcode is set.
     std::function<std::shared_ptr<PasscodeScreen>(int type)> makePasswordViewCon;
     std::function<std::shared_ptr<ui::ViewController>()> makeWelComeViewController;
     std::function<std::shared_ptr<ui::ViewController>()> makeSleepUserViewController;

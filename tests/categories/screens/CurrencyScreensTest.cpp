@@ -56,13 +56,13 @@ class CurrencyScreensTest : public CategoryScreensTest {
         return rows && rows->size() == 1 ? std::dynamic_pointer_cast<InOutCome>(rows->front())
                                          : nullptr;
     }
-    // The passcode stand-in without a passcode: the number it shows.
+    // The passcode screen without a passcode: the number its prompt shows.
     void confirmWithShownNumber() {
         std::string number;
         for (const std::string& line : lines())
-            if (auto at = line.find("id=\"confirmNumber\""); at != std::string::npos) {
-                const auto start = line.find("text=\"") + 6;
-                number = line.substr(start, 4);
+            if (line.find("id=\"passcodePrompt\"") != std::string::npos) {
+                const auto start = line.find_first_of("0123456789", line.find("text=\""));
+                if (start != std::string::npos) number = line.substr(start, 4);
             }
         ASSERT_EQ(number.size(), 4u) << screenText();
         type(number);

@@ -9,7 +9,8 @@ class TextField;
 }  // namespace ui
 
 // The passcode screen as the app shell uses it: laid over the window, it
-// tells the delegate (passwordPassed) when the right passcode was given.
+// tells the shell (AppServices::passwordPassed) when the right passcode was
+// given. The settings subsystem makes it (AppServices::makePasswordViewCon).
 class PasscodeScreen {
   public:
     // Biometric state: 0 reset, 1 passed, 2 cancelled or typing chosen,
@@ -23,7 +24,3 @@ class PasscodeScreen {
     virtual int getTouchIDType() const = 0;
     virtual void setDefalultPassword() = 0;
 };
-
-// Stand-in until the settings subsystem's passcode screen is installed: a
-// secure field that unlocks when the stored passcode is typed. No biometrics.
-std::shared_ptr<PasscodeScreen> makePasscodeStandIn(int type);
