@@ -146,7 +146,7 @@ void BudgetCell::layoutSubviews() {
     // turns to the base colour so that it reads on the red fill.
     const bool over = budgetModel && budgetModel->leftMoney < 0;
     dpGageMiddle_->setBackgroundColor(over ? AppTheme::red() : AppTheme::blue());
-    dpSpendLabel_->setTextColor(over ? AppTheme::red() : AppTheme::blue());
+    dpSpendLabel_->setTextColor(over ? AppTheme::red() : spendColor.value_or(AppTheme::blue()));
     dpPercentLabel_->setTextColor(over ? AppTheme::base() : AppTheme::reversal());
     bringSubviewToFront(lineTop_);
     bringSubviewToFront(lineBottom_);

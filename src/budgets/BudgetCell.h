@@ -29,6 +29,9 @@ class BudgetCell : public ui::TableViewCell {
 
     int budgetCellType = kGauge;
     std::optional<BudgetModel> budgetModel;
+    // The used amount's colour while within budget (unset: the theme's
+    // blue); over budget it reads red whatever this says.
+    std::optional<ui::Color> spendColor;
 
     const std::shared_ptr<ui::View>& gageBase() const { return gageBase_; }
     const std::shared_ptr<ui::View>& dpGageMiddle() const { return dpGageMiddle_; }

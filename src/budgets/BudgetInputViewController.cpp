@@ -142,7 +142,7 @@ void BudgetInputViewController::showKeypad() {
         std::static_pointer_cast<BudgetInputViewController>(shared_from_this());
     moneyCalcView_->closeBtn()->setHidden(true);
     moneyCalcView_->isShowOkBtn = false;
-    moneyCalcView_->show(startText(), nullptr, shared_from_this());
+    moneyCalcView_->show(startText(), mb::CurrencySettings::shared().mainCurrency, shared_from_this());
 }
 
 void BudgetInputViewController::viewWillTransitionToSize(ui::Size size,

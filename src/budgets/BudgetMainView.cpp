@@ -321,10 +321,10 @@ void BudgetMainView::fillCell(BudgetCell& cell, const BudgetModel& m, ui::IndexP
     cell.dpBudgetLabel()->setText(Support::money(0, m.budgetMoney));
     cell.dpLeftLabel()->setText(m.leftMoneyStr());
     cell.dpSpendLabel()->setText(Support::money(2, m.cateMoney));
-    cell.dpSpendLabel()->setTextColor(inOutType == 1 ? AppTheme::colorOutMoney()
-                                                     : AppTheme::colorInMoney());
+    cell.spendColor = inOutType == 1 ? AppTheme::colorOutMoney() : AppTheme::colorInMoney();
+    cell.dpSpendLabel()->setTextColor(*cell.spendColor);
     cell.dpPercentLabel()->setText(m.percentStr);
-    cell.dpGageMiddle()->setFrame({0, 0, m.gageWidth, BudgetCell::kFillHeight});
+    cell.dpGageMiddle()->setFrame({0, 0, m.gageWidth, BudgetCell::kTrackHeight});
     cell.dpGageMiddle()->setHidden(false);
     const bool shown = path.section == 0 || hasBudget(m);
     for (const auto& v : {cell.dpBudgetLabel(), cell.dpSpendLabel()}) v->setHidden(!shown);
