@@ -274,7 +274,8 @@ std::shared_ptr<ui::View> BudgetMainView::viewForHeaderInSection(ui::TableView& 
     const double fit = settings->sizeThatFits({1000, 34}).width;
     const double bw = std::min(fit + 32, 140.0);
     settings->setFrame({w - 17 - bw, 21, bw, 34});
-    auto chevron = std::make_shared<ui::Label>(ui::Rect{bw - 15, 13, 4.3, 8});
+    // Wide enough for the glyph at its size (a narrower label would clip it).
+    auto chevron = std::make_shared<ui::Label>(ui::Rect{bw - 15, 13, 8, 8});
     chevron->setText(NSStringAwesome::awesomeIcon(kGlyphChevronRight));
     chevron->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 8));
     chevron->setTextColor(AppTheme::textMedium());
