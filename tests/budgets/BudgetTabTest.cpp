@@ -9,7 +9,11 @@
 #include "budgets/BudgetMainView.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetScreens.h"
+#include "foundation/NSStringEasy.h"
 #include "foundation/ui/AppTheme.h"
+#include "records/DashboardView.h"
+#include "records/InOutRootViewController.h"
+#include "records/ThreePageDashBoard.h"
 
 namespace {
 
@@ -157,6 +161,32 @@ TEST_F(BudgetTabTest, APersonMakesABudgetAndReadsItInTheTab) {
     // The total row without a total budget opens the total's amount entry.
     tap(BudgetMainView::totalTitle(kMonth));
     ASSERT_TRUE(top<BudgetInputViewController>(1)) << "no total budget: the total's entry";
+}
+
+// The records tab's summary opens the budget segment of the statistics tab
+// on the summary's period.
+TEST_F(BudgetTabTest, TheDashboardsBudgetTapOpensTheBudgetSegment) {
+    auto category = mainCategory(kExpense, 0);
+    budget(category->uid(), kExpense, 400);
+    record("r1", kExpense, 100, category->uid(), 20260305);
+    command("tab 0");
+    tap(NSStringEasy::localized("Summary"));
+    auto root = std::dynamic_pointer_cast<InOutRootViewController>(navi(0)->viewControllers().front());
+    ASSERT_TRUE(root && root->threePageDashBoard);
+    auto dashboard = root->threePageDashBoard->mainDashboard();
+    ASSERT_TRUE(dashboard && dashboard->viewBudget);
+    dashboard->viewBudget->tap();
+    mbtest::pump(1);
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(app->window()->rootViewController());
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    std::shared_ptr<BudgetMainView> segment;
+    for (const auto& child : navi(1)->viewControllers().front()->childViewControllers())
+        if (auto b = std::dynamic_pointer_cast<BudgetMainView>(child)) segment = b;
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(segment->dayCalcInt, 20260301);
+    ASSERT_EQ(segment->budgetArray().size(), 1u);
+    EXPECT_EQ(segment->budgetArray()[0].percentStr, "25%");
+    EXPECT_TRUE(find(money(0, 400))) << screenText();
 }
 
 }  // namespace
