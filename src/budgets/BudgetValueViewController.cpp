@@ -152,11 +152,10 @@ void BudgetValueViewController::reloadViewController() {
 
     arrayBudgetDate_.clear();
     arrayBudgetDefault_.clear();
+    std::vector<int> days;
     for (int i = 0; i < kPeriods; ++i) {
-        auto amount = store.budgetAmountPastLatelyWithData(
-            budgetModel.transfer, key, inOutType, DateHelper::intDefault(date), dpType, totalType);
         arrayBudgetDate_.push_back(date);
-        arrayBudgetDefault_.emplace_back(date, Support::money(0, amount ? amount->amount() : 0.0));
+        days.push_back(DateHelper::intDefault(date));
         if (dpType == Support::kYear)
             date = DateHelper::addYear(date, 1);
         else if (dpType == Support::kMonth)
@@ -164,6 +163,11 @@ void BudgetValueViewController::reloadViewController() {
         else
             date = DateHelper::addDay(date, 7);
     }
+    const auto amounts = store.budgetAmountsPastLately(budgetModel.transfer, key, inOutType, days,
+                                                       dpType, totalType);
+    for (size_t i = 0; i < amounts.size(); ++i)
+        arrayBudgetDefault_.emplace_back(
+            arrayBudgetDate_[i], Support::money(0, amounts[i] ? amounts[i]->amount() : 0.0));
     std::reverse(arrayBudgetDate_.begin(), arrayBudgetDate_.end());
     std::reverse(arrayBudgetDefault_.begin(), arrayBudgetDefault_.end());
 
