@@ -89,8 +89,13 @@ std::optional<BudgetMainView::Period> BudgetMainView::period() const {
     return Period{*p.startDate, *p.endDate, *p.displayDate};
 }
 
-bool BudgetMainView::hasBudget(const BudgetModel& m) {
-    return BudgetModel::isBudetAmountSetting(m) || !m.subBudgetAmountList.empty();
+double BudgetMainView::amountInForce(const BudgetModel& m) const {
+    auto found = amountsInForce_.find(m.budgetAmountUid);
+    return found == amountsInForce_.end() ? 0 : found->second;
+}
+
+bool BudgetMainView::hasBudget(const BudgetModel& m) const {
+    return amountInForce(m) != 0 || !m.subBudgetAmountList.empty();
 }
 
 void BudgetMainView::reloadViewController() {
@@ -115,7 +120,15 @@ void BudgetMainView::buildRows(const Period& p) {
     sumBudgetMoney = 0;
 
     double budgetedUse = 0;
-    for (auto& row : budgetRepository->listBudgetWithData(inOutType, dpType, false, p.start, p.end)) {
+    auto rows = budgetRepository->listBudgetWithData(inOutType, dpType, false, p.start, p.end);
+    // One read of the rows' amounts instead of one per row.
+    amountsInForce_.clear();
+    std::vector<std::string> budgetUids;
+    for (const auto& row : rows)
+        if (!row.budgetUid.empty()) budgetUids.push_back(row.budgetUid);
+    for (const auto& amount : budgetRepository->listBudgetAmountWithBudgetUids(budgetUids))
+        amountsInForce_[amount->uid()] = amount->amount();
+    for (auto& row : rows) {
         const bool budgeted = hasBudget(row);
         if (budgeted)
             budgetedUse += row.cateMoney;
@@ -124,8 +137,7 @@ void BudgetMainView::buildRows(const Period& p) {
         const bool subCategory =
             row.transfer == mb::BudgetTarget::Category && (row.status == 2 || row.status == 3);
         if (!subCategory) {
-            auto amount = row.budgetAmount();
-            const double own = amount ? amount->amount() : 0;
+            const double own = amountInForce(row);
             const double b = own != 0 ? own : row.subCateBudgetMoneyTotal;
             sumBudgetMoney += b;
             const auto gauge = Util::budgetPercentString(b, row.cateMoney);

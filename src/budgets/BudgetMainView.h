@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/base/BaseViewController.h"
@@ -80,12 +81,17 @@ class BudgetMainView : public BaseViewController,
     std::optional<Period> period() const;
     void buildRows(const Period& p);
     const BudgetModel* modelAt(ui::IndexPath path) const;
-    static bool hasBudget(const BudgetModel& m);
+    // The row has an amount in force other than 0, or sub-budgets.
+    bool hasBudget(const BudgetModel& m) const;
+    // Its amount in force (0 when none), from the reload's one read.
+    double amountInForce(const BudgetModel& m) const;
     void fillCell(BudgetCell& cell, const BudgetModel& m, ui::IndexPath path);
     void push(const std::shared_ptr<ui::ViewController>& screen);
 
     std::shared_ptr<ui::TableView> budgetTableView_;
     std::vector<BudgetModel> budgetArray_;
     std::vector<BudgetModel> totalBudgetArray_;
+    // The rows' amounts in force by amount uid, read once per reload.
+    std::unordered_map<std::string, double> amountsInForce_;
     std::shared_ptr<ui::ViewController> budgetValueViewCon_, budgetSubViewCon_, budgetChartViewCon_;
 };
