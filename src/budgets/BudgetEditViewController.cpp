@@ -17,6 +17,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
+#include "foundation/ui/UtilViews.h"
 #include "foundation/ui/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
@@ -155,6 +156,15 @@ void BudgetEditViewController::viewWillAppear(bool animated) {
 void BudgetEditViewController::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
     layoutViews();
+}
+
+void BudgetEditViewController::viewWillTransitionToSize(ui::Size size,
+                                                        ui::TransitionCoordinator& coordinator) {
+    BaseViewController::viewWillTransitionToSize(size, coordinator);
+    if (Util::isAppStateBackground()) return;
+    if (monthView_) monthView_->close();
+    periodView_->hideCalendar();
+    tableSubView_->reloadData();
 }
 
 void BudgetEditViewController::layoutViews() {

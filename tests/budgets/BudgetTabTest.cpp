@@ -161,6 +161,16 @@ TEST_F(BudgetTabTest, APersonMakesABudgetAndReadsItInTheTab) {
     // The total row without a total budget opens the total's amount entry.
     tap(BudgetMainView::totalTitle(kMonth));
     ASSERT_TRUE(top<BudgetInputViewController>(1)) << "no total budget: the total's entry";
+
+    // The more tab's row opens the same view, read when it shows.
+    command("tab 3");
+    navi(3)->popToRootViewControllerAnimated(false);
+    mbtest::pump(0.5);
+    tap(text("budget_detail_budget"));
+    auto pushed = top<BudgetMainView>(3);
+    ASSERT_TRUE(pushed) << screenText();
+    ASSERT_EQ(pushed->budgetArray().size(), 1u);
+    EXPECT_EQ(pushed->budgetArray()[0].percentStr, "40%");
 }
 
 // The records tab's summary opens the budget segment of the statistics tab
