@@ -4,7 +4,11 @@
 // hand for the same used amounts (bare): one over the month's expenses by
 // main category, one over the transfers into the transfer-expense accounts
 // by account group. Both run on the same file, back to back in alternating
-// rounds (mb::bench::PairRunner).
+// rounds (mb::bench::PairRunner). Beside it, the budget tab's reload (its
+// rows, the period's income and expense and the total row) against the
+// statements a person would write for those figures, and the twelve amounts
+// in force of the amounts-by-period screen against one fetch of the budget's
+// amounts resolved in memory.
 //
 // Books: the standard books of 100k and 1M records (QUICK=1: 10k) with 300
 // categories: the generator's 42 and 43 more expense main categories with
@@ -27,8 +31,8 @@
 #include <vector>
 
 #include "bench/BenchBooks.h"
-#include "budgets/BudgetMainView.h"
 #include "bench/BenchSupport.h"
+#include "budgets/BudgetMainView.h"
 #include "platform/store/Context.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetModel.h"
@@ -284,7 +288,8 @@ void amountsByPeriod(PairRunner& runner, const std::string& book, const fs::path
         [&] {
             double answer = 0;
             for (size_t i = 0; i < days.size(); ++i)
-                if (auto a = store.budgetAmountPastLatelyWithData(0, target, kExpense, days[i], kMonth, 0))
+                if (auto a = store.budgetAmountPastLatelyWithData(0, target, kExpense, days[i],
+                                                                  kMonth, 0))
                     answer += a->amount() * static_cast<double>(i + 1);
             return answer;
         },

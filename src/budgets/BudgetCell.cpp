@@ -15,7 +15,7 @@ constexpr double kCellPercentWidth = 60;
 constexpr double kCellPercentInset = 65;
 
 std::shared_ptr<ui::Label> makeCellLabel(const std::string& text, ui::TextAlignment alignment,
-                                     double minimumScale) {
+                                         double minimumScale) {
     auto label = std::make_shared<ui::Label>();
     label->setText(text);
     label->setTextAlignment(alignment);
@@ -77,8 +77,7 @@ void BudgetCell::placeTodayLine(float percentToDay) {
     }
     const ui::Rect track = gageBase_->frame();
     lineToday_->setHidden(false);
-    lineToday_->setFrame(
-        {10 + (track.width() - 10) * percentToDay / 100, 0, 1, track.height()});
+    lineToday_->setFrame({10 + (track.width() - 10) * percentToDay / 100, 0, 1, track.height()});
 }
 
 void BudgetCell::layoutSubviews() {
@@ -106,8 +105,7 @@ void BudgetCell::layoutSubviews() {
     ControlLines::hairLine(*lineTop_, {0, 0, w, kCellLine});
 
     if (budgetCellType == kPlain) {
-        for (const auto& v : {gageBase_, lineToday_, dpGageMiddle_})
-            v->setHidden(true);
+        for (const auto& v : {gageBase_, lineToday_, dpGageMiddle_}) v->setHidden(true);
         dpPercentLabel_->setHidden(true);
         dpSpendLabel_->setHidden(true);
         dpBudgetLabel_->setTextAlignment(ui::TextAlignment::Right);

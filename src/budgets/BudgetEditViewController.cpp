@@ -17,8 +17,8 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/UtilViews.h"
 #include "foundation/ui/AppTheme.h"
+#include "foundation/ui/UtilViews.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -187,7 +187,8 @@ void BudgetEditViewController::layoutViews() {
     const ui::Rect area{0, top, w, h - top};
     if (isMoveScrollDay || isSimple) {
         directionScroll_->setHidden(true);
-        if (basicScrollView_->superview().get() != view().get()) view()->addSubview(basicScrollView_);
+        if (basicScrollView_->superview().get() != view().get())
+            view()->addSubview(basicScrollView_);
         basicScrollView_->setFrame(area);
     } else {
         directionScroll_->setHidden(false);
@@ -223,12 +224,23 @@ void BudgetEditViewController::reloadViewController() {
         std::string text;
         auto& bundle = fnd::Bundle::mainBundle();
         switch (dpType) {
-            case 0: text = NSStringLocalized::localizedXml("search_period_all"); break;
-            case Support::kYear: text = bundle.localizedString("Y", ""); break;
-            case Support::kMonth: text = bundle.localizedString("M", ""); break;
-            case Support::kWeek: text = bundle.localizedString("W", ""); break;
-            case kUserPeriod: text = bundle.localizedString("P", ""); break;
-            default: break;
+            case 0:
+                text = NSStringLocalized::localizedXml("search_period_all");
+                break;
+            case Support::kYear:
+                text = bundle.localizedString("Y", "");
+                break;
+            case Support::kMonth:
+                text = bundle.localizedString("M", "");
+                break;
+            case Support::kWeek:
+                text = bundle.localizedString("W", "");
+                break;
+            case kUserPeriod:
+                text = bundle.localizedString("P", "");
+                break;
+            default:
+                break;
         }
         std::weak_ptr<BudgetEditViewController> weak =
             std::static_pointer_cast<BudgetEditViewController>(shared_from_this());
@@ -257,8 +269,9 @@ void BudgetEditViewController::reload() {
         dpArray_ = budgetRepository->listBudgetWithData(inOutType, dpType, true, *start, *end);
         for (auto& m : dpArray_)
             if (m.transfer == mb::BudgetTarget::AccountGroup) m.order += kGroupOrderOffset;
-        std::stable_sort(dpArray_.begin(), dpArray_.end(),
-                         [](const BudgetModel& a, const BudgetModel& b) { return a.order < b.order; });
+        std::stable_sort(
+            dpArray_.begin(), dpArray_.end(),
+            [](const BudgetModel& a, const BudgetModel& b) { return a.order < b.order; });
         if (selectedOpen >= 0 && static_cast<size_t>(selectedOpen) < dpArray_.size()) {
             const BudgetModel& section = dpArray_[static_cast<size_t>(selectedOpen)];
             if (section.transfer == mb::BudgetTarget::Category && section.countSubCate > 0 &&
@@ -273,8 +286,8 @@ void BudgetEditViewController::reload() {
     tableSubView_->reloadData();
     if (selectedHeader != -1 && selectedOpen != -1 &&
         numberOfRowsInSection(*tableSubView_, selectedHeader) > 0)
-        tableSubView_->scrollToRowAtIndexPath({selectedHeader, 0}, ui::TableViewScrollPosition::Middle,
-                                              true);
+        tableSubView_->scrollToRowAtIndexPath({selectedHeader, 0},
+                                              ui::TableViewScrollPosition::Middle, true);
     fnd::Log::debug("budgets", fnd::format("BudgetEditViewController executionTime = %f",
                                            fnd::Date::now().timeIntervalSinceDate(started)));
 }
@@ -288,7 +301,7 @@ int BudgetEditViewController::numberOfRowsInSection(ui::TableView&, int section)
 }
 
 std::shared_ptr<ui::View> BudgetEditViewController::viewForHeaderInSection(ui::TableView& table,
-                                                                          int section) {
+                                                                           int section) {
     const double w = table.bounds().width();
     const BudgetModel& m = dpArray_[static_cast<size_t>(section)];
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, w, kRowHeight});
@@ -351,7 +364,8 @@ std::shared_ptr<ui::View> BudgetEditViewController::viewForHeaderInSection(ui::T
 
 std::shared_ptr<ui::TableViewCell> BudgetEditViewController::cellForRowAtIndexPath(
     ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::static_pointer_cast<BudgetEditCell>(table.dequeueReusableCell(kEditCellId, path));
+    auto cell =
+        std::static_pointer_cast<BudgetEditCell>(table.dequeueReusableCell(kEditCellId, path));
     const BudgetModel& m = assetCategoryBudgetListByGroup_[static_cast<size_t>(path.row)];
     auto amount = m.budgetAmount();
     cell->budgetMoney()->setText(amount ? Support::money(0, amount->amount()) : std::string());
@@ -368,14 +382,13 @@ void BudgetEditViewController::open(const BudgetModel& m) {
     auto nav = navigationController();
     if (!nav) return;
     if (auto budget = m.budget()) {
-        budgetValueViewCon_ =
-            BudgetValueViewController::make(m, inOutType, dayCalcInt, dpType, budget->totalTypeInt());
+        budgetValueViewCon_ = BudgetValueViewController::make(m, inOutType, dayCalcInt, dpType,
+                                                              budget->totalTypeInt());
         nav->pushViewController(budgetValueViewCon_, true);
         return;
     }
-    nav->pushViewController(BudgetInputViewController::make(Support::kActionOnePeriod, m,
-                                                            inOutType, 0, dpType),
-                            true);
+    nav->pushViewController(
+        BudgetInputViewController::make(Support::kActionOnePeriod, m, inOutType, 0, dpType), true);
 }
 
 void BudgetEditViewController::touchHeader(int section) {

@@ -24,8 +24,7 @@ namespace Support = BudgetScreenSupport;
 
 std::shared_ptr<BudgetInputViewController> BudgetInputViewController::make(
     int action, const BudgetModel& model, int pInOutType, int pDayInt, int pDpType) {
-    return std::make_shared<BudgetInputViewController>(action, model, pInOutType, pDayInt,
-                                                       pDpType);
+    return std::make_shared<BudgetInputViewController>(action, model, pInOutType, pDayInt, pDpType);
 }
 
 BudgetInputViewController::BudgetInputViewController(int action, const BudgetModel& model,
@@ -62,10 +61,9 @@ std::string BudgetInputViewController::screenTitle() const {
         case Support::kWeek: {
             if (!p.startDate) return {};
             const fnd::Date first = DateHelper::beginningOfAppWeek(*p.startDate);
-            return fnd::format("%@ ~ %@",
-                               DateHelper::localStringWithFormat(first, "yyyy M. d."),
-                               DateHelper::localStringWithFormat(DateHelper::addDay(first, 6),
-                                                                 "M. d."));
+            return fnd::format(
+                "%@ ~ %@", DateHelper::localStringWithFormat(first, "yyyy M. d."),
+                DateHelper::localStringWithFormat(DateHelper::addDay(first, 6), "M. d."));
         }
         default:
             return {};
@@ -87,8 +85,7 @@ void BudgetInputViewController::viewDidLoad() {
     amountBtn_ = std::make_shared<ui::Button>();
     amountBtn_->titleLabel()->setFont(AppTheme::fontR(15));
     amountBtn_->setTitleColor(AppTheme::reversal());
-    amountBtn_->setTitle(
-        Support::money(0, modiBudgetAmount ? modiBudgetAmount->amount() : 0.0));
+    amountBtn_->setTitle(Support::money(0, modiBudgetAmount ? modiBudgetAmount->amount() : 0.0));
     amountBtn_->setUserInteractionEnabled(false);
     view()->addSubview(amountBtn_);
 
@@ -142,7 +139,8 @@ void BudgetInputViewController::showKeypad() {
         std::static_pointer_cast<BudgetInputViewController>(shared_from_this());
     moneyCalcView_->closeBtn()->setHidden(true);
     moneyCalcView_->isShowOkBtn = false;
-    moneyCalcView_->show(startText(), mb::CurrencySettings::shared().mainCurrency, shared_from_this());
+    moneyCalcView_->show(startText(), mb::CurrencySettings::shared().mainCurrency,
+                         shared_from_this());
 }
 
 void BudgetInputViewController::viewWillTransitionToSize(ui::Size size,
@@ -209,8 +207,8 @@ bool BudgetInputViewController::saveBudget(double amount) {
     }
     // The change holds for the edited period only: the next period keeps
     // what was in force, unless it has an amount of its own.
-    auto old = store.budgetAmountPastLatelyWithData(kind, target, inOutType, dayCalcInt, dpType,
-                                                    total);
+    auto old =
+        store.budgetAmountPastLatelyWithData(kind, target, inOutType, dayCalcInt, dpType, total);
     const double oldAmount = old ? old->amount() : 0;
     if (!store.updateBudget(kind, target, inOutType, dayCalcInt, dpType, total, amount))
         return false;
@@ -238,24 +236,23 @@ std::vector<ui::KeyCommand> BudgetInputViewController::numberPadKeyCommands() {
                               on([digit](BudgetInputViewController& s, const ui::KeyCommand&) {
                                   s.moneyCalcView_->numberSelectedByTag(digit);
                               }));
-    commands.emplace_back(fnd::NumberFormatter::decimalSeparatorOf(), Flags::None,
-                          "decimalPressed:",
-                          on([](BudgetInputViewController& s, const ui::KeyCommand&) {
-                              s.moneyCalcView_->numberSelectedByTag(15);
-                          }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputBackspace), Flags::None,
-                          "backSpacePressed:",
-                          on([](BudgetInputViewController& s, const ui::KeyCommand&) {
-                              s.moneyCalcView_->backButtonSelected();
-                          }));
+    commands.emplace_back(
+        fnd::NumberFormatter::decimalSeparatorOf(), Flags::None,
+        "decimalPressed:", on([](BudgetInputViewController& s, const ui::KeyCommand&) {
+            s.moneyCalcView_->numberSelectedByTag(15);
+        }));
+    commands.emplace_back(
+        std::string(ui::KeyCommand::kInputBackspace), Flags::None,
+        "backSpacePressed:", on([](BudgetInputViewController& s, const ui::KeyCommand&) {
+            s.moneyCalcView_->backButtonSelected();
+        }));
     // Return saves whether the keypad shows or not.
-    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None, "enterPressed:",
-                          [weak](const ui::KeyCommand&) {
+    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None,
+                          "enterPressed:", [weak](const ui::KeyCommand&) {
                               if (auto s = weak.lock()) s->didTabBtnSave();
                           });
-    auto calc = on([](BudgetInputViewController& s, const ui::KeyCommand& c) {
-        s.calcButtonPressed(c);
-    });
+    auto calc =
+        on([](BudgetInputViewController& s, const ui::KeyCommand& c) { s.calcButtonPressed(c); });
     commands.emplace_back("=", Flags::Shift, "calcButtonPressed:", calc);
     commands.emplace_back("-", Flags::None, "calcButtonPressed:", calc);
     commands.emplace_back("8", Flags::Shift, "calcButtonPressed:", calc);

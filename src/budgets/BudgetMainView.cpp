@@ -187,7 +187,8 @@ void BudgetMainView::viewDidLoad() {
     BaseViewController::viewDidLoad();
     isShowAd = false;
     view()->setBackgroundColor(AppTheme::background());
-    budgetTableView_ = std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
+    budgetTableView_ =
+        std::make_shared<ui::TableView>(view()->bounds(), ui::TableViewStyle::Grouped);
     budgetTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     budgetTableView_->setContentInset({0, 0, 20, 0});
     budgetTableView_->setBackgroundColor(ui::Color::clear());
@@ -293,7 +294,8 @@ std::shared_ptr<ui::View> BudgetMainView::viewForHeaderInSection(ui::TableView& 
     chevron->setTextColor(AppTheme::textMedium());
     chevron->setUserInteractionEnabled(false);
     settings->addSubview(chevron);
-    std::weak_ptr<BudgetMainView> weak = std::static_pointer_cast<BudgetMainView>(shared_from_this());
+    std::weak_ptr<BudgetMainView> weak =
+        std::static_pointer_cast<BudgetMainView>(shared_from_this());
     settings->addAction(
         [weak](ui::Control&) {
             if (auto s = weak.lock()) s->didTabBtnAddBudget();
@@ -317,7 +319,7 @@ std::shared_ptr<ui::View> BudgetMainView::viewForHeaderInSection(ui::TableView& 
 }
 
 std::shared_ptr<ui::TableViewCell> BudgetMainView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                        ui::IndexPath path) {
+                                                                         ui::IndexPath path) {
     auto cell = std::static_pointer_cast<BudgetCell>(table.dequeueReusableCell(kMainCellId, path));
     if (const BudgetModel* m = modelAt(path)) fillCell(*cell, *m, path);
     cell->setNeedsLayout();
@@ -344,8 +346,7 @@ void BudgetMainView::fillCell(BudgetCell& cell, const BudgetModel& m, ui::IndexP
     cell.gageBase()->setHidden(!shown);
     cell.dpLeftLabel()->setHidden(false);
     if (shown) {
-        cell.dpLeftLabel()->setFrame(
-            {w - 110, cell.gageBase()->frame().maxY() + 4, 90, 17});
+        cell.dpLeftLabel()->setFrame({w - 110, cell.gageBase()->frame().maxY() + 4, 90, 17});
     } else {
         cell.dpGageMiddle()->setHidden(true);
         cell.dpLeftLabel()->setText(Support::money(2, m.cateMoney));
@@ -362,7 +363,8 @@ void BudgetMainView::push(const std::shared_ptr<ui::ViewController>& screen) {
 void BudgetMainView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
     const BudgetModel* found = modelAt(path);
-    if (!found || found->key == Support::kUncategorised || found->key == Support::kBalanceAdjustment)
+    if (!found || found->key == Support::kUncategorised ||
+        found->key == Support::kBalanceAdjustment)
         return;
     const BudgetModel m = *found;
     const int direction = inOutType;

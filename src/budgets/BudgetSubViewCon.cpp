@@ -9,8 +9,8 @@
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/UtilViews.h"
 #include "foundation/ui/AppTheme.h"
+#include "foundation/ui/UtilViews.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/Budget.h"
@@ -34,8 +34,8 @@ BudgetSubViewCon::BudgetSubViewCon() {
     budgetRepository = std::make_shared<BudgetRepository>();
 }
 
-void BudgetSubViewCon::replaceData(const BudgetModel& parent, int pDpType, int day,
-                                   int pInOutType, int budgetScreenType_) {
+void BudgetSubViewCon::replaceData(const BudgetModel& parent, int pDpType, int day, int pInOutType,
+                                   int budgetScreenType_) {
     parentBudget = parent;
     cateKeyStr = parent.key;
     dpType = pDpType;

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "budgets/BudgetCell.h"
+#include "budgets/BudgetScreenSupport.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/ui/AppTheme.h"
 #include "foundation/ui/UtilViews.h"
 #include "storage/BudgetAmount.h"
-#include "budgets/BudgetScreenSupport.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ void placeTodayMarker(ui::View& header, double x, double bottom, double maxLeft)
     header.addSubview(caret);
     auto badge = Util::viewToDay();
     const ui::Rect b = badge->frame();
-    badge->setFrame({std::min(x - b.width() / 2, maxLeft), bottom - b.height(), b.width(),
-                     b.height()});
+    badge->setFrame(
+        {std::min(x - b.width() / 2, maxLeft), bottom - b.height(), b.width(), b.height()});
     header.addSubview(badge);
 }
 
@@ -147,7 +147,8 @@ void BudgetTableView::fillPlain(BudgetCell& cell, const BudgetModel* m) {
     std::string left;
     if (m) {
         auto amount = m->budgetAmount();
-        left = amount && amount->amount() != 0 ? BudgetScreenSupport::money(0, m->budgetMoney) : BudgetScreenSupport::money(2, m->cateMoney);
+        left = amount && amount->amount() != 0 ? BudgetScreenSupport::money(0, m->budgetMoney)
+                                               : BudgetScreenSupport::money(2, m->cateMoney);
     }
     cell.dpLeftLabel()->setText(left == "0" ? std::string() : left);
     cell.dpLeftLabel()->setHidden(false);

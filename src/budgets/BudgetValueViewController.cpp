@@ -33,8 +33,10 @@ constexpr const char* kValuePeriodCell = "BudgetEditCell2";
 
 }  // namespace
 
-std::shared_ptr<BudgetValueViewController> BudgetValueViewController::make(
-    const BudgetModel& model, int pInOutType, int dayInt, int p_dpType, int totalType_) {
+std::shared_ptr<BudgetValueViewController> BudgetValueViewController::make(const BudgetModel& model,
+                                                                           int pInOutType,
+                                                                           int dayInt, int p_dpType,
+                                                                           int totalType_) {
     return std::make_shared<BudgetValueViewController>(model, pInOutType, dayInt, p_dpType,
                                                        totalType_);
 }
@@ -183,9 +185,9 @@ void BudgetValueViewController::reloadViewController() {
     else if (dpType == Support::kMonth)
         header = DateHelper::localStringWithFormat(first, "y");
     else
-        header = fnd::format("%@ ~ %@", DateHelper::localStringWithFormat(first, "yyyy M. d."),
-                             DateHelper::localStringWithFormat(DateHelper::addDay(last, 7),
-                                                               "yyyy M. d."));
+        header = fnd::format(
+            "%@ ~ %@", DateHelper::localStringWithFormat(first, "yyyy M. d."),
+            DateHelper::localStringWithFormat(DateHelper::addDay(last, 7), "yyyy M. d."));
     periodView_->setMonthText(header);
 }
 
@@ -201,8 +203,8 @@ bool BudgetValueViewController::isToDay(fnd::Date date) const {
     if (dpType == Support::kMonth)
         return DateHelper::year(toDayDate_) == DateHelper::year(date) &&
                DateHelper::month(toDayDate_) == DateHelper::month(date);
-    const fnd::Date start = DateHelper::makeDateByInt(DateHelper::year(date),
-                                                      DateHelper::month(date), DateHelper::day(date));
+    const fnd::Date start = DateHelper::makeDateByInt(
+        DateHelper::year(date), DateHelper::month(date), DateHelper::day(date));
     const fnd::Date end = DateHelper::addDay(start, 7);
     const fnd::Date now = fnd::Date::now();
     return !(now < start) && now < end;
@@ -213,7 +215,7 @@ int BudgetValueViewController::numberOfRowsInSection(ui::TableView&, int section
 }
 
 std::optional<double> BudgetValueViewController::heightForRowAtIndexPath(ui::TableView&,
-                                                                        ui::IndexPath path) {
+                                                                         ui::IndexPath path) {
     return path.section == 0 ? kDefaultRowHeight : kPeriodRowHeight;
 }
 
@@ -226,7 +228,8 @@ std::shared_ptr<ui::TableViewCell> BudgetValueViewController::cellForRowAtIndexP
     cell->lineBottom()->setHidden(false);
     if (def) {
         cell->isToDay = false;
-        cell->aTitleLabel()->setText(NSStringLocalized::localizedXml("config2_list4_budget_default"));
+        cell->aTitleLabel()->setText(
+            NSStringLocalized::localizedXml("config2_list4_budget_default"));
         cell->cTitleLabel()->setText(
             Support::money(0, budgetDefaultAmount ? budgetDefaultAmount->amount() : 0.0));
     } else {
@@ -245,10 +248,10 @@ void BudgetValueViewController::didSelectRowAtIndexPath(ui::TableView& table, ui
     auto nav = navigationController();
     if (!nav) return;
     if (path.section == 0) {
-        nav->pushViewController(BudgetInputViewController::make(Support::kActionDefault,
-                                                                budgetModel, inOutType,
-                                                                dayCalcInt, dpType),
-                                true);
+        nav->pushViewController(
+            BudgetInputViewController::make(Support::kActionDefault, budgetModel, inOutType,
+                                            dayCalcInt, dpType),
+            true);
         return;
     }
     const fnd::Date date = arrayBudgetDefault_[static_cast<size_t>(path.row)].first;
@@ -299,8 +302,8 @@ void BudgetValueViewController::leave() {
     auto nav = navigationController();
     if (!nav) return;
     const auto stack = nav->viewControllers();
-    auto me = std::find_if(stack.begin(), stack.end(),
-                           [this](const auto& c) { return c.get() == this; });
+    auto me =
+        std::find_if(stack.begin(), stack.end(), [this](const auto& c) { return c.get() == this; });
     if (me != stack.end() && me != stack.begin()) {
         auto below = *(me - 1);
         auto& isChart = Support::ChartScreens::shared().isBudgetChart;

@@ -29,9 +29,9 @@ class BudgetValueViewController : public BaseViewController,
     static constexpr double kDefaultRowHeight = 48;
     static constexpr double kPeriodRowHeight = 50;
 
-    static std::shared_ptr<BudgetValueViewController> make(const BudgetModel& model,
-                                                           int pInOutType, int dayInt,
-                                                           int p_dpType, int totalType_);
+    static std::shared_ptr<BudgetValueViewController> make(const BudgetModel& model, int pInOutType,
+                                                           int dayInt, int p_dpType,
+                                                           int totalType_);
     BudgetValueViewController(const BudgetModel& model, int pInOutType, int dayInt, int p_dpType,
                               int totalType_);
 

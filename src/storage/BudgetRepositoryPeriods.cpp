@@ -7,17 +7,20 @@
 
 using namespace mb::budgets;
 
-BudgetRepository::Amounts BudgetRepository::budgetAmountsPastLately(
-    int transType, const std::string& targetUid, int inOutType, const std::vector<int>& days,
-    int periodType, int totalType) {
+BudgetRepository::Amounts BudgetRepository::budgetAmountsPastLately(int transType,
+                                                                    const std::string& targetUid,
+                                                                    int inOutType,
+                                                                    const std::vector<int>& days,
+                                                                    int periodType, int totalType) {
     Amounts result(days.size());
     if (days.empty()) return result;
     int latest = inForceKey(days.front(), periodType);
     for (int day : days) latest = std::max(latest, inForceKey(day, periodType));
     // Greatest key first, as the single look-up reads them: the first amount
     // not after a period's key is the one in force there.
-    const Amounts amounts = amountsOf(listBudget(transType, targetUid, inOutType, periodType, totalType),
-                                      notAfter(latest), latestFirst());
+    const Amounts amounts =
+        amountsOf(listBudget(transType, targetUid, inOutType, periodType, totalType),
+                  notAfter(latest), latestFirst());
     for (size_t i = 0; i < days.size(); ++i) {
         const int key = inForceKey(days[i], periodType);
         auto found = std::find_if(amounts.begin(), amounts.end(),

@@ -16,14 +16,14 @@
 
 namespace {
 
+using BudgetScreenSupport::kActionDefault;
+using BudgetScreenSupport::kActionOnePeriod;
+using BudgetScreenSupport::money;
 using budgettest::BudgetScreensTest;
 using budgettest::kExpense;
 using budgettest::kMonth;
 using budgettest::kWeek;
 using budgettest::kYear;
-using BudgetScreenSupport::kActionDefault;
-using BudgetScreenSupport::kActionOnePeriod;
-using BudgetScreenSupport::money;
 
 constexpr int kToday = 20260315;
 
@@ -58,7 +58,8 @@ class BudgetEntryTest : public BudgetScreensTest {
                                               kExpense, isTotal ? 1 : 0, 0, dpType);
     }
     bool save(int action, const BudgetModel& m, int day, int dpType, double amount) {
-        return BudgetInputViewController::make(action, m, kExpense, day, dpType)->saveBudget(amount);
+        return BudgetInputViewController::make(action, m, kExpense, day, dpType)
+            ->saveBudget(amount);
     }
     // Amount entry pushed on the more tab's stack, as the settings screen does.
     std::shared_ptr<BudgetInputViewController> openEntry(const BudgetModel& m, int day) {
@@ -133,11 +134,10 @@ TEST_F(BudgetEntryTest, TwelvePeriodsOfEachType) {
         int todayRow;
     };
     const int week = weekStart(kToday);
-    auto day = [](int d, int add) {
-        return DateHelper::addDay(*DateHelper::dateFromInt(d), add);
-    };
+    auto day = [](int d, int add) { return DateHelper::addDay(*DateHelper::dateFromInt(d), add); };
     const std::vector<Case> cases = {
-        {kMonth, "2026", DateHelper::localStringWithFormat(DateHelper::makeDateByInt(2026, 12, 1), "MMM"),
+        {kMonth, "2026",
+         DateHelper::localStringWithFormat(DateHelper::makeDateByInt(2026, 12, 1), "MMM"),
          DateHelper::localStringWithFormat(DateHelper::makeDateByInt(2026, 1, 1), "MMM"), 9},
         {kYear, "2020 ~ 2031", "2031", "2020", 5},
         {kWeek,
@@ -200,7 +200,8 @@ TEST_F(BudgetEntryTest, DeleteRemovesEveryAmountAndReturnsToTheSettings) {
     ASSERT_TRUE(budget);
     EXPECT_EQ(budget->isDel(), 1);
     for (int k : {0, 202604}) {
-        auto amount = store.budgetAmountWithUid(BudgetRepository::newBudgetAmountUid(uidOf(kMonth), k));
+        auto amount =
+            store.budgetAmountWithUid(BudgetRepository::newBudgetAmountUid(uidOf(kMonth), k));
         ASSERT_TRUE(amount);
         EXPECT_EQ(amount->isDel(), 1) << "kept for sync, marked deleted";
         EXPECT_EQ(amount->isSynced(), 1);

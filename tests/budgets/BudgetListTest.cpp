@@ -14,7 +14,9 @@ using budgettest::kExpense;
 using budgettest::kMonth;
 
 // As wide as the screen, so that a full gauge fills the track.
-double listWidth() { return BudgetGageWidth() + BudgetTitleWidth() + 20; }
+double listWidth() {
+    return BudgetGageWidth() + BudgetTitleWidth() + 20;
+}
 
 struct Tap {
     bool isGraph = false;
@@ -85,7 +87,12 @@ TEST_F(BudgetListTest, RowKindsAndWhatATapReports) {
     const std::vector<Case> cases = {
         {"the only budgeted row, with a budget", {budgeted}, {unbudgeted}, {0, 0}, false, true},
         {"the only budgeted row, without a budget", {unbudgeted}, {}, {0, 0}, true, false},
-        {"one of two budgeted rows, without a budget", {budgeted, unbudgeted}, {}, {0, 1}, false, true},
+        {"one of two budgeted rows, without a budget",
+         {budgeted, unbudgeted},
+         {},
+         {0, 1},
+         false,
+         true},
         {"a row of the second section", {budgeted}, {unbudgeted}, {1, 0}, true, false},
     };
     for (const auto& c : cases) {
@@ -93,7 +100,8 @@ TEST_F(BudgetListTest, RowKindsAndWhatATapReports) {
         recorder->tap = {};
         auto view = list(c.section0, c.section1, -1);
         EXPECT_EQ(view->isPlainRow(c.tapped), c.plain);
-        EXPECT_EQ(*view->heightForRowAtIndexPath(*view->tableSubView(), c.tapped), c.plain ? 46 : 64);
+        EXPECT_EQ(*view->heightForRowAtIndexPath(*view->tableSubView(), c.tapped),
+                  c.plain ? 46 : 64);
         auto row = cell(*view, c.tapped);
         EXPECT_EQ(row->budgetCellType, c.plain ? BudgetCell::kPlain : BudgetCell::kGauge);
         EXPECT_EQ(row->gageBase()->isHidden(), c.plain);
@@ -162,7 +170,8 @@ TEST_F(BudgetListTest, OverBudgetReadsRed) {
         view->replaceDataOfBudget({row}, {}, 38, kExpense);
         auto gauge = cell(*view, {0, 0});
         EXPECT_EQ(gauge->dpPercentLabel()->text(), c.percent);
-        EXPECT_EQ(gauge->dpGageMiddle()->backgroundColor(), c.red ? AppTheme::red() : AppTheme::blue());
+        EXPECT_EQ(gauge->dpGageMiddle()->backgroundColor(),
+                  c.red ? AppTheme::red() : AppTheme::blue());
         EXPECT_EQ(gauge->dpSpendLabel()->textColor(), c.red ? AppTheme::red() : AppTheme::blue());
         EXPECT_EQ(gauge->dpPercentLabel()->textColor(),
                   c.red ? AppTheme::base() : AppTheme::reversal());

@@ -17,10 +17,10 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "storage/AssetRepository.h"
 #include "storage/Budget.h"
@@ -95,7 +95,8 @@ class BudgetScreensTest : public ::testing::Test {
     static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
 
     std::shared_ptr<ui::NavigationController> navi(int tab) {
-        auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(app->window()->rootViewController());
+        auto tabs =
+            std::dynamic_pointer_cast<ui::TabBarController>(app->window()->rootViewController());
         if (!tabs || tab >= static_cast<int>(tabs->viewControllers().size())) return nullptr;
         return std::dynamic_pointer_cast<ui::NavigationController>(
             tabs->viewControllers()[static_cast<size_t>(tab)]);
@@ -123,7 +124,8 @@ class BudgetScreensTest : public ::testing::Test {
     void record(const std::string& uid, int doType, double amount, const std::string& categoryUid,
                 int day) {
         auto* ctx = app->storeStack()->managedObjectContext();
-        auto r = std::dynamic_pointer_cast<InOutCome>(ctx->insertObject(InOutCome::kEntityName, uid));
+        auto r =
+            std::dynamic_pointer_cast<InOutCome>(ctx->insertObject(InOutCome::kEntityName, uid));
         r->setDo_Type(std::to_string(doType));
         r->setAmount(amount);
         r->setAmountSub(amount);

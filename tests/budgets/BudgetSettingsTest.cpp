@@ -15,12 +15,12 @@
 
 namespace {
 
+using BudgetScreenSupport::money;
 using budgettest::BudgetScreensTest;
 using budgettest::kExpense;
 using budgettest::kIncome;
 using budgettest::kMonth;
 using budgettest::kWeek;
-using BudgetScreenSupport::money;
 
 class BudgetSettingsTest : public BudgetScreensTest {
   protected:
@@ -68,7 +68,8 @@ TEST_F(BudgetSettingsTest, SectionsOpenAndCloseAndLeadToTheEditors) {
     const auto mains = CategoryRepository().getMainCategoryByInOutType(kExpense, false);
     ASSERT_EQ(settings->dpArray().size(), mains.size() + 1);
     EXPECT_EQ(settings->dpArray().back().transfer, mb::BudgetTarget::AccountGroup);
-    for (size_t i = 0; i < mains.size(); ++i) EXPECT_EQ(settings->dpArray()[i].key, mains[i]->uid());
+    for (size_t i = 0; i < mains.size(); ++i)
+        EXPECT_EQ(settings->dpArray()[i].key, mains[i]->uid());
     // A header without an amount of its own shows its sub-budgets.
     const int p = sectionOf(*settings, parent->uid());
     EXPECT_EQ(BudgetEditViewController::headerMoney(settings->dpArray()[static_cast<size_t>(p)]),

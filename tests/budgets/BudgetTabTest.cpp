@@ -17,11 +17,11 @@
 
 namespace {
 
+using BudgetScreenSupport::money;
 using budgettest::BudgetScreensTest;
 using budgettest::kExpense;
 using budgettest::kIncome;
 using budgettest::kMonth;
-using BudgetScreenSupport::money;
 
 constexpr int kToday = 20260315;
 
@@ -128,7 +128,8 @@ TEST_F(BudgetTabTest, IncomeUsesReadInTheIncomeColourAndOverBudgetWithPlus) {
     auto within = cell(*view, {1, 1});
     EXPECT_EQ(within->dpLeftLabel()->text(), "60.00");
     EXPECT_EQ(within->dpSpendLabel()->textColor(), AppTheme::colorInMoney());
-    EXPECT_EQ(tab(kExpense)->budgetArray().size(), 0u) << "income budgets stay on the income screen";
+    EXPECT_EQ(tab(kExpense)->budgetArray().size(), 0u)
+        << "income budgets stay on the income screen";
 }
 
 // A person makes a monthly budget of 500,000 for a category from the more
@@ -181,13 +182,15 @@ TEST_F(BudgetTabTest, TheDashboardsBudgetTapOpensTheBudgetSegment) {
     record("r1", kExpense, 100, category->uid(), 20260305);
     command("tab 0");
     tap(NSStringEasy::localized("Summary"));
-    auto root = std::dynamic_pointer_cast<InOutRootViewController>(navi(0)->viewControllers().front());
+    auto root =
+        std::dynamic_pointer_cast<InOutRootViewController>(navi(0)->viewControllers().front());
     ASSERT_TRUE(root && root->threePageDashBoard);
     auto dashboard = root->threePageDashBoard->mainDashboard();
     ASSERT_TRUE(dashboard && dashboard->viewBudget);
     dashboard->viewBudget->tap();
     mbtest::pump(1);
-    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(app->window()->rootViewController());
+    auto tabs =
+        std::dynamic_pointer_cast<ui::TabBarController>(app->window()->rootViewController());
     EXPECT_EQ(tabs->selectedIndex(), 1);
     std::shared_ptr<BudgetMainView> segment;
     for (const auto& child : navi(1)->viewControllers().front()->childViewControllers())

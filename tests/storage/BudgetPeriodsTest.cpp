@@ -34,18 +34,17 @@ TEST_F(BudgetPeriodsTest, ManyPeriodsAnswerAsOneAtATime) {
                                                         c.periodType, c.totalType);
         ASSERT_EQ(many.size(), c.days.size());
         for (size_t i = 0; i < c.days.size(); ++i) {
-            const auto one = store.budgetAmountPastLatelyWithData(c.kind, c.target, c.direction,
-                                                                  c.days[i], c.periodType,
-                                                                  c.totalType);
+            const auto one = store.budgetAmountPastLatelyWithData(
+                c.kind, c.target, c.direction, c.days[i], c.periodType, c.totalType);
             EXPECT_EQ(many[i] ? many[i]->uid() : "", one ? one->uid() : "") << c.days[i];
         }
     }
-    EXPECT_EQ(amountOf(store.budgetAmountsPastLately(0, "C-FOOD", kExpense, {20240101}, kMonth,
-                                                     0)[0]),
-              100);
-    EXPECT_EQ(amountOf(store.budgetAmountsPastLately(0, "C-FOOD", kExpense, {20240201}, kMonth,
-                                                     0)[0]),
-              150);
+    EXPECT_EQ(
+        amountOf(store.budgetAmountsPastLately(0, "C-FOOD", kExpense, {20240101}, kMonth, 0)[0]),
+        100);
+    EXPECT_EQ(
+        amountOf(store.budgetAmountsPastLately(0, "C-FOOD", kExpense, {20240201}, kMonth, 0)[0]),
+        150);
     EXPECT_TRUE(store.budgetAmountsPastLately(0, "C-FOOD", kExpense, {}, kMonth, 0).empty());
 }
 
