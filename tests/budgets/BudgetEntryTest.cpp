@@ -5,6 +5,7 @@
 #include "BudgetScreensTestKit.h"
 #include "budgets/BudgetEditViewController.h"
 #include "budgets/BudgetInputViewController.h"
+#include "budgets/BudgetMainView.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueCell.h"
 #include "budgets/BudgetValueViewController.h"
@@ -207,6 +208,18 @@ TEST_F(BudgetEntryTest, DeleteRemovesEveryAmountAndReturnsToTheSettings) {
         EXPECT_EQ(amount->isSynced(), 1);
     }
     EXPECT_EQ(amountAt(uidOf(kYear), 0), 99) << "another period type keeps its budget";
+
+    // Opened from the budget tab's total row, the delete goes back to the tab.
+    ASSERT_TRUE(store.updateBudget(0, "", kExpense, 0, kMonth, 1, 500));
+    command("tab 1");
+    tap(BudgetMainView::totalTitle(kMonth));
+    ASSERT_TRUE(top<BudgetValueViewController>(1)) << screenText();
+    EXPECT_EQ(top<BudgetValueViewController>(1)->totalType, 1);
+    tap(text("delete_text"));
+    tap(text("yes_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(navi(1)->viewControllers().size(), 1u);
+    EXPECT_EQ(store.budgetAmountTotalWithData(kExpense, kToday, kMonth), nullptr);
 }
 
 TEST_F(BudgetEntryTest, ASecondSaveWithinThePopDelayDoesNothing) {
