@@ -1,6 +1,7 @@
 #include "budgets/BudgetEditViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "budgets/BudgetInputViewController.h"
 #include "budgets/BudgetScreenSupport.h"
