@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan fuzz bench screens clean format
+.PHONY: all deps configure build run test test-asan fuzz bench screens docs clean format
 
 # The sanitizer build lives apart from the normal one. ASAN_TESTS names the
 # test programs to build and run there (empty: all of them).
@@ -70,6 +70,10 @@ screens: configure
 	for language in en ko; do for mode in light dark; do \
 	  $(BUILD_DIR)/tools/screens/screens-gallery --book $(SCREENS_DIR)/book --out $(SCREENS_DIR) \
 	    --language $$language --mode $$mode || exit 1; done; done
+
+# Rewrites the layer table of docs/ARCHITECTURE.md from the configured graph.
+docs: configure
+	cmake -DTABLE=$(BUILD_DIR)/layers.md -DDOC=docs/ARCHITECTURE.md -DWRITE=ON -P cmake/LayerTable.cmake
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -1,0 +1,32 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DTABLE=<build>/layers.md -DDOC=docs/ARCHITECTURE.md [-DWRITE=ON]
+#   -P LayerTable.cmake
+# The document's layer table is the block between its two layer-table marks;
+# it must equal the table the configure step wrote from the build's graph.
+# With WRITE the block is replaced by the generated table instead.
+if(NOT TABLE OR NOT DOC)
+  message(FATAL_ERROR "usage: cmake -DTABLE=<layers.md> -DDOC=<doc> [-DWRITE=ON] -P LayerTable.cmake")
+endif()
+set(_begin "<!-- layer table: generated from the build's graph (make docs) -->\n")
+set(_end "<!-- end of layer table -->")
+file(READ ${TABLE} _table)
+file(READ ${DOC} _doc)
+string(FIND "${_doc}" "${_begin}" _at)
+string(FIND "${_doc}" "${_end}" _to)
+if(_at LESS 0 OR _to LESS _at)
+  message(FATAL_ERROR "layer table: ${DOC} has no layer-table marks")
+endif()
+string(LENGTH "${_begin}" _blen)
+math(EXPR _from "${_at} + ${_blen}")
+math(EXPR _len "${_to} - ${_from}")
+string(SUBSTRING "${_doc}" ${_from} ${_len} _shown)
+if(WRITE)
+  string(SUBSTRING "${_doc}" 0 ${_from} _head)
+  string(SUBSTRING "${_doc}" ${_to} -1 _tail)
+  file(WRITE ${DOC} "${_head}${_table}${_tail}")
+  message("layer table: written to ${DOC}")
+elseif(_shown STREQUAL _table)
+  message("layer table: ok")
+else()
+  message(FATAL_ERROR "layer table: ${DOC} differs from the build's graph; run `make docs`")
+endif()
