@@ -4,7 +4,11 @@
 // hand for the same used amounts (bare): one over the month's expenses by
 // main category, one over the transfers into the transfer-expense accounts
 // by account group. Both run on the same file, back to back in alternating
-// rounds (mb::bench::PairRunner).
+// rounds (mb::bench::PairRunner). Beside it, the budget tab's reload (its
+// rows, the period's income and expense and the total row) against the
+// statements a person would write for those figures, and the twelve amounts
+// in force of the amounts-by-period screen against one fetch of the budget's
+// amounts resolved in memory.
 //
 // Books: the standard books of 100k and 1M records (QUICK=1: 10k) with 300
 // categories: the generator's 42 and 43 more expense main categories with
@@ -28,7 +32,9 @@
 
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
+#include "budgets/BudgetMainView.h"
 #include "platform/store/Context.h"
+#include "storage/BudgetAmount.h"
 #include "storage/BudgetModel.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CategoryMO.h"
@@ -138,25 +144,33 @@ std::optional<fs::path> budgetBook(std::int64_t records) {
     return file;
 }
 
+const std::string kLiveRecord = "(I.ZISDEL != 1 OR I.ZISDEL IS NULL)";
+
+// The month's expenses by main category, by hand.
+std::string byCategorySql() {
+    return "SELECT M, T FROM (SELECT COALESCE(CASE WHEN C.ZSTATUS = 2 THEN C.ZPUID END, S.U) AS "
+           "M, TOTAL(S.T) AS T FROM (SELECT I.ZCATEGORYUID AS U, TOTAL(I.ZAMOUNT) AS T FROM "
+           "ZINOUTCOME I WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '1' AND " +
+           kLiveRecord +
+           " GROUP BY I.ZCATEGORYUID) S LEFT JOIN ZCATEGORY C ON C.ZUID = S.U GROUP BY M) WHERE "
+           "M IN (SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND "
+           "IFNULL(ZISDEL, 0) != 1)";
+}
+
+// The month's transfers into the transfer-expense accounts by group, by hand.
+std::string byGroupSql() {
+    return "SELECT A.ZGROUPUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = "
+           "I.ZTOASSETUID WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '3' AND " +
+           kLiveRecord +
+           " AND A.ZTRANSFEREXPENSE = 1 AND I.ZASSETUID NOT IN (SELECT ZUID FROM ZASSET WHERE "
+           "ZTRANSFEREXPENSE = 1) GROUP BY A.ZGROUPUID";
+}
+
 void mainList(PairRunner& runner, const std::string& book, const fs::path& file) {
     const double start = storeSeconds(2025y / December / 1);
     const double end = storeSeconds(2026y / January / 1);
     Bare bare(file);
-    const std::string live = "(I.ZISDEL != 1 OR I.ZISDEL IS NULL)";
-    const std::string byCategory =
-        "SELECT M, T FROM (SELECT COALESCE(CASE WHEN C.ZSTATUS = 2 THEN C.ZPUID END, S.U) AS M, "
-        "TOTAL(S.T) AS T FROM (SELECT I.ZCATEGORYUID AS U, TOTAL(I.ZAMOUNT) AS T FROM ZINOUTCOME "
-        "I WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '1' AND " +
-        live +
-        " GROUP BY I.ZCATEGORYUID) S LEFT JOIN ZCATEGORY C ON C.ZUID = S.U GROUP BY M) WHERE M IN "
-        "(SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND IFNULL(ZISDEL, 0) != "
-        "1)";
-    const std::string byGroup =
-        "SELECT A.ZGROUPUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = "
-        "I.ZTOASSETUID WHERE I.ZDATE >= ? AND I.ZDATE < ? AND I.ZDO_TYPE = '3' AND " +
-        live +
-        " AND A.ZTRANSFEREXPENSE = 1 AND I.ZASSETUID NOT IN (SELECT ZUID FROM ZASSET WHERE "
-        "ZTRANSFEREXPENSE = 1) GROUP BY A.ZGROUPUID";
+    const std::string byCategory = byCategorySql(), byGroup = byGroupSql();
     runner.run(
         "BudgetMainList month", book,
         [&] {
@@ -178,6 +192,110 @@ void mainList(PairRunner& runner, const std::string& book, const fs::path& file)
         });
 }
 
+// The budget tab's reload (rows, the period's income and expense, the total
+// budget and the total row) beside the statements a person would write for
+// its figures: the two grouped statements of the main list, the period's
+// income and expense, and the total budget's amount in force. The answer
+// compares the rows' used amounts.
+void budgetTab(PairRunner& runner, const std::string& book, const fs::path& file) {
+    const double start = storeSeconds(2025y / December / 1);
+    const double end = storeSeconds(2026y / January / 1);
+    Bare bare(file);
+    const std::string byCategory = byCategorySql(), byGroup = byGroupSql();
+    const std::string inOut =
+        "SELECT I.ZDO_TYPE, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE I.ZDATE >= ? AND I.ZDATE < ? "
+        "AND I.ZDO_TYPE IN ('0', '1') AND " +
+        kLiveRecord + " GROUP BY I.ZDO_TYPE";
+    const std::string totalBudget =
+        "SELECT A.ZAMOUNT FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
+        "B.ZDOTYPESTR = '1' AND B.ZPERIODTYPEINT = 6 AND B.ZTOTALTYPEINT = 1 AND "
+        "IFNULL(B.ZISDEL, 0) = 0 AND IFNULL(A.ZISDEL, 0) = 0 AND A.ZBUDGETPERIOD <= 202512 ORDER "
+        "BY A.ZBUDGETPERIOD DESC LIMIT 1";
+    auto tab = std::make_shared<BudgetMainView>();
+    runner.run(
+        "BudgetTab totals month", book,
+        [&] {
+            tab->reloadCateView(kMonth, 20251201, kExpense);
+            double answer = 0;
+            for (const auto& row : tab->budgetArray()) answer += row.cateMoney * weight(row.key);
+            return answer;
+        },
+        [&] {
+            double answer = 0, figures = 0;
+            auto add = [&](sqlite3_stmt* st) {
+                answer += sqlite3_column_double(st, 1) *
+                          weight(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            };
+            bare.run(byCategory, {start, end}, {}, add);
+            bare.run(byGroup, {start, end}, {}, add);
+            bare.run(inOut, {start, end}, {},
+                     [&](sqlite3_stmt* st) { figures += sqlite3_column_double(st, 1); });
+            bare.run(totalBudget, {}, {},
+                     [&](sqlite3_stmt* st) { figures += sqlite3_column_double(st, 0); });
+            return figures > 0 ? answer : -1;
+        });
+}
+
+// The twelve amounts in force of one budget (the amounts by period of a
+// monthly budget over 2025) beside one fetch of the budget's amounts
+// resolved in memory by hand.
+void amountsByPeriod(PairRunner& runner, const std::string& book, const fs::path& file) {
+    Bare bare(file);
+    const auto mains = uidsOf(bare.handle(),
+                              "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND "
+                              "IFNULL(ZISDEL, 0) != 1 ORDER BY ZUID LIMIT 1");
+    if (mains.empty()) return;
+    const std::string target = mains.front();
+    std::vector<int> days;
+    for (int m = 1; m <= 12; ++m) days.push_back(20250001 + m * 100);
+    const std::string amounts =
+        "SELECT A.ZBUDGETPERIOD, A.ZAMOUNT FROM ZBUDGETAMOUNT A WHERE IFNULL(A.ZISDEL, 0) = 0 AND "
+        "A.ZBUDGETUID IN (SELECT ZUID FROM ZBUDGET WHERE ZTRANSTYPEINT = 0 AND ZTARGETUID = ? AND "
+        "ZDOTYPESTR = '1' AND ZPERIODTYPEINT = 6 AND IFNULL(ZTOTALTYPEINT, 0) = 0 AND "
+        "IFNULL(ZISDEL, 0) = 0) ORDER BY A.ZBUDGETPERIOD DESC";
+    // The budget's amounts, greatest key first; each month takes the first
+    // not after its key.
+    auto byHand = [&] {
+        std::vector<std::pair<int, double>> rows;
+        bare.run(amounts, {}, {target}, [&](sqlite3_stmt* st) {
+            rows.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1));
+        });
+        double answer = 0;
+        for (size_t i = 0; i < days.size(); ++i) {
+            const int key = days[i] / 100;
+            for (const auto& [period, amount] : rows)
+                if (period <= key) {
+                    answer += amount * static_cast<double>(i + 1);
+                    break;
+                }
+        }
+        return answer;
+    };
+    BudgetRepository store;
+    runner.run(
+        "BudgetValue 12 months", book,
+        [&] {
+            double answer = 0;
+            const auto found = store.budgetAmountsPastLately(0, target, kExpense, days, kMonth, 0);
+            for (size_t i = 0; i < found.size(); ++i)
+                if (found[i]) answer += found[i]->amount() * static_cast<double>(i + 1);
+            return answer;
+        },
+        byHand);
+    // The same twelve read one period at a time, for the record.
+    runner.run(
+        "BudgetValue 12 months, one look-up each", book,
+        [&] {
+            double answer = 0;
+            for (size_t i = 0; i < days.size(); ++i)
+                if (auto a = store.budgetAmountPastLatelyWithData(0, target, kExpense, days[i],
+                                                                  kMonth, 0))
+                    answer += a->amount() * static_cast<double>(i + 1);
+            return answer;
+        },
+        byHand);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,7 +305,10 @@ int main(int argc, char** argv) {
         quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
     if (!Program::ensureHome()) return 1;
     for (std::int64_t records : sizes) {
-        if (!runner.selected("BudgetMainList month", label(records))) continue;
+        if (!runner.selected("BudgetMainList month", label(records)) &&
+            !runner.selected("BudgetTab totals month", label(records)) &&
+            !runner.selected("BudgetValue 12 months", label(records)))
+            continue;
         auto file = budgetBook(records);
         if (!file) return 1;
         if (!Program::open(*file)) {
@@ -195,6 +316,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         mainList(runner, label(records), *file);
+        budgetTab(runner, label(records), *file);
+        amountsByPeriod(runner, label(records), *file);
         Program::close();
     }
     Program::shutDown();

@@ -7,6 +7,8 @@
 #include "accounts/AccountScreens.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
+#include "budgets/BudgetScreens.h"
+#include "budgets/BudgetMainView.h"
 #include "categories/screens/CategoryScreens.h"
 #include "controls/TextAndDetailCell.h"
 #include "controls/ViewGlobal.h"
@@ -89,6 +91,10 @@ class MoreTabStandIn : public BaseViewController,
                          [] { return SettingsServices::makeTransactionSettings(); }});
         rows_.push_back({NSStringLocalized::localizedXml("notification_daily_check_title"), "",
                          [] { return SettingsServices::makeDailyReminder(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("budget_detail_budget"), "",
+                         [] { return BudgetScreens::makeBudgetMainView(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("config2_list4"), "",
+                         [] { return BudgetScreens::makeBudgetSettings(); }});
         // The accounts subsystem's settings menu, when it is installed.
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",

@@ -98,6 +98,10 @@ class BudgetRepository : public BaseRepository {
     AmountPtr budgetAmountPastLatelyWithData(int transType, const std::string& targetUid,
                                              int inOutType, int dayInt, int periodType,
                                              int totalType);
+    // The amounts in force at each of the days, in the days' order (nullptr
+    // where none is): the rule above, read with one fetch of the amounts.
+    Amounts budgetAmountsPastLately(int transType, const std::string& targetUid, int inOutType,
+                                    const std::vector<int>& days, int periodType, int totalType);
     // The same for the direction's total budgets, whatever their kind of
     // target.
     AmountPtr budgetAmountTotalWithData(int inOutType, int dayInt, int periodType);

@@ -63,3 +63,4 @@ void addAccountScreens(ScreensGallery& gallery);
 void addRecordsScreens(ScreensGallery& gallery);
 void addSearchScreens(ScreensGallery& gallery);
 void addSettingsScreens(ScreensGallery& gallery);
+void addBudgetScreens(ScreensGallery& gallery);

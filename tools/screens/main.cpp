@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
     addRecordsScreens(gallery);
     addSearchScreens(gallery);
     addSettingsScreens(gallery);
+    addBudgetScreens(gallery);
 
     int failed = 0, shown = 0;
     for (const auto& screen : gallery.screens()) {
