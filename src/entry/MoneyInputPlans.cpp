@@ -27,7 +27,6 @@
 #include "storage/RecordKind.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
-#include "storage/StoreChange.h"
 
 namespace Mode = mb::entry::Mode;
 namespace Kind = mb::entry::Kind;
@@ -56,18 +55,18 @@ int MoneyInputViewCon::getInstallIndex(const InOutCome* record) {
     return instalmentIndex(record->cardDivideMonthStr());
 }
 
-bool MoneyInputViewCon::applyInstalmentShare(InOutCome& record, double& s, double& m,
-                                             bool convertedShown) {
-    if (installment <= 0 || !record.cardDivideMonthStr().empty()) return false;
+bool MoneyInputViewCon::applyInstalmentShare(const InOutCome* target, RecordDraft& draft,
+                                             double& s, double& m, bool convertedShown) {
+    if (installment <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
     const auto currency = thisCurrency ? thisCurrency : mb::CurrencySettings::shared().mainCurrency;
     const InstalmentShare share =
         instalmentShare(mainMoney, installment, currency ? currency->point() : 0);
     s = cardMonthDetailInt == 1 ? share.first : share.other;
     m = convertedShown ? mainAmount / installment : s * (currency ? currency->rate() : 1);
-    record.setCardDivideMonth(std::string(kPlanMark));
-    if (installParentId.empty()) installParentId = record.uid();
-    record.setCardDivideUid(installParentId);
-    record.setCardDivideMonthStr(instalmentLabel(cardMonthDetailInt, installment));
+    // The first month names the plan after itself (installParentId is set
+    // once it is written).
+    draft.plan = RecordDraft::PlanMonth{kPlanMark, installParentId,
+                                        instalmentLabel(cardMonthDetailInt, installment)};
     return true;
 }
 
@@ -103,7 +102,6 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     dpSelectedDate(firstDate);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
-    StoreChange::post();
     backButtonSelected(true);
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
     isSaving = false;
