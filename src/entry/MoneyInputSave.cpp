@@ -16,6 +16,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
+#include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/RecordWriter.h"
@@ -278,10 +279,14 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date,
 
 MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos) {
-    if (moneyInputBackType == Back::Paste) macroModiassetAuto();
     const RecordDraft draft = makeDraft(date, photos);
-    auto written = RecordWriter().write(draft);
+    bool macroChanged = false;
+    auto written = RecordWriter().write(draft, [&] {
+        if (moneyInputBackType == Back::Paste) macroChanged = macroModiassetAuto();
+        return true;
+    });
     if (!written) return nullptr;
+    if (macroChanged) CommonData::ReloadAppDataMacro();
     Record record = written->record;
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();

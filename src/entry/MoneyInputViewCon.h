@@ -222,8 +222,9 @@ class MoneyInputViewCon : public BaseViewController,
     void setCopyAndPasteData();
     // Fills the form from the current message of the message queue.
     void methodForPaste();
-    // Keeps the chosen account for the macro that matched the message.
-    void macroModiassetAuto();
+    // Keeps the chosen account for the macro that matched the message;
+    // whether a change was saved (or held for the caller's batch).
+    bool macroModiassetAuto();
     // After a save or skip of a pasted message: the next waiting message,
     // or the screen closes when none is left.
     void pasteNextAction();

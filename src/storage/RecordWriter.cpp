@@ -302,24 +302,29 @@ bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
     return true;
 }
 
-store::Result<RecordWriter::Written> RecordWriter::write(const RecordDraft& draft) {
-    auto all = write(std::vector<RecordDraft>{draft});
+store::Result<RecordWriter::Written> RecordWriter::write(const RecordDraft& draft,
+                                                         const std::function<bool()>& alongside) {
+    auto all = write(std::vector<RecordDraft>{draft}, alongside);
     if (!all) return all.error();
     return all->front();
 }
 
 store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
-    const std::vector<RecordDraft>& drafts) {
+    const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside) {
     StoreStack* stack = this->stack();
     if (!stack || !stack->managedObjectContext()) return failure("no store");
+    // Inside a caller's batch the caller's save writes it, and the caller
+    // tells of the change once that save worked.
+    const bool batched = stack->defersSaves();
     std::vector<Written> written(drafts.size());
     auto saved = inOneTransaction(*stack, kRecordSave, [&] {
+        if (alongside && !alongside()) return false;
         for (std::size_t i = 0; i < drafts.size(); ++i)
             if (!writeOne(drafts[i], written[i])) return false;
         return true;
     });
     if (!saved) return saved.error();
-    StoreChange::post();
+    if (!batched) StoreChange::post();
     return written;
 }
 

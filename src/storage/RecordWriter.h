@@ -31,10 +31,15 @@ class RecordWriter {
     RecordWriter();
     explicit RecordWriter(StoreStack& stack);
 
-    // Writes the draft. The failure names what could not be written.
-    [[nodiscard]] store::Result<Written> write(const RecordDraft& draft);
+    // Writes the draft. `alongside` makes changes through other repositories
+    // that belong with the record (a message macro's account): they are
+    // written in the same transaction, and its false gives the whole write
+    // up. The failure names what could not be written.
+    [[nodiscard]] store::Result<Written> write(const RecordDraft& draft,
+                                               const std::function<bool()>& alongside = {});
     // Writes every draft in one transaction: all of them or none.
-    [[nodiscard]] store::Result<std::vector<Written>> write(const std::vector<RecordDraft>& drafts);
+    [[nodiscard]] store::Result<std::vector<Written>> write(
+        const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside = {});
 
     // Runs work spanning many repository calls as one transaction: the
     // repositories' saves are held back while it runs and one save writes

@@ -1,0 +1,141 @@
+// Each way a person saves a record writes it in one store transaction: the
+// entry screen (a transfer with a fee), a favourite, a pasted card
+// message, and the records a recurring rule brings due.
+
+#include "EntryTestKit.h"
+#include "foundation/DelegateSettings.h"
+#include "platform/foundation/Pasteboard.h"
+#include "records/InOutRootViewController.h"
+#include "storage/CategoryMO.h"
+#include "storage/FavRepository.h"
+#include "storage/FavTransaction.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/RepeatTransactionRepository.h"
+#include "support/FaultyVfs.h"
+
+namespace {
+
+// Made before the program's store and gone after it, so that every
+// connection writes through it.
+struct WithFaultyVfs {
+    mbtest::FaultyVfs vfs;
+};
+
+}  // namespace
+
+namespace mb::entry {
+namespace {
+
+using entrytest::text;
+
+const std::string kCardMessage =
+    "[Web발신]\n신한카드(1234)승인 홍*동 12,500원(일시불)03/09 12:30 스타벅스강남";
+
+class EntryTransactionsTest : public WithFaultyVfs, public entrytest::EntryTest {
+  protected:
+    std::shared_ptr<InOutCome> ofKind(mb::RecordKind kind) {
+        for (const auto& r : liveRecords())
+            if (r->kind().code() == kind.code()) return r;
+        return nullptr;
+    }
+    // Taps Save and answers how many write transactions it took.
+    long saveCountingTransactions() {
+        vfs.heal();
+        tap(text("save_short_text"));
+        mbtest::pump(1);
+        return vfs.transactions();
+    }
+};
+
+TEST_F(EntryTransactionsTest, ATransferWithAFeeIsSavedInOneTransaction) {
+    openNewExpense();
+    tap("Transfer");
+    keys("5 0 OK");
+    tap("Cash");
+    tap("Bank Accounts");
+    if (entry()->feeBtn->isHidden()) tap(text("input_transfer_fee"));
+    tap(text("input_transfer_fee"));
+    keys("3 OK");
+    EXPECT_EQ(saveCountingTransactions(), 1);
+    ASSERT_FALSE(entry());
+    auto out = ofKind(mb::RecordKind::TransferOut);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(liveRecords().size(), 3u) << "two legs and the fee record";
+
+    // Changing the stored transfer's amount rewrites both legs and the fee
+    // record in one transaction too.
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    tap(text("inout_edit_lable4"));
+    keys("6 0 OK");
+    EXPECT_EQ(saveCountingTransactions(), 1);
+    EXPECT_FALSE(entry());
+    EXPECT_EQ(liveRecords().size(), 3u);
+    EXPECT_DOUBLE_EQ(ofKind(mb::RecordKind::TransferIn)->amountSub(), 60);
+}
+
+TEST_F(EntryTransactionsTest, AFavouriteIsSavedInOneTransaction) {
+    FavRepository repo;
+    auto fav = mb::entity::as<FavTransaction>(
+        repo.newObjectForEntityForName(FavTransaction::kEntityName));
+    fav->setDoType(4);
+    fav->setAssetUid(bankAccount->uid());
+    fav->setToAssetUid(cash->uid());
+    fav->setAmountSub(25);
+    fav->setPayee("Savings");
+    ASSERT_TRUE(repo.updateFav(fav, true));
+    auto screen =
+        MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
+    screen->selectedFav = fav;
+    records()->pushViewController(screen, false);
+    mbtest::pump(1);
+    EXPECT_EQ(saveCountingTransactions(), 1);
+    EXPECT_EQ(liveRecords().size(), 2u);
+}
+
+TEST_F(EntryTransactionsTest, APastedCardMessageIsSavedInOneTransaction) {
+    mb::DelegateSettings::shared().smsPasteBtnShow = "1";
+    fnd::Pasteboard::generalPasteboard().setString(kCardMessage);
+    auto root = std::dynamic_pointer_cast<InOutRootViewController>(records()->viewControllers().front());
+    ASSERT_TRUE(root);
+    root->reloadViewController();
+    tap("Paste");
+    ASSERT_TRUE(entry()) << screenText();
+    if (find("OK")) tap("OK");
+    EXPECT_EQ(saveCountingTransactions(), 1);
+    ASSERT_EQ(liveRecords().size(), 1u) << screenText();
+    EXPECT_EQ(liveRecords().front()->Content(), "스타벅스강남");
+    EXPECT_EQ(liveRecords().front()->cardTimeStampStr(), "12:30");
+}
+
+TEST_F(EntryTransactionsTest, TheRecordsARuleBringsDueAreWrittenInOneTransaction) {
+    RepeatTransactionRepository rules;
+    auto rule = mb::entity::as<RepeatTransaction>(
+        rules.newObjectForEntityForName(RepeatTransaction::kEntityName));
+    std::shared_ptr<CategoryMO> category;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == 1 && c->isDel() != 1) category = c;
+    rule->setRepeatType(5);  // daily
+    rule->setDoType(1);
+    rule->setAssetUid(cash->uid());
+    rule->setCategoryUid(category->uid());
+    rule->setAmountSub(4);
+    rule->setPayee("Bus");
+    rule->setIsDel(0);
+    // Due from three days ago.
+    rule->setNextDate(entrytest::kNowMillis - 3 * 86400000LL);
+    bool stored = false;
+    rules.updateRepeat(rule, true, false, [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(stored);
+
+    vfs.heal();
+    EXPECT_EQ(rules.repeatDataInputAll(), 4) << "three days ago up to today";
+    EXPECT_EQ(vfs.transactions(), 1);
+    EXPECT_EQ(liveRecords().size(), 4u);
+    for (const auto& r : liveRecords()) EXPECT_EQ(r->Content(), "Bus");
+}
+
+}  // namespace
+
+}  // namespace mb::entry
