@@ -190,8 +190,6 @@ class MoneyInputViewCon : public BaseViewController,
     // least the screen needs until its editor exists.
     // Stores the waiting photos; the stored rows.
     std::vector<std::shared_ptr<Photo>> updatePhoto();
-    void updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
-                          const std::string& txUid);
     // ---- photos (up to kMaxPhotos per record)
     static constexpr int kMaxPhotos = 3;
     // Rebuilds the strip from the shown record's photos.

@@ -328,6 +328,16 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
     return written;
 }
 
+store::Result<void> RecordWriter::change(std::string_view operation,
+                                         const std::function<bool()>& edit) {
+    StoreStack* stack = this->stack();
+    if (!stack || !stack->managedObjectContext()) return failure("no store");
+    const bool batched = stack->defersSaves();
+    auto saved = inOneTransaction(*stack, operation, edit);
+    if (saved && !batched) StoreChange::post();
+    return saved;
+}
+
 store::Result<void> RecordWriter::inOneTransaction(StoreStack& stack, std::string_view operation,
                                                    const std::function<bool()>& work) {
     store::Context* ctx = stack.managedObjectContext();

@@ -41,6 +41,13 @@ class RecordWriter {
     [[nodiscard]] store::Result<std::vector<Written>> write(
         const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside = {});
 
+    // A change of stored records made through the repositories (the records
+    // tab's bulk edits and deletions): written in one transaction, all of it
+    // or none; the store change is posted once it is written. `edit`
+    // answers false when a part of it failed.
+    [[nodiscard]] store::Result<void> change(std::string_view operation,
+                                             const std::function<bool()>& edit);
+
     // Runs work spanning many repository calls as one transaction: the
     // repositories' saves are held back while it runs and one save writes
     // it all. Changes pending before are saved first (they belong to no

@@ -157,7 +157,7 @@ TEST_F(WiringTest, DataResetKeepsOnlyTheCategories) {
     ASSERT_GT(categories, 0u);
     ASSERT_FALSE(AssetRepository().getAssetList(true).empty());
 
-    app->reSetDataAllNotCategory();
+    EXPECT_TRUE(app->reSetDataAllNotCategory());
     EXPECT_TRUE(budgets.budgetListAll().empty());
     EXPECT_TRUE(budgets.listBudgetAmountAll()->empty());
     EXPECT_TRUE(AssetRepository().getAssetList(true).empty());
