@@ -497,6 +497,8 @@ void AccountMainView::commitEditingStyle(ui::TableView&, ui::TableViewCellEditin
     asset->setIsDel(mb::IsDel::Deleted);
     if (!assetRepository->updateAsset(asset)) {
         showSaveFailure();
+        // The row stays: the list shows the account the store kept.
+        tableSubView->reloadData();
         return;
     }
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
