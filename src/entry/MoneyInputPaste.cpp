@@ -173,7 +173,6 @@ void MoneyInputViewCon::pasteNextAction() {
         resetAllVariable();
         // The next message is a new record, with its own save and plan.
         modiInOutCome.reset();
-        planFirst_.reset();
         planDone_ = false;
         savePendingEnded();
         moneyInputBackType = Back::Paste;

@@ -25,6 +25,7 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
+#include "storage/RecordWriter.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
 
@@ -78,26 +79,30 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     auto keep = self();
     const bool wasShown = static_cast<bool>(modiInOutCome);
     const fnd::Date firstDate = saveDate.value_or(fnd::Date::now());
+    const auto photos = updatePhoto();
 
-    Record first = planFirst_;
-    if (!first) {
+    // Every month is written in one transaction, or none: a refused plan
+    // leaves the form as it was, so that another press writes it whole.
+    const Record formRecord = modiInOutCome, formLeg = moveOppositeData;
+    const std::string formPlanUid = installParentId;
+    const int formToggle = modifyToggle;
+    Record first;
+    auto written = RecordWriter().change("updateInOutCome", [&] {
         cardMonthDetailInt = getInstallIndex(modiInOutCome.get());
-        first = funcSaved(firstDate, updatePhoto());
-        if (!first) {
-            isSaving = false;
-            saveFailed();
-            return;
-        }
-        if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
-        planFirst_ = first;
         planFirstMonth_ = cardMonthDetailInt;
-    }
-    if (!writePlanMonths(first, firstDate)) {
+        first = funcSaved(firstDate, photos);
+        return first && writePlanMonths(first, firstDate);
+    });
+    if (!written) {
+        modiInOutCome = formRecord;
+        moveOppositeData = formLeg;
+        installParentId = formPlanUid;
+        modifyToggle = formToggle;
         isSaving = false;
         saveFailed();
         return;
     }
-    planFirst_.reset();
+    if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
     planDone_ = true;
     dpSelectedDate(firstDate);
     if (auto& setDay = AppServices::shared().setCashbookDate)

@@ -170,7 +170,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     }
     const bool planned =
         installment > 0 &&
-        (planFirst_ || !modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
+        (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
     if (!arrayAddPhoto.empty() || installment > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {

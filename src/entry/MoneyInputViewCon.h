@@ -423,8 +423,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
-    // The plan's first month once written, until the plan is complete.
-    Record planFirst_;
+    // The month of the plan the record being saved is.
     int planFirstMonth_ = 1;
     bool planDone_ = false;
 };

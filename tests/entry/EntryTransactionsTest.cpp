@@ -1,9 +1,11 @@
 // Each way a person saves a record writes it in one store transaction: the
-// entry screen (a transfer with a fee), a favourite, a pasted card
+// entry screen (a transfer with a fee, an instalment plan), a favourite, a pasted card
 // message, and the records a recurring rule brings due.
 
 #include "EntryTestKit.h"
+#include "entry/EntryPlans.h"
 #include "foundation/DelegateSettings.h"
+#include "support/ErrorLogCheck.h"
 #include "platform/foundation/Pasteboard.h"
 #include "records/InOutRootViewController.h"
 #include "storage/CategoryMO.h"
@@ -107,6 +109,45 @@ TEST_F(EntryTransactionsTest, APastedCardMessageIsSavedInOneTransaction) {
     ASSERT_EQ(liveRecords().size(), 1u) << screenText();
     EXPECT_EQ(liveRecords().front()->Content(), "스타벅스강남");
     EXPECT_EQ(liveRecords().front()->cardTimeStampStr(), "12:30");
+}
+
+// The months of an instalment plan are one transaction: a refused third
+// month writes none of them and keeps the form; the next press writes all.
+TEST_F(EntryTransactionsTest, AnInstalmentPlanIsWrittenWholeOrNotAtAll) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
+    auto& db = StoreStack::shared()->myDB();
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_third BEFORE INSERT ON ZINOUTCOME WHEN "
+                        "NEW.ZCARDDIVIDEMONTHSTR = '" + instalmentLabel(3, 3) +
+                        "' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    openNewExpense();
+    keys("9 0 OK");
+    std::shared_ptr<CategoryMO> category;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == 1 && c->isDel() != 1) category = c;
+    tap(category->Name());
+    tap("Cash");
+    tap(text("inout_edit_button1"));
+    tap(text("inout_edit_lable8"));
+    typeFiltered("3");
+    tap(text("save_short_text"));
+    mbtest::pump(0.5);
+
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    ASSERT_TRUE(entry()) << "the form stays open";
+    EXPECT_EQ(toast(), text("inout_save_fail"));
+    EXPECT_TRUE(liveRecords().empty());
+
+    ASSERT_TRUE(db.exec("DROP TRIGGER refuse_third"));
+    EXPECT_EQ(saveCountingTransactions(), 1);
+    EXPECT_FALSE(entry());
+    auto rows = liveRecords();
+    ASSERT_EQ(rows.size(), 3u);
+    std::string first;
+    for (const auto& r : rows)
+        if (r->cardDivideMonthStr() == instalmentLabel(1, 3)) first = r->uid();
+    for (const auto& r : rows) EXPECT_EQ(r->cardDivideUid(), first);
 }
 
 TEST_F(EntryTransactionsTest, TheRecordsARuleBringsDueAreWrittenInOneTransaction) {
