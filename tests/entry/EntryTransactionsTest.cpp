@@ -1,6 +1,7 @@
 // Each way a person saves a record writes it in one store transaction: the
-// entry screen (a transfer with a fee, an instalment plan), a favourite, a pasted card
-// message, and the records a recurring rule brings due.
+// entry screen (a transfer with a fee, an instalment plan, a transfer's
+// deletion), a favourite, a pasted card message, and the records a
+// recurring rule brings due.
 
 #include "EntryTestKit.h"
 #include "entry/EntryPlans.h"
@@ -148,6 +149,43 @@ TEST_F(EntryTransactionsTest, AnInstalmentPlanIsWrittenWholeOrNotAtAll) {
     for (const auto& r : rows)
         if (r->cardDivideMonthStr() == instalmentLabel(1, 3)) first = r->uid();
     for (const auto& r : rows) EXPECT_EQ(r->cardDivideUid(), first);
+}
+
+// Deleting a transfer takes both legs in one transaction: a refused leg
+// leaves both, with the error toast, and the screen open.
+TEST_F(EntryTransactionsTest, ATransferIsDeletedWholeOrNotAtAll) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "deleteWithInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store", "save failed");
+    openNewExpense();
+    tap("Transfer");
+    keys("5 0 OK");
+    tap("Cash");
+    tap("Bank Accounts");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    auto out = ofKind(mb::RecordKind::TransferOut);
+    ASSERT_TRUE(out);
+    auto& db = StoreStack::shared()->myDB();
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_out BEFORE UPDATE ON ZINOUTCOME WHEN NEW.ZUID = '" +
+                        out->uid() + "' AND NEW.ZISDEL = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    tap(text("delete_text"));
+    tap(text("yes_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(liveRecords().size(), 2u) << "neither leg went";
+    EXPECT_EQ(toast(), text("inout_delete_fail"));
+    EXPECT_TRUE(entry());
+
+    ASSERT_TRUE(db.exec("DROP TRIGGER refuse_out"));
+    vfs.heal();
+    tap(text("delete_text"));
+    tap(text("yes_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(vfs.transactions(), 1);
+    EXPECT_TRUE(liveRecords().empty());
+    EXPECT_FALSE(entry());
 }
 
 TEST_F(EntryTransactionsTest, TheRecordsARuleBringsDueAreWrittenInOneTransaction) {
