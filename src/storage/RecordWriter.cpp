@@ -49,21 +49,6 @@ std::shared_ptr<Currency> recordCurrency(const RecordDraft& draft) {
     return draft.currency ? draft.currency : mainCurrency();
 }
 
-// Holds the stack's saves back for its lifetime, even when the work throws.
-class DeferredSaves {
-  public:
-    explicit DeferredSaves(StoreStack& stack) : stack_(stack), was_(stack.defersSaves()) {
-        stack_.setDefersSaves(true);
-    }
-    ~DeferredSaves() { stack_.setDefersSaves(was_); }
-    DeferredSaves(const DeferredSaves&) = delete;
-    DeferredSaves& operator=(const DeferredSaves&) = delete;
-
-  private:
-    StoreStack& stack_;
-    bool was_;
-};
-
 // The repository save that writes a whole batch: BaseRepository::save with
 // its roll-back and log line, reached from here.
 class BatchSave : public BaseRepository {
