@@ -161,6 +161,9 @@ class MoneyInputViewCon : public BaseViewController,
     std::string funcDpMoney(double money, const Currency* currency) const;
 
     // ---- filling from a record and edit state
+    // The card tags of a shown card record as chips (none for other
+    // records), with their flags.
+    void showCardTags(const InOutCome& record);
     void modifyCashData();
     // Enters edit state when a shown record is still read-only.
     void _modifySubFunc();

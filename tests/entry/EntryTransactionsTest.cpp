@@ -14,6 +14,8 @@
 #include "storage/FavTransaction.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
+#include "storage/StoreCodes.h"
+#include "storage/TagRepository.h"
 #include "support/FaultyVfs.h"
 
 namespace {
@@ -76,6 +78,54 @@ TEST_F(EntryTransactionsTest, ATransferWithAFeeIsSavedInOneTransaction) {
     EXPECT_FALSE(entry());
     EXPECT_EQ(liveRecords().size(), 3u);
     EXPECT_DOUBLE_EQ(ofKind(mb::RecordKind::TransferIn)->amountSub(), 60);
+}
+
+// A card record keeps its card tags through an edit (one transaction), and
+// loses the one whose chip the person takes off.
+TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
+    openNewExpense();
+    keys("7 OK");
+    std::shared_ptr<CategoryMO> category;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == 1 && c->isDel() != 1) category = c;
+    tap(category->Name());
+    tap("Credit Card");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    ASSERT_EQ(liveRecords().size(), 1u);
+    auto record = liveRecords().front();
+    TagRepository tags;
+    tags.initTag();
+    ASSERT_TRUE(tags.addTxTag(std::string(mb::SystemTag::Prepayment), record));
+    auto showRecord = [&] {
+        auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+        records()->pushViewController(shown, false);
+        mbtest::pump(1);
+        return shown;
+    };
+
+    auto shown = showRecord();
+    EXPECT_TRUE(shown->isPrepayment);
+    ASSERT_EQ(shown->tagView->arrayTag(),
+              std::vector<std::string>{std::string(mb::SystemTag::Prepayment)});
+    tap(text("inout_edit_lable4"));
+    keys("8 OK");
+    EXPECT_EQ(saveCountingTransactions(), 1);
+    EXPECT_FALSE(entry());
+    EXPECT_DOUBLE_EQ(record->amountSub(), 8);
+    EXPECT_TRUE(record->isPrepayment()) << "the edit keeps the tag";
+
+    shown = showRecord();
+    ASSERT_EQ(shown->tagView->arrayTagView().size(), 1u);
+    auto remove = HTagView::chipRemoveButton(*shown->tagView->arrayTagView().front());
+    ASSERT_TRUE(remove);
+    remove->tap();
+    mbtest::pump(1);
+    EXPECT_FALSE(shown->isPrepayment);
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_FALSE(entry());
+    EXPECT_FALSE(record->isPrepayment()) << "the chip taken off unlinks the tag";
 }
 
 TEST_F(EntryTransactionsTest, AFavouriteIsSavedInOneTransaction) {
