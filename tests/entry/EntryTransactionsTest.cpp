@@ -3,6 +3,9 @@
 // deletion), a favourite, a pasted card message, and the records a
 // recurring rule brings due.
 
+#include <fstream>
+#include <iterator>
+
 #include "EntryTestKit.h"
 #include "entry/EntryPlans.h"
 #include "foundation/DelegateSettings.h"
@@ -126,6 +129,65 @@ TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
     mbtest::pump(1);
     EXPECT_FALSE(entry());
     EXPECT_FALSE(record->isPrepayment()) << "the chip taken off unlinks the tag";
+}
+
+// A card transfer with a fee and two tags, changed on the screen (its amount
+// and one chip taken off): each write of the save fails in turn, and each
+// time the form stays with the error toast and the book is byte for byte as
+// it was; the same form then saves.
+TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    openNewExpense();
+    tap("Transfer");
+    keys("5 0 OK");
+    tap("Credit Card");
+    tap("Cash");
+    if (entry()->feeBtn->isHidden()) tap(text("input_transfer_fee"));
+    tap(text("input_transfer_fee"));
+    keys("3 OK");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    auto out = ofKind(mb::RecordKind::TransferOut);
+    ASSERT_TRUE(out);
+    TagRepository tags;
+    tags.initTag();
+    for (std::string_view uid : {mb::SystemTag::Prepayment, mb::SystemTag::CardUsageException})
+        ASSERT_TRUE(tags.addTxTag(std::string(uid), out));
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    ASSERT_EQ(shown->tagView->arrayTagView().size(), 2u);
+    HTagView::chipRemoveButton(*shown->tagView->arrayTagView().front())->tap();
+    mbtest::pump(1);
+    tap(text("inout_edit_lable4"));
+    keys("6 0 OK");
+
+    const auto file = StoreStack::shared()->dbFilePath();
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string stored = bytes();
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        vfs.failWrite(n);
+        tap(text("save_short_text"));
+        const bool hit = vfs.failures() > 0;
+        vfs.heal();
+        if (!hit) break;
+        ASSERT_TRUE(entry()) << "the form stays open";
+        EXPECT_EQ(toast(), text("inout_save_fail"));
+        ASSERT_EQ(bytes(), stored);
+        mbtest::pump(5);  // the toast goes
+    }
+    mbtest::pump(1);
+    EXPECT_GT(n, 3);
+    EXPECT_FALSE(entry());
+    EXPECT_DOUBLE_EQ(ofKind(mb::RecordKind::TransferIn)->amountSub(), 60);
+    EXPECT_EQ(out->getTxTagList().size(), 1u) << "one tag left";
+    EXPECT_EQ(liveRecords().size(), 3u);
 }
 
 TEST_F(EntryTransactionsTest, AFavouriteIsSavedInOneTransaction) {
