@@ -9,6 +9,7 @@
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "controls/CommonButton.h"
+#include "controls/CommonView.h"
 #include "controls/HIconButton.h"
 #include "controls/NSStringAwesome.h"
 #include "controls/ViewGlobal.h"
@@ -494,7 +495,12 @@ void AccountMainView::commitEditingStyle(ui::TableView&, ui::TableViewCellEditin
     if (!f || !f->asset) return;
     auto asset = f->asset;
     asset->setIsDel(mb::IsDel::Deleted);
-    assetRepository->updateAsset(asset);
+    if (!assetRepository->updateAsset(asset)) {
+        showSaveFailure();
+        // The row stays: the list shows the account the store kept.
+        tableSubView->reloadData();
+        return;
+    }
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
 }
 
@@ -530,11 +536,17 @@ void AccountMainView::moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui:
             m->setOrder(static_cast<int>(
                 assetRepository->nextAvailble(Asset::Key::Order, Asset::kEntityName)));
         m->setGroupUid(list_.sections[to.section].group->uid());
-        assetRepository->updateAssetList(renumbered, true);
-        assetRepository->updateAsset(m, true);
+        const bool saved =
+            assetRepository->updateAssetList(renumbered, true) && assetRepository->updateAsset(m, true);
+        // The list then shows the order the store kept.
+        if (!saved) showSaveFailure();
     }
     CommonData::ReloadTheData();
     reloadViewController();
+}
+
+void AccountMainView::showSaveFailure() {
+    CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
 }
 
 void AccountMainView::toggleHidden(const std::string& value) {
@@ -552,7 +564,7 @@ void AccountMainView::toggleHidden(const std::string& value) {
         asset->setIsDel(asset->isDel() == mb::IsDel::AssetHidden ? mb::IsDel::Live
                                                                  : mb::IsDel::AssetHidden);
         asset->setUtime(DateHelper::timeIntervalMillisecondNow());
-        s->assetRepository->updateAsset(asset);
+        if (!s->assetRepository->updateAsset(asset)) s->showSaveFailure();
         s->tableSubView->reloadRowsAtIndexPaths({{section, row}});
     });
 }

@@ -90,6 +90,8 @@ class AccountMainView : public BaseViewController,
     void toggleEditMode();
     void toggleSection(int section);
     void toggleHidden(const std::string& value);
+    // The error toast of a change the store did not take.
+    void showSaveFailure();
     void openTrend();
     void openGroupHelp(const std::string& groupUid);
     std::shared_ptr<ui::View> makeHeader(const mb::accounts::AccountSection& section, int index);

@@ -4,6 +4,7 @@
 
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
+#include "controls/CommonView.h"
 #include "controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
@@ -257,7 +258,12 @@ void SettingAccCardUsageViewController::setType(int row, int basis) {
     if (row < 0 || row >= static_cast<int>(arrayAsset.size())) return;
     auto card = arrayAsset[row];
     card->setCard_usage_hurdle_type(basis);
-    assetRepository->updateAsset(card);
+    if (!assetRepository->updateAsset(card)) {
+        // The card keeps the basis the store holds; its row shows it again.
+        CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
+        tableSubView->reloadRowsAtIndexPaths({{0, row}});
+        return;
+    }
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
 }
 

@@ -34,6 +34,7 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/FavRepository.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordWriter.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RepeatTransactionRepository.h"
@@ -166,14 +167,22 @@ void installServices() {
         return editor(kEditExisting, CommonData::getAssetGroupPk(asset->groupUid()), asset);
     };
     s.deleteAllButCategories = [] {
-        InOutComeRepository records;
-        CurrencyRepository().deleteAll();
-        records.deleteAll();
-        records.deletePhotoAll();
-        AssetRepository().deleteAssetAll();
-        if (!BudgetRepository().deleteAll()) fnd::Log::error("AppWiring", "budgets not deleted");
-        RepeatTransactionRepository().deleteAll();
-        FavRepository().deleteAll();
+        StoreStack* stack = StoreStack::shared();
+        if (!stack) return false;
+        // All of it or nothing: a book half emptied would start again with
+        // records of accounts that are gone.
+        auto emptied = RecordWriter::inOneTransaction(*stack, "deleteAllButCategories", [] {
+            InOutComeRepository records;
+            CurrencyRepository().deleteAll();
+            if (!records.deleteAll()) return false;
+            records.deletePhotoAll();
+            AssetRepository().deleteAssetAll();
+            if (!BudgetRepository().deleteAll()) return false;
+            RepeatTransactionRepository().deleteAll();
+            FavRepository().deleteAll();
+            return true;
+        });
+        return emptied.ok();
     };
     s.presentListSheet = presentListSheet;
     s.popUpUpdateNews = [](ui::ViewController& presenter) {

@@ -167,7 +167,8 @@ void installShellServices() {
         if (auto* app = quentaAppDelegate::shared()) app->inputOutputNaviButton();
     };
     s.resetDataAllNotCategory = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->reSetDataAllNotCategory();
+        auto* app = quentaAppDelegate::shared();
+        return app && app->reSetDataAllNotCategory();
     };
     s.syncCompleted = [] {
         if (auto* app = quentaAppDelegate::shared()) app->syncCompleted();

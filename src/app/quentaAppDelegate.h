@@ -140,7 +140,9 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void cloudStart();
     void cloudStartReload();
     void autoBackupProcess();
-    void reSetDataAllNotCategory();
+    // Empties the book but its categories and asks for a restart; false
+    // (nothing deleted, no restart) when the store refused.
+    [[nodiscard]] bool reSetDataAllNotCategory();
     void welComeViewController();
     void sleepUserViewController();
 

@@ -162,11 +162,12 @@ void quentaAppDelegate::autoBackupProcess() {
     if (services.iCloudAutoBackup) services.iCloudAutoBackup();
 }
 
-void quentaAppDelegate::reSetDataAllNotCategory() {
+bool quentaAppDelegate::reSetDataAllNotCategory() {
     auto& services = AppServices::shared();
-    if (services.deleteAllButCategories) services.deleteAllButCategories();
+    if (services.deleteAllButCategories && !services.deleteAllButCategories()) return false;
     if (services.reloadTheData) services.reloadTheData();
     restartStr_ = "restart";
+    return true;
 }
 
 void quentaAppDelegate::presentOverTabBar(std::shared_ptr<ui::ViewController> screen,

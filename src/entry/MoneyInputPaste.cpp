@@ -173,7 +173,6 @@ void MoneyInputViewCon::pasteNextAction() {
         resetAllVariable();
         // The next message is a new record, with its own save and plan.
         modiInOutCome.reset();
-        planFirst_.reset();
         planDone_ = false;
         savePendingEnded();
         moneyInputBackType = Back::Paste;
@@ -210,12 +209,12 @@ void MoneyInputViewCon::pasteAlertFunc() {
     macroStr.clear();
 }
 
-void MoneyInputViewCon::macroModiassetAuto() {
-    if (!theMacroObject || theMacroObject->uid.empty()) return;
+bool MoneyInputViewCon::macroModiassetAuto() {
+    if (!theMacroObject || theMacroObject->uid.empty()) return false;
     MessageMacroRepository macros;
     auto row = macros.messageMacro2WithUid(theMacroObject->uid);
-    if (!row) return;
+    if (!row) return false;
     row->setConAssetUid(assetId);
     // The next message of this macro comes with the account.
-    if (macros.update(row, true)) CommonData::ReloadAppDataMacro();
+    return macros.update(row, true);
 }

@@ -307,7 +307,8 @@ void MoneyInputViewCon::_noPhoto(int position) {
                     if (newName && !photo.uid.empty()) {
                         if (auto row = s->inOutComeRepository->getPhotoByUid(photo.uid)) {
                             row->setFileName(name);
-                            s->inOutComeRepository->updatePhoto(row);
+                            if (!s->inOutComeRepository->updatePhoto(row))
+                                CommonView::ShowToastView(text("inout_save_fail"));
                         }
                     }
                     s->arrayPhotoViewButton.clear();
@@ -360,10 +361,3 @@ std::vector<std::shared_ptr<Photo>> MoneyInputViewCon::updatePhoto() {
     return rows;
 }
 
-void MoneyInputViewCon::updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
-                                         const std::string& txUid) {
-    for (const auto& photo : photos) {
-        photo->setTxUid(txUid);
-        inOutComeRepository->updatePhoto(photo);
-    }
-}

@@ -25,9 +25,9 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
+#include "storage/RecordWriter.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
-#include "storage/StoreChange.h"
 
 namespace Mode = mb::entry::Mode;
 namespace Kind = mb::entry::Kind;
@@ -56,18 +56,18 @@ int MoneyInputViewCon::getInstallIndex(const InOutCome* record) {
     return instalmentIndex(record->cardDivideMonthStr());
 }
 
-bool MoneyInputViewCon::applyInstalmentShare(InOutCome& record, double& s, double& m,
-                                             bool convertedShown) {
-    if (installment <= 0 || !record.cardDivideMonthStr().empty()) return false;
+bool MoneyInputViewCon::applyInstalmentShare(const InOutCome* target, RecordDraft& draft,
+                                             double& s, double& m, bool convertedShown) {
+    if (installment <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
     const auto currency = thisCurrency ? thisCurrency : mb::CurrencySettings::shared().mainCurrency;
     const InstalmentShare share =
         instalmentShare(mainMoney, installment, currency ? currency->point() : 0);
     s = cardMonthDetailInt == 1 ? share.first : share.other;
     m = convertedShown ? mainAmount / installment : s * (currency ? currency->rate() : 1);
-    record.setCardDivideMonth(std::string(kPlanMark));
-    if (installParentId.empty()) installParentId = record.uid();
-    record.setCardDivideUid(installParentId);
-    record.setCardDivideMonthStr(instalmentLabel(cardMonthDetailInt, installment));
+    // The first month names the plan after itself (installParentId is set
+    // once it is written).
+    draft.plan = RecordDraft::PlanMonth{kPlanMark, installParentId,
+                                        instalmentLabel(cardMonthDetailInt, installment)};
     return true;
 }
 
@@ -79,31 +79,34 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     auto keep = self();
     const bool wasShown = static_cast<bool>(modiInOutCome);
     const fnd::Date firstDate = saveDate.value_or(fnd::Date::now());
+    const auto photos = updatePhoto();
 
-    Record first = planFirst_;
-    if (!first) {
+    // Every month is written in one transaction, or none: a refused plan
+    // leaves the form as it was, so that another press writes it whole.
+    const Record formRecord = modiInOutCome, formLeg = moveOppositeData;
+    const std::string formPlanUid = installParentId;
+    const int formToggle = modifyToggle;
+    Record first;
+    auto written = RecordWriter().change("updateInOutCome", [&] {
         cardMonthDetailInt = getInstallIndex(modiInOutCome.get());
-        first = funcSaved(firstDate, updatePhoto());
-        if (!first) {
-            isSaving = false;
-            saveFailed();
-            return;
-        }
-        if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
-        planFirst_ = first;
         planFirstMonth_ = cardMonthDetailInt;
-    }
-    if (!writePlanMonths(first, firstDate)) {
+        first = funcSaved(firstDate, photos);
+        return first && writePlanMonths(first, firstDate);
+    });
+    if (!written) {
+        modiInOutCome = formRecord;
+        moveOppositeData = formLeg;
+        installParentId = formPlanUid;
+        modifyToggle = formToggle;
         isSaving = false;
         saveFailed();
         return;
     }
-    planFirst_.reset();
+    if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
     planDone_ = true;
     dpSelectedDate(firstDate);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
-    StoreChange::post();
     backButtonSelected(true);
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
     isSaving = false;

@@ -31,7 +31,7 @@
 #include "storage/RecordKind.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransaction.h"
-#include "storage/StoreChange.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
 
 namespace Mode = mb::entry::Mode;
@@ -232,12 +232,16 @@ void MoneyInputViewCon::dataDelete() {
             auto s = weak.lock();
             if (!s) return;
             if (index == 0) {
-                for (const auto& r : plan)
-                    if (!s->inOutComeRepository->deleteWithInOutCome(r)) {
-                        s->deleteFailed();
-                        return;
-                    }
-                StoreChange::post();
+                // Every month goes, or none.
+                auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
+                    for (const auto& r : plan)
+                        if (!s->inOutComeRepository->deleteWithInOutCome(r)) return false;
+                    return true;
+                });
+                if (!deleted) {
+                    s->deleteFailed();
+                    return;
+                }
                 s->backButtonSelected();
                 if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
                 if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
@@ -251,23 +255,26 @@ void MoneyInputViewCon::deleteTx() {
     auto record = modiInOutCome;
     if (!record) return;
     if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
-    const bool ok = doType == Kind::Transfer ? moveDeleteModifyFunc()
-                                             : inOutComeRepository->deleteWithInOutCome(record);
-    if (!ok) {
+    // Both legs of a transfer go in one transaction.
+    auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
+        return doType == Kind::Transfer ? moveDeleteModifyFunc()
+                                        : inOutComeRepository->deleteWithInOutCome(record);
+    });
+    if (!deleted) {
         deleteFailed();
         return;
     }
-    StoreChange::post();
+    if (doType == Kind::Transfer) {
+        moveOppositeData.reset();
+        modiInOutCome.reset();
+    }
     backButtonSelected();
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
 }
 
 bool MoneyInputViewCon::moveDeleteModifyFunc() {
     if (moveOppositeData && !inOutComeRepository->deleteWithInOutCome(moveOppositeData)) return false;
-    if (modiInOutCome && !inOutComeRepository->deleteWithInOutCome(modiInOutCome)) return false;
-    moveOppositeData.reset();
-    modiInOutCome.reset();
-    return true;
+    return !modiInOutCome || inOutComeRepository->deleteWithInOutCome(modiInOutCome);
 }
 
 void MoneyInputViewCon::deleteFailed() {

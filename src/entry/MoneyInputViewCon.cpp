@@ -34,6 +34,8 @@
 #include "storage/EtcRepository.h"
 #include "storage/FavRepository.h"
 #include "storage/InOutCome.h"
+#include "storage/Tag.h"
+#include "storage/TxTag.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
 #include "storage/RepeatTransactionRepository.h"
@@ -58,6 +60,7 @@ constexpr double kAppearDelay = 0.25;
 constexpr double kContinueCurlSeconds = 0.5;
 // Group status of credit-card accounts.
 constexpr int kCreditCardGroup = 2;
+constexpr int kDebitCardGroup = 3;
 
 using LocalizedText::text;
 using LocalizedText::bundleText;
@@ -688,7 +691,37 @@ void MoneyInputViewCon::modifyCashData() {
         btnFeeEnable->setHidden(true);
         btnRepeat->setHidden(true);
     }
+    showCardTags(*record);
     viewWillLayoutSubviews();
+}
+
+void MoneyInputViewCon::showCardTags(const InOutCome& record) {
+    tagView->removeAll();
+    isCardUsageException = false;
+    isPrepayment = false;
+    const auto kind = record.kind();
+    const int group = CommonData::getAssetGroupTypeAsset(CommonData::assetByUid(record.assetUid()));
+    const bool cardRecord = (kind.isExpense() || kind.isTransfer()) &&
+                            (group == kCreditCardGroup || group == kDebitCardGroup) &&
+                            moneyInputBackType != Back::RecurringRule && repeatType == 0;
+    if (!cardRecord) return;
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    // Taking a chip off flips its flag; the next save unlinks the tag.
+    auto chip = [&](const std::shared_ptr<TxTag>& link, bool MoneyInputViewCon::*flag) {
+        auto tag = link ? link->tag() : nullptr;
+        if (!tag) return;
+        this->*flag = true;
+        tagView->addTagButton(*tag, [weak, flag] {
+            auto s = weak.lock();
+            if (!s) return;
+            s.get()->*flag = !(s.get()->*flag);
+            s->_modifySubFunc();
+            s->viewWillLayoutSubviews();
+        });
+    };
+    if (record.isCardUsageException())
+        chip(record.cardUsageExceptionTxTag(), &MoneyInputViewCon::isCardUsageException);
+    if (record.isPrepayment()) chip(record.prepaymentTxTag(), &MoneyInputViewCon::isPrepayment);
 }
 
 void MoneyInputViewCon::_modifySubFunc() {

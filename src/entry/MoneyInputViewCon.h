@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "storage/AddPhoto.h"
+#include "storage/RecordDraft.h"
 
 class Asset;
 class CategoryMO;
@@ -109,15 +110,9 @@ class MoneyInputViewCon : public BaseViewController,
     // stays open with an error toast).
     bool forAlertFuncSave();
     // Writes the record (the outgoing leg of a transfer) and what goes with
-    // it; nullptr when a write failed.
+    // it in one transaction (RecordWriter); nullptr when it failed, and then
+    // nothing of it was written.
     Record funcSaved(fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos);
-    // Writes the incoming leg of the outgoing leg; false when it failed.
-    bool saveMoveInOutComeByInOutCome(const Record& out);
-    // The amount in the account's currency of an amount s in the record's
-    // currency and m in the main currency; r is the main-per-account ratio
-    // of the stored record (amount / amountAccount). Always finite.
-    double getAmountAccount(const Asset* asset, double amountSub, double amount,
-                            double orgAssetCurrencyRate);
 
     // ---- layout
     void layoutViewCurrencyRateAmount();
@@ -166,6 +161,9 @@ class MoneyInputViewCon : public BaseViewController,
     std::string funcDpMoney(double money, const Currency* currency) const;
 
     // ---- filling from a record and edit state
+    // The card tags of a shown card record as chips (none for other
+    // records), with their flags.
+    void showCardTags(const InOutCome& record);
     void modifyCashData();
     // Enters edit state when a shown record is still read-only.
     void _modifySubFunc();
@@ -195,8 +193,6 @@ class MoneyInputViewCon : public BaseViewController,
     // least the screen needs until its editor exists.
     // Stores the waiting photos; the stored rows.
     std::vector<std::shared_ptr<Photo>> updatePhoto();
-    void updatePhotoTxUid(const std::vector<std::shared_ptr<Photo>>& photos,
-                          const std::string& txUid);
     // ---- photos (up to kMaxPhotos per record)
     static constexpr int kMaxPhotos = 3;
     // Rebuilds the strip from the shown record's photos.
@@ -227,8 +223,9 @@ class MoneyInputViewCon : public BaseViewController,
     void setCopyAndPasteData();
     // Fills the form from the current message of the message queue.
     void methodForPaste();
-    // Keeps the chosen account for the macro that matched the message.
-    void macroModiassetAuto();
+    // Keeps the chosen account for the macro that matched the message;
+    // whether a change was saved (or held for the caller's batch).
+    bool macroModiassetAuto();
     // After a save or skip of a pasted message: the next waiting message,
     // or the screen closes when none is left.
     void pasteNextAction();
@@ -410,16 +407,16 @@ class MoneyInputViewCon : public BaseViewController,
     std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
     void savePendingEnded();
     void saveFailed();
-    Record saveTarget(std::string& oldAssetUid, std::string& oldToAssetUid);
-    void writeAmounts(InOutCome& record, double s, double m);
-    void writeContent(InOutCome& record);
-    void writeKind(InOutCome& record);
-    bool writeTags(const Record& record);
-    bool writeFee(const Record& record, const std::string& oldAssetUid,
-                  const std::string& oldToAssetUid);
-    // One month's share of a plan into s and m and the plan fields into the
-    // record; false when the record is no new month of a plan.
-    bool applyInstalmentShare(InOutCome& record, double& s, double& m, bool convertedShown);
+    // What the form asks to be written for the day, with the photo rows.
+    RecordDraft makeDraft(fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos);
+    // The content to write: the typed one, else (unless the setting says
+    // not to) the category or "from → to".
+    std::string draftContent() const;
+    // One month's share of a plan into s and m and the plan month into the
+    // draft; false when the target (nullptr: a new record) is no new month
+    // of a plan.
+    bool applyInstalmentShare(const InOutCome* target, RecordDraft& draft, double& s, double& m,
+                              bool convertedShown);
     bool writePlanMonths(const Record& first, fnd::Date firstDate);
     // Rounded main-currency value of an amount in the record's currency.
     double roundedMain(double value) const;
@@ -429,10 +426,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
-    // The plan's first month once written, until the plan is complete.
-    Record planFirst_;
+    // The month of the plan the record being saved is.
     int planFirstMonth_ = 1;
     bool planDone_ = false;
-    // The fee key the record carried before this save.
-    std::string ownFeeKey_;
 };

@@ -6,22 +6,6 @@
 
 namespace {
 constexpr std::string_view kMigrationTransactionTag = "MigrationTransaction";
-
-// Holds the stack's saves back for its lifetime, even when the work throws.
-class DeferredSaves {
-  public:
-    explicit DeferredSaves(StoreStack& stack) : stack_(stack), was_(stack.defersSaves()) {
-        stack_.setDefersSaves(true);
-    }
-    ~DeferredSaves() { stack_.setDefersSaves(was_); }
-    DeferredSaves(const DeferredSaves&) = delete;
-    DeferredSaves& operator=(const DeferredSaves&) = delete;
-
-  private:
-    StoreStack& stack_;
-    bool was_;
-};
-
 }  // namespace
 
 bool MigrationTransaction::run(StoreStack& stack, std::string_view name,

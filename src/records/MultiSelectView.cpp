@@ -26,7 +26,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/StoreChange.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
 
@@ -239,8 +239,10 @@ void MultiSelectView::deleteSelection() {
                              NSStringLocalized::localizedXml("yes_text"), [weak](int answer) {
                                  auto s = weak.lock();
                                  if (!s || answer != 1 || !s->arraySelectData) return;
-                                 InOutComeRepository().deleteWithArray(*s->arraySelectData);
-                                 s->finish();
+                                 const auto& selection = *s->arraySelectData;
+                                 s->finishOrTell(s->bulkChange("deleteWithArray", [&] {
+                                     return InOutComeRepository().deleteWithArray(selection);
+                                 }));
                              });
 }
 
@@ -309,23 +311,26 @@ void MultiSelectView::applyPicked(int code, const store::ObjectPtr& main,
                                   const store::ObjectPtr& sub) {
     if (!arraySelectData) return;
     InOutComeRepository records;
+    const auto& selection = *arraySelectData;
     namespace P = mb::entry::Picker;
-    bool changed = true;
+    std::function<bool()> edit;
     if (code == P::Account || code == P::GroupAccount) {
         auto asset = std::dynamic_pointer_cast<Asset>(code == P::Account ? main : sub);
-        if (asset) records.updateAssetArrayData(*arraySelectData, asset);
+        edit = [&, asset] { return !asset || records.updateAssetArrayData(selection, asset); };
     } else if (code == P::IncomeCategories || code == P::ExpenseCategories) {
         auto category = std::dynamic_pointer_cast<CategoryMO>(sub ? sub : main);
-        if (category) records.updateCategoryArrayData(*arraySelectData, category);
+        edit = [&, category] {
+            return !category || records.updateCategoryArrayData(selection, category);
+        };
     } else if (code == P::TransferPair) {
         auto from = std::dynamic_pointer_cast<Asset>(main);
         auto to = std::dynamic_pointer_cast<Asset>(sub);
-        if (from && to) records.updateTransferInOutComeArray(*arraySelectData, from, to);
-    } else {
-        changed = false;
+        edit = [&, from, to] {
+            return !from || !to || records.updateTransferInOutComeArray(selection, from, to);
+        };
     }
     closePickers();
-    if (changed) finish();
+    if (edit) finishOrTell(bulkChange("updateArrayData", edit));
 }
 
 void MultiSelectView::didHideCateAccSelectView(CateAccSelectView&) {
@@ -347,8 +352,10 @@ void MultiSelectView::didTabDoneButton(std::optional<fnd::Date> date) {
 
 void MultiSelectView::applyDate(fnd::Date date) {
     if (!arraySelectData) return;
-    InOutComeRepository().updateDateInOutComeArray(*arraySelectData, date);
-    finish();
+    auto& selection = *arraySelectData;
+    finishOrTell(bulkChange("updateDateInOutComeArray", [&] {
+        return InOutComeRepository().updateDateInOutComeArray(selection, date);
+    }));
 }
 
 // ---- content --------------------------------------------------------------
@@ -456,9 +463,12 @@ bool MultiSelectView::applyContent(const std::string& text) {
     const std::string content = trimmed(text);
     if (content.empty() || !arraySelectData) return false;
     if (fieldUnderLine_) fieldUnderLine_->setBackgroundColor(AppTheme::BorderMain());
-    InOutComeRepository().updateContentInOutComeArray(*arraySelectData, content);
+    const auto& selection = *arraySelectData;
+    const bool saved = bulkChange("updateContentInOutComeArray", [&] {
+        return InOutComeRepository().updateContentInOutComeArray(selection, content);
+    });
     closeViewContent();
-    finish();
+    finishOrTell(saved);
     return true;
 }
 
@@ -468,29 +478,37 @@ void MultiSelectView::tagSelection(std::string_view tagUid) {
     if (!arraySelectData) return;
     const bool prepayment = tagUid == mb::SystemTag::Prepayment;
     TagRepository tags;
-    for (const auto& r : *arraySelectData) {
-        const int status = groupStatus(r->assetUid());
-        const bool eligible =
-            r->kind().isExpense() ||
-            (r->kind().isTransferOut() &&
-             (status == kGroupCreditCard || (!prepayment && status == kGroupDebitCard)));
-        const bool tagged = prepayment ? r->isPrepayment() : r->isCardUsageException();
-        if (eligible && !tagged) tags.addTxTag(std::string(tagUid), r);
-    }
-    finish();
+    const auto& selection = *arraySelectData;
+    const bool saved = bulkChange("addTxTag", [&] {
+        for (const auto& r : selection) {
+            const int status = groupStatus(r->assetUid());
+            const bool eligible =
+                r->kind().isExpense() ||
+                (r->kind().isTransferOut() &&
+                 (status == kGroupCreditCard || (!prepayment && status == kGroupDebitCard)));
+            const bool tagged = prepayment ? r->isPrepayment() : r->isCardUsageException();
+            if (eligible && !tagged && !tags.addTxTag(std::string(tagUid), r)) return false;
+        }
+        return true;
+    });
+    finishOrTell(saved);
     CommonView::HideLoadingWaiting();
 }
 
 // ---- after a change -------------------------------------------------------
 
-// The change is stored: the sync is asked for, every screen learns that
-// the book changed, and the bar closes.
-void MultiSelectView::updateAfterAction() {
-    if (auto& sync = AppServices::shared().cloudSync) sync(nullptr);
-    StoreChange::post();
+bool MultiSelectView::bulkChange(std::string_view operation, const std::function<bool()>& edit) {
+    return RecordWriter().change(operation, edit).ok();
 }
 
-void MultiSelectView::finish() {
-    updateAfterAction();
-    hide();
+// A bulk change that was not written leaves the selection as it was: the
+// bar stays with the error toast.
+void MultiSelectView::finishOrTell(bool saved) {
+    if (saved) {
+        // The writer told every screen of the change; the sync is asked for.
+        if (auto& sync = AppServices::shared().cloudSync) sync(nullptr);
+        hide();
+        return;
+    }
+    CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
 }

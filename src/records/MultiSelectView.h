@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/MonthSelectView.h"
@@ -99,8 +100,12 @@ class MultiSelectView : public ui::ViewController,
     void showViewContent();
     void closeViewContent();
     void didTabContentUpdateBtn();
-    void updateAfterAction();
-    void finish();
+    // A bulk change through the record writer: one transaction; whether it
+    // was written.
+    bool bulkChange(std::string_view operation, const std::function<bool()>& edit);
+    // Closes the bar once a change was written; else shows the error toast
+    // and keeps the selection.
+    void finishOrTell(bool saved);
 
     CloseAction closeAction_;
     ui::Rect tableFrame_;

@@ -74,11 +74,11 @@ class AssetRepository : public BaseRepository {
     // Saves the context (false for nullptr); after a good save with isSync
     // the account is stamped for upload. A failed save is logged, the
     // change rolled back and false returned.
-    bool updateAsset(const std::shared_ptr<Asset>& asset, bool isSync);
-    bool updateAsset(const std::shared_ptr<Asset>& asset) { return updateAsset(asset, true); }
+    [[nodiscard]] bool updateAsset(const std::shared_ptr<Asset>& asset, bool isSync);
+    [[nodiscard]] bool updateAsset(const std::shared_ptr<Asset>& asset) { return updateAsset(asset, true); }
     // With isSync stamps every account for upload, then saves once; false
     // when the save failed (rolled back, stamps included).
-    bool updateAssetList(const Assets& assets, bool isSync);
+    [[nodiscard]] bool updateAssetList(const Assets& assets, bool isSync);
     // Stamps each account (utime now, isSynced 1) and saves.
     void appSyncUpdate(const Assets& assets);
     // Stamps the group and saves; isAdd also makes it live (isDel 0). False

@@ -147,19 +147,19 @@ class InOutComeRepository : public BaseRepository {
     double getAmountAccount(const InOutCome& record, const Asset* asset);
     // The bulk edits and deletions stop at the first failed save (whose
     // changes are rolled back) and answer false; records already saved stay.
-    bool updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
-    bool updateCategoryArrayData(const Records& records,
+    [[nodiscard]] bool updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
+    [[nodiscard]] bool updateCategoryArrayData(const Records& records,
                                  const std::shared_ptr<CategoryMO>& category);
-    bool updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
+    [[nodiscard]] bool updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
                                       const std::shared_ptr<Asset>& target);
     // Sorts `records` in place by Date, then utime.
-    bool updateDateInOutComeArray(Records& records, fnd::Date newDate);
-    bool updateContentInOutComeArray(const Records& records, const std::string& content);
-    bool deleteWithInOutCome(const Record& record);
+    [[nodiscard]] bool updateDateInOutComeArray(Records& records, fnd::Date newDate);
+    [[nodiscard]] bool updateContentInOutComeArray(const Records& records, const std::string& content);
+    [[nodiscard]] bool deleteWithInOutCome(const Record& record);
     // Soft-deletes each record and the other leg of a transfer, with photos.
-    bool deleteWithArray(const Records& records);
+    [[nodiscard]] bool deleteWithArray(const Records& records);
     // Removes every record row (the data reset).
-    bool deleteAll();
+    [[nodiscard]] bool deleteAll();
 
     // ---- contents for suggestions
     // A content text of live records dated from `start` on, with how many
@@ -198,7 +198,7 @@ class InOutComeRepository : public BaseRepository {
     void copyUpdatePhoto(const InOutCome& target, const InOutCome& source);
     // Stamps and saves; a deleted row's file goes when no live row names it.
     // False when nothing was saved.
-    bool updatePhoto(const PhotoPtr& photo);
+    [[nodiscard]] bool updatePhoto(const PhotoPtr& photo);
     void deletePhotoByInOutCome(const InOutCome& record);
     void deletePhotoByDeviceId(const std::string& uid);
     // Removes the rows from the store (files stay).

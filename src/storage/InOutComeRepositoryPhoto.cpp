@@ -186,7 +186,8 @@ void InOutComeRepository::deletePhotoByDeviceId(const std::string& uid) {
     auto photo = getPhotoByUid(uid);
     if (!photo) return;
     photo->setIsDel(mb::IsDel::Deleted);
-    updatePhoto(photo);
+    // A failure is rolled back and logged by the save, all this can do.
+    static_cast<void>(updatePhoto(photo));
 }
 
 void InOutComeRepository::deletePhotoByList(const Photos& photos) {

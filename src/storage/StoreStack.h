@@ -137,3 +137,20 @@ class StoreStack {
     std::function<void()> willTearDown_;
     std::function<void(const std::filesystem::path&)> backupBeforeRepair_;
 };
+
+// Holds the stack's repository saves back while it lives, so that the
+// caller's one save writes the batch; the earlier state comes back when it
+// goes, even when the work throws.
+class DeferredSaves {
+  public:
+    explicit DeferredSaves(StoreStack& stack) : stack_(stack), was_(stack.defersSaves()) {
+        stack_.setDefersSaves(true);
+    }
+    ~DeferredSaves() { stack_.setDefersSaves(was_); }
+    DeferredSaves(const DeferredSaves&) = delete;
+    DeferredSaves& operator=(const DeferredSaves&) = delete;
+
+  private:
+    StoreStack& stack_;
+    bool was_;
+};

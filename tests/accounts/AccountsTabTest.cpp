@@ -43,6 +43,8 @@
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
+#include "foundation/NSStringLocalized.h"
+#include "support/ErrorLogCheck.h"
 
 namespace accountstest {
 namespace {
@@ -482,6 +484,66 @@ TEST_F(AccountsTabTest, CardUsageTargetsListEveryCardAndSaveTheChosenBasis) {
                                          false);
     settle();
     EXPECT_NE(console->screen().find("label=\"Credit Card Three months\""), std::string::npos);
+}
+
+// A change of the accounts that the store refuses shows the error toast and
+// leaves the accounts as the store holds them.
+TEST_F(AccountsTabTest, ARefusedAccountChangeShowsTheErrorAndKeepsTheStoredAccounts) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    auto tab = openTab();
+    run("tap Edit");
+    auto& db = app->storeStack()->myDB();
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_accounts BEFORE UPDATE ON ZASSET "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto stored = [&] {
+        std::vector<std::string> out;
+        store::Statement st = db.prepare(
+            "SELECT ZUID || ' ' || IFNULL(ZISDEL, 0) || ' ' || ZORDER || ' ' || ZGROUPUID || ' ' "
+            "|| IFNULL(ZCARD_USAGE_HURDLE_TYPE, 0) FROM ZASSET ORDER BY ZUID");
+        while (st.next()) out.push_back(st.columnText(0));
+        return out;
+    };
+    const auto before = stored();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"hide",
+         [&] {
+             run("tap Bank Accounts");
+             mbtest::pump(0.01);
+         }},
+        {"delete",
+         [&] {
+             auto path = tab->tableSubView->indexPathForCell(*row("Pension"));
+             ASSERT_TRUE(path);
+             ASSERT_TRUE(tab->tableSubView->tapEditingControlAtIndexPath(*path));
+         }},
+        {"reorder",
+         [&] {
+             const int bankRows = tab->tableSubView->numberOfRowsInSection(1);
+             ASSERT_TRUE(tab->tableSubView->moveRowByDragging({0, 0}, {1, bankRows}));
+         }},
+        {"card basis",
+         [&] {
+             app->assetNavi()->pushViewController(
+                 std::make_shared<SettingAccCardUsageViewController>(), false);
+             settle();
+             run("tap Credit Card One month");
+             run("tap Three months");
+             mbtest::pump(0.5);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        if (auto label = CommonView::toastLabel()) label->setText("");
+        change();
+        settle();
+        auto label = CommonView::toastLabel();
+        EXPECT_EQ(label ? label->text() : std::string(),
+                  NSStringLocalized::localizedXml("inout_save_fail"));
+        EXPECT_EQ(stored(), before);
+    }
+    EXPECT_EQ(asset("2")->isDel(), 0) << "the bank stays shown";
+    EXPECT_EQ(asset("3")->card_usage_hurdle_type(), 0) << "the card keeps its basis";
 }
 
 }  // namespace

@@ -364,7 +364,7 @@ TEST_F(AppTest, CompletedSyncGeneratesDueRecordsThenReloadsTheRecords) {
 TEST_F(AppTest, RestartEndsTheProcessOnEnteringTheBackground) {
     launchAndActivate();
     calls.clear();
-    app->reSetDataAllNotCategory();
+    EXPECT_TRUE(app->reSetDataAllNotCategory());
     EXPECT_EQ(app->restartStr(), "restart");
     toBackground();
     EXPECT_EQ(exitStatus, 0);

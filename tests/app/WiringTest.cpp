@@ -19,6 +19,7 @@
 #include "storage/AssetRepository.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
+#include "support/ErrorLogCheck.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
@@ -157,12 +158,33 @@ TEST_F(WiringTest, DataResetKeepsOnlyTheCategories) {
     ASSERT_GT(categories, 0u);
     ASSERT_FALSE(AssetRepository().getAssetList(true).empty());
 
-    app->reSetDataAllNotCategory();
+    EXPECT_TRUE(app->reSetDataAllNotCategory());
     EXPECT_TRUE(budgets.budgetListAll().empty());
     EXPECT_TRUE(budgets.listBudgetAmountAll()->empty());
     EXPECT_TRUE(AssetRepository().getAssetList(true).empty());
     EXPECT_EQ(CategoryRepository().getCategoryAll().size(), categories);
     EXPECT_EQ(app->restartStr(), "restart");
+}
+
+// A reset the store refuses half way deletes nothing: the book is emptied
+// in one transaction, and the program is not restarted.
+TEST_F(WiringTest, ARefusedDataResetDeletesNothingAndDoesNotRestart) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "deleteAllButCategories failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    launch();
+    BudgetRepository budgets;
+    ASSERT_TRUE(budgets.updateBudget(0, "some-category", 1, 20240101, 6, 0, 100));
+    auto& db = app->storeStack()->myDB();
+    // Accounts go after the records and currencies.
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE DELETE ON ZASSET "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto accounts = AssetRepository().getAssetList(true).size();
+    ASSERT_GT(accounts, 0u);
+
+    EXPECT_FALSE(app->reSetDataAllNotCategory());
+    EXPECT_EQ(AssetRepository().getAssetList(true).size(), accounts);
+    EXPECT_FALSE(budgets.budgetListAll().empty()) << "the budgets deleted before stay";
+    EXPECT_NE(app->restartStr(), "restart");
 }
 
 }  // namespace

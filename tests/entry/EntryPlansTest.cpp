@@ -316,7 +316,7 @@ TEST_F(EntryPlanScreenTest, DeletingAnAutomaticCardPaymentWarnsFirst) {
     auto card = account("Credit Card");
     ASSERT_TRUE(card);
     card->setCardAssetUid(cash->uid());
-    AssetRepository().updateAsset(card);
+    EXPECT_TRUE(AssetRepository().updateAsset(card));
     CommonData::ReloadTheData();
     openNewExpense();
     tap("Transfer");

@@ -165,7 +165,7 @@ TEST_F(EntryScreenTest, TheOnlyLiveAccountIsChosenForANewRecord) {
     for (const char* name : {"Bank Accounts", "Credit Card"}) {
         auto a = account(name);
         a->setIsDel(mb::IsDel::AssetHidden);
-        AssetRepository().updateAsset(a);
+        EXPECT_TRUE(AssetRepository().updateAsset(a));
     }
     CommonData::ReloadTheData();
     openNewExpense();

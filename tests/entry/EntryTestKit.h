@@ -95,7 +95,7 @@ class EntryTest : public ::testing::Test {
         auto bank = accounts[1];
         bankAccount = bank;
         bank->setCurrencyUid(jpy->uid());
-        AssetRepository().updateAsset(bank);
+        EXPECT_TRUE(AssetRepository().updateAsset(bank));
         CommonData::ReloadTheData();
     }
 

@@ -31,6 +31,7 @@
 #include "platform/ui/Window.h"
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
+#include "support/ErrorLogCheck.h"
 #include "records/NoticeBanner.h"
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableViewCell.h"
@@ -607,6 +608,73 @@ TEST_F(BulkEditTest, ContentOfWhiteSpaceIsRefusedAndATextIsTrimmed) {
     settle();
     EXPECT_EQ(book->record("R11")->Content(), "Groceries");
     EXPECT_EQ(book->record("R14")->Content(), "Groceries");
+}
+
+// A bulk change is one transaction: when the store refuses the second of
+// two records, neither changes, the bar stays with the error toast, and no
+// screen is told of a change.
+TEST_F(BulkEditTest, ARefusedBulkChangeWritesNothingAndKeepsTheBarWithAnError) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    auto& db = app->storeStack()->myDB();
+    for (const char* when : {"INSERT", "UPDATE"})
+        ASSERT_TRUE(db.exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                            " ON ZINOUTCOME WHEN NEW.ZUID = 'R14' BEGIN SELECT RAISE(ABORT, "
+                            "'refused'); END"));
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_tags BEFORE INSERT ON ZTXTAG WHEN NEW.ZTXUID = "
+                        "'R14' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto rows = [&] {
+        Keys out;
+        store::Statement st = db.prepare(
+            "SELECT ZUID || ' ' || ZDO_TYPE || ' ' || ZASSETUID || ' ' || IFNULL(ZCATEGORYUID, '') "
+            "|| ' ' || ZTXDATESTR || ' ' || IFNULL(ZCONTENT, '') || ' ' || IFNULL(ZISDEL, 0) FROM "
+            "ZINOUTCOME ORDER BY ZUID");
+        while (st.next()) out.push_back(st.columnText(0));
+        store::Statement links = db.prepare("SELECT COUNT(*) FROM ZTXTAG");
+        out.push_back(links.next() ? "links " + std::to_string(links.columnInt64(0)) : "no count");
+        return out;
+    };
+    const Keys before = rows();
+    const std::pair<const char*, std::function<void(MultiSelectView&)>> changes[] = {
+        {"date", [](MultiSelectView& b) { b.applyDate(DateHelper::makeDate(2024, 2, 3, 0, 0, 0)); }},
+        {"category",
+         [](MultiSelectView& b) {
+             b.applyPicked(mb::entry::Picker::ExpenseCategories,
+                           CommonData::getCategoryByCategoryId(RecordBook::LUNCH), nullptr);
+         }},
+        {"account",
+         [](MultiSelectView& b) {
+             b.applyPicked(mb::entry::Picker::Account, CommonData::assetByUid(RecordBook::BANK),
+                           nullptr);
+         }},
+        {"content", [](MultiSelectView& b) { EXPECT_TRUE(b.applyContent("Groceries")); }},
+        {"tag", [](MultiSelectView& b) { b.tagSelection(mb::SystemTag::Prepayment); }},
+        {"delete",
+         [this](MultiSelectView& b) {
+             b.deleteSelection();
+             settle();
+             run("tap " + NSStringLocalized::localizedXml("yes_text"));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto bar = select({"R11", "R14"});
+        ASSERT_TRUE(bar);
+        int posted = 0;
+        auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+            StoreChange::kNotification, [&](const fnd::Notification&) { ++posted; });
+        change(*bar);
+        settle();
+        fnd::NotificationCenter::defaultCenter().removeObserver(token);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(posted, 0);
+        auto label = CommonView::toastLabel();
+        EXPECT_EQ(label ? label->text() : std::string(),
+                  NSStringLocalized::localizedXml("inout_save_fail"));
+        EXPECT_TRUE(bar->presentingViewController()) << "the bar stays";
+        bar->hide();
+        settle();
+    }
 }
 
 // ---- start-up chain and banner ------------------------------------------------

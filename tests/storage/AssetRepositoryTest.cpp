@@ -245,16 +245,16 @@ TEST_F(AssetRepositoryTest, StartDayOfAnAccount) {
 
 TEST_F(AssetRepositoryTest, SavesMarkForUploadOnlyWhenAsked) {
     auto a = account("a", "g", 1);
-    repo.updateAsset(a, false);
+    EXPECT_TRUE(repo.updateAsset(a, false));
     EXPECT_FALSE(context().hasChanges());
     EXPECT_TRUE(a->value("utime").isNull());
     EXPECT_TRUE(a->value("isSynced").isNull());
     a->setNicName("Wallet");
-    repo.updateAsset(a);
+    EXPECT_TRUE(repo.updateAsset(a));
     EXPECT_EQ(scalar("select zutime from zasset where zuid = 'a'"), clock.wallMillis());
     EXPECT_EQ(scalar("select zissynced from zasset where zuid = 'a'"), mb::SyncState::Pending);
-    repo.updateAsset(nullptr);
-    repo.updateAssetList({}, true);
+    EXPECT_FALSE(repo.updateAsset(nullptr));
+    EXPECT_TRUE(repo.updateAssetList({}, true));
 
     auto g = group("g", 1, 1);
     repo.updateAssetGroup(g, false);

@@ -26,7 +26,7 @@ TEST_F(InOutComeRecordsTest, LookupsAndListsKeepDeletedRecordsWhereTheyBelong) {
     EXPECT_NE(repo.inOutComeByUid("R15"), nullptr);  // deleted, still found by uid
     EXPECT_EQ(repo.inOutComeByUid("0"), nullptr);
     EXPECT_EQ(repo.inOutComeWithTxUidTransDoType("T1", 4)->uid(), "T1-in");
-    repo.deleteWithInOutCome(rec("T3-in"));
+    EXPECT_TRUE(repo.deleteWithInOutCome(rec("T3-in")));
     EXPECT_EQ(repo.inOutComeWithTxUidTransDoType("T3", 3), nullptr);
 
     EXPECT_EQ(uids(repo.getListByDate(day(2, 1), day(2, 29))),
@@ -197,7 +197,7 @@ TEST_F(InOutComeRecordsTest, KeyLookupsTellLiveFromDeletedAndSkipNoKeys) {
 
 TEST_F(InOutComeRecordsTest, DeleteAllRemovesEveryRowFromTheFile) {
     EXPECT_EQ(repo.inOutComeAll().size(), 19u);  // the deleted R15 too
-    repo.deleteAll();
+    EXPECT_TRUE(repo.deleteAll());
     EXPECT_TRUE(repo.inOutComeAll().empty());
     EXPECT_EQ(repo.inOutComeByUid("R15"), nullptr);
     // The raw connection reads the file, so the removal was saved.
@@ -227,7 +227,7 @@ TEST_F(InOutComeRecordsTest, AmountInTheAccountsCurrency) {
 }
 
 TEST_F(InOutComeRecordsTest, DeletingAnIncomingLegDeletesBothLegsStamped) {
-    repo.deleteWithInOutCome(rec("T1-in"));
+    EXPECT_TRUE(repo.deleteWithInOutCome(rec("T1-in")));
     for (const char* uid : {"T1-in", "T1-out"}) {
         auto r = rec(uid);
         EXPECT_EQ(r->isDel(), 1) << uid;
@@ -238,8 +238,8 @@ TEST_F(InOutComeRecordsTest, DeletingAnIncomingLegDeletesBothLegsStamped) {
 
 TEST_F(InOutComeRecordsTest, CategoryChangeOfATransferLeavesAnExpenseOfTheSourceAccount) {
     auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
-    repo.updateCategoryArrayData({rec("T1-out")}, food);
-    repo.updateCategoryArrayData({rec("T3-in")}, food);
+    EXPECT_TRUE(repo.updateCategoryArrayData({rec("T1-out")}, food));
+    EXPECT_TRUE(repo.updateCategoryArrayData({rec("T3-in")}, food));
     for (auto [out, in] : {std::pair{"T1-out", "T1-in"}, std::pair{"T3-out", "T3-in"}}) {
         EXPECT_EQ(rec(out)->Do_Type(), "1") << out;
         EXPECT_EQ(rec(out)->categoryUid(), RecordBook::FOOD) << out;
@@ -252,8 +252,8 @@ TEST_F(InOutComeRecordsTest, CategoryChangeOfATransferLeavesAnExpenseOfTheSource
 TEST_F(InOutComeRecordsTest, CategoryChangeOfALoneIncomingLegKeepsItAsItsAccountsRecord) {
     rec("T2-out")->setIsDel(1);
     ASSERT_TRUE(context().save());
-    repo.updateCategoryArrayData({rec("T2-in")},
-                                 CommonDataSeam::shared().categoryByUid(RecordBook::FOOD));
+    EXPECT_TRUE(repo.updateCategoryArrayData(
+        {rec("T2-in")}, CommonDataSeam::shared().categoryByUid(RecordBook::FOOD)));
     auto leg = rec("T2-in");
     EXPECT_EQ(leg->isDel(), 0);
     EXPECT_EQ(leg->Do_Type(), "1");
@@ -263,7 +263,7 @@ TEST_F(InOutComeRecordsTest, CategoryChangeOfALoneIncomingLegKeepsItAsItsAccount
 
 TEST_F(InOutComeRecordsTest, DateChangeKeepsTimesMovesLegsAndStampsInDateOrder) {
     InOutComeRepository::Records records = {rec("R12"), rec("T1-out"), rec("R2"), rec("R11")};
-    repo.updateDateInOutComeArray(records, day(3, 10));  // the clock stands still
+    EXPECT_TRUE(repo.updateDateInOutComeArray(records, day(3, 10)));  // the clock stands still
     EXPECT_EQ(uids(records), (std::vector<std::string>{"R11", "R12", "R2", "T1-out"}));
     EXPECT_EQ(records[0]->uid(), "R2");
     for (std::size_t i = 1; i < records.size(); ++i)
@@ -274,11 +274,11 @@ TEST_F(InOutComeRecordsTest, DateChangeKeepsTimesMovesLegsAndStampsInDateOrder) 
 }
 
 TEST_F(InOutComeRecordsTest, AccountAndPayeeChangesFollowTheOtherLeg) {
-    repo.updateAssetArrayData({rec("T1-out")}, asset(RecordBook::CASH));
+    EXPECT_TRUE(repo.updateAssetArrayData({rec("T1-out")}, asset(RecordBook::CASH)));
     EXPECT_EQ(rec("T1-in")->toAssetUid(), RecordBook::CASH);
-    repo.updateAssetArrayData({rec("R2")}, asset(RecordBook::EURO));
+    EXPECT_TRUE(repo.updateAssetArrayData({rec("R2")}, asset(RecordBook::EURO)));
     EXPECT_DOUBLE_EQ(rec("R2")->amountAccount(), 26.67);
-    repo.updateContentInOutComeArray({rec("T3-in")}, " Rent ");
+    EXPECT_TRUE(repo.updateContentInOutComeArray({rec("T3-in")}, " Rent "));
     EXPECT_EQ(rec("T3-out")->Content(), " Rent ");
 }
 
@@ -292,7 +292,8 @@ TEST_F(InOutComeRecordsTest, ExpenseTurnedIntoTransferGetsANewIncomingLegWithPho
     r2->setContent(std::string("  Shop \n"));
     ASSERT_TRUE(context().save());
 
-    repo.updateTransferInOutComeArray({r2}, asset(RecordBook::CASH), asset(RecordBook::BANK));
+    EXPECT_TRUE(
+        repo.updateTransferInOutComeArray({r2}, asset(RecordBook::CASH), asset(RecordBook::BANK)));
     EXPECT_EQ(r2->Do_Type(), "3");
     EXPECT_EQ(r2->toAssetUid(), RecordBook::BANK);
     ASSERT_FALSE(r2->txUidTrans().empty());
@@ -311,8 +312,8 @@ TEST_F(InOutComeRecordsTest, ExpenseTurnedIntoTransferGetsANewIncomingLegWithPho
     // A leg whose partner is gone gets a new partner under the old key.
     rec("T2-in")->setIsDel(1);
     ASSERT_TRUE(context().save());
-    repo.updateTransferInOutComeArray({rec("T2-out")}, asset(RecordBook::BANK),
-                                      asset(RecordBook::CARD));
+    EXPECT_TRUE(repo.updateTransferInOutComeArray({rec("T2-out")}, asset(RecordBook::BANK),
+                                                  asset(RecordBook::CARD)));
     auto partner = repo.inOutComeWithTxUidTransDoType("T2", 4);
     ASSERT_NE(partner, nullptr);
     EXPECT_NE(partner->uid(), "T2-in");
@@ -366,7 +367,7 @@ TEST_F(InOutComeFeeTest, LaterFeeTakesTheLatestLiveEarlierFeesCategory) {
     book.add("T5-out", "3", RecordBook::BANK, 5, day(2, 2), "", RecordBook::SAVE, "T5");
     auto second = charge("T5-out", "F2", 2, RecordBook::USD);
     second->setCategoryUid(std::string(RecordBook::SALARY));
-    repo.deleteWithInOutCome(second);  // a deleted fee is passed over
+    EXPECT_TRUE(repo.deleteWithInOutCome(second));  // a deleted fee is passed over
     book.add("T6-out", "3", RecordBook::BANK, 6, day(2, 3), "", RecordBook::SAVE, "T6");
     EXPECT_EQ(charge("T6-out", "F3", 3, RecordBook::USD)->categoryUid(), RecordBook::FOOD);
 }

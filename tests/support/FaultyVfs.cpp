@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <string_view>
 
 namespace mbtest {
 namespace {
@@ -15,6 +16,7 @@ struct State {
     sqlite3_io_methods methods{};
     long writes = 0;
     long failures = 0;
+    long transactions = 0;
     long failAt = 0;
     std::int64_t bytesLeft = -1;  // -1: no limit
 };
@@ -92,6 +94,10 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int
     return rc;
 }
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    const std::string_view file(name ? name : "");
+    constexpr std::string_view kJournal = "-journal";
+    if (file.size() > kJournal.size() && file.substr(file.size() - kJournal.size()) == kJournal)
+        ++gState->transactions;
     return gState->real->xDelete(gState->real, name, syncDir);
 }
 int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -192,6 +198,7 @@ void FaultyVfs::heal() {
     gState->bytesLeft = -1;
     gState->writes = 0;
     gState->failures = 0;
+    gState->transactions = 0;
 }
 
 long FaultyVfs::writes() const {
@@ -200,6 +207,10 @@ long FaultyVfs::writes() const {
 
 long FaultyVfs::failures() const {
     return gState->failures;
+}
+
+long FaultyVfs::transactions() const {
+    return gState->transactions;
 }
 
 }  // namespace mbtest

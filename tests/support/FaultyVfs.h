@@ -28,6 +28,9 @@ class FaultyVfs {
     long writes() const;
     // Writes that were made to fail since then.
     long failures() const;
+    // Write transactions that ended (committed or rolled back) since then:
+    // a store in the rollback-journal mode deletes its journal at each end.
+    long transactions() const;
 };
 
 }  // namespace mbtest

@@ -5,9 +5,16 @@
 #include "ScreensGallery.h"
 #include "foundation/Bitmap.h"
 #include "storage/CategoryMO.h"
+#include "storage/Asset.h"
 #include "storage/CommonData.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/StoreCodes.h"
+#include "storage/TagRepository.h"
 
 namespace {
+
+constexpr int kCreditCardGroup = 2;
 
 std::shared_ptr<CategoryMO> firstExpenseCategory() {
     for (const auto& c : CommonData::mainCategoryList())
@@ -91,6 +98,29 @@ void addEntryScreens(ScreensGallery& gallery) {
     gallery.add("entry", "FavViewController", [](GalleryDriver& d) {
         d.run("tap @main_title_btn4");
         d.run("tap @config_add_button");
+    });
+    gallery.add("entry", "MoneyInputViewCon_CardTags", [](GalleryDriver& d) {
+        keypad(d);
+        d.run("tap @ok_text");
+        chooseACategory(d);
+        std::string card;
+        for (const auto& a : CommonData::getUseAssetList(""))
+            if (CommonData::getAssetGroupTypeAsset(a) == kCreditCardGroup) card = a->NicName();
+        if (card.empty()) return d.run("tap (no credit card account)");
+        d.tap(card);
+        d.type("Card lunch");
+        d.run("tap @save_short_text");
+        d.wait(1);
+        auto records = InOutComeRepository().listInOutCome();
+        if (records.empty()) return d.run("tap (no saved record)");
+        TagRepository tags;
+        tags.initTag();
+        for (std::string_view uid : {mb::SystemTag::Prepayment, mb::SystemTag::CardUsageException})
+            if (!tags.addTxTag(std::string(uid), records.front()))
+                return d.run("tap (tag not linked)");
+        d.run("tab 0");
+        d.tap("Card lunch");
+        d.wait(0.5);
     });
     gallery.add("entry", "RepeatDisplayViewCon", [](GalleryDriver& d) {
         d.run("tab 3");

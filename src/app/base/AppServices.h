@@ -99,11 +99,13 @@ struct AppServices {
     std::function<void(bool isSync, std::function<void()> done)> repeatDataInputCompletion;
     std::function<bool()> funcAutoPayment;
     // Deletes currencies, records, photos, accounts, budgets, recurring
-    // rules and favourites.
-    std::function<void()> deleteAllButCategories;
+    // rules and favourites, in one transaction; false when nothing was
+    // deleted.
+    std::function<bool()> deleteAllButCategories;
     // The delegate's reSetDataAllNotCategory: deleteAllButCategories, the
-    // cache reloaded and the process asked to end at its next background.
-    std::function<void()> resetDataAllNotCategory;
+    // cache reloaded and the process asked to end at its next background;
+    // false when the book could not be emptied.
+    std::function<bool()> resetDataAllNotCategory;
 
     // ---- cloud client and sync
     std::function<void(std::function<void(bool ok)>)> syncDetal;

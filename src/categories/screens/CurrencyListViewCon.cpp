@@ -521,7 +521,13 @@ void CurrencyListViewCon::didActionPassView(int mode) {
 // Empties the book (categories and settings stay) and starts it again in
 // the chosen currency with the first-run accounts.
 void CurrencyListViewCon::resetDataChangeCurrency() {
-    if (auto& reset = AppServices::shared().resetDataAllNotCategory) reset();
+    // A book the store would not empty stays as it was, in its currency.
+    auto& reset = AppServices::shared().resetDataAllNotCategory;
+    if (!reset || !reset()) {
+        hideLoading();
+        CommonView::ShowToastView(xml("inout_save_fail"));
+        return;
+    }
     currencyRepository->addMainCurrency(selectedIso);
     auto& settings = mb::CurrencySettings::shared();
     if (auto main = currencyRepository->getMainCurrency()) {

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "storage/RecordKind.h"
+
+class Currency;
+class InOutCome;
+class Photo;
+
+// What a person (or a rule, or a message) asks to be written as one record:
+// plain values, no rows. RecordWriter turns it into the rows of the book.
+struct RecordDraft {
+    // Income, Expense (or a balance difference), or TransferOut for a
+    // transfer, which is written as its two legs.
+    mb::RecordKind kind = mb::RecordKind::Expense;
+    // The amount in `currency` and the same amount in the main currency
+    // (unrounded: the writer rounds to each currency's digits).
+    double amountSub = 0;
+    double amount = 0;
+    // nullptr: the main currency.
+    std::shared_ptr<Currency> currency;
+    std::string assetUid;
+    // Income and expense: the category; transfers: the receiving account.
+    std::string categoryUid;
+    std::string toAssetUid;
+    fnd::Date date;
+    std::string content;  // written trimmed
+    std::string memo;     // written trimmed of blanks
+    int mark = 0;
+    // The tags the record carries after the write; links to others go.
+    std::vector<std::string> tagUids;
+    // The card time stamp of a pasted card message ("" for the others).
+    std::string cardTimeStampStr;
+    // The message a new record was read from (kept on a changed one).
+    std::string smsOrigine;
+    std::string smsParseContents;
+
+    // A month of a card instalment plan. An empty `uid` names the plan
+    // after this record (its first month).
+    struct PlanMonth {
+        std::string mark;
+        std::string uid;
+        std::string label;
+    };
+    std::optional<PlanMonth> plan;
+
+    // A transfer's fee as the person gave it; none: no fee row.
+    struct Fee {
+        double money = 0;
+        std::shared_ptr<Currency> currency;
+    };
+    std::optional<Fee> fee;
+    // The fee record the form showed (this transfer's own, or the latest
+    // between the same accounts): its texts and category are reused, and
+    // it is removed only when it is this transfer's own and the fee went.
+    std::shared_ptr<InOutCome> shownFee;
+
+    // The stored record this draft changes; nullptr writes a new record.
+    std::shared_ptr<InOutCome> record;
+    // The stored other leg of a transfer being changed: it becomes the
+    // incoming leg, or is deleted when the record stops being a transfer.
+    std::shared_ptr<InOutCome> otherLeg;
+
+    // The ratios of a record shown for editing (amount / amountSub and
+    // amount / amountAccount as loaded): while neither the currency nor an
+    // account's currency changes, a leg in a third currency keeps its own
+    // ratio instead of converting at today's rate.
+    struct ShownRatios {
+        double main = 1;
+        double account = 1;
+    };
+    std::optional<ShownRatios> shownRatios;
+
+    // Stored photo rows that belong to the record.
+    std::vector<std::shared_ptr<Photo>> photos;
+};

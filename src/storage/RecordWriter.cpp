@@ -1,0 +1,355 @@
+#include "storage/RecordWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/Util.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "storage/Asset.h"
+#include "storage/BaseRepository.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/Photo.h"
+#include "storage/StoreChange.h"
+#include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
+#include "storage/TagRepository.h"
+#include "storage/TxTag.h"
+
+namespace {
+
+constexpr std::string_view kRecordWriterTag = "RecordWriter";
+// The record's save is the record update, whatever goes with it.
+constexpr std::string_view kRecordSave = "updateInOutCome";
+
+bool isNoKey(const std::string& key) {
+    return key.empty() || key == "0";
+}
+
+bool usable(double value) {
+    return std::isfinite(value) && value != 0;
+}
+
+std::shared_ptr<Currency> mainCurrency() {
+    return mb::CurrencySettings::shared().mainCurrency;
+}
+
+int decimalsOf(const Currency* currency) {
+    return currency ? currency->point() : 0;
+}
+
+std::shared_ptr<Currency> recordCurrency(const RecordDraft& draft) {
+    return draft.currency ? draft.currency : mainCurrency();
+}
+
+// The repository save that writes a whole batch: BaseRepository::save with
+// its roll-back and log line, reached from here.
+class BatchSave : public BaseRepository {
+  public:
+    using BaseRepository::BaseRepository;
+    store::Result<void> run(std::string_view operation) { return save(operation); }
+};
+
+store::Error failure(std::string message) {
+    return store::Error::make(store::Error::Kind::Invalid, std::move(message));
+}
+
+// The currency uid of the account's currency; "" for an unknown account.
+std::string accountCurrencyUid(CurrencyRepository& currencies, const std::string& assetUid) {
+    auto account = CommonData::assetByUid(assetUid);
+    if (!account) return {};
+    auto currency = currencies.getCurrencyByUid(account->currencyUid());
+    return currency ? currency->uid() : std::string();
+}
+
+// Whether the edit changed a currency the stored amounts were reckoned in:
+// the record's own, its account's, or the receiving account's of a transfer.
+bool changesACurrency(const RecordDraft& draft, CurrencyRepository& currencies) {
+    const InOutCome& record = *draft.record;
+    const auto c = recordCurrency(draft);
+    if (c && c->uid() != record.currencyUid()) return true;
+    if (accountCurrencyUid(currencies, record.assetUid()) !=
+        accountCurrencyUid(currencies, draft.assetUid))
+        return true;
+    return draft.kind.isTransferOut() && draft.otherLeg &&
+           accountCurrencyUid(currencies, draft.otherLeg->assetUid()) !=
+               accountCurrencyUid(currencies, draft.toAssetUid);
+}
+
+// The amount in the account's currency of s in the draft's currency and m
+// in the main currency, rounded to the account currency's digits and always
+// finite; r is the main-per-account ratio of the stored leg (amount /
+// amountAccount), used only while the edit keeps the stored ratios.
+double amountInAccount(const RecordDraft& draft, CurrencyRepository& currencies,
+                       const Asset* asset, double s, double m, double r, bool keepsRatios) {
+    std::shared_ptr<Currency> k;
+    if (asset) k = currencies.getCurrencyByUid(asset->currencyUid());
+    if (!k) k = mainCurrency();
+    const auto c = recordCurrency(draft);
+    const auto main = mainCurrency();
+    double value;
+    if (k && c && k->uid() == c->uid()) {
+        value = s;
+    } else if (!k || (main && k->uid() == main->uid())) {
+        value = m;
+    } else if (keepsRatios && usable(r) && usable(draft.shownRatios->main)) {
+        // An edit that changed no currency keeps the stored leg's own ratio.
+        value = draft.shownRatios->main * s / r;
+    } else {
+        // Without a usable stored ratio the current rate converts; a rate of
+        // 0 converts nothing rather than making the amount infinite.
+        value = usable(k->rate()) ? m / k->rate() : m;
+    }
+    if (!std::isfinite(value)) value = m;
+    return Util::getAmountByMaximumFractionDigits(value, decimalsOf(k.get()));
+}
+
+void writeAmounts(const RecordDraft& draft, CurrencyRepository& currencies, InOutCome& record,
+                  double s, double m, bool keepsRatios) {
+    const auto c = recordCurrency(draft);
+    auto account = CommonData::assetByUid(record.assetUid());
+    const double storedRatio = draft.shownRatios ? draft.shownRatios->account : 0;
+    record.setAmountAccount(
+        amountInAccount(draft, currencies, account.get(), s, m, storedRatio, keepsRatios));
+    record.setAmount(Util::getAmountByMaximumFractionDigits(m, decimalsOf(mainCurrency().get())));
+    record.setAmountSub(Util::getAmountByMaximumFractionDigits(s, decimalsOf(c.get())));
+    record.setCurrencyUid(c ? std::optional<std::string>(c->uid()) : std::nullopt);
+}
+
+// The kind with what belongs to it: a transfer's target account and pair
+// key, a fee key while a fee is given; a category otherwise, and no fee key
+// on a record that can no longer carry a fee.
+void writeKind(const RecordDraft& draft, InOutCome& record) {
+    if (draft.kind.isTransferOut()) {
+        record.setToAssetUid(draft.toAssetUid);
+        record.setKind(mb::RecordKind::TransferOut);
+        if (!draft.fee) {
+            record.setTxUidFee(std::nullopt);
+        } else if (isNoKey(record.txUidFee())) {
+            record.setTxUidFee(BaseRepository::newUid());
+        }
+        if (isNoKey(record.txUidTrans())) record.setTxUidTrans(BaseRepository::newUid());
+        return;
+    }
+    record.setCategoryUid(draft.categoryUid);
+    const bool wasFeeRecord = record.kind().isExpense();
+    if (!isNoKey(record.txUidFee()) &&
+        (record.kind().isTransfer() || (wasFeeRecord && !draft.kind.isExpense())))
+        record.setTxUidFee(std::nullopt);
+    if (draft.kind.isIncomeOrExpense()) record.setToAssetUid(std::nullopt);
+    record.setKind(draft.kind);
+}
+
+bool writeTags(const RecordDraft& draft, TagRepository& tags,
+               const std::shared_ptr<InOutCome>& record) {
+    std::vector<std::string> linked;
+    for (const auto& link : record->getTxTagList())
+        if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
+            linked.push_back(link->tagUid());
+    const auto& wanted = draft.tagUids;
+    for (const auto& uid : wanted)
+        if (std::find(linked.begin(), linked.end(), uid) == linked.end())
+            if (!tags.addTxTag(uid, record)) return false;
+    for (const auto& uid : linked)
+        if (std::find(wanted.begin(), wanted.end(), uid) == wanted.end())
+            tags.removeTxTag(uid, record);
+    return true;
+}
+
+// The incoming leg of the outgoing leg `out`: the stored one refreshed, or
+// a new one.
+std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeRepository& records,
+                                            CurrencyRepository& currencies, const InOutCome& out,
+                                            bool keepsRatios) {
+    auto leg = draft.otherLeg;
+    double legRatio = 0;
+    if (leg) {
+        legRatio = leg->amountAccount() != 0 ? leg->amount() / leg->amountAccount() : 0;
+    } else {
+        leg = mb::entity::as<InOutCome>(records.newObjectForEntityForName(InOutCome::kEntityName));
+        if (!leg) return nullptr;
+    }
+    leg->setTxUidTrans(out.txUidTrans());
+    leg->setDate(out.Date());
+    leg->setTxDateStr(out.txDateStr());
+    leg->setContent(out.Content());
+    leg->setMemo(out.memo());
+    leg->setAmount(out.amount());
+    leg->setAmountSub(out.amountSub());
+    leg->setCurrencyUid(out.currencyUid());
+    leg->setAssetUid(draft.toAssetUid);
+    leg->setToAssetUid(draft.assetUid);
+    leg->setMark(out.mark());
+    leg->setCardTimeStampStr(out.cardTimeStampStr());
+    leg->setIsDel(0);
+    leg->setKind(mb::RecordKind::TransferIn);
+    if (!isNoKey(out.txUidFee())) leg->setTxUidFee(out.txUidFee());
+    leg->setCardDivideMonth(out.cardDivideMonth());
+    leg->setCardDivideMonthStr(out.cardDivideMonthStr());
+    leg->setCardDivideUid(out.cardDivideUid());
+    auto account = CommonData::assetByUid(draft.toAssetUid);
+    leg->setAmountAccount(amountInAccount(draft, currencies, account.get(), out.amountSub(),
+                                          out.amount(), legRatio, keepsRatios));
+    if (!records.updateInOutCome(leg)) return nullptr;
+    records.copyUpdatePhoto(*leg, out);
+    return leg;
+}
+
+}  // namespace
+
+RecordWriter::RecordWriter() = default;
+
+RecordWriter::RecordWriter(StoreStack& stack) : stack_(&stack) {}
+
+StoreStack* RecordWriter::stack() const {
+    return stack_ ? stack_ : StoreStack::shared();
+}
+
+bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
+    StoreStack& stack = *this->stack();
+    InOutComeRepository records(stack);
+    TagRepository tags(stack);
+    CurrencyRepository currencies(stack);
+    const bool transfer = draft.kind.isTransferOut();
+
+    Record record = draft.record;
+    std::string oldAssetUid, oldToAssetUid;
+    if (record) {
+        oldAssetUid = record->assetUid();
+        oldToAssetUid = record->toAssetUid();
+    } else {
+        record = mb::entity::as<InOutCome>(
+            records.newObjectForEntityForName(InOutCome::kEntityName));
+        if (!record) return false;
+        record->setSmsOrigine(draft.smsOrigine);
+        record->setSmsParseContents(draft.smsParseContents);
+        record->setIsDel(0);
+    }
+    const std::string ownFeeKey = record->txUidFee();
+
+    // A transfer changed into another kind takes its other leg away.
+    if (draft.record && record->kind().isTransfer() && !transfer && draft.otherLeg) {
+        draft.otherLeg->setIsDel(mb::IsDel::Deleted);
+        if (!records.updateInOutCome(draft.otherLeg)) return false;
+    }
+
+    if (draft.plan) {
+        record->setCardDivideMonth(draft.plan->mark);
+        record->setCardDivideUid(draft.plan->uid.empty() ? record->uid() : draft.plan->uid);
+        record->setCardDivideMonthStr(draft.plan->label);
+    }
+    const bool keepsRatios =
+        draft.shownRatios && !(draft.record && changesACurrency(draft, currencies));
+
+    record->setDate(draft.date);
+    record->setTxDateStr(DateHelper::stringWithFormat(draft.date, "yyyy-MM-dd"));
+    record->setAssetUid(draft.assetUid);
+    record->setMemo(NSStringEasy::trimWhitespace(draft.memo));
+    record->setMark(draft.mark);
+    const double amount = std::isfinite(draft.amount) ? draft.amount : 0;
+    writeAmounts(draft, currencies, *record, draft.amountSub, amount, keepsRatios);
+    record->setContent(NSStringEasy::trimWhitespaceAndNewline(draft.content));
+    writeKind(draft, *record);
+    record->setCardTimeStampStr(draft.cardTimeStampStr);
+    if (!records.updateInOutCome(record)) return false;
+
+    for (const auto& photo : draft.photos) {
+        if (!photo) continue;
+        photo->setTxUid(record->uid());
+        if (!records.updatePhoto(photo)) return false;
+    }
+    if (!writeTags(draft, tags, record)) return false;
+
+    Record leg;
+    if (transfer) {
+        leg = writeIncomingLeg(draft, records, currencies, *record, keepsRatios);
+        if (!leg) return false;
+    }
+    if (draft.fee) {
+        if (!records.updateFee(record, draft.fee->money, draft.shownFee, draft.fee->currency,
+                               oldAssetUid, oldToAssetUid))
+            return false;
+    } else if (transfer && draft.shownFee && !isNoKey(draft.shownFee->txUidFee()) &&
+               draft.shownFee->txUidFee() == ownFeeKey) {
+        // Only this transfer's own fee record goes with a hidden fee row: a
+        // fee shown from an earlier transfer between the same accounts stays.
+        if (!records.deleteWithInOutCome(draft.shownFee)) return false;
+    }
+    out.record = record;
+    out.otherLeg = leg;
+    return true;
+}
+
+store::Result<RecordWriter::Written> RecordWriter::write(const RecordDraft& draft,
+                                                         const std::function<bool()>& alongside) {
+    auto all = write(std::vector<RecordDraft>{draft}, alongside);
+    if (!all) return all.error();
+    return all->front();
+}
+
+store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
+    const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside) {
+    StoreStack* stack = this->stack();
+    if (!stack || !stack->managedObjectContext()) return failure("no store");
+    // Inside a caller's batch the caller's save writes it, and the caller
+    // tells of the change once that save worked.
+    const bool batched = stack->defersSaves();
+    std::vector<Written> written(drafts.size());
+    auto saved = inOneTransaction(*stack, kRecordSave, [&] {
+        if (alongside && !alongside()) return false;
+        for (std::size_t i = 0; i < drafts.size(); ++i)
+            if (!writeOne(drafts[i], written[i])) return false;
+        return true;
+    });
+    if (!saved) return saved.error();
+    if (!batched) StoreChange::post();
+    return written;
+}
+
+store::Result<void> RecordWriter::change(std::string_view operation,
+                                         const std::function<bool()>& edit) {
+    StoreStack* stack = this->stack();
+    if (!stack || !stack->managedObjectContext()) return failure("no store");
+    const bool batched = stack->defersSaves();
+    auto saved = inOneTransaction(*stack, operation, edit);
+    if (saved && !batched) StoreChange::post();
+    return saved;
+}
+
+store::Result<void> RecordWriter::inOneTransaction(StoreStack& stack, std::string_view operation,
+                                                   const std::function<bool()>& work) {
+    store::Context* ctx = stack.managedObjectContext();
+    if (!ctx) return failure("no store");
+    const auto rollbacks = ctx->rollbackCount();
+    // Inside a batch of the caller: the caller's one save writes this too,
+    // and a rollback here tells the caller that part of its batch gave up.
+    if (stack.defersSaves()) {
+        if (work() && ctx->rollbackCount() == rollbacks) return {};
+        ctx->rollback();
+        return failure(fnd::format("%@ gave up", operation));
+    }
+    if (ctx->hasChanges()) {
+        BatchSave earlier(stack);
+        if (auto r = earlier.run(fnd::format("%@: earlier changes", operation)); !r) return r;
+    }
+    const auto before = ctx->rollbackCount();
+    bool done = false;
+    {
+        DeferredSaves deferred(stack);
+        done = work();
+    }
+    if (!done || ctx->rollbackCount() != before) {
+        ctx->rollback();
+        fnd::Log::error(kRecordWriterTag,
+                        fnd::format("%@ gave up; nothing of it was written", operation));
+        return failure(fnd::format("%@ gave up", operation));
+    }
+    return BatchSave(stack).run(operation);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/Error.h"
+#include "storage/RecordDraft.h"
+
+class InOutCome;
+class StoreStack;
+
+// Writes records from drafts: the record with its amounts in the record's,
+// the main and the account's currency, a transfer's incoming leg, its fee
+// record, the tag links and the photos' owner, all in ONE store transaction.
+// When any part fails nothing of the write reaches the file and the context
+// takes back what it held before; on success the store-change notification
+// is posted. Main thread only.
+class RecordWriter {
+  public:
+    using Record = std::shared_ptr<InOutCome>;
+
+    // What one draft became.
+    struct Written {
+        Record record;    // the record (a transfer's outgoing leg)
+        Record otherLeg;  // a transfer's incoming leg; nullptr otherwise
+    };
+
+    // Works on StoreStack::shared() at each call.
+    RecordWriter();
+    explicit RecordWriter(StoreStack& stack);
+
+    // Writes the draft. `alongside` makes changes through other repositories
+    // that belong with the record (a message macro's account): they are
+    // written in the same transaction, and its false gives the whole write
+    // up. The failure names what could not be written.
+    [[nodiscard]] store::Result<Written> write(const RecordDraft& draft,
+                                               const std::function<bool()>& alongside = {});
+    // Writes every draft in one transaction: all of them or none.
+    [[nodiscard]] store::Result<std::vector<Written>> write(
+        const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside = {});
+
+    // A change of stored records made through the repositories (the records
+    // tab's bulk edits and deletions): written in one transaction, all of it
+    // or none; the store change is posted once it is written. `edit`
+    // answers false when a part of it failed.
+    [[nodiscard]] store::Result<void> change(std::string_view operation,
+                                             const std::function<bool()>& edit);
+
+    // Runs work spanning many repository calls as one transaction: the
+    // repositories' saves are held back while it runs and one save writes
+    // it all. Changes pending before are saved first (they belong to no
+    // one's batch). When the work answers false, a repository gave up (rolled
+    // the context back) or the save fails, nothing of it is written and the
+    // context is rolled back; `operation` names it in the log line. Posts no
+    // notification.
+    [[nodiscard]] static store::Result<void> inOneTransaction(StoreStack& stack,
+                                                              std::string_view operation,
+                                                              const std::function<bool()>& work);
+
+  private:
+    StoreStack* stack() const;
+    bool writeOne(const RecordDraft& draft, Written& out);
+
+    StoreStack* stack_ = nullptr;
+};

@@ -1,0 +1,192 @@
+// A draft becomes its rows in one transaction: all of them, or none and the
+// book byte for byte as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "RecordBookTest.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "storage/RecordWriter.h"
+#include "storage/StoreChange.h"
+#include "storage/TagRepository.h"
+#include "support/ErrorLogCheck.h"
+#include "support/FaultyVfs.h"
+
+namespace storagetest {
+
+namespace {
+
+using mbtest::RecordBook;
+
+constexpr const char* kPrepaid = "system_prepayment";
+constexpr const char* kNotCounted = "system_card_usage_exception";
+
+// Made before the stack and gone after it, so that every connection of the
+// stack writes through it.
+struct WithFaultyVfs {
+    mbtest::FaultyVfs vfs;
+};
+
+class RecordWriterTest : public WithFaultyVfs, public RecordBookTest {
+  protected:
+    RecordWriterTest() {
+        TagRepository(stack).initTag();
+        token = fnd::NotificationCenter::defaultCenter().addObserver(
+            StoreChange::kNotification, [this](const fnd::Notification&) { ++storeChanges; });
+    }
+    ~RecordWriterTest() override { fnd::NotificationCenter::defaultCenter().removeObserver(token); }
+
+    // 20 USD from the cash account into the euro account, with a fee of 2
+    // USD and two tags: a new transfer, or the stored transfer T3 changed.
+    RecordDraft transfer(bool changeStored) {
+        RecordDraft d;
+        d.kind = mb::RecordKind::TransferOut;
+        d.amountSub = 20;
+        d.amount = 20;
+        d.assetUid = RecordBook::CASH;
+        d.toAssetUid = RecordBook::EURO;
+        d.date = day(3, 2);
+        d.content = "  Exchange \n";
+        d.memo = " for the trip ";
+        d.tagUids = {kPrepaid, kNotCounted};
+        d.fee = RecordDraft::Fee{2, nullptr};
+        if (changeStored) {
+            d.record = rec("T3-out");
+            d.otherLeg = rec("T3-in");
+        }
+        return d;
+    }
+
+    std::string fileBytes() {
+        std::ifstream in(storePath, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The rows of a transfer (its legs and fee record) as text.
+    std::vector<std::string> rowsOf(const InOutCome& out) {
+        store::Statement st = stack.myDB().prepare(
+            "SELECT ZDO_TYPE || ' ' || ZASSETUID || ' ' || IFNULL(ZTOASSETUID, '-') || ' ' || "
+            "printf('%g/%g/%g', ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT) || ' ' || "
+            "IFNULL(ZCONTENT, '') || ' ' || IFNULL(ZISDEL, 0) || ' ' || (SELECT COUNT(*) FROM "
+            "ZTXTAG t WHERE t.ZTXUID = r.ZUID AND IFNULL(t.ZISDEL, 0) = 0) FROM ZINOUTCOME r "
+            "WHERE ZTXUIDTRANS = ?1 OR ZTXUIDFEE = ?2 ORDER BY ZDO_TYPE");
+        st.bindText(1, out.txUidTrans());
+        st.bindText(2, out.txUidFee());
+        std::vector<std::string> out_;
+        while (st.next()) out_.push_back(st.columnText(0));
+        EXPECT_TRUE(st.ok()) << st.error().message;
+        return out_;
+    }
+
+    fnd::ObserverToken token;
+    int storeChanges = 0;
+};
+
+TEST_F(RecordWriterTest, ATransferWithAFeeAndTagsIsWrittenInOneTransaction) {
+    for (bool changeStored : {false, true}) {
+        SCOPED_TRACE(changeStored ? "the stored transfer changed" : "a new transfer");
+        storeChanges = 0;
+        vfs.heal();
+        auto written = RecordWriter(stack).write(transfer(changeStored));
+        ASSERT_TRUE(written) << written.error().message;
+        EXPECT_EQ(vfs.transactions(), 1);
+        EXPECT_EQ(storeChanges, 1);
+        EXPECT_FALSE(context().hasChanges());
+
+        const auto& out = *written->record;
+        ASSERT_TRUE(written->otherLeg);
+        const auto& in = *written->otherLeg;
+        EXPECT_EQ(in.txUidTrans(), out.txUidTrans());
+        EXPECT_FALSE(out.txUidTrans().empty());
+        if (changeStored) {
+            EXPECT_EQ(out.uid(), "T3-out");
+            EXPECT_EQ(in.uid(), "T3-in");
+        }
+        auto fee = InOutComeRepository(stack).feeWithInOutCome(out);
+        ASSERT_TRUE(fee);
+        EXPECT_EQ(fee->txUidFee(), out.txUidFee());
+        EXPECT_EQ(fee->memo(), "Wallet → Euro");
+
+        // Three amounts: the euro leg holds 20 USD in euros at 1.5.
+        EXPECT_EQ(rowsOf(out), (std::vector<std::string>{
+                                   "1 A-CASH - 2/2/2 " + fee->Content() + " 0 0",
+                                   "3 A-CASH A-EURO 20/20/20 Exchange 0 2",
+                                   "4 A-EURO A-CASH 20/20/13.33 Exchange 0 0"}));
+        EXPECT_EQ(out.memo(), "for the trip");
+    }
+}
+
+// Each write of the save fails in turn; each time nothing is written (the
+// file is the same byte for byte), the context holds what it held, no
+// change is announced, and the same draft then writes.
+TEST_F(RecordWriterTest, AWriteFaultAnywhereLeavesTheBookByteForByteAsItWas) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    for (bool changeStored : {false, true}) {
+        SCOPED_TRACE(changeStored ? "the stored transfer changed" : "a new transfer");
+        const std::string stored = fileBytes();
+        const auto t3 = rec("T3-out");
+        const double t3Amount = t3->amount();
+        long n = 1;
+        for (;; ++n) {
+            SCOPED_TRACE("write " + std::to_string(n) + " fails");
+            storeChanges = 0;
+            vfs.failWrite(n);
+            auto written = RecordWriter(stack).write(transfer(changeStored));
+            const bool hit = vfs.failures() > 0;
+            vfs.heal();
+            if (!hit) {
+                EXPECT_TRUE(written);
+                break;
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(storeChanges, 0);
+            EXPECT_FALSE(context().hasChanges());
+            EXPECT_EQ(t3->assetUid(), RecordBook::BANK);
+            EXPECT_DOUBLE_EQ(t3->amount(), t3Amount);
+            ASSERT_EQ(fileBytes(), stored);
+            EXPECT_EQ(texts("PRAGMA integrity_check").at(0), "ok");
+        }
+        EXPECT_GT(n, 3) << "the save writes the journal, the pages and the header";
+    }
+}
+
+TEST_F(RecordWriterTest, DraftsWrittenTogetherAreAllWrittenOrNone) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON ZINOUTCOME WHEN NEW.ZCONTENT = 'refused' "
+         "BEGIN SELECT RAISE(ABORT, 'refused by the store'); END");
+    RecordDraft expense;
+    expense.kind = mb::RecordKind::Expense;
+    expense.amountSub = expense.amount = 4;
+    expense.assetUid = RecordBook::CASH;
+    expense.categoryUid = RecordBook::FOOD;
+    expense.date = day(3, 2);
+    expense.content = "Bread";
+    RecordDraft refused = transfer(false);
+    refused.content = "refused";
+    const auto count = scalar("SELECT COUNT(*) FROM ZINOUTCOME");
+
+    auto written = RecordWriter(stack).write(std::vector<RecordDraft>{expense, refused});
+    EXPECT_FALSE(written);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), count);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZTXTAG"), 0);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(storeChanges, 0);
+
+    refused.content = "Change";
+    written = RecordWriter(stack).write(std::vector<RecordDraft>{expense, refused});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), count + 4);
+    EXPECT_EQ(storeChanges, 1);
+}
+
+}  // namespace
+
+}  // namespace storagetest
