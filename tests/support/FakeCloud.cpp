@@ -66,7 +66,7 @@ struct FakeCloud::State {
     std::map<std::string, Token> refreshTokens;
     double accessLifetime = 3600;
     double refreshLifetime = 30 * 86400.0;
-    double clockAhead = 0;
+    double accessIssueAhead = 0;
     int issued = 0;
     int refreshes = 0;
     std::vector<std::string> resetMails;
@@ -79,12 +79,17 @@ struct FakeCloud::State {
     bool stopped = false;
     std::string base;
 
-    double now() const { return fnd::Date::now().timeIntervalSince1970() + clockAhead; }
+    double now() const { return fnd::Date::now().timeIntervalSince1970(); }
 
-    std::string makeToken(const std::string& userId, double lifetime, std::map<std::string, Token>& into) {
+    std::string makeToken(const std::string& userId, double lifetime, std::map<std::string, Token>& into,
+                          double issueAhead = 0) {
         const double iat = static_cast<double>(static_cast<long long>(now()));
         const double exp = iat + lifetime;
-        const json claims = {{"sub", userId}, {"iat", iat}, {"exp", exp}, {"jti", ++issued}};
+        // The claims are in milliseconds, as the cloud's are.
+        const json claims = {{"sub", userId},
+                             {"iat", static_cast<long long>(iat + issueAhead) * 1000},
+                             {"exp", static_cast<long long>(exp) * 1000},
+                             {"jti", ++issued}};
         std::string token = "eyJhbGciOiJIUzI1NiJ9." + base64Url(claims.dump()) + ".c2ln";
         into[token] = Token{userId, iat, exp, false};
         return token;
@@ -121,7 +126,7 @@ struct FakeCloud::State {
         return {{"user", userJson(user)},
                 {"book", booksOf(user.id)},
                 {"device", {{"id", user.device["id"]}}},
-                {"accessToken", makeToken(user.id, accessLifetime, accessTokens)},
+                {"accessToken", makeToken(user.id, accessLifetime, accessTokens, accessIssueAhead)},
                 {"refreshToken", makeToken(user.id, refreshLifetime, refreshTokens)},
                 {"userProviders", providersJson(user)}};
     }
@@ -202,9 +207,9 @@ void FakeCloud::setTokenLifetimes(double accessSeconds, double refreshSeconds) {
     state_->refreshLifetime = refreshSeconds;
 }
 
-void FakeCloud::setClockAhead(double seconds) {
+void FakeCloud::setAccessIssueAhead(double seconds) {
     std::lock_guard lock(state_->mutex);
-    state_->clockAhead = seconds;
+    state_->accessIssueAhead = seconds;
 }
 
 nlohmann::json FakeCloud::signInReply(const std::string& userId, const std::string& deviceId) {
@@ -412,7 +417,7 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         const std::string userId = it->second.userId;
         if (!s.users.count(userId)) return errorReply(404, "USER_NOT_FOUND");
         it->second.revoked = true;
-        return jsonReply({{"accessToken", s.makeToken(userId, s.accessLifetime, s.accessTokens)},
+        return jsonReply({{"accessToken", s.makeToken(userId, s.accessLifetime, s.accessTokens, s.accessIssueAhead)},
                           {"refreshToken", s.makeToken(userId, s.refreshLifetime, s.refreshTokens)}});
     }
 

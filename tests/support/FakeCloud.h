@@ -69,10 +69,11 @@ class FakeCloud {
     std::optional<User> userByEmail(const std::string& email) const;
     // A code that signs the user in at "api/auth/token/code" once.
     void addSignInCode(const std::string& code, const std::string& userId);
-    // Lifetimes of the tokens issued from now on, and how far the server's
-    // clock runs ahead of the device's (a wrong device clock).
+    // Lifetimes of the tokens issued from now on, and how far ahead of now
+    // the access tokens' issue time is written (as seen from a device whose
+    // clock runs behind).
     void setTokenLifetimes(double accessSeconds, double refreshSeconds);
-    void setClockAhead(double seconds);
+    void setAccessIssueAhead(double seconds);
     // A sign-in reply for the user with fresh tokens, as the server answers
     // a sign-in (for tests that start signed in).
     nlohmann::json signInReply(const std::string& userId, const std::string& deviceId = "device1");
