@@ -9,8 +9,9 @@
 #include <cstring>
 #include <optional>
 
-#include "foundation/DateHelper.h"
 #include "foundation/PathUtil.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
 
@@ -46,6 +47,15 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Entries come from several threads: each gets a formatter of its own
+// (device time zone, digits that do not depend on the language).
+std::string formatted(fnd::Date date, const char* pattern) {
+    fnd::DateFormatter formatter;
+    formatter.setLocale(fnd::Locale("en_US_POSIX"));
+    formatter.setDateFormat(pattern);
+    return formatter.stringFromDate(date);
+}
+
 }  // namespace
 
 std::filesystem::path CloudLog::logFolder() {
@@ -53,11 +63,11 @@ std::filesystem::path CloudLog::logFolder() {
 }
 
 std::string CloudLog::cloudLogFileName(fnd::Date day) {
-    return DateHelper::stringWithFormat(day, "yyyy-MM-dd") + ".log";
+    return formatted(day, "yyyy-MM-dd") + ".log";
 }
 
 std::string CloudLog::syncLogFileName(fnd::Date day) {
-    return DateHelper::stringWithFormat(day, "yyyy-MM-dd") + "_Sync.log";
+    return formatted(day, "yyyy-MM-dd") + "_Sync.log";
 }
 
 std::string CloudLog::mask(std::string_view text) {
@@ -87,7 +97,7 @@ void CloudLog::cloudAddSyncLogWithLog(std::string_view text) {
 void CloudLog::append(const std::string& fileName, std::string_view text) {
     const fnd::Date now = fnd::Date::now();
     const std::string entry =
-        "\n" + DateHelper::stringWithFormat(now, "yyyy-MM-dd HH:mm:ss") + " : " + mask(text);
+        "\n" + formatted(now, "yyyy-MM-dd HH:mm:ss") + " : " + mask(text);
     const auto folder = logFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
