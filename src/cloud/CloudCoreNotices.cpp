@@ -168,7 +168,11 @@ void CloudCore::sendLogSyncError(int code) {
     const BackupFile* newest = nullptr;
     for (const auto& file : *files) {
         if (file.fileName.find("Sync") == std::string::npos) continue;
-        if (!newest || file.date.timeIntervalSince1970() > newest->date.timeIntervalSince1970())
+        // Newest by change time; a tie (two days written within one clock
+        // tick) goes to the later day in the name.
+        const double at = file.date.timeIntervalSince1970();
+        if (!newest || at > newest->date.timeIntervalSince1970() ||
+            (at == newest->date.timeIntervalSince1970() && file.fileName > newest->fileName))
             newest = &file;
     }
     if (!newest) return;
