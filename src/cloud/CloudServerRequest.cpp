@@ -226,12 +226,10 @@ std::string CloudServerRequest::debugDescriptionOf(const nlohmann::json& documen
     return it != document.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-CloudResponse CloudServerRequest::cloudResponseWith(const std::optional<net::Data>& body,
-                                                    const std::optional<net::HTTPURLResponse>& response,
-                                                    const std::optional<net::Error>& error,
-                                                    const net::URLRequest& request) {
+CloudResponse CloudServerRequest::decode(const std::optional<net::Data>& body,
+                                         const std::optional<net::HTTPURLResponse>& response,
+                                         const std::optional<net::Error>& error) {
     CloudResponse out;
-    out.request = request;
     const int status = response ? response->statusCode : 0;
     if (response && status == 200 && !error) {
         out.data = body.value_or(net::Data());
@@ -240,20 +238,32 @@ CloudResponse CloudServerRequest::cloudResponseWith(const std::optional<net::Dat
             out.document = std::make_shared<const nlohmann::json>(std::move(parsed));
         else if (parsed.is_array())
             out.list = std::make_shared<const nlohmann::json>(std::move(parsed));
-    } else {
-        const auto parsed = body ? nlohmann::json::parse(*body, nullptr, false)
-                                 : nlohmann::json(nlohmann::json::value_t::discarded);
-        if (!parsed.is_discarded()) {
-            if (parsed.is_object()) {
-                out.error = errorWithDocument(parsed, status);
-                if (out.error) out.errorDebugDescription = debugDescriptionOf(parsed);
-            }
-            else
-                out.error = net::Error{"DATA_NULL", status, {}};
-        } else if (error) {
-            out.error = error;
+        return out;
+    }
+    const auto parsed = body ? nlohmann::json::parse(*body, nullptr, false)
+                             : nlohmann::json(nlohmann::json::value_t::discarded);
+    if (!parsed.is_discarded()) {
+        if (parsed.is_object()) {
+            out.error = errorWithDocument(parsed, status);
+            if (out.error) out.errorDebugDescription = debugDescriptionOf(parsed);
+        } else {
+            out.error = net::Error{"DATA_NULL", status, {}};
         }
-        if (!out.error) out.error = failError(status);
+    } else if (error) {
+        out.error = error;
+    }
+    if (!out.error) out.error = failError(status);
+    return out;
+}
+
+CloudResponse CloudServerRequest::cloudResponseWith(const std::optional<net::Data>& body,
+                                                    const std::optional<net::HTTPURLResponse>& response,
+                                                    const std::optional<net::Error>& error,
+                                                    const net::URLRequest& request) {
+    CloudResponse out = decode(body, response, error);
+    out.request = request;
+    const int status = response ? response->statusCode : 0;
+    if (out.error) {
         bool isApi = false;
         fnd::Log::info(kServerRequestTag,
                        CloudLog::mask(std::string(40, '=') + "\nstatus " + std::to_string(status) +

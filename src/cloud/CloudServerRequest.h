@@ -64,6 +64,10 @@ class CloudServerRequest {
     // the generic failure with code 0. No token logic, no server error body.
     CloudResponse responseWithRequestSync(const net::URLRequest& request);
 
+    // What one exchange gave, as the error model reads it (no log).
+    static CloudResponse decode(const std::optional<net::Data>& body,
+                                const std::optional<net::HTTPURLResponse>& response,
+                                const std::optional<net::Error>& error);
     // Decodes one exchange and writes its cloud-log entry.
     CloudResponse cloudResponseWith(const std::optional<net::Data>& body,
                                     const std::optional<net::HTTPURLResponse>& response,
