@@ -14,6 +14,8 @@
 #include "cloud/CloudCore.h"
 #include "cloud/CloudErrorText.h"
 #include "cloud/CloudLog.h"
+#include "cloud/CloudSettings.h"
+#include "categories/rates/CurrencyRateClient.h"
 #include "cloud/CloudUiSeam.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
@@ -123,6 +125,8 @@ void presentListSheet(ui::ViewController& presenter, ListSheetType type,
 
 // The cloud client's needs of the screens, and the shell's cloud hooks.
 void installCloud(AppServices& s) {
+    // The cloud and the exchange-rate client share one server address.
+    CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
     CloudUiSeam& ui = CloudUiSeam::shared();
     ui.showToast = [](const std::string& text) { CommonView::ShowToastView(text); };
     ui.showLoading = [] { CommonView::ShowLoadingWaiting(); };

@@ -10,7 +10,7 @@
 #include "cloud/CloudUrl.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
-#include "foundation/net/NetworkUtil.h"
+#include "platform/net/Reachability.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -134,7 +134,7 @@ void CloudServerRequest::dataTokenWithRequest(std::shared_ptr<Run> run, net::URL
         run->tryCheckAccessToken = 1;
         state = checkToken();
     }
-    if (state == Offline || NetworkUtil::status() == NetworkUtil::kNotReachable) {
+    if (state == Offline || net::Reachability::currentStatus() == net::Reachability::NotReachable) {
         CloudResponse offline;
         offline.error = notConnectedError();
         completion(std::move(offline));
@@ -297,7 +297,7 @@ std::string CloudServerRequest::exchangeLogText(const net::URLRequest& request, 
 
 CloudServerRequest::TokenState CloudServerRequest::checkToken() {
     const double now = nowSeconds();
-    if (NetworkUtil::status() != NetworkUtil::kNotReachable) {
+    if (net::Reachability::currentStatus() != net::Reachability::NotReachable) {
         if (!checkRefreshToken()) return LogOut;
         if (isEmptyToken(CurrentUser::accessToken())) return Due;
         if (CurrentUser::accessTokenIssueDate().timeIntervalSince1970() - kTokenMargin > now)

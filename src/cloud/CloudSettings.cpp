@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-#include "categories/rates/CurrencyRateClient.h"
 #include "cloud/CloudUrl.h"
 
+#ifndef MB_CLOUD_API_BASE
+#define MB_CLOUD_API_BASE "https://api.mirabook.example"
+#endif
 #ifndef MB_CLOUD_NOTICE_BASE
 #define MB_CLOUD_NOTICE_BASE "https://notice.mirabook.example"
 #endif
@@ -16,6 +18,11 @@
 #endif
 
 namespace {
+
+CloudSettings::Source& apiBaseSource() {
+    static CloudSettings::Source source;
+    return source;
+}
 
 std::optional<std::string>& noticeOverride() {
     static std::optional<std::string> base;
@@ -78,7 +85,12 @@ std::optional<std::string> CloudSettings::acceptedBase(std::string_view text) {
 }
 
 std::optional<std::string> CloudSettings::apiBase() {
-    return acceptedBase(CurrencyRateClient::serverBase());
+    if (apiBaseSource()) return acceptedBase(apiBaseSource()());
+    return acceptedBase(settingText(std::nullopt, kApiBaseEnvironment, MB_CLOUD_API_BASE));
+}
+
+void CloudSettings::setApiBaseSource(Source source) {
+    apiBaseSource() = std::move(source);
 }
 
 std::optional<std::string> CloudSettings::noticeBase() {

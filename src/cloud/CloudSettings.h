@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,8 +8,10 @@
 
 // Where the cloud client sends its requests. Each address is a setting: one
 // set in the process wins, then the environment, then the build setting.
-// The API server's base is the one the exchange-rate client uses, so both
-// always talk to the same server.
+// The API server's base is the exchange-rate client's setting: the app's
+// wiring hands its reader in (setApiBaseSource), so both always talk to
+// the same server; without it the same environment variable and build
+// setting are read here.
 //
 // Only https origins are used, and plain http only for a loopback origin
 // (127.0.0.0/8, localhost, [::1]); any other base is refused and the
@@ -22,6 +25,9 @@ class CloudSettings {
     // The cloud API server's origin without a trailing "/", or nothing when
     // the setting is not an accepted origin.
     static std::optional<std::string> apiBase();
+    static constexpr const char* kApiBaseEnvironment = "MIRABOOK_CLOUD_API_BASE";
+    using Source = std::function<std::string()>;
+    static void setApiBaseSource(Source source);
     // The notice host's base address (static JSON files below it).
     static std::optional<std::string> noticeBase();
     static void setNoticeBase(std::optional<std::string> base);

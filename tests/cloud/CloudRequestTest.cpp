@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CloudTestKit.h"
+#include "cloud/CloudErrorText.h"
 #include "cloud/CloudRequest.h"
 #include "cloud/CloudServerRequest.h"
 #include "foundation/UserSettings.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using cloudtest::CloudTest;
+using cloudtest::Outcome;
 using nlohmann::json;
 
 using CloudRequestTest = CloudTest;
@@ -187,6 +189,46 @@ TEST_F(CloudRequestTest, RepliesBecomeDocumentsListsOrErrors) {
     const CloudResponse stack = runner.cloudResponseWith(
         std::string(R"({"code":"C","stack":"at x"})"), reply(409), std::nullopt, request);
     EXPECT_EQ(stack.errorDebugDescription, "at x");
+}
+
+TEST_F(CloudRequestTest, ServerFaultsReachTheCallerAsErrors) {
+    const std::string fail = LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_fail");
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        std::string domain;
+        int code;
+    };
+    const Case cases[] = {
+        {"stopped server", [&] { cloud.setStopped(true); }, fail, 502},
+        {"not JSON", [&] { cloud.failNext("/api/public", mbtest::HttpReply{500, {}, "oops"}); }, fail, 500},
+        {"cut short", [&] {
+             mbtest::HttpReply cut{200, {}, R"([{"policyType":"TERMS","version":"3"}])"};
+             cut.truncateAfter = 5;
+             cloud.failNext("/api/public", cut);
+         }, net::Error::kURLErrorDomain, net::Error::NetworkConnectionLost},
+        {"dropped", [&] {
+             mbtest::HttpReply drop;
+             drop.dropConnection = true;
+             cloud.failNext("/api/public", drop);
+         }, net::Error::kURLErrorDomain, net::Error::NetworkConnectionLost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault();
+        Outcome outcome;
+        CloudCore::sharedCloudCore().policyLatest(outcome.completion());
+        ASSERT_TRUE(waitFor(outcome.done));
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->domain, c.domain);
+        EXPECT_EQ(outcome.error->code, c.code);
+        EXPECT_FALSE(outcome.reply);
+        cloud.setStopped(false);
+    }
+    // The person reads the stopped server's text.
+    const net::Error stopped{fail, 502, ""};
+    EXPECT_EQ(CloudErrorText::errorMsg(&stopped),
+              LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_server_stop"));
 }
 
 TEST_F(CloudRequestTest, ASynchronousExchangeSucceedsOnlyWith200) {

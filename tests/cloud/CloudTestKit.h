@@ -49,6 +49,7 @@ class CloudTest : public ::testing::Test {
         net::Reachability::setOverride(2);
         NetworkUtil::initCheckNetwork();
         CurrencyRateClient::setServerBase(cloud.base());
+        CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
         CloudSettings::setNoticeBase(cloud.noticeBase());
         CloudSettings::setDeviceLogBase(cloud.base());
         CloudUiSeam& ui = CloudUiSeam::shared();
@@ -65,6 +66,7 @@ class CloudTest : public ::testing::Test {
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
         CurrencyRateClient::setServerBase(std::nullopt);
+        CloudSettings::setApiBaseSource(nullptr);
         NetworkUtil::stopCheckNetwork();
         net::Reachability::setOverride(std::nullopt);
         StoreStack::setShared(nullptr);
