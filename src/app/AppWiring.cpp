@@ -261,6 +261,10 @@ std::vector<std::string> unwiredHooks() {
     const LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
     if (!loading.ShowLoadingWaiting) names.emplace_back("LoadingWaitingSeam.ShowLoadingWaiting");
     if (!loading.HideLoadingWaiting) names.emplace_back("LoadingWaitingSeam.HideLoadingWaiting");
+    const CloudUiSeam& cloudUi = CloudUiSeam::shared();
+    if (!cloudUi.showToast) names.emplace_back("CloudUiSeam.showToast");
+    if (!cloudUi.showAlertOverTabs) names.emplace_back("CloudUiSeam.showAlertOverTabs");
+    if (!cloudUi.rebuildScreens) names.emplace_back("CloudUiSeam.rebuildScreens");
     const MessageMacroSeam& macros = MessageMacroSeam::shared();
     if (!macros.listOfUserCustom) names.emplace_back("MessageMacroSeam.listOfUserCustom");
     if (!macros.listOfUpdate) names.emplace_back("MessageMacroSeam.listOfUpdate");
