@@ -164,7 +164,7 @@ TEST_F(CloudNoticesTest, DeviceLogsCarryTheRecordAndTheNewestSyncLog) {
     EXPECT_NE(log.find("delta upload failed"), std::string::npos);
     EXPECT_EQ(log.find("old day"), std::string::npos);
     EXPECT_EQ(log.find("not a sync line"), std::string::npos);
-    const auto& request = cloud.server().requests().back();
+    const auto request = cloud.server().requests().back();
     EXPECT_EQ(request.header("authorization"), "");
     EXPECT_EQ(request.header("User-Agent").find("Zentally"), std::string::npos);
 }
