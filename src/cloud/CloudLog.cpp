@@ -73,16 +73,24 @@ std::string CloudLog::syncLogFileName(fnd::Date day) {
 std::string CloudLog::mask(std::string_view text) {
     // A member's value: a quoted text (with escapes) or a bare token.
     static constexpr const char* kValue = "(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)";
+    // The name's opening quote is not required: in a text that is not
+    // well-formed JSON it may belong to the masked value before it.
     const auto secrets = fnd::Regex::compile(
-        std::string("(\"[^\"]*(?:password|token)[^\"]*\"\\s*:\\s*)") + kValue,
-        fnd::Regex::CaseInsensitive);
-    const auto code = fnd::Regex::compile(std::string("(\"code\"\\s*:\\s*)") + kValue,
+        std::string("((?:password|token)[^\"]*\"\\s*:\\s*)") + kValue, fnd::Regex::CaseInsensitive);
+    const auto code = fnd::Regex::compile(std::string("(code\"\\s*:\\s*)") + kValue,
                                           fnd::Regex::CaseInsensitive);
     const auto email = fnd::Regex::compile("[A-Za-z0-9._%+\\-]+@[A-Za-z0-9\\-]+(?:\\.[A-Za-z0-9\\-]+)*");
+    // Again until nothing changes: removing an address can join the parts
+    // of a name.
     std::string out(text);
-    if (secrets) out = secrets->replaceAll(out, "$1\"\"");
-    if (code) out = code->replaceAll(out, "$1\"\"");
-    if (email) out = email->replaceAll(out, "");
+    for (int pass = 0; pass < 16; ++pass) {
+        std::string next = out;
+        if (secrets) next = secrets->replaceAll(next, "$1\"\"");
+        if (code) next = code->replaceAll(next, "$1\"\"");
+        if (email) next = email->replaceAll(next, "");
+        if (next == out) break;
+        out = std::move(next);
+    }
     return out;
 }
 

@@ -46,12 +46,34 @@ bool isSleepError(const std::optional<net::Error>& error) {
                      error->domain == CloudServerRequest::kSleep);
 }
 
-// A body as a log shows it: JSON as compact text (masked later with the
-// whole entry), anything else as nothing.
+bool isSecretName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name == "code" || name.find("password") != std::string::npos ||
+           name.find("token") != std::string::npos;
+}
+
+// Empties the values of secret members at any depth.
+void maskMembers(nlohmann::json& value) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (isSecretName(it.key()))
+                it.value() = "";
+            else
+                maskMembers(it.value());
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) maskMembers(item);
+    }
+}
+
+// A body as a log shows it: JSON as compact text with its secret members
+// emptied (the whole entry is masked once more), anything else as nothing.
 std::string jsonTextOf(const std::optional<net::Data>& body) {
     if (!body || body->empty()) return {};
-    const auto parsed = nlohmann::json::parse(*body, nullptr, false);
+    auto parsed = nlohmann::json::parse(*body, nullptr, false);
     if (parsed.is_discarded()) return {};
+    maskMembers(parsed);
     return parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -251,6 +251,9 @@ TEST(CloudLogMaskTest, SecretsAndAddressesLeaveTheText) {
         {R"({"token":true,"code":"AB12"})", R"({"token":"","code":""})"},
         {"mail me at kim+1@mail.example.com now", "mail me at  now"},
         {"no secret here", "no secret here"},
+        // Not well-formed: the second name's quote went with the first value.
+        {R"({"password":"x"password":"y1"})", R"({"password":""password":""})"},
+        {R"({"pass)" "kim@example.com" R"(word":"y1"})", R"({"password":""})"},
     };
     for (const Case& c : cases) EXPECT_EQ(CloudLog::mask(c.text), c.masked) << c.text;
 }

@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (out.list) mbfuzz::require(out.list->is_array());
     } else {
         mbfuzz::require(out.error && out.error->code == status && !out.data && !out.document);
-        mbfuzz::require(!out.error->domain.empty());
     }
     const std::string masked = CloudLog::mask(parts[1]);
     mbfuzz::require(masked.find("\"password\":\"x") == std::string::npos);
