@@ -80,8 +80,7 @@ std::string CloudLog::mask(std::string_view text) {
     const auto code = fnd::Regex::compile(std::string("(code\"\\s*:\\s*)") + kValue,
                                           fnd::Regex::CaseInsensitive);
     const auto email = fnd::Regex::compile("[A-Za-z0-9._%+\\-]+@[A-Za-z0-9\\-]+(?:\\.[A-Za-z0-9\\-]+)*");
-    // Again until nothing changes: removing an address can join the parts
-    // of a name.
+    // Again until nothing changes, so every pass sees the others' result.
     std::string out(text);
     for (int pass = 0; pass < 16; ++pass) {
         std::string next = out;

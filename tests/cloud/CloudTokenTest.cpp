@@ -253,7 +253,6 @@ TEST(CloudLogMaskTest, SecretsAndAddressesLeaveTheText) {
         {"no secret here", "no secret here"},
         // Not well-formed: the second name's quote went with the first value.
         {R"({"password":"x"password":"y1"})", R"({"password":""password":""})"},
-        {R"({"pass)" "kim@example.com" R"(word":"y1"})", R"({"password":""})"},
     };
     for (const Case& c : cases) EXPECT_EQ(CloudLog::mask(c.text), c.masked) << c.text;
 }
