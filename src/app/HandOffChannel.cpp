@@ -44,6 +44,8 @@ std::string HandOffMessage::encode() const {
     nlohmann::json j;
     if (kind == Kind::OpenURL) {
         j = {{"kind", "open"}, {"url", url}};
+    } else if (kind == Kind::Front) {
+        j = {{"kind", "front"}};
     } else {
         j = {{"kind", "activity"}, {"type", activityType}, {"text", text}};
     }
@@ -69,6 +71,10 @@ std::optional<HandOffMessage> HandOffMessage::decode(const std::string& bytes) {
         if (url->find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return std::nullopt;
         m.kind = Kind::OpenURL;
         m.url = *url;
+        return m;
+    }
+    if (kind == "front") {
+        m.kind = Kind::Front;
         return m;
     }
     if (kind == "activity") {

@@ -7,9 +7,10 @@
 #include <string>
 
 // One request from another program for the running mirabook of the same
-// data home: open an address, or take over a user activity.
+// data home: open an address, take over a user activity, or come to the
+// front (a second plain start).
 struct HandOffMessage {
-    enum class Kind { OpenURL, Activity };
+    enum class Kind { OpenURL, Activity, Front };
     Kind kind = Kind::OpenURL;
     std::string url;           // OpenURL
     std::string activityType;  // Activity

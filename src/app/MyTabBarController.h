@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/ui/CustomNavigationController.h"
@@ -12,6 +14,9 @@
 class MyTabBarController : public ui::TabBarController {
   public:
     static constexpr int kTabLineTag = 9999;
+    // Icon-font glyphs the tabs show where the bundle has no tab image:
+    // calendar, bar chart, coins, three dots.
+    static constexpr std::array<uint32_t, 4> kTabGlyphs = {0xF073, 0xF080, 0xF51E, 0xF141};
 
     const std::shared_ptr<ui::View>& tabLine() const { return tabLine_; }
 

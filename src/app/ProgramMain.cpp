@@ -17,6 +17,7 @@
 #include "app/TerminationSignals.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Util.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
@@ -119,9 +120,14 @@ int parse(int argc, char** argv, Arguments& a) {
     return 0;
 }
 
-void deliver(quentaAppDelegate& app, const HandOffMessage& m) {
+// Brings the open window to the front; empty while no window is open.
+using Raise = std::shared_ptr<std::function<void()>>;
+
+void deliver(quentaAppDelegate& app, const HandOffMessage& m, const Raise& raise) {
     if (m.kind == HandOffMessage::Kind::OpenURL) {
         app.openURL(m.url);
+    } else if (m.kind == HandOffMessage::Kind::Front) {
+        if (raise && *raise) (*raise)();
     } else {
         app.continueUserActivity(m.activityType, {{"text", m.text}});
     }
@@ -206,19 +212,36 @@ bool runStream(AppConsole& console, bool interactive) {
 // The window on the desktop: the main run loop serves it (and with it the
 // hand-over channel) until the person closes it. False when no window could
 // be opened.
-bool runWindow(quentaAppDelegate& app) {
+bool runWindow(quentaAppDelegate& app, const Raise& raise) {
     std::string error;
     auto window = desktop::DesktopWindow::open(app.window(), {}, &error);
     if (!window) {
         std::fprintf(stderr, "mirabook: no window (%s); using the console\n", error.c_str());
         return false;
     }
+    *raise = [shown = window.get()] { shown->raise(); };
     auto& loop = fnd::RunLoop::main();
     window->setCloseHandler([&loop] { loop.stop(); });
     TerminationSignals::onRequest([&loop] { loop.stop(); });
     if (!TerminationSignals::requested()) loop.run();
     TerminationSignals::onRequest(nullptr);
+    *raise = nullptr;
     return true;
+}
+
+std::string localized(const char* text) {
+    return fnd::Bundle::mainBundle().localizedString(text, text);
+}
+
+// A failure at start: on standard error always, and in a message box of the
+// desktop when the program would have opened a window there, since nobody
+// reads standard error of a program started from a desktop menu.
+void tellPerson(bool onDesktop, const std::string& what, const std::string& todo) {
+    std::fprintf(stderr, "mirabook: %s\n", what.c_str());
+    if (onDesktop)
+        desktop::DesktopWindow::showError(localized("mirabook could not start"),
+                                          what + "\n\n" + todo, localized("OK"),
+                                          [] { return TerminationSignals::requested(); });
 }
 
 // Each line ends by settling the run loop, so hand-overs are served
@@ -239,24 +262,41 @@ int run(int argc, char** argv) {
     Arguments args;
     if (int status = parse(argc, argv, args)) return status < 0 ? 0 : status;
     if (args.home) fnd::DataHome::setRoot(*args.home);
+    const bool mayOpenWindow =
+        !args.script && !args.console && desktop::DesktopWindow::displayAvailable();
     if (!fnd::DataHome::ensureLayout()) {
-        std::fprintf(stderr, "mirabook: the data home could not be made\n");
+        tellPerson(mayOpenWindow,
+                   localized("The data home could not be made or written:") + "\n" +
+                       fnd::DataHome::root().string(),
+                   localized("Check that the folder is yours and writable, or start mirabook "
+                             "with --home and another folder."));
         return 1;
     }
 
     HandOffChannel channel;
     switch (channel.listen(HandOffChannel::socketPath())) {
-        case HandOffChannel::ListenResult::AlreadyRunning:
-            if (!args.message) {
+        case HandOffChannel::ListenResult::AlreadyRunning: {
+            if (!args.message && !mayOpenWindow) {
                 std::fprintf(stderr, "mirabook: already running on this data home\n");
                 return 1;
             }
-            if (!HandOffChannel::send(HandOffChannel::socketPath(), *args.message)) {
-                std::fprintf(stderr, "mirabook: the running mirabook refused the request\n");
+            // A second start from the desktop brings the running window up.
+            HandOffMessage request;
+            request.kind = HandOffMessage::Kind::Front;
+            if (!HandOffChannel::send(HandOffChannel::socketPath(),
+                                      args.message ? *args.message : request)) {
+                tellPerson(mayOpenWindow,
+                           localized("mirabook is already running on this data home, but it does "
+                                     "not answer."),
+                           localized("Close the other mirabook, or start with --home and another "
+                                     "folder."));
                 return 1;
             }
-            std::printf("handed to the running mirabook\n");
+            std::printf(args.message ? "handed to the running mirabook\n"
+                                     : "mirabook already runs on this data home; its window was "
+                                       "brought to the front\n");
             return 0;
+        }
         case HandOffChannel::ListenResult::Failed:
             std::fprintf(stderr, "mirabook: no hand-over channel; going on without\n");
             break;
@@ -264,8 +304,6 @@ int run(int argc, char** argv) {
             break;
     }
 
-    const bool mayOpenWindow =
-        !args.script && !args.console && desktop::DesktopWindow::displayAvailable();
     if (handedOverTextNeedsKeeping(args) && !mayOpenWindow)
         return keepHandedOverText(args.message->text) ? 0 : 1;
 
@@ -278,21 +316,25 @@ int run(int argc, char** argv) {
 #endif
     if (!app->storeStack()->managedObjectContext()) {
         const auto& why = app->storeStack()->openError();
-        std::fprintf(stderr, "mirabook: the book in %s could not be opened: %s\n",
-                     app->storeStack()->dbFilePath().c_str(),
-                     why ? why->message.c_str() : "no reason given");
+        tellPerson(mayOpenWindow,
+                   localized("The book could not be opened:") + " " +
+                       (why ? why->message : std::string("no reason given")) + "\n" +
+                       app->storeStack()->dbFilePath().string(),
+                   localized("Move the file elsewhere to start a new book, or start mirabook "
+                             "with --home and another folder."));
         return 1;
     }
-    if (args.message) deliver(*app, *args.message);
-    channel.serve([weak = std::weak_ptr<quentaAppDelegate>(app)](const HandOffMessage& m) {
-        if (auto live = weak.lock()) deliver(*live, m);
+    auto raise = std::make_shared<std::function<void()>>();
+    if (args.message) deliver(*app, *args.message, raise);
+    channel.serve([weak = std::weak_ptr<quentaAppDelegate>(app), raise](const HandOffMessage& m) {
+        if (auto live = weak.lock()) deliver(*live, m, raise);
     });
     app->applicationDidBecomeActive();
     AppConsole::settle();
 
     AppConsole console(*app, std::cout);
     bool ok = true;
-    const bool windowed = mayOpenWindow && runWindow(*app);
+    const bool windowed = mayOpenWindow && runWindow(*app, raise);
     if (!windowed && handedOverTextNeedsKeeping(args) && !keepHandedOverText(args.message->text))
         ok = false;
     if (!windowed) printScreen(console, "start");

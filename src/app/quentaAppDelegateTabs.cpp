@@ -7,6 +7,7 @@
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
+#include "controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
@@ -16,7 +17,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Render.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -24,6 +27,21 @@ namespace {
 constexpr const char* kquentaAppDelegateTabsTag = "tabs";
 constexpr const char* kLetters[] = {"D", "C", "B", "A"};
 constexpr const char* kImages[] = {"168", "chartBar", "coins", "iconEllipsisH"};
+constexpr double kTabGlyphSize = 22;
+
+// The bundle's tab image when it ships one, else the tab's icon glyph as a
+// template image, which the bar tints for the selected and the other tabs.
+std::shared_ptr<ui::Image> tabImage(int tab) {
+    if (auto image = ui::Image::named(kImages[tab])) return image;
+    auto label = std::make_shared<ui::Label>();
+    label->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, kTabGlyphSize));
+    label->setText(NSStringAwesome::awesomeIcon(MyTabBarController::kTabGlyphs[tab]));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setFrame({0, 0, kTabGlyphSize + 6, kTabGlyphSize + 2});
+    // Drawn at three pixels a point, so it stays sharp on a scaled window.
+    auto image = ui::renderToImage(*label, 3);
+    return image ? image->asTemplate(kImages[tab]) : nullptr;
+}
 
 // A tab's root until its subsystem installs the real screen.
 class EmptyTabRoot : public BaseViewController {
@@ -68,7 +86,7 @@ void quentaAppDelegate::setTabBarViewInit() {
     const bool pad = Config::IS_IPAD();
     for (int i = 0; i < 4; ++i) {
         auto item = navis_[i]->tabBarItem();
-        item->setImage(ui::Image::named(kImages[i]));
+        item->setImage(tabImage(i));
         if (i > 0) item->setTitle(tabTitle(i));
         ui::TextAttributes attributes;
         attributes.font = ui::Font::systemFont(pad ? 12 : 11);

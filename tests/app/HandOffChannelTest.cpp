@@ -60,6 +60,7 @@ TEST(HandOffMessage, DecodeTakesOnlyWellFormedMessages) {
         {R"({"kind":"open","url":"TheNewZentally://widgetsearch"})", true},
         {R"({"kind":"activity","type":"com.apple.intents-service","text":"12,000"})", true},
         {R"({"kind":"activity","type":"t","text":""})", true},
+        {R"({"kind":"front"})", true},
         {R"({"kind":"open","url":""})", false},
         {R"({"kind":"open","url":"a\nb"})", false},
         {R"({"kind":"open","url":5})", false},
@@ -86,6 +87,11 @@ TEST(HandOffMessage, DecodeTakesOnlyWellFormedMessages) {
     const auto back = HandOffMessage::decode(m.encode());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->text, m.text);
+    HandOffMessage front;
+    front.kind = HandOffMessage::Kind::Front;
+    const auto frontBack = HandOffMessage::decode(front.encode());
+    ASSERT_TRUE(frontBack);
+    EXPECT_EQ(frontBack->kind, HandOffMessage::Kind::Front);
 }
 
 TEST(HandOffChannel, OwnerOnlySocketCarriesOneMessageAndSecondListenerSeesItRunning) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,22 @@ class WindowProgramTest : public ::testing::Test {
     }
     void TearDown() override { stop(); }
 
+    void spawn() {
+        const std::string bin = MIRABOOK_BIN;
+        const std::string homeArg = home.path().string();
+        char* argv[] = {const_cast<char*>(bin.c_str()), const_cast<char*>("--home"),
+                        const_cast<char*>(homeArg.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ), 0);
+    }
+    // The exit status once the program ends by itself, -1 after 5 s.
+    int waitForExit() {
+        int status = 0;
+        for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (::kill(pid, 0) == 0) return stop(), -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     void start() {
         const std::string bin = MIRABOOK_BIN;
         const std::string homeArg = home.path().string();
@@ -59,12 +76,7 @@ class WindowProgramTest : public ::testing::Test {
     int close() {
         if (pid <= 0) return -1;
         server->askToClose(id);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        if (::kill(pid, 0) == 0) return stop(), -1;
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return waitForExit();
     }
     void stop() {
         if (pid <= 0) return;
@@ -118,6 +130,36 @@ TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTh
     EXPECT_EQ(seen->differences(accounts), 0u) << "the click chose the accounts tab";
 
     EXPECT_EQ(close(), 0) << "closing the window ends the program as quit does";
+}
+
+TEST_F(WindowProgramTest, ABookItCannotOpenIsToldInAMessageBoxAndLeftAsItIs) {
+    const fs::path store = home.path() / "app" / "Documents" / "quenta.sqlite";
+    fs::create_directories(store.parent_path());
+    const std::string foreign = "not a book of this program, not even SQLite";
+    std::ofstream(store, std::ios::binary) << foreign;
+    spawn();
+    auto box = server->findWindow("mirabook could not start");
+    ASSERT_TRUE(box) << "no message box on the desktop";
+    server->askToClose(*box);
+    EXPECT_EQ(waitForExit(), 1);
+    std::ifstream in(store, std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), foreign) << "the refused file is left as it was";
+}
+
+TEST_F(WindowProgramTest, ASecondStartOnTheSameHomeBringsTheRunningWindowForward) {
+    this->start();
+    const fs::path said = home.path() / "second.txt";
+    const std::string command = std::string("'") + MIRABOOK_BIN + "' --home " + quoted(home.path()) +
+                                " > " + quoted(said) + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "a second start is no failure";
+    std::ifstream in(said);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("brought to the front"), std::string::npos) << text.str();
+    EXPECT_EQ(::kill(pid, 0), 0) << "the first mirabook runs on";
+    EXPECT_EQ(close(), 0);
 }
 
 }  // namespace

@@ -54,12 +54,18 @@ fs::path Pasteboard::filePath() const {
     return DataHome::group() / "Pasteboard" / "general.txt";
 }
 
+void Pasteboard::setDesktopClipboard(DesktopClipboard clipboard) {
+    desktop_ = std::move(clipboard);
+}
+
 std::optional<std::string> Pasteboard::string() const {
+    if (desktop_.read) return desktop_.read();
     // The file is only ever replaced whole, so reading needs no lock.
     return FileUtil::readAll(filePath());
 }
 
 bool Pasteboard::setString(std::string_view text) {
+    if (desktop_.write) return desktop_.write(text);
     const fs::path file = filePath();
     if (!FileUtil::createDirectory(file.parent_path())) {
         Log::error(kPasteboardTag, "cannot make the pasteboard folder");

@@ -244,9 +244,17 @@ void Graphics::strokeLine(Point from, Point to, const Color& color, double lineW
 }
 
 void Graphics::drawImage(const Image& image, const Rect& rect) {
+    paintImage(image, rect, nullptr);
+}
+
+void Graphics::drawImageTinted(const Image& image, const Rect& rect, const Color& tint) {
+    paintImage(image, rect, &tint);
+}
+
+void Graphics::paintImage(const Image& image, const Rect& rect, const Color* tint) {
     if (rect.isEmpty()) return;
     const Image::Impl& im = *image.impl_;
-    if (im.solidColor) return fillRect(rect, *im.solidColor);
+    if (im.solidColor) return fillRect(rect, tint ? *tint : *im.solidColor);
     if (!im.surface) return;
     const double pw = cairo_image_surface_get_width(im.surface);
     const double ph = cairo_image_surface_get_height(im.surface);
@@ -257,9 +265,17 @@ void Graphics::drawImage(const Image& image, const Rect& rect) {
     cairo_clip(cr);
     cairo_translate(cr, rect.x(), rect.y());
     cairo_scale(cr, rect.width() / pw, rect.height() / ph);
-    cairo_set_source_surface(cr, im.surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
+    if (tint) {
+        setColor(cr, *tint);
+        cairo_pattern_t* mask = cairo_pattern_create_for_surface(im.surface);
+        cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+    } else {
+        cairo_set_source_surface(cr, im.surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+    }
     cairo_restore(cr);
 }
 

@@ -70,6 +70,8 @@ class Graphics {
     void fillPath(const Path& path, const Color& color);
     void strokePath(const Path& path, const Color& color, double lineWidth);
     void drawImage(const Image& image, const Rect& rect);
+    // Only the image's shape (its alpha), filled with `tint`.
+    void drawImageTinted(const Image& image, const Rect& rect, const Color& tint);
 
     // Draws laid-out text with its top left at `origin`, each line aligned
     // within `width`. Segments without a colour take `color`.
@@ -85,6 +87,7 @@ class Graphics {
     friend struct GraphicsAccess;  // the renderer makes graphics over its surface
     explicit Graphics(std::unique_ptr<Impl> impl);
     void tracePath(const Path& path);
+    void paintImage(const Image& image, const Rect& rect, const Color* tint);
     void drawSegment(const TextLayout::Segment& segment, double x, double baseline,
                      const Color& color);
 

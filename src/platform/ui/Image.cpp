@@ -56,6 +56,16 @@ Image::Image(std::unique_ptr<Impl> impl, Size size, double scale, std::string na
 
 Image::~Image() = default;
 
+std::shared_ptr<Image> Image::asTemplate(std::string name) const {
+    auto impl = std::make_unique<Impl>();
+    impl->surface = impl_->surface ? cairo_surface_reference(impl_->surface) : nullptr;
+    impl->solidColor = impl_->solidColor;
+    auto copy = std::shared_ptr<Image>(
+        new Image(std::move(impl), size_, scale_, name.empty() ? name_ : std::move(name)));
+    copy->template_ = true;
+    return copy;
+}
+
 Image::Impl::~Impl() {
     if (surface) cairo_surface_destroy(surface);
 }
@@ -153,11 +163,12 @@ std::shared_ptr<Image> Image::solid(Size size, const Color& color, std::string n
 }
 
 std::shared_ptr<Image> Image::drawn(Size size, const std::function<void(Graphics&)>& draw,
-                                    std::string name) {
+                                    std::string name, double scale) {
     const double w = std::ceil(size.width), h = std::ceil(size.height);
     if (!(w >= 1 && h >= 1) || w > kMaxCanvasSide || h > kMaxCanvasSide) return nullptr;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+    if (!(scale >= 1 && scale <= 4)) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(w * scale)), static_cast<int>(std::ceil(h * scale)));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         fnd::Log::warning("ui", "cannot make an image of " + formatNumber(w) + " x " +
                                     formatNumber(h) + " points");
@@ -165,6 +176,7 @@ std::shared_ptr<Image> Image::drawn(Size size, const std::function<void(Graphics
         return nullptr;
     }
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
     {
         auto g = GraphicsAccess::make(cr);
         if (draw) draw(*g);
@@ -173,7 +185,7 @@ std::shared_ptr<Image> Image::drawn(Size size, const std::function<void(Graphics
     cairo_surface_flush(surface);
     auto impl = std::make_unique<Impl>();
     impl->surface = surface;
-    return std::shared_ptr<Image>(new Image(std::move(impl), {w, h}, 1, std::move(name)));
+    return std::shared_ptr<Image>(new Image(std::move(impl), {w, h}, scale, std::move(name)));
 }
 
 std::shared_ptr<Image> Image::redrawn(Size canvas, const Rect& rect) const {

@@ -42,11 +42,18 @@ class Image {
     // A placeholder of one colour.
     static std::shared_ptr<Image> solid(Size size, const Color& color, std::string name = {});
 
-    // A new transparent image of `size` points (rounded up) at scale 1, on
-    // which `draw` draws in points, as a view draws its content. Null when
-    // the size has no area, is not finite or exceeds 16384 points a side.
+    // A new transparent image of `size` points (rounded up), `scale` pixels a
+    // point, on which `draw` draws in points, as a view draws its content.
+    // Null when the size has no area, is not finite or exceeds 16384 points
+    // a side, or the scale is not between 1 and 4.
     static std::shared_ptr<Image> drawn(Size size, const std::function<void(Graphics&)>& draw,
-                                        std::string name = {});
+                                        std::string name = {}, double scale = 1);
+
+    // The same pixels as a template: an image view draws only its shape,
+    // filled with the view's tint colour (as tab bar icons are drawn). A
+    // name given replaces the image's own in dumps.
+    std::shared_ptr<Image> asTemplate(std::string name = {}) const;
+    bool isTemplate() const { return template_; }
 
     // A new image of `canvas` points (rounded up to whole points) at scale 1,
     // with this image drawn stretched into `rect` and clipped to the canvas;
@@ -71,6 +78,7 @@ class Image {
     Size size_;
     double scale_ = 1;
     std::string name_;
+    bool template_ = false;
 };
 
 }  // namespace ui

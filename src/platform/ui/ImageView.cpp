@@ -42,7 +42,10 @@ Size ImageView::sizeThatFits(Size) const {
 void ImageView::draw(Graphics& g) {
     if (!image_) return;
     // Aspect fill may overflow the bounds unless the view clips.
-    g.drawImage(*image_, imageRect());
+    if (image_->isTemplate())
+        g.drawImageTinted(*image_, imageRect(), tintColor());
+    else
+        g.drawImage(*image_, imageRect());
 }
 
 void ImageView::describe(std::vector<std::string>& fields) const {

@@ -112,10 +112,10 @@ bool renderToPixels(View& view, unsigned char* pixels, int width, int height, in
     return ok;
 }
 
-std::shared_ptr<Image> renderToImage(View& view) {
+std::shared_ptr<Image> renderToImage(View& view, double scale) {
     view.layoutIfNeeded();
-    auto image =
-        Image::drawn(view.frame().size, [&view](Graphics& g) { renderView(view, g, true); });
+    auto image = Image::drawn(
+        view.frame().size, [&view](Graphics& g) { renderView(view, g, true); }, {}, scale);
     if (!image) fnd::Log::warning("ui", "cannot render a view of " + toString(view.frame()));
     return image;
 }

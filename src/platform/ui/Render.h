@@ -24,9 +24,9 @@ bool renderToPng(View& view, const std::filesystem::path& path, double scale = 1
 bool renderToPixels(View& view, unsigned char* pixels, int width, int height, int stride,
                     double scale);
 
-// The same drawing as an image of the view's size at scale 1 (rounded up to
-// whole points); outside the view's rounded corners it is transparent. Null
-// when the view has no area or exceeds 16384 points a side.
-std::shared_ptr<Image> renderToImage(View& view);
+// The same drawing as an image of the view's size (rounded up to whole
+// points), `scale` pixels a point; outside the view's rounded corners it is
+// transparent. Null when the view has no area or exceeds 16384 points a side.
+std::shared_ptr<Image> renderToImage(View& view, double scale = 1);
 
 }  // namespace ui

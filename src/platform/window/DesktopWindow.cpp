@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
@@ -193,12 +196,58 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(std::shared_ptr<ui::Window> w
     return shown;
 }
 
+bool DesktopWindow::showError(const std::string& title, const std::string& message,
+                              const std::string& buttonTitle, const std::function<bool()>& stop) {
+    if (!displayAvailable()) return false;
+    constexpr double kWidth = 360, kMargin = 20, kButtonHeight = 36;
+    auto label = std::make_shared<ui::Label>();
+    label->setNumberOfLines(0);
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(ui::Color::black());
+    label->setText(message);
+    // The toolkit breaks lines by its own font-independent widths; the
+    // desktop's font draws a little wider, so lines break well inside.
+    const double textWidth = (kWidth - 2 * kMargin) * 0.82;
+    const double textHeight =
+        std::ceil(label->sizeThatFits({textWidth, ui::TextMeasurer::kUnlimited}).height);
+    const double height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+    auto root = std::make_shared<ui::Window>(ui::Rect{0, 0, kWidth, height});
+    root->setBackgroundColor(ui::Color::white());
+    label->setFrame({kMargin, kMargin, textWidth, textHeight});
+    root->addSubview(label);
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::System);
+    button->setTitle(buttonTitle);
+    button->setFrame({kWidth - kMargin - 100, height - kMargin - kButtonHeight, 100, kButtonHeight});
+    root->addSubview(button);
+    bool done = false;
+    button->addAction([&done](ui::Control&) { done = true; }, ui::ControlEvents::TouchUpInside);
+
+    WindowOptions options;
+    options.title = title;
+    auto shown = open(root, options, nullptr);
+    if (!shown) return false;
+    shown->setCloseHandler([&done] { done = true; });
+    while (!done && !(stop && stop())) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100)) shown->handle(&event);
+        shown->redrawIfNeeded();
+    }
+    return true;
+}
+
+void DesktopWindow::raise() {
+    SDL_RestoreWindow(sdl_->window);
+    SDL_RaiseWindow(sdl_->window);
+}
+
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, std::unique_ptr<Sdl> sdl,
                              double scale)
     : window_(std::move(window)), sdl_(std::move(sdl)), scale_(scale) {
     SDL_StartTextInput();
     ui::View::setDisplayObserver([this] { scheduleRedraw(); });
-    ui::TextClipboard::setProvider(
+    // Text inputs copy and paste through the general pasteboard, and with
+    // them the paste of a message.
+    fnd::Pasteboard::generalPasteboard().setDesktopClipboard(
         {[]() -> std::optional<std::string> {
              if (!SDL_HasClipboardText()) return std::nullopt;
              char* text = SDL_GetClipboardText();
@@ -207,7 +256,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, std::unique_ptr
              SDL_free(text);
              return copy;
          },
-         [](std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }});
+         [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; }});
     watchDisplay();
     scheduleRedraw();
 }
@@ -216,7 +265,7 @@ DesktopWindow::~DesktopWindow() {
     *alive_ = false;
     if (touch_) touch_->cancel();
     ui::View::setDisplayObserver({});
-    ui::TextClipboard::setProvider({});
+    fnd::Pasteboard::generalPasteboard().setDesktopClipboard({});
 }
 
 uint64_t DesktopWindow::nativeId() const {

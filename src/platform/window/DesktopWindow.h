@@ -55,6 +55,18 @@ class DesktopWindow {
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
+    // Shows a failure the person must read in a small window of its own
+    // (the message and one button) and waits until the button is pressed,
+    // the window closed or `stop` answers true (asked every 100 ms); the main
+    // run loop does not run meanwhile. False when no window could be opened.
+    static bool showError(const std::string& title, const std::string& message,
+                          const std::string& buttonTitle,
+                          const std::function<bool()>& stop = nullptr);
+
+    // Brings the window to the front of the desktop (a second start of the
+    // program asks for it).
+    void raise();
+
     // Called when the person closes the window.
     void setCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 

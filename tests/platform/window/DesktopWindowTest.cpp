@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/TableView.h"
@@ -232,6 +234,27 @@ TEST_F(DesktopWindowTest, ComposingTextShowsUnderlinedUntilTheInputMethodCommits
     shown->processEvents();
     EXPECT_EQ(field->text(), "한");
     EXPECT_EQ(field->markedText(), "");
+}
+
+TEST_F(DesktopWindowTest, ThePasteboardIsTheDesktopsClipboardWhileTheWindowIsOpen) {
+    fnd::Pasteboard& board = fnd::Pasteboard::generalPasteboard();
+    const std::string message = "[Web발신] 신한카드 승인 12,500원 스타벅스";
+    // Another desktop program copies a text.
+    const std::string command = "printf '%s' '" + message + "' | xclip -selection clipboard -i";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "xclip is needed for this test";
+    settle(0.2);
+    EXPECT_EQ(board.string().value_or(""), message);
+    ASSERT_TRUE(board.setString("copied here"));
+    char* clip = SDL_GetClipboardText();
+    ASSERT_TRUE(clip);
+    EXPECT_STREQ(clip, "copied here");
+    SDL_free(clip);
+
+    // With no window the programs share the app group's file again.
+    shown.reset();
+    EXPECT_FALSE(board.isDesktopClipboard());
+    ASSERT_TRUE(board.setString("in the group file"));
+    EXPECT_EQ(fnd::FileUtil::readAll(board.filePath()).value_or(""), "in the group file");
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowCallsTheCloseHandler) {
