@@ -14,6 +14,8 @@
 #include "foundation/Util.h"
 #include "foundation/net/NetworkUtil.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TabBarController.h"
 #include "support/FakeCloud.h"
 
 namespace apptest {
@@ -103,6 +105,34 @@ TEST_F(CloudWiringTest, TheShellsSignOutGoesThroughTheCloudClient) {
     ASSERT_TRUE(CommonView::toastLabel());
     EXPECT_EQ(CommonView::toastLabel()->text(),
               LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_logout_desc"));
+}
+
+TEST_F(CloudWiringTest, AWrongClockShowsTheRetryAlertOverTheTabsInPlaceOfWhatTheyPresent) {
+    cloud.setAccessIssueAhead(600);  // the device's clock is ten minutes behind
+    signIn();
+    launchAndActivate();
+    auto tabs = app->tabBarViewController();
+    ASSERT_TRUE(tabs);
+    auto selected = tabs->selectedViewController();
+    ASSERT_TRUE(selected);
+    // Something is open over the tab.
+    selected->presentViewController(std::make_shared<ui::ViewController>(), false);
+    mbtest::pump(0.5);
+    cloud.server().clearRequests();
+
+    bool done = false;
+    CloudCore::sharedCloudCore().userData([&](auto, auto) { done = true; });
+    mbtest::pump(0.5);
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(selected->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_fail_token_time"));
+    EXPECT_FALSE(sent("/api/user"));
+    // The clock is set right; the button sends the request.
+    clock.setWallMillis(clock.wallMillis() + 600000);
+    ASSERT_TRUE(alert->tapActionWithTitle(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("retry_text")));
+    mbtest::pump(1);  // the alert goes, then the retry's short wait
+    ASSERT_TRUE(mbtest::runUntil([&] { return done; }, 10));
+    EXPECT_TRUE(sent("/api/user"));
 }
 
 }  // namespace
