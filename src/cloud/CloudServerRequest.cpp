@@ -119,32 +119,29 @@ net::Error CloudServerRequest::failError(int status) {
     return error;
 }
 
-void CloudServerRequest::dictionaryTokenWithRequest(net::URLRequest request,
-                                                    DocumentCompletion completion) {
+void CloudServerRequest::startRun(net::URLRequest request, bool wantsList,
+                                  DocumentCompletion completion) {
     dataTokenWithRequest(std::make_shared<Run>(), std::move(request),
-                         [completion = std::move(completion)](CloudResponse response) {
-                             deliverLater([completion, response = std::move(response)] {
+                         [wantsList, completion = std::move(completion)](CloudResponse response) {
+                             deliverLater([wantsList, completion, response = std::move(response)] {
                                  if (!completion) return;
                                  if (response.error)
                                      completion(nullptr, response.error);
                                  else
-                                     completion(response.document, std::nullopt);
+                                     completion(wantsList ? response.list : response.document,
+                                                std::nullopt);
                              });
                          });
 }
 
+void CloudServerRequest::dictionaryTokenWithRequest(net::URLRequest request,
+                                                    DocumentCompletion completion) {
+    startRun(std::move(request), false, std::move(completion));
+}
+
 void CloudServerRequest::listTokenWithRequest(net::URLRequest request,
                                               DocumentCompletion completion) {
-    dataTokenWithRequest(std::make_shared<Run>(), std::move(request),
-                         [completion = std::move(completion)](CloudResponse response) {
-                             deliverLater([completion, response = std::move(response)] {
-                                 if (!completion) return;
-                                 if (response.error)
-                                     completion(nullptr, response.error);
-                                 else
-                                     completion(response.list, std::nullopt);
-                             });
-                         });
+    startRun(std::move(request), true, std::move(completion));
 }
 
 void CloudServerRequest::dataTokenWithRequest(std::shared_ptr<Run> run, net::URLRequest request,

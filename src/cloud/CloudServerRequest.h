@@ -97,6 +97,8 @@ class CloudServerRequest {
 
   private:
     CloudServerRequest() = default;
+    // A new run whose completion gets the reply object or the reply array.
+    void startRun(net::URLRequest request, bool wantsList, DocumentCompletion completion);
     // The cloud-log text of one exchange.
     std::string exchangeLogText(const net::URLRequest& request, int status,
                                 const std::optional<net::Data>& body,
