@@ -13,6 +13,12 @@
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
+#include "cloud/CloudCore.h"
+#include "cloud/CloudErrorText.h"
+#include "cloud/CloudLog.h"
+#include "cloud/CloudSettings.h"
+#include "categories/rates/CurrencyRateClient.h"
+#include "cloud/CloudUiSeam.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "entry/MyFavViewController.h"
@@ -26,6 +32,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CloudSyncSeam.h"
@@ -118,6 +126,60 @@ void presentListSheet(ui::ViewController& presenter, ListSheetType type,
     presenter.presentViewController(sheet, false);
 }
 
+// The cloud client's needs of the screens, and the shell's cloud hooks.
+void installCloud(AppServices& s) {
+    // The cloud and the exchange-rate client share one server address.
+    CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
+    CloudUiSeam& ui = CloudUiSeam::shared();
+    ui.showToast = [](const std::string& text) { CommonView::ShowToastView(text); };
+    ui.showLoading = [] { CommonView::ShowLoadingWaiting(); };
+    ui.hideLoading = [] { CommonView::HideLoadingWaiting(); };
+    ui.showAlertOverTabs = [](const std::string& message, const std::string& button,
+                              std::function<void()> tapped) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        std::shared_ptr<ui::ViewController> over;
+        if (app && app->tabBarViewController()) {
+            auto& tabs = *app->tabBarViewController();
+            if (tabs.presentedViewController()) tabs.dismissViewControllerAnimated(false);
+            over = tabs.selectedViewController();
+            if (over && over->presentedViewController()) {
+                over->dismissViewControllerAnimated(false);
+            } else if (auto navi = std::dynamic_pointer_cast<ui::NavigationController>(over)) {
+                if (auto visible = navi->visibleViewController();
+                    visible && visible->presentedViewController())
+                    visible->dismissViewControllerAnimated(false);
+            }
+        }
+        CommonView::ShowNewAlert(over, message, "", button,
+                                 [tapped = std::move(tapped)](int) {
+                                     if (tapped) tapped();
+                                 });
+    };
+    ui.settingDefaultData = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->settingDefaultData();
+    };
+    ui.rebuildScreens = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) {
+            app->initNavigationViewController();
+            app->reloadViewControllerAll();
+        }
+    };
+    CloudSyncSeam::shared().sendLog = [](const std::string& action, const nlohmann::json& data) {
+        CloudCore::sharedCloudCore().sendLog(action, data);
+    };
+    s.noticeUpdate = [] { CloudCore::sharedCloudCore().noticeUpdate(); };
+    s.configLogInBox = [] { CloudCore::sharedCloudCore().configLogInBox(); };
+    s.deviceUpdate = [](std::function<void(const std::string& answer)> done) {
+        CloudCore::sharedCloudCore().deviceUpdate(
+            [done = std::move(done)](auto reply, std::optional<net::Error> error) {
+                if (!done) return;
+                done(error ? CloudErrorText::errorMsg(&*error) : std::string(reply ? "ok" : ""));
+            });
+    };
+    s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
+    s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
+}
+
 }  // namespace
 
 void installServices() {
@@ -199,6 +261,7 @@ void installServices() {
     };
     AccountsServices::install(s);
     RecordsServices::install(s);
+    installCloud(s);
 }
 
 std::vector<std::string> unwiredHooks() {
@@ -211,6 +274,10 @@ std::vector<std::string> unwiredHooks() {
     const LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
     if (!loading.ShowLoadingWaiting) names.emplace_back("LoadingWaitingSeam.ShowLoadingWaiting");
     if (!loading.HideLoadingWaiting) names.emplace_back("LoadingWaitingSeam.HideLoadingWaiting");
+    const CloudUiSeam& cloudUi = CloudUiSeam::shared();
+    if (!cloudUi.showToast) names.emplace_back("CloudUiSeam.showToast");
+    if (!cloudUi.showAlertOverTabs) names.emplace_back("CloudUiSeam.showAlertOverTabs");
+    if (!cloudUi.rebuildScreens) names.emplace_back("CloudUiSeam.rebuildScreens");
     const MessageMacroSeam& macros = MessageMacroSeam::shared();
     if (!macros.listOfUserCustom) names.emplace_back("MessageMacroSeam.listOfUserCustom");
     if (!macros.listOfUpdate) names.emplace_back("MessageMacroSeam.listOfUpdate");
