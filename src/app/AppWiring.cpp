@@ -3,6 +3,7 @@
 
 #include "accounts/AccountsServices.h"
 #include "records/RecordsServices.h"
+#include "statistics/StatisticsServices.h"
 #include "app/PasscodeConfirmStandIn.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
@@ -186,6 +187,7 @@ void installServices() {
     };
     AccountsServices::install(s);
     RecordsServices::install(s);
+    StatisticsServices::install(s);
 }
 
 std::vector<std::string> unwiredHooks() {
