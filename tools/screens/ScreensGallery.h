@@ -61,3 +61,4 @@ void addEntryScreens(ScreensGallery& gallery);
 void addCategoryScreens(ScreensGallery& gallery);
 void addAccountScreens(ScreensGallery& gallery);
 void addRecordsScreens(ScreensGallery& gallery);
+void addStatisticsScreens(ScreensGallery& gallery);

@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
     addCategoryScreens(gallery);
     addAccountScreens(gallery);
     addRecordsScreens(gallery);
+    addStatisticsScreens(gallery);
 
     int failed = 0, shown = 0;
     for (const auto& screen : gallery.screens()) {
