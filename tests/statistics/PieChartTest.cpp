@@ -13,9 +13,13 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/Render.h"
 #include "platform/ui/ScriptCanvas.h"
+#include "platform/ui/WebView.h"
 #include "statistics/CateTableView.h"
 #include "statistics/PieChartData.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -164,6 +168,7 @@ class PiePageTest : public ::testing::Test {
         return out;
     }
     mbtest::TempHome home;
+    mbtest::ManualClock clock;
 };
 
 TEST_F(PiePageTest, SlicesFollowThePositiveSharesInOrderWithTheRowsColours) {
@@ -215,19 +220,32 @@ TEST_F(PiePageTest, NoPointsShowTheNoDataText) {
     }
 }
 
-// For the Chromium harness (an opt-in target): the call text a test wrote
-// and the slices the in-app host drew from it.
-TEST_F(PiePageTest, WritesTheCallAndTheHostsSlicesForTheBrowserCheck) {
+// For the browser check (make pie-browser-check, opt-in): the call text a
+// test wrote, the slices the in-app host drew from it and its picture.
+TEST_F(PiePageTest, WritesTheCallAndTheHostsPictureForTheBrowserCheck) {
     const char* out = std::getenv("MB_PIE_HARNESS_DIR");
     if (!out) GTEST_SKIP() << "MB_PIE_HARNESS_DIR not set";
     const std::vector<SumCategoryAsset> rows = {row("Food", 300), row("Rent \"A\"", 100), row("Refund", -50),
                                                 row("Car", 100), row("Gifts", 50)};
     auto page = draw(rows);
     ASSERT_TRUE(page);
-    std::ofstream(std::string(out) + "/call.js") << PieChartData::callText(rows, look());
+    const std::string call = PieChartData::callText(rows, look());
+    std::ofstream(std::string(out) + "/call.js") << call;
     nlohmann::json expected = nlohmann::json::array();
     for (const auto& [color, sweep] : slices(*page)) expected.push_back({{"color", color}, {"sweep", sweep}});
     std::ofstream(std::string(out) + "/host-slices.json") << expected.dump();
+
+    auto web = std::make_shared<ui::WebView>(ui::Rect{0, 0, 320, 200});
+    const std::string url = CateTableView::pieURL();
+    web->loadFileURL(url, url);
+    mbtest::pump();
+    bool drawn = false;
+    web->evaluateJavaScript(call, [&](std::optional<std::string>, std::optional<std::string> error) {
+        drawn = !error;
+    });
+    mbtest::pump();
+    ASSERT_TRUE(drawn);
+    ASSERT_TRUE(ui::renderToPng(*web, std::string(out) + "/host.png"));
 }
 
 }  // namespace
