@@ -43,7 +43,9 @@
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
+#include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/TempHome.h"
 
 namespace statisticstest {
 namespace {
@@ -384,7 +386,101 @@ TEST_F(StatisticsTabTest, TheChartShowsOnlyAfterItsScriptSucceeded) {
     EXPECT_EQ(table->chartWebView()->url(), before);
 }
 
-TEST(CateTableViewTest, BadgePercentages) {
+TEST_F(StatisticsTabTest, ListAndTrendOfAUserPeriodAskForMonths) {
+    std::vector<StatisticsSlots::DrillDown> trends;
+    std::vector<StatisticsSlots::PeriodSums> lists;
+    StatisticsSlots::shared().makeDrillDown = [&](const StatisticsSlots::DrillDown& request) {
+        trends.push_back(request);
+        return std::make_shared<ui::ViewController>();
+    };
+    StatisticsSlots::shared().makePeriodSumList = [&](const StatisticsSlots::PeriodSums& request) {
+        lists.push_back(request);
+        return std::make_shared<ui::ViewController>();
+    };
+    auto tab = openTab();
+    choosePeriodRow("Period");
+    run("tap P");
+    run("tap List");
+    run("back");
+    run("tap P");
+    run("tap Trend");
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(trends.size(), 1u);
+    EXPECT_EQ(lists[0].dpType, 6);
+    EXPECT_EQ(trends[0].periodType, 6);
+    EXPECT_EQ(trends[0].categoryType, 84);
+    EXPECT_EQ(trends[0].initType, 1);
+    EXPECT_EQ(tab->dpType, 237491) << "the tab keeps its own period type";
+
+    // The list's choice of a period comes back to the tab.
+    run("back");
+    lists[0].didSelect(4, 20230101);
+    settle();
+    EXPECT_EQ(header(tab), "2023");
+}
+
+class CateTableViewTest : public ::testing::Test {
+  protected:
+    static std::vector<SumCategoryAsset> elements(std::vector<std::pair<std::string, double>> list) {
+        std::vector<SumCategoryAsset> out;
+        for (auto& [name, money] : list) {
+            SumCategoryAsset e;
+            e.uid = name;
+            e.name = name;
+            e.money = money;
+            e.moneyStr = "$ " + std::to_string(static_cast<int>(money));
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+    mbtest::TempHome home;
+    mbtest::ManualClock clock;
+};
+
+TEST_F(CateTableViewTest, TheParentLayoutShowsTheFirstElementAsItsHeader) {
+    auto table = CateTableView::init(CateTableView::kTypeParent);
+    table->setFrame({0, 0, 390, 600});
+    auto& list = *table->tableSubView();
+    EXPECT_FALSE(table->chartWebView()) << "no chart in the parent layout";
+    table->replaceArray({}, 0);
+    mbtest::pump(0.1);
+    EXPECT_EQ(table->numberOfRowsInSection(list, 0), 0);
+
+    table->replaceArray(elements({{"Food", 0}}), 0);
+    mbtest::pump(0.1);
+    EXPECT_EQ(table->numberOfRowsInSection(list, 0), 0);
+    auto header = table->viewForHeaderInSection(list, 0);
+    ASSERT_EQ(header->subviews().size(), 3u);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(header->subviews()[0])->text(), "Food");
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(header->subviews()[1])->text(), "") << "no amount for 0";
+
+    table->replaceArray(elements({{"Food", 90}, {"Snacks", 60}, {"Food", 30}}), 90);
+    mbtest::pump(0.1);
+    EXPECT_EQ(table->numberOfRowsInSection(list, 0), 2);
+    header = table->viewForHeaderInSection(list, 0);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(header->subviews()[1])->text(), "$ 90");
+    auto cell = std::dynamic_pointer_cast<CateTableCell>(table->cellForRowAtIndexPath(list, {0, 0}));
+    EXPECT_EQ(cell->tLabel->text(), "Snacks");
+    EXPECT_EQ(cell->lblPercent->text(), "67%");
+}
+
+TEST_F(CateTableViewTest, TheTwelfthRowTakesTheFirstRowsColour) {
+    auto table = CateTableView::init(CateTableView::kTypePie);
+    table->setFrame({0, 0, 390, 600});
+    std::vector<std::pair<std::string, double>> list;
+    for (int i = 0; i < 12; ++i) list.emplace_back("r" + std::to_string(i), 12 - i);
+    table->replaceArray(elements(list), 78);
+    mbtest::pump(0.1);
+    auto& view = *table->tableSubView();
+    ASSERT_EQ(table->numberOfRowsInSection(view, 0), 12);
+    auto colour = [&](int row) {
+        return std::dynamic_pointer_cast<CateTableCell>(table->cellForRowAtIndexPath(view, {0, row}))->colorBgLblPercent;
+    };
+    EXPECT_EQ(colour(11), colour(0));
+    EXPECT_NE(colour(10), colour(0));
+}
+
+TEST(CateTableViewPercentTest, BadgePercentages) {
     struct Case {
         double money, base;
         int percent;
