@@ -11,6 +11,8 @@ import struct
 import sys
 import zlib
 
+WIDTH, HEIGHT = 320, 200  # the view both pictures are drawn for
+
 
 def page(pie_path, call_path, out_path):
     with open(pie_path, encoding="utf-8") as f:
@@ -20,7 +22,11 @@ def page(pie_path, call_path, out_path):
     # The call goes in as a string literal and is evaluated as it is; "</"
     # is escaped so no name can end the script element.
     literal = json.dumps(call).replace("</", "<\\/")
-    run = "<script>eval(" + literal + ");</script>\n</body>"
+    # The browser's window is larger than the view the host drew in (a
+    # headless window has a minimum size); the page is told the host's.
+    viewport = ("Object.defineProperty(window, 'innerWidth', { value: %d });"
+                "Object.defineProperty(window, 'innerHeight', { value: %d });" % (WIDTH, HEIGHT))
+    run = "<script>" + viewport + "eval(" + literal + ");</script>\n</body>"
     with open(out_path, "w", encoding="utf-8") as f:
         f.write(html.replace("</body>", run, 1))
 
@@ -73,8 +79,8 @@ def hex_rgb(text):
 def slices(path, palette):
     """The slices of a picture: the colours met on a circle inside the pie,
     clockwise from the top, with their sweep in radians."""
-    width, pixel = read_png(path)
-    cx, cy, radius = width / 2, 100, 40
+    _, pixel = read_png(path)
+    cx, cy, radius = WIDTH / 2, HEIGHT / 2, 40
     steps = 720
     labels = []
     for k in range(steps):
