@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,39 +44,86 @@ struct Accounts {
     std::vector<std::string> transferExpense;  // every flagged account
 };
 
-// Expense rows and totals by hand. The answer folds every figure.
+// The expense rows by category by hand: one grouped statement over the
+// index that serves it best (the date index for a window of up to a year,
+// else the covering category index in order, a filter through the account
+// index), each category folded into its main one through the categories'
+// parents. The answer is the rows' sum.
+double bareRows(Bare& db, double start, double end, const std::vector<std::string>& filter) {
+    std::map<std::string, std::string> mainOf;
+    db.run("SELECT ZUID, ZPUID FROM ZCATEGORY WHERE ZSTATUS = 2", {}, {}, [&](sqlite3_stmt* st) {
+        const auto* uid = sqlite3_column_text(st, 0);
+        const auto* parent = sqlite3_column_text(st, 1);
+        if (uid && parent) mainOf[reinterpret_cast<const char*>(uid)] = reinterpret_cast<const char*>(parent);
+    });
+    const bool longWindow = end - start > 366 * 86400.0;
+    const std::string window = longWindow ? " AND +I.ZDATE >= ? AND +I.ZDATE < ?" : " AND I.ZDATE >= ? AND I.ZDATE < ?";
+    const std::string accounts =
+        filter.empty() ? ""
+                       : std::string(longWindow ? " AND I.ZASSETUID IN (" : " AND +I.ZASSETUID IN (") +
+                             placeholders(filter.size()) + ")";
+    std::map<std::string, double> rows;
+    db.run("SELECT I.ZCATEGORYUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
+               " AND I.ZDO_TYPE = '1'" + accounts + " GROUP BY I.ZCATEGORYUID",
+           {start, end}, filter, [&](sqlite3_stmt* st) {
+               const auto* raw = sqlite3_column_text(st, 0);
+               if (!raw || !*raw) return;
+               const std::string uid = reinterpret_cast<const char*>(raw);
+               const auto parent = mainOf.find(uid);
+               rows[parent == mainOf.end() ? uid : parent->second] += sqlite3_column_double(st, 1);
+           });
+    double answer = 0;
+    for (const auto& [uid, money] : rows) answer += money;
+    return answer;
+}
+
+// The transfer rows by hand: outgoing transfers into flagged accounts by the
+// target's group (with a filter only the filtered flagged accounts count).
+double bareTransfers(Bare& db, double start, double end, const std::vector<std::string>& filter,
+                     const std::vector<std::string>& te, bool incomeToo) {
+    std::vector<std::string> flagged;
+    for (const auto& uid : te)
+        if (filter.empty() || std::find(filter.begin(), filter.end(), uid) != filter.end()) flagged.push_back(uid);
+    if (flagged.empty()) return 0;
+    double answer = 0;
+    const std::string window = " AND I.ZDATE >= ? AND I.ZDATE < ?";
+    const std::string in = "(" + placeholders(flagged.size()) + ")";
+    std::vector<std::string> twice = flagged;
+    twice.insert(twice.end(), flagged.begin(), flagged.end());
+    db.run("SELECT A.ZGROUPUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = "
+           "I.ZTOASSETUID WHERE " +
+               kLive + window + " AND I.ZDO_TYPE = '3' AND I.ZTOASSETUID IN " + in +
+               " AND I.ZASSETUID NOT IN " + in + " GROUP BY A.ZGROUPUID",
+           {start, end}, twice, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 1); });
+    // Out of a flagged account into an ordinary one: income.
+    if (incomeToo)
+        db.run("SELECT TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
+                   " AND I.ZDO_TYPE = '3' AND I.ZASSETUID IN " + in + " AND I.ZTOASSETUID NOT IN " + in,
+               {start, end}, twice, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 0); });
+    return answer;
+}
+
+// The page's figures by hand: the totals in one grouped statement, the rows
+// and the transfers (counted in the expense total and in their rows).
 double bare(Bare& db, double start, double end, const std::vector<std::string>& filter,
             const std::vector<std::string>& te) {
     double answer = 0;
     const std::string window = " AND I.ZDATE >= ? AND I.ZDATE < ?";
     const std::string accounts =
-        filter.empty() ? "" : " AND I.ZASSETUID IN (" + placeholders(filter.size()) + ")";
+        filter.empty() ? "" : " AND +I.ZASSETUID IN (" + placeholders(filter.size()) + ")";
     db.run("SELECT I.ZDO_TYPE, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
                " AND I.ZDO_TYPE IN ('0', '1')" + accounts + " GROUP BY I.ZDO_TYPE",
            {start, end}, filter, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 1); });
-    db.run("SELECT CASE WHEN C.ZSTATUS = 2 THEN C.ZPUID ELSE I.ZCATEGORYUID END AS M, "
-           "TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I LEFT JOIN ZCATEGORY C ON C.ZUID = I.ZCATEGORYUID WHERE " +
-               kLive + window + " AND I.ZDO_TYPE = '1'" + accounts + " GROUP BY M",
-           {start, end}, filter, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 1); });
-    // Transfers into flagged accounts, by the target's group; with a filter
-    // only the filtered flagged accounts count.
-    std::vector<std::string> flagged;
-    for (const auto& uid : te)
-        if (filter.empty() || std::find(filter.begin(), filter.end(), uid) != filter.end()) flagged.push_back(uid);
-    if (!flagged.empty()) {
-        const std::string in = "(" + placeholders(flagged.size()) + ")";
-        std::vector<std::string> twice = flagged;
-        twice.insert(twice.end(), flagged.begin(), flagged.end());
-        db.run("SELECT A.ZGROUPUID, TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I JOIN ZASSET A ON A.ZUID = "
-               "I.ZTOASSETUID WHERE " +
-                   kLive + window + " AND I.ZDO_TYPE = '3' AND I.ZTOASSETUID IN " + in +
-                   " AND I.ZASSETUID NOT IN " + in + " GROUP BY A.ZGROUPUID",
-               {start, end}, twice, [&](sqlite3_stmt* st) { answer += 2 * sqlite3_column_double(st, 1); });
-        // Out of a flagged account into an ordinary one: income.
-        db.run("SELECT TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive + window +
-                   " AND I.ZDO_TYPE = '3' AND I.ZASSETUID IN " + in + " AND I.ZTOASSETUID NOT IN " + in,
-               {start, end}, twice, [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 0); });
-    }
+    answer += bareRows(db, start, end, filter);
+    answer += bareTransfers(db, start, end, filter, te, true);
+    answer += bareTransfers(db, start, end, filter, te, false);
+    return answer;
+}
+
+// The rows alone, as the page asks for them.
+double oursRows(const Period& p, const std::vector<std::string>& filter) {
+    double answer = 0;
+    for (const auto& row : CategoryRepository().cateCal(6, p.start, p.end, "", 1, filter)) answer += row.money;
     return answer;
 }
 
@@ -118,8 +166,10 @@ void measure(PairRunner& runner, const std::string& book, const fs::path& file) 
         const double e = DateHelper::addDay(p.end, 1).timeIntervalSinceReferenceDate();
         for (bool filtered : {false, true}) {
             const std::vector<std::string> filter = filtered ? a.filter : std::vector<std::string>{};
-            runner.run(std::string("categories, ") + p.name + (filtered ? ", filter" : ""), book,
-                       [&] { return ours(p, filter); },
+            const std::string suffix = std::string(p.name) + (filtered ? ", filter" : "");
+            runner.run("category rows, " + suffix, book, [&] { return oursRows(p, filter); },
+                       [&] { return bareRows(db, s, e, filter) + bareTransfers(db, s, e, filter, a.transferExpense, false); });
+            runner.run("page totals and rows, " + suffix, book, [&] { return ours(p, filter); },
                        [&] { return bare(db, s, e, filter, a.transferExpense); });
         }
     }

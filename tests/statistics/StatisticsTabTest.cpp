@@ -339,6 +339,16 @@ TEST_F(StatisticsTabTest, AUserPeriodPickedBackwardsRunsFromTheEarlierDay) {
     EXPECT_EQ(tab->periodEnd(), dateAt(2024, 3, 25));
     // Food's 20 and Zero's 0 lie inside; the 30 of 2 March and Snacks' 50 do not.
     EXPECT_EQ(rows(), (Texts{"100% Food $ 20.00", "0% Zero $ 0.00", "0% Car $ -20.00"}));
+
+    // Over two years the sums take another index and give the same rows.
+    tab->periodView->startDate = dateAt(2023, 1, 1);
+    tab->periodView->endDate = dateAt(2024, 12, 31);
+    tab->didSelectCaledar(*tab->periodView);
+    settle();
+    EXPECT_EQ(rows(), (Texts{"100% Food $ 1,099.00", "0% Zero $ 0.00", "0% Car $ -20.00"}));
+    tab->didSelectFilter({"2"}, "Bank");
+    settle();
+    EXPECT_EQ(rows(), Texts{"0% Car $ -20.00"});
 }
 
 TEST_F(StatisticsTabTest, ASwipeChangesTheDirectionOrThePeriodByTheSetting) {
