@@ -345,7 +345,6 @@ void CategoryBaseView::viewDidLayoutSubviews() {
     inOutTabBottomLine->setFrame({0, kButtonsBottom - kHairline, w, kHairline});
     inOutTabBottomLine->setBackgroundColor(AppTheme::BorderMain());
 
-    auto page = shownPageController();
     const ui::Rect pageFrame = isMoveScrollDay ? ui::Rect{w * scrollPoint, 0, w, h}
                                                : ui::Rect{w * inOutType, 0, w, h};
     if (isMoveScrollDay) {
@@ -362,7 +361,6 @@ void CategoryBaseView::viewDidLayoutSubviews() {
         p->view()->setNeedsLayout();
         p->view()->layoutIfNeeded();
     }
-    (void)page;
 }
 
 // ---- segments, direction

@@ -288,14 +288,14 @@ TEST_F(StatisticsTabTest, TheSegmentIsStoredAndTheBudgetSheetHasNoUserPeriod) {
     choosePeriodRow("Period");
     EXPECT_EQ(tab->dpType, 237491);
 
-    tab->segmentedControl->segment()->tapSegmentAtIndex(1);
-    settle();
+    run("tap Budget");
     EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey("statsTabType"), "1");
     EXPECT_EQ(CategoryBaseView::statsTabType(), 1);
     EXPECT_EQ(tab->dpType, 6) << "the budget segment turns a user period into months";
     EXPECT_EQ(sheetRows(tab), (Texts{"Weekly", "Monthly", "Annually", "List", "Trend"}));
 
     // A store change marks the tab; the next appearance refreshes it.
+    // "Stats" is also the tab's own title; a finger on the first segment.
     tab->segmentedControl->segment()->tapSegmentAtIndex(0);
     settle();
     rec("F9", "1", "1", 100, dateAt(2024, 3, 3), "C-CAR");

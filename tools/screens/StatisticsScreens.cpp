@@ -12,7 +12,8 @@
 
 namespace {
 
-// The segment control has no text the console can tap; a finger taps it.
+// A finger on the segment ("Stats" is also the tab's title, which a tap on
+// the text would find first).
 void segment(GalleryDriver& d, int index) {
     d.run("tab 1");
     auto nav = d.app().staticNavi();
