@@ -27,6 +27,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSumsSeam.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -127,6 +128,17 @@ double oursRows(const Period& p, const std::vector<std::string>& filter) {
     return answer;
 }
 
+// The category sums alone (no transfer rows), folded into main categories.
+double oursCategorySums(const Period& p, const std::vector<std::string>& filter) {
+    InOutComeRepository records;
+    RecordSumsSeam::Assets assets;
+    for (const auto& uid : filter)
+        if (auto a = CommonData::assetByUid(uid)) assets.push_back(a);
+    double answer = 0;
+    for (const auto& row : records.sumTxGroupByCategory(assets, {"1"}, p.start, p.end)) answer += row.sum;
+    return answer;
+}
+
 // The page's data path: totals, then the rows.
 double ours(const Period& p, const std::vector<std::string>& filter) {
     InOutComeRepository records;
@@ -169,6 +181,9 @@ void measure(PairRunner& runner, const std::string& book, const fs::path& file) 
             const std::string suffix = std::string(p.name) + (filtered ? ", filter" : "");
             runner.run("category rows, " + suffix, book, [&] { return oursRows(p, filter); },
                        [&] { return bareRows(db, s, e, filter) + bareTransfers(db, s, e, filter, a.transferExpense, false); });
+            if (std::string(p.name) == "all time")
+                runner.run("category sums, " + suffix, book, [&] { return oursCategorySums(p, filter); },
+                           [&] { return bareRows(db, s, e, filter); });
             runner.run("page totals and rows, " + suffix, book, [&] { return ours(p, filter); },
                        [&] { return bare(db, s, e, filter, a.transferExpense); });
         }
