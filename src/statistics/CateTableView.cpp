@@ -199,7 +199,7 @@ void CateTableView::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexP
     auto owner = delegate.lock();
     if (!owner) return;
     const SumCategoryAsset& element = dpArray_[static_cast<std::size_t>(i)];
-    if (element.TRANSFER == 3)
+    if (element.TRANSFER == kAssetGroupRow)
         owner->didSelectAssetGroupCateTableView(*this, element.uid, r);
     else
         owner->didSelectedCateTableViewRow(element.uid, r);

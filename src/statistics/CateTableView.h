@@ -35,6 +35,8 @@ class CateTableView : public ui::View,
   public:
     static constexpr int kTypePie = 3837;
     static constexpr int kTypeParent = 28378;
+    // An element's TRANSFER for an account group's transfer row.
+    static constexpr int kAssetGroupRow = 3;
     static constexpr int kTopLineTag = 1111;
     static constexpr int kBottomLineTag = 2222;
     static constexpr double kReplaceDelay = 0.01;

@@ -257,6 +257,18 @@ TEST_F(StatisticsTabTest, TransfersToFlaggedAccountsFormTheirGroupsRow) {
     EXPECT_EQ(shown[0], "71% Food $ 100.00");
     EXPECT_EQ(shown[1], "29% Bank $ 40.00");
     EXPECT_EQ(caption(tab->outBtn), "Expenses $ 120.00");
+
+    // A group's row opens the chart of its transfers.
+    std::vector<StatisticsSlots::GroupChart> asked;
+    StatisticsSlots::shared().makeGroupChart = [&](const StatisticsSlots::GroupChart& request) {
+        asked.push_back(request);
+        return std::make_shared<ui::ViewController>();
+    };
+    run("tap Bank");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].assetGroupUid, find<Asset>("2")->groupUid());
+    EXPECT_EQ(asked[0].colorIndex, 1);
+    EXPECT_EQ(asked[0].inOutType, 1);
 }
 
 TEST_F(StatisticsTabTest, ATappedRowOpensItsDrillDownThroughTheSlot) {
