@@ -22,6 +22,7 @@
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "search/CommonFilter.h"
 #include "statistics/CategoryGraphView.h"
@@ -586,11 +587,14 @@ void CategoryBaseView::closeAssetFilter() {
 
 void CategoryBaseView::assetFilterMode() {
     btnFilterEditHidde(false);
+    auto bar = navigationController() ? navigationController()->navigationBar() : nullptr;
     if (CommonFilter::isCategoryTabAssetFilter()) {
         viewFilterTextHidden(false);
+        if (bar) bar->setBarTintColor(std::nullopt);
     } else {
         navigationItem()->setLeftBarButtonItems({ui::BarButtonItem::withCustomView(segmentedControl)});
         viewFilterTextHidden(true);
+        if (bar) bar->setBarTintColor(AppTheme::header());
     }
     view()->setNeedsLayout();
 }

@@ -18,6 +18,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/Util.h"
+#include "foundation/ui/AppTheme.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
@@ -237,13 +238,19 @@ TEST_F(StatisticsTabTest, ExpenseByCategoryOfThisMonth) {
 
 TEST_F(StatisticsTabTest, TheAccountFilterLimitsRowsAndTotals) {
     auto tab = openTab();
+    auto bar = app->staticNavi()->navigationBar();
+    EXPECT_EQ(bar->barTintColor(), AppTheme::header());
     tab->didSelectFilter({"2"}, "Bank");
     settle();
     EXPECT_EQ(rows(), Texts{"0% Car $ -20.00"});
     EXPECT_EQ(caption(tab->outBtn), "Expenses $ -20.00");
+    EXPECT_FALSE(bar->barTintColor()) << "a filtered tab loses the bar's tint";
+    EXPECT_EQ(tab->periodView->backgroundColor(), ui::Color::clear());
     tab->closeAssetFilter();
     settle();
     EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(bar->barTintColor(), AppTheme::header());
+    EXPECT_EQ(tab->periodView->backgroundColor(), AppTheme::header());
 }
 
 TEST_F(StatisticsTabTest, TransfersToFlaggedAccountsFormTheirGroupsRow) {
