@@ -6,6 +6,9 @@
 #include "records/RecordsScreens.h"
 #include "search/screens/SearchViewController.h"
 #include "settings/SettingsServices.h"
+#include "statistics/StatisticsServices.h"
+#include "statistics/StatisticsSlots.h"
+#include "app/BudgetStatisticsPage.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
@@ -262,6 +265,8 @@ void installServices() {
     AccountsServices::install(s);
     RecordsServices::install(s);
     installCloud(s);
+    StatisticsServices::install(s);
+    StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
 }
 
 std::vector<std::string> unwiredHooks() {

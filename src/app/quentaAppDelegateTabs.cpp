@@ -3,7 +3,6 @@
 
 #include "app/MyTabBarController.h"
 #include "app/MoreTabStandIn.h"
-#include "app/StatisticsTabStandIn.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
@@ -67,7 +66,6 @@ std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
     if (tab == 3) return makeMoreTabStandIn();
-    if (tab == 1) return makeStatisticsTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
 
