@@ -39,6 +39,14 @@ constexpr const char* kAutoMark = "AUTO";
 // disk.
 constexpr std::size_t kMaxUnpackedBytes = std::size_t(4) << 30;
 
+// Backup names carry blanks-turned-underscores, brackets and dots of model
+// names, so the check is the component rule itself: no separator, no NUL,
+// not "." or "..".
+bool isOneComponent(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 std::string firstField(std::string_view fileName) {
     const auto at = fileName.find('_');
     return std::string(fileName.substr(0, at));
@@ -204,7 +212,7 @@ std::optional<BackupUtil::Path> BackupUtil::getUrliCloudBackup() const {
 
 std::optional<BackupUtil::Path> BackupUtil::getUrlDoc(std::string_view fileName) const {
     auto folder = getUrliCloudBackup();
-    if (!folder || !PathUtil::isSafeFileName(fileName)) return std::nullopt;
+    if (!folder || !isOneComponent(fileName)) return std::nullopt;
     return *folder / Path(std::string(fileName));
 }
 
