@@ -118,6 +118,9 @@ TEST_F(BackupTest, ABackupTakenWhileTheProgramSavesIsConsistent) {
         }
         sqlite3_close(db);
     });
+    // The amount repair's reads may meet the writer's lock and skip a round;
+    // the copy must still be whole.
+    mbtest::ExpectedErrorLog busy("BaseRepository", "locked");
     bool allOk = true;
     for (int i = 0; i < 10 && allOk; ++i) {
         const fs::path target = PathUtil::documentInternalDataFolder() / ("busy" + std::to_string(i) + ".ztbak");
