@@ -7,6 +7,7 @@
 #include "backup/services/BackupUtil.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DataHome.h"
+#include "platform/host/CommandRunner.h"
 #include "platform/sharing/MailComposer.h"
 #include "platform/sharing/OpenIn.h"
 #include "platform/sharing/UbiquityQuery.h"
@@ -186,9 +187,21 @@ TEST_F(BackupScreensTest, WithAMailAccountTheStoreGoesToTheOutboxWithoutOneTheSc
     EXPECT_FALSE(mail->settingBtn()->isHidden());
     EXPECT_FALSE(mail->btnLink()->isHidden());
     sharing::OpenIn::clearRecord();
+    // The desktop's opener is recorded, not run.
+    std::vector<host::Command> opened;
+    host::CommandRunner::setRunner([&](const host::Command& c) {
+        opened.push_back(c);
+        return 0;
+    });
     tap(strings("Export data to other apps."));
+    host::CommandRunner::setRunner(nullptr);
     ASSERT_EQ(sharing::OpenIn::record().size(), 1u);
-    EXPECT_EQ(sharing::OpenIn::record()[0].file.parent_path(), PathUtil::documentInternalDataFolder());
+    const fs::path handed = sharing::OpenIn::record()[0].file;
+    EXPECT_EQ(handed.parent_path(), PathUtil::documentInternalDataFolder());
+    if (!sharing::OpenIn::opener().empty()) {
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].arguments, std::vector<std::string>{handed.string()});
+    }
 }
 
 TEST_F(BackupScreensTest, TheDashboardSpreadsheetGoesThroughTheMailScreen) {
