@@ -1,5 +1,8 @@
 #include "BackupTestKit.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
+#include "backup/screens/BackupRestore.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/SignInTestKit.h"
 #include "backup/screens/BackupScreens.h"
 #include "backup/screens/MailComposerViewController.h"
 #include "backup/screens/SettingBackupView.h"
@@ -270,6 +273,46 @@ TEST_F(BackupScreensTest, TheiCloudScreenBacksUpFetchesAPlaceholderAndRestores) 
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("trip"), 1);
     EXPECT_TRUE(fs::exists(PathUtil::documentTempDirectory() / file.fileName));
+}
+
+
+TEST_F(BackupScreensTest, ARestoreTheServerDidNotTakeIsUploadedBeforeTheNextSync) {
+    addRecord("rent", 700);
+    const fs::path file = PathUtil::documentInternalDataFolder() / "r.ztbak";
+    ASSERT_TRUE(BackupUtil().backupDB(file));
+    // Signed in, the stack moves to the user's (new, empty) store.
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
+    StoreStack::shared()->cleanAllData();
+    ASSERT_EQ(recordsNamed("rent"), 0);
+    std::vector<std::string> answers = {"network down", "network down", ""};
+    int uploads = 0, syncs = 0;
+    AppServices& s = AppServices::shared();
+    s.uploadSqliteRestoreFile = [&](const std::string&, std::function<void(const std::string&)> done) {
+        done(answers.at(static_cast<size_t>(uploads++)));
+    };
+    s.syncAll = [&] { ++syncs; };
+    openMenu();
+    auto menu = top<SettingBackupView>();
+    BackupRestore::restoreFilePath(menu, file);
+    mbtest::pump(1);
+    EXPECT_EQ(recordsNamed("rent"), 1);
+    EXPECT_EQ(uploads, 1);
+    EXPECT_TRUE(BackupRestore::isRestoreUploadPending());
+
+    // A sync while the server still refuses: no sync over the restored book.
+    app->cloudSyncTabSelect(false);
+    mbtest::pump(0.5);
+    EXPECT_EQ(uploads, 2);
+    EXPECT_EQ(syncs, 0);
+    app->cloudSyncTabSelect(false);
+    mbtest::pump(0.5);
+    EXPECT_EQ(uploads, 3);
+    EXPECT_EQ(syncs, 1);
+    EXPECT_FALSE(BackupRestore::isRestoreUploadPending());
+    app->cloudSyncTabSelect(false);
+    mbtest::pump(0.5);
+    EXPECT_EQ(uploads, 3);
+    EXPECT_EQ(syncs, 2);
 }
 
 }  // namespace

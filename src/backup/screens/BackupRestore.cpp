@@ -69,14 +69,21 @@ void uploadSqliteRestore() {
     });
 }
 
-void retryPendingUpload() {
-    if (!isRestoreUploadPending() || !CurrentUser::isLogin()) return;
+void retryPendingUpload(std::function<void()> sync) {
     AppServices& s = AppServices::shared();
-    if (!s.uploadSqliteRestoreFile) return;
-    s.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [](const std::string& error) {
-        if (!error.empty()) return;
+    if (!isRestoreUploadPending() || !CurrentUser::isLogin() || !s.uploadSqliteRestoreFile) {
+        if (sync) sync();
+        return;
+    }
+    s.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [sync](const std::string& error) {
+        if (!error.empty()) {
+            fnd::Log::warning(kTag, "the restored store is still not on the server; no sync this time");
+            CommonView::HideLoadingWaiting();
+            return;
+        }
         Util::setUserDefaultStandard(kRestoreUploadPending, false);
         if (AppServices::shared().removeDeltaFile) AppServices::shared().removeDeltaFile();
+        if (sync) sync();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -22,8 +23,11 @@ void restoreFilePath(const std::shared_ptr<ui::ViewController>& screen, const st
 void uploadSqliteRestore();
 // True while a restored store still waits for its upload.
 bool isRestoreUploadPending();
-// The next sync's retry: uploads when the mark is set and a user is in.
-void retryPendingUpload();
+// Runs before a full sync: with the mark set and a user signed in, uploads
+// the restored store first and calls `sync` only once the server has it
+// (a sync before that would bring the server's older book back); without
+// the mark calls `sync` at once.
+void retryPendingUpload(std::function<void()> sync);
 
 inline constexpr const char* kRestoreUploadPending = "RestoreUploadPending";
 
