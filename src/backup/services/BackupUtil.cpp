@@ -138,6 +138,12 @@ int ymd(const fnd::DateComponents& c) {
     return c.year.value_or(0) * 10000 + c.month.value_or(0) * 100 + c.day.value_or(0);
 }
 
+// The file the program's stack has open (the active store).
+fs::path activeStore() {
+    if (StoreStack* stack = StoreStack::shared()) return stack->dbFilePath();
+    return PathUtil::dbFilePath();
+}
+
 }  // namespace
 
 BackupUtil::BackupUtil() { isiCloud_ = getUrliCloudRoot().has_value(); }
@@ -146,7 +152,7 @@ BackupUtil::BackupUtil() { isiCloud_ = getUrliCloudRoot().has_value(); }
 
 bool BackupUtil::backupDB(const Path& path) {
     InOutComeRepository().fixAmountMainCurrencyEqual();
-    const Path store = PathUtil::dbFilePath();
+    const Path store = activeStore();
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     const Path temp = path.parent_path() / ("." + path.filename().string() + "." + fnd::Uuid::make());
@@ -276,7 +282,7 @@ void BackupUtil::_iCloudAutoBackup() {
         // its way to the background.
         const Path temp = target->parent_path() / ("." + name + "." + fnd::Uuid::make());
         std::error_code ec;
-        if (copyConsistent(PathUtil::dbFilePath(), temp)) {
+        if (copyConsistent(activeStore(), temp)) {
             fs::rename(temp, *target, ec);
             if (!ec) fs::last_write_time(*target, fileTimeOf(fnd::Date::now()), ec);
             fnd::Log::info(kTag, ec ? "iCloudAutoBackup NO" : "iCloudAutoBackup YES " + target->string());
