@@ -6,7 +6,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -56,6 +58,15 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
+// Flushes the file's bytes to the disk.
+bool syncFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // Copies the store as one consistent image through SQLite's online backup:
 // the source is read under one read transaction (the program's saves wait
 // or are copied whole), so the copy is never torn.
@@ -69,6 +80,13 @@ bool copyConsistent(const fs::path& source, const fs::path& target) {
         // Saves of the program hold the file for a moment; wait for them.
         sqlite3_busy_timeout(from, 10000);
         sqlite3_busy_timeout(to, 10000);
+        // The target is a fresh temporary file that nobody else reads: a
+        // crash mid-copy leaves only it behind, so it needs no journal and
+        // no syncs of its own; one fsync before the rename makes it durable.
+        ok = sqlite3_exec(to, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                          nullptr) == SQLITE_OK;
+    }
+    if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
         ok = backup != nullptr;
         if (backup) {
@@ -81,11 +99,9 @@ bool copyConsistent(const fs::path& source, const fs::path& target) {
             ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
         }
     }
-    // The copy stays in the store's journal mode, one file.
-    if (ok) ok = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(from);
     ok = sqlite3_close(to) == SQLITE_OK && ok;
-    return ok;
+    return ok && syncFile(target);
 }
 
 fs::file_time_type fileTimeOf(fnd::Date date) {
