@@ -2,8 +2,6 @@
 // then the online-backup copy under a temporary name and the rename) beside
 // the sqlite3 shell's ".backup" of the same file, in alternating rounds, with
 // the peak resident memory of each side.
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,12 +26,6 @@ double peakMiB() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
 }
-// The largest peak of a finished child (the shell), in MiB.
-double childPeakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 void backup(mb::bench::PairRunner& runner, const std::string& book, const fs::path& file) {
     if (!runner.selected("backup", book)) return;
@@ -56,9 +48,17 @@ void backup(mb::bench::PairRunner& runner, const std::string& book, const fs::pa
     pair.bare = [=] {
         std::error_code ec;
         fs::remove(out / "bare.ztbak", ec);
+        // GNU time reports the shell's own peak (a forked child's usage
+        // would count the parent's pages).
+        const fs::path peakFile = out / "bare.peak";
         const int status = host::CommandRunner::spawnAndWait(
-            {"/usr/bin/sqlite3", {file.string(), ".backup '" + (out / "bare.ztbak").string() + "'"}, {}});
-        peaks->second = std::max(peaks->second, childPeakMiB());
+            {"/usr/bin/time",
+             {"-f", "%M", "-o", peakFile.string(), "/usr/bin/sqlite3", file.string(),
+              ".backup '" + (out / "bare.ztbak").string() + "'"},
+             {}});
+        double kib = 0;
+        std::ifstream(peakFile) >> kib;
+        peaks->second = std::max(peaks->second, kib / 1024.0);
         return status == 0 ? static_cast<double>(fs::file_size(out / "bare.ztbak") > 0) : -1.0;
     };
     runner.run(pair);
