@@ -2,6 +2,8 @@
 #include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
+#include "backup/screens/BackupScreens.h"
+#include "backup/services/BackupUtil.h"
 #include "records/RecordsServices.h"
 #include "records/RecordsScreens.h"
 #include "search/screens/SearchViewController.h"
@@ -94,11 +96,9 @@ void installDataInitialisation(AppServices& s) {
         CommonView::ShowNewAlert(over, message, no, yes,
                                  std::move(answered));
     };
-    // Until the backup subsystem restores its files, a plain backup (a byte
-    // copy of a store) is checked and put in place by the store itself.
+    // A handed-over backup goes through the backup restore (".gz" included).
     hooks.restoreBackupFile = [](const std::string& path, std::function<void(bool)> done) {
-        StoreStack* stack = StoreStack::shared();
-        done(stack && static_cast<bool>(stack->replaceStore(path)));
+        BackupUtil().restoreDB(path, done);
     };
     hooks.clearRestorePending = [] {
         if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
@@ -181,6 +181,37 @@ void installCloud(AppServices& s) {
     };
     s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
     s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
+// Backups: the daily iCloud copy at the background, the dashboard's
+// spreadsheet mail, and the menu's reset of everything.
+void installBackups(AppServices& s) {
+    s.iCloudAutoBackup = [] { BackupUtil().iCloudAutoBackup(); };
+    s.iCloudAutoBackupNow = [] { BackupUtil()._iCloudAutoBackup(); };
+    mb::records::RecordsScreens::shared().excelMail = [](std::optional<fnd::Date> start,
+                                                         std::optional<fnd::Date> end) {
+        return BackupScreens::makeExcelMail(start, end);
+    };
+    BackupScreens::shared().resetAllData = [] {
+        StoreStack* stack = StoreStack::shared();
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        if (!stack || !app) return false;
+        // An empty store made beside the old one takes its place through the
+        // checked replacement, so a failure keeps the old book.
+        const auto empty = stack->dbFilePath().parent_path() / ".reset-empty.sqlite";
+        std::error_code ec;
+        std::filesystem::remove(empty, ec);
+        {
+            StoreStack fresh([empty] { return empty; });
+            if (!fresh.managedObjectContext()) return false;
+            fresh.close();
+        }
+        const bool replaced = static_cast<bool>(stack->moveStoreIntoPlace(empty));
+        std::filesystem::remove(empty, ec);
+        if (!replaced) return false;
+        CommonData::ReloadTheData();
+        app->settingDefaultData();
+        CommonData::ReloadTheData();
+        return true;
+    };
 }
 
 }  // namespace
@@ -267,6 +298,7 @@ void installServices() {
     installCloud(s);
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
+    installBackups(s);
 }
 
 std::vector<std::string> unwiredHooks() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "accounts/AccountScreens.h"
+#include "backup/screens/BackupScreens.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
 #include "budgets/BudgetScreens.h"
@@ -95,6 +96,7 @@ class MoreTabStandIn : public BaseViewController,
                          [] { return BudgetScreens::makeBudgetMainView(); }});
         rows_.push_back({NSStringLocalized::localizedXml("config2_list4"), "",
                          [] { return BudgetScreens::makeBudgetSettings(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("config_button_text5"), "", [] { return BackupScreens::makeSettingBackupView(); }});
         // The accounts subsystem's settings menu, when it is installed.
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",

@@ -65,3 +65,4 @@ void addSearchScreens(ScreensGallery& gallery);
 void addSettingsScreens(ScreensGallery& gallery);
 void addBudgetScreens(ScreensGallery& gallery);
 void addStatisticsScreens(ScreensGallery& gallery);
+void addBackupScreens(ScreensGallery& gallery);

@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     addSettingsScreens(gallery);
     addBudgetScreens(gallery);
     addStatisticsScreens(gallery);
+    addBackupScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's
