@@ -181,6 +181,8 @@ void installCloud(AppServices& s) {
     };
     s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
     s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
+}
+
 // Backups: the daily iCloud copy at the background, the dashboard's
 // spreadsheet mail, and the menu's reset of everything.
 void installBackups(AppServices& s) {
