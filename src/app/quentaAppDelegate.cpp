@@ -529,6 +529,7 @@ PcManagerService& quentaAppDelegate::pcManager() {
     if (!pcManager_) {
         PcManagerService::Hooks hooks;
         hooks.sumAssetAll = [this] { sumAssetAll(); };
+        hooks.cloudSync = [this] { cloudSync(nullptr); };
         pcManager_ = std::make_unique<PcManagerService>(*stack_, std::move(hooks));
     }
     return *pcManager_;

@@ -343,6 +343,7 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
     const std::string& path = request.path;
     dataDic = WebRequestText::queryPairs(request.query);
     postDataStr = WebRequestText::percentDecoded(request.body).value_or(std::string());
+    postBody = request.body;
 
     const std::string uri = request.query.empty() ? path : path + "?" + request.query;
     const bool looksLikeFile = contains(uri, ".png") || contains(uri, ".gif") ||
@@ -367,6 +368,7 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
             if (path == std::string(kRoot) + "getSummaryDataByPeriod")
                 return textReply(getSummaryDataByPeriod(), kTextType);
             if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
+            if (auto written = writeRoute(request)) return *written;
         }
     }
     // A file of our web folder, which needs no session; nothing else is

@@ -25,6 +25,8 @@ class MyHTTPConnection {
         std::function<void()> sumAssetAll;
         // Our own web pages; empty while there are none.
         std::filesystem::path webFolder;
+        // Starts the cloud sync after a write (reloads the cached lists).
+        std::function<void()> cloudSync;
     };
 
     explicit MyHTTPConnection(Services services) : services_(std::move(services)) {}
@@ -44,10 +46,33 @@ class MyHTTPConnection {
     // session id in `newSession` when it succeeded.
     std::string checkPassword(std::optional<std::string>& newSession);
 
-    WebRequestText::Pairs dataDic;  // the query pairs of the request
+    // The writes. Each reads the form in postDataDic (parsingData) or the
+    // body in postDataStr and answers the reply text; a write the store
+    // refused answers "{success:false}" with nothing of it written.
+    std::string createRecord();
+    // Fails for an id that names no record.
+    std::string updateRecord();
+    // The body "ids=:" with the ids joined by ":"; a transfer leg goes with
+    // its pair.
+    std::string deleteRecord();
+    // A new transfer, or (modify) the transfer of `id`, named by either
+    // leg; both legs are written in one transaction.
+    std::string moveAsset(bool modify);
+    std::string assetAdd(bool modify);
+    std::string addAssetCard(bool modify);
+    std::string removeAsset();
+    // postDataDic from the undecoded body.
+    void parsingData();
+
+    WebRequestText::Pairs dataDic;      // the query pairs of the request
+    WebRequestText::Pairs postDataDic;  // the form fields of the body
+    std::string postBody;               // the body as sent
     std::string postDataStr;        // the body, percent-decoded as a whole
 
   private:
+    std::optional<http::Reply> writeRoute(const http::Request& request);
+    std::string formText(const char* key) const;
+    void afterWrite(bool accountsChanged);
     bool sessionValid(const http::Request& request) const;
     Services services_;
 };

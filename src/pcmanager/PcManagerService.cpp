@@ -53,7 +53,7 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
         return std::nullopt;
     };
     auto handler = [this](const http::Request& request) {
-        MyHTTPConnection connection({access_, stack_, hooks_.sumAssetAll, hooks_.webFolder});
+        MyHTTPConnection connection({access_, stack_, hooks_.sumAssetAll, hooks_.webFolder, hooks_.cloudSync});
         return connection.reply(request);
     };
     auto started = http::HttpServer::start(std::move(options), handler, fnd::RunLoop::main());

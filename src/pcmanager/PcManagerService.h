@@ -26,6 +26,7 @@ class PcManagerService {
     struct Hooks {
         std::function<void()> sumAssetAll;
         std::filesystem::path webFolder;
+        std::function<void()> cloudSync;
     };
 
     PcManagerService(StoreStack& stack, Hooks hooks);
