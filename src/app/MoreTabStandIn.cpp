@@ -21,6 +21,7 @@
 #include "platform/ui/TableView.h"
 #include "app/quentaAppDelegate.h"
 #include "settings/SettingsServices.h"
+#include "pcmanager/screens/PCEditingView.h"
 #include "foundation/NSStringEasy.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
@@ -99,6 +100,7 @@ class MoreTabStandIn : public BaseViewController,
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",
                              [] { return mb::accounts::AccountScreens::shared().settingsMenu(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("pcmanager_title"), "", []() -> std::shared_ptr<ui::ViewController> { auto* app = quentaAppDelegate::shared(); return app ? std::make_shared<PCEditingView>(app->pcManager()) : nullptr; }});
         table_->reloadData();
     }
 
