@@ -92,6 +92,7 @@ void PCEditingView::viewDidLoad() {
         l->setText(text);
         l->setFont(font);
         l->setNumberOfLines(lines);
+        if (lines != 1) l->setLineBreakMode(ui::LineBreakMode::WordWrapping);
         view()->addSubview(l);
         return l;
     };
