@@ -530,6 +530,12 @@ PcManagerService& quentaAppDelegate::pcManager() {
         PcManagerService::Hooks hooks;
         hooks.sumAssetAll = [this] { sumAssetAll(); };
         hooks.cloudSync = [this] { cloudSync(nullptr); };
+        hooks.newFileUploaded = [this](const std::string& name) {
+            const bool replaced = bool(stack_->newFileUploaded(name));
+            if (auto& reload = AppServices::shared().reloadTheData) reload();
+            refreshPassObject();
+            return replaced;
+        };
         pcManager_ = std::make_unique<PcManagerService>(*stack_, std::move(hooks));
     }
     return *pcManager_;

@@ -12,6 +12,7 @@
 #include "pcmanager/CategoryCalculator.h"
 #include "pcmanager/PcBookReader.h"
 #include "pcmanager/PcManagerAccess.h"
+#include "pcmanager/PcStoreTransfer.h"
 #include "pcmanager/WebText.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
@@ -334,9 +335,13 @@ std::string MyHTTPConnection::checkPassword(std::optional<std::string>& newSessi
 }
 
 bool MyHTTPConnection::sessionValid(const http::Request& request) const {
-    if (!services_.access.passwordRequired()) return true;
+    return sessionValid(services_.access, request);
+}
+
+bool MyHTTPConnection::sessionValid(PcManagerAccess& access, const http::Request& request) {
+    if (!access.passwordRequired()) return true;
     const auto cookie = request.cookie(PcManagerAccess::kCookieName);
-    return cookie && services_.access.sessionIsCurrent(*cookie);
+    return cookie && access.sessionIsCurrent(*cookie);
 }
 
 http::Reply MyHTTPConnection::reply(const http::Request& request) {
@@ -369,6 +374,7 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
                 return textReply(getSummaryDataByPeriod(), kTextType);
             if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
             if (auto written = writeRoute(request)) return *written;
+            if (auto transfer = transferRoute(request)) return *transfer;
         }
     }
     // A file of our web folder, which needs no session; nothing else is
@@ -382,4 +388,28 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
     // Without a session: the log-in (its page comes with the web pages).
     if (!sessionValid(request)) return http::Reply::text(401, "", "text/plain");
     return http::Reply::text(404, "Not Found", "text/plain");
+}
+
+std::optional<http::Reply> MyHTTPConnection::transferRoute(const http::Request& request) {
+    if (request.path == std::string(kRoot) + "quenta.sqlite") {
+        const auto copy = PcStoreTransfer::downloadSnapshot(services_.stack);
+        if (!copy) return http::Reply::text(500, "Internal Server Error", "text/plain");
+        http::Reply reply;
+        reply.file = *copy;
+        reply.with("Content-Type", "application/octet-stream; charset=UTF-8")
+            .with("Content-Disposition", "attachment; filename=\"quenta.sqlite\"");
+        return reply;
+    }
+    if (request.path == std::string(kRoot) + "uploadSqlFile") {
+        if (request.method != "POST")
+            return http::Reply::text(405, "Method Not Allowed", "text/plain").with("Allow", "POST");
+        // Only a streamed multipart body left a file of this request.
+        if (request.header("Content-Type").rfind("multipart/form-data", 0) != 0)
+            return http::Reply::text(200, "{success:false,reason:'noFile'}",
+                                     "text/html; charset=UTF-8");
+        return http::Reply::text(
+            200, PcStoreTransfer::finishUpload(services_.stack, services_.newFileUploaded),
+            "text/html; charset=UTF-8");
+    }
+    return std::nullopt;
 }

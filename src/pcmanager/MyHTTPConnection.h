@@ -27,6 +27,9 @@ class MyHTTPConnection {
         std::filesystem::path webFolder;
         // Starts the cloud sync after a write (reloads the cached lists).
         std::function<void()> cloudSync;
+        // Puts the uploaded file of that name (beside the store) in the
+        // store's place and reloads the caches; false when it was refused.
+        std::function<bool(const std::string& fileName)> newFileUploaded;
     };
 
     explicit MyHTTPConnection(Services services) : services_(std::move(services)) {}
@@ -67,9 +70,14 @@ class MyHTTPConnection {
     WebRequestText::Pairs dataDic;      // the query pairs of the request
     WebRequestText::Pairs postDataDic;  // the form fields of the body
     std::string postBody;               // the body as sent
-    std::string postDataStr;        // the body, percent-decoded as a whole
+    std::string postDataStr;            // the body, percent-decoded as a whole
+
+    // Whether the request carries the current session (always, while no
+    // log-in is asked).
+    static bool sessionValid(PcManagerAccess& access, const http::Request& request);
 
   private:
+    std::optional<http::Reply> transferRoute(const http::Request& request);
     std::optional<http::Reply> writeRoute(const http::Request& request);
     std::string formText(const char* key) const;
     void afterWrite(bool accountsChanged);

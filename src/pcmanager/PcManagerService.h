@@ -27,6 +27,7 @@ class PcManagerService {
         std::function<void()> sumAssetAll;
         std::filesystem::path webFolder;
         std::function<void()> cloudSync;
+        std::function<bool(const std::string& fileName)> newFileUploaded;
     };
 
     PcManagerService(StoreStack& stack, Hooks hooks);

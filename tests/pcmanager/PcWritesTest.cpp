@@ -67,7 +67,7 @@ class PcWritesTest : public BudgetTest {
         return a;
     }();
     int syncs = 0;
-    MyHTTPConnection connection{{access, stack, nullptr, {}, [this] { ++syncs; }}};
+    MyHTTPConnection connection{{access, stack, nullptr, {}, [this] { ++syncs; }, {}}};
 };
 
 // An edit from the browser: the day changes, the time of day stays, the
