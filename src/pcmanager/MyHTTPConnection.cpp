@@ -25,7 +25,9 @@
 #include "storage/BudgetRepository.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
@@ -400,6 +402,16 @@ std::optional<http::Reply> MyHTTPConnection::transferRoute(const http::Request& 
             .with("Content-Disposition", "attachment; filename=\"quenta.sqlite\"");
         return reply;
     }
+    if (request.path == std::string(kRoot) + "getExcelFile") {
+        std::string name;
+        auto file = getExcelData(name);
+        if (!file) return http::Reply::text(500, "Internal Server Error", "text/plain");
+        http::Reply reply;
+        reply.file = *file;
+        reply.with("Content-Type", "application/vnd.ms-excel; charset=UTF-8")
+            .with("Content-Disposition", "attachment; filename=\"" + name + "\"");
+        return reply;
+    }
     if (request.path == std::string(kRoot) + "uploadSqlFile") {
         if (request.method != "POST")
             return http::Reply::text(405, "Method Not Allowed", "text/plain").with("Allow", "POST");
@@ -412,4 +424,21 @@ std::optional<http::Reply> MyHTTPConnection::transferRoute(const http::Request& 
             "text/html; charset=UTF-8");
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MyHTTPConnection::getExcelData(std::string& downloadName) {
+    parsingData();
+    const WebRequestText::Period period =
+        WebRequestText::period(formText("startDate"), formText("endDate"));
+    // The name comes from the dates as read, so the header carries only
+    // digits and dashes whatever the form held.
+    const fnd::Date lastDay = period.end.dateByAddingTimeInterval(-1);
+    downloadName =
+        fnd::format("%@_%@~%@.xlsx", formText("assetId").empty() ? "CASHBOOK" : "Account",
+                    dayText(period.start), dayText(lastDay));
+    const std::filesystem::path file =
+        services_.stack.dbFilePath().parent_path() / PcStoreTransfer::kExportName;
+    if (!InOutComeRepository(services_.stack).getExcelData(period.start, period.end, file.string()))
+        return std::nullopt;
+    return file;
 }

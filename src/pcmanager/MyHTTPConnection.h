@@ -64,6 +64,10 @@ class MyHTTPConnection {
     std::string assetAdd(bool modify);
     std::string addAssetCard(bool modify);
     std::string removeAsset();
+    // The spreadsheet of the form's period (`startDate`, `endDate`; every
+    // account), written beside the store; its download name in
+    // `downloadName`. Nothing when it could not be written.
+    std::optional<std::filesystem::path> getExcelData(std::string& downloadName);
     // postDataDic from the undecoded body.
     void parsingData();
 

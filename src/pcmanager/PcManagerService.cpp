@@ -92,7 +92,8 @@ void PcManagerService::stop() {
     if (!server_) return;
     server_.reset();
     std::error_code ec;
-    std::filesystem::remove(stack_.dbFilePath().parent_path() / PcStoreTransfer::kDownloadName, ec);
+    for (const char* name : {PcStoreTransfer::kDownloadName, PcStoreTransfer::kExportName})
+        std::filesystem::remove(stack_.dbFilePath().parent_path() / name, ec);
     fnd::Log::info(kTag, "stopped");
 }
 

@@ -19,6 +19,7 @@ namespace PcStoreTransfer {
 // Beside the active store.
 constexpr const char* kUploadName = "quenta-upload.sqlite";
 constexpr const char* kDownloadName = "quenta-download.sqlite";
+constexpr const char* kExportName = "quenta-export.xlsx";
 constexpr const char* kSafetyCopyName = "quenta-before-upload.sqlite";
 // The largest upload taken (the book of a lifetime is far smaller).
 constexpr std::uint64_t kMaxUpload = 512ull << 20;

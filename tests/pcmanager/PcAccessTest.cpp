@@ -30,7 +30,9 @@ class PcAccessTest : public StorageTest {
         r.body = std::move(body);
         return r;
     }
-    Reply send(const Request& r) { return MyHTTPConnection({access, stack, nullptr, {}, {}, {}}).reply(r); }
+    Reply send(const Request& r) {
+        return MyHTTPConnection({access, stack, nullptr, {}, {}, {}}).reply(r);
+    }
     Reply logIn(const std::string& body) {
         return send(request("POST", "/quentaBook/login", body));
     }

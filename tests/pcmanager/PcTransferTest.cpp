@@ -176,5 +176,29 @@ TEST_F(PcTransferTest, UploadNeedsTheSession) {
     EXPECT_FALSE(fs::exists(storePath.parent_path() / PcStoreTransfer::kUploadName));
 }
 
+// The spreadsheet of a period: named from the dates as read, whatever the
+// form sent, so the header holds no text of the form.
+TEST_F(PcTransferTest, SpreadsheetOfAPeriodIsNamedFromItsDates) {
+    struct Case {
+        std::string form, name;
+    } cases[] = {
+        {"startDate=2024-3-1&endDate=2024-3-31", "CASHBOOK_2024-03-01~2024-03-31.xlsx"},
+        {"startDate=2024-3-1&endDate=2024-3-31&assetId=A-BANK",
+         "Account_2024-03-01~2024-03-31.xlsx"},
+        {"startDate=2024-3-1%22%0D%0AX:%20y&endDate=", "CASHBOOK_2024-03-01~2024-03-01.xlsx"},
+        {"startDate=x&endDate=", "CASHBOOK_2011-02-01~2011-02-01.xlsx"},
+    };
+    for (const auto& c : cases) {
+        const auto wire = httptest::exchange(
+            service.port(), {head("POST /quentaBook/getExcelFile") +
+                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                             std::to_string(c.form.size()) + "\r\n\r\n" + c.form});
+        ASSERT_EQ(wire.status(), 200) << c.form;
+        EXPECT_EQ(wire.header("Content-Type"), "application/vnd.ms-excel; charset=UTF-8");
+        EXPECT_EQ(wire.header("Content-Disposition"), "attachment; filename=\"" + c.name + "\"");
+        EXPECT_EQ(wire.body().substr(0, 2), "PK");  // a workbook is a zip file
+    }
+}
+
 }  // namespace
 }  // namespace storagetest
