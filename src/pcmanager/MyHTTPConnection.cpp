@@ -375,6 +375,10 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
             if (path == std::string(kRoot) + "getSummaryDataByPeriod")
                 return textReply(getSummaryDataByPeriod(), kTextType);
             if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
+            if (path == std::string(kRoot) + "getAssetData")
+                return textReply(getAssetData(), kTextType);
+            if (path == std::string(kRoot) + "getCardData")
+                return textReply(getCardData(), kTextType);
             if (auto written = writeRoute(request)) return *written;
             if (auto transfer = transferRoute(request)) return *transfer;
         }

@@ -49,6 +49,11 @@ class MyHTTPConnection {
     // session id in `newSession` when it succeeded.
     std::string checkPassword(std::optional<std::string>& newSession);
 
+    // The account tree (every group but the credit-card groups) with the
+    // balances, and the credit cards by group with their bills.
+    std::string getAssetData();
+    std::string getCardData();
+
     // The writes. Each reads the form in postDataDic (parsingData) or the
     // body in postDataStr and answers the reply text; a write the store
     // refused answers "{success:false}" with nothing of it written.

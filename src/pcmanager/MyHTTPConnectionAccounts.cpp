@@ -1,0 +1,149 @@
+// The PC manager's account replies: the account tree with balances and the
+// card list with their bills, read from the per-account figures.
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/PeriodSettings.h"
+#include "pcmanager/MyHTTPConnection.h"
+#include "pcmanager/WebText.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Text.h"
+#include "storage/AccountFigures.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/AssetRepository.h"
+#include "storage/CalcCurrency.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
+
+namespace {
+
+constexpr int kCreditCardGroup = 2;
+constexpr int kDebitCardGroup = 3;
+constexpr const char* kNoLink = "-1";
+
+bool isDeleted(const Asset& asset) {
+    return asset.isDel() == 1 || asset.isDel() == 2;
+}
+
+const AccountFigures* figuresOf(const std::string& uid) {
+    const auto& table = CommonData::theAccMoneyDic();
+    auto it = table.find(uid);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+// Blue for what the scheme shows as positive, red otherwise.
+std::string colorOf(double amount) {
+    const bool positive = amount > 0;
+    const bool swapped = mb::DelegateSettings::shared().moneyColor == 1;
+    return positive != swapped ? "#4169e1" : "#dc143c";
+}
+
+std::string lit(std::string_view text) {
+    return WebText::scriptQuoted(text);
+}
+
+// The app's current month: a month earlier before the month start day.
+int currentMonth() {
+    const fnd::Date now = fnd::Date::now();
+    int month = DateHelper::month(now);
+    const int startDay = std::max(1, mb::PeriodSettings::shared().appStartDay);
+    if (mb::PeriodSettings::shared().appStartDay != 0 && DateHelper::day(now) < startDay)
+        month = month == 1 ? 12 : month - 1;
+    return month;
+}
+
+std::string debitGroupName(const std::string& name) {
+    const std::string language = Config::LanguageName();
+    const int month = currentMonth();
+    if (language == "ko") return fnd::format("%@ (%d월)", name, month);
+    if (language == "ja" || language == "zh_CN" || language == "zh_TW")
+        return fnd::format("%@ (%d月)", name, month);
+    return fnd::format("%@ (Month %d)", name, month);
+}
+
+}  // namespace
+
+std::string MyHTTPConnection::getAssetData() {
+    const bool decimals = WebText::mainCurrencyHasDecimals();
+    auto money = [&](double value) { return WebText::amount(value, decimals); };
+    std::vector<std::string> groups;
+    for (const auto& group : AssetRepository(services_.stack).assetGroupList(false)) {
+        if (group->Status() == kCreditCardGroup) continue;
+        const bool debit = group->Status() == kDebitCardGroup;
+        double sum = 0;
+        std::string items;
+        for (const auto& asset : CommonData::assetList()) {
+            if (!asset || asset->groupUid() != group->uid() || isDeleted(*asset)) continue;
+            const AccountFigures* f = figuresOf(asset->uid());
+            const double balance = f ? f->money : 0;
+            if (debit || asset->isReflect() == 0) {
+                auto currency = CommonData::currencyByUid(asset->currencyUid());
+                if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
+                sum += CalcCurrency::calcCurrencyReturnCalcResult(currency.get(), balance);
+            }
+            const std::string link =
+                debit && !asset->cardAssetUid().empty() ? asset->cardAssetUid() : kNoLink;
+            items += (items.empty() ? "" : ",") + std::string("{assetType:'item',assetId:'") +
+                     lit(asset->uid()) + "',assetName:'" + lit(asset->NicName()) + "',color:'" +
+                     colorOf(balance) + "',linkAssetId:'" + lit(link) + "',assetMoney:'" +
+                     money(balance) + "',leaf:true,iconCls:'task'}";
+        }
+        if (items.empty()) continue;
+        const std::string name =
+            debit ? debitGroupName(group->AssetGroupName()) : group->AssetGroupName();
+        groups.push_back("{assetName:'" + lit(name) + "',assetGroupId:'" + lit(group->uid()) +
+                         "',assetType:'group',assetMoney:'" + money(sum) +
+                         "',iconCls:'task-folder',expanded:true,children:[" + items + "]}");
+    }
+    std::string out = "[";
+    for (size_t i = 0; i < groups.size(); ++i) out += (i ? "," : "") + groups[i];
+    return out + "]";
+}
+
+std::string MyHTTPConnection::getCardData() {
+    const bool decimals = WebText::mainCurrencyHasDecimals();
+    auto money = [&](double value) { return WebText::amount(value, decimals); };
+    AssetRepository assets(services_.stack);
+    std::string out = "[";
+    bool first = true;
+    for (const auto& group : assets.assetGroupList(false)) {
+        if (group->Status() != kCreditCardGroup) continue;
+        double groupBill = 0, groupNotPaid = 0;
+        std::string items;
+        for (const auto& card : assets.assetListByGroupUid(group->uid(), false)) {
+            if (!card || isDeleted(*card)) continue;
+            const AccountFigures* f = figuresOf(card->uid());
+            const double m = f ? f->money : 0, thisMonth = f ? f->thisMonthMoney : 0,
+                         lastMonth = f ? f->lastMonthMoney : 0,
+                         pastPay = f ? f->displayPastPayAmount : 0;
+            const std::string link = card->cardAssetUid().empty() ? kNoLink : card->cardAssetUid();
+            const auto linked = CommonData::assetByUid(link);
+            items += (items.empty() ? "" : ",") + std::string("{assetId:'") + lit(card->uid()) +
+                     "',assetType:'item',assetName:'" + lit(card->NicName()) + "', color:'" +
+                     colorOf(m) + "', linkAssetName:'" +
+                     lit(linked ? linked->NicName() : "(null)") + "', linkAssetId:'" + lit(link) +
+                     "',assetMoney:'" + money(lastMonth) + "',notPayMoney:'" + money(thisMonth) +
+                     fnd::format("',jungsanDay:'%d',paymentDay:'%d',leaf:'true',iconCls:'task'}",
+                                 fnd::text::intValue(card->Card_DayFin()),
+                                 fnd::text::intValue(card->Card_DayPay()));
+            if (card->isReflect() == 0) {
+                groupBill += pastPay + (lastMonth <= 0 ? lastMonth : 0);
+                groupNotPaid += thisMonth + (lastMonth > 0 ? lastMonth : 0);
+            }
+        }
+        if (items.empty()) continue;
+        out += first ? "" : ",";
+        first = false;
+        out += "{             assetGroupId:'" + lit(group->uid()) +
+               "',             assetType:'group',             assetName:'" +
+               lit(group->AssetGroupName()) + "',             assetMoney:'" + money(groupBill) +
+               "',             notPayMoney:'" + money(groupNotPaid) +
+               "',             iconCls:'task-folder',             expanded:true,             "
+               "children:[" +
+               items + "]}";
+    }
+    return out + "]";
+}
