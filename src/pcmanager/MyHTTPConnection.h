@@ -53,6 +53,9 @@ class MyHTTPConnection {
     // balances, and the credit cards by group with their bills.
     std::string getAssetData();
     std::string getCardData();
+    // The balance line of the months around today and the shares of assets
+    // and debts; totals of a currency without decimals are 64-bit.
+    std::string getDashBoardData();
 
     // The writes. Each reads the form in postDataDic (parsingData) or the
     // body in postDataStr and answers the reply text; a write the store

@@ -1,9 +1,14 @@
 // The PC manager's account replies: the account tree with balances and the
 // card list with their bills, read from the per-account figures.
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/EasyDate.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/Util.h"
 #include "pcmanager/MyHTTPConnection.h"
 #include "pcmanager/WebText.h"
 #include "platform/foundation/Date.h"
@@ -16,7 +21,9 @@
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
+#include "storage/InOutComeRepository.h"
 
 namespace {
 
@@ -146,4 +153,72 @@ std::string MyHTTPConnection::getCardData() {
                items + "]}";
     }
     return out + "]";
+}
+
+namespace {
+
+// A total as the dashboard writes it: two decimals, or the whole number in
+// 64 bits (a book's net worth overflows 32 bits in many currencies).
+std::string totalText(double value, bool decimals) {
+    if (decimals) return fnd::format("%.2f", value);
+    if (!std::isfinite(value)) return "0";
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+}  // namespace
+
+std::string MyHTTPConnection::getDashBoardData() {
+    const bool decimals = WebText::mainCurrencyHasDecimals();
+    const int t = mb::PeriodSettings::shared().appPeriodType;
+    const size_t points = (t == 6 || t == 8) ? 16 : 8;
+    const auto periods = Util::createArrayPeriod(fnd::Date::now(), 1, 6,
+                                                 mb::PeriodSettings::shared().appStartDay, true);
+    const auto totals = InOutComeRepository(services_.stack).sumTrend(periods, t);
+    std::string line;
+    double lastTotal = 0;
+    size_t written = 0;
+    for (size_t i = 0; i < periods.size() && i < totals.size() && written < points; ++i) {
+        if (!periods[i].displayDate) continue;
+        // The periods are months whatever the app's period type, so each
+        // point is labelled by its month.
+        const std::string label = DateHelper::stringWithFormat(*periods[i].displayDate, "yyyy-MM");
+        line += (written ? "," : "") + std::string("{month:'") + label + "',total:'" +
+                totalText(totals[i], decimals) + "',asset:'0.000000',debt:'0.000000'}";
+        lastTotal = totals[i];
+        ++written;
+    }
+
+    std::vector<const AccountFigures*> entries;
+    for (const auto& [uid, f] : CommonData::theAccMoneyDic()) entries.push_back(&f);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+        return a->groupOrder != b->groupOrder ? a->groupOrder < b->groupOrder : a->order < b->order;
+    });
+    const auto main = mb::CurrencySettings::shared().mainCurrency;
+    CurrencyRepository currencies(services_.stack);
+    double assetTotal = 0, debtTotal = 0;
+    std::string assetList, debtList;
+    for (const AccountFigures* f : entries) {
+        auto asset = CommonData::assetByUid(f->key);
+        if (!asset) continue;
+        const int type = CommonData::getAssetGroupTypeAsset(asset);
+        if (type == kDebitCardGroup || asset->isReflect() != 0 || isDeleted(*asset)) continue;
+        auto currency = currencies.getCurrencyByAsset(*asset);
+        if (!currency) currency = main;
+        auto inMain = [&](double v) {
+            return CalcCurrency::calcCurrencyReturnCalcResult(currency.get(), v);
+        };
+        const double value = type == kCreditCardGroup
+                                 ? inMain(f->thisMonthMoney) + inMain(f->lastMonthMoney)
+                                 : inMain(f->money);
+        if (value == 0) continue;
+        std::string& list = value > 0 ? assetList : debtList;
+        list += (list.empty() ? "" : ",") + std::string("{assetName:'") + lit(asset->NicName()) +
+                "', assetMoney:'" + totalText(value, decimals) + "'}";
+        (value > 0 ? assetTotal : debtTotal) += value;
+    }
+    return "{assetLine:[" + line + "], assetRatio:[" + assetList + "], debtRatio:[" + debtList +
+           "], " +
+           fnd::format("assetSummary:{'totalAsset':'%f', 'asset':'%f', 'debt':'%f'}", lastTotal,
+                       assetTotal, debtTotal) +
+           "}";
 }

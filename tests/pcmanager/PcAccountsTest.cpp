@@ -1,9 +1,12 @@
 #include "foundation/LocalizableXmlUtil.h"
+#include "foundation/PeriodSettings.h"
 #include "pcmanager/MyHTTPConnection.h"
 #include "pcmanager/PcManagerAccess.h"
 #include "storage/AccountFigures.h"
 #include "storage/Asset.h"
 #include "storage/BudgetTest.h"
+#include "storage/Currency.h"
+#include "storage/CurrencySettings.h"
 
 namespace storagetest {
 namespace {
@@ -73,6 +76,37 @@ TEST_F(PcAccountsTest, CardListWithTheBillsOfEachGroup) {
     CommonData::assetByUid(RecordBook::CARD)->setIsDel(1);
     EXPECT_EQ(connection.getCardData(), "[]");
     context().rollback();
+}
+
+static int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+}
+
+// The line has 16 months in month and week mode, 8 otherwise; shares are in
+// the main currency; whole-number totals do not wrap at 32 bits.
+TEST_F(PcAccountsTest, DashboardLineSharesAndLargeTotals) {
+    figures(RecordBook::EURO, 100);
+    figures(RecordBook::CASH, -40);
+    for (auto& [uid, f] : table) f.key = uid;
+    CommonData::setTheAccMoneyDic(table);
+    std::string board = connection.getDashBoardData();
+    EXPECT_EQ(count(board, "{month:'"), 16) << board;
+    EXPECT_TRUE(has(board, "assetRatio:[{assetName:'Euro', assetMoney:'150.00'}]")) << board;
+    EXPECT_TRUE(has(board, "debtRatio:[{assetName:'Wallet', assetMoney:'-40.00'}]")) << board;
+    EXPECT_TRUE(has(board, "'asset':'150.000000', 'debt':'-40.000000'}}")) << board;
+
+    mb::PeriodSettings::shared().appPeriodType = 4;
+    EXPECT_EQ(count(connection.getDashBoardData(), "{month:'"), 8);
+    mb::PeriodSettings::shared().appPeriodType = 6;
+
+    mb::CurrencySettings::shared().mainCurrency->setPoint(0);
+    book.add("RBIG", "0", RecordBook::BANK, 5e9, RecordBook::at(1, 3), RecordBook::SALARY);
+    ASSERT_TRUE(context().save());
+    board = connection.getDashBoardData();
+    EXPECT_TRUE(has(board, "total:'500000")) << board;
+    EXPECT_FALSE(has(board, "total:'-")) << board;
 }
 
 }  // namespace
