@@ -56,6 +56,9 @@ class MyHTTPConnection {
     // The balance line of the months around today and the shares of assets
     // and debts; totals of a currency without decimals are 64-bit.
     std::string getDashBoardData();
+    // Twenty weeks of one account's balance (body "assetId=" and its uid);
+    // empty for an unknown account.
+    std::string getEachAssetChartData();
 
     // The writes. Each reads the form in postDataDic (parsingData) or the
     // body in postDataStr and answers the reply text; a write the store

@@ -222,3 +222,35 @@ std::string MyHTTPConnection::getDashBoardData() {
                        assetTotal, debtTotal) +
            "}";
 }
+
+std::string MyHTTPConnection::getEachAssetChartData() {
+    const auto pieces = fnd::text::componentsSeparatedBy(postDataStr, "=");
+    if (pieces.size() < 2 || pieces[0] != "assetId") return {};
+    const auto asset = CommonData::assetByUid(pieces[1]);
+    if (!asset) return {};
+    constexpr int kWeek = 8, kWeeks = 20, kDaysBack = 133;
+    const int finDay = fnd::text::intValue(asset->Card_DayFin());
+    // Twenty weeks of the app's week, from the week holding the day
+    // 133 days ago.
+    const fnd::Date back = fnd::Date::now().dateByAddingTimeInterval(-kDaysBack * 86400.0);
+    const EasyDate first(DateHelper::intDefault(back), kWeek, true, finDay);
+    fnd::Date start = first.startDate.value_or(back);
+    std::vector<EasyDate> periods;
+    for (int i = 0; i < kWeeks; ++i) {
+        periods.emplace_back(DateHelper::intDefault(start), kWeek, true, finDay);
+        start = DateHelper::makeDateByInt(DateHelper::year(start), DateHelper::month(start),
+                                          DateHelper::day(start) + 7);
+    }
+    const auto values =
+        InOutComeRepository(services_.stack).getInOutForChartByAsset(periods, asset->uid(), kWeek);
+    if (!values || values->empty()) return {};
+    const bool decimals = WebText::mainCurrencyHasDecimals();
+    std::string out = "{assetChartData:[";
+    for (size_t i = 0; i < values->size() && i < periods.size(); ++i) {
+        const auto& shown = periods[i].displayDate ? periods[i].displayDate : periods[i].startDate;
+        out += (i ? "," : "") + std::string("{month:'") +
+               (shown ? DateHelper::stringWithFormat(*shown, "yyyy-MM-dd") : std::string()) +
+               "', assetMoney:'" + WebText::amount((*values)[i], decimals) + "'}";
+    }
+    return out + "]}";
+}

@@ -109,5 +109,16 @@ TEST_F(PcAccountsTest, DashboardLineSharesAndLargeTotals) {
     EXPECT_FALSE(has(board, "total:'-")) << board;
 }
 
+TEST_F(PcAccountsTest, AccountChartOfTwentyWeeks) {
+    connection.postDataStr = "assetId=A-BANK";
+    const std::string chart = connection.getEachAssetChartData();
+    EXPECT_EQ(chart.rfind("{assetChartData:[{month:'", 0), 0u) << chart;
+    EXPECT_EQ(count(chart, "assetMoney:'"), 20) << chart;
+    for (const char* body : {"assetId=A-GONE", "id=A-BANK", ""}) {
+        connection.postDataStr = body;
+        EXPECT_EQ(connection.getEachAssetChartData(), "") << body;
+    }
+}
+
 }  // namespace
 }  // namespace storagetest
