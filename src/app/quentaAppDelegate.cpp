@@ -27,6 +27,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Locale.h"
 #include "pcmanager/PcManagerService.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
@@ -530,6 +531,7 @@ PcManagerService& quentaAppDelegate::pcManager() {
         PcManagerService::Hooks hooks;
         hooks.sumAssetAll = [this] { sumAssetAll(); };
         hooks.cloudSync = [this] { cloudSync(nullptr); };
+        hooks.webFolder = fnd::Bundle::mainBundle().bundlePath() / "korvane";
         hooks.newFileUploaded = [this](const std::string& name) {
             const bool replaced = bool(stack_->newFileUploaded(name));
             if (auto& reload = AppServices::shared().reloadTheData) reload();

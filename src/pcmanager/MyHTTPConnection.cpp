@@ -174,6 +174,26 @@ http::Reply textReply(std::string body, const char* contentType) {
     return reply;
 }
 
+// A file of our web folder, with its type and the policy that lets the
+// pages run only their own scripts and load nothing from elsewhere.
+http::Reply pageFile(const std::filesystem::path& file) {
+    const std::string ext = file.extension().string();
+    const char* type = ext == ".html"  ? "text/html; charset=UTF-8"
+                       : ext == ".js"  ? "text/javascript; charset=UTF-8"
+                       : ext == ".css" ? "text/css; charset=UTF-8"
+                       : ext == ".png" ? "image/png"
+                       : ext == ".svg" ? "image/svg+xml"
+                                       : "application/octet-stream";
+    http::Reply reply;
+    reply.file = file;
+    reply.with("Content-Type", type)
+        .with("Content-Security-Policy",
+              "default-src 'self'; script-src 'self'; object-src 'none'; frame-src 'none'; "
+              "frame-ancestors 'none'; base-uri 'none'; form-action 'self'")
+        .with("X-Content-Type-Options", "nosniff");
+    return reply;
+}
+
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -385,12 +405,13 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
     }
     // A file of our web folder, which needs no session; nothing else is
     // served from the disk.
-    if (!services_.webFolder.empty())
-        if (auto file = http::fileUnder(services_.webFolder, path)) {
-            http::Reply reply;
-            reply.file = *file;
-            return reply;
-        }
+    if (!services_.webFolder.empty()) {
+        auto file = http::fileUnder(services_.webFolder, path);
+        // Any other path outside the routes is the main page.
+        if (!file && !contains(path, "quentaBook"))
+            file = http::fileUnder(services_.webFolder, "/index.html");
+        if (file) return pageFile(*file);
+    }
     // Without a session: the log-in (its page comes with the web pages).
     if (!sessionValid(request)) return http::Reply::text(401, "", "text/plain");
     return http::Reply::text(404, "Not Found", "text/plain");
