@@ -18,6 +18,11 @@ void unlock(GalleryDriver& d) {
 }  // namespace
 
 void addPcManagerScreens(ScreensGallery& gallery) {
+    gallery.add("pcmanager", "PCHelpViewController", [](GalleryDriver& d) {
+        unlock(d);
+        d.run("tab 3");
+        d.tap(GalleryDriver::text("cloud_pc_active_title"));
+    });
     gallery.add("pcmanager", "PCEditingView", [](GalleryDriver& d) {
         unlock(d);
         d.run("tab 3");
