@@ -22,6 +22,8 @@
 #include "platform/ui/TableView.h"
 #include "app/quentaAppDelegate.h"
 #include "settings/SettingsServices.h"
+#include "pcmanager/screens/PCEditingView.h"
+#include "pcmanager/screens/PCHelpViewController.h"
 #include "foundation/NSStringEasy.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
@@ -101,6 +103,8 @@ class MoreTabStandIn : public BaseViewController,
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",
                              [] { return mb::accounts::AccountScreens::shared().settingsMenu(); }});
+        rows_.push_back({NSStringLocalized::localizedXml("pcmanager_title"), "", []() -> std::shared_ptr<ui::ViewController> { auto* app = quentaAppDelegate::shared(); return app ? std::make_shared<PCEditingView>(app->pcManager()) : nullptr; }});
+        rows_.push_back({NSStringLocalized::localizedXml("cloud_pc_active_title"), "", []() -> std::shared_ptr<ui::ViewController> { auto* app = quentaAppDelegate::shared(); return app ? std::make_shared<PCHelpViewController>(app->pcManager()) : nullptr; }});
         table_->reloadData();
     }
 

@@ -1,0 +1,41 @@
+// The PC manager screen, stopped and started. The started picture serves on
+// a loopback address of its own, shown as the address a PC would type.
+#include "ScreensGallery.h"
+#include "app/quentaAppDelegate.h"
+#include "controls/CommonButton.h"
+#include "pcmanager/screens/PCEditingView.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+// The settings pictures before these leave the book with this passcode.
+constexpr const char* kCode = "1357";
+
+void unlock(GalleryDriver& d) {
+    if (!d.app().isPassWordPass()) d.type(kCode);
+}
+
+}  // namespace
+
+void addPcManagerScreens(ScreensGallery& gallery) {
+    gallery.add("pcmanager", "PCHelpViewController", [](GalleryDriver& d) {
+        unlock(d);
+        d.run("tab 3");
+        d.tap(GalleryDriver::text("cloud_pc_active_title"));
+    });
+    gallery.add("pcmanager", "PCEditingView", [](GalleryDriver& d) {
+        unlock(d);
+        d.run("tab 3");
+        d.tap(GalleryDriver::text("pcmanager_title"));
+    });
+    gallery.add("pcmanager", "PCEditingView_Started", [](GalleryDriver& d) {
+        unlock(d);
+        d.run("tab 3");
+        auto screen = std::make_shared<PCEditingView>(d.app().pcManager(), [] {
+            return PCEditingView::Interfaces{{"lo", "127.0.0.1", true},
+                                             {"gallery0", "127.0.0.78", false}};
+        });
+        if (auto nav = d.app().settingNavi()) nav->pushViewController(screen, false);
+        d.tap(GalleryDriver::text("start"));
+    });
+}
