@@ -1,8 +1,10 @@
 // The PC manager screen, stopped and started. The started picture serves on
 // a loopback address of its own, shown as the address a PC would type.
 #include "ScreensGallery.h"
+#include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
 #include "controls/CommonButton.h"
+#include "pcmanager/screens/NewPCPopViewController.h"
 #include "pcmanager/screens/PCEditingView.h"
 #include "platform/ui/NavigationController.h"
 
@@ -18,6 +20,14 @@ void unlock(GalleryDriver& d) {
 }  // namespace
 
 void addPcManagerScreens(ScreensGallery& gallery) {
+    gallery.add("pcmanager", "NewPCPopViewController", [](GalleryDriver& d) {
+        unlock(d);
+        // No screen presents it; it comes over the records tab here.
+        auto pop = std::make_shared<NewPCPopViewController>();
+        pop->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        if (auto tabs = d.app().tabBarViewController()) tabs->presentViewController(pop, false);
+        d.run("wait 0.5");
+    });
     gallery.add("pcmanager", "PCHelpViewController", [](GalleryDriver& d) {
         unlock(d);
         d.run("tab 3");

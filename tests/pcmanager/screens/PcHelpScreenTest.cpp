@@ -2,8 +2,10 @@
 
 #include "controls/CommonButton.h"
 #include "foundation/CurrentUser.h"
+#include "pcmanager/screens/NewPCPopViewController.h"
 #include "pcmanager/screens/PCEditingView.h"
 #include "pcmanager/screens/PCHelpViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "settings/SettingsTestKit.h"
 
@@ -46,6 +48,36 @@ TEST_F(PcHelpScreenTest, StepsFollowTheSignInAndTheLinkOpensThePcManager) {
     screen->btnWifi()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     mbtest::pump(0.5);
     EXPECT_TRUE(top<PCEditingView>());
+}
+
+// The announcement: stamped when it shows, its card rises into the middle;
+// Close goes and lets the records tab go on with its checks, Start goes and
+// opens the installation article half a second later.
+TEST_F(PcHelpScreenTest, AnnouncementCloseAndStart) {
+    int checks = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        "inOutRootCheckStart", [&](const fnd::Notification&) { ++checks; });
+    auto tabs = app->tabBarViewController();
+    for (bool start : {false, true}) {
+        auto pop = std::make_shared<NewPCPopViewController>();
+        pop->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        tabs->presentViewController(pop, false);
+        mbtest::pump(0.5);
+        EXPECT_TRUE(defaults().objectForKey(NewPCPopViewController::kLastShownKey).isNumber());
+        EXPECT_TRUE(pop->isAnimationFinish());
+        const ui::Rect card = pop->firstBgView()->frame();
+        EXPECT_NEAR(card.midY(), pop->view()->bounds().height() / 2, 1);
+        EXPECT_NEAR(card.midX(), pop->view()->bounds().width() / 2, 1);
+        (start ? pop->btnStart() : pop->btnClose())
+            ->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+        mbtest::pump(0.1);
+        EXPECT_NE(tabs->presentedViewController(), pop);
+        EXPECT_EQ(checks, 1);
+        mbtest::pump(0.6);
+        // Start: the article shows over the tabs.
+        EXPECT_EQ(tabs->presentedViewController() != nullptr, start);
+    }
+    fnd::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 }  // namespace
