@@ -27,7 +27,10 @@ class PcHelpScreenTest : public SettingsTest {
 // sign-in screen), the sign-in step and button go. The link leads to the PC
 // manager screen.
 TEST_F(PcHelpScreenTest, StepsFollowTheSignInAndTheLinkOpensThePcManager) {
-    openMore(text("cloud_pc_active_title"));
+    // The row stands last on the More tab, below the screen's end.
+    command("tab 3");
+    command("swipe up");
+    tap(text("cloud_pc_active_title"));
     auto screen = top<PCHelpViewController>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(steps(*screen), (std::vector<std::string>{text("cloud_pc_active_using_login_title"),
