@@ -1,4 +1,5 @@
 #include "app/AppWiring.h"
+#include "ads/AdsServices.h"
 #include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
@@ -262,6 +263,7 @@ void installServices() {
     AccountsServices::install(s);
     RecordsServices::install(s);
     installCloud(s);
+    AdsServices::install(s);
 }
 
 std::vector<std::string> unwiredHooks() {
