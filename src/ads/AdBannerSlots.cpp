@@ -1,6 +1,7 @@
 #include "ads/AdBannerSlots.h"
 
 #include "ads/AdUnits.h"
+#include "ads/UMPUtil.h"
 #include "app/base/AppServices.h"
 #include "foundation/Config.h"
 #include "foundation/UserSettings.h"
@@ -42,11 +43,7 @@ bool guardAllows(AdBannerSlots::Slot slot) {
     }
 }
 
-// The tracking answer a person gave on this device.
-bool trackingAuthorized() {
-    auto device = fnd::Device::current();
-    return device && device->tracking == "authorized";
-}
+bool trackingAuthorized() { return AppTrackingUtil::appTrackingStatusString() == "Authorized"; }
 }  // namespace
 
 AdBannerSlots::Slot AdBannerSlots::slotForClassName(const std::string& className) {

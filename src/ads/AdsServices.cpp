@@ -1,6 +1,8 @@
 #include "ads/AdsServices.h"
 
 #include "ads/AdBannerSlots.h"
+#include "ads/UMPUtil.h"
+#include "foundation/UserSettings.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "foundation/Config.h"
@@ -9,6 +11,10 @@ namespace AdsServices {
 
 std::shared_ptr<AdBannerSlots> install(AppServices& s) {
     auto slots = std::make_shared<AdBannerSlots>();
+    auto& settings = UserSettings::providers();
+    settings.appTrackingStatusString = [] { return AppTrackingUtil::appTrackingStatusString(); };
+    settings.isGDPRUser = [] { return UMPUtil::isGDPRUser(); };
+    settings.appLovingConset = [] { return UMPUtil::appLovingConset(); };
     s.startAds = [slots] { slots->startGoogleMobileAdsSDK(); };
     s.adBannerView = [slots](BaseViewController& screen) -> std::shared_ptr<ui::View> {
         return slots->adBannerView(screen, false);
