@@ -127,6 +127,11 @@ void InOutRootViewController::checkStart() {
             if (firstApp)
                 fnd::UserDefaults::standardUserDefaults().setObject(std::string("NO"),
                                                                      UserSettings::kIsFirstApp);
+            if (!isConsentChecked) {
+                // The consent step runs once; later posts end the chain.
+                isConsentChecked = true;
+                if (auto& consent = AppServices::shared().requestConsent) consent();
+            }
             return;
     }
 }

@@ -10,6 +10,7 @@
 #include "foundation/Config.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "support/RunLoopPump.h"
 
@@ -56,6 +57,47 @@ TEST_P(AdsProgramTest, TheAccountsTabShowsTheHouseBannerWhenTheNetworkHasNoAd) {
     EXPECT_EQ(house, GetParam());
     EXPECT_EQ(ads::AdNetworks::shared().requests(ads::Network::GoogleBanner).size(),
               GetParam() ? 1u : 0u);
+}
+
+// The ad-supported edition launched before the person answered the consent
+// form: the records tab's start-up chain asks at its end.
+class ConsentChainTest : public apptest::AppTest {
+  protected:
+    ConsentChainTest() {
+        fnd::Bundle::mainBundle().setBundleIdentifier(Config::kAdSupportedIdentifier);
+        Config::initSelf();
+        AppWiring::installServices();
+        ads::AdNetworks::shared().setCanRequestAds(false);
+        launchAndActivate();
+    }
+    ~ConsentChainTest() override {
+        fnd::Bundle::mainBundle().setBundleIdentifier("");
+        Config::initSelf();
+    }
+};
+
+TEST_F(ConsentChainTest, TheChainsLastStepStartsTheAdsOnceConsentAllowsThem) {
+    auto& networks = ads::AdNetworks::shared();
+    fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+    mbtest::pump(5);
+    EXPECT_EQ(networks.consentUpdates(), 1);
+    EXPECT_FALSE(Config::isInitAd());
+
+    // Later posts end the chain without asking again.
+    fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+    mbtest::pump(1);
+    EXPECT_EQ(networks.consentUpdates(), 1);
+    EXPECT_FALSE(networks.isGoogleStarted());
+}
+
+TEST_F(ConsentChainTest, ConsentGivenMeanwhileStartsTheAdsAtTheChainsEnd) {
+    auto& networks = ads::AdNetworks::shared();
+    networks.setCanRequestAds(true);
+    fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+    mbtest::pump(5);
+    EXPECT_EQ(networks.consentUpdates(), 1);
+    EXPECT_TRUE(Config::isInitAd());
+    EXPECT_TRUE(networks.isAppLovinStarted());
 }
 
 }  // namespace

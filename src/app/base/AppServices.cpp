@@ -72,6 +72,7 @@ const Hook kHooks[] = {
     MB_HOOK(setAdBannerViewReload),
     MB_HOOK(adBannerViewReload),
     MB_HOOK(adsWillEnterForeground),
+    MB_HOOK(requestConsent),
     MB_HOOK(interstitialLoad),
     MB_HOOK(interstitialShow),
     MB_HOOK(installationID),

@@ -158,6 +158,9 @@ struct AppServices {
     std::function<void(BaseViewController& screen)> adBannerViewReload;
     // Back in the foreground after that many seconds in the background.
     std::function<void(double backgroundSeconds)> adsWillEnterForeground;
+    // The consent step that ends the records tab's start-up chain: asks the
+    // consent platform for an update and starts the ads once it allows them.
+    std::function<void()> requestConsent;
     // The entry screen appeared: the interstitial loads when pacing allows.
     std::function<void()> interstitialLoad;
     // The entry screen is left: true when a loaded interstitial is shown.

@@ -44,6 +44,13 @@ void AdNetworks::load(Network network, const std::string& unit,
     });
 }
 
+void AdNetworks::requestConsentInfoUpdate(std::function<void(std::optional<AdError> error)> done) {
+    ++consentUpdates_;
+    fnd::RunLoop::main().async([error = consentError_, done = std::move(done)] {
+        if (done) done(error);
+    });
+}
+
 void AdNetworks::presentInterstitial(std::function<void()> dismissed) {
     ++interstitialsPresented_;
     fnd::RunLoop::main().async([dismissed = std::move(dismissed)] {

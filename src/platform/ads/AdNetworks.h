@@ -57,6 +57,11 @@ class AdNetworks {
     // on a real device; set by tests).
     bool canRequestAds() const { return canRequestAds_; }
     void setCanRequestAds(bool can) { canRequestAds_ = can; }
+    // A consent-information update; no form is ever required here. `done`
+    // hears nothing or the error set by a test, on a later turn.
+    void requestConsentInfoUpdate(std::function<void(std::optional<AdError> error)> done);
+    void setConsentUpdateError(std::optional<AdError> error) { consentError_ = std::move(error); }
+    int consentUpdates() const { return consentUpdates_; }
 
     // Asks `network` for an ad of `unit`; `done` hears nothing (received)
     // or the error, on a later turn of the main loop.
@@ -85,6 +90,8 @@ class AdNetworks {
     std::optional<bool> appLovinConsent_;
     bool canRequestAds_ = true;
     int interstitialsPresented_ = 0;
+    std::optional<AdError> consentError_;
+    int consentUpdates_ = 0;
     std::map<Network, Answer> answers_;
     std::map<Network, std::vector<std::string>> requests_;
 };
