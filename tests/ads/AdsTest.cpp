@@ -332,6 +332,15 @@ TEST_P(AdsTest, HouseBannerArtworkScalesUpToItsWidestAndCentres) {
     }
 }
 
+TEST_P(AdsTest, ATapOnTheHouseBannerOpensTheCalculatorAppWhenInstalled) {
+    auto& app = ui::Application::sharedApplication();
+    app.setOpenableSchemes({"tabulo"});
+    KVAdView house({0, 0, 320, 50});
+    house.bannerButton->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    ASSERT_FALSE(app.openedURLs().empty());
+    EXPECT_EQ(app.openedURLs().back(), "Tabulo://");
+}
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
