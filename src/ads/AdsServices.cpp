@@ -1,6 +1,7 @@
 #include "ads/AdsServices.h"
 
 #include "ads/AdBannerSlots.h"
+#include "ads/TabuloAdViewController.h"
 #include "ads/UMPUtil.h"
 #include "foundation/UserSettings.h"
 #include "app/base/AppServices.h"
@@ -53,6 +54,7 @@ std::shared_ptr<AdBannerSlots> install(AppServices& s) {
         // Consent given at an earlier launch.
         if (networks.canRequestAds()) startOnce();
     };
+    s.checkShowTabulo = [](ui::ViewController& root) { TabuloAdViewController::checkShowTabulo(root); };
     s.interstitialLoad = [slots] {
         if (Config::isAppFree() && Config::isInitAd()) slots->appInputAdmobAdFull()->loadFullAd();
     };

@@ -120,8 +120,11 @@ void InOutRootViewController::checkStart() {
             return;
         }
         case 8:
-        case 9:
             postNextStep();
+            return;
+        case 9:
+            if (auto& tabulo = AppServices::shared().checkShowTabulo) tabulo(*this);
+            else postNextStep();
             return;
         default:
             if (firstApp)

@@ -73,6 +73,7 @@ const Hook kHooks[] = {
     MB_HOOK(adBannerViewReload),
     MB_HOOK(adsWillEnterForeground),
     MB_HOOK(requestConsent),
+    MB_HOOK(checkShowTabulo),
     MB_HOOK(interstitialLoad),
     MB_HOOK(interstitialShow),
     MB_HOOK(installationID),

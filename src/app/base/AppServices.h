@@ -161,6 +161,9 @@ struct AppServices {
     // The consent step that ends the records tab's start-up chain: asks the
     // consent platform for an update and starts the ads once it allows them.
     std::function<void()> requestConsent;
+    // The records tab's house-ad step over `root`; it posts
+    // "inOutRootCheckStart" when nothing is due or when the sheet closes.
+    std::function<void(ui::ViewController& root)> checkShowTabulo;
     // The entry screen appeared: the interstitial loads when pacing allows.
     std::function<void()> interstitialLoad;
     // The entry screen is left: true when a loaded interstitial is shown.
