@@ -85,11 +85,10 @@ void TabuloAdViewController::viewDidLoad() {
     lblTitle->setText(NSStringLocalized::localizedXml("tabulo_introduce_title"));
     lblTop = std::make_shared<ui::Label>();
     lblTop->setText(NSStringLocalized::localizedXml("tabulo_introduce_desc"));
+    lblTitle->setNumberOfLines(0);
     lblTop->setNumberOfLines(0);
     for (const auto& label : {lblTitle, lblTop}) {
         label->setTextAlignment(ui::TextAlignment::Center);
-        label->setAdjustsFontSizeToFitWidth(true);
-        label->setMinimumScaleFactor(0.5);
         contentView->addSubview(label);
     }
     const std::string language = Config::LanguageName();
@@ -147,14 +146,19 @@ void TabuloAdViewController::viewDidLayoutSubviews() {
 
     lblTitle->setFont(AppTheme::fontB(24));
     lblTitle->setTextColor(AppTheme::textStrong());
-    lblTitle->setFrame({kPadding, kTitleY, w - 2 * kPadding, 32});
+    const double textWidth = w - 2 * kPadding;
+    lblTitle->setFrame({kPadding, kTitleY, textWidth,
+                        lblTitle->sizeThatFits({textWidth - kPadding * 2, 1000}).height});
     lblTop->setFont(AppTheme::fontR(14));
     lblTop->setTextColor(AppTheme::textStrong());
-    lblTop->setFrame({kPadding, lblTitle->frame().maxY() + 8, w - 2 * kPadding, 40});
+    lblTop->setFrame({kPadding, lblTitle->frame().maxY() + 8, textWidth,
+                      lblTop->sizeThatFits({textWidth - kPadding * 2, 1000}).height});
     const double imageY = lblTop->frame().maxY() + 16;
     const double imageW = (w - 3 * kPadding) / 2;
-    imageView1->setFrame({kPadding, imageY, imageW, kImageHeight});
-    imageView2->setFrame({2 * kPadding + imageW, imageY, imageW, kImageHeight});
+    // A build without the screenshots leaves no empty gap.
+    const double imageH = imageView1->image() ? kImageHeight : 0;
+    imageView1->setFrame({kPadding, imageY, imageW, imageH});
+    imageView2->setFrame({2 * kPadding + imageW, imageY, imageW, imageH});
     imageView1->setContentMode(ui::ContentMode::ScaleAspectFit);
     imageView2->setContentMode(ui::ContentMode::ScaleAspectFit);
 

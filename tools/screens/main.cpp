@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     addSearchScreens(gallery);
     addSettingsScreens(gallery);
     addBudgetScreens(gallery);
+    addAdsScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's
