@@ -1,4 +1,5 @@
 #include "app/AppWiring.h"
+#include "ads/AdsServices.h"
 #include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
@@ -301,6 +302,7 @@ void installServices() {
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups(s);
+    AdsServices::install(s);
 }
 
 std::vector<std::string> unwiredHooks() {

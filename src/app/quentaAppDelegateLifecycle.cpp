@@ -206,6 +206,8 @@ void quentaAppDelegate::endBackgroundTask() {
 }
 
 void quentaAppDelegate::applicationWillEnterForeground() {
+    if (auto& ads = AppServices::shared().adsWillEnterForeground; ads && lastBackgroudEnterTime_)
+        ads(monotonicSeconds() - *lastBackgroudEnterTime_);
     showPassword();
     checkSystemUserInterfaceStyle();
     if (isPassWordPass_) startApp();

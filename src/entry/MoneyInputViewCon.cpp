@@ -47,6 +47,7 @@ using namespace mb::entry;
 namespace {
 
 constexpr const char* kMoneyInputViewConTag = "entry";
+constexpr double kInterstitialCloseSeconds = 2;
 constexpr uint32_t kGlyphTime = 0xF017;
 constexpr uint32_t kGlyphRepeat = 0xF01E;
 constexpr uint32_t kGlyphStar = 0xF005;
@@ -416,6 +417,7 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
     baseKeyboardWiilShowAddNotification();
     baseRegistNotification();
     hideTabbar();
+    if (auto& load = AppServices::shared().interstitialLoad) load();
 
     if (addStr.empty()) {
         if (modiType == Mode::Show) {
@@ -601,11 +603,21 @@ void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
         return;
     }
     std::weak_ptr<MoneyInputViewCon> weak = self();
-    fnd::RunLoop::main().async([weak] {
+    auto close = [weak] {
         auto s = weak.lock();
         if (!s) return;
         if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
-    });
+    };
+    // A loaded interstitial shows first; the screen closes behind it.
+    if (auto& show = AppServices::shared().interstitialShow; show && show()) {
+        CommonView::ShowLoadingWaiting();
+        fnd::RunLoop::main().after(kInterstitialCloseSeconds, [close] {
+            CommonView::HideLoadingWaiting();
+            close();
+        });
+        return;
+    }
+    fnd::RunLoop::main().async(close);
 }
 
 void MoneyInputViewCon::continueSave() {

@@ -157,6 +157,12 @@ void Config::setIsInitAd() {
     stored().isInitAd = true;
 }
 
+void Config::resetAdStart() {
+    std::lock_guard lock(configMutex());
+    stored().isInitAd = false;
+    stored().adBannerHeight = 0;
+}
+
 bool Config::isInitAd() {
     return readStored([](const Stored& s) { return s.isInitAd; });
 }

@@ -36,6 +36,8 @@ class Config {
     // Marks that the ad framework has started; nothing clears it.
     static void setIsInitAd();
     static bool isInitAd();
+    // For test programs: the ad start and banner height of a fresh process.
+    static void resetAdStart();
 
     // The ad-supported edition, decided from the bundle identifier on every call.
     static bool isAppFree();

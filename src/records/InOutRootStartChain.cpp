@@ -120,13 +120,21 @@ void InOutRootViewController::checkStart() {
             return;
         }
         case 8:
-        case 9:
             postNextStep();
+            return;
+        case 9:
+            if (auto& tabulo = AppServices::shared().checkShowTabulo) tabulo(*this);
+            else postNextStep();
             return;
         default:
             if (firstApp)
                 fnd::UserDefaults::standardUserDefaults().setObject(std::string("NO"),
                                                                      UserSettings::kIsFirstApp);
+            if (!isConsentChecked) {
+                // The consent step runs once; later posts end the chain.
+                isConsentChecked = true;
+                if (auto& consent = AppServices::shared().requestConsent) consent();
+            }
             return;
     }
 }

@@ -154,6 +154,8 @@ class InOutRootViewController : public BaseViewController,
     std::vector<std::string> arrayTabData1, arrayTabData2;
     double plusBtnWidth = 50;
     int isStartChecked = 0;
+    // The chain's consent step ran (it runs once, at its end).
+    bool isConsentChecked = false;
     bool isShowServerStopBanner = false;
 
     std::shared_ptr<TxTabView> selectTabView;

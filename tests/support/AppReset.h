@@ -10,6 +10,8 @@
 #include "app/base/AppServices.h"
 #include "cloud/CloudUiSeam.h"
 #include "controls/CommonView.h"
+#include "foundation/Config.h"
+#include "platform/ads/AdNetworks.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
@@ -32,6 +34,8 @@ inline void resetAppState() {
     WidgetPublisher::setAlternateIconName(nullptr);
     fnd::UserDefaults::resetStandardUserDefaults();
     resetStorageState();
+    Config::resetAdStart();
+    ads::AdNetworks::shared().reset();
 }
 
 }  // namespace mbtest

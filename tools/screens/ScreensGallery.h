@@ -67,3 +67,4 @@ void addBudgetScreens(ScreensGallery& gallery);
 void addStatisticsScreens(ScreensGallery& gallery);
 void addBackupScreens(ScreensGallery& gallery);
 void addPcManagerScreens(ScreensGallery& gallery);
+void addAdsScreens(ScreensGallery& gallery);

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     addStatisticsScreens(gallery);
     addBackupScreens(gallery);
     addPcManagerScreens(gallery);
+    addAdsScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's

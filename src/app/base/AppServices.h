@@ -150,6 +150,24 @@ struct AppServices {
     // ---- analytics, ads and notices
     std::function<void()> startAnalytics;
     std::function<void()> startAds;
+    // The banner slot of the screen, sized and pointed at it; null for none.
+    std::function<std::shared_ptr<ui::View>(BaseViewController& screen)> adBannerView;
+    // After a size change: every slot restarts at its next attachment, and
+    // the screen's own slot is resized and restarted now.
+    std::function<void()> setAdBannerViewReload;
+    std::function<void(BaseViewController& screen)> adBannerViewReload;
+    // Back in the foreground after that many seconds in the background.
+    std::function<void(double backgroundSeconds)> adsWillEnterForeground;
+    // The consent step that ends the records tab's start-up chain: asks the
+    // consent platform for an update and starts the ads once it allows them.
+    std::function<void()> requestConsent;
+    // The records tab's house-ad step over `root`; it posts
+    // "inOutRootCheckStart" when nothing is due or when the sheet closes.
+    std::function<void(ui::ViewController& root)> checkShowTabulo;
+    // The entry screen appeared: the interstitial loads when pacing allows.
+    std::function<void()> interstitialLoad;
+    // The entry screen is left: true when a loaded interstitial is shown.
+    std::function<bool()> interstitialShow;
     std::function<void(std::function<void(const std::string& id)>)> installationID;
 
     // ---- screens of other subsystems

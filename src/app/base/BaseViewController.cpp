@@ -43,8 +43,19 @@ void BaseViewController::viewWillAppear(bool animated) {
         tabs->setDelegate(self);
     }
     isViewWill = true;
-    // Banner placement belongs to the ads layer; the base screen shows none.
-    if (adView) adView->removeFromSuperview();
+    if (adView && isShowAd && Config::isAppFree() && Config::isInitAd()) {
+        std::weak_ptr<ui::ViewController> weak = shared_from_this();
+        fnd::RunLoop::main().async([weak] {
+            auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
+            auto& attach = AppServices::shared().adBannerView;
+            if (!self || !self->adView || !attach) return;
+            if (auto banner = attach(*self)) self->adView->addSubview(banner);
+            self->view()->addSubview(self->adView);
+            self->viewDidLayoutSubviews();
+        });
+    } else if (adView) {
+        adView->removeFromSuperview();
+    }
 }
 
 void BaseViewController::viewWillDisappear(bool animated) {
@@ -119,6 +130,13 @@ void BaseViewController::viewWillTransitionToSize(ui::Size size,
             Config::SetWindowSize(w->frame().size.width, w->frame().size.height);
         self->viewWillLayoutSubviews();
         self->viewDidLayoutSubviews();
+        auto& shell = AppServices::shared();
+        if (shell.setAdBannerViewReload) shell.setAdBannerViewReload();
+        if (self->view()->window() && self->isShowAd && Config::isAppFree() && Config::isInitAd()) {
+            if (shell.adBannerViewReload) shell.adBannerViewReload(*self);
+            if (self->adView)
+                for (const auto& banner : self->adView->subviews()) banner->layoutSubviews();
+        }
         if (overlayUp)
             if (auto& show = AppServices::shared().showLoadingWaiting) show();
     });

@@ -738,4 +738,6 @@ bool boolValue(std::string_view s) {
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
+bool isValidUtf8(std::string_view s) { return validUtf8(s); }
+
 }  // namespace fnd::text

@@ -37,6 +37,8 @@ std::size_t length(std::string_view text);
 // The part of the text in the UTF-16 range, clamped to the text: a range
 // past the end gives what lies inside (possibly nothing). A range edge inside
 // a surrogate pair turns that half into U+FFFD instead of broken UTF-8.
+// Whether the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view s);
 std::string substring(std::string_view text, Range range);
 std::string substringFrom(std::string_view text, std::size_t from);
 std::string substringTo(std::string_view text, std::size_t to);

@@ -1,0 +1,33 @@
+#include "ads/AdUnits.h"
+
+#include "foundation/Util.h"
+
+namespace AdUnits {
+
+#define MB_AD_SETTING(name) \
+    std::string name() { return MB_AD_##name; }
+MB_AD_SETTING(BannerUnitDefault)
+MB_AD_SETTING(BannerUnitInput2)
+MB_AD_SETTING(BannerUnitMain)
+MB_AD_SETTING(BannerUnitAccounts)
+MB_AD_SETTING(BannerUnitDayPopup)
+MB_AD_SETTING(BannerUnitMemo)
+MB_AD_SETTING(BannerUnitEtc2)
+MB_AD_SETTING(TestBannerUnit)
+MB_AD_SETTING(AppLovinUnitMain)
+MB_AD_SETTING(AppLovinUnitInput)
+MB_AD_SETTING(AppLovinUnitEtc)
+MB_AD_SETTING(InterstitialUnitDefault)
+MB_AD_SETTING(InterstitialUnitExp1)
+MB_AD_SETTING(InterstitialUnitExp2)
+MB_AD_SETTING(TestInterstitialUnit)
+MB_AD_SETTING(AppLovinSdkKey)
+#undef MB_AD_SETTING
+
+bool isTestAdMode() {
+    const auto value = Util::getUserDefaultStandard("testAdMode");
+    const std::string* text = value.asString();
+    return text && *text == "1";
+}
+
+}  // namespace AdUnits

@@ -1,0 +1,70 @@
+#include "platform/ads/AdNetworks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace ads {
+
+namespace {
+constexpr int kNoFillCode = 3;
+}
+
+AdNetworks& AdNetworks::shared() {
+    static AdNetworks networks;
+    return networks;
+}
+
+void AdNetworks::reset() { *this = AdNetworks{}; }
+
+void AdNetworks::startGoogle(std::function<void()> completion) {
+    googleStarted_ = true;
+    fnd::RunLoop::main().async([completion = std::move(completion)] {
+        if (completion) completion();
+    });
+}
+
+void AdNetworks::startAppLovin(const std::string& sdkKey, const std::string& mediationProvider) {
+    appLovinKey_ = sdkKey;
+    appLovinMediation_ = mediationProvider;
+}
+
+void AdNetworks::load(Network network, const std::string& unit,
+                      std::function<void(std::optional<AdError> error)> done) {
+    requests_[network].push_back(unit);
+    const auto it = answers_.find(network);
+    const bool received = it != answers_.end() && it->second == Answer::Received;
+    fnd::RunLoop::main().async([received, done = std::move(done)] {
+        if (!done) return;
+        if (received)
+            done(std::nullopt);
+        else
+            done(AdError{kNoFillCode, "Request Error: No ad to show."});
+    });
+}
+
+void AdNetworks::requestConsentInfoUpdate(std::function<void(std::optional<AdError> error)> done) {
+    ++consentUpdates_;
+    fnd::RunLoop::main().async([error = consentError_, done = std::move(done)] {
+        if (done) done(error);
+    });
+}
+
+void AdNetworks::presentInterstitial(std::function<void()> dismissed) {
+    ++interstitialsPresented_;
+    fnd::RunLoop::main().async([dismissed = std::move(dismissed)] {
+        if (dismissed) dismissed();
+    });
+}
+
+std::vector<std::string> AdNetworks::requests(Network network) const {
+    const auto it = requests_.find(network);
+    return it == requests_.end() ? std::vector<std::string>{} : it->second;
+}
+
+double AdNetworks::adaptiveBannerHeight(double width) {
+    return std::clamp(std::round(width * 0.15), 50.0, 90.0);
+}
+
+}  // namespace ads

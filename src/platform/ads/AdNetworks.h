@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ads {
+
+// The networks a slot or the interstitial asks for an ad.
+enum class Network { GoogleBanner, AppLovinBanner, GoogleInterstitial, GoogleNative };
+
+// What a network answers a load with.
+enum class Answer { NoFill, Received };
+
+struct AdError {
+    int code = 0;
+    std::string description;
+};
+
+// The ad networks and the consent platform as this program sees them. No
+// third-party service is reached and no third-party ad is shown: every load
+// answers "no fill" on the next turn of the main loop unless a test said
+// "received", so the fallback chains of the screens run as they would
+// without an ad to show. Everything the program tells the networks (tracking,
+// consent, volume, rating, the units it asks for) is recorded for tests.
+// Main thread only.
+class AdNetworks {
+  public:
+    static AdNetworks& shared();
+    // Back to a fresh process: nothing started, every answer "no fill",
+    // ads may be requested, nothing recorded.
+    void reset();
+
+    // Google's SDK: the completion runs on a later turn of the main loop.
+    void startGoogle(std::function<void()> completion);
+    bool isGoogleStarted() const { return googleStarted_; }
+    void setApplicationVolume(double volume) { applicationVolume_ = volume; }
+    std::optional<double> applicationVolume() const { return applicationVolume_; }
+    void setMaxAdContentRating(std::string rating) { maxAdContentRating_ = std::move(rating); }
+    const std::string& maxAdContentRating() const { return maxAdContentRating_; }
+
+    // The mediated Meta network's advertiser-tracking flag.
+    void setAdvertiserTrackingEnabled(bool enabled) { advertiserTracking_ = enabled; }
+    std::optional<bool> advertiserTrackingEnabled() const { return advertiserTracking_; }
+
+    // AppLovin's SDK: the key and mediation provider it was started with.
+    void startAppLovin(const std::string& sdkKey, const std::string& mediationProvider);
+    bool isAppLovinStarted() const { return !appLovinKey_.empty(); }
+    const std::string& appLovinSdkKey() const { return appLovinKey_; }
+    const std::string& appLovinMediationProvider() const { return appLovinMediation_; }
+    void setAppLovinHasUserConsent(bool consent) { appLovinConsent_ = consent; }
+    std::optional<bool> appLovinHasUserConsent() const { return appLovinConsent_; }
+
+    // Whether the consent platform lets ads be requested (a person's answer
+    // on a real device; set by tests).
+    bool canRequestAds() const { return canRequestAds_; }
+    void setCanRequestAds(bool can) { canRequestAds_ = can; }
+    // A consent-information update; no form is ever required here. `done`
+    // hears nothing or the error set by a test, on a later turn.
+    void requestConsentInfoUpdate(std::function<void(std::optional<AdError> error)> done);
+    void setConsentUpdateError(std::optional<AdError> error) { consentError_ = std::move(error); }
+    int consentUpdates() const { return consentUpdates_; }
+
+    // Asks `network` for an ad of `unit`; `done` hears nothing (received)
+    // or the error, on a later turn of the main loop.
+    void load(Network network, const std::string& unit,
+              std::function<void(std::optional<AdError> error)> done);
+    void setAnswer(Network network, Answer answer) { answers_[network] = answer; }
+    // The units asked for, in order.
+    std::vector<std::string> requests(Network network) const;
+
+    // Shows the loaded interstitial; the stand-in has nothing to show, so
+    // it is dismissed on a later turn of the main loop.
+    void presentInterstitial(std::function<void()> dismissed);
+    int interstitialsPresented() const { return interstitialsPresented_; }
+
+    // The height of an anchored adaptive banner at `width` points: 15 % of
+    // the width, rounded, kept between 50 and 90 points.
+    static double adaptiveBannerHeight(double width);
+
+  private:
+    bool googleStarted_ = false;
+    std::optional<double> applicationVolume_;
+    std::string maxAdContentRating_;
+    std::optional<bool> advertiserTracking_;
+    std::string appLovinKey_;
+    std::string appLovinMediation_;
+    std::optional<bool> appLovinConsent_;
+    bool canRequestAds_ = true;
+    int interstitialsPresented_ = 0;
+    std::optional<AdError> consentError_;
+    int consentUpdates_ = 0;
+    std::map<Network, Answer> answers_;
+    std::map<Network, std::vector<std::string>> requests_;
+};
+
+}  // namespace ads
