@@ -22,6 +22,7 @@
 #include "app/quentaAppDelegate.h"
 #include "settings/SettingsServices.h"
 #include "foundation/NSStringEasy.h"
+#include "messages/screens/SmsSettingViewCon.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -95,6 +96,7 @@ class MoreTabStandIn : public BaseViewController,
                          [] { return BudgetScreens::makeBudgetMainView(); }});
         rows_.push_back({NSStringLocalized::localizedXml("config2_list4"), "",
                          [] { return BudgetScreens::makeBudgetSettings(); }});
+        rows_.push_back({NSStringEasy::localized("Copy-Paste Settings"), "", [] { return SmsSettingViewCon::initWidthIsMainLoad(false); }});
         // The accounts subsystem's settings menu, when it is installed.
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",

@@ -64,3 +64,4 @@ void addRecordsScreens(ScreensGallery& gallery);
 void addSearchScreens(ScreensGallery& gallery);
 void addSettingsScreens(ScreensGallery& gallery);
 void addBudgetScreens(ScreensGallery& gallery);
+void addMessageScreens(ScreensGallery& gallery);

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     addSearchScreens(gallery);
     addSettingsScreens(gallery);
     addBudgetScreens(gallery);
+    addMessageScreens(gallery);
 
     int failed = 0, shown = 0;
     for (const auto& screen : gallery.screens()) {

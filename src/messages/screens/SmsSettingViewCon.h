@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/base/BaseViewController.h"
+#include "platform/ui/TableView.h"
+
+class HActionSheet;
+
+// The message settings: whether message texts are read at all (the paste
+// button and the pasteboard), the macro list's date and size, and whether a
+// record made from a message shows the message text. Each switch is made in
+// a bottom sheet and written at once into its settings row.
+class SmsSettingViewCon : public BaseViewController,
+                          public ui::TableViewDataSource,
+                          public ui::TableViewDelegate {
+  public:
+    static constexpr double kRowHeight = 46;
+    static constexpr double kHeaderHeight = 10;
+
+    struct Row {
+        std::string key;
+        std::string text;
+        std::string detailTextLabel;
+    };
+
+    // The flag tells whether the screen runs for the program's start (the
+    // macro feed update) rather than from the settings.
+    static std::shared_ptr<SmsSettingViewCon> initWidthIsMainLoad(bool isMainLoad);
+    explicit SmsSettingViewCon(bool isMainLoad);
+
+    // Rebuilds both row lists and the table.
+    void reloadViewController() override;
+    // Stores the paste setting ("1" on); switching it off discards the
+    // message texts waiting in the app group.
+    void saveBtnSelected(bool on);
+    // Stores whether records made from a message show its text.
+    void saveBtnSelected2(bool on);
+
+    const std::vector<std::vector<Row>>& sections() const { return sections_; }
+    const std::shared_ptr<HActionSheet>& openSheet() const { return sheet_; }
+    const std::shared_ptr<ui::TableView>& tableSubView() const { return table_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    int numberOfSectionsInTableView(ui::TableView&) override { return static_cast<int>(sections_.size()); }
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override {
+        return kRowHeight;
+    }
+    std::optional<double> heightForHeaderInSection(ui::TableView&, int) override { return kHeaderHeight; }
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, int) override;
+    void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+
+  private:
+    std::string macroRowValue();
+    void openOnOffSheet(const std::string& title, bool current, std::function<void(bool)> store);
+    void didClosedActionSheet();
+
+    bool isMainLoad_ = false;
+    std::shared_ptr<ui::TableView> table_;
+    std::vector<std::vector<Row>> sections_;
+    std::shared_ptr<HActionSheet> sheet_;
+    std::optional<ui::IndexPath> tapped_;
+};
