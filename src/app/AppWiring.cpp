@@ -23,6 +23,7 @@
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "foundation/ui/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
+#include "messages/screens/SmsSettingViewCon.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -102,6 +103,11 @@ void installDataInitialisation(AppServices& s) {
         EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
     };
     s.autoUpdateMacro = [] { EasyInitDataMake::shared().autoUpdateMacro(); };
+    hooks.startMacroFeedUpdate = []() -> std::shared_ptr<void> {
+        auto updater = SmsSettingViewCon::initWidthIsMainLoad(true);
+        updater->loadData();
+        return updater;
+    };
 }
 
 // The shell's list sheet: the action sheet of that look over the presenter.

@@ -11,6 +11,9 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/WidgetPublisher.h"
+#include "foundation/net/URLSessionEasy.h"
+#include "controls/CommonView.h"
+#include "platform/foundation/WorkerPool.h"
 #include "foundation/ui/AppTheme.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Format.h"
@@ -28,6 +31,7 @@ constexpr const char* kCellId = "Cell";
 // Saved message texts waiting for input, shared with the extensions.
 constexpr std::string_view kTextClipMulti = "textClipMulti";
 constexpr std::string_view kMacroLastUpdateDate = "MacroLastUpdateDate";
+constexpr std::string_view kLastUpdateMacroVersion = "LastUpdateMacroVersion";
 
 std::string xml(const char* key) {
     return NSStringLocalized::localizedXml(key);
@@ -140,6 +144,12 @@ void SmsSettingViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
         });
         return;
     }
+    if (key == "copyPasteUpdate") {
+        table.deselectRowAtIndexPath(path, true);
+        CommonView::ShowLoadingWaiting();
+        loadData();
+        return;
+    }
     if (key == "copyContentCommentBox") {
         openOnOffSheet(xml("config2_list6_lable2"), showSmsOriginalOn(), [weak](bool on) {
             if (auto s = std::static_pointer_cast<SmsSettingViewCon>(weak.lock())) s->saveBtnSelected2(on);
@@ -213,4 +223,91 @@ void SmsSettingViewCon::saveBtnSelected2(bool on) {
     mb::DelegateSettings::shared().isShowSmsOrg = on ? "1" : "0";
     reloadViewController();
     if (auto& sync = AppServices::shared().cloudSync) sync(this);
+}
+
+void SmsSettingViewCon::loadData() {
+    if (isLoading) return;
+    const std::string address =
+        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    if (address.empty()) {
+        fnd::Log::warning(kTag, "no macro feed address is set");
+        CommonView::HideLoadingWaiting();
+        failMacroUpdate(bundle("You cann't connect to sever. Please try again later."));
+        return;
+    }
+    net::URLRequest request(address);
+    request.timeoutSeconds = kFeedTimeoutSeconds;
+    request.maxResponseBytes = kMaxFeedBytes;
+    request.setValue("no-cache", "Cache-Control");
+    isLoading = true;
+    // The download holds the screen, so a headless one lives until it is through.
+    auto self = std::static_pointer_cast<SmsSettingViewCon>(shared_from_this());
+    URLSessionEasy::dataWithRequest(
+        request, [self](std::optional<net::Data> data, std::optional<net::HTTPURLResponse> response,
+                        std::optional<net::Error> error) {
+            std::optional<int> status;
+            std::string answeredBy;
+            if (response) {
+                status = response->statusCode;
+                answeredBy = response->url;
+            }
+            std::optional<std::string> failure;
+            if (error) failure = error->description.empty() ? error->domain : error->description;
+            self->handleReply(data, status, answeredBy, failure);
+        });
+}
+
+void SmsSettingViewCon::handleReply(const std::optional<std::string>& data, const std::optional<int>& status,
+                                    const std::string& answeredBy, const std::optional<std::string>& error) {
+    isLoading = false;
+    CommonView::HideLoadingWaiting();
+    if (error) {
+        failMacroUpdate(*error);
+        return;
+    }
+    const std::string address =
+        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    // A feed asked for over https is taken only from an https answer.
+    const bool downgraded = address.rfind("https://", 0) == 0 && answeredBy.rfind("https://", 0) != 0;
+    if (!status || *status < 200 || *status > 299 || !data || downgraded) {
+        fnd::Log::warning(kTag, "macro feed answer refused (status " + std::to_string(status.value_or(0)) +
+                                    (downgraded ? ", not https" : "") + ")");
+        failMacroUpdate(bundle("You cann't connect to sever. Please try again later."));
+        return;
+    }
+    auto self = std::static_pointer_cast<SmsSettingViewCon>(shared_from_this());
+    auto body = std::make_shared<std::string>(*data);
+    fnd::WorkerPool::global().dispatch([body] { return UpdateParseOperation::parse(*body); },
+                                       [self](UpdateParseOperation::Result result) { self->handleLoadedApps(result); });
+}
+
+void SmsSettingViewCon::handleLoadedApps(const UpdateParseOperation::Result& result) {
+    // A document cut short or not a macro list leaves the stored list as it was.
+    if (result.error || result.rows.empty()) {
+        fnd::Log::warning(kTag, "macro feed not taken: " + result.error.value_or("no rows"));
+        failMacroUpdate(bundle("You cann't connect to sever. Please try again later."));
+        return;
+    }
+    if (result.skipped > 0) fnd::Log::warning(kTag, std::to_string(result.skipped) + " malformed macro rows skipped");
+    if (!MessageMacroRepository().updateByMacroDataList(result.rows)) {
+        fnd::Log::error(kTag, "macro feed rows could not be saved");
+        if (!isMainLoad_) CommonView::ShowToastView(xml("inout_save_fail"));
+        reloadViewController();
+        return;
+    }
+    auto defaults = fnd::UserDefaults::standardUserDefaults();
+    const bool marked = defaults.setObject(fnd::Date::now(), kMacroLastUpdateDate) &&
+                        defaults.setObject(Config::appShortVersion(), kLastUpdateMacroVersion);
+    if (!marked) fnd::Log::error(kTag, "cannot store the macro update date");
+    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    if (presentingViewController()) dismissViewControllerAnimated(false);
+    reloadViewController();
+}
+
+void SmsSettingViewCon::failMacroUpdate(const std::string& message) {
+    if (isMainLoad_) return;  // a start-up update fails silently and is tried again next launch
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    CommonView::ShowNewAlert(shared_from_this(), message, "", xml("ok_text"), [weak](int) {
+        if (auto s = std::static_pointer_cast<SmsSettingViewCon>(weak.lock())) s->reloadViewController();
+    });
 }

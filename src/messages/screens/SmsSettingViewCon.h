@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/base/BaseViewController.h"
+#include "messages/screens/UpdateParseOperation.h"
 #include "platform/ui/TableView.h"
 
 class HActionSheet;
@@ -40,6 +41,18 @@ class SmsSettingViewCon : public BaseViewController,
     // Stores whether records made from a message show its text.
     void saveBtnSelected2(bool on);
 
+    // The feed address is a setting of the standard defaults under this key.
+    static constexpr std::string_view kMacroFeedAddress = "MacroFeedAddress";
+    static constexpr double kFeedTimeoutSeconds = 30;
+    // A macro list is a few hundred short rows; anything far larger is not one.
+    static constexpr std::size_t kMaxFeedBytes = std::size_t{4} << 20;
+
+    // Downloads the macro feed and merges its rows into the macro table; one
+    // download at a time. The list counts as updated (its date and the
+    // program version stored) only when the server answered 2xx, the whole
+    // document was read and its rows were saved.
+    void loadData();
+
     const std::vector<std::vector<Row>>& sections() const { return sections_; }
     const std::shared_ptr<HActionSheet>& openSheet() const { return sheet_; }
     const std::shared_ptr<ui::TableView>& tableSubView() const { return table_; }
@@ -60,6 +73,10 @@ class SmsSettingViewCon : public BaseViewController,
 
   private:
     std::string macroRowValue();
+    void handleReply(const std::optional<std::string>& data, const std::optional<int>& status,
+                     const std::string& answeredBy, const std::optional<std::string>& error);
+    void handleLoadedApps(const UpdateParseOperation::Result& result);
+    void failMacroUpdate(const std::string& message);
     void openOnOffSheet(const std::string& title, bool current, std::function<void(bool)> store);
     void didClosedActionSheet();
 
