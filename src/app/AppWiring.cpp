@@ -24,6 +24,7 @@
 #include "foundation/ui/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
 #include "messages/screens/SmsSettingViewCon.h"
+#include "messages/screens/SmsSaveViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -160,6 +161,11 @@ void installServices() {
     CategoryScreens::installServices();
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
+    mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
+        auto list = std::make_shared<SmsSaveViewController>();
+        list->setSmsInputActionBlock(std::move(inputAction));
+        return list;
+    };
     SettingsServices::install(s);
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.

@@ -3,6 +3,10 @@
 #include "app/quentaAppDelegate.h"
 #include "controls/HActionSheet.h"
 #include "foundation/NSStringEasy.h"
+#include "foundation/Util.h"
+#include "records/InOutRootViewController.h"
+#include "controls/CommonButton.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "messages/screens/SmsSettingViewCon.h"
 #include "platform/ui/NavigationController.h"
 
@@ -26,6 +30,21 @@ std::shared_ptr<SmsSettingViewCon> openSettingsReading(GalleryDriver& d) {
     return page;
 }
 
+// Holds a finger on the records tab's paste button, as a person opens the
+// saved messages.
+void holdPasteButton(GalleryDriver& d) {
+    d.run("tab 0");
+    auto nav = d.app().inputOutputNavi();
+    auto root = nav ? std::dynamic_pointer_cast<InOutRootViewController>(nav->viewControllers().front()) : nullptr;
+    if (!root || !root->buttonInputSms) return;
+    const ui::Rect b = root->buttonInputSms->bounds();
+    auto finger = ui::Touch::begin(*root->buttonInputSms, {b.midX(), b.midY()});
+    if (!finger) return;
+    d.wait(0.6);
+    finger->end();
+    d.wait(1);
+}
+
 }  // namespace
 
 void addMessageScreens(ScreensGallery& gallery) {
@@ -37,5 +56,11 @@ void addMessageScreens(ScreensGallery& gallery) {
     gallery.add("messages", "SmsSettingViewCon_MessageTextSheet", [](GalleryDriver& d) {
         openSettingsReading(d);
         d.run("tap @config2_list6_lable2");
+    });
+    gallery.add("messages", "SmsSaveViewController", [](GalleryDriver& d) {
+        openSettingsReading(d);
+        (void)Util::keepSmsPaste("[Mira Card] USD 1,200.00 approved at CORNER DELI 03/14 09:12");
+        (void)Util::keepSmsPaste("Mira Bank: USD 45.00 spent at CITY BOOKS on 14-Mar-26. Avl bal USD 2,310.55");
+        holdPasteButton(d);
     });
 }
