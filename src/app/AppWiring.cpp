@@ -25,6 +25,7 @@
 #include "messages/MessageMacroRepository.h"
 #include "messages/screens/SmsSettingViewCon.h"
 #include "messages/screens/SmsSaveViewController.h"
+#include "messages/screens/SmsHelpViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -165,6 +166,9 @@ void installServices() {
         auto list = std::make_shared<SmsSaveViewController>();
         list->setSmsInputActionBlock(std::move(inputAction));
         return list;
+    };
+    mb::records::RecordsScreens::shared().smsHelp = []() -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<SmsHelpViewController>();
     };
     SettingsServices::install(s);
     // The recurring rules write their due records at start-up, on return to

@@ -8,6 +8,8 @@
 #include "controls/CommonButton.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "messages/screens/SmsSettingViewCon.h"
+#include "messages/screens/SmsHelpViewController.h"
+#include "app/MyTabBarController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -62,5 +64,12 @@ void addMessageScreens(ScreensGallery& gallery) {
         (void)Util::keepSmsPaste("[Mira Card] USD 1,200.00 approved at CORNER DELI 03/14 09:12");
         (void)Util::keepSmsPaste("Mira Bank: USD 45.00 spent at CITY BOOKS on 14-Mar-26. Avl bal USD 2,310.55");
         holdPasteButton(d);
+    });
+    gallery.add("messages", "SmsHelpViewController", [](GalleryDriver& d) {
+        // A Korean book's first paste shows it; other languages never do, so
+        // it is put over the tabs as the records tab puts it.
+        auto help = std::make_shared<SmsHelpViewController>();
+        help->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        if (auto tabs = d.app().tabBarViewController()) tabs->presentViewController(help, false);
     });
 }
