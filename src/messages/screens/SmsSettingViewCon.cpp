@@ -16,6 +16,9 @@
 #include "platform/foundation/WorkerPool.h"
 #include "foundation/ui/AppTheme.h"
 #include "messages/MessageMacroRepository.h"
+#include "messages/screens/ShortcutSmsHelp.h"
+#include "foundation/UserSettings.h"
+#include "foundation/ui/PopUpUrlUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -101,7 +104,19 @@ void SmsSettingViewCon::reloadViewController() {
         sections_[0].push_back({"copyPasteUpdate", xml("config7_button_text2"), macroRowValue()});
         sections_.push_back({{"copyContentCommentBox", xml("config2_list6_lable2"), onOff(showSmsOriginalOn())}});
     }
-    if (table_) table_->reloadData();
+    if (!table_) return;
+    table_->setTableFooterView(nullptr);
+    if (Config::IsKorean() && UserSettings::ShowShortcutTip() != 0) {
+        std::weak_ptr<ui::ViewController> weak = shared_from_this();
+        table_->setTableFooterView(std::make_shared<ShortcutSmsHelp>(
+            ui::Rect{0, 0, view()->bounds().width(), kShortcutTipHeight}, [weak](int link) {
+                auto s = weak.lock();
+                if (!s || !Config::IsKorean()) return;
+                if (link == 1) PopUpUrlUtil::popUpHelpShortcut(*s);
+                else PopUpUrlUtil::popUpHelpSmsPasteKor(*s);
+            }));
+    }
+    table_->reloadData();
 }
 
 int SmsSettingViewCon::numberOfRowsInSection(ui::TableView&, int section) {

@@ -21,6 +21,7 @@ class SmsSettingViewCon : public BaseViewController,
   public:
     static constexpr double kRowHeight = 46;
     static constexpr double kHeaderHeight = 10;
+    static constexpr double kShortcutTipHeight = 165;
 
     struct Row {
         std::string key;
