@@ -35,6 +35,9 @@
 #include "foundation/ui/LoadingWaitingSeam.h"
 #include "foundation/ui/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
+#include "messages/screens/SmsSettingViewCon.h"
+#include "messages/screens/SmsSaveViewController.h"
+#include "messages/screens/SmsHelpViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -114,6 +117,11 @@ void installDataInitialisation(AppServices& s) {
         EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
     };
     s.autoUpdateMacro = [] { EasyInitDataMake::shared().autoUpdateMacro(); };
+    hooks.startMacroFeedUpdate = []() -> std::shared_ptr<void> {
+        auto updater = SmsSettingViewCon::initWidthIsMainLoad(true);
+        updater->loadData();
+        return updater;
+    };
 }
 
 // The shell's list sheet: the action sheet of that look over the presenter.
@@ -253,6 +261,14 @@ void installServices() {
     CategoryScreens::installServices();
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
+    mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
+        auto list = std::make_shared<SmsSaveViewController>();
+        list->setSmsInputActionBlock(std::move(inputAction));
+        return list;
+    };
+    mb::records::RecordsScreens::shared().smsHelp = []() -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<SmsHelpViewController>();
+    };
     SettingsServices::install(s);
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.

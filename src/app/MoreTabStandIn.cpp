@@ -25,6 +25,7 @@
 #include "pcmanager/screens/PCEditingView.h"
 #include "pcmanager/screens/PCHelpViewController.h"
 #include "foundation/NSStringEasy.h"
+#include "messages/screens/SmsSettingViewCon.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -99,6 +100,7 @@ class MoreTabStandIn : public BaseViewController,
         rows_.push_back({NSStringLocalized::localizedXml("config2_list4"), "",
                          [] { return BudgetScreens::makeBudgetSettings(); }});
         rows_.push_back({NSStringLocalized::localizedXml("config_button_text5"), "", [] { return BackupScreens::makeSettingBackupView(); }});
+        rows_.push_back({NSStringEasy::localized("Copy-Paste Settings"), "", [] { return SmsSettingViewCon::initWidthIsMainLoad(false); }});
         // The accounts subsystem's settings menu, when it is installed.
         if (mb::accounts::AccountScreens::shared().settingsMenu)
             rows_.push_back({NSStringLocalized::localizedXml("config_button_text1_title"), "",

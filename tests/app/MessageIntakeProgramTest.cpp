@@ -154,13 +154,15 @@ class KoreanIntakeProgramTest : public IntakeProgramTest {
 TEST_F(KoreanIntakeProgramTest, AHandedOverMessageOpensTheRunningProgramsEntryScreen) {
     ProgramRun screen;
     std::thread program([&] {
-        screen = mirabook("wait 4\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\nshow\n");
+        // The book's first paste shows the copy-and-paste help; its OK goes on.
+        screen = mirabook("wait 4\nshow\ntap 확인\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\nshow\n");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const ProgramRun handed = intent(2, kInstalment);
     program.join();
     EXPECT_EQ(handed.status, 0) << handed.out;
     ASSERT_EQ(screen.status, 0) << screen.out;
+    EXPECT_TRUE(shows(screen.out, "text=\"은행이나 카드 문자를 복사해 붙여넣으면 내역이 자동으로 입력됩니다.\"")) << screen.out;
     EXPECT_TRUE(shows(screen.out, "title=\"45,000원\" tag=345 label=\"금액\"")) << screen.out;
     EXPECT_TRUE(shows(screen.out, "text=\"이마트성수점\" label=\"내용\"")) << screen.out;
     EXPECT_TRUE(shows(screen.out, "title=\"3개월\"")) << screen.out;
@@ -185,7 +187,7 @@ TEST_F(KoreanIntakeProgramTest, AMessageHandedOverWithNothingToShowItIsOfferedAt
     EXPECT_EQ(handed.status, 0) << handed.out;
     EXPECT_EQ(pending(), std::vector<std::string>{kInstalment});
     const ProgramRun r =
-        mirabook("wait 1\ntap 붙여넣기\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\n");
+        mirabook("wait 1\ntap 붙여넣기\nwait 1\ntap 확인\nwait 1\nshow\ntap 확인\nwait 1\ntap 저장\nwait 3\n");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(shows(r.out, "title=\"45,000원\" tag=345 label=\"금액\"")) << r.out;
     EXPECT_TRUE(shows(r.out, "text=\"이마트성수점\" label=\"내용\"")) << r.out;

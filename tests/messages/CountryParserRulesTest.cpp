@@ -168,6 +168,11 @@ TEST_F(CountryParserRules, TheYearRuleAndUnreadableDates) {
         {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 2023년 3월 15일", "20230315"},
         // A day-first date glued to a time of day.
         {parsertest::kMarch, "SmsParsingIndia", "INR 5.00 at X 05-Jan-2024 10:15", "20240105"},
+        // Indian banks write September short as "Sept" as well as "Sep".
+        {parsertest::kMarch, "SmsParsingIndia", "INR 5.00 at X 05-Sept-2024 10:15", "20240905"},
+        {parsertest::kMarch, "SmsParsingIndia", "INR 5.00 at X 05-Sep-2024 10:15", "20240905"},
+        {parsertest::kMarch, "SmsParsingIndia", "Rs.250.00 debited on 21Sept2023 at X", "20230921"},
+        {parsertest::kMarch, "SmsParsingIndia", "Rs.250.00 debited on 21-Oct-23 at X", "20231021"},
     };
     for (const auto& c : cases) {
         clock.setWallMillis(c.now);
@@ -208,7 +213,9 @@ TEST_F(CountryParserRules, NumericDateFormats) {
 }
 
 // A day, a month name and a four-digit year glued together are read without
-// the formatter; the answer is the formatter's, for every case and locale.
+// the formatter; the answer is the formatter's, for every case and locale,
+// except that three letters beginning exactly one month's name name that
+// month where the locale's short name is longer ("Sep" where it is "Sept").
 TEST_F(CountryParserRules, MonthNameDatesReadAsTheFormatterReadsThem) {
     const char* texts[] = {"05Jan2024", "05JAN2024", "05jan2024", "29Feb2024", "31Feb2024",
                            "05May2024", "05Sep2024", "05Sept2024", "05Jan24",  "00Jan2024",
@@ -219,8 +226,10 @@ TEST_F(CountryParserRules, MonthNameDatesReadAsTheFormatterReadsThem) {
         formatter.setDateFormat("ddMMMyy");
         for (const char* text : texts) {
             const auto byFormatter = formatter.dateFromString(text);
-            const auto expected =
+            auto expected =
                 byFormatter ? std::optional(smsdate::fieldsOf(*byFormatter)) : std::nullopt;
+            if (std::string(text) == "05Sep2024" && std::string(locale).rfind("en", 0) == 0)
+                expected = smsdate::Ymd{2024, 9, 5};
             EXPECT_EQ(smsdate::parse(text, "ddMMMyy", locale), expected) << locale << " " << text;
         }
     }

@@ -68,3 +68,4 @@ void addStatisticsScreens(ScreensGallery& gallery);
 void addBackupScreens(ScreensGallery& gallery);
 void addPcManagerScreens(ScreensGallery& gallery);
 void addAdsScreens(ScreensGallery& gallery);
+void addMessageScreens(ScreensGallery& gallery);

@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
     addBackupScreens(gallery);
     addPcManagerScreens(gallery);
     addAdsScreens(gallery);
+    addMessageScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's

@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsDates.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -263,6 +264,16 @@ std::optional<Ymd> dayMonthNameYear(std::string_view text, const std::string& lo
         for (std::size_t m = 0; m < list->size() && month == 0; ++m)
             if ((*list)[m] == word) month = static_cast<int>(m) + 1;
         if (month) break;
+    }
+    // Some locales write a short name longer than three letters ("Sept" in
+    // English of India) while banks still write three: a word that begins
+    // exactly one long name names that month.
+    for (std::size_t m = 0; m < names.longNames.size() && month == 0; ++m) {
+        if (names.longNames[m].rfind(word, 0) != 0) continue;
+        const bool unique = std::none_of(names.longNames.begin(), names.longNames.end(), [&](const std::string& other) {
+            return &other != &names.longNames[m] && other.rfind(word, 0) == 0;
+        });
+        if (unique) month = static_cast<int>(m) + 1;
     }
     if (month == 0) return std::nullopt;
     const Ymd read{std::stoi(std::string(text.substr(5, 4))), month,

@@ -58,9 +58,9 @@ std::string SmsParsingIndia::dateFilter(std::string_view text) {
     static const Pattern kDayMonthShortYear(
         R"re(\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
     static const Pattern kDayMonthNameYear(
-        R"re([0-3][0-9](\-)?(J\D{2}|F\D{2}|M\D{2}|A\D{2}|M\D{2}|J\D{2}|J\D{2}|A\D{2}|S\D{2}|O\D{2}|N\D{2}|D\D{2})(\-)?\d{4})re");
+        R"re([0-3][0-9](\-)?(J\D{2}|F\D{2}|M\D{2}|A\D{2}|M\D{2}|J\D{2}|J\D{2}|A\D{2}|Sept|S\D{2}|O\D{2}|N\D{2}|D\D{2})(\-)?\d{4})re");
     static const Pattern kDayMonthNameShortYear(
-        R"re([0-3][0-9](\-)?(J\D{2}|F\D{2}|M\D{2}|A\D{2}|M\D{2}|J\D{2}|J\D{2}|A\D{2}|S\D{2}|O\D{2}|N\D{2}|D\D{2})(\-)?\d{2})re");
+        R"re([0-3][0-9](\-)?(J\D{2}|F\D{2}|M\D{2}|A\D{2}|M\D{2}|J\D{2}|J\D{2}|A\D{2}|Sept|S\D{2}|O\D{2}|N\D{2}|D\D{2})(\-)?\d{2})re");
     static const SmsDatePair kPairs[] = {
         {yearMonthDay(), SmsDateTag::yyyyMMdd},
         {dayMonthYear(), SmsDateTag::ddMMyyyy},
