@@ -1,4 +1,6 @@
 #include "app/AppWiring.h"
+#include "app/LaunchView.h"
+#include "app/base/ReviewPrompt.h"
 #include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
@@ -144,6 +146,20 @@ void installServices() {
             TestCode().testMyDBToSyncSqlite();
     };
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
+    s.showReviewAdFull = [](ui::ViewController& screen) { ReviewPrompt::showReviewAdFull(screen); };
+    s.appLaunchType = [] {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        return app ? app->appLaunchType() : 0;
+    };
+    // The launch overlay over the whole window; it hands over to the
+    // activation when it is gone.
+    s.launchAnimation = [](ui::View& window, std::function<void()> finished) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        auto overlay = std::make_shared<LaunchView>(app && app->passObject(), std::move(finished));
+        overlay->setFrame(window.bounds());
+        window.addSubview(overlay);
+        overlay->firstAnimation();
+    };
     s.cleanCache = [] { CommonData::Clean(); };
     installDataInitialisation(s);
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };

@@ -89,6 +89,8 @@ const Hook kHooks[] = {
     MB_HOOK(isSavedMessageList),
     MB_HOOK(showReviewAdFull),
     MB_HOOK(popUpUpdateNews),
+    MB_HOOK(appLaunchType),
+    MB_HOOK(showTabuloAd),
     MB_HOOK(showLoadingWaiting),
     MB_HOOK(hideLoadingWaiting),
     MB_HOOK(presentListSheet),

@@ -200,6 +200,14 @@ struct AppServices {
     // The review prompt a tab choice may show on the tab's top screen.
     std::function<void(ui::ViewController&)> showReviewAdFull;
     std::function<void(ui::ViewController& presenter)> popUpUpdateNews;
+    // How this launch started: -1 first launch, 1 first after an update, 0
+    // otherwise (the delegate's reading at start-up).
+    std::function<int()> appLaunchType;
+    // The calculator-app promotion over the full screen; it posts
+    // "inOutRootCheckStart" when dismissed and calls `download` when the
+    // person asks for the app.
+    std::function<void(ui::ViewController& presenter, std::function<void()> download)>
+        showTabuloAd;
 
     // ---- common controls
     std::function<void()> showLoadingWaiting;
