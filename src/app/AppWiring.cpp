@@ -1,7 +1,9 @@
 #include "app/AppWiring.h"
 #include "app/LaunchView.h"
 #include "app/base/ReviewPrompt.h"
-#include "app/TestCode.h"
+#ifdef MB_DEVELOPER_MENU
+#include "app/harness/DeveloperHarness.h"
+#endif
 
 #include "accounts/AccountsServices.h"
 #include "records/RecordsServices.h"
@@ -138,13 +140,10 @@ void installServices() {
     ageThePagerStampsOnStoreChanges();
 
     AppServices& s = AppServices::shared();
-    // The developer menu's harness entries.
-    s.runTestCode = [](const std::string& label) {
-        if (label == "Test SMS")
-            TestCode().pasteTest();
-        else if (label == "안드로이드 파일 변환")
-            TestCode().testMyDBToSyncSqlite();
-    };
+#ifdef MB_DEVELOPER_MENU
+    // The developer menu's harness entries (debug builds only).
+    DeveloperHarness::install(s);
+#endif
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.showReviewAdFull = [](ui::ViewController& screen) { ReviewPrompt::showReviewAdFull(screen); };
     s.appLaunchType = [] {
