@@ -9,6 +9,7 @@
 #include "accounts/AccountSettingTypeViewController.h"
 #include "accounts/CardAutoPayment.h"
 #include "accounts/SettingAccViewCon.h"
+#include "accounts/SettingValueViewController.h"
 #include "app/base/AppServices.h"
 
 namespace AccountsServices {
@@ -39,6 +40,11 @@ void installScreens() {
     };
     screens.settingsMenu = []() -> std::shared_ptr<ui::ViewController> {
         return std::make_shared<SettingAccViewCon>();
+    };
+    screens.cardUsageTarget = [](std::shared_ptr<Asset> card) -> std::shared_ptr<ui::ViewController> {
+        auto entry = std::make_shared<SettingValueViewController>();
+        entry->setAsset(std::move(card));
+        return entry;
     };
 }
 
