@@ -1,4 +1,6 @@
 #include "records/MultiSelectView.h"
+#include "foundation/Util.h"
+#include "records/RecordsScreens.h"
 
 #include <algorithm>
 
@@ -37,6 +39,9 @@ constexpr uint32_t kGlyphDelete = 61944;
 constexpr int kDeleteTag = 1;
 constexpr int kGroupCreditCard = 2;
 constexpr int kGroupDebitCard = 3;
+constexpr const char* kDoNotShowPrepaymentHelp = "IsDoNotShowPrepaymentHelp";
+// The help with its "do not show again" check.
+constexpr int kPrepaymentHelpBeforeTagging = 1;
 
 int groupStatus(const std::string& assetUid) {
     return CommonData::getAssetGroupTypeAsset(CommonData::assetByUid(assetUid));
@@ -214,9 +219,23 @@ void MultiSelectView::editData() {
         if (key == kCardUsageException || key == kPrepayment) {
             const std::string_view tag =
                 key == kPrepayment ? mb::SystemTag::Prepayment : mb::SystemTag::CardUsageException;
-            fnd::RunLoop::main().after(kTagDelay, [weak, tag] {
-                if (auto bar = weak.lock()) bar->tagSelection(tag);
-            });
+            auto tagLater = [weak, tag] {
+                fnd::RunLoop::main().after(kTagDelay, [weak, tag] {
+                    if (auto bar = weak.lock()) bar->tagSelection(tag);
+                });
+            };
+            // Prepaid spending is explained once before the first tagging,
+            // until the person asks not to see it again.
+            auto& help = mb::records::RecordsScreens::shared().prepaymentHelp;
+            const bool skipHelp =
+                Util::getUserDefaultStandard(kDoNotShowPrepaymentHelp).stringValue().value_or("") == "YES";
+            if (key == kPrepayment && help && !skipHelp) {
+                if (auto screen = help(kPrepaymentHelpBeforeTagging, tagLater)) {
+                    s->presentViewController(screen, false);
+                    return;
+                }
+            }
+            tagLater();
         }
     });
     static const std::map<std::string, std::string> names{
