@@ -108,12 +108,8 @@ void InOutRootViewController::checkStart() {
             StartupPopups::showPopup(*this);
             return;
         case 6:
-            // The one-time data fixes of older books; the chain goes on when
-            // they are done.
-            fnd::RunLoop::main().after(0.001, [] {
-                if (auto& fix = AppServices::shared().fixDataBefore) fix(postNextStep);
-                else postNextStep();
-            });
+            // The one-time data fixes run with the migrations at start-up.
+            fnd::RunLoop::main().after(0.001, postNextStep);
             return;
         case 7: {
             std::weak_ptr<InOutRootViewController> weak =

@@ -179,17 +179,6 @@ TEST_F(StartupPopupsTest, TheCalculatorPromotionWaitsForTheDayAfterTheFirstLaunc
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(StartupPopupsTest, TheDataFixStepWaitsForTheFixesOfOlderBooks) {
-    std::function<void()> finish;
-    AppServices::shared().fixDataBefore = [&](std::function<void()> done) { finish = std::move(done); };
-    EXPECT_FALSE(runStep(6)) << "the chain waits for the fixes";
-    ASSERT_TRUE(finish);
-    const auto before = std::count(posted.begin(), posted.end(), "inOutRootCheckStart");
-    finish();
-    settle();
-    EXPECT_GT(std::count(posted.begin(), posted.end(), "inOutRootCheckStart"), before);
-}
-
 TEST(ReviewPromptDates, DueSevenDaysAfterTheFirstCheckThenAfterEachPrompt) {
     mbtest::TempHome home{"en_US"};
     mbtest::ManualClock clock;
