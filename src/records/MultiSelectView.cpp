@@ -1,4 +1,5 @@
 #include "records/MultiSelectView.h"
+#include "foundation/ui/PopUpUrlUtil.h"
 #include "foundation/Util.h"
 #include "records/RecordsScreens.h"
 
@@ -42,6 +43,9 @@ constexpr int kGroupDebitCard = 3;
 constexpr const char* kDoNotShowPrepaymentHelp = "IsDoNotShowPrepaymentHelp";
 // The help with its "do not show again" check.
 constexpr int kPrepaymentHelpBeforeTagging = 1;
+constexpr int kPrepaymentHelpPlain = 0;
+constexpr const char* kPrepaymentHelpLink = "PopUpPrepaymentHelp";
+constexpr const char* kCardUsageHelpLink = "CardUsageExceptionHelp";
 
 int groupStatus(const std::string& assetUid) {
     return CommonData::getAssetGroupTypeAsset(CommonData::assetByUid(assetUid));
@@ -245,7 +249,34 @@ void MultiSelectView::editData() {
     for (const auto& key : keys) sheet->arrayNames.push_back(NSStringLocalized::localizedXml(names.at(key)));
     sheet->arrayKey = keys;
     sheet->settingSelectedIndex(-1);
+    std::vector<std::string> links;
+    for (const auto& key : keys)
+        links.push_back(key == kCardUsageException ? kCardUsageHelpLink
+                        : key == kPrepayment       ? kPrepaymentHelpLink
+                                                   : "");
+    sheet->setArrayHelpLink(links, [weak, sheetWeak = std::weak_ptr<HActionSheet>(sheet)](
+                                       const std::string& link) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto open = sheetWeak.lock()) open->dismissViewControllerAnimated(false);
+        s->openMenuHelp(link);
+    });
     presentViewController(sheet, false);
+}
+
+void MultiSelectView::openMenuHelp(const std::string& link) {
+    std::weak_ptr<MultiSelectView> weak = std::static_pointer_cast<MultiSelectView>(shared_from_this());
+    // The menu comes back when the help closes.
+    auto reopen = [weak] {
+        if (auto s = weak.lock()) s->editData();
+    };
+    if (link == kPrepaymentHelpLink) {
+        auto& help = mb::records::RecordsScreens::shared().prepaymentHelp;
+        if (auto screen = help ? help(kPrepaymentHelpPlain, reopen) : nullptr)
+            presentViewController(screen, false);
+        return;
+    }
+    PopUpUrlUtil::popUpHelpCardUsageException(*this);
 }
 
 // ---- delete ---------------------------------------------------------------

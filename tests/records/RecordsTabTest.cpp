@@ -32,6 +32,7 @@
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
 #include "foundation/Util.h"
+#include "controls/CommonButton.h"
 #include "controls/HActionSheet.h"
 #include "accounts/PrepaymentHelp.h"
 #include "storage/TxTag.h"
@@ -633,6 +634,31 @@ TEST_F(BulkEditTest, PrepaymentTaggingShowsItsHelpFirst) {
         }
         EXPECT_TRUE(book->record("R3")->isPrepayment());
     }
+}
+
+// The prepayment row's help link shows the help; its close brings the menu
+// back.
+TEST_F(BulkEditTest, TheMenusPrepaymentHelpLinkReturnsToTheMenu) {
+    clock.setNow(RecordBook::at(1, 20, 10));
+    auto bar = select({"R3"});
+    bar->isCardUsageException = true;
+    bar->editData();
+    settle();
+    auto sheet = std::dynamic_pointer_cast<HActionSheet>(bar->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->arrayHelpLink().size(), 6u);
+    EXPECT_TRUE(sheet->arrayHelpLink()[0].empty());
+    auto link = std::make_shared<CommonButton>();
+    link->setCustomValue(sheet->arrayHelpLink()[5]);
+    sheet->btnLinkTouch(*link);
+    settle();
+    auto help = std::dynamic_pointer_cast<PrepaymentHelp>(bar->presentedViewController());
+    ASSERT_TRUE(help);
+    help->close();
+    mbtest::pump(1);
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<HActionSheet>(bar->presentedViewController()));
+    EXPECT_FALSE(book->record("R3")->isPrepayment()) << "a help link tags nothing";
 }
 
 TEST_F(BulkEditTest, ContentOfWhiteSpaceIsRefusedAndATextIsTrimmed) {
