@@ -7,7 +7,9 @@
 #include "accounts/CardSettlement.h"
 #include "app/base/AppServices.h"
 #include "controls/CommonView.h"
+#include "controls/HActionSheet.h"
 #include "controls/NSStringAwesome.h"
+#include "platform/ui/TextMeasurer.h"
 #include "controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
 #include "foundation/Config.h"
@@ -51,6 +53,8 @@ constexpr uint32_t kGlyphTrash = 0xF1F8;
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphEye = 0xF06E;
 constexpr uint32_t kGlyphEyeSlash = 0xF070;
+constexpr uint32_t kGlyphQuestion = 0xF059;
+constexpr double kHelpButtonSize = 32;
 constexpr const char* kBalanceCategory = "-4";
 constexpr int kCardUsageDefault = 300000;
 
@@ -156,6 +160,34 @@ void AccAddViewCon::viewDidLoad() {
     debitNote = noteLabel();
     debitNote->setText(text("config_button_text1_help_desc3"));
     scrollView->addSubview(debitNote);
+    auto helpButton = [&](const std::string& label, std::function<void(AccAddViewCon&)> action) {
+        auto b = std::make_shared<CommonButton>();
+        b->setTitle(NSStringAwesome::awesomeIcon(kGlyphQuestion));
+        b->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 17));
+        b->setTitleColor(AppTheme::icon());
+        b->setAccessibilityLabel(label);
+        b->addAction(
+            [weak, action](ui::Control&) {
+                if (auto s = weak.lock()) action(*s);
+            },
+            ui::ControlEvents::TouchUpInside);
+        scrollView->addSubview(b);
+        return b;
+    };
+    debitHelpBtn = std::make_shared<CommonButton>();
+    debitHelpBtn->setTitle(text("config_button_text1_help_desc3_1") + ">");
+    debitHelpBtn->titleLabel()->setFont(AppTheme::fontR(13));
+    debitHelpBtn->setTitleColor(AppTheme::active());
+    debitHelpBtn->addAction(
+        [weak](ui::Control&) {
+            if (auto s = weak.lock()) PopUpUrlUtil::popUpHelpCheckCard(*s);
+        },
+        ui::ControlEvents::TouchUpInside);
+    scrollView->addSubview(debitHelpBtn);
+    keywordHelpBtn = helpButton(text("config_button_text1_lable9") + " " + text("help_text"),
+                                [](AccAddViewCon& s) { s.showKeywordHelp(); });
+    settlementHelpBtn = helpButton(text("config_button_text1_lable5") + " " + text("help_text"),
+                                   [](AccAddViewCon& s) { PopUpUrlUtil::popUpHelpBalance(s); });
     keywordField = field(text("config_button_text1_lable9"));
     keywordField->setDelegate(weak);
     scrollView->addSubview(keywordField);
@@ -430,9 +462,30 @@ void AccAddViewCon::viewDidLayoutSubviews() {
     captionFor(memoCaption, Row::Memo, labelWidth - 17);
     place(memoField, Row::Memo, kRowHeight, labelWidth + 2);
     place(debitNote, Row::DebitNote, 40, 17);
+    debitHelpBtn->setHidden(!shows(Row::DebitNote));
+    if (shows(Row::DebitNote)) {
+        const double bw = ui::TextMeasurer::sizeWithFont(debitHelpBtn->titleLabel()->text(),
+                                                         debitHelpBtn->titleLabel()->font()).width + 10;
+        debitHelpBtn->setFrame({17, y, bw, 30});
+        y += 30 + kRowGap;
+    }
     captionFor(keywordCaption, Row::Keyword, labelWidth - 17);
+    keywordHelpBtn->setHidden(!shows(Row::Keyword));
+    if (shows(Row::Keyword))
+        keywordHelpBtn->setFrame({w - 20 - kHelpButtonSize, y + (59 - kRowGap - kHelpButtonSize) / 2,
+                                  kHelpButtonSize, kHelpButtonSize});
     place(keywordField, Row::Keyword, 59 - kRowGap, labelWidth + 2);
+    if (shows(Row::Keyword)) {
+        ui::Rect f = keywordField->frame();
+        f.size.width = std::max(0.0, f.size.width - kHelpButtonSize - 20);
+        keywordField->setFrame(f);
+    }
+    settlementHelpBtn->setHidden(!shows(Row::SettlementDay));
+    if (shows(Row::SettlementDay))
+        settlementHelpBtn->setFrame({w - 20 - kHelpButtonSize, y + (kRowHeight - kHelpButtonSize) / 2,
+                                     kHelpButtonSize, kHelpButtonSize});
     place(settlementBtn, Row::SettlementDay, kRowHeight);
+    if (shows(Row::SettlementDay)) scrollView->bringSubviewToFront(settlementHelpBtn);
     place(paymentBtn, Row::PaymentDay, kRowHeight);
     place(cycleLine1, Row::CycleBox, 40, 20);
     place(cycleLine2, Row::CycleBox, 40, 20);
@@ -960,4 +1013,12 @@ void AccAddViewCon::deleteAccData() {
                                  else
                                      nav->popViewControllerAnimated(true);
                              });
+}
+
+void AccAddViewCon::showKeywordHelp() {
+    auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [](int) {});
+    sheet->textTitle = text("config_button_text1_lable9");
+    sheet->firstHelpText = LanguageFunc::accSmsFilterStr();
+    sheet->cancelName = bundleText("Close");
+    presentViewController(sheet, false);
 }

@@ -94,6 +94,9 @@ class AccAddViewCon : public BaseViewController,
     std::shared_ptr<ui::Label> groupNote, debitNote, cycleLine1, cycleLine2;
     std::shared_ptr<ui::Switch> autoPaySwitch, reflectSwitch;
     std::shared_ptr<CommonButton> showHideBtn, saveBtn;
+    // The debit-card help link, the keyword help and the settlement-day help.
+    std::shared_ptr<CommonButton> debitHelpBtn, keywordHelpBtn, settlementHelpBtn;
+    void showKeywordHelp();
     // The captions of the rows that are not buttons (fields and switches).
     std::shared_ptr<ui::Label> nameCaption, memoCaption, keywordCaption, autoPayCaption,
         reflectCaption, showHideCaption;

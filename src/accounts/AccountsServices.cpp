@@ -9,6 +9,9 @@
 #include "accounts/AccountSettingTypeViewController.h"
 #include "accounts/CardAutoPayment.h"
 #include "accounts/SettingAccViewCon.h"
+#include "accounts/SettingValueViewController.h"
+#include "accounts/PrepaymentHelp.h"
+#include "records/RecordsScreens.h"
 #include "app/base/AppServices.h"
 
 namespace AccountsServices {
@@ -39,6 +42,18 @@ void installScreens() {
     };
     screens.settingsMenu = []() -> std::shared_ptr<ui::ViewController> {
         return std::make_shared<SettingAccViewCon>();
+    };
+    mb::records::RecordsScreens::shared().prepaymentHelp =
+        [](int type, std::function<void()> closed) -> std::shared_ptr<ui::ViewController> {
+        auto help = std::make_shared<PrepaymentHelp>();
+        help->setPrepaymentHelpType(type);
+        help->setPrepaymentHelpCloseAction(std::move(closed));
+        return help;
+    };
+    screens.cardUsageTarget = [](std::shared_ptr<Asset> card) -> std::shared_ptr<ui::ViewController> {
+        auto entry = std::make_shared<SettingValueViewController>();
+        entry->setAsset(std::move(card));
+        return entry;
     };
 }
 

@@ -99,9 +99,18 @@ std::string AppConsole::screen() {
     return ui::dumpTree(*window);
 }
 
+void AppConsole::waitForTheLaunch() {
+    constexpr double kLongestLaunchSeconds = 3;
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::duration<double>(kLongestLaunchSeconds);
+    while (app_.isDontBecomeActive() && clock::now() < end && !TerminationSignals::requested())
+        fnd::RunLoop::main().runOnce(0.05);
+}
+
 AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
     const std::string line = trim(rawLine);
     if (line.empty() || line[0] == '#') return {};
+    waitForTheLaunch();
     const auto space = line.find_first_of(" \t");
     const std::string command = line.substr(0, space);
     const std::string arg = space == std::string::npos ? std::string() : trim(line.substr(space));

@@ -45,6 +45,8 @@ class AppConsole {
     static void wait(double seconds, const std::function<void()>& poll = {});
 
   private:
+    // A person acts once the launch overlay is gone (at most a few seconds).
+    void waitForTheLaunch();
     Outcome tap(const std::string& what);
     Outcome press(const std::string& what);
     Outcome type(const std::string& text);

@@ -1,6 +1,10 @@
 #include "app/AppWiring.h"
 #include "ads/AdsServices.h"
-#include "app/TestCode.h"
+#include "app/LaunchView.h"
+#include "app/base/ReviewPrompt.h"
+#ifdef MB_DEVELOPER_MENU
+#include "app/harness/DeveloperHarness.h"
+#endif
 
 #include "accounts/AccountsServices.h"
 #include "backup/screens/BackupScreens.h"
@@ -243,14 +247,25 @@ void installServices() {
     ageThePagerStampsOnStoreChanges();
 
     AppServices& s = AppServices::shared();
-    // The developer menu's harness entries.
-    s.runTestCode = [](const std::string& label) {
-        if (label == "Test SMS")
-            TestCode().pasteTest();
-        else if (label == "안드로이드 파일 변환")
-            TestCode().testMyDBToSyncSqlite();
-    };
+#ifdef MB_DEVELOPER_MENU
+    // The developer menu's harness entries (debug builds only).
+    DeveloperHarness::install(s);
+#endif
     s.reloadTheData = [] { CommonData::ReloadTheData(); };
+    s.showReviewAdFull = [](ui::ViewController& screen) { ReviewPrompt::showReviewAdFull(screen); };
+    s.appLaunchType = [] {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        return app ? app->appLaunchType() : 0;
+    };
+    // The launch overlay over the whole window; it hands over to the
+    // activation when it is gone.
+    s.launchAnimation = [](ui::View& window, std::function<void()> finished) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        auto overlay = std::make_shared<LaunchView>(app && app->passObject(), std::move(finished));
+        overlay->setFrame(window.bounds());
+        window.addSubview(overlay);
+        overlay->firstAnimation();
+    };
     s.cleanCache = [] { CommonData::Clean(); };
     installDataInitialisation(s);
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };

@@ -486,7 +486,15 @@ void MoneyInputViewCon::viewAppear() {
     } else if (modiType != Mode::Show && moneyInputBackType != Back::Favourite) {
         blankOpenView();
     }
-    if (repeatType != 0 || moneyInputBackType != Back::RecurringRule) addStr.clear();
+    if (repeatType != 0 || moneyInputBackType != Back::RecurringRule) {
+        addStr.clear();
+    } else if (addStr.empty()) {
+        // A new recurring rule starts with its repeat.
+        pushRepeatView();
+        repeatView->replaceInit();
+    } else if (addStr == "repeatDone") {
+        backButtonSelected();
+    }
     if (moneyInputButtonType == Editor::NoneYet) moneyInputButtonType = Editor::AllClosed;
 }
 

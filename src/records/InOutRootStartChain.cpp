@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "records/InOutRootViewController.h"
 #include "records/NoticeBanner.h"
+#include "records/StartupPopups.h"
 
 namespace {
 
@@ -104,8 +105,7 @@ void InOutRootViewController::checkStart() {
             postNextStep();
             return;
         case 5:
-            // No server pop-up is due here.
-            postNextStep();
+            StartupPopups::showPopup(*this);
             return;
         case 6:
             // The one-time data fixes run with the migrations at start-up.
@@ -120,7 +120,7 @@ void InOutRootViewController::checkStart() {
             return;
         }
         case 8:
-            postNextStep();
+            StartupPopups::checkShowUpdateDetailReview(*this);
             return;
         case 9:
             if (auto& tabulo = AppServices::shared().checkShowTabulo) tabulo(*this);

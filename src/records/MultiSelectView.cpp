@@ -1,4 +1,7 @@
 #include "records/MultiSelectView.h"
+#include "foundation/ui/PopUpUrlUtil.h"
+#include "foundation/Util.h"
+#include "records/RecordsScreens.h"
 
 #include <algorithm>
 
@@ -37,6 +40,12 @@ constexpr uint32_t kGlyphDelete = 61944;
 constexpr int kDeleteTag = 1;
 constexpr int kGroupCreditCard = 2;
 constexpr int kGroupDebitCard = 3;
+constexpr const char* kDoNotShowPrepaymentHelp = "IsDoNotShowPrepaymentHelp";
+// The help with its "do not show again" check.
+constexpr int kPrepaymentHelpBeforeTagging = 1;
+constexpr int kPrepaymentHelpPlain = 0;
+constexpr const char* kPrepaymentHelpLink = "PopUpPrepaymentHelp";
+constexpr const char* kCardUsageHelpLink = "CardUsageExceptionHelp";
 
 int groupStatus(const std::string& assetUid) {
     return CommonData::getAssetGroupTypeAsset(CommonData::assetByUid(assetUid));
@@ -214,9 +223,23 @@ void MultiSelectView::editData() {
         if (key == kCardUsageException || key == kPrepayment) {
             const std::string_view tag =
                 key == kPrepayment ? mb::SystemTag::Prepayment : mb::SystemTag::CardUsageException;
-            fnd::RunLoop::main().after(kTagDelay, [weak, tag] {
-                if (auto bar = weak.lock()) bar->tagSelection(tag);
-            });
+            auto tagLater = [weak, tag] {
+                fnd::RunLoop::main().after(kTagDelay, [weak, tag] {
+                    if (auto bar = weak.lock()) bar->tagSelection(tag);
+                });
+            };
+            // Prepaid spending is explained once before the first tagging,
+            // until the person asks not to see it again.
+            auto& help = mb::records::RecordsScreens::shared().prepaymentHelp;
+            const bool skipHelp =
+                Util::getUserDefaultStandard(kDoNotShowPrepaymentHelp).stringValue().value_or("") == "YES";
+            if (key == kPrepayment && help && !skipHelp) {
+                if (auto screen = help(kPrepaymentHelpBeforeTagging, tagLater)) {
+                    s->presentViewController(screen, false);
+                    return;
+                }
+            }
+            tagLater();
         }
     });
     static const std::map<std::string, std::string> names{
@@ -226,7 +249,34 @@ void MultiSelectView::editData() {
     for (const auto& key : keys) sheet->arrayNames.push_back(NSStringLocalized::localizedXml(names.at(key)));
     sheet->arrayKey = keys;
     sheet->settingSelectedIndex(-1);
+    std::vector<std::string> links;
+    for (const auto& key : keys)
+        links.push_back(key == kCardUsageException ? kCardUsageHelpLink
+                        : key == kPrepayment       ? kPrepaymentHelpLink
+                                                   : "");
+    sheet->setArrayHelpLink(links, [weak, sheetWeak = std::weak_ptr<HActionSheet>(sheet)](
+                                       const std::string& link) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (auto open = sheetWeak.lock()) open->dismissViewControllerAnimated(false);
+        s->openMenuHelp(link);
+    });
     presentViewController(sheet, false);
+}
+
+void MultiSelectView::openMenuHelp(const std::string& link) {
+    std::weak_ptr<MultiSelectView> weak = std::static_pointer_cast<MultiSelectView>(shared_from_this());
+    // The menu comes back when the help closes.
+    auto reopen = [weak] {
+        if (auto s = weak.lock()) s->editData();
+    };
+    if (link == kPrepaymentHelpLink) {
+        auto& help = mb::records::RecordsScreens::shared().prepaymentHelp;
+        if (auto screen = help ? help(kPrepaymentHelpPlain, reopen) : nullptr)
+            presentViewController(screen, false);
+        return;
+    }
+    PopUpUrlUtil::popUpHelpCardUsageException(*this);
 }
 
 // ---- delete ---------------------------------------------------------------

@@ -62,6 +62,9 @@ class MultiSelectView : public ui::ViewController,
 
     // The actions, as the menu, the pickers and the dialogs run them.
     void eventRightBtn(int tag);
+    // A help link of the action menu: the prepayment help, or the
+    // card-usage-exception help page.
+    void openMenuHelp(const std::string& link);
     void editData();
     void deleteSelection();
     void applyDate(fnd::Date date);

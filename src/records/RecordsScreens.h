@@ -28,6 +28,9 @@ struct RecordsScreens {
     std::function<std::shared_ptr<ui::ViewController>(std::optional<fnd::Date> start,
                                                       std::optional<fnd::Date> end)>
         excelMail;
+    // The prepayment help of the given type; `closed` runs when it closes.
+    std::function<std::shared_ptr<ui::ViewController>(int type, std::function<void()> closed)>
+        prepaymentHelp;
 
     static RecordsScreens& shared();
 };

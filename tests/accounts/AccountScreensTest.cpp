@@ -15,6 +15,8 @@
 
 #include "../app/AppTestKit.h"
 #include "accounts/AccAddViewCon.h"
+#include "foundation/LanguageFunc.h"
+#include "foundation/ui/HelpSubViewCon.h"
 #include "accounts/AccGroupSetViewCon.h"
 #include "accounts/AccountDetailSums.h"
 #include "accounts/AccountDetailView.h"
@@ -231,6 +233,49 @@ class AccountScreensTest : public apptest::AppTest {
     std::ostringstream transcript;
     std::unique_ptr<AppConsole> console;
 };
+
+// The editor's three help links: the debit card's help page, the message
+// keyword sheet and the settlement-day help page.
+TEST_F(AccountScreensTest, TheEditorsHelpLinksOpenTheirHelp) {
+    mb::DelegateSettings::shared().smsPasteBtnShow = "1";
+    const std::string help = " " + NSStringLocalized::localizedXml("help_text");
+    const struct {
+        int mode;
+        const char* uid;
+        const char* groupUid;
+        std::string tap;
+        bool sheet;
+    } cases[] = {
+        {383, "", "3", NSStringLocalized::localizedXml("config_button_text1_help_desc3_1") + ">", false},
+        {383, "", "1", NSStringLocalized::localizedXml("config_button_text1_lable9") + help, true},
+        {283, "3", "2", NSStringLocalized::localizedXml("config_button_text1_lable5") + help, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tap);
+        mb::DelegateSettings::shared().smsPasteBtnShow = "1";
+        auto editor = openEditor(c.mode, c.uid);
+        if (std::string(c.uid).empty()) {
+            mbtest::pump(0.05);
+            editor->dismissViewControllerAnimated(false);
+            editor->selectGroup(group(c.groupUid));
+            settle();
+        }
+        run("tap " + c.tap);
+        mbtest::pump(0.5);
+        auto shown = editor->presentedViewController();
+        if (c.sheet) {
+            auto sheet = std::dynamic_pointer_cast<HActionSheet>(shown);
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(sheet->textTitle, NSStringLocalized::localizedXml("config_button_text1_lable9"));
+            EXPECT_EQ(sheet->firstHelpText, LanguageFunc::accSmsFilterStr());
+        } else {
+            EXPECT_TRUE(std::dynamic_pointer_cast<HelpSubViewCon>(shown)) << console->screen();
+        }
+        if (shown) editor->dismissViewControllerAnimated(false);
+        nav()->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
 
 TEST_F(AccountScreensTest, EditorRowsFollowTheKindOfGroupAndTheMode) {
     mb::DelegateSettings::shared().smsPasteBtnShow = "1";

@@ -18,6 +18,7 @@
 #include "accounts/AccountsList.h"
 #include "accounts/CardAutoPayment.h"
 #include "accounts/SettingAccCardUsageViewController.h"
+#include "accounts/SettingValueViewController.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
@@ -484,6 +485,30 @@ TEST_F(AccountsTabTest, CardUsageTargetsListEveryCardAndSaveTheChosenBasis) {
                                          false);
     settle();
     EXPECT_NE(console->screen().find("label=\"Credit Card Three months\""), std::string::npos);
+}
+
+// The amount opens the card's target entry: the keypad's result is stored
+// on the card, the entry closes and the list shows the new target.
+TEST_F(AccountsTabTest, ACardsUsageTargetIsSetFromTheList) {
+    openTab();
+    app->assetNavi()->pushViewController(std::make_shared<SettingAccCardUsageViewController>(),
+                                         false);
+    settle();
+    run("tap Check card 300,000.00");
+    auto entry = std::dynamic_pointer_cast<SettingValueViewController>(
+        app->assetNavi()->topViewController());
+    ASSERT_TRUE(entry) << console->screen();
+    EXPECT_EQ(entry->contentField->text(), "300,000.00");
+    EXPECT_TRUE(asset("CHECK")->value(Asset::Key::card_usage_hurdle_amount).isNull())
+        << "nothing is stored before the amount is confirmed";
+    for (const char* key : {"7", "5", "0", "OK"}) run(std::string("tap ") + key);
+    mbtest::pump(1);
+    EXPECT_EQ(asset("CHECK")->card_usage_hurdle_amount(), 750);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingAccCardUsageViewController>(
+        app->assetNavi()->topViewController()));
+    settle();
+    EXPECT_NE(console->screen().find("label=\"Check card 750.00\""), std::string::npos)
+        << console->screen();
 }
 
 // A change of the accounts that the store refuses shows the error toast and

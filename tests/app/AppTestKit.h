@@ -83,7 +83,10 @@ class AppTest : public ::testing::Test {
         app = std::make_shared<quentaAppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
     }
+    // Activates at once: the launch overlay, which holds the activation
+    // back, is left out.
     void launchAndActivate() {
+        AppServices::shared().launchAnimation = nullptr;
         launch();
         app->applicationDidBecomeActive();
         mbtest::pump(0);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/TestCode.h"
+#include "app/harness/TestCode.h"
 #include "messages/MessageMacroRepository.h"
 #include "storage/Currency.h"
 #include "platform/foundation/Bundle.h"

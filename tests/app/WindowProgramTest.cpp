@@ -112,6 +112,8 @@ TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTh
     const mbtest::Picture accounts = scripted("tap Account\n");
     ASSERT_NE(stats.differences(accounts), 0u) << "the two tabs must look different";
     this->start();
+    // The launch overlay takes the clicks until it leaves (under 2 s).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
     // The second and third of four tab buttons, in the tab bar above the
     // 34-point inset.

@@ -1,5 +1,6 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "app/harness/DeveloperHarness.h"
 #include "interchange/EasyInitDataMake.h"
 #include "app/MyTabBarController.h"
 #include "controls/CommonView.h"
@@ -293,6 +294,7 @@ TEST_F(WiringTest, CrossPlatformCopyGoesIntoAnExistingTestFolderOnly) {
     ASSERT_TRUE(ctx->save());
     const auto folder = PathUtil::document() / "test";
     const auto file = folder / "new_quenta.sqlite";
+    DeveloperHarness::install(AppServices::shared());
     auto& runTestCode = AppServices::shared().runTestCode;
     ASSERT_TRUE(runTestCode);
 

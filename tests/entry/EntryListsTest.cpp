@@ -7,6 +7,7 @@
 #include "entry/MyFavTxTableViewCell.h"
 #include "entry/MyFavViewController.h"
 #include "entry/RepeatDisplayViewCon.h"
+#include "entry/RepeatViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/ui/TableView.h"
 #include "storage/CategoryMO.h"
@@ -302,4 +303,33 @@ TEST_F(RepeatListTest, TheReflectSettingAsksBeforeTheWholeMonthAndIsStored) {
 
 }  // namespace
 
+}  // namespace mb::entry
+
+namespace mb::entry {
+namespace {
+
+// Adding from the list starts with the repeat picker; the form then saves a
+// rule and no record.
+TEST_F(RepeatListTest, AddingFromTheListStartsWithTheRepeatAndSavesARuleOnly) {
+    auto list = openList();
+    ASSERT_TRUE(list);
+    auto nav = list->navigationController();
+    const auto rulesBefore = RepeatTransactionRepository().getListAll().size();
+    const auto recordsBefore = liveRecords().size();
+
+    tap(text("config_add_button"));
+    auto picker = std::dynamic_pointer_cast<RepeatViewCon>(nav->topViewController());
+    ASSERT_TRUE(picker) << "the repeat picker comes first";
+    ASSERT_GT(picker->dpArray.size(), 1u);
+    tap(picker->dpArray[1]);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MoneyInputViewCon>(nav->topViewController()));
+    keys("7 OK");
+    tap(expenseCategory()->Name());
+    tap("Cash");
+    tap(text("save_short_text"));
+    EXPECT_EQ(RepeatTransactionRepository().getListAll().size(), rulesBefore + 1);
+    EXPECT_EQ(liveRecords().size(), recordsBefore);
+}
+
+}  // namespace
 }  // namespace mb::entry

@@ -31,6 +31,11 @@
 #include "platform/ui/Window.h"
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
+#include "foundation/Util.h"
+#include "controls/CommonButton.h"
+#include "controls/HActionSheet.h"
+#include "accounts/PrepaymentHelp.h"
+#include "storage/TxTag.h"
 #include "support/ErrorLogCheck.h"
 #include "records/NoticeBanner.h"
 #include "records/TxTableHeaderView.h"
@@ -597,6 +602,63 @@ TEST_F(BulkEditTest, CardTagsGoOnlyToEligibleRecordsAndOnlyOnce) {
     bar->tagSelection(mb::SystemTag::CardUsageException);
     settle();
     EXPECT_EQ(book->record("R3")->getTxTagList().size(), 1u) << "tagged once";
+}
+
+// Tagging as prepaid first explains prepayment; the tagging follows the
+// help's close. Once the person asked not to see it, the tagging runs at once.
+TEST_F(BulkEditTest, PrepaymentTaggingShowsItsHelpFirst) {
+    clock.setNow(RecordBook::at(1, 20, 10));
+    for (const bool helpWanted : {true, false}) {
+        SCOPED_TRACE(helpWanted);
+        if (!helpWanted) {
+            Util::setUserDefaultStandard("IsDoNotShowPrepaymentHelp", "YES");
+            for (const auto& link : book->record("R3")->getTxTagList()) context().deleteObject(link);
+            ASSERT_TRUE(context().save());
+        }
+        auto bar = select({"R3"});
+        bar->isCardUsageException = true;
+        bar->editData();
+        settle();
+        auto sheet = std::dynamic_pointer_cast<HActionSheet>(bar->presentedViewController());
+        ASSERT_TRUE(sheet);
+        sheet->selectRow(5);
+        mbtest::pump(1);
+        settle();
+        auto help = std::dynamic_pointer_cast<PrepaymentHelp>(bar->presentedViewController());
+        EXPECT_EQ(static_cast<bool>(help), helpWanted);
+        if (help) {
+            EXPECT_FALSE(book->record("R3")->isPrepayment()) << "tagged only after the help";
+            help->close();
+            mbtest::pump(1);
+            settle();
+        }
+        EXPECT_TRUE(book->record("R3")->isPrepayment());
+    }
+}
+
+// The prepayment row's help link shows the help; its close brings the menu
+// back.
+TEST_F(BulkEditTest, TheMenusPrepaymentHelpLinkReturnsToTheMenu) {
+    clock.setNow(RecordBook::at(1, 20, 10));
+    auto bar = select({"R3"});
+    bar->isCardUsageException = true;
+    bar->editData();
+    settle();
+    auto sheet = std::dynamic_pointer_cast<HActionSheet>(bar->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->arrayHelpLink().size(), 6u);
+    EXPECT_TRUE(sheet->arrayHelpLink()[0].empty());
+    auto link = std::make_shared<CommonButton>();
+    link->setCustomValue(sheet->arrayHelpLink()[5]);
+    sheet->btnLinkTouch(*link);
+    settle();
+    auto help = std::dynamic_pointer_cast<PrepaymentHelp>(bar->presentedViewController());
+    ASSERT_TRUE(help);
+    help->close();
+    mbtest::pump(1);
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<HActionSheet>(bar->presentedViewController()));
+    EXPECT_FALSE(book->record("R3")->isPrepayment()) << "a help link tags nothing";
 }
 
 TEST_F(BulkEditTest, ContentOfWhiteSpaceIsRefusedAndATextIsTrimmed) {

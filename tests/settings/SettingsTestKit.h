@@ -56,6 +56,8 @@ class SettingsTest : public ::testing::Test {
 
     void launch() {
         console_.reset();
+        // Activates at once, without the launch overlay.
+        AppServices::shared().launchAnimation = nullptr;
         app = std::make_shared<quentaAppDelegate>();
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();

@@ -4,6 +4,7 @@
 #include "ScreensGallery.h"
 
 #include "accounts/AccountDetailView.h"
+#include "accounts/SettingAccCardUsageViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/DelegateSettings.h"
 #include "platform/ui/NavigationController.h"
@@ -134,5 +135,14 @@ void addAccountScreens(ScreensGallery& gallery) {
     gallery.add("accounts", "DeleteAssetViewController", [](GalleryDriver& d) {
         settings(d);
         d.run("tap @config_assets_deleted");
+    });
+    // The card list as account detail opens it, then its first card's target.
+    gallery.add("accounts", "SettingValueViewController", [](GalleryDriver& d) {
+        d.run("tab 2");
+        auto list = std::make_shared<SettingAccCardUsageViewController>();
+        if (auto nav = d.app().assetNavi()) nav->pushViewController(list, false);
+        d.wait(0.5);
+        list->editAmount(0);
+        d.wait(1.0);
     });
 }

@@ -97,6 +97,7 @@ const Hook kHooks[] = {
     MB_HOOK(isSavedMessageList),
     MB_HOOK(showReviewAdFull),
     MB_HOOK(popUpUpdateNews),
+    MB_HOOK(appLaunchType),
     MB_HOOK(showLoadingWaiting),
     MB_HOOK(hideLoadingWaiting),
     MB_HOOK(presentListSheet),

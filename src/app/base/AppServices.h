@@ -218,6 +218,9 @@ struct AppServices {
     // The review prompt a tab choice may show on the tab's top screen.
     std::function<void(ui::ViewController&)> showReviewAdFull;
     std::function<void(ui::ViewController& presenter)> popUpUpdateNews;
+    // How this launch started: -1 first launch, 1 first after an update, 0
+    // otherwise (the delegate's reading at start-up).
+    std::function<int()> appLaunchType;
 
     // ---- common controls
     std::function<void()> showLoadingWaiting;

@@ -1,4 +1,5 @@
 #include "app/base/BaseViewController.h"
+#include "app/base/ReviewPrompt.h"
 
 #include <nlohmann/json.hpp>
 
@@ -537,3 +538,8 @@ void BaseViewController::loadNativeAdView() {
         self->showNativeAdd(adContent);
     });
 }
+
+void BaseViewController::showReviewAdFull() { ReviewPrompt::showReviewAdFull(*this); }
+void BaseViewController::showReview() { ReviewPrompt::showReview(); }
+void BaseViewController::writeReviewInApp(int days) { ReviewPrompt::writeReviewInApp(days); }
+void BaseViewController::writeReview() { ReviewPrompt::writeReview(); }

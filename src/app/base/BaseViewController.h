@@ -131,6 +131,12 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     void admobViewHide(bool hidden);
     // Places the native-ad controller's view 0.3 s later (no screen calls it).
     void loadNativeAdView();
+    // The rating prompt (ReviewPrompt): when due, on a tab's top screen and
+    // the account detail screen.
+    void showReviewAdFull();
+    void showReview();
+    void writeReviewInApp(int days);
+    void writeReview();
 
     // Tab bar delegate.
     bool shouldSelectViewController(ui::TabBarController& tabBarController,

@@ -61,6 +61,7 @@ void Application::reset() {
     opened_.clear();
     badge_ = 0;
     shortcuts_.clear();
+    reviewRequests_ = 0;
     state_ = ApplicationState::Active;
 }
 

@@ -47,6 +47,9 @@ class Application {
     const std::vector<std::string>& openedURLs() const { return opened_; }
     void setOpenableSchemes(std::set<std::string> schemes);
     void clearOpenedURLs() { opened_.clear(); }
+    // The system's rating prompt: asked for, recorded, never shown.
+    void requestReview() { ++reviewRequests_; }
+    int reviewRequests() const { return reviewRequests_; }
 
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int number) { badge_ = number; }
@@ -77,6 +80,7 @@ class Application {
     std::string alternateIconName_;
     std::vector<ApplicationShortcutItem> shortcuts_;
     ApplicationState state_ = ApplicationState::Active;
+    int reviewRequests_ = 0;
 };
 
 }  // namespace ui

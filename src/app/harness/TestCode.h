@@ -35,6 +35,15 @@ class TestCode {
     // made: without it nothing is written.
     void testMyDBToSyncSqlite();
 
+    // The database check: every row whose uid (or the uid it hangs on) is
+    // empty or "0" is logged and counted, records whose amounts disagree
+    // with their currencies are logged, and one summary line ends it; then
+    // every record whose currency row is missing is logged. No settings
+    // value is ever logged. Answers the wrong-data count.
+    int checkData();
+    // Shows or hides the red debug line at the bottom.
+    void removeBottomDebugView();
+
     // Groups of a table file: a line "## title" starts a group, every other
     // non-empty line is a row ("\n" inside a row stands for a line break).
     static std::vector<Group> readSamples(const std::string& path);

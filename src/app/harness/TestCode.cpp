@@ -1,4 +1,4 @@
-#include "app/TestCode.h"
+#include "app/harness/TestCode.h"
 
 #include <cstdio>
 #include <fstream>
@@ -14,7 +14,32 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "messages/MessageMacroRepository.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/AssetRepository.h"
+#include "storage/Budget.h"
+#include "storage/BudgetAmount.h"
+#include "storage/BudgetRepository.h"
+#include "storage/CategoryMO.h"
+#include "storage/CategoryRepository.h"
+#include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/Etc.h"
+#include "storage/EtcRepository.h"
+#include "storage/FavRepository.h"
+#include "storage/FavTransaction.h"
+#include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/Memo.h"
+#include "storage/MemoRepository.h"
+#include "storage/MessageMacro2.h"
+#include "storage/Photo.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/RepeatTransactionRepository.h"
+#include "storage/Tag.h"
+#include "storage/TxTag.h"
+#include "storage/TagRepository.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 
@@ -186,4 +211,96 @@ std::string TestCode::getMoneyByCurrency(const std::string& iso, double money,
         places = kept->point() >= 0 && kept->point() <= 3 ? kept->point() : 0;
     }
     return fixed(rate * money, places);
+}
+
+namespace {
+
+bool brokenUid(const std::string& uid) { return uid.empty() || uid == "0"; }
+
+}  // namespace
+
+int TestCode::checkData() {
+    int wrong = 0;
+    auto report = [&](bool broken, const std::string& line, bool counted = true) {
+        if (!broken) return;
+        log(line);
+        if (counted) ++wrong;
+    };
+    // Settings rows: only the uid, never a value (the passcode is one).
+    for (const auto& row : EtcRepository().getListAll())
+        report(row->uid().empty(), "CheckData Etc uid " + row->uid());
+
+    const auto mainCurrency = mb::CurrencySettings::shared().mainCurrency;
+    const std::string mainUid = mainCurrency ? mainCurrency->uid() : std::string();
+    auto currencyOf = [&](const std::string& uid) {
+        auto c = CommonData::currencyByUid(uid);
+        return c ? c->uid() : mainUid;
+    };
+    const auto records = InOutComeRepository().inOutComeAll();
+    for (const auto& r : records) {
+        const std::string line = "CheckData amount 문제된 내역 " + r->uid() + " " +
+                                 std::to_string(r->amount()) + " " + std::to_string(r->amountSub()) +
+                                 " " + std::to_string(r->amountAccount()) + " " + r->assetUid();
+        const std::string currency = currencyOf(r->currencyUid());
+        report(currency == mainUid && r->amountSub() != r->amount(), line, false);
+        auto asset = CommonData::assetByUid(r->assetUid());
+        const std::string assetCurrency = currencyOf(asset ? asset->currencyUid() : std::string());
+        report(currency == assetCurrency && r->amountSub() != r->amountAccount(), line, false);
+    }
+    for (const auto& p : InOutComeRepository().listPhoto(true))
+        report(p->uid().empty() || p->txUid().empty() || p->uid() == "0",
+               "CheckData photo " + p->uid() + " " + p->txUid() + " " + std::to_string(p->isDel()));
+    AssetRepository assets;
+    for (const auto& a : assets.getAssetList(true))
+        report(brokenUid(a->uid()) || brokenUid(a->groupUid()),
+               "CheckData Asset " + a->NicName() + " " + a->uid() + " " + a->groupUid());
+    for (const auto& g : assets.assetGroupList(true))
+        report(brokenUid(g->uid()), "CheckData AssetGroup " + g->AssetGroupName() + " " + g->uid());
+    for (const auto& c : CategoryRepository().getCategoryAll())
+        report(brokenUid(c->uid()) || (c->pUid().empty() && c->Status() == 2),
+               "CheckData Category " + c->uid() + " " + c->Name() + " " +
+                   (c->Status() == 0 ? "대분류" : "소분류") + " " + c->pUid());
+    for (const auto& c : CurrencyRepository().getListCurrencyAll())
+        report(c->uid().empty() || c->mainIso().empty(),
+               "CheckData Currency " + c->uid() + " " + c->mainIso());
+    BudgetRepository budgets;
+    for (const auto& b : budgets.budgetListAll())
+        report((b->uid().empty() || b->targetUid().empty()) && b->isDel() == 0,
+               "CheckData Budget uid " + b->uid() + " " + b->targetUid());
+    if (const auto amounts = budgets.listBudgetAmountAll())
+        for (const auto& a : *amounts)
+            report((a->uid().empty() || a->budgetUid().empty()) && a->isDel() == 0,
+                   "CheckData BudgetAmount uid " + a->uid() + " " + a->budgetUid());
+    for (const auto& m : MessageMacroRepository().listAll(true))
+        report(m->uid().empty() || m->conAssetUid() == "0",
+               "CheckData MessageMacro " + m->uid() + " " + m->conAssetUid());
+    for (const auto& f : FavRepository().getListAll())
+        report(brokenUid(f->uid()), "CheckData FavTransaction " + f->uid());
+    // Only rules with a broken uid are wrong: every book has live rules.
+    for (const auto& rule : RepeatTransactionRepository().getListAll())
+        report(brokenUid(rule->uid()), "CheckData RepeatTransaction " + rule->uid() + " " +
+                                           rule->assetUid() + " " + rule->categoryUid());
+    for (const auto& m : MemoRepository().listAll(true))
+        report(brokenUid(m->uid()), "CheckData Memo " + m->uid());
+    for (const auto& t : TagRepository().txTagList())
+        report(brokenUid(t->uid()), "CheckData TxTag " + t->uid());
+    log(wrong < 1 ? "check Data 문제없음"
+                  : "countWrongData " + std::to_string(wrong) + " 문제데이터 존재");
+
+    log("화폐 체크");
+    CurrencyRepository currencies;
+    bool currencyFailed = false;
+    for (const auto& r : records) {
+        if (r->currencyUid().empty() || currencies.getCurrencyByUid(r->currencyUid())) continue;
+        log("화폐 오류 " + r->currencyUid());
+        currencyFailed = true;
+    }
+    if (!currencyFailed) log("화폐 오류 없음");
+    return wrong;
+}
+
+void TestCode::removeBottomDebugView() {
+    constexpr const char* kKey = "removeBottomDebugView";
+    const bool shown = Util::getUserDefaultStandard(kKey).asBool().value_or(false);
+    Util::setUserDefaultStandard(kKey, !shown);
 }
