@@ -162,7 +162,13 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
 }
 
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
-    const auto done = ui::ViewQuery(app_.window()).tap(what);
+    auto done = ui::ViewQuery(app_.window()).tap(what);
+    // A row further down a long list is reached as a person reaches it: the
+    // list is scrolled up until the row shows or the list moves no more.
+    for (int i = 0; i < kScrollSearches && !done.ok && !ui::ViewQuery(app_.window()).find(what); ++i) {
+        if (!swipe("up").ok) break;
+        done = ui::ViewQuery(app_.window()).tap(what);
+    }
     if (!done.ok) return failure(done.error);
     return shown();
 }

@@ -29,6 +29,8 @@ class AppConsole {
     static constexpr const char* kMask = "••••••";
     // How long `press` holds the finger down.
     static constexpr double kPressSeconds = 1.0;
+    // How many times a tap scrolls a list on to find its target.
+    static constexpr int kScrollSearches = 6;
 
     AppConsole(quentaAppDelegate& app, std::ostream& out);
 

@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyTabBarController.h"
-#include "app/MoreTabStandIn.h"
 #include "app/StatisticsTabStandIn.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
@@ -66,7 +65,6 @@ std::string tabTitle(int tab) {
 std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
-    if (tab == 3) return makeMoreTabStandIn();
     if (tab == 1) return makeStatisticsTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
