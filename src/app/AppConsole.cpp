@@ -161,14 +161,25 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
     return outcome;
 }
 
+bool AppConsole::isUnderFinger(const std::string& what) const {
+    auto window = app_.window();
+    auto view = ui::ViewQuery(window).find(what);
+    if (!window || !view) return false;
+    const ui::Rect b = view->bounds();
+    const ui::Point centre = view->convertPointToView({b.midX(), b.midY()}, window.get());
+    auto hit = window->hitTest(centre);
+    // Nothing takes touches there (a label, say): the tap reports it.
+    return !hit || hit.get() == view.get() || hit->isDescendantOfView(view.get()) ||
+           view->isDescendantOfView(hit.get());
+}
+
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
-    auto done = ui::ViewQuery(app_.window()).tap(what);
-    // A row further down a long list is reached as a person reaches it: the
-    // list is scrolled up until the row shows or the list moves no more.
-    for (int i = 0; i < kScrollSearches && !done.ok && !ui::ViewQuery(app_.window()).find(what); ++i) {
+    // A row further down a long list, or one that a bar at the bottom
+    // covers, is reached as a person reaches it: the list is scrolled up
+    // until the row shows under the finger or the list moves no more.
+    for (int i = 0; i < kScrollSearches && !isUnderFinger(what); ++i)
         if (!swipe("up").ok) break;
-        done = ui::ViewQuery(app_.window()).tap(what);
-    }
+    const auto done = ui::ViewQuery(app_.window()).tap(what);
     if (!done.ok) return failure(done.error);
     return shown();
 }

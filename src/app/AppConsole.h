@@ -53,6 +53,9 @@ class AppConsole {
     Outcome pressReturn();
     Outcome back();
     Outcome swipe(const std::string& direction);
+    // The view showing `what` gets a touch at its centre (no other view
+    // lies over it there).
+    bool isUnderFinger(const std::string& what) const;
     Outcome tab(const std::string& arg);
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);
