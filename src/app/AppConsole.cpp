@@ -167,10 +167,14 @@ bool AppConsole::isUnderFinger(const std::string& what) const {
     if (!window || !view) return false;
     const ui::Rect b = view->bounds();
     const ui::Point centre = view->convertPointToView({b.midX(), b.midY()}, window.get());
+    // Only a list can be scrolled on; outside one the tap itself reports.
+    std::shared_ptr<ui::View> list = view->superview();
+    while (list && !std::dynamic_pointer_cast<ui::ScrollView>(list)) list = list->superview();
+    if (!list) return true;
+    // Covered when the finger would land outside the list (on a bar or a
+    // banner over its bottom).
     auto hit = window->hitTest(centre);
-    // Nothing takes touches there (a label, say): the tap reports it.
-    return !hit || hit.get() == view.get() || hit->isDescendantOfView(view.get()) ||
-           view->isDescendantOfView(hit.get());
+    return hit && (hit == list || hit->isDescendantOfView(list.get()));
 }
 
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
