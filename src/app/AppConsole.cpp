@@ -1,5 +1,7 @@
 #include "app/AppConsole.h"
 
+#include "platform/ui/TableView.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -177,12 +179,22 @@ bool AppConsole::isUnderFinger(const std::string& what) const {
     return hit && (hit == list || hit->isDescendantOfView(list.get()));
 }
 
+bool AppConsole::isListScrolled() const {
+    auto list = ui::ViewQuery(app_.window()).findByType<ui::TableView>();
+    return list && list->contentOffset().y > -list->contentInset().top + 1;
+}
+
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
-    // A row further down a long list, or one that a bar at the bottom
-    // covers, is reached as a person reaches it: the list is scrolled up
-    // until the row shows under the finger or the list moves no more.
+    // A row further down (or back up) a long list, or one that a bar at the
+    // bottom covers, is reached as a person reaches it: the list is scrolled
+    // on until the row shows under the finger, first down the list, then
+    // back up.
     for (int i = 0; i < kScrollSearches && !isUnderFinger(what); ++i)
         if (!swipe("up").ok) break;
+    // Back up only a list that was scrolled, so a list at its top is never
+    // pulled down (which would refresh it).
+    for (int i = 0; i < 2 * kScrollSearches && !isUnderFinger(what) && isListScrolled(); ++i)
+        if (!swipe("down").ok) break;
     const auto done = ui::ViewQuery(app_.window()).tap(what);
     if (!done.ok) return failure(done.error);
     return shown();

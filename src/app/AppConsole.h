@@ -56,6 +56,8 @@ class AppConsole {
     // The view showing `what` gets a touch at its centre (no other view
     // lies over it there).
     bool isUnderFinger(const std::string& what) const;
+    // The list on screen is scrolled away from its top.
+    bool isListScrolled() const;
     Outcome tab(const std::string& arg);
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);

@@ -190,7 +190,7 @@ std::shared_ptr<ui::TableViewCell> FeedbackSetViewCon::cellForRowAtIndexPath(ui:
     cell->textLabel()->setFont(AppTheme::fontR(14));
     cell->textLabel()->setTextColor(AppTheme::reversal());
     cell->textLabel()->setText(rows[static_cast<size_t>(p.row)].text);
-    cell->detailTextLabel()->setText("");
+    if (auto detail = cell->detailTextLabel()) detail->setText("");
     cell->lineTop()->setHidden(p.row != 0);
     cell->lineBottom()->setHidden(p.row != static_cast<int>(rows.size()) - 1);
     return cell;
