@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/CommonButton.h"
+#include "controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/ui/AppTheme.h"
@@ -18,6 +19,13 @@ namespace {
 constexpr const char* kTag = "ChangeIconView";
 constexpr const char* kImagePrefix = "image_";
 constexpr double kSlide = 0.2;
+struct IconLook {
+    uint32_t glyph;
+    const char* colour;
+};
+// Piggy bank, tree, dollar, euro, piggy bank.
+constexpr IconLook kLooks[] = {{0xF4D3, "#F55345"}, {0xF1BB, "#1DBF75"}, {0xF155, "#F55345"},
+                               {0xF153, "#F55345"}, {0xF4D3, "#1999FC"}};
 }  // namespace
 
 const std::vector<std::string>& ChangeIconView::arrayIconName() {
@@ -56,7 +64,16 @@ void ChangeIconView::drawView() {
     viewChangeIcon_->addSubview(lblHelp_);
     for (size_t i = 0; i < arrayIconName().size(); ++i) {
         auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom);
-        b->setBackgroundImage(ui::Image::named(arrayIconName()[i]));
+        if (auto image = ui::Image::named(arrayIconName()[i])) {
+            b->setBackgroundImage(image);
+        } else {
+            // Without the artwork the icon is drawn as its glyph on its colour.
+            const IconLook& look = kLooks[i];
+            b->setBackgroundColor(*ui::Color::fromHex(look.colour));
+            b->setTitle(NSStringAwesome::awesomeIcon(look.glyph));
+            b->setTitleColor(ui::Color::white());
+            b->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontSolid, 28));
+        }
         b->setAccessibilityLabel(arrayIconName()[i]);
         b->setTag(static_cast<int>(i));
         b->layer().cornerRadius = 12;

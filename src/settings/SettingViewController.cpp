@@ -151,8 +151,9 @@ void SettingViewController::viewDidLoad() {
     topView_->addSubview(secondTopView_);
     btnPC_ = topButton(kGlyphPC, 20, "pcmanager_title");
     btnTabulo_ = topButton(kGlyphTabulo, 22, "tabulo");
-    btnTabulo_->awseomIcon()->setHidden(true);
     imageIconTabulo_ = std::make_shared<ui::ImageView>(ui::Image::named("tabuloSimpleIcon"));
+    // The glyph stands in while the image is not there.
+    btnTabulo_->awseomIcon()->setHidden(imageIconTabulo_->image() != nullptr);
     btnTabulo_->addSubview(imageIconTabulo_);
     btnHelp_ = topButton(kGlyphHelp, 20, "help_text");
     btnFeedBack_ = topButton(kGlyphFeedback, 20, "config_button_text8");
@@ -288,7 +289,7 @@ void SettingViewController::makeTable() {
     const bool korean = Config::IsKorean();
 
     arrayDataFirst_.clear();
-    if (!inTop(btnTabulo_)) arrayDataFirst_.push_back({"tabulo", xml("tabulo"), getLeftView(true, "tabuloSimpleIcon"), {}, {}});
+    if (!inTop(btnTabulo_)) arrayDataFirst_.push_back({"tabulo", xml("tabulo"), getLeftView(true, "tabuloSimpleIcon", 0, 0, kGlyphTabulo), {}, {}});
     if (!inTop(btnPC_))
         arrayDataFirst_.push_back({"pc", xml("pcmanager_title"), getLeftView(false, NSStringAwesome::awesomeIcon(kGlyphPC)), {}, {}});
     if (korean) {
@@ -349,13 +350,16 @@ std::shared_ptr<ui::Label> SettingViewController::newBadge() {
 }
 
 std::shared_ptr<ui::View> SettingViewController::getLeftView(bool isImage, const std::string& name,
-                                                             uint32_t subIconName, uint32_t subIconName2) {
+                                                             uint32_t subIconName, uint32_t subIconName2,
+                                                             uint32_t glyphWithoutImage) {
     auto box = std::make_shared<ui::View>(ui::Rect{15, 0, 44, 50});
     if (isImage) {
-        auto image = std::make_shared<ui::ImageView>(ui::Image::named(name));
-        image->setFrame({11, 14, 22, 22});
-        box->addSubview(image);
-        return box;
+        if (auto picture = ui::Image::named(name)) {
+            auto image = std::make_shared<ui::ImageView>(picture);
+            image->setFrame({11, 14, 22, 22});
+            box->addSubview(image);
+            return box;
+        }
     }
     auto label = std::make_shared<ui::Label>(ui::Rect{12, 15, 20, 20});
     label->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 17));
@@ -363,7 +367,7 @@ std::shared_ptr<ui::View> SettingViewController::getLeftView(bool isImage, const
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumScaleFactor(0.5);
-    label->setText(name);
+    label->setText(isImage ? NSStringAwesome::awesomeIcon(glyphWithoutImage) : name);
     auto sub = std::make_shared<ui::Label>(ui::Rect{10, 10, 9, 9});
     sub->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontSolid, 9));
     sub->setBackgroundColor(AppTheme::base());

@@ -74,7 +74,8 @@ class SettingViewController : public BaseViewController,
     void didActionPassView(int viewType) override;
     static std::shared_ptr<ui::Label> newBadge();
     static std::shared_ptr<ui::View> getLeftView(bool isImage, const std::string& name,
-                                                 uint32_t subIconName = 0, uint32_t subIconName2 = 0);
+                                                 uint32_t subIconName = 0, uint32_t subIconName2 = 0,
+                                                 uint32_t glyphWithoutImage = 0);
     // The language sheet; choose() of its row as a person's tap would.
     void showLanguageSheet();
     void chooseLanguage(int index);

@@ -329,7 +329,7 @@ void SettingViewController::layoutTopRow(double width, double y) {
         b->buttonLabel()->setFont(AppTheme::fontR(b == btnTabulo_ ? 15 : 14));
         b->awseomIcon()->setTextColor(AppTheme::textMedium());
     }
-    btnTabulo_->awseomIcon()->setHidden(true);
+    btnTabulo_->awseomIcon()->setHidden(imageIconTabulo_->image() != nullptr);
     imageIconTabulo_->setFrame({third / 2 - 12, 14, 25, 25});
     for (const auto& [line, x] : {std::pair{secondTopLine1_, third}, std::pair{secondTopLine2_, 2 * third}}) {
         line->setBackgroundColor(AppTheme::BorderMain());
