@@ -85,9 +85,10 @@ std::vector<Section> parseText(std::string_view bytes) {
 
 std::string openableAddress(std::string_view url) {
     std::string address = fnd::text::trimWhitespace(url);
+    // Blanks go first, so that none can hide an "http://" from the upgrade.
+    removeAll(address, " ");
     for (size_t at = 0; (at = address.find("http://", at)) != std::string::npos; at += 8)
         address.replace(at, 7, "https://");
-    removeAll(address, " ");
     return address;
 }
 

@@ -175,6 +175,8 @@ TEST(HelpFileTest, TheJsonAndTheMarkerParsesAgree) {
 TEST(HelpFileTest, AddressesOpenOverHttpsWithoutBlanks) {
     EXPECT_EQ(HelpFile::openableAddress("  http://help.example/a b  "), "https://help.example/ab");
     EXPECT_EQ(HelpFile::openableAddress("https://help.example/x"), "https://help.example/x");
+    EXPECT_EQ(HelpFile::openableAddress("http: //help.example/x"), "https://help.example/x")
+        << "a blank cannot hide a plain-http address";
     EXPECT_EQ(HelpFile::helpFileName(true, false, "ko"), "koHelp2.json");
     EXPECT_EQ(HelpFile::helpFileName(false, false, "de"), "enHelp.json");
     EXPECT_EQ(HelpFile::faqFileName(false, false, "de"), "enFaq.json");
