@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test test-asan fuzz bench screens docs clean format
+.PHONY: pie-browser-check
 
 # The sanitizer build lives apart from the normal one. ASAN_TESTS names the
 # test programs to build and run there (empty: all of them).
@@ -70,6 +71,12 @@ screens: configure
 	for language in en ko; do for mode in light dark; do \
 	  $(BUILD_DIR)/tools/screens/screens-gallery --book $(SCREENS_DIR)/book --out $(SCREENS_DIR) \
 	    --language $$language --mode $$mode || exit 1; done; done
+
+# The pie page in headless Chromium beside the in-app script host (opt-in;
+# installs Debian's chromium when it is missing).
+pie-browser-check: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target statistics_tests
+	scripts/pie-browser-check $(BUILD_DIR)
 
 # Rewrites the layer table of docs/ARCHITECTURE.md from the configured graph.
 docs: configure

@@ -14,6 +14,7 @@ set(MB_EXTERNAL_LAYERS
   "PkgConfig::PANGOCAIRO=ui"
   "PkgConfig::SDL2=ui"
   "PkgConfig::X11=ui"
+  "PkgConfig::DUKTAPE=ui"
   "CURL::libcurl=online")
 
 function(mb_layer target layer)

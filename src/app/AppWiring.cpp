@@ -2,10 +2,15 @@
 #include "app/TestCode.h"
 
 #include "accounts/AccountsServices.h"
+#include "backup/screens/BackupScreens.h"
+#include "backup/services/BackupUtil.h"
 #include "records/RecordsServices.h"
 #include "records/RecordsScreens.h"
 #include "search/screens/SearchViewController.h"
 #include "settings/SettingsServices.h"
+#include "statistics/StatisticsServices.h"
+#include "statistics/StatisticsSlots.h"
+#include "app/BudgetStatisticsPage.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
@@ -13,6 +18,12 @@
 #include "accounts/AccountScreens.h"
 #include "app/base/AppServices.h"
 #include "categories/screens/CategoryScreens.h"
+#include "cloud/CloudCore.h"
+#include "cloud/CloudErrorText.h"
+#include "cloud/CloudLog.h"
+#include "cloud/CloudSettings.h"
+#include "categories/rates/CurrencyRateClient.h"
+#include "cloud/CloudUiSeam.h"
 #include "controls/CommonView.h"
 #include "controls/HActionSheet.h"
 #include "entry/MyFavViewController.h"
@@ -26,6 +37,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CloudSyncSeam.h"
@@ -83,11 +96,9 @@ void installDataInitialisation(AppServices& s) {
         CommonView::ShowNewAlert(over, message, no, yes,
                                  std::move(answered));
     };
-    // Until the backup subsystem restores its files, a plain backup (a byte
-    // copy of a store) is checked and put in place by the store itself.
+    // A handed-over backup goes through the backup restore (".gz" included).
     hooks.restoreBackupFile = [](const std::string& path, std::function<void(bool)> done) {
-        StoreStack* stack = StoreStack::shared();
-        done(stack && static_cast<bool>(stack->replaceStore(path)));
+        BackupUtil().restoreDB(path, done);
     };
     hooks.clearRestorePending = [] {
         if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
@@ -116,6 +127,93 @@ void presentListSheet(ui::ViewController& presenter, ListSheetType type,
     sheet->arrayKey = rows;
     sheet->settingSelectedIndex(selected);
     presenter.presentViewController(sheet, false);
+}
+
+// The cloud client's needs of the screens, and the shell's cloud hooks.
+void installCloud(AppServices& s) {
+    // The cloud and the exchange-rate client share one server address.
+    CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
+    CloudUiSeam& ui = CloudUiSeam::shared();
+    ui.showToast = [](const std::string& text) { CommonView::ShowToastView(text); };
+    ui.showLoading = [] { CommonView::ShowLoadingWaiting(); };
+    ui.hideLoading = [] { CommonView::HideLoadingWaiting(); };
+    ui.showAlertOverTabs = [](const std::string& message, const std::string& button,
+                              std::function<void()> tapped) {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        std::shared_ptr<ui::ViewController> over;
+        if (app && app->tabBarViewController()) {
+            auto& tabs = *app->tabBarViewController();
+            if (tabs.presentedViewController()) tabs.dismissViewControllerAnimated(false);
+            over = tabs.selectedViewController();
+            if (over && over->presentedViewController()) {
+                over->dismissViewControllerAnimated(false);
+            } else if (auto navi = std::dynamic_pointer_cast<ui::NavigationController>(over)) {
+                if (auto visible = navi->visibleViewController();
+                    visible && visible->presentedViewController())
+                    visible->dismissViewControllerAnimated(false);
+            }
+        }
+        CommonView::ShowNewAlert(over, message, "", button,
+                                 [tapped = std::move(tapped)](int) {
+                                     if (tapped) tapped();
+                                 });
+    };
+    ui.settingDefaultData = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->settingDefaultData();
+    };
+    ui.rebuildScreens = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) {
+            app->initNavigationViewController();
+            app->reloadViewControllerAll();
+        }
+    };
+    CloudSyncSeam::shared().sendLog = [](const std::string& action, const nlohmann::json& data) {
+        CloudCore::sharedCloudCore().sendLog(action, data);
+    };
+    s.noticeUpdate = [] { CloudCore::sharedCloudCore().noticeUpdate(); };
+    s.configLogInBox = [] { CloudCore::sharedCloudCore().configLogInBox(); };
+    s.deviceUpdate = [](std::function<void(const std::string& answer)> done) {
+        CloudCore::sharedCloudCore().deviceUpdate(
+            [done = std::move(done)](auto reply, std::optional<net::Error> error) {
+                if (!done) return;
+                done(error ? CloudErrorText::errorMsg(&*error) : std::string(reply ? "ok" : ""));
+            });
+    };
+    s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
+    s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
+}
+
+// Backups: the daily iCloud copy at the background, the dashboard's
+// spreadsheet mail, and the menu's reset of everything.
+void installBackups(AppServices& s) {
+    s.iCloudAutoBackup = [] { BackupUtil().iCloudAutoBackup(); };
+    s.iCloudAutoBackupNow = [] { BackupUtil()._iCloudAutoBackup(); };
+    mb::records::RecordsScreens::shared().excelMail = [](std::optional<fnd::Date> start,
+                                                         std::optional<fnd::Date> end) {
+        return BackupScreens::makeExcelMail(start, end);
+    };
+    BackupScreens::shared().resetAllData = [] {
+        StoreStack* stack = StoreStack::shared();
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        if (!stack || !app) return false;
+        // An empty store made beside the old one takes its place through the
+        // checked replacement, so a failure keeps the old book.
+        const auto empty = stack->dbFilePath().parent_path() / ".reset-empty.sqlite";
+        std::error_code ec;
+        std::filesystem::remove(empty, ec);
+        {
+            StoreStack fresh([empty] { return empty; });
+            if (!fresh.managedObjectContext()) return false;
+            fresh.close();
+        }
+        const bool replaced = static_cast<bool>(stack->moveStoreIntoPlace(empty));
+        std::filesystem::remove(empty, ec);
+        if (!replaced) return false;
+        CommonData::ReloadTheData();
+        app->settingDefaultData();
+        CommonData::ReloadTheData();
+        return true;
+    };
 }
 
 }  // namespace
@@ -200,6 +298,10 @@ void installServices() {
     };
     AccountsServices::install(s);
     RecordsServices::install(s);
+    installCloud(s);
+    StatisticsServices::install(s);
+    StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
+    installBackups(s);
 }
 
 std::vector<std::string> unwiredHooks() {
@@ -212,6 +314,10 @@ std::vector<std::string> unwiredHooks() {
     const LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
     if (!loading.ShowLoadingWaiting) names.emplace_back("LoadingWaitingSeam.ShowLoadingWaiting");
     if (!loading.HideLoadingWaiting) names.emplace_back("LoadingWaitingSeam.HideLoadingWaiting");
+    const CloudUiSeam& cloudUi = CloudUiSeam::shared();
+    if (!cloudUi.showToast) names.emplace_back("CloudUiSeam.showToast");
+    if (!cloudUi.showAlertOverTabs) names.emplace_back("CloudUiSeam.showAlertOverTabs");
+    if (!cloudUi.rebuildScreens) names.emplace_back("CloudUiSeam.rebuildScreens");
     const MessageMacroSeam& macros = MessageMacroSeam::shared();
     if (!macros.listOfUserCustom) names.emplace_back("MessageMacroSeam.listOfUserCustom");
     if (!macros.listOfUpdate) names.emplace_back("MessageMacroSeam.listOfUpdate");

@@ -5,6 +5,8 @@
 #include "app/MyTabBarController.h"
 #include "app/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
+#include "backup/screens/BackupScreens.h"
+#include "backup/screens/MailComposerViewController.h"
 #include "budgets/BudgetScreens.h"
 #include "categories/screens/CategoryScreens.h"
 #include "entry/RepeatDisplayViewCon.h"
@@ -27,6 +29,12 @@ void installSettingMenu() {
     h.makeBudgetEdit = [] { return BudgetScreens::makeBudgetSettings(); };
     h.makeMainCurrency = [] { return CategoryScreens::makeMainCurrencyEditor(); };
     h.makeSubCurrencyList = [] { return CategoryScreens::makeCurrencySubList(nullptr); };
+    h.makeSettingBackupView = [] { return BackupScreens::makeSettingBackupView(); };
+    h.makeFeedbackMail = []() -> std::shared_ptr<ui::ViewController> {
+        auto mail = std::make_shared<MailComposerViewController>();
+        mail->mailFeedBack();
+        return mail;
+    };
     h.writeReview = [] { ui::Application::sharedApplication().openURL(Config::UrlForReview()); };
     h.tabuloShow = [](ui::ViewController& from) { PopUpUrlUtil::sharedPopUpUrlUtil()->tabuloShow(from.shared_from_this()); };
     h.layoutTabBarBadge = [] {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/MyTabBarController.h"
+#include "backup/screens/BackupRestore.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
@@ -106,7 +107,9 @@ void quentaAppDelegate::autoPaymentAtStart() {
 void quentaAppDelegate::cloudSyncAllWithOverlay(double delay) {
     if (auto& show = AppServices::shared().showLoadingWaiting) show();
     fnd::RunLoop::main().after(delay, [] {
-        if (auto& sync = AppServices::shared().syncAll) sync();
+        BackupRestore::retryPendingUpload([] {
+            if (auto& sync = AppServices::shared().syncAll) sync();
+        });
     });
 }
 

@@ -262,17 +262,7 @@ std::vector<ui::KeyCommand> BudgetInputViewController::numberPadKeyCommands() {
 }
 
 void BudgetInputViewController::calcButtonPressed(const ui::KeyCommand& command) {
-    const bool shift = command.modifierFlags == ui::KeyModifierFlags::Shift;
-    if (shift && command.input == "=")
-        moneyCalcView_->calcButtonSelectedByTag(1);
-    else if (command.input == "-")
-        moneyCalcView_->calcButtonSelectedByTag(2);
-    else if (shift && command.input == "8")
-        moneyCalcView_->calcButtonSelectedByTag(3);
-    else if (command.input == "/")
-        moneyCalcView_->calcButtonSelectedByTag(4);
-    else if (command.input == "=")
-        moneyCalcView_->getResult();
+    moneyCalcView_->calcKeyPressed(command);
 }
 
 void BudgetInputViewController::addNumberPadKeyCustom() {

@@ -239,6 +239,20 @@ void MoneyCalcView::calcButtonSelectedByTag(int tag) {
     if (auto display = engine_.calc(tag)) moneyDisplay(*display);
 }
 
+void MoneyCalcView::calcKeyPressed(const ui::KeyCommand& command) {
+    const bool shift = command.modifierFlags == ui::KeyModifierFlags::Shift;
+    if (shift && command.input == "=")
+        calcButtonSelectedByTag(1);
+    else if (command.input == "-")
+        calcButtonSelectedByTag(2);
+    else if (shift && command.input == "8")
+        calcButtonSelectedByTag(3);
+    else if (command.input == "/")
+        calcButtonSelectedByTag(4);
+    else if (command.input == "=")
+        getResult();
+}
+
 void MoneyCalcView::getResult() {
     if (isAmountAndRate()) return;
     moneyDisplay(engine_.result());

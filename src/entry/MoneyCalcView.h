@@ -8,6 +8,7 @@
 #include "controls/PlaceholderButton.h"
 #include "entry/MoneyCalcEngine.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -70,6 +71,9 @@ class MoneyCalcView : public ui::View {
     void numberSelectedByTag(int tag);
     void calcButtonSelectedByTag(int tag);
     void getResult();
+    // A hardware key for an operator ("+" as Shift-"=", "-", "*" as
+    // Shift-"8", "/") or "=" for the result; other keys do nothing.
+    void calcKeyPressed(const ui::KeyCommand& command);
     void backButtonSelected();
     void okButtonSelected();
     // The close button: what was typed is kept and handed over.

@@ -110,17 +110,7 @@ std::vector<ui::KeyCommand> MoneyInputViewCon::numberPadKeyCommands() {
 }
 
 void MoneyInputViewCon::calcButtonPressed(const ui::KeyCommand& command) {
-    const bool shift = command.modifierFlags == Flags::Shift;
-    if (shift && command.input == "=")
-        moneyCalcView->calcButtonSelectedByTag(1);
-    else if (command.input == "-")
-        moneyCalcView->calcButtonSelectedByTag(2);
-    else if (shift && command.input == "8")
-        moneyCalcView->calcButtonSelectedByTag(3);
-    else if (command.input == "/")
-        moneyCalcView->calcButtonSelectedByTag(4);
-    else if (command.input == "=")
-        moneyCalcView->getResult();
+    moneyCalcView->calcKeyPressed(command);
 }
 
 void MoneyInputViewCon::addNumberPadKeyCustom() {

@@ -8,6 +8,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
+#include "platform/store/Connection.h"
+#include "platform/store/Context.h"
 #include "platform/store/FetchRequest.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryRepository.h"
@@ -404,6 +406,23 @@ void InOutComeRepository::fixAmountMainCurrencyEqual() {
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
     if (!main) return;
     const std::string mainUid = main->uid();
+    // Most books need nothing: one statement over the saved rows says so
+    // without loading every record (it answers yes for every row the loop
+    // below could change).
+    if (store::Connection* db = myDB(); db && db->isOpen()) {
+        store::Statement st = db->prepare(
+            "SELECT EXISTS(SELECT 1 FROM ZINOUTCOME I LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID WHERE " +
+            mb::liveRowsSql("I") +
+            " AND (I.ZCURRENCYUID IS NULL OR (I.ZCURRENCYUID = ?1 AND IFNULL(I.ZAMOUNTSUB, 0) != "
+            "IFNULL(I.ZAMOUNT, 0)) OR (A.ZUID IS NOT NULL AND (A.ZCURRENCYUID IS NULL OR "
+            "(A.ZCURRENCYUID = I.ZCURRENCYUID AND IFNULL(I.ZAMOUNTSUB, 0) != IFNULL(I.ZAMOUNTACCOUNT, 0))))))");
+        if (st.ok()) {
+            st.bind(1, store::Value(mainUid));
+            if (st.next() && st.columnInt64(0) == 0 &&
+                !(getContext() && getContext()->hasChanges()))
+                return;
+        }
+    }
     auto& seam = CommonDataSeam::shared();
     for (const auto& r : listInOutCome()) {
         if (r->value(InOutCome::Key::currencyUid).isNull()) {

@@ -327,8 +327,22 @@ std::vector<CategorySum> InOutComeRepository::sumTxGroupByCategory(const Assets&
                                                                    OptDate start, OptDate end) {
     std::vector<CategorySum> rows;
     Sql sql;
-    sql.add("SELECT I.ZCATEGORYUID, COUNT(*), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ");
-    sql.live().window(start, end).accounts(distinctUids(assets));
+    sql.add("SELECT I.ZCATEGORYUID, COUNT(*), SUM(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ").live();
+    // Over more than a year (or all time) the category index, which covers
+    // the sum, serves the grouping in order without reading the table, or
+    // the account index finds a filter's rows: through the date index every
+    // row in the window would be read from the table for its category.
+    constexpr double kLongWindowSeconds = 366 * 86400.0;
+    const bool longWindow =
+        !start || !end ||
+        end->timeIntervalSinceReferenceDate() - start->timeIntervalSinceReferenceDate() > kLongWindowSeconds;
+    if (longWindow) {
+        sql.windowNotIndexed(start, end);
+        if (const Strings uids = distinctUids(assets); !uids.empty())
+            sql.add(" AND I.ZASSETUID IN ").list(uids);
+    } else {
+        sql.window(start, end).accounts(distinctUids(assets));
+    }
     if (!doTypes.empty()) sql.add(" AND I.ZDO_TYPE IN ").list(doTypes);
     sql.add(" GROUP BY I.ZCATEGORYUID");
     store::Statement st = sql.prepare(rawDB());

@@ -51,6 +51,14 @@ struct RawSql {
         add(" AND I.ZDATE < ").value(DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate());
         return add(")");
     }
+    // The same window kept off the date index ("+"), for a grouping that
+    // another covering index serves in order over a long window.
+    RawSql& windowNotIndexed(std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
+        if (!start || !end) return *this;
+        add(" AND (+I.ZDATE >= ").value(start->timeIntervalSinceReferenceDate());
+        add(" AND +I.ZDATE < ").value(DateHelper::addDay(*end, 1).timeIntervalSinceReferenceDate());
+        return add(")");
+    }
     // After window(): inside a window the date index finds the rows, since
     // the account index keeps each account's rows in insertion order.
     RawSql& accounts(const std::vector<std::string>& uids) {

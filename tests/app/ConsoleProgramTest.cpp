@@ -77,10 +77,10 @@ TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {
     std::string magic(8, '\0');
     in.read(magic.data(), 8);
     EXPECT_EQ(magic, "\x89PNG\r\n\x1a\n");
-    // Each screen after a command is printed, the statistics tab's title shown.
+    // Each screen after a command is printed, the statistics tab's segments shown.
     EXPECT_NE(r.out.find("== tab 1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("== tab 3"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("NavigationBar (0,47,390,44) title=\"Stats\""), std::string::npos)
+    EXPECT_NE(r.out.find("segments=[\"Stats\",\"Budget\",\"Description\"]"), std::string::npos)
         << r.out;
 }
 

@@ -107,7 +107,8 @@ mbtest::XvfbServer* WindowProgramTest::server = nullptr;
 TEST_F(WindowProgramTest, TheWindowShowsTheScreenshotsPictureAndAClickSwitchesTheTab) {
     // The records tab's empty lists show a picture chosen at random, so the
     // comparison runs on the statistics and accounts tabs.
-    const mbtest::Picture stats = scripted("tap Stats\n");
+    // The statistics tab draws its chart a moment after it shows.
+    const mbtest::Picture stats = scripted("tap Stats\nwait 0.5\n");
     const mbtest::Picture accounts = scripted("tap Account\n");
     ASSERT_NE(stats.differences(accounts), 0u) << "the two tabs must look different";
     this->start();

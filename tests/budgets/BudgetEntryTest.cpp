@@ -212,6 +212,7 @@ TEST_F(BudgetEntryTest, DeleteRemovesEveryAmountAndReturnsToTheSettings) {
     // Opened from the budget tab's total row, the delete goes back to the tab.
     ASSERT_TRUE(store.updateBudget(0, "", kExpense, 0, kMonth, 1, 500));
     command("tab 1");
+    command("tap " + NSStringLocalized::localizedXml("budget_detail_budget"));
     tap(BudgetMainView::totalTitle(kMonth));
     ASSERT_TRUE(top<BudgetValueViewController>(1)) << screenText();
     EXPECT_EQ(top<BudgetValueViewController>(1)->totalType, 1);

@@ -101,6 +101,16 @@ class BudgetScreensTest : public ::testing::Test {
         return std::dynamic_pointer_cast<ui::NavigationController>(
             tabs->viewControllers()[static_cast<size_t>(tab)]);
     }
+    // The first controller of the kind among `vc` and its children, at any
+    // depth (the budget tab view sits inside the statistics tab's page).
+    template <class Screen>
+    static std::shared_ptr<Screen> within(const std::shared_ptr<ui::ViewController>& vc) {
+        if (!vc) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<Screen>(vc)) return found;
+        for (const auto& child : vc->childViewControllers())
+            if (auto found = within<Screen>(child)) return found;
+        return nullptr;
+    }
     template <class Screen>
     std::shared_ptr<Screen> top(int tab) {
         auto nav = navi(tab);

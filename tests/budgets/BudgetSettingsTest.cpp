@@ -142,10 +142,8 @@ TEST_F(BudgetSettingsTest, SubCategoriesOffMakeEveryCategoryOneHeader) {
 
 TEST_F(BudgetSettingsTest, SimpleModeFromTheBudgetTab) {
     command("tab 1");
-    auto tabRoot = navi(1)->topViewController();
-    std::shared_ptr<BudgetMainView> budgetTab;
-    for (const auto& child : tabRoot->childViewControllers())
-        if (auto b = std::dynamic_pointer_cast<BudgetMainView>(child)) budgetTab = b;
+    command("tap " + NSStringLocalized::localizedXml("budget_detail_budget"));
+    auto budgetTab = within<BudgetMainView>(navi(1)->topViewController());
     ASSERT_TRUE(budgetTab);
     tap(text("config2_list4"));
     auto settings = top<BudgetEditViewController>(1);
@@ -165,6 +163,7 @@ TEST_F(BudgetSettingsTest, ThePageOfAParentTotalsItsSubRows) {
     record("r1", kExpense, 12, parent->uid(), 20260302);
     record("r2", kExpense, 8, sub1->uid(), 20260303);
     command("tab 1");
+    command("tap " + NSStringLocalized::localizedXml("budget_detail_budget"));
     tap(parent->Name());
     auto page = top<BudgetSubViewCon>(1);
     ASSERT_TRUE(page) << screenText();

@@ -154,6 +154,7 @@ TEST_F(BudgetTabTest, APersonMakesABudgetAndReadsItInTheTab) {
     record("r1", kExpense, 120000, category->uid(), 20260304);
     record("r2", kExpense, 80000, category->uid(), 20260312);
     command("tab 1");
+    command("tap " + NSStringLocalized::localizedXml("budget_detail_budget"));
     EXPECT_TRUE(find(category->Name())) << screenText();
     EXPECT_TRUE(find("40%")) << screenText();
     EXPECT_TRUE(find("300,000.00")) << "the rest";
@@ -189,9 +190,7 @@ TEST_F(BudgetTabTest, TheDashboardsBudgetTapOpensTheBudgetSegment) {
     auto tabs =
         std::dynamic_pointer_cast<ui::TabBarController>(app->window()->rootViewController());
     EXPECT_EQ(tabs->selectedIndex(), 1);
-    std::shared_ptr<BudgetMainView> segment;
-    for (const auto& child : navi(1)->viewControllers().front()->childViewControllers())
-        if (auto b = std::dynamic_pointer_cast<BudgetMainView>(child)) segment = b;
+    auto segment = within<BudgetMainView>(navi(1)->viewControllers().front());
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment->dayCalcInt, 20260301);
     ASSERT_EQ(segment->budgetArray().size(), 1u);

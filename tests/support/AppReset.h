@@ -8,6 +8,7 @@
 
 #include "app/AppStartAction.h"
 #include "app/base/AppServices.h"
+#include "cloud/CloudUiSeam.h"
 #include "controls/CommonView.h"
 #include "foundation/WidgetPublisher.h"
 #include "foundation/ui/LoadingWaitingSeam.h"
@@ -27,6 +28,7 @@ inline void resetAppState() {
     un::UserNotificationCenter::currentNotificationCenter().reset();
     AppStartAction::sharedAppStartAction().reset();
     LoadingWaitingSeam::shared() = {};
+    CloudUiSeam::shared() = {};
     WidgetPublisher::setAlternateIconName(nullptr);
     fnd::UserDefaults::resetStandardUserDefaults();
     resetStorageState();

@@ -65,6 +65,12 @@ std::string HttpRequest::header(std::string_view name) const {
     return "";
 }
 
+std::string HttpRequest::queryValue(std::string_view name) const {
+    for (const auto& [key, value] : query)
+        if (key == name) return value;
+    return "";
+}
+
 struct LoopbackServer::Impl {
     MHD_Daemon* daemon = nullptr;
     uint16_t port = 0;
@@ -73,15 +79,25 @@ struct LoopbackServer::Impl {
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> replies;
     std::vector<HttpRequest> requests;
+    std::shared_ptr<const Handler> handler;
 
-    HttpReply nextReply(const std::string& method, const std::string& path) {
-        std::lock_guard lock(mutex);
-        auto it = replies.find({method, path});
-        if (it == replies.end() || it->second.empty())
-            return HttpReply{404, {}, "", {}, false, false};
-        HttpReply reply = it->second.front();
-        if (it->second.size() > 1) it->second.pop_front();
-        return reply;
+    HttpReply nextReply(const HttpRequest& request) {
+        std::shared_ptr<const Handler> handled;
+        {
+            std::lock_guard lock(mutex);
+            auto it = replies.find({request.method, request.path});
+            if (it != replies.end() && !it->second.empty()) {
+                HttpReply reply = it->second.front();
+                if (it->second.size() > 1) it->second.pop_front();
+                return reply;
+            }
+            handled = handler;
+        }
+        // Outside the lock: a handler may take its time (or script replies).
+        if (handled && *handled) {
+            if (auto reply = (*handled)(request)) return std::move(*reply);
+        }
+        return HttpReply{404, {}, "", {}, false, false};
     }
 
     // False when the server began stopping during the wait.
@@ -122,13 +138,14 @@ struct LoopbackServer::Impl {
         request.target = exchange->target;
         request.body = exchange->body;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &request.headers);
+        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectHeader, &request.query);
         {
             std::lock_guard lock(self->mutex);
             self->requests.push_back(request);
         }
         self->changed.notify_all();
 
-        HttpReply reply = self->nextReply(request.method, request.path);
+        HttpReply reply = self->nextReply(request);
         if (reply.delay.count() > 0 && !self->wait(reply.delay)) return MHD_NO;
         if (reply.dropConnection) return MHD_NO;
 
@@ -192,6 +209,11 @@ std::string LoopbackServer::url(std::string_view path) const {
 void LoopbackServer::reply(std::string method, std::string path, HttpReply reply) {
     std::lock_guard lock(impl_->mutex);
     impl_->replies[{std::move(method), std::move(path)}].push_back(std::move(reply));
+}
+
+void LoopbackServer::handle(Handler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->handler = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
 }
 
 void LoopbackServer::clearReplies() {

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,14 +37,18 @@ struct HttpRequest {
     std::string target;  // as sent: path and query, still encoded
     HttpHeaders headers;
     std::string body;
+    HttpHeaders query;  // the query's names and values, decoded
 
+    // The value of the first query member of that name, or "" when absent.
+    std::string queryValue(std::string_view name) const;
     // The first header of that name (any case), or "" when absent.
     std::string header(std::string_view name) const;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of code that
 // talks to servers. It answers scripted replies by method and path and
-// records every request. Unscripted requests get 404.
+// records every request. Unscripted requests go to the handler, if one is
+// set, else get 404.
 class LoopbackServer {
   public:
     LoopbackServer();
@@ -60,6 +66,12 @@ class LoopbackServer {
     void reply(std::string method, std::string path, HttpReply reply);
     // Forgets the scripted replies (not the recorded requests).
     void clearReplies();
+    // Answers what no scripted reply answers: the handler sees each such
+    // request (on the server's threads, one per connection, so it must
+    // lock what it shares) and gives the reply, or nothing for 404. One
+    // handler at a time; an empty one removes it.
+    using Handler = std::function<std::optional<HttpReply>(const HttpRequest& request)>;
+    void handle(Handler handler);
 
     // The requests received so far, in order of arrival.
     std::vector<HttpRequest> requests() const;

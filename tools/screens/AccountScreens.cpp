@@ -34,11 +34,7 @@ void longPressFirstRecord(GalleryDriver& d) {
 
 // The book has no memo this month: one written on the records tab's memo
 // page gives today a memo row in an account's daily list.
-// Once per run: the gallery's screens share one book.
 void writeMemoToday(GalleryDriver& d) {
-    static bool written = false;
-    if (written) return;
-    written = true;
     d.run("tap @config_button_text1_lable_add");
     d.run("tap @memo_write");
     d.wait(0.5);

@@ -32,6 +32,7 @@ void keys(GalleryDriver& d, const std::string& digits) {
 // typed on the budget settings.
 void makeBudgets(GalleryDriver& d) {
     d.run("tab 1");
+    d.run("tap @budget_detail_budget");
     d.tap(totalRow());
     d.wait(0.5);
     keys(d, "900");
@@ -65,6 +66,7 @@ void addBudgetScreens(ScreensGallery& gallery) {
     gallery.add("budgets", "BudgetMainView", [](GalleryDriver& d) {
         makeBudgets(d);
         d.run("tab 1");
+        d.run("tap @budget_detail_budget");
     });
     gallery.add("budgets", "BudgetEditViewController", [](GalleryDriver& d) {
         makeBudgets(d);
@@ -75,6 +77,7 @@ void addBudgetScreens(ScreensGallery& gallery) {
     });
     gallery.add("budgets", "BudgetInputViewController", [](GalleryDriver& d) {
         d.run("tab 1");
+        d.run("tap @budget_detail_budget");
         d.tap(totalRow());
         d.wait(0.5);
         keys(d, "1250");
@@ -82,12 +85,14 @@ void addBudgetScreens(ScreensGallery& gallery) {
     gallery.add("budgets", "BudgetValueViewController", [](GalleryDriver& d) {
         makeBudgets(d);
         d.run("tab 1");
+        d.run("tap @budget_detail_budget");
         d.tap(totalRow());
         d.wait(0.5);
     });
     gallery.add("budgets", "BudgetSubViewCon", [](GalleryDriver& d) {
         makeBudgets(d);
         d.run("tab 1");
+        d.run("tap @budget_detail_budget");
         if (auto parent = expenseParent()) d.tap(parent->Name());
         d.wait(0.5);
     });

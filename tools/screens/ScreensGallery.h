@@ -64,3 +64,5 @@ void addRecordsScreens(ScreensGallery& gallery);
 void addSearchScreens(ScreensGallery& gallery);
 void addSettingsScreens(ScreensGallery& gallery);
 void addBudgetScreens(ScreensGallery& gallery);
+void addStatisticsScreens(ScreensGallery& gallery);
+void addBackupScreens(ScreensGallery& gallery);

@@ -151,11 +151,6 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) return usage();
     o.book = fs::absolute(o.book);
     o.out = fs::absolute(o.out);
-    fs::path home;
-    if (!makeHome(o, home)) {
-        std::fprintf(stderr, "screens-gallery: cannot copy the book in %s\n", o.book.c_str());
-        return 1;
-    }
     GalleryClock clock(kNowMillis);
     ScreensGallery gallery;
     addAppScreens(gallery);
@@ -166,15 +161,24 @@ int main(int argc, char** argv) {
     addSearchScreens(gallery);
     addSettingsScreens(gallery);
     addBudgetScreens(gallery);
+    addStatisticsScreens(gallery);
+    addBackupScreens(gallery);
 
     int failed = 0, shown = 0;
+    // Each screen starts on a fresh copy of the book, so what one screen's
+    // steps store (a passcode, a setting) never reaches the next.
     for (const auto& screen : gallery.screens()) {
         if (!o.only.empty() && screen.name != o.only) continue;
         ++shown;
+        fs::path home;
+        if (!makeHome(o, home)) {
+            std::fprintf(stderr, "screens-gallery: cannot copy the book in %s\n", o.book.c_str());
+            return 1;
+        }
         if (!picture(o, screen)) ++failed;
+        std::error_code ec;
+        fs::remove_all(home, ec);
     }
-    std::error_code ec;
-    fs::remove_all(home, ec);
     if (shown == 0) {
         std::fprintf(stderr, "screens-gallery: no screen named %s\n", o.only.c_str());
         return 1;

@@ -409,6 +409,10 @@ bool UserDefaults::update(std::string_view key,
     });
 }
 
+bool UserDefaults::updateValues(const std::function<void(Dictionary& values)>& change) {
+    return store_->mutate([&](Dictionary& values) { change(values); });
+}
+
 bool UserDefaults::appendToArray(DefaultsValue item, std::string_view key) {
     return update(key, [&](const DefaultsValue& current) {
         Array array;

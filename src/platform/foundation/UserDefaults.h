@@ -84,6 +84,10 @@ class UserDefaults {
     // it. `change` must not use this suite itself.
     bool update(std::string_view key,
                 const std::function<DefaultsValue(const DefaultsValue& current)>& change);
+    // Changes any keys of the suite in one locked read-modify-write (the
+    // values as stored, without registered ones). `change` must not use
+    // this suite itself.
+    bool updateValues(const std::function<void(Dictionary& values)>& change);
     // Appends to the array under the key in one locked step; a missing key or
     // a value that is not an array starts a new array.
     bool appendToArray(DefaultsValue item, std::string_view key);

@@ -5,6 +5,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -80,6 +81,16 @@ bool ViewQuery::tap(View& view) {
 
 ViewQuery::Outcome ViewQuery::tap(const std::string& text) const {
     auto view = find(text);
+    if (!view && !text.empty() && text[0] != '#') {
+        // A segment's title is drawn by its control, not by a view of its own.
+        for (const auto& v : visibleViews())
+            if (auto segments = std::dynamic_pointer_cast<SegmentedControl>(v))
+                for (int i = 0; i < segments->numberOfSegments(); ++i)
+                    if (segments->titleForSegmentAtIndex(i) == text)
+                        return segments->tapSegmentAtIndex(i)
+                                   ? Outcome{}
+                                   : failure("'" + text + "' does not take taps");
+    }
     if (!view) return failure("nothing on screen shows '" + text + "'");
     if (!tap(*view)) return failure("'" + text + "' does not take taps");
     return {};

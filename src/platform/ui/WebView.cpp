@@ -1,7 +1,9 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/ScriptCanvas.h"
 
 namespace ui {
 namespace {
@@ -9,6 +11,22 @@ namespace {
 WebView::LoadAnswer& loadAnswer() {
     static WebView::LoadAnswer answer;
     return answer;
+}
+
+constexpr std::string_view kFileScheme = "file://";
+
+// The file page of a file address, read and started; the reason when it
+// cannot be.
+std::shared_ptr<ScriptPage> startFilePage(const std::string& url, Size viewport,
+                                          std::string& error) {
+    std::string path = url.substr(kFileScheme.size());
+    if (const auto cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
+    const auto html = fnd::FileUtil::readAll(path);
+    if (!html) {
+        error = "the page cannot be read: " + path;
+        return nullptr;
+    }
+    return ScriptPage::load(*html, viewport, error);
 }
 
 }  // namespace
@@ -37,6 +55,26 @@ std::string WebView::url() const {
 
 void WebView::loadRequest(const std::string& url) {
     navigate(url, NavigationType::Other, -1);
+}
+
+void WebView::loadFileURL(const std::string& fileURL, const std::string& /*readAccessURL*/) {
+    navigate(fileURL, NavigationType::Other, -1);
+}
+
+void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    evaluatedScripts_.push_back(script);
+    std::weak_ptr<View> weak = weak_from_this();
+    std::shared_ptr<ScriptPage> page = page_;
+    fnd::RunLoop::main().async([weak, page, script, completion = std::move(completion)] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        ScriptPage::Outcome outcome;
+        if (!self || !page || self->page_ != page)
+            outcome.error = "no page";
+        else
+            outcome = page->evaluate(script);
+        if (self) self->setNeedsDisplay();
+        if (completion) completion(std::move(outcome.value), std::move(outcome.error));
+    });
 }
 
 void WebView::reload() {
@@ -88,6 +126,13 @@ void WebView::finish(const std::shared_ptr<Pending>& pending) {
     pending_.reset();
     std::optional<std::string> error;
     if (loadAnswer()) error = loadAnswer()(pending->url);
+    page_.reset();
+    if (!error && pending->url.rfind(kFileScheme, 0) == 0) {
+        std::string reason;
+        page_ = startFilePage(pending->url, bounds().size, reason);
+        if (!page_) error = reason;
+    }
+    setNeedsDisplay();
     auto delegate = navigationDelegate_.lock();
     if (!delegate) return;
     if (error)
@@ -124,6 +169,14 @@ void WebView::runPrompt(const std::string& prompt, const std::string& defaultTex
 void WebView::describe(std::vector<std::string>& fields) const {
     fields.push_back("url=\"" + url() + "\"");
     if (isLoading()) fields.push_back("loading");
+}
+
+void WebView::layoutSubviews() {
+    if (page_) page_->setViewport(bounds().size);
+}
+
+void WebView::draw(Graphics& g) {
+    if (page_) page_->draw(g);
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 namespace ui {
 
 class WebView;
+class ScriptPage;
 
 enum class NavigationType { LinkActivated, FormSubmitted, BackForward, Reload, Other };
 enum class NavigationActionPolicy { Cancel, Allow };
@@ -53,13 +54,16 @@ class WebViewUIDelegate {
     }
 };
 
-// A web view that keeps the navigation state of a browser without showing
-// pages: every navigation is first put to the navigation delegate, an
-// allowed one becomes the current page and finishes (or fails) through the
-// main run loop, and the history supports back and forward. Whether a
-// page loads is the load answer's to say (tests set it; by default every
-// page loads). The host side (tests, a driver) plays what a page does:
-// activating a link, opening a script dialog. Main thread only.
+// A web view that keeps the navigation state of a browser: every navigation
+// is first put to the navigation delegate, an allowed one becomes the
+// current page and finishes (or fails) through the main run loop, and the
+// history supports back and forward. Whether a page loads is the load
+// answer's to say (tests set it; by default every page loads). A file page
+// (one of our own, from resources/) has its scripts run by the embedded
+// engine of ScriptPage, and what they draw on its canvas is the view's
+// content; other pages show nothing. The host side (tests, a driver) plays
+// what a page does: activating a link, opening a script dialog. Main
+// thread only.
 class WebView : public View {
   public:
     explicit WebView(const Rect& frame = {});
@@ -74,6 +78,19 @@ class WebView : public View {
 
     // Starts a navigation to the address (type Other).
     void loadRequest(const std::string& url);
+    // Loads a file page ("file:///…"); `readAccessURL` is the folder the page
+    // may read from, and pages here read nothing else.
+    void loadFileURL(const std::string& fileURL, const std::string& readAccessURL);
+    // Runs the script on the current page. The completion follows on the
+    // main run loop with the result as JSON text (none for undefined) or
+    // the error, which is "no page" while no script page is loaded.
+    using ScriptCompletion =
+        std::function<void(std::optional<std::string> result, std::optional<std::string> error)>;
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
+    // Every script given to evaluateJavaScript, oldest first.
+    const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
+    // The current file page's scripts; none before one has loaded.
+    const ScriptPage* scriptPage() const { return page_.get(); }
     void reload();
     void goBack();
     void goForward();
@@ -101,6 +118,8 @@ class WebView : public View {
     static void setLoadAnswer(LoadAnswer answer);
 
     void describe(std::vector<std::string>& fields) const override;
+    void draw(Graphics& g) override;
+    void layoutSubviews() override;
 
   private:
     struct Pending;
@@ -112,6 +131,8 @@ class WebView : public View {
     std::vector<std::string> history_;
     int index_ = -1;
     std::shared_ptr<Pending> pending_;
+    std::shared_ptr<ScriptPage> page_;
+    std::vector<std::string> evaluatedScripts_;
 };
 
 }  // namespace ui

@@ -1,0 +1,111 @@
+#include "backup/screens/BackupRestore.h"
+
+#include "app/base/AppServices.h"
+#include "backup/services/BackupUtil.h"
+#include "controls/CommonView.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PathUtil.h"
+#include "foundation/Util.h"
+#include "interchange/EasyInitDataMake.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+
+namespace BackupRestore {
+
+namespace {
+
+constexpr const char* kTag = "BackupRestore";
+constexpr double kSuccessAlertDelay = 0.3;
+
+void restoreFailAlert(const std::shared_ptr<ui::ViewController>& screen) {
+    std::weak_ptr<ui::ViewController> weak = screen;
+    CommonView::ShowNewAlert(screen, NSStringLocalized::localizedXml("popup_message40"), "",
+                             NSStringLocalized::localizedXml("ok_text"), [weak](int) {
+                                 CommonView::HideLoadingWaiting();
+                                 if (auto s = weak.lock())
+                                     if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
+                             });
+}
+
+void showRestoreSuccess(const std::shared_ptr<ui::ViewController>& screen) {
+    const std::string message = fnd::format("%@\n%@", NSStringLocalized::localizedXml("popup_message31"),
+                                            NSStringEasy::localized("appRestartMsg"));
+    CommonView::ShowNewAlert(screen, message, "", NSStringLocalized::localizedXml("ok_text"), [](int) {
+        AppServices& s = AppServices::shared();
+        if (s.initNavigationViewController) s.initNavigationViewController();
+        if (s.reloadViewControllerAll) s.reloadViewControllerAll();
+    });
+}
+
+}  // namespace
+
+bool isRestoreUploadPending() {
+    return Util::getUserDefaultStandard(kRestoreUploadPending).asBool().value_or(false);
+}
+
+void uploadSqliteRestore() {
+    AppServices& s = AppServices::shared();
+    Util::setUserDefaultStandard(kRestoreUploadPending, true);
+    if (!s.uploadSqliteRestoreFile) {
+        CommonView::HideLoadingWaiting();
+        return;
+    }
+    s.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [](const std::string& error) {
+        CommonView::HideLoadingWaiting();
+        if (!error.empty()) {
+            // The mark stays: the next sync sends the restored store again
+            // instead of letting the server's older data come back.
+            CommonView::ShowToastView(error);
+            return;
+        }
+        Util::setUserDefaultStandard(kRestoreUploadPending, false);
+        fnd::Log::info(kTag, "uploadSqlite success");
+        if (AppServices::shared().removeDeltaFile) AppServices::shared().removeDeltaFile();
+    });
+}
+
+void retryPendingUpload(std::function<void()> sync) {
+    AppServices& s = AppServices::shared();
+    if (!isRestoreUploadPending() || !CurrentUser::isLogin() || !s.uploadSqliteRestoreFile) {
+        if (sync) sync();
+        return;
+    }
+    s.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [sync](const std::string& error) {
+        if (!error.empty()) {
+            fnd::Log::warning(kTag, "the restored store is still not on the server; no sync this time");
+            CommonView::HideLoadingWaiting();
+            return;
+        }
+        Util::setUserDefaultStandard(kRestoreUploadPending, false);
+        if (AppServices::shared().removeDeltaFile) AppServices::shared().removeDeltaFile();
+        if (sync) sync();
+    });
+}
+
+void restoreFilePath(const std::shared_ptr<ui::ViewController>& screen, const std::filesystem::path& path) {
+    bool restored = false;
+    BackupUtil().restoreDB(path, [&](bool ok) { restored = ok; });
+    if (!restored) {
+        restoreFailAlert(screen);
+        return;
+    }
+    AppServices& s = AppServices::shared();
+    if (s.reloadTheData) s.reloadTheData();
+    if (!EasyInitDataMake::shared()._doMigration()) fnd::Log::warning(kTag, "the restored data were not migrated");
+    if (s.reloadTheData) s.reloadTheData();
+    if (s.setRestartStr) s.setRestartStr("restart");
+    if (CurrentUser::isLogin()) uploadSqliteRestore();
+    else CommonView::HideLoadingWaiting();
+    std::weak_ptr<ui::ViewController> weak = screen;
+    fnd::RunLoop::main().after(kSuccessAlertDelay, [weak] {
+        if (auto s = weak.lock()) showRestoreSuccess(s);
+        else showRestoreSuccess(nullptr);
+    });
+}
+
+}  // namespace BackupRestore

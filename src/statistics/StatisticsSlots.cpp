@@ -1,0 +1,6 @@
+#include "statistics/StatisticsSlots.h"
+
+StatisticsSlots& StatisticsSlots::shared() {
+    static StatisticsSlots slots;
+    return slots;
+}

@@ -1,0 +1,139 @@
+#include <filesystem>
+
+#include "AppTestKit.h"
+#include "app/AppWiring.h"
+#include "app/MyTabBarController.h"
+#include "categories/rates/CurrencyRateClient.h"
+#include "cloud/CloudCore.h"
+#include "cloud/CloudLog.h"
+#include "cloud/CloudSettings.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "foundation/PathUtil.h"
+#include "platform/foundation/FileUtil.h"
+#include "foundation/Util.h"
+#include "foundation/net/NetworkUtil.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TabBarController.h"
+#include "support/FakeCloud.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's own wiring, talking to a fake cloud.
+class CloudWiringTest : public AppTest {
+  protected:
+    CloudWiringTest() {
+        AppWiring::installServices();
+        net::Reachability::setOverride(2);
+        CurrencyRateClient::setServerBase(cloud.base());
+        CloudSettings::setNoticeBase(cloud.noticeBase());
+        CloudSettings::setDeviceLogBase(cloud.base());
+        mbtest::FakeCloud::User user;
+        user.id = "u1";
+        user.email = "kim@example.com";
+        user.password = "Secret12!";
+        cloud.addUser(user);
+        cloud.setNoticeFile("/en/notice.json", {{"id", 1}});
+    }
+    ~CloudWiringTest() override {
+        CloudSettings::setNoticeBase(std::nullopt);
+        CloudSettings::setDeviceLogBase(std::nullopt);
+        CurrencyRateClient::setServerBase(std::nullopt);
+        NetworkUtil::stopCheckNetwork();
+        net::Reachability::setOverride(std::nullopt);
+    }
+    // A device that was used signed out before it signed in (a missing
+    // signed-out store makes the start-up forget the sign-in).
+    void signIn() {
+        fs::create_directories(PathUtil::document());
+        ASSERT_TRUE(fnd::FileUtil::writeAtomically(PathUtil::dbFilePathOfDocument(), "", 0600));
+        ASSERT_TRUE(CurrentUser::setLoginInfo(cloud.signInReply("u1", "d1")));
+    }
+    bool sent(const std::string& path) {
+        for (const auto& r : cloud.server().requests())
+            if (r.path == path) return true;
+        return false;
+    }
+    mbtest::FakeCloud cloud;
+};
+
+TEST_F(CloudWiringTest, ActivationRemovesOldLogsAndFetchesTheNoticeAndTheDeviceHookUpdates) {
+    signIn();
+    fs::create_directories(CloudLog::logFolder());
+    const fs::path old = CloudLog::logFolder() / "2020-01-01.log";
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(old, "x", 0600));
+    launchAndActivate();
+    ASSERT_TRUE(mbtest::runUntil(
+        [&] {
+            mbtest::pump(0.2);
+            return sent("/notice/en/notice.json");
+        },
+        20)) << [&] {
+        std::string all;
+        for (const auto& r : cloud.server().requests()) all += r.method + " " + r.path + "\n";
+        return all;
+    }();
+    EXPECT_FALSE(fs::exists(old));
+    std::string answer;
+    AppServices::shared().deviceUpdate([&](const std::string& a) { answer = a; });
+    ASSERT_TRUE(mbtest::runUntil([&] { return !answer.empty(); }, 10));
+    EXPECT_EQ(answer, "ok");
+    EXPECT_EQ(cloud.user("u1")->device["adId"], CurrentUser::cloudAdId());
+}
+
+TEST_F(CloudWiringTest, TheShellsSignOutGoesThroughTheCloudClient) {
+    signIn();
+    launchAndActivate();
+    const fs::path userFolder = PathUtil::dbFileDirectoryPath();
+    ASSERT_TRUE(fs::exists(userFolder));
+    int welcomes = 0;
+    tokens.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+        CloudCore::kWelcomeNotification, [&](const fnd::Notification&) { ++welcomes; }));
+    AppServices::shared().cloudLogOut(true);
+    mbtest::pump(2);
+    EXPECT_FALSE(CurrentUser::isLogin());
+    EXPECT_FALSE(fs::exists(userFolder));
+    EXPECT_TRUE(fs::exists(PathUtil::dbFilePathOfDocument()));
+    EXPECT_EQ(welcomes, 1);
+    ASSERT_TRUE(cloud.server().waitForRequests(1));
+    EXPECT_TRUE(sent("/api/auth/logout"));
+    // The toast says so.
+    ASSERT_TRUE(CommonView::toastLabel());
+    EXPECT_EQ(CommonView::toastLabel()->text(),
+              LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_logout_desc"));
+}
+
+TEST_F(CloudWiringTest, AWrongClockShowsTheRetryAlertOverTheTabsInPlaceOfWhatTheyPresent) {
+    cloud.setAccessIssueAhead(600);  // the device's clock is ten minutes behind
+    signIn();
+    launchAndActivate();
+    auto tabs = app->tabBarViewController();
+    ASSERT_TRUE(tabs);
+    auto selected = tabs->selectedViewController();
+    ASSERT_TRUE(selected);
+    // Something is open over the tab.
+    selected->presentViewController(std::make_shared<ui::ViewController>(), false);
+    mbtest::pump(0.5);
+    cloud.server().clearRequests();
+
+    bool done = false;
+    CloudCore::sharedCloudCore().userData([&](auto, auto) { done = true; });
+    mbtest::pump(0.5);
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(selected->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_fail_token_time"));
+    EXPECT_FALSE(sent("/api/user"));
+    // The clock is set right; the button sends the request.
+    clock.setWallMillis(clock.wallMillis() + 600000);
+    ASSERT_TRUE(alert->tapActionWithTitle(LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("retry_text")));
+    mbtest::pump(1);  // the alert goes, then the retry's short wait
+    ASSERT_TRUE(mbtest::runUntil([&] { return done; }, 10));
+    EXPECT_TRUE(sent("/api/user"));
+}
+
+}  // namespace
+}  // namespace apptest

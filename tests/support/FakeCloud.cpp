@@ -1,0 +1,564 @@
+#include "support/FakeCloud.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Date.h"
+
+namespace mbtest {
+
+namespace {
+
+using nlohmann::json;
+
+HttpReply jsonReply(const json& body, int status = 200) {
+    return HttpReply{status, {{"Content-Type", "application/json"}}, body.dump()};
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string base64Url(const std::string& text) {
+    std::string out = fnd::Base64::encode(text);
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    return out;
+}
+
+std::vector<std::string> splitName(const std::string& name, char by) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const auto cut = name.find(by, start);
+        parts.push_back(name.substr(start, cut - start));
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    return parts;
+}
+
+int leadingNumber(const std::string& text) {
+    try {
+        return std::stoi(text);
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+struct FakeCloud::State {
+    struct Token {
+        std::string userId;
+        double iat = 0;
+        double exp = 0;
+        bool revoked = false;
+    };
+    mutable std::mutex mutex;
+    std::map<std::string, User> users;  // by id
+    std::map<std::string, std::string> codes;
+    std::map<std::string, Token> accessTokens;
+    std::map<std::string, Token> refreshTokens;
+    double accessLifetime = 3600;
+    double refreshLifetime = 30 * 86400.0;
+    double accessIssueAhead = 0;
+    int issued = 0;
+    int refreshes = 0;
+    std::vector<std::string> resetMails;
+    std::map<std::string, json> books;  // user id → array
+    std::map<std::string, std::map<std::string, StoredFile>> files;  // "user/book" → name → file
+    std::map<std::string, json> notices;
+    json policies = json::array();
+    std::vector<json> deviceLogs;
+    std::deque<std::pair<std::string, HttpReply>> faults;
+    bool stopped = false;
+    std::string base;
+
+    double now() const { return fnd::Date::now().timeIntervalSince1970(); }
+
+    std::string makeToken(const std::string& userId, double lifetime, std::map<std::string, Token>& into,
+                          double issueAhead = 0) {
+        const double iat = static_cast<double>(static_cast<long long>(now()));
+        const double exp = iat + lifetime;
+        // The claims are in milliseconds, as the cloud's are.
+        const json claims = {{"sub", userId},
+                             {"iat", static_cast<long long>(iat + issueAhead) * 1000},
+                             {"exp", static_cast<long long>(exp) * 1000},
+                             {"jti", ++issued}};
+        std::string token = "eyJhbGciOiJIUzI1NiJ9." + base64Url(claims.dump()) + ".c2ln";
+        into[token] = Token{userId, iat, exp, false};
+        return token;
+    }
+
+    json userJson(const User& user) const {
+        return {{"id", user.id},
+                {"email", user.email},
+                {"nickname", user.nickname},
+                {"lang", user.lang},
+                {"locale", ""},
+                {"isVerifiedEmail", user.isVerifiedEmail},
+                {"status", user.status},
+                {"marketingConsent", user.marketingConsent}};
+    }
+
+    json providersJson(const User& user) const {
+        json list = json::array();
+        if (!user.password.empty()) list.push_back({{"providerId", "email"}, {"email", user.email}});
+        for (const auto& [provider, token] : user.providerTokens) list.push_back({{"providerId", provider}});
+        return list;
+    }
+
+    json booksOf(const std::string& userId) {
+        auto& list = books[userId];
+        if (!list.is_array() || list.empty())
+            list = json::array({{{"id", "b" + userId}, {"bookId", 1}, {"name", "Book"}, {"isDefault", true}}});
+        return list;
+    }
+
+    json signIn(User& user, const json& device) {
+        if (device.is_object()) user.device = device;
+        if (!user.device.contains("id")) user.device["id"] = "device-" + user.id;
+        return {{"user", userJson(user)},
+                {"book", booksOf(user.id)},
+                {"device", {{"id", user.device["id"]}}},
+                {"accessToken", makeToken(user.id, accessLifetime, accessTokens, accessIssueAhead)},
+                {"refreshToken", makeToken(user.id, refreshLifetime, refreshTokens)},
+                {"userProviders", providersJson(user)}};
+    }
+
+    std::string fileKey(const std::string& userId, int bookId) const {
+        return userId + "/" + std::to_string(bookId);
+    }
+
+    std::string signed_(const std::string& userId, int bookId, const std::string& name) const {
+        return base + "/storage/" + userId + "/" + std::to_string(bookId) + "/" + name +
+               "?X-Signature=fake&expires=" + std::to_string(static_cast<long long>(now()) + 900);
+    }
+
+    json fileEntry(const std::string& userId, int bookId, const StoredFile& file) const {
+        return {{"name", file.name},
+                {"size", file.bytes.size()},
+                {"timeCreated", file.timeCreated},
+                {"url", signed_(userId, bookId, file.name)},
+                {"contentType", file.contentType}};
+    }
+
+    // The store with the highest sync version; nothing when none.
+    const StoredFile* currentStore(const std::map<std::string, StoredFile>& book) const {
+        const StoredFile* best = nullptr;
+        for (const auto& [name, file] : book) {
+            if (name.find(".sqlite") == std::string::npos) continue;
+            if (!best || leadingNumber(name) > leadingNumber(best->name)) best = &file;
+        }
+        return best;
+    }
+};
+
+FakeCloud::FakeCloud() : state_(std::make_unique<State>()) {
+    state_->base = server_.url("");
+    server_.handle([this](const HttpRequest& request) { return answer(request); });
+}
+
+FakeCloud::~FakeCloud() {
+    server_.handle(nullptr);
+}
+
+std::string FakeCloud::base() const {
+    return state_->base;
+}
+
+std::string FakeCloud::noticeBase() const {
+    return state_->base + "/notice";
+}
+
+void FakeCloud::addUser(User user) {
+    std::lock_guard lock(state_->mutex);
+    user.email = lowered(user.email);
+    state_->users[user.id] = std::move(user);
+}
+
+std::optional<FakeCloud::User> FakeCloud::user(const std::string& id) const {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->users.find(id);
+    if (it == state_->users.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<FakeCloud::User> FakeCloud::userByEmail(const std::string& email) const {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& [id, user] : state_->users)
+        if (user.email == lowered(email)) return user;
+    return std::nullopt;
+}
+
+void FakeCloud::addSignInCode(const std::string& code, const std::string& userId) {
+    std::lock_guard lock(state_->mutex);
+    state_->codes[code] = userId;
+}
+
+void FakeCloud::setTokenLifetimes(double accessSeconds, double refreshSeconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->accessLifetime = accessSeconds;
+    state_->refreshLifetime = refreshSeconds;
+}
+
+void FakeCloud::setAccessIssueAhead(double seconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->accessIssueAhead = seconds;
+}
+
+nlohmann::json FakeCloud::signInReply(const std::string& userId, const std::string& deviceId) {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->users.find(userId);
+    if (it == state_->users.end()) return nullptr;
+    return state_->signIn(it->second, json{{"id", deviceId}});
+}
+
+void FakeCloud::expireAccessTokens() {
+    std::lock_guard lock(state_->mutex);
+    for (auto& [token, entry] : state_->accessTokens) entry.exp = 0;
+}
+
+int FakeCloud::refreshCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->refreshes;
+}
+
+std::vector<std::string> FakeCloud::resetMails() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->resetMails;
+}
+
+nlohmann::json FakeCloud::books(const std::string& userId) const {
+    std::lock_guard lock(state_->mutex);
+    auto it = state_->books.find(userId);
+    return it == state_->books.end() ? json::array() : it->second;
+}
+
+void FakeCloud::addBook(const std::string& userId, int bookId, const std::string& name,
+                        bool isDefault) {
+    std::lock_guard lock(state_->mutex);
+    auto& list = state_->books[userId];
+    if (!list.is_array()) list = json::array();
+    list.push_back({{"id", "b" + std::to_string(bookId)}, {"bookId", bookId}, {"name", name},
+                    {"isDefault", isDefault}});
+}
+
+void FakeCloud::putFile(const std::string& userId, int bookId, StoredFile file) {
+    std::lock_guard lock(state_->mutex);
+    if (file.timeCreated == 0) file.timeCreated = state_->now();
+    state_->files[state_->fileKey(userId, bookId)][file.name] = std::move(file);
+}
+
+std::optional<FakeCloud::StoredFile> FakeCloud::file(const std::string& userId, int bookId,
+                                                     const std::string& name) const {
+    std::lock_guard lock(state_->mutex);
+    auto book = state_->files.find(state_->fileKey(userId, bookId));
+    if (book == state_->files.end()) return std::nullopt;
+    auto it = book->second.find(name);
+    if (it == book->second.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string FakeCloud::signedAddress(const std::string& userId, int bookId,
+                                     const std::string& name) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->signed_(userId, bookId, name);
+}
+
+void FakeCloud::setNoticeFile(const std::string& path, nlohmann::json body) {
+    std::lock_guard lock(state_->mutex);
+    state_->notices[path] = std::move(body);
+}
+
+void FakeCloud::setPolicies(nlohmann::json list) {
+    std::lock_guard lock(state_->mutex);
+    state_->policies = std::move(list);
+}
+
+std::vector<nlohmann::json> FakeCloud::deviceLogs() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->deviceLogs;
+}
+
+void FakeCloud::failNext(const std::string& pathPrefix, HttpReply reply, int times) {
+    std::lock_guard lock(state_->mutex);
+    for (int i = 0; i < times; ++i) state_->faults.emplace_back(pathPrefix, reply);
+}
+
+void FakeCloud::setStopped(bool stopped) {
+    std::lock_guard lock(state_->mutex);
+    state_->stopped = stopped;
+}
+
+HttpReply FakeCloud::errorReply(int status, const std::string& code, const std::string& message) {
+    return jsonReply({{"code", code}, {"message", message}, {"stack", "fake"}}, status);
+}
+
+std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
+    std::lock_guard lock(state_->mutex);
+    State& s = *state_;
+    if (s.stopped) return HttpReply{502, {}, "<html>502 Bad Gateway</html>"};
+    for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
+        if (request.path.rfind(it->first, 0) == 0) {
+            HttpReply reply = it->second;
+            s.faults.erase(it);
+            return reply;
+        }
+    }
+    const std::string& path = request.path;
+    const std::string& method = request.method;
+    const json body = json::parse(request.body, nullptr, false);
+    auto member = [&](const char* key) {
+        return body.is_object() && body.contains(key) && body[key].is_string()
+                   ? body[key].get<std::string>()
+                   : std::string();
+    };
+
+    // ---- notice host and device log
+    if (path.rfind("/notice/", 0) == 0 && method == "GET") {
+        auto it = s.notices.find(path.substr(7));
+        if (it == s.notices.end()) return HttpReply{404, {}, "not found"};
+        return jsonReply(it->second);
+    }
+    if (path == "/zt-device-log" && method == "POST") {
+        if (!body.is_object()) return errorReply(400, "BAD_BODY");
+        s.deviceLogs.push_back(body);
+        return jsonReply({{"result", "ok"}});
+    }
+
+    // ---- storage behind signed addresses: /storage/<user>/<book>/<name>
+    if (path.rfind("/storage/", 0) == 0) {
+        const auto parts = splitName(path.substr(9), '/');
+        if (parts.size() != 3 || request.queryValue("X-Signature") != "fake")
+            return HttpReply{403, {}, "<Error>SignatureDoesNotMatch</Error>"};
+        auto& book = s.files[parts[0] + "/" + parts[1]];
+        if (method == "PUT") {
+            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now()};
+            return HttpReply{200, {}, ""};
+        }
+        auto it = book.find(parts[2]);
+        if (it == book.end()) return HttpReply{404, {}, "<Error>NoSuchKey</Error>"};
+        if (method == "DELETE") {
+            book.erase(it);
+            return HttpReply{204, {}, ""};
+        }
+        return HttpReply{200, {{"Content-Type", it->second.contentType}}, it->second.bytes};
+    }
+
+    // ---- public API
+    if (path == "/api/public/email/check")
+        return jsonReply({{"isDuplicated", [&] {
+                               for (const auto& [id, u] : s.users)
+                                   if (u.email == lowered(request.queryValue("email"))) return true;
+                               return false;
+                           }()}});
+    if (path == "/api/public/nickname/check")
+        return jsonReply({{"isDuplicated", [&] {
+                               for (const auto& [id, u] : s.users)
+                                   if (u.nickname == request.queryValue("nickname")) return true;
+                               return false;
+                           }()}});
+    if (path == "/api/public/password/sendResetPwEmail") {
+        s.resetMails.push_back(request.queryValue("email"));
+        return jsonReply(json::object());
+    }
+    if (path == "/api/public/policy/latest") return jsonReply(s.policies);
+    if (path == "/api/app-public/currency")
+        return jsonReply({{"USD", 1}, {"KRW", 0.00075}, {"JPY", 0.0067}});
+    if (path == "/api/public/user/signup" && method == "POST") {
+        const std::string email = lowered(member("email"));
+        for (const auto& [id, u] : s.users)
+            if (u.email == email) return errorReply(400, "DUPLICATED_EMAIL");
+        User user;
+        user.id = "u" + std::to_string(s.users.size() + 1);
+        user.email = email;
+        user.password = member("password");
+        user.nickname = member("nickname");
+        auto& stored = s.users[user.id] = user;
+        return jsonReply(s.signIn(stored, body.value("device", json())));
+    }
+    if (path == "/api/auth/login" && method == "POST") {
+        for (auto& [id, u] : s.users) {
+            if (u.email != member("email")) continue;
+            if (u.password.empty() || u.password != member("password"))
+                return errorReply(400, "INVALID_PASSWORD");
+            return jsonReply(s.signIn(u, body.value("device", json())));
+        }
+        return errorReply(400, "EMAIL_NOT_FOUND");
+    }
+    if (path.rfind("/api/auth/login/", 0) == 0 && method == "POST") {
+        const auto parts = splitName(path.substr(16), '/');
+        const std::string provider = parts.empty() ? "" : parts[0];
+        for (auto& [id, u] : s.users) {
+            auto token = u.providerTokens.find(provider);
+            if (token != u.providerTokens.end() && token->second == member("token"))
+                return jsonReply(s.signIn(u, body.value("device", json())));
+        }
+        return jsonReply({{"code", "USER_NEED_SIGN_UP"}, {"message", ""}, {"signUpToken", "sut-1"}}, 400);
+    }
+    if (path == "/api/auth/token/code" && method == "POST") {
+        auto it = s.codes.find(member("code"));
+        if (it == s.codes.end() || !s.users.count(it->second)) return errorReply(400, "INVALID_CODE");
+        User& u = s.users[it->second];
+        s.codes.erase(it);
+        return jsonReply(s.signIn(u, body.value("device", json())));
+    }
+    if (path == "/api/auth/token/refresh" && method == "POST") {
+        ++s.refreshes;
+        auto it = s.refreshTokens.find(member("refreshToken"));
+        if (it == s.refreshTokens.end() || it->second.revoked) return errorReply(401, "INVALID_TOKEN");
+        if (it->second.exp < s.now()) return errorReply(401, "EXPIRED_TOKEN");
+        const std::string userId = it->second.userId;
+        if (!s.users.count(userId)) return errorReply(404, "USER_NOT_FOUND");
+        it->second.revoked = true;
+        return jsonReply({{"accessToken", s.makeToken(userId, s.accessLifetime, s.accessTokens, s.accessIssueAhead)},
+                          {"refreshToken", s.makeToken(userId, s.refreshLifetime, s.refreshTokens)}});
+    }
+
+    // ---- everything else needs a valid bearer token
+    const std::string authorization = request.header("authorization");
+    const std::string bearer =
+        authorization.rfind("Bearer ", 0) == 0 ? authorization.substr(7) : std::string();
+    auto token = s.accessTokens.find(bearer);
+    if (token == s.accessTokens.end() || token->second.revoked)
+        return errorReply(401, "INVALID_TOKEN");
+    const std::string userId = token->second.userId;
+    if (path == "/api/auth/logout" && method == "POST") {
+        if (auto r = s.refreshTokens.find(member("refreshToken")); r != s.refreshTokens.end())
+            r->second.revoked = true;
+        token->second.revoked = true;
+        return jsonReply(json::object());
+    }
+    if (path == "/api/auth/logout/all") {
+        for (auto& [t, entry] : s.refreshTokens)
+            if (entry.userId == userId) entry.revoked = true;
+        for (auto& [t, entry] : s.accessTokens)
+            if (entry.userId == userId) entry.revoked = true;
+        return jsonReply(json::object());
+    }
+    if (token->second.exp < s.now()) return errorReply(401, "EXPIRED_TOKEN");
+    auto userIt = s.users.find(userId);
+    if (userIt == s.users.end()) return errorReply(404, "USER_NOT_FOUND");
+    User& u = userIt->second;
+    if (u.status == "SLEEP" && path != "/api/user/sleep/restore") return errorReply(403, "USER_SLEEP");
+
+    if (path == "/api/user" && method == "GET")
+        return jsonReply({{"user", s.userJson(u)}, {"book", s.booksOf(u.id)}, {"userProviders", s.providersJson(u)}});
+    if (path == "/api/user/nickname" && method == "PUT") {
+        u.nickname = member("nickname");
+        return jsonReply({{"user", s.userJson(u)}});
+    }
+    if (path == "/api/user/password/change" && method == "PUT") {
+        if (member("password") != u.password) return errorReply(400, "INVALID_PASSWORD");
+        u.password = member("newPassword");
+        return jsonReply(json::object());
+    }
+    if (path == "/api/user/deleteMe" && method == "POST") {
+        if (member("password") != u.password) return errorReply(400, "INVALID_PASSWORD");
+        s.users.erase(userIt);
+        return jsonReply(json::object());
+    }
+    if (path == "/api/user/sleep/restore") {
+        u.status = "NORMAL";
+        return jsonReply({{"user", s.userJson(u)}});
+    }
+    if (path == "/api/user/email/verify/resend") return jsonReply(json::object());
+    if (path == "/api/user/lang" && method == "PUT") {
+        u.lang = member("lang");
+        return jsonReply(json::object());
+    }
+    if (path == "/api/user/marketing-consent" && method == "PUT") {
+        u.marketingConsent = body.value("marketingConsent", false);
+        return jsonReply(json::object());
+    }
+    if (path == "/api/user/device" && method == "PUT") {
+        u.device = body;
+        return jsonReply({{"device", body}});
+    }
+    if (path == "/api/desktop/connection") return jsonReply({{"connected", method == "POST"}});
+
+    // ---- books
+    if (path == "/api/book/list") return jsonReply(s.booksOf(u.id));
+    if (path == "/api/book" && (method == "POST" || method == "PUT" || method == "DELETE")) {
+        json list = s.booksOf(u.id);
+        const int bookId = body.value("bookId", 0);
+        if (method == "POST") {
+            int next = 1;
+            for (const auto& b : list) next = std::max(next, b.value("bookId", 0) + 1);
+            list.push_back({{"id", "b" + std::to_string(next)}, {"bookId", next},
+                            {"name", member("name")}, {"isDefault", false}});
+        } else {
+            bool found = false;
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if (it->value("bookId", 0) != bookId) continue;
+                found = true;
+                if (method == "PUT") (*it)["name"] = member("name");
+                else { list.erase(it); break; }
+            }
+            if (!found) return errorReply(404, "USER_BOOK_NOT_FOUND");
+        }
+        s.books[u.id] = list;
+        return jsonReply(json::object());
+    }
+
+    // ---- data files of a book
+    const int bookId = leadingNumber(request.queryValue("bookId"));
+    auto& book = s.files[s.fileKey(u.id, bookId)];
+    auto listOf = [&](auto keep) {
+        json list = json::array();
+        for (const auto& [name, file] : book)
+            if (keep(file)) list.push_back(s.fileEntry(u.id, bookId, file));
+        return list;
+    };
+    auto ext = [](const std::string& name) { return name.substr(name.rfind('.') + 1); };
+    if (path == "/api/datafile/list/latest") {
+        const StoredFile* store = s.currentStore(book);
+        const int version = store ? leadingNumber(store->name) : 0;
+        return jsonReply(listOf([&](const StoredFile& f) {
+            if (&f == store) return true;
+            if (ext(f.name) == "request") return true;
+            return ext(f.name) == "delta" && leadingNumber(f.name) == version;
+        }));
+    }
+    if (path == "/api/datafile/list/db")
+        return jsonReply(listOf([&](const StoredFile& f) { return f.name.find(".sqlite") != std::string::npos; }));
+    if (path == "/api/datafile/list/delta/after") {
+        const int after = leadingNumber(request.queryValue("syncVersion"));
+        return jsonReply(listOf([&](const StoredFile& f) {
+            return ext(f.name) == "delta" && leadingNumber(f.name) > after;
+        }));
+    }
+    if (path == "/api/datafile/upload/delta" || path == "/api/datafile/upload/db") {
+        const std::string name = request.queryValue("name");
+        const auto fields = splitName(name, '_');
+        const StoredFile* store = s.currentStore(book);
+        const int current = store ? leadingNumber(store->name) : 0;
+        const bool delta = path.back() == 'a';
+        if (fields.size() < 4 || name.find('/') != std::string::npos) return errorReply(400, "BAD_NAME");
+        if (fields[1] != "19") return errorReply(409, delta ? "DELTA_DB_VERSION_CONFLICT" : "DB_VERSION_CONFLICT");
+        if (delta ? leadingNumber(fields[0]) != current : leadingNumber(fields[0]) <= current)
+            return errorReply(409, delta ? "DELTA_SYNC_VERSION_CONFLICT" : "DB_SYNC_VERSION_CONFLICT");
+        return jsonReply({{"name", name}, {"url", s.signed_(u.id, bookId, name)}});
+    }
+
+    // ---- photos: /api/photo/url/{read,write,delete}
+    if (path.rfind("/api/photo/url/", 0) == 0) {
+        json list = json::array();
+        const int photoBook = body.is_object() ? body.value("bookId", 0) : bookId;
+        if (body.is_object() && body.contains("filenames") && body["filenames"].is_array())
+            for (const auto& name : body["filenames"])
+                if (name.is_string())
+                    list.push_back({{"name", name}, {"url", s.signed_(u.id, photoBook, "photo-" + name.get<std::string>())}});
+        if (method == "GET") return jsonReply({{"fileUrls", list}, {"pageToken", ""}});
+        return jsonReply(list);
+    }
+    return std::nullopt;
+}
+
+}  // namespace mbtest
