@@ -179,6 +179,21 @@ bool AppConsole::isUnderFinger(const std::string& what) const {
     return hit && (hit == list || hit->isDescendantOfView(list.get()));
 }
 
+bool AppConsole::scrollList(bool onwards) {
+    auto window = app_.window();
+    // The front list: the last one the query meets (a sheet's over a screen's).
+    auto list = window ? ui::ViewQuery(window).findByType<ui::TableView>() : nullptr;
+    if (!list) return false;
+    const ui::Rect b = list->bounds();
+    const ui::Rect frame = list->convertRectToView(b, window.get());
+    const ui::Point from{frame.midX(), frame.midY()};
+    const double reach = frame.height() * 0.4;
+    const ui::Point to{from.x, onwards ? from.y - reach : from.y + reach};
+    if (!ui::Touch::pan(*window, from, to, 6)) return false;
+    wait(ui::ScrollView::kScrollAnimationDuration + 0.05);
+    return true;
+}
+
 bool AppConsole::isListScrolled() const {
     auto list = ui::ViewQuery(app_.window()).findByType<ui::TableView>();
     return list && list->contentOffset().y > -list->contentInset().top + 1;
@@ -190,11 +205,11 @@ AppConsole::Outcome AppConsole::tap(const std::string& what) {
     // on until the row shows under the finger, first down the list, then
     // back up.
     for (int i = 0; i < kScrollSearches && !isUnderFinger(what); ++i)
-        if (!swipe("up").ok) break;
+        if (!scrollList(true) && !swipe("up").ok) break;
     // Back up only a list that was scrolled, so a list at its top is never
     // pulled down (which would refresh it).
     for (int i = 0; i < 2 * kScrollSearches && !isUnderFinger(what) && isListScrolled(); ++i)
-        if (!swipe("down").ok) break;
+        if (!scrollList(false) && !swipe("down").ok) break;
     const auto done = ui::ViewQuery(app_.window()).tap(what);
     if (!done.ok) return failure(done.error);
     return shown();

@@ -56,6 +56,9 @@ class AppConsole {
     // The view showing `what` gets a touch at its centre (no other view
     // lies over it there).
     bool isUnderFinger(const std::string& what) const;
+    // Scrolls the front list on (its content up) or back; false when
+    // there is none or it takes no drag.
+    bool scrollList(bool onwards);
     // The list on screen is scrolled away from its top.
     bool isListScrolled() const;
     Outcome tab(const std::string& arg);

@@ -211,6 +211,8 @@ void SettingViewController::viewWillAppear(bool animated) {
 
 void SettingViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
+    // The shell may call this on a rebuilt root whose view was never loaded.
+    if (!table_) return;
     if (auto selected = table_->indexPathForSelectedRow()) table_->deselectRowAtIndexPath(*selected, true);
     reloadViewController();
     showConfigBanner();

@@ -5,7 +5,7 @@
 #include "settings/HelpFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes = mbfuzz::bytes(data, size);
+    const std::string_view bytes = mbfuzz::bytes(data, size);
     for (const auto& sections : {HelpFile::parseJson(bytes), HelpFile::parseText(bytes)})
         for (const auto& section : sections)
             for (const auto& row : section.rows) {
