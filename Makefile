@@ -87,3 +87,12 @@ format:
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+
+# The PC manager's pages in headless chromium (opt-in; Debian's chromium is
+# installed by this target only).
+.PHONY: test-pages
+test-pages: configure
+	command -v chromium > /dev/null || (apt-get install -y --no-install-recommends chromium \
+	  || sudo apt-get install -y --no-install-recommends chromium)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pcmanager_pages_tests
+	MB_CHROMIUM=$$(command -v chromium) $(BUILD_DIR)/tests/pcmanager/pages/pcmanager_pages_tests

@@ -12,6 +12,8 @@
 #include "entry/RepeatDisplayViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/ui/PopUpUrlUtil.h"
+#include "pcmanager/screens/PCEditingView.h"
+#include "pcmanager/screens/PCHelpViewController.h"
 #include "platform/ui/Application.h"
 #include "settings/ChangeIconView.h"
 #include "settings/SettingMenuHooks.h"
@@ -34,6 +36,14 @@ void installSettingMenu() {
         auto mail = std::make_shared<MailComposerViewController>();
         mail->mailFeedBack();
         return mail;
+    };
+    h.makePCEditing = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? std::make_shared<PCEditingView>(app->pcManager()) : nullptr;
+    };
+    h.makePCHelp = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? std::make_shared<PCHelpViewController>(app->pcManager()) : nullptr;
     };
     h.writeReview = [] { ui::Application::sharedApplication().openURL(Config::UrlForReview()); };
     h.tabuloShow = [](ui::ViewController& from) { PopUpUrlUtil::sharedPopUpUrlUtil()->tabuloShow(from.shared_from_this()); };

@@ -27,6 +27,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Locale.h"
 #include "pcmanager/PcManagerService.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Random.h"
 #include "platform/foundation/RunLoop.h"
@@ -529,6 +530,14 @@ PcManagerService& quentaAppDelegate::pcManager() {
     if (!pcManager_) {
         PcManagerService::Hooks hooks;
         hooks.sumAssetAll = [this] { sumAssetAll(); };
+        hooks.cloudSync = [this] { cloudSync(nullptr); };
+        hooks.webFolder = fnd::Bundle::mainBundle().bundlePath() / "korvane";
+        hooks.newFileUploaded = [this](const std::string& name) {
+            const bool replaced = bool(stack_->newFileUploaded(name));
+            if (auto& reload = AppServices::shared().reloadTheData) reload();
+            refreshPassObject();
+            return replaced;
+        };
         pcManager_ = std::make_unique<PcManagerService>(*stack_, std::move(hooks));
     }
     return *pcManager_;

@@ -12,6 +12,7 @@
 #include "pcmanager/CategoryCalculator.h"
 #include "pcmanager/PcBookReader.h"
 #include "pcmanager/PcManagerAccess.h"
+#include "pcmanager/PcStoreTransfer.h"
 #include "pcmanager/WebText.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
@@ -24,7 +25,9 @@
 #include "storage/BudgetRepository.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
@@ -168,6 +171,26 @@ http::Reply textReply(std::string body, const char* contentType) {
     if (body.empty()) return http::Reply::text(404, "Not Found", "text/plain");
     http::Reply reply = http::Reply::text(200, std::move(body), contentType);
     reply.with("Expires", "0").with("Pragma", "no-cache");
+    return reply;
+}
+
+// A file of our web folder, with its type and the policy that lets the
+// pages run only their own scripts and load nothing from elsewhere.
+http::Reply pageFile(const std::filesystem::path& file) {
+    const std::string ext = file.extension().string();
+    const char* type = ext == ".html"  ? "text/html; charset=UTF-8"
+                       : ext == ".js"  ? "text/javascript; charset=UTF-8"
+                       : ext == ".css" ? "text/css; charset=UTF-8"
+                       : ext == ".png" ? "image/png"
+                       : ext == ".svg" ? "image/svg+xml"
+                                       : "application/octet-stream";
+    http::Reply reply;
+    reply.file = file;
+    reply.with("Content-Type", type)
+        .with("Content-Security-Policy",
+              "default-src 'self'; script-src 'self'; object-src 'none'; frame-src 'none'; "
+              "frame-ancestors 'none'; base-uri 'none'; form-action 'self'")
+        .with("X-Content-Type-Options", "nosniff");
     return reply;
 }
 
@@ -334,15 +357,20 @@ std::string MyHTTPConnection::checkPassword(std::optional<std::string>& newSessi
 }
 
 bool MyHTTPConnection::sessionValid(const http::Request& request) const {
-    if (!services_.access.passwordRequired()) return true;
+    return sessionValid(services_.access, request);
+}
+
+bool MyHTTPConnection::sessionValid(PcManagerAccess& access, const http::Request& request) {
+    if (!access.passwordRequired()) return true;
     const auto cookie = request.cookie(PcManagerAccess::kCookieName);
-    return cookie && services_.access.sessionIsCurrent(*cookie);
+    return cookie && access.sessionIsCurrent(*cookie);
 }
 
 http::Reply MyHTTPConnection::reply(const http::Request& request) {
     const std::string& path = request.path;
     dataDic = WebRequestText::queryPairs(request.query);
     postDataStr = WebRequestText::percentDecoded(request.body).value_or(std::string());
+    postBody = request.body;
 
     const std::string uri = request.query.empty() ? path : path + "?" + request.query;
     const bool looksLikeFile = contains(uri, ".png") || contains(uri, ".gif") ||
@@ -367,17 +395,75 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
             if (path == std::string(kRoot) + "getSummaryDataByPeriod")
                 return textReply(getSummaryDataByPeriod(), kTextType);
             if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
+            if (path == std::string(kRoot) + "getAssetData")
+                return textReply(getAssetData(), kTextType);
+            if (path == std::string(kRoot) + "getCardData")
+                return textReply(getCardData(), kTextType);
+            if (auto written = writeRoute(request)) return *written;
+            if (auto transfer = transferRoute(request)) return *transfer;
         }
     }
     // A file of our web folder, which needs no session; nothing else is
     // served from the disk.
-    if (!services_.webFolder.empty())
-        if (auto file = http::fileUnder(services_.webFolder, path)) {
-            http::Reply reply;
-            reply.file = *file;
-            return reply;
-        }
+    if (!services_.webFolder.empty()) {
+        auto file = http::fileUnder(services_.webFolder, path);
+        // Any other path outside the routes is the main page.
+        if (!file && !contains(path, "quentaBook"))
+            file = http::fileUnder(services_.webFolder, "/index.html");
+        if (file) return pageFile(*file);
+    }
     // Without a session: the log-in (its page comes with the web pages).
     if (!sessionValid(request)) return http::Reply::text(401, "", "text/plain");
     return http::Reply::text(404, "Not Found", "text/plain");
+}
+
+std::optional<http::Reply> MyHTTPConnection::transferRoute(const http::Request& request) {
+    if (request.path == std::string(kRoot) + "quenta.sqlite") {
+        const auto copy = PcStoreTransfer::downloadSnapshot(services_.stack);
+        if (!copy) return http::Reply::text(500, "Internal Server Error", "text/plain");
+        http::Reply reply;
+        reply.file = *copy;
+        reply.with("Content-Type", "application/octet-stream; charset=UTF-8")
+            .with("Content-Disposition", "attachment; filename=\"quenta.sqlite\"");
+        return reply;
+    }
+    if (request.path == std::string(kRoot) + "getExcelFile") {
+        std::string name;
+        auto file = getExcelData(name);
+        if (!file) return http::Reply::text(500, "Internal Server Error", "text/plain");
+        http::Reply reply;
+        reply.file = *file;
+        reply.with("Content-Type", "application/vnd.ms-excel; charset=UTF-8")
+            .with("Content-Disposition", "attachment; filename=\"" + name + "\"");
+        return reply;
+    }
+    if (request.path == std::string(kRoot) + "uploadSqlFile") {
+        if (request.method != "POST")
+            return http::Reply::text(405, "Method Not Allowed", "text/plain").with("Allow", "POST");
+        // Only a streamed multipart body left a file of this request.
+        if (request.header("Content-Type").rfind("multipart/form-data", 0) != 0)
+            return http::Reply::text(200, "{success:false,reason:'noFile'}",
+                                     "text/html; charset=UTF-8");
+        return http::Reply::text(
+            200, PcStoreTransfer::finishUpload(services_.stack, services_.newFileUploaded),
+            "text/html; charset=UTF-8");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MyHTTPConnection::getExcelData(std::string& downloadName) {
+    parsingData();
+    const WebRequestText::Period period =
+        WebRequestText::period(formText("startDate"), formText("endDate"));
+    // The name comes from the dates as read, so the header carries only
+    // digits and dashes whatever the form held.
+    const fnd::Date lastDay = period.end.dateByAddingTimeInterval(-1);
+    downloadName =
+        fnd::format("%@_%@~%@.xlsx", formText("assetId").empty() ? "CASHBOOK" : "Account",
+                    dayText(period.start), dayText(lastDay));
+    const std::filesystem::path file =
+        services_.stack.dbFilePath().parent_path() / PcStoreTransfer::kExportName;
+    if (!InOutComeRepository(services_.stack).getExcelData(period.start, period.end, file.string()))
+        return std::nullopt;
+    return file;
 }

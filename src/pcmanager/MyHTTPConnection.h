@@ -25,6 +25,11 @@ class MyHTTPConnection {
         std::function<void()> sumAssetAll;
         // Our own web pages; empty while there are none.
         std::filesystem::path webFolder;
+        // Starts the cloud sync after a write (reloads the cached lists).
+        std::function<void()> cloudSync;
+        // Puts the uploaded file of that name (beside the store) in the
+        // store's place and reloads the caches; false when it was refused.
+        std::function<bool(const std::string& fileName)> newFileUploaded;
     };
 
     explicit MyHTTPConnection(Services services) : services_(std::move(services)) {}
@@ -44,10 +49,53 @@ class MyHTTPConnection {
     // session id in `newSession` when it succeeded.
     std::string checkPassword(std::optional<std::string>& newSession);
 
-    WebRequestText::Pairs dataDic;  // the query pairs of the request
-    std::string postDataStr;        // the body, percent-decoded as a whole
+    // The account tree (every group but the credit-card groups) with the
+    // balances, and the credit cards by group with their bills.
+    std::string getAssetData();
+    std::string getCardData();
+    // The balance line of the months around today and the shares of assets
+    // and debts; totals of a currency without decimals are 64-bit.
+    std::string getDashBoardData();
+    // Twenty weeks of one account's balance (body "assetId=" and its uid);
+    // empty for an unknown account.
+    std::string getEachAssetChartData();
+
+    // The writes. Each reads the form in postDataDic (parsingData) or the
+    // body in postDataStr and answers the reply text; a write the store
+    // refused answers "{success:false}" with nothing of it written.
+    std::string createRecord();
+    // Fails for an id that names no record.
+    std::string updateRecord();
+    // The body "ids=:" with the ids joined by ":"; a transfer leg goes with
+    // its pair.
+    std::string deleteRecord();
+    // A new transfer, or (modify) the transfer of `id`, named by either
+    // leg; both legs are written in one transaction.
+    std::string moveAsset(bool modify);
+    std::string assetAdd(bool modify);
+    std::string addAssetCard(bool modify);
+    std::string removeAsset();
+    // The spreadsheet of the form's period (`startDate`, `endDate`; every
+    // account), written beside the store; its download name in
+    // `downloadName`. Nothing when it could not be written.
+    std::optional<std::filesystem::path> getExcelData(std::string& downloadName);
+    // postDataDic from the undecoded body.
+    void parsingData();
+
+    WebRequestText::Pairs dataDic;      // the query pairs of the request
+    WebRequestText::Pairs postDataDic;  // the form fields of the body
+    std::string postBody;               // the body as sent
+    std::string postDataStr;            // the body, percent-decoded as a whole
+
+    // Whether the request carries the current session (always, while no
+    // log-in is asked).
+    static bool sessionValid(PcManagerAccess& access, const http::Request& request);
 
   private:
+    std::optional<http::Reply> transferRoute(const http::Request& request);
+    std::optional<http::Reply> writeRoute(const http::Request& request);
+    std::string formText(const char* key) const;
+    void afterWrite(bool accountsChanged);
     bool sessionValid(const http::Request& request) const;
     Services services_;
 };

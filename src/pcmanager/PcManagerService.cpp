@@ -5,13 +5,21 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cstdlib>
+
 #include "pcmanager/MyHTTPConnection.h"
+#include "pcmanager/PcStoreTransfer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
 constexpr const char* kTag = "PcManagerService";
+
+constexpr const char* kUploadPath = "/quentaBook/uploadSqlFile";
+// The file with the multipart framing around it.
+constexpr std::uint64_t kMaxUploadBody = PcStoreTransfer::kMaxUpload + (64 << 10);
 
 }  // namespace
 
@@ -50,10 +58,23 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
         if (!access_.hostAllowed(request)) return http::Reply::text(403, "Forbidden", "text/plain");
         if (request.method == "POST" && !access_.originAllowed(request))
             return http::Reply::text(403, "Forbidden", "text/plain");
+        if (request.path == kUploadPath) {
+            // An upload is refused before its first byte is stored.
+            if (!MyHTTPConnection::sessionValid(access_, request))
+                return http::Reply::text(401, "", "text/plain");
+            const std::string length = request.header("Content-Length");
+            if (std::strtoull(length.c_str(), nullptr, 10) > kMaxUploadBody)
+                return http::Reply::text(413, "Content Too Large", "text/plain");
+        }
         return std::nullopt;
     };
+    options.partSink = [this](const http::Request& request) -> std::unique_ptr<http::PartSink> {
+        if (request.path != kUploadPath) return nullptr;
+        return PcStoreTransfer::uploadSink(stack_.dbFilePath().parent_path());
+    };
     auto handler = [this](const http::Request& request) {
-        MyHTTPConnection connection({access_, stack_, hooks_.sumAssetAll, hooks_.webFolder});
+        MyHTTPConnection connection({access_, stack_, hooks_.sumAssetAll, hooks_.webFolder,
+                                     hooks_.cloudSync, hooks_.newFileUploaded});
         return connection.reply(request);
     };
     auto started = http::HttpServer::start(std::move(options), handler, fnd::RunLoop::main());
@@ -70,6 +91,9 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
 void PcManagerService::stop() {
     if (!server_) return;
     server_.reset();
+    std::error_code ec;
+    for (const char* name : {PcStoreTransfer::kDownloadName, PcStoreTransfer::kExportName})
+        std::filesystem::remove(stack_.dbFilePath().parent_path() / name, ec);
     fnd::Log::info(kTag, "stopped");
 }
 

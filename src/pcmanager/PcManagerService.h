@@ -26,6 +26,8 @@ class PcManagerService {
     struct Hooks {
         std::function<void()> sumAssetAll;
         std::filesystem::path webFolder;
+        std::function<void()> cloudSync;
+        std::function<bool(const std::string& fileName)> newFileUploaded;
     };
 
     PcManagerService(StoreStack& stack, Hooks hooks);

@@ -3,6 +3,7 @@
 // byte range and the file lookup, routed on an empty book. Texts that reach
 // the replies' script literals and XML stay inside them.
 #include <filesystem>
+#include <iterator>
 
 #include "FuzzSupport.h"
 #include "foundation/PathUtil.h"
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)access.hostAllowed(request);
     (void)access.originAllowed(request);
     (void)WebRequestText::formPairs(p[4]);
-    MyHTTPConnection connection({access, s, nullptr, root});
+    MyHTTPConnection connection({access, s, nullptr, root, nullptr, nullptr});
     const http::Reply reply = connection.reply(request);
     mbfuzz::require(reply.status >= 200 && reply.status < 600);
     // The summary writes the period texts it was given into a literal.
@@ -82,5 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (auto it = pairs.find(key); it != pairs.end())
                 requireScriptSafe(WebText::scriptQuoted(it->second));
     }
+    // The write routes with the same body, as a browser without a log-in
+    // code reaches them: nothing but a reply, whatever the form holds.
+    static const char* writes[] = {"create", "update", "delete", "moveAsset", "modifyMoveAsset",
+                                   "assetAdd", "assetModify", "addAssetCard", "modifyCard",
+                                   "removeAsset", "getEachAssetChartData", "getExcelFile"};
+    access.setNoPassword();
+    request.method = "POST";
+    request.path = std::string("/quentaBook/") + writes[size % std::size(writes)];
+    const http::Reply written = connection.reply(request);
+    mbfuzz::require(written.status >= 200 && written.status < 600);
+    access.getPassword();
     return 0;
 }

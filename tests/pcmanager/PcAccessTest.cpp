@@ -30,7 +30,9 @@ class PcAccessTest : public StorageTest {
         r.body = std::move(body);
         return r;
     }
-    Reply send(const Request& r) { return MyHTTPConnection({access, stack, nullptr, {}}).reply(r); }
+    Reply send(const Request& r) {
+        return MyHTTPConnection({access, stack, nullptr, {}, {}, {}}).reply(r);
+    }
     Reply logIn(const std::string& body) {
         return send(request("POST", "/quentaBook/login", body));
     }
@@ -147,7 +149,7 @@ TEST_F(PcAccessTest, PathsToRoutesAndFiles) {
     for (const auto& c : cases) {
         Request r = request("GET", c.path);
         r.query = c.query;
-        MyHTTPConnection connection({access, stack, nullptr, web});
+        MyHTTPConnection connection({access, stack, nullptr, web, {}, {}});
         EXPECT_EQ(connection.reply(r).status, c.without) << c.path << "?" << c.query;
         r.cookies = {{"sessionid", session}};
         const Reply reply = connection.reply(r);

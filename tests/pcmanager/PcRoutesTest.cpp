@@ -41,7 +41,7 @@ class PcRoutesTest : public BudgetTest {
     void setMainPoint(int point) { mb::CurrencySettings::shared().mainCurrency->setPoint(point); }
 
     PcManagerAccess access;
-    MyHTTPConnection connection{{access, stack, nullptr, {}}};
+    MyHTTPConnection connection{{access, stack, nullptr, {}, {}, {}}};
 };
 
 // A month of the book as the list page reads it, with the texts a book may

@@ -66,3 +66,4 @@ void addSettingsScreens(ScreensGallery& gallery);
 void addBudgetScreens(ScreensGallery& gallery);
 void addStatisticsScreens(ScreensGallery& gallery);
 void addBackupScreens(ScreensGallery& gallery);
+void addPcManagerScreens(ScreensGallery& gallery);

@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
     addBudgetScreens(gallery);
     addStatisticsScreens(gallery);
     addBackupScreens(gallery);
+    addPcManagerScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's

@@ -259,6 +259,14 @@ Result<void> StoreFile::validateBuilt(const fs::path& candidate,
     return {};
 }
 
+Result<void> StoreFile::snapshot(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::remove(to, ec);
+    auto copied = copyWithBackup(from, to);
+    if (!copied) fs::remove(to, ec);
+    return copied;
+}
+
 Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidate,
                                 const std::vector<std::string>& requiredTables,
                                 const std::vector<std::string>& knownTables) {

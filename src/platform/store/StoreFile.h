@@ -75,6 +75,12 @@ class StoreFile {
     static Result<void> moveInto(const std::filesystem::path& target,
                                  const std::filesystem::path& candidate);
 
+    // A consistent copy of the database at `from` (as committed at one
+    // moment, whatever is written meanwhile) into a new file `to`, kept with
+    // a rollback journal.
+    static Result<void> snapshot(const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
+
   private:
     // Settles and removes the old store's journals, then renames `incoming`
     // (in the same folder) over the target and flushes the folder.
