@@ -1,5 +1,7 @@
 #include "app/AppConsole.h"
 
+#include "platform/ui/TableView.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -170,7 +172,53 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
     return outcome;
 }
 
+bool AppConsole::isUnderFinger(const std::string& what) const {
+    auto window = app_.window();
+    auto view = ui::ViewQuery(window).find(what);
+    if (!window || !view) return false;
+    const ui::Rect b = view->bounds();
+    const ui::Point centre = view->convertPointToView({b.midX(), b.midY()}, window.get());
+    // Only a list can be scrolled on; outside one the tap itself reports.
+    std::shared_ptr<ui::View> list = view->superview();
+    while (list && !std::dynamic_pointer_cast<ui::ScrollView>(list)) list = list->superview();
+    if (!list) return true;
+    // Covered when the finger would land outside the list (on a bar or a
+    // banner over its bottom).
+    auto hit = window->hitTest(centre);
+    return hit && (hit == list || hit->isDescendantOfView(list.get()));
+}
+
+bool AppConsole::scrollList(bool onwards) {
+    auto window = app_.window();
+    // The front list: the last one the query meets (a sheet's over a screen's).
+    auto list = window ? ui::ViewQuery(window).findByType<ui::TableView>() : nullptr;
+    if (!list) return false;
+    const ui::Rect b = list->bounds();
+    const ui::Rect frame = list->convertRectToView(b, window.get());
+    const ui::Point from{frame.midX(), frame.midY()};
+    const double reach = frame.height() * 0.4;
+    const ui::Point to{from.x, onwards ? from.y - reach : from.y + reach};
+    if (!ui::Touch::pan(*window, from, to, 6)) return false;
+    wait(ui::ScrollView::kScrollAnimationDuration + 0.05);
+    return true;
+}
+
+bool AppConsole::isListScrolled() const {
+    auto list = ui::ViewQuery(app_.window()).findByType<ui::TableView>();
+    return list && list->contentOffset().y > -list->contentInset().top + 1;
+}
+
 AppConsole::Outcome AppConsole::tap(const std::string& what) {
+    // A row further down (or back up) a long list, or one that a bar at the
+    // bottom covers, is reached as a person reaches it: the list is scrolled
+    // on until the row shows under the finger, first down the list, then
+    // back up.
+    for (int i = 0; i < kScrollSearches && !isUnderFinger(what); ++i)
+        if (!scrollList(true) && !swipe("up").ok) break;
+    // Back up only a list that was scrolled, so a list at its top is never
+    // pulled down (which would refresh it).
+    for (int i = 0; i < 2 * kScrollSearches && !isUnderFinger(what) && isListScrolled(); ++i)
+        if (!scrollList(false) && !swipe("down").ok) break;
     const auto done = ui::ViewQuery(app_.window()).tap(what);
     if (!done.ok) return failure(done.error);
     return shown();

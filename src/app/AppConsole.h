@@ -29,6 +29,8 @@ class AppConsole {
     static constexpr const char* kMask = "••••••";
     // How long `press` holds the finger down.
     static constexpr double kPressSeconds = 1.0;
+    // How many times a tap scrolls a list on to find its target.
+    static constexpr int kScrollSearches = 6;
 
     AppConsole(quentaAppDelegate& app, std::ostream& out);
 
@@ -53,6 +55,14 @@ class AppConsole {
     Outcome pressReturn();
     Outcome back();
     Outcome swipe(const std::string& direction);
+    // The view showing `what` gets a touch at its centre (no other view
+    // lies over it there).
+    bool isUnderFinger(const std::string& what) const;
+    // Scrolls the front list on (its content up) or back; false when
+    // there is none or it takes no drag.
+    bool scrollList(bool onwards);
+    // The list on screen is scrolled away from its top.
+    bool isListScrolled() const;
     Outcome tab(const std::string& arg);
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);

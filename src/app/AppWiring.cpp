@@ -285,6 +285,7 @@ void installServices() {
         return std::make_shared<SmsHelpViewController>();
     };
     SettingsServices::install(s);
+    installSettingMenu();
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };

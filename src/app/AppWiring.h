@@ -12,6 +12,8 @@
 // services call it too. Hooks of subsystems not built yet stay unset.
 namespace AppWiring {
 void installServices();
+// The settings menu's hooks (installServices calls it).
+void installSettingMenu();
 // The hooks and seams still empty ("AppServices.syncAll", …), and the one
 // log line that names them (start-up writes it in debug builds).
 std::vector<std::string> unwiredHooks();

@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyTabBarController.h"
-#include "app/MoreTabStandIn.h"
 #include "app/base/AppServices.h"
 #include "app/base/BaseViewController.h"
 #include "app/base/TabRoots.h"
@@ -65,7 +64,6 @@ std::string tabTitle(int tab) {
 std::shared_ptr<BaseViewController> makeRoot(int tab) {
     if (auto& make = AppServices::shared().makeTabRoot)
         if (auto root = make(tab)) return root;
-    if (tab == 3) return makeMoreTabStandIn();
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
 

@@ -26,6 +26,13 @@ class AppThemeColor {
         const auto it = std::find(names.begin(), names.end(), color_);
         return it == names.end() ? 0 : static_cast<int>(it - names.begin());
     }
+    // The swatch colour of a type as "#rrggbb"; empty for a type outside
+    // the list. colorBasic() turns it into a colour (UtilViews.h).
+    static std::string colorBasicHex(int type) {
+        static const char* const hex[] = {"#ffffff", "#F55345", "#FC7C9A", "#1DBF75", "#1999FC", "#4A4A4A"};
+        return type >= 0 && type < 6 ? hex[type] : "";
+    }
+    std::string colorBasicHex() const { return colorBasicHex(appThemeColorType()); }
     const std::string& mode() const { return mode_; }
     void setMode(std::string mode) { mode_ = std::move(mode); }
 

@@ -47,6 +47,12 @@ void SettingCell::setLeftView(std::shared_ptr<ui::View> view) {
     setNeedsLayout();
 }
 
+void SettingCell::setRightView(std::shared_ptr<ui::View> view) {
+    if (rightView_) rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    setNeedsLayout();
+}
+
 void SettingCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const ui::Rect b = bounds();

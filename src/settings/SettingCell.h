@@ -25,6 +25,7 @@ class SettingCell : public ui::TableViewCell {
     const std::shared_ptr<ui::View>& lineTop() const { return lineTop_; }
     const std::shared_ptr<ui::View>& lineBottom() const { return lineBottom_; }
     const std::shared_ptr<ui::View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<ui::View> view);
 
     void layoutSubviews() override;
     std::string className() const override { return "SettingCell"; }

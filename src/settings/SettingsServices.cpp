@@ -10,6 +10,7 @@
 #include "settings/PasswordSetViewCon.h"
 #include "settings/PasswordViewCon.h"
 #include "settings/SettingDayViewCon.h"
+#include "settings/SettingViewController.h"
 #include "settings/SettingsCodes.h"
 #include "storage/EtcRepository.h"
 
@@ -46,6 +47,12 @@ void install(AppServices& services) {
         return PasswordViewCon::initPasswordViewCon(type);
     };
     services.confirmWithPasscode = confirmWithPasscode;
+    // The more tab is the settings menu.
+    auto otherTabs = services.makeTabRoot;
+    services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
+        if (tab == 3) return std::make_shared<SettingViewController>();
+        return otherTabs ? otherTabs(tab) : nullptr;
+    };
 }
 
 void openPasscodeSettings(const std::shared_ptr<ui::NavigationController>& nav) {

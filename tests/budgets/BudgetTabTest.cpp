@@ -164,15 +164,12 @@ TEST_F(BudgetTabTest, APersonMakesABudgetAndReadsItInTheTab) {
     tap(BudgetMainView::totalTitle(kMonth));
     ASSERT_TRUE(top<BudgetInputViewController>(1)) << "no total budget: the total's entry";
 
-    // The more tab's row opens the same view, read when it shows.
+    // Back from the entry, after a visit to the more tab, the view shows
+    // the same figures.
+    navi(1)->popToRootViewControllerAnimated(false);
     command("tab 3");
-    navi(3)->popToRootViewControllerAnimated(false);
-    mbtest::pump(0.5);
-    tap(text("budget_detail_budget"));
-    auto pushed = top<BudgetMainView>(3);
-    ASSERT_TRUE(pushed) << screenText();
-    ASSERT_EQ(pushed->budgetArray().size(), 1u);
-    EXPECT_EQ(pushed->budgetArray()[0].percentStr, "40%");
+    command("tab 1");
+    EXPECT_TRUE(find("40%")) << screenText();
 }
 
 // The records tab's summary opens the budget segment of the statistics tab

@@ -41,7 +41,7 @@ constexpr int64_t kNowMillis = 1773568800000;
 // the more tab as a person drives it.
 class SettingsTest : public ::testing::Test {
   public:
-    SettingsTest() : home("en_US") {
+    explicit SettingsTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
         mbtest::resetAppState();
         AppWiring::installServices();

@@ -2,5 +2,5 @@
 #include "ScreensGallery.h"
 
 void addAppScreens(ScreensGallery& gallery) {
-    gallery.add("app", "MoreTabStandIn", [](GalleryDriver& d) { d.run("tab 3"); });
+    gallery.add("settings", "SettingViewController", [](GalleryDriver& d) { d.run("tab 3"); });
 }

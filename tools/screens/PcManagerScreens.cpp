@@ -6,6 +6,7 @@
 #include "controls/CommonButton.h"
 #include "pcmanager/screens/NewPCPopViewController.h"
 #include "pcmanager/screens/PCEditingView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -31,7 +32,9 @@ void addPcManagerScreens(ScreensGallery& gallery) {
     gallery.add("pcmanager", "PCHelpViewController", [](GalleryDriver& d) {
         unlock(d);
         d.run("tab 3");
-        d.tap(GalleryDriver::text("cloud_pc_active_title"));
+        // The settings menu opens the guide on this notice.
+        fnd::NotificationCenter::defaultCenter().postNotification({"PushPCHelpViewController", {}, {}});
+        d.wait(0.5);
     });
     gallery.add("pcmanager", "PCEditingView", [](GalleryDriver& d) {
         unlock(d);

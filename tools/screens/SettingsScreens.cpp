@@ -59,6 +59,29 @@ void addSettingsScreens(ScreensGallery& gallery) {
         if (auto tabs = d.app().tabBarViewController())
             tabs->presentViewController(std::make_shared<FixDataViewController>(), false);
     });
+    gallery.add("settings", "ThemeView", [](GalleryDriver& d) {
+        unlock(d);
+        moreRow(d, GalleryDriver::text("appStyle"));
+    });
+    gallery.add("settings", "ChangeIconViewController", [](GalleryDriver& d) {
+        unlock(d);
+        moreRow(d, NSStringEasy::localized("Change App Icon"));
+        d.wait(0.5);
+    });
+    gallery.add("settings", "SettingViewController_Language", [](GalleryDriver& d) {
+        unlock(d);
+        moreRow(d, GalleryDriver::text("config_language"));
+        d.wait(0.5);
+    });
+    gallery.add("settings", "FeedbackSetViewCon", [](GalleryDriver& d) {
+        unlock(d);
+        moreRow(d, GalleryDriver::text("config_button_text8"));
+    });
+    // The help list is the Korean help; other languages open the help centre.
+    gallery.add("settings", "HelpBView", [](GalleryDriver& d) {
+        unlock(d);
+        moreRow(d, GalleryDriver::text("help_text"));
+    });
     gallery.add("settings", "PasswordViewCon_Create", [](GalleryDriver& d) {
         unlock(d);
         if (EtcRepository().passcodeRow()) return;

@@ -1,5 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 #include <unicode/locid.h>
 
 #include <algorithm>
@@ -137,6 +139,11 @@ struct Bundle::State {
         uint64_t generation = Device::generation();
         if (known && generation == deviceGeneration) return localization;
         std::vector<std::string> preferred = preferredLanguages;
+        // The language a person chose in the program wins over the device's
+        // from the next start on.
+        if (preferred.empty())
+            preferred = UserDefaults::standardUserDefaults().stringArrayForKey("AppleLanguages").value_or(
+                std::vector<std::string>{});
         if (preferred.empty()) preferred = Device::current()->preferredLanguages;
         localization = preferredLocalization(localizations(), preferred, kDevelopmentLocalization);
         deviceGeneration = generation;

@@ -40,6 +40,14 @@ bool Application::openURL(const std::string& url, std::function<void(bool)> comp
     return ok;
 }
 
+void Application::setAlternateIconName(std::optional<std::string> name,
+                                       std::function<void(const std::string& error)> completion) {
+    std::string error;
+    if (name && !declaredIcons_.count(*name)) error = "The alternate icon \"" + *name + "\" is not declared.";
+    else alternateIconName_ = name.value_or("");
+    if (completion) fnd::RunLoop::main().async([completion = std::move(completion), error] { completion(error); });
+}
+
 void Application::setOpenableSchemes(std::set<std::string> schemes) {
     schemes_.clear();
     for (const auto& s : schemes) schemes_.insert(fnd::text::lowercase(s));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ class Application {
     // The alternate app icon in use; empty while the primary icon is.
     const std::string& alternateIconName() const { return alternateIconName_; }
     void setAlternateIconName(std::string name) { alternateIconName_ = std::move(name); }
+    // Changes the icon as a person's request would: no name for the primary
+    // icon, else one of the declared alternate names; any other name is
+    // refused and the icon stays. The completion hears the error text
+    // (empty on success) through the main run loop.
+    void setAlternateIconName(std::optional<std::string> name,
+                              std::function<void(const std::string& error)> completion);
+    void setDeclaredAlternateIconNames(std::set<std::string> names) { declaredIcons_ = std::move(names); }
 
     ApplicationState applicationState() const { return state_; }
     // Active → Background posts will-resign-active, then did-enter-background;
@@ -78,6 +86,7 @@ class Application {
     std::vector<std::string> opened_;
     int badge_ = 0;
     std::string alternateIconName_;
+    std::set<std::string> declaredIcons_;
     std::vector<ApplicationShortcutItem> shortcuts_;
     ApplicationState state_ = ApplicationState::Active;
     int reviewRequests_ = 0;

@@ -27,10 +27,11 @@ class PcHelpScreenTest : public SettingsTest {
 // sign-in screen), the sign-in step and button go. The link leads to the PC
 // manager screen.
 TEST_F(PcHelpScreenTest, StepsFollowTheSignInAndTheLinkOpensThePcManager) {
-    // The row stands last on the More tab, below the screen's end.
+    // The settings menu opens the guide on this notice (its PC row does so
+    // for Korean and Japanese).
     command("tab 3");
-    command("swipe up");
-    tap(text("cloud_pc_active_title"));
+    fnd::NotificationCenter::defaultCenter().postNotification({"PushPCHelpViewController", {}, {}});
+    mbtest::pump(0.5);
     auto screen = top<PCHelpViewController>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(steps(*screen), (std::vector<std::string>{text("cloud_pc_active_using_login_title"),

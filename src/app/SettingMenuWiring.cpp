@@ -1,0 +1,70 @@
+// What the settings menu opens of other subsystems and of the shell.
+#include "app/AppWiring.h"
+
+#include "accounts/AccountScreens.h"
+#include "app/MyTabBarController.h"
+#include "app/base/AppServices.h"
+#include "app/quentaAppDelegate.h"
+#include "backup/screens/BackupScreens.h"
+#include "backup/screens/MailComposerViewController.h"
+#include "budgets/BudgetScreens.h"
+#include "categories/screens/CategoryScreens.h"
+#include "entry/RepeatDisplayViewCon.h"
+#include "foundation/Config.h"
+#include "foundation/ui/PopUpUrlUtil.h"
+#include "messages/screens/SmsSettingViewCon.h"
+#include "pcmanager/screens/PCEditingView.h"
+#include "pcmanager/screens/PCHelpViewController.h"
+#include "platform/ui/Application.h"
+#include "settings/ChangeIconView.h"
+#include "settings/SettingMenuHooks.h"
+
+namespace AppWiring {
+
+void installSettingMenu() {
+    SettingMenuHooks& h = SettingMenuHooks::shared();
+    h.makeRepeatDisplay = [] { return RepeatDisplayViewCon::initRepeatDisplayViewCon(); };
+    h.makeCategoryEdit = [](int inOutType) { return CategoryScreens::makeCategoryEdit(inOutType); };
+    h.makeSettingAcc = []() -> std::shared_ptr<ui::ViewController> {
+        auto& menu = mb::accounts::AccountScreens::shared().settingsMenu;
+        return menu ? menu() : nullptr;
+    };
+    h.makeBudgetEdit = [] { return BudgetScreens::makeBudgetSettings(); };
+    h.makeMainCurrency = [] { return CategoryScreens::makeMainCurrencyEditor(); };
+    h.makeSubCurrencyList = [] { return CategoryScreens::makeCurrencySubList(nullptr); };
+    h.makeSettingBackupView = [] { return BackupScreens::makeSettingBackupView(); };
+    h.makeSmsSetting = [] { return SmsSettingViewCon::initWidthIsMainLoad(false); };
+    h.makeFeedbackMail = []() -> std::shared_ptr<ui::ViewController> {
+        auto mail = std::make_shared<MailComposerViewController>();
+        mail->mailFeedBack();
+        return mail;
+    };
+    h.makePCEditing = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? std::make_shared<PCEditingView>(app->pcManager()) : nullptr;
+    };
+    h.makePCHelp = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? std::make_shared<PCHelpViewController>(app->pcManager()) : nullptr;
+    };
+    h.writeReview = [] { ui::Application::sharedApplication().openURL(Config::UrlForReview()); };
+    h.tabuloShow = [](ui::ViewController& from) { PopUpUrlUtil::sharedPopUpUrlUtil()->tabuloShow(from.shared_from_this()); };
+    h.layoutTabBarBadge = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->layoutTabBarBadge();
+    };
+    h.tabBarController = []() -> std::shared_ptr<ui::ViewController> {
+        auto* app = quentaAppDelegate::shared();
+        return app ? app->tabBarViewController() : nullptr;
+    };
+    h.syncAll = [] {
+        if (auto& sync = AppServices::shared().syncAll) sync();
+    };
+    // The alternate icons this program carries (the chooser's names without
+    // their "image_" prefix).
+    std::set<std::string> icons;
+    for (size_t i = 1; i < ChangeIconView::arrayIconName().size(); ++i)
+        icons.insert(ChangeIconView::arrayIconName()[i].substr(6));
+    ui::Application::sharedApplication().setDeclaredAlternateIconNames(std::move(icons));
+}
+
+}  // namespace AppWiring
