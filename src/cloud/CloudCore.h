@@ -11,6 +11,7 @@
 
 #include "cloud/CloudServerRequest.h"
 #include "cloud/SyncDataFile.h"
+#include "foundation/BackupFile.h"
 #include "platform/net/Error.h"
 
 // The client of the cloud API server: one operation per endpoint, each
@@ -168,6 +169,24 @@ class CloudCore {
     // The body of a signed storage address; an address not accepted for the
     // signed-in user fails unsent.
     CloudResponse downloadGCP(const std::string& address, const std::string& contentType);
+
+    // ---- server backups
+    // The daily backup of the active store in the cross-platform layout;
+    // at most one a calendar day, none when the server has one of today.
+    void checkBackupCloudAuto(ErrorCompletion completion);
+    // Uploads one file gzip-compressed as a server backup: the store file's
+    // own bytes with isIosOrgUpload, else its cross-platform copy. A
+    // rejected upload keeps the compressed file in the cloud temporary
+    // folder; an address that is not the user's signs out, uncompleted.
+    void backupCloudAuto(const std::optional<BackupFile>& file, bool isIosOrgUpload,
+                         ErrorCompletion completion);
+    // "yyyyMMdd_<server store name>" of the day.
+    static std::string autoBackupFileName(fnd::Date day);
+    static constexpr int kBackupRejected = -7000;
+    static constexpr int kBackupNoAddress = -7001;
+    static constexpr int kBackupNoData = -7002;
+    static constexpr int kBackupExistsToday = -7003;
+    static constexpr int kBackupNotNeeded = -7005;
 
   private:
     CloudCore();
