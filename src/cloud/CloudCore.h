@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -169,6 +170,14 @@ class CloudCore {
     // The body of a signed storage address; an address not accepted for the
     // signed-in user fails unsent.
     CloudResponse downloadGCP(const std::string& address, const std::string& contentType);
+    // A whole store, streamed into `file` (replaced) rather than held in
+    // memory; the response's data is empty. Only status 200 succeeds (else
+    // the generic failure, code 0) and the file is removed on any failure.
+    // The wait is an idle time-out: a transfer that stalls fails with it.
+    CloudResponse downloadSqliteGCP(const std::string& address, const std::string& contentType,
+                                    const std::filesystem::path& file);
+    // Bounds a streamed store download.
+    static constexpr std::size_t kMaxStoreBytes = std::size_t{8} << 30;
 
     // ---- server backups
     // The daily backup of the active store in the cross-platform layout;

@@ -5,6 +5,8 @@
 #include "cloud/CloudCore.h"
 #include "cloud/CloudRequest.h"
 #include "foundation/CurrentUser.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/URLSession.h"
 #include "platform/foundation/WorkerPool.h"
 
 namespace {
@@ -172,4 +174,41 @@ CloudResponse CloudCore::downloadGCP(const std::string& address, const std::stri
         return refused;
     }
     return cloudServerRequest().responseWithRequestSync(*request);
+}
+
+CloudResponse CloudCore::downloadSqliteGCP(const std::string& address,
+                                           const std::string& contentType,
+                                           const std::filesystem::path& file) {
+    auto request = CloudRequest::makeRequestGCP(address, "GET", std::nullopt, contentType,
+                                                CurrentUser::userId().value_or(""));
+    if (!request) {
+        CloudResponse refused;
+        refused.error = net::Error::url(net::Error::BadURL);
+        return refused;
+    }
+    request->responseFile = file;
+    request->maxResponseBytes = kMaxStoreBytes;
+    const auto result = net::URLSession::shared().dataTask(*request);
+    CloudResponse response;
+    if (result.error) {
+        fnd::Log::warning("CloudCore", "Download failed: " + result.error->description);
+        response = cloudServerRequest().cloudResponseWith(std::nullopt, std::nullopt, result.error,
+                                                          *request);
+    } else {
+        std::error_code ec;
+        const auto bytes = std::filesystem::file_size(file, ec);
+        const int status = result.response ? result.response->statusCode : 0;
+        fnd::Log::info("CloudCore", "Status: " + std::to_string(status) +
+                                        ", Bytes: " + std::to_string(ec ? 0 : bytes));
+        response = status == 200
+                       ? cloudServerRequest().cloudResponseWith(net::Data{}, result.response,
+                                                                std::nullopt, *request)
+                       : cloudServerRequest().cloudResponseWith(std::nullopt, std::nullopt,
+                                                                std::nullopt, *request);
+    }
+    if (response.error) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    return response;
 }

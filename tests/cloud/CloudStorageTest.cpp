@@ -320,4 +320,34 @@ TEST_F(CloudStorageTest, StorageDownloadReadsOnlyTheUsersAddresses) {
     EXPECT_EQ(cloud.server().requests().size(), before);  // refused unsent
 }
 
+TEST_F(CloudStorageTest, StoreDownloadStreamsToAFileAndLeavesNoneOnFailure) {
+    const std::string bytes(2 << 20, 's');
+    store("9_19_3_0_u1.sqlite", bytes);
+    const auto file = home.path() / "store.download";
+    const auto ok = core.downloadSqliteGCP(cloud.signedAddress("u1", 3, "9_19_3_0_u1.sqlite"), "",
+                                           file);
+    ASSERT_FALSE(ok.error) << ok.error->domain;
+    EXPECT_EQ(fnd::FileUtil::readAll(file).value_or(""), bytes);
+
+    struct Case {
+        const char* name;
+        std::string address;
+        bool sent;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"unsigned (403)", cloud.base() + "/storage/u1/3/9_19_3_0_u1.sqlite", true},
+             {"missing (404)", cloud.signedAddress("u1", 3, "none.sqlite"), true},
+             {"another user's", cloud.signedAddress("u2", 3, "9_19_3_0_u1.sqlite"), false}}) {
+        SCOPED_TRACE(c.name);
+        const auto before = cloud.server().requests().size();
+        const auto failed = core.downloadSqliteGCP(c.address, "", file);
+        ASSERT_TRUE(failed.error);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_EQ(cloud.server().requests().size() > before, c.sent);
+        if (c.sent) {
+            EXPECT_EQ(failed.error->code, 0);
+        }
+    }
+}
+
 }  // namespace
