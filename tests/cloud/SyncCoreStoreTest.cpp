@@ -107,6 +107,11 @@ TEST_F(SyncCoreStoreTest, AFailedDownloadOrImportKeepsTheBook) {
         const auto error = sync.downLoadSqlite(c.file());
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code, c.code);
+        if (c.code == SyncCore::kDownloadFail) {
+            EXPECT_EQ(error->domain, LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(
+                                         "cloud_stop_using_sync_download_fail"));
+            EXPECT_NE(error->domain, "cloud_stop_using_sync_download_fail");
+        }
         EXPECT_EQ(records(), filled);
         EXPECT_TRUE(tempFiles().empty());
     }
