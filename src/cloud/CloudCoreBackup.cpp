@@ -86,12 +86,13 @@ void CloudCore::backupCloudAuto(const std::optional<BackupFile>& file, bool isIo
     if (zipPath && !data.empty()) zipped = Util::newCreateZipFileTempDirectory(data, *zipPath);
     data.clear();
     if (!zipped || zipped->empty()) return fail(backupError("uploadData is null", kBackupNoData));
+    zipped.reset();
 
     cloudServerRequest().dictionaryTokenWithRequest(
         CloudRequest::makeRequest("api/backupFile/url/upload", "GET", nullptr, true,
                                   {{"name", uploadName}, {"bookId", std::to_string(backupBookId())}}),
-        [this, zipPath = *zipPath, zipped = std::move(*zipped),
-         completion = std::move(completion)](auto reply, auto error) mutable {
+        [this, zipPath = *zipPath, completion = std::move(completion)](auto reply,
+                                                                       auto error) mutable {
             if (error) {
                 fnd::Log::warning(kCloudBackupTag, "backup sqlite File upload fail " + error->domain);
                 if (completion) completion(std::move(error));
@@ -112,8 +113,10 @@ void CloudCore::backupCloudAuto(const std::optional<BackupFile>& file, bool isIo
                 return;
             }
             // The request layer also refuses hosts that are not storage's.
-            auto put = CloudRequest::makeRequestGCP(target.url, "PUT", std::move(zipped),
+            // The compressed file is sent as it is read, not from memory.
+            auto put = CloudRequest::makeRequestGCP(target.url, "PUT", std::nullopt,
                                                     target.contentType, userId);
+            if (put) put->bodyFile = zipPath;
             if (!put) {
                 if (completion) completion(backupError("backupCloudAuto", kBackupRejected));
                 return;
