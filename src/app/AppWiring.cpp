@@ -194,6 +194,12 @@ void installCloud(AppServices& s) {
     };
     s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
     s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
+    s.checkBackupCloudAuto = [](std::function<void(const std::string& error)> done) {
+        CloudCore::sharedCloudCore().checkBackupCloudAuto(
+            [done = std::move(done)](std::optional<net::Error> error) {
+                if (done) done(error ? error->domain : std::string());
+            });
+    };
 }
 
 // Backups: the daily iCloud copy at the background, the dashboard's

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cloud/CloudServerRequest.h"
+#include "cloud/SyncDataFile.h"
+#include "foundation/BackupFile.h"
 #include "platform/net/Error.h"
 
 // The client of the cloud API server: one operation per endpoint, each
@@ -20,6 +24,13 @@ class CloudCore {
   public:
     using DocumentCompletion = CloudServerRequest::DocumentCompletion;
     using ErrorCompletion = std::function<void(std::optional<net::Error> error)>;
+    using FilesCompletion = std::function<void(std::optional<std::vector<SyncDataFile>> files,
+                                               std::optional<net::Error> error)>;
+    using FileCompletion = std::function<void(std::optional<SyncDataFile> file,
+                                              std::optional<net::Error> error)>;
+    using ListCompletion = std::function<void(std::optional<nlohmann::json> list,
+                                              std::optional<net::Error> error)>;
+    using DoneCompletion = std::function<void(bool done, std::optional<net::Error> error)>;
 
     // Keys of the app-group suite: the pending message texts, and the texts
     // parked for a user ("<user id>_textClipMulti") while nobody is signed in.
@@ -121,8 +132,77 @@ class CloudCore {
     void desktopTime(DocumentCompletion completion);
     void desktopEnable(DocumentCompletion completion);
 
+    // ---- books (every request of these sections carries the bearer token)
+    // Stores the list (which also makes its default book the current one).
+    void listBook(ListCompletion completion);
+    // Book id 0 adds a book named `name`; any other renames that book.
+    void addBook(const std::string& name, int bookId, DocumentCompletion completion);
+    void deleteBook(int bookId, DocumentCompletion completion);
+    // Nothing to send: completes at once with true.
+    void syncRequest(DoneCompletion completion);
+
+    // ---- server files of a book
+    // The current store, its delta files and the request files.
+    void urlDataFiles(int bookId, FilesCompletion completion);
+    void urlDBList(int bookId, FilesCompletion completion);
+    void urlDeltaList(int bookId, int syncVersion, FilesCompletion completion);
+    // The current book's server backups.
+    void urlBackupDataFiles(FilesCompletion completion);
+    // Signed upload addresses in the current book: this device's delta
+    // file, and a whole store of the given name.
+    void newUploadDelta(FileCompletion completion);
+    void newUploadSqlite(const std::string& name, FileCompletion completion);
+
+    // ---- photos of the current book
+    void urlPhotoRead(const std::vector<std::string>& names, FilesCompletion completion);
+    // One page of read addresses ("fileUrls") and the next "pageToken".
+    void urlPhotoReadWithPage(const std::string& pageToken, DocumentCompletion completion);
+    // Without names both fail at once on the calling thread, unsent.
+    void urlPhotoDelete(const std::optional<std::vector<std::string>>& names,
+                        FilesCompletion completion);
+    // Completes on a worker thread, not the main loop.
+    void urlPhotoWrite(const std::optional<std::vector<std::string>>& names,
+                       FilesCompletion completion);
+    static constexpr int kPhotoDeleteNoFiles = -5002;
+    static constexpr int kPhotoWriteNoFiles = -5003;
+
+    // ---- storage downloads (block the calling thread)
+    // The body of a signed storage address; an address not accepted for the
+    // signed-in user fails unsent.
+    CloudResponse downloadGCP(const std::string& address, const std::string& contentType);
+    // A whole store, streamed into `file` (replaced) rather than held in
+    // memory; the response's data is empty. Only status 200 succeeds (else
+    // the generic failure, code 0) and the file is removed on any failure.
+    // The wait is an idle time-out: a transfer that stalls fails with it.
+    CloudResponse downloadSqliteGCP(const std::string& address, const std::string& contentType,
+                                    const std::filesystem::path& file);
+    // Bounds a streamed store download.
+    static constexpr std::size_t kMaxStoreBytes = std::size_t{8} << 30;
+
+    // ---- server backups
+    // The daily backup of the active store in the cross-platform layout;
+    // at most one a calendar day, none when the server has one of today.
+    void checkBackupCloudAuto(ErrorCompletion completion);
+    // Uploads one file gzip-compressed as a server backup: the store file's
+    // own bytes with isIosOrgUpload, else its cross-platform copy. A
+    // rejected upload keeps the compressed file in the cloud temporary
+    // folder; an address that is not the user's signs out, uncompleted.
+    void backupCloudAuto(const std::optional<BackupFile>& file, bool isIosOrgUpload,
+                         ErrorCompletion completion);
+    // "yyyyMMdd_<server store name>" of the day.
+    static std::string autoBackupFileName(fnd::Date day);
+    static constexpr int kBackupRejected = -7000;
+    static constexpr int kBackupNoAddress = -7001;
+    static constexpr int kBackupNoData = -7002;
+    static constexpr int kBackupExistsToday = -7003;
+    static constexpr int kBackupNotNeeded = -7005;
+
   private:
     CloudCore();
+    using Query = std::vector<std::pair<std::string, std::string>>;
+    void runFiles(std::string_view path, std::string_view method, const nlohmann::json* body,
+                  const Query& query, FilesCompletion completion);
+    void runFile(std::string_view path, const Query& query, FileCompletion completion);
     void signInWith(const std::string& path, const nlohmann::json& body, bool errorWhenNoReply,
                     ErrorCompletion completion);
     void runDictionary(std::string_view path, std::string_view method, const nlohmann::json* body,

@@ -107,6 +107,29 @@ TEST_F(CloudWiringTest, TheShellsSignOutGoesThroughTheCloudClient) {
               LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_logout_desc"));
 }
 
+TEST_F(CloudWiringTest, LeavingTheProgramMakesTheDailyServerBackupOnce) {
+    signIn();
+    launchAndActivate();
+    const int bookId = CurrentUser::currentBook()->bookId;
+    for (int round = 0; round < 2; ++round) {
+        toBackground();
+        app->applicationDidEnterBackground();
+        ASSERT_TRUE(mbtest::runUntil(
+            [&] {
+                mbtest::pump(0.2);
+                return CurrentUser::lastAutoCloudBackupDate().has_value();
+            },
+            20));
+        toForeground();
+        app->applicationDidBecomeActive();
+        mbtest::pump(0);
+    }
+    // The second leave on the same day sends nothing more.
+    const auto backups = cloud.backups("u1", bookId);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(backups[0].name.find(".sqlite.gz"), std::string::npos);
+}
+
 TEST_F(CloudWiringTest, AWrongClockShowsTheRetryAlertOverTheTabsInPlaceOfWhatTheyPresent) {
     cloud.setAccessIssueAhead(600);  // the device's clock is ten minutes behind
     signIn();

@@ -1,6 +1,7 @@
 // The cloud reply reader on any bytes: a status, a body and a storage
 // address. Only a 200 answer succeeds, and then at most one of document and
-// list is set; every other answer is an error with the status as its code.
+// list is set, and a list reads as server file entries; every other answer
+// is an error with the status as its code.
 // Masking never leaves a member named like a secret with a value, and a
 // storage address is accepted only with the user's id as a whole segment.
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "cloud/CloudLog.h"
 #include "cloud/CloudRequest.h"
 #include "cloud/CloudServerRequest.h"
+#include "cloud/SyncDataFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto parts = mbfuzz::parts(mbfuzz::bytes(data, size), 3);
@@ -23,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         mbfuzz::require(out.error && out.error->code == status && !out.data && !out.document);
     }
+    // Server file entries: one per object element, never a local path.
+    if (out.list) {
+        const auto files = SyncDataFile::listDataFile(*out.list);
+        mbfuzz::require(files.size() <= out.list->size());
+        for (const auto& file : files) mbfuzz::require(file.path.empty());
+    }
+    if (out.document) mbfuzz::require(SyncDataFile(*out.document).path.empty());
     const std::string masked = CloudLog::mask(parts[1]);
     mbfuzz::require(masked.find("\"password\":\"x") == std::string::npos);
     mbfuzz::require(masked.find('@') == std::string::npos || parts[1].find('@') != std::string::npos);

@@ -1,6 +1,8 @@
 #include "support/FakeCloud.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <mutex>
 
@@ -140,10 +142,27 @@ struct FakeCloud::State {
                "?X-Signature=fake&expires=" + std::to_string(static_cast<long long>(now()) + 900);
     }
 
+    // The server writes times as ISO 8601 with milliseconds in UTC.
+    static std::string isoTime(double seconds) {
+        const auto whole = static_cast<std::time_t>(seconds);
+        std::tm utc{};
+        gmtime_r(&whole, &utc);
+        char text[80];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                      static_cast<int>((seconds - static_cast<double>(whole)) * 1000));
+        return text;
+    }
+
+    // Server backups live beside the book's files, under "<book>-backup".
+    static std::string backupKey(const std::string& userId, int bookId) {
+        return userId + "/" + std::to_string(bookId) + "-backup";
+    }
+
     json fileEntry(const std::string& userId, int bookId, const StoredFile& file) const {
         return {{"name", file.name},
-                {"size", file.bytes.size()},
-                {"timeCreated", file.timeCreated},
+                {"size", std::to_string(file.bytes.size())},
+                {"timeCreated", isoTime(file.timeCreated)},
                 {"url", signed_(userId, bookId, file.name)},
                 {"contentType", file.contentType}};
     }
@@ -263,6 +282,21 @@ std::optional<FakeCloud::StoredFile> FakeCloud::file(const std::string& userId, 
     auto it = book->second.find(name);
     if (it == book->second.end()) return std::nullopt;
     return it->second;
+}
+
+void FakeCloud::putBackup(const std::string& userId, int bookId, StoredFile file) {
+    std::lock_guard lock(state_->mutex);
+    if (file.timeCreated == 0) file.timeCreated = state_->now();
+    state_->files[State::backupKey(userId, bookId)][file.name] = std::move(file);
+}
+
+std::vector<FakeCloud::StoredFile> FakeCloud::backups(const std::string& userId, int bookId) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<StoredFile> list;
+    auto it = state_->files.find(State::backupKey(userId, bookId));
+    if (it != state_->files.end())
+        for (const auto& [name, file] : it->second) list.push_back(file);
+    return list;
 }
 
 std::string FakeCloud::signedAddress(const std::string& userId, int bookId,
@@ -545,6 +579,26 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         if (delta ? leadingNumber(fields[0]) != current : leadingNumber(fields[0]) <= current)
             return errorReply(409, delta ? "DELTA_SYNC_VERSION_CONFLICT" : "DB_SYNC_VERSION_CONFLICT");
         return jsonReply({{"name", name}, {"url", s.signed_(u.id, bookId, name)}});
+    }
+
+    // ---- server backups
+    if (path == "/api/backupFile/list") {
+        json list = json::array();
+        for (const auto& [name, file] : s.files[State::backupKey(u.id, bookId)]) {
+            json entry = s.fileEntry(u.id, bookId, file);
+            entry["url"] = base() + "/storage/" + u.id + "/" + std::to_string(bookId) + "-backup/" +
+                           name + "?X-Signature=fake";
+            list.push_back(entry);
+        }
+        return jsonReply(list);
+    }
+    if (path == "/api/backupFile/url/upload") {
+        const std::string name = request.queryValue("name");
+        if (name.empty() || name.find('/') != std::string::npos) return errorReply(400, "BAD_NAME");
+        return jsonReply({{"name", name},
+                          {"contentType", "application/gzip"},
+                          {"url", base() + "/storage/" + u.id + "/" + std::to_string(bookId) +
+                                      "-backup/" + name + "?X-Signature=fake"}});
     }
 
     // ---- photos: /api/photo/url/{read,write,delete}

@@ -90,6 +90,9 @@ class FakeCloud {
     void putFile(const std::string& userId, int bookId, StoredFile file);
     std::optional<StoredFile> file(const std::string& userId, int bookId,
                                    const std::string& name) const;
+    // The book's server backups (as uploaded through a backup address).
+    void putBackup(const std::string& userId, int bookId, StoredFile file);
+    std::vector<StoredFile> backups(const std::string& userId, int bookId) const;
     // A signed storage address of the file (it need not exist yet).
     std::string signedAddress(const std::string& userId, int bookId, const std::string& name) const;
 

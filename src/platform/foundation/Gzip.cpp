@@ -1,6 +1,10 @@
 #include "platform/foundation/Gzip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <climits>
@@ -121,6 +125,106 @@ Gzip::Result Gzip::decompress(std::string_view bytes, std::size_t maxOutput, Fra
                 return finish(failure(Status::Failed, zlibMessage(zs, "decompression failed")));
         }
     }
+}
+
+Gzip::Result Gzip::decompressFile(const std::filesystem::path& input,
+                                  const std::filesystem::path& output, std::size_t maxOutput) {
+    std::FILE* in = std::fopen(input.c_str(), "rbe");
+    if (!in) return failure(Status::Failed, "cannot open the compressed file");
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        if (fd >= 0) ::close(fd);
+        std::fclose(in);
+        return failure(Status::Failed, "cannot create the output file");
+    }
+    z_stream zs{};
+    if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) {
+        std::fclose(in);
+        std::fclose(out);
+        std::error_code ec;
+        std::filesystem::remove(output, ec);
+        return failure(Status::Failed, zlibMessage(zs, "cannot start decompression"));
+    }
+    std::string inBuffer(kChunk, '\0');
+    std::string outBuffer(kChunk, '\0');
+    std::size_t written = 0;
+    bool atEnd = false;  // the input file is read to its end
+    Result result;
+    auto fail = [&](Status status, std::string message) {
+        result = failure(status, std::move(message));
+    };
+    bool done = false;
+    while (!done && result.ok()) {
+        if (zs.avail_in == 0 && !atEnd) {
+            const std::size_t n = std::fread(inBuffer.data(), 1, inBuffer.size(), in);
+            if (n < inBuffer.size()) {
+                if (std::ferror(in)) {
+                    fail(Status::Failed, "cannot read the compressed file");
+                    break;
+                }
+                atEnd = true;
+            }
+            zs.next_in = reinterpret_cast<Bytef*>(inBuffer.data());
+            zs.avail_in = static_cast<uInt>(n);
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(outBuffer.data());
+        zs.avail_out = static_cast<uInt>(outBuffer.size());
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t produced = outBuffer.size() - zs.avail_out;
+        if (produced > maxOutput - written) {
+            fail(Status::TooLarge, "output larger than allowed");
+            break;
+        }
+        if (std::fwrite(outBuffer.data(), 1, produced, out) != produced) {
+            fail(Status::Failed, "cannot write the output file");
+            break;
+        }
+        written += produced;
+        switch (rc) {
+            case Z_OK:
+                break;
+            case Z_STREAM_END:
+                if (zs.avail_in == 0 && !atEnd) {
+                    // Peek whether another member follows.
+                    const std::size_t n = std::fread(inBuffer.data(), 1, inBuffer.size(), in);
+                    if (n < inBuffer.size()) atEnd = true;
+                    zs.next_in = reinterpret_cast<Bytef*>(inBuffer.data());
+                    zs.avail_in = static_cast<uInt>(n);
+                }
+                if (zs.avail_in == 0) {
+                    done = true;
+                } else if (zs.avail_in >= 2 && zs.next_in[0] == 0x1f && zs.next_in[1] == 0x8b) {
+                    inflateReset(&zs);
+                } else {
+                    fail(Status::Corrupt, "data after the end of the stream");
+                }
+                break;
+            case Z_BUF_ERROR:
+                if (zs.avail_in == 0 && atEnd)
+                    fail(Status::Truncated, "compressed data ends early");
+                else if (zs.avail_in != 0)
+                    fail(Status::Failed, "decompression stalled");
+                break;
+            case Z_DATA_ERROR:
+            case Z_NEED_DICT:
+                fail(Status::Corrupt, zlibMessage(zs, "invalid compressed data"));
+                break;
+            default:
+                fail(Status::Failed, zlibMessage(zs, "decompression failed"));
+        }
+        if (!done && result.ok() && zs.avail_in == 0 && atEnd && rc != Z_STREAM_END &&
+            zs.avail_out != 0)
+            fail(Status::Truncated, "compressed data ends early");
+    }
+    inflateEnd(&zs);
+    std::fclose(in);
+    if (std::fclose(out) != 0 && result.ok()) fail(Status::Failed, "cannot write the output file");
+    if (!result.ok()) {
+        std::error_code ec;
+        std::filesystem::remove(output, ec);
+    }
+    return result;
 }
 
 }  // namespace fnd

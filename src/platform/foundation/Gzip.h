@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ class Gzip {
     // fill memory.
     static Result decompress(std::string_view bytes, std::size_t maxOutput,
                              Framing framing = Framing::Gzip);
+    // The same from file to file a piece at a time, so a large store never
+    // sits in memory; `output` is created or replaced (owner-only) and
+    // removed again on any failure. The result's bytes stay empty.
+    static Result decompressFile(const std::filesystem::path& input,
+                                 const std::filesystem::path& output, std::size_t maxOutput);
 };
 
 }  // namespace fnd

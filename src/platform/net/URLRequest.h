@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,12 @@ struct URLRequest {
     // The response body may not grow beyond this; the transfer is stopped as
     // soon as it would.
     std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+    // Streaming a large body: when set, the body is read from this file as
+    // it is sent (`body` is ignored), and the answer's body is written to
+    // this file (created or replaced, owner-only) instead of held in memory;
+    // then the result's data is empty and maxResponseBytes bounds the file.
+    std::filesystem::path bodyFile;
+    std::filesystem::path responseFile;
 
     URLRequest() = default;
     explicit URLRequest(std::string address) : url(std::move(address)) {}

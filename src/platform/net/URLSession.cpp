@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -101,6 +105,8 @@ class Transfer {
     explicit Transfer(URLRequest request) : request_(std::move(request)) {}
     ~Transfer() {
         if (easy_) curl_easy_cleanup(easy_);
+        if (sink_) std::fclose(sink_);
+        if (source_) std::fclose(source_);
         curl_slist_free_all(headerList_);
     }
     Transfer(const Transfer&) = delete;
@@ -114,7 +120,9 @@ class Transfer {
   private:
     static size_t onBody(char* ptr, size_t size, size_t count, void* self);
     static size_t onHeader(char* ptr, size_t size, size_t count, void* self);
+    static size_t onRead(char* ptr, size_t size, size_t count, void* self);
     std::optional<Error> checkAddress();
+    std::optional<Error> openFiles();
     void setMethodAndBody();
     void setHeaders();
 
@@ -125,7 +133,38 @@ class Transfer {
     Data received_;
     HeaderList responseHeaders_;
     bool tooLarge_ = false;
+    std::FILE* sink_ = nullptr;    // the response file, when streaming to one
+    std::FILE* source_ = nullptr;  // the body file, when streaming from one
+    curl_off_t sourceSize_ = 0;
+    size_t written_ = 0;
+    bool sinkFailed_ = false;
 };
+
+std::optional<Error> Transfer::openFiles() {
+    if (!request_.responseFile.empty()) {
+        const int fd = ::open(request_.responseFile.c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 || !(sink_ = ::fdopen(fd, "wb"))) {
+            if (fd >= 0) ::close(fd);
+            return Error::url(Error::Unknown);
+        }
+    }
+    if (!request_.bodyFile.empty()) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(request_.bodyFile, ec);
+        if (ec || !(source_ = std::fopen(request_.bodyFile.c_str(), "rbe")))
+            return Error::url(Error::Unknown);
+        sourceSize_ = static_cast<curl_off_t>(size);
+    }
+    return std::nullopt;
+}
+
+size_t Transfer::onRead(char* ptr, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const size_t n = std::fread(ptr, 1, size * count, t->source_);
+    if (n == 0 && std::ferror(t->source_)) return CURL_READFUNC_ABORT;
+    return n;
+}
 
 std::optional<Error> Transfer::checkAddress() {
     CURLU* url = curl_url();
@@ -159,6 +198,15 @@ void Transfer::setMethodAndBody() {
         curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
     } else {
         if (method != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (source_) {
+            // Read from the file as it goes out, with its length declared.
+            curl_easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &Transfer::onRead);
+            curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+            curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, sourceSize_);
+            curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+            return;
+        }
         // A body (even an empty one for PUT and POST) is sent with its length.
         if (!request_.body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
             curl_easy_setopt(easy_, CURLOPT_POST, 1L);
@@ -192,6 +240,7 @@ std::optional<Error> Transfer::prepare() {
     if (auto error = checkAddress()) return error;
     easy_ = curl_easy_init();
     if (!easy_) return Error::url(Error::Unknown);
+    if (auto error = openFiles()) return error;
 
     curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -230,9 +279,18 @@ size_t Transfer::onBody(char* ptr, size_t size, size_t count, void* self) {
     const size_t n = size * count;
     // The declared length was checked before; this catches answers that do
     // not declare one or lie about it.
-    if (n > t->request_.maxResponseBytes - t->received_.size()) {
+    const size_t held = t->sink_ ? t->written_ : t->received_.size();
+    if (n > t->request_.maxResponseBytes - held) {
         t->tooLarge_ = true;
         return 0;  // stops the transfer
+    }
+    if (t->sink_) {
+        if (std::fwrite(ptr, 1, n, t->sink_) != n) {
+            t->sinkFailed_ = true;
+            return 0;
+        }
+        t->written_ += n;
+        return n;
     }
     t->received_.append(ptr, n);
     return n;
@@ -260,6 +318,15 @@ size_t Transfer::onHeader(char* ptr, size_t size, size_t count, void* self) {
 
 URLSession::Result Transfer::finish(CURLcode code) {
     URLSession::Result result;
+    if (sink_) {
+        const bool closed = std::fclose(sink_) == 0;
+        sink_ = nullptr;
+        if (code == CURLE_OK && !closed) sinkFailed_ = true;
+    }
+    if (sinkFailed_) {
+        result.error = Error::url(Error::Unknown);
+        return result;
+    }
     if (code != CURLE_OK) {
         result.error = Error::url(tooLarge_ ? Error::DataLengthExceedsMaximum : codeFor(code));
         return result;

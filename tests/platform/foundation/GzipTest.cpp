@@ -93,3 +93,55 @@ TEST(Gzip, OutputCapStopsABomb) {
     EXPECT_EQ(Gzip::decompress(bomb, size - 1).status, Gzip::Status::TooLarge);
     EXPECT_EQ(Gzip::decompress(bomb, size).bytes.size(), size);
 }
+
+TEST(Gzip, FilesDecompressAPieceAtATime) {
+    mbtest::TempHome home;
+    const auto in = home.path() / "in.gz";
+    const auto out = home.path() / "out";
+    std::string big(5 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 31) % 253);
+    const std::string whole = Gzip::compress(big).bytes;
+    auto write = [&](const std::string& bytes) {
+        std::FILE* f = std::fopen(in.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    auto read = [&] {
+        std::string text;
+        if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
+            char buf[65536];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+            std::fclose(f);
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t cap;
+        Gzip::Status status;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"large", whole, kCap, Gzip::Status::Ok, big},
+        {"two members", kHelloGz + kHelloGz, kCap, Gzip::Status::Ok, "hello\nhello\n"},
+        {"cut short", whole.substr(0, whole.size() / 2), kCap, Gzip::Status::Truncated, ""},
+        {"empty", "", kCap, Gzip::Status::Truncated, ""},
+        {"not gzip", "SQLite format 3", kCap, Gzip::Status::Corrupt, ""},
+        {"trailing junk", kHelloGz + "xx", kCap, Gzip::Status::Corrupt, ""},
+        {"over the cap", whole, 1 << 20, Gzip::Status::TooLarge, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.input);
+        const auto r = Gzip::decompressFile(in, out, c.cap);
+        EXPECT_EQ(r.status, c.status) << r.message;
+        EXPECT_TRUE(r.bytes.empty());
+        EXPECT_EQ(std::filesystem::exists(out), c.status == Gzip::Status::Ok);
+        if (c.status == Gzip::Status::Ok) {
+            EXPECT_TRUE(read() == c.output);
+        }
+    }
+}

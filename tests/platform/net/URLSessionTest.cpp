@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/URLSession.h"
@@ -163,6 +165,68 @@ TEST_F(URLSessionTest, SilentServerTimesOutAfterTheRequestTimeout) {
     EXPECT_EQ(result.error->code, Error::TimedOut);
     EXPECT_FALSE(result.response);
     EXPECT_LT(waited, std::chrono::seconds(4));
+}
+
+TEST_F(URLSessionTest, BodiesStreamToAndFromFiles) {
+    const std::filesystem::path out = home.path() / "download.bin";
+    const std::filesystem::path in = home.path() / "upload.bin";
+    std::string big(3 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+    for (bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "declared");
+        server.clearReplies();
+        server.reply("GET", "/big", HttpReply{200, {}, big, {}, chunked});
+        URLRequest request(server.url("/big"));
+        request.responseFile = out;
+        const auto result = session.dataTask(request);
+        ASSERT_FALSE(result.error) << result.error->description;
+        EXPECT_EQ(result.response->statusCode, 200);
+        EXPECT_EQ(result.data.value_or("?"), "");  // nothing held in memory
+        EXPECT_EQ(fnd::FileUtil::readAll(out).value_or(""), big);
+    }
+
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(in, big, 0600));
+    server.reply("PUT", "/up", HttpReply{200});
+    URLRequest put(server.url("/up"));
+    put.method = "PUT";
+    put.body = "ignored";
+    put.bodyFile = in;
+    const auto sent = session.dataTask(put);
+    ASSERT_FALSE(sent.error) << sent.error->description;
+    EXPECT_EQ(sent.response->statusCode, 200);
+    ASSERT_FALSE(server.requests().empty());
+    EXPECT_EQ(server.requests().back().body, big);
+
+    // The cap bounds the file as it bounds memory.
+    server.clearReplies();
+    server.reply("GET", "/big", HttpReply{200, {}, big, {}, true});
+    URLRequest capped(server.url("/big"));
+    capped.responseFile = out;
+    capped.maxResponseBytes = 1 << 20;
+    const auto refused = session.dataTask(capped);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, Error::DataLengthExceedsMaximum);
+
+    // A missing body file or an unwritable response file fails unsent.
+    URLRequest missing = put;
+    missing.bodyFile = home.path() / "none.bin";
+    URLRequest unwritable(server.url("/big"));
+    unwritable.responseFile = home.path() / "no-such-folder" / "x";
+    const size_t before = server.requests().size();
+    EXPECT_TRUE(session.dataTask(missing).error);
+    EXPECT_TRUE(session.dataTask(unwritable).error);
+    EXPECT_EQ(server.requests().size(), before);
+}
+
+TEST_F(URLSessionTest, StalledStreamedDownloadTimesOut) {
+    server.reply("GET", "/slow", HttpReply{.body = "late", .delay = std::chrono::seconds(5)});
+    URLRequest request(server.url("/slow"));
+    request.timeoutSeconds = 1;
+    request.responseFile = home.path() / "slow.bin";
+    const auto result = session.dataTask(request);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, Error::TimedOut);
+    EXPECT_FALSE(result.response);
 }
 
 TEST_F(URLSessionTest, RedirectsAreFollowedForGetOnly) {
