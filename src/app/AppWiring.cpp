@@ -9,6 +9,8 @@
 #include "statistics/StatisticsServices.h"
 #include "statistics/StatisticsSlots.h"
 #include "app/BudgetStatisticsPage.h"
+#include "budgets/BudgetChartViewController.h"
+#include "budgets/BudgetScreenSupport.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
@@ -267,6 +269,20 @@ void installServices() {
     installCloud(s);
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
+    auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
+    budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
+                                  int dpType, int /*colour*/, int categoryType) {
+        auto chart = std::make_shared<BudgetChartViewController>();
+        chart->setInOutType(inOutType);
+        chart->setBudgetModel(model);
+        chart->setDayCalcInt(dayCalcInt);
+        chart->setDpType(dpType);
+        chart->setCategoryType(categoryType);
+        return std::static_pointer_cast<ui::ViewController>(chart);
+    };
+    budgetCharts.isBudgetChart = [](const ui::ViewController& screen) {
+        return dynamic_cast<const BudgetChartViewController*>(&screen) != nullptr;
+    };
 }
 
 std::vector<std::string> unwiredHooks() {
