@@ -297,11 +297,12 @@ void BudgetChartViewController::goBudetEdit() {
         for (auto& m : budgets.listBudgetWithData(inOutType, dpType, false, *fromDate, *toDate))
             if (matches(m)) { row = m; break; }
     }
-    // No row for the key (the category went away): nothing to edit.
+    // No row for the key (the category went away) or no budget record (a
+    // parent budgeted through its sub-categories only): nothing to edit.
     if (!row) return;
     auto budget = row->budget();
-    if (!budget) budget = budgetModel.budget();
-    const int totalType = budget ? budget->totalTypeInt() : 0;
+    if (!budget) return;
+    const int totalType = budget->totalTypeInt();
     if (auto nav = navigationController())
         nav->pushViewController(
             BudgetValueViewController::make(*row, inOutType, dayCalcInt, dpType, totalType), true);

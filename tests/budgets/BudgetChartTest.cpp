@@ -5,6 +5,7 @@
 #include "BudgetScreensTestKit.h"
 #include "budgets/BudgetChartViewController.h"
 #include "budgets/BudgetScreenSupport.h"
+#include "budgets/BudgetValueViewController.h"
 #include "controls/CommonButton.h"
 #include "storage/EtcRepository.h"
 #include "platform/ui/ScrollView.h"
@@ -119,6 +120,13 @@ TEST_F(BudgetChartTest, APersonOpensTheChartOfABudgetedCategoryFromTheTab) {
     EXPECT_EQ(uidsOf(*chart->txTableView), (std::set<std::string>{"february"}));
     EXPECT_EQ(chart->summaryTexts(),
               (std::vector<std::string>{money(0, 500), money(0, 70), money(0, 430)}));
+
+    // The edit button opens the budget's amounts by period.
+    chart->goBudetEdit();
+    mbtest::pump(0.5);
+    auto amounts = top<BudgetValueViewController>(1);
+    ASSERT_TRUE(amounts) << screenText();
+    EXPECT_EQ(amounts->budgetModel.key, category->uid());
 }
 
 TEST_F(BudgetChartTest, TheLineFallsBackToTheSubBudgetsAndTypeThirtyFiveListsBothDirections) {
