@@ -133,7 +133,9 @@ void AssetGraphTableViewController::viewDidAppear(bool animated) {
 void AssetGraphTableViewController::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
     const double W = view()->bounds().width();
-    periodView->setFrame({0, 0, W, isUserPeriod() ? kBarHeight : kBarHeight});
+    // Only a user period shows its header: its dates are picked there.
+    periodView->setFrame({0, 0, W, isUserPeriod() ? kBarHeight : 0});
+    periodView->setHidden(!isUserPeriod());
     double y = periodView->frame().maxY();
     if (topSummaryView) {
         topSummaryView->setFrame({0, y, W, TopSummaryView::kHeight});

@@ -1,6 +1,7 @@
 // The statistics tab in the running program: what a person sees and does.
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
+#include "foundation/PeriodType.h"
 #include "statistics/AssetGraphTableViewController.h"
 #include "storage/BudgetRepository.h"
 #include "storage/BudgetModel.h"
@@ -584,6 +585,33 @@ TEST_F(StatisticsTabTest, TheGroupChartInTransferAndBudgetMode) {
     screen->goBudetEdit();
     settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<BudgetValueViewController>(app->staticNavi()->topViewController()));
+}
+
+// A user period: the table alone over the opener's dates, no chart.
+TEST_F(StatisticsTabTest, TheGroupChartOfAUserPeriodShowsTheTableAlone) {
+    find<Asset>("2")->setTransferExpense(1);
+    rec("T1", "3", "1", 40, dateAt(2024, 3, 15), "", "2");
+    rec("T2", "4", "2", 40, dateAt(2024, 3, 15), "", "1");
+    rec("T3", "3", "1", 15, dateAt(2024, 2, 15), "", "2");
+    rec("T4", "4", "2", 15, dateAt(2024, 2, 15), "", "1");
+    saveAndReload();
+    StatisticsSlots::GroupChart request;
+    request.assetGroupUid = find<Asset>("2")->groupUid();
+    request.dayCalcInt = 20240320;
+    request.dpType = mb::PeriodType::UserRange;
+    request.startDate = dateAt(2024, 2, 1);
+    request.endDate = dateAt(2024, 3, 31);
+    openTab();
+    auto screen = std::dynamic_pointer_cast<AssetGraphTableViewController>(
+        StatisticsSlots::shared().makeGroupChart(request));
+    ASSERT_TRUE(screen);
+    app->staticNavi()->pushViewController(screen, false);
+    settle();
+    EXPECT_EQ(screen->chartView->frame().height(), 0);
+    EXPECT_TRUE(screen->arrayBarData.empty()) << "the chart is never loaded";
+    EXPECT_EQ(screen->periodView->frame().height(), 40);
+    ASSERT_EQ(screen->dpArray.size(), 1u);
+    EXPECT_EQ(screen->dpArray[0].money, 55);
 }
 
 }  // namespace
