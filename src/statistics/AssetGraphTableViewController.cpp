@@ -18,6 +18,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "search/CommonFilter.h"
 #include "statistics/CateTableCell.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
@@ -122,6 +123,13 @@ void AssetGraphTableViewController::viewWillAppear(bool animated) {
         reloadMark_.clear();
         reloadViewController();
     }
+    assetFilterMode();
+}
+
+void AssetGraphTableViewController::assetFilterMode() {
+    const bool filtered = CommonFilter::isCategoryTabAssetFilter();
+    viewFilterTextHidden(!filtered);
+    periodView->setBackgroundColor(filtered ? AppTheme::base() : AppTheme::header());
 }
 
 void AssetGraphTableViewController::viewDidAppear(bool animated) {

@@ -73,6 +73,9 @@ class AssetGraphTableViewController : public BaseViewController,
     void showChart();
     void showTable();
     void goBudetEdit();
+    // The statistics tab's account filter: its notice and the header's
+    // colour while it is on.
+    void assetFilterMode();
     // The share text of a row ("37%").
     std::string percentText(const AssetTransfer& row) const;
     // The summary as shown (budget mode): budget, used, left.

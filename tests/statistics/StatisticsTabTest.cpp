@@ -612,6 +612,12 @@ TEST_F(StatisticsTabTest, TheGroupChartOfAUserPeriodShowsTheTableAlone) {
     EXPECT_EQ(screen->periodView->frame().height(), 40);
     ASSERT_EQ(screen->dpArray.size(), 1u);
     EXPECT_EQ(screen->dpArray[0].money, 55);
+
+    // The tab's account filter colours the header while it is on.
+    EXPECT_EQ(screen->periodView->backgroundColor(), AppTheme::header());
+    CommonFilter::setFilterCategoryTab(std::make_shared<std::vector<std::string>>(Texts{"1"}));
+    screen->assetFilterMode();
+    EXPECT_EQ(screen->periodView->backgroundColor(), AppTheme::base());
 }
 
 }  // namespace
