@@ -16,6 +16,9 @@
 #include "statistics/StatisticsServices.h"
 #include "statistics/StatisticsSlots.h"
 #include "app/BudgetStatisticsPage.h"
+#include "budgets/BudgetChartViewController.h"
+#include "statistics/AssetGraphTableViewController.h"
+#include "budgets/BudgetScreenSupport.h"
 #include "app/MyTabBarController.h"
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
@@ -341,6 +344,35 @@ void installServices() {
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups(s);
     AdsServices::install(s);
+    auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
+    budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
+                                  int dpType, int /*colour*/, int categoryType) {
+        auto chart = std::make_shared<BudgetChartViewController>();
+        chart->setInOutType(inOutType);
+        chart->setBudgetModel(model);
+        chart->setDayCalcInt(dayCalcInt);
+        chart->setDpType(dpType);
+        chart->setCategoryType(categoryType);
+        return std::static_pointer_cast<ui::ViewController>(chart);
+    };
+    budgetCharts.groupChart = [](const std::string& groupUid, int dayCalcInt, int dpType,
+                                 int inOutType, const BudgetModel& model) {
+        auto chart = AssetGraphTableViewController::initViewController(groupUid, dayCalcInt, dpType,
+                                                                       0, inOutType, true);
+        chart->setBudgetModel(model);
+        return std::static_pointer_cast<ui::ViewController>(chart);
+    };
+    StatisticsSlots::shared().makeGroupChart = [](const StatisticsSlots::GroupChart& request) {
+        auto chart = AssetGraphTableViewController::initViewController(
+            request.assetGroupUid, request.dayCalcInt, request.dpType, request.colorIndex,
+            request.inOutType, false);
+        chart->startDate = request.startDate;
+        chart->endDate = request.endDate;
+        return std::static_pointer_cast<ui::ViewController>(chart);
+    };
+    budgetCharts.isBudgetChart = [](const ui::ViewController& screen) {
+        return dynamic_cast<const BudgetChartViewController*>(&screen) != nullptr;
+    };
 }
 
 std::vector<std::string> unwiredHooks() {

@@ -3,6 +3,7 @@
 // a parent with its sub-rows.
 
 #include "BudgetScreensTestKit.h"
+#include "budgets/BudgetChartViewController.h"
 #include "budgets/BudgetEditViewController.h"
 #include "budgets/BudgetInputViewController.h"
 #include "budgets/BudgetMainView.h"
@@ -181,10 +182,17 @@ TEST_F(BudgetSettingsTest, ThePageOfAParentTotalsItsSubRows) {
     // Amounts are in force and today lies in the period: the marker shows.
     EXPECT_GE(page->budgetTableView()->percentToDay(), 0);
 
-    // The parent row has no budget record: its tap opens nothing.
+    // The parent row has no budget record: its chart opens and the chart's
+    // edit button does nothing.
     const size_t depth = navi(1)->viewControllers().size();
     page->didSelectRowBudgetTable(*page->budgetTableView(), true, total);
     mbtest::pump(0.5);
+    auto chart = top<BudgetChartViewController>(1);
+    ASSERT_TRUE(chart);
+    chart->goBudetEdit();
+    mbtest::pump(0.5);
+    EXPECT_EQ(top<BudgetChartViewController>(1), chart);
+    back();
     EXPECT_EQ(navi(1)->viewControllers().size(), depth);
     // A sub-row without a budget opens amount entry.
     page->didSelectRowBudgetTable(*page->budgetTableView(), false, page->noBudgetArray().front());

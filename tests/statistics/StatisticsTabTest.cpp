@@ -1,4 +1,10 @@
 // The statistics tab in the running program: what a person sees and does.
+#include "budgets/BudgetScreenSupport.h"
+#include "budgets/BudgetValueViewController.h"
+#include "foundation/PeriodType.h"
+#include "statistics/AssetGraphTableViewController.h"
+#include "storage/BudgetRepository.h"
+#include "storage/BudgetModel.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +524,100 @@ TEST(CateTableViewPercentTest, BadgePercentages) {
                           {2.4, 100, 2},   {0, 80, 0},    {1, 3, 33}, {0.005, 1, 1}};
     for (const auto& c : cases) EXPECT_EQ(CateTableView::percentOf(c.money, c.base), c.percent) << c.money;
     EXPECT_DOUBLE_EQ(CategoryGraphView::shareBase({}, 0), 0);
+}
+
+// A group's share row opens the chart of its moved amounts; the budget
+// page's group row opens the same chart with the group's budget.
+TEST_F(StatisticsTabTest, TheGroupChartInTransferAndBudgetMode) {
+    find<Asset>("2")->setTransferExpense(1);
+    rec("T1", "3", "1", 40, dateAt(2024, 3, 15), "", "2");
+    rec("T2", "4", "2", 40, dateAt(2024, 3, 15), "", "1");
+    rec("T3", "3", "1", 15, dateAt(2024, 2, 15), "", "2");
+    rec("T4", "4", "2", 15, dateAt(2024, 2, 15), "", "1");
+    saveAndReload();
+    const std::string group = find<Asset>("2")->groupUid();
+    // Page type 1 puts this month 14th of 16.
+    constexpr std::size_t kAnchor = 13;
+    using BudgetScreenSupport::money;
+
+    openTab();
+    run("tap Bank");
+    auto transfers =
+        std::dynamic_pointer_cast<AssetGraphTableViewController>(app->staticNavi()->topViewController());
+    ASSERT_TRUE(transfers);
+    settle();
+    EXPECT_FALSE(transfers->topSummaryView) << "transfer mode has no summary";
+    EXPECT_TRUE(transfers->chartView->isShowLineLabel());
+    ASSERT_EQ(transfers->arrayBarData.size(), 16u);
+    EXPECT_EQ(transfers->arrayBarData[kAnchor], 40);
+    EXPECT_EQ(transfers->arrayBarData[kAnchor - 1], 15);
+    EXPECT_TRUE(transfers->arrayData.empty());
+    ASSERT_EQ(transfers->dpArray.size(), 1u);
+    auto cell = std::dynamic_pointer_cast<CateTableCell>(
+        transfers->cellForRowAtIndexPath(*transfers->myTableView, {0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->lblPercent->text() + " " + cell->tLabel->text() + " " + cell->moneyLabel->text(),
+              "100% " + find<Asset>("2")->NicName() + " $ 40.00");
+    run("back");
+
+    // 70 a month, 100 from March on.
+    ASSERT_TRUE(BudgetRepository().updateBudget(3, group, 1, 0, 6, 0, 70));
+    ASSERT_TRUE(BudgetRepository().updateBudget(3, group, 1, 20240301, 6, 0, 100));
+    std::optional<BudgetModel> row;
+    for (auto& m : BudgetRepository().listBudgetWithData(1, 6, false, dateAt(2024, 3, 1), dateAt(2024, 3, 31)))
+        if (m.key == group) row = m;
+    ASSERT_TRUE(row);
+    auto& make = BudgetScreenSupport::ChartScreens::shared().groupChart;
+    ASSERT_TRUE(make);
+    auto screen = std::dynamic_pointer_cast<AssetGraphTableViewController>(make(group, 20240301, 6, 1, *row));
+    ASSERT_TRUE(screen);
+    app->staticNavi()->pushViewController(screen, false);
+    settle();
+    EXPECT_FALSE(screen->chartView->isShowLineLabel());
+    ASSERT_EQ(screen->arrayData.size(), 16u);
+    EXPECT_EQ(screen->arrayData[kAnchor], 100);
+    EXPECT_EQ(screen->arrayData[kAnchor - 1], 70);
+    EXPECT_EQ(screen->summaryTexts(), (Texts{money(0, 100), money(0, 40), money(0, 60)}));
+    // One period back: the summary takes February's budget, not the row's.
+    screen->didSelectPeriod(*screen->periodView, PeriodView::kLeftTag);
+    settle();
+    EXPECT_EQ(screen->summaryTexts(), (Texts{money(0, 70), money(0, 15), money(0, 55)}));
+    screen->goBudetEdit();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<BudgetValueViewController>(app->staticNavi()->topViewController()));
+}
+
+// A user period: the table alone over the opener's dates, no chart.
+TEST_F(StatisticsTabTest, TheGroupChartOfAUserPeriodShowsTheTableAlone) {
+    find<Asset>("2")->setTransferExpense(1);
+    rec("T1", "3", "1", 40, dateAt(2024, 3, 15), "", "2");
+    rec("T2", "4", "2", 40, dateAt(2024, 3, 15), "", "1");
+    rec("T3", "3", "1", 15, dateAt(2024, 2, 15), "", "2");
+    rec("T4", "4", "2", 15, dateAt(2024, 2, 15), "", "1");
+    saveAndReload();
+    StatisticsSlots::GroupChart request;
+    request.assetGroupUid = find<Asset>("2")->groupUid();
+    request.dayCalcInt = 20240320;
+    request.dpType = mb::PeriodType::UserRange;
+    request.startDate = dateAt(2024, 2, 1);
+    request.endDate = dateAt(2024, 3, 31);
+    openTab();
+    auto screen = std::dynamic_pointer_cast<AssetGraphTableViewController>(
+        StatisticsSlots::shared().makeGroupChart(request));
+    ASSERT_TRUE(screen);
+    app->staticNavi()->pushViewController(screen, false);
+    settle();
+    EXPECT_EQ(screen->chartView->frame().height(), 0);
+    EXPECT_TRUE(screen->arrayBarData.empty()) << "the chart is never loaded";
+    EXPECT_EQ(screen->periodView->frame().height(), 40);
+    ASSERT_EQ(screen->dpArray.size(), 1u);
+    EXPECT_EQ(screen->dpArray[0].money, 55);
+
+    // The tab's account filter colours the header while it is on.
+    EXPECT_EQ(screen->periodView->backgroundColor(), AppTheme::header());
+    CommonFilter::setFilterCategoryTab(std::make_shared<std::vector<std::string>>(Texts{"1"}));
+    screen->assetFilterMode();
+    EXPECT_EQ(screen->periodView->backgroundColor(), AppTheme::base());
 }
 
 }  // namespace

@@ -89,6 +89,20 @@ void addBudgetScreens(ScreensGallery& gallery) {
         d.tap(totalRow());
         d.wait(0.5);
     });
+    gallery.add("budgets", "BudgetChartViewController", [](GalleryDriver& d) {
+        makeBudgets(d);
+        d.run("tab 1");
+        d.run("tap @budget_detail_budget");
+        auto parent = expenseParent();
+        if (!parent) return;
+        d.tap(parent->Name());
+        d.wait(0.5);
+        // The budget page of the parent: its first sub-category has a budget.
+        const auto subs = CommonData::getSubCategoryByParentId(parent->uid(), false);
+        if (mb::DelegateSettings::shared().isUseSubCategory && subs.size() >= 2)
+            d.tap(subs.front()->Name());
+        d.wait(1);
+    });
     gallery.add("budgets", "BudgetSubViewCon", [](GalleryDriver& d) {
         makeBudgets(d);
         d.run("tab 1");

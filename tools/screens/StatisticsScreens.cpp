@@ -9,6 +9,12 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "statistics/CategoryBaseView.h"
+#include "statistics/StatisticsSlots.h"
+#include "storage/Asset.h"
+#include "storage/AssetGroup.h"
+#include "storage/CommonData.h"
+#include "storage/StoreChange.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
@@ -22,6 +28,22 @@ void segment(GalleryDriver& d, int index) {
     if (!root) return d.run("tap (no statistics tab)");
     root->segmentedControl->segment()->tapSegmentAtIndex(index);
     d.wait(0.5);
+}
+
+// The book's wallet counted as transfer expense; its group's uid, empty
+// when there is none.
+std::string walletGroup(GalleryDriver& d) {
+    const auto accounts = CommonData::assetList();
+    for (const auto& a : accounts) {
+        if (!a || a->NicName() != "Wallet") continue;
+        const std::string groupUid = a->groupUid();
+        a->setTransferExpense(1);
+        if (!d.app().storeStack()->managedObjectContext()->save()) return {};
+        CommonData::ReloadTheData();
+        StoreChange::post();
+        return groupUid;
+    }
+    return {};
 }
 
 }  // namespace
@@ -46,4 +68,21 @@ void addStatisticsScreens(ScreensGallery& gallery) {
         d.tap(LocalizedText::bundleText("M"));
     });
     gallery.add("statistics", "CategoryBaseView_Budget", [](GalleryDriver& d) { segment(d, 1); });
+    // The book's last transfers into the wallet are in January: its group's
+    // chart opened on that month, as its share row does.
+    gallery.add("statistics", "AssetGraphTableViewController", [](GalleryDriver& d) {
+        const std::string group = walletGroup(d);
+        segment(d, 0);
+        auto& make = StatisticsSlots::shared().makeGroupChart;
+        auto nav = d.app().staticNavi();
+        if (group.empty() || !make || !nav) return d.run("tap (no transfer-expense group)");
+        StatisticsSlots::GroupChart request;
+        request.assetGroupUid = group;
+        request.dayCalcInt = 20260101;
+        request.dpType = 6;
+        request.colorIndex = 1;
+        request.inOutType = 1;
+        nav->pushViewController(make(request), false);
+        d.wait(1);
+    });
 }
