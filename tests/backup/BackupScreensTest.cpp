@@ -284,11 +284,15 @@ TEST_F(BackupScreensTest, ARestoreTheServerDidNotTakeIsUploadedBeforeTheNextSync
     ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
     StoreStack::shared()->cleanAllData();
     ASSERT_EQ(recordsNamed("rent"), 0);
-    std::vector<std::string> answers = {"network down", "network down", ""};
+    // The server refuses the upload until it is told to take it. Screens
+    // that appear after the restore may ask for a sync too; each such sync
+    // must try the upload first and sync nothing while it is refused.
+    bool serverTakes = false;
     int uploads = 0, syncs = 0;
     AppServices& s = AppServices::shared();
     s.uploadSqliteRestoreFile = [&](const std::string&, std::function<void(const std::string&)> done) {
-        done(answers.at(static_cast<size_t>(uploads++)));
+        ++uploads;
+        done(serverTakes ? "" : "network down");
     };
     s.syncAll = [&] { ++syncs; };
     openMenu();
@@ -296,22 +300,26 @@ TEST_F(BackupScreensTest, ARestoreTheServerDidNotTakeIsUploadedBeforeTheNextSync
     BackupRestore::restoreFilePath(menu, file);
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("rent"), 1);
-    EXPECT_EQ(uploads, 1);
+    EXPECT_GE(uploads, 1);
     EXPECT_TRUE(BackupRestore::isRestoreUploadPending());
 
     // A sync while the server still refuses: no sync over the restored book.
+    const int refused = uploads;
     app->cloudSyncTabSelect(false);
     mbtest::pump(0.5);
-    EXPECT_EQ(uploads, 2);
+    EXPECT_GT(uploads, refused);
     EXPECT_EQ(syncs, 0);
+    EXPECT_TRUE(BackupRestore::isRestoreUploadPending());
+
+    serverTakes = true;
     app->cloudSyncTabSelect(false);
     mbtest::pump(0.5);
-    EXPECT_EQ(uploads, 3);
-    EXPECT_EQ(syncs, 1);
+    const int taken = uploads;
+    EXPECT_EQ(syncs, 1) << "one sync, once the server has the restored book";
     EXPECT_FALSE(BackupRestore::isRestoreUploadPending());
     app->cloudSyncTabSelect(false);
     mbtest::pump(0.5);
-    EXPECT_EQ(uploads, 3);
+    EXPECT_EQ(uploads, taken) << "nothing is uploaded again";
     EXPECT_EQ(syncs, 2);
 }
 
