@@ -163,7 +163,7 @@ void BudgetMainView::buildRows(const Period& p) {
     double budget = sumBudgetMoney, use = budgetedUse;
     if (totalAmount && totalAmount->amount() != 0) {
         budget = totalAmount->amount();
-        use = inOutType == 0 ? income : expense;
+        use = inOutType == CommonData::kIncome ? income : expense;
     }
     const auto gauge = Util::budgetPercentString(budget, use);
     total.cateMoney = use;
@@ -336,7 +336,7 @@ void BudgetMainView::fillCell(BudgetCell& cell, const BudgetModel& m, ui::IndexP
     cell.dpBudgetLabel()->setText(Support::money(0, m.budgetMoney));
     cell.dpLeftLabel()->setText(m.leftMoneyStr());
     cell.dpSpendLabel()->setText(Support::money(2, m.cateMoney));
-    cell.spendColor = inOutType == 1 ? AppTheme::colorOutMoney() : AppTheme::colorInMoney();
+    cell.spendColor = inOutType == CommonData::kExpense ? AppTheme::colorOutMoney() : AppTheme::colorInMoney();
     cell.dpSpendLabel()->setTextColor(*cell.spendColor);
     cell.dpPercentLabel()->setText(m.percentStr);
     cell.dpGageMiddle()->setFrame({0, 0, m.gageWidth, BudgetCell::kTrackHeight});

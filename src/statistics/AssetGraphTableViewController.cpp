@@ -179,7 +179,7 @@ void AssetGraphTableViewController::showChart() {
     arrayPeriod = Util::createArrayPeriod(day, pageType, dpType,
                                           mb::PeriodSettings::shared().appStartDay, true);
     const auto accounts = groupAccounts();
-    const int moveType = inOutType == 0 ? kMoveIn : kMoveOut;
+    const int moveType = inOutType == CommonData::kIncome ? kMoveIn : kMoveOut;
     InOutComeRepository records;
     BudgetRepository budgets;
     for (const auto& p : arrayPeriod) {
@@ -247,7 +247,7 @@ std::shared_ptr<ui::TableViewCell> AssetGraphTableViewController::cellForRowAtIn
     const AssetTransfer& row = dpArray[r];
     cell->tLabel->setText(row.name);
     cell->moneyLabel->setText(row.moneyStr);
-    cell->moneyLabel->setTextColor(inOutType == 1 ? AppTheme::colorOutMoney()
+    cell->moneyLabel->setTextColor(inOutType == CommonData::kExpense ? AppTheme::colorOutMoney()
                                                   : AppTheme::colorInMoney());
     cell->colorBgLblPercent = Util::colorByIndex(indexPath.row);
     cell->lblPercent->setText(percentText(row));

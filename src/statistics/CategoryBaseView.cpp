@@ -27,6 +27,7 @@
 #include "search/CommonFilter.h"
 #include "statistics/CategoryGraphView.h"
 #include "statistics/StatisticsPage.h"
+#include "storage/CommonData.h"
 #include "statistics/StatisticsPlaceholderPage.h"
 #include "statistics/StatisticsSlots.h"
 
@@ -320,7 +321,7 @@ void CategoryBaseView::budgetViewShowByDay(int day) {
 
 void CategoryBaseView::layoutDirection() {
     const double w = view()->bounds().width();
-    const bool income = inOutType == 0;
+    const bool income = inOutType == CommonData::kIncome;
     inBtn->setTitleColor(income ? AppTheme::headerIcon() : AppTheme::tabText());
     outBtn->setTitleColor(income ? AppTheme::tabText() : AppTheme::headerIcon());
     const double x = income ? 0 : w / 2;

@@ -10,6 +10,7 @@
 #include "search/CommonFilter.h"
 #include "statistics/CategoryBaseView.h"
 #include "statistics/StatisticsSlots.h"
+#include "storage/CommonData.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
@@ -110,7 +111,7 @@ void CategoryGraphView::reloadCateView(int type, int dayInt, int inOut) {
         const std::string title = r && r->basicScrollView ? r->basicScrollView->getStringDateStartEnd() : "";
         dpOutCateArray = categoryRepository->cateCal(dpType, *start, *end, title, inOutType, filter);
     }
-    const double base = shareBase(dpOutCateArray, inOutType != 0 ? cateOutMoney : cateInMoney);
+    const double base = shareBase(dpOutCateArray, inOutType != CommonData::kIncome ? cateOutMoney : cateInMoney);
     cateTableView->replaceArray(dpOutCateArray, base);
 }
 
