@@ -27,7 +27,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
-#include "cloud/SaveDelta.h"
+#include "online/SaveDelta.h"
 #include "foundation/Config.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Uuid.h"

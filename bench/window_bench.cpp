@@ -15,7 +15,7 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Render.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/CommonButton.h"
-#include "controls/HActionSheet.h"
-#include "controls/HDayPicker.h"
-#include "controls/PlaceholderButton.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/HDayPicker.h"
+#include "screenkit/controls/PlaceholderButton.h"
 #include "entry/CateAccSelectView.h"
 #include "entry/MoneyCalcView.h"
 #include "platform/ui/ScrollView.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/HCircleCheck.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/HCircleCheck.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "accounts/AccountDetailSums.h"
-#include "app/base/BaseViewController.h"
-#include "controls/PeriodView.h"
-#include "controls/SelectTabView.h"
-#include "controls/TopSummaryView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/PeriodView.h"
+#include "screenkit/controls/SelectTabView.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "records/TxTableView.h"

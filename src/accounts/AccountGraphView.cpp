@@ -4,10 +4,10 @@
 #include <cmath>
 #include <map>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonButton.h"
-#include "controls/CommonView.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
@@ -17,8 +17,8 @@
 #include "foundation/PeriodType.h"
 #include "foundation/RemoteConfigCommon.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"

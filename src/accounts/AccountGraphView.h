@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "accounts/ChartView.h"
-#include "app/base/BaseViewController.h"
-#include "controls/HActionSheet.h"
-#include "controls/PeriodView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/PeriodView.h"
 #include "platform/ui/TableView.h"
 
 class Asset;

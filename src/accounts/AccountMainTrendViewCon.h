@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "accounts/ChartView.h"
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 
 class HActionSheet;
 class OverlapAwesomeButton;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "accounts/AccountsList.h"
-#include "app/base/BaseViewController.h"
-#include "app/base/TabRoots.h"
-#include "controls/CommonTableView.h"
-#include "controls/TopSummaryView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/TabRoots.h"
+#include "screenkit/controls/CommonTableView.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "platform/ui/TableView.h"
 
 class AccountMainTrendViewCon;

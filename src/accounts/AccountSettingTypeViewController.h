@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "accounts/AccountsList.h"
-#include "app/base/BaseViewController.h"
-#include "controls/TopSummaryView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "platform/ui/TableView.h"
 
 class Asset;

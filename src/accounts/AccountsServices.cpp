@@ -12,7 +12,7 @@
 #include "accounts/SettingValueViewController.h"
 #include "accounts/PrepaymentHelp.h"
 #include "records/RecordsScreens.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 
 namespace AccountsServices {
 

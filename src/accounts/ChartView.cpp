@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Graphics.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "foundation/EasyDate.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"

@@ -1,6 +1,6 @@
 #include "accounts/PeriodSumAmountTableViewCell.h"
 
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "foundation/Config.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/CommonButton.h"
-#include "controls/HButton.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

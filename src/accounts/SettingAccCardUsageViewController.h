@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/CommonButton.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 

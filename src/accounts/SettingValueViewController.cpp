@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "accounts/SettingAccCardUsageViewController.h"
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"

@@ -2,7 +2,7 @@
 
 #include "ads/AdUnits.h"
 #include "ads/UMPUtil.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "foundation/Config.h"
 #include "foundation/UserSettings.h"
 #include "platform/ads/AdNetworks.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "controls/CommonButton.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 

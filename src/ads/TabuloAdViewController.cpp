@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "controls/CommonButton.h"
-#include "controls/HButton.h"
-#include "controls/HIconButton.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HButton.h"
+#include "screenkit/controls/HIconButton.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Font.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "app/MyTabBarController.h"
-#include "app/base/AppServices.h"
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/WidgetTimelineCenter.h"

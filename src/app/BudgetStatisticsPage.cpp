@@ -1,6 +1,6 @@
 #include "app/BudgetStatisticsPage.h"
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "budgets/BudgetMainView.h"
 #include "budgets/BudgetScreens.h"
 #include "statistics/CategoryBaseView.h"

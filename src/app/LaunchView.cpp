@@ -1,7 +1,7 @@
 #include "app/LaunchView.h"
 
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"

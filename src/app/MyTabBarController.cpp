@@ -2,7 +2,7 @@
 
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"

@@ -1,9 +1,9 @@
 #include "app/RestoreClosing.h"
 
 #include "app/MyTabBarController.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
-#include "controls/CommonView.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/MyTabBarController.h"
-#include "app/base/AppServices.h"
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/base/BaseViewController.h"
 #include "foundation/AppThemeColor.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -19,8 +19,8 @@
 #include "foundation/RemoteConfigCommon.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/net/NetworkUtil.h"
-#include "foundation/ui/AppTheme.h"
+#include "online/NetworkUtil.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/FileUtil.h"

@@ -3,8 +3,8 @@
 
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
-#include "app/base/AppServices.h"
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"

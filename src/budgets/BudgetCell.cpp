@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "controls/ControlLines.h"
+#include "screenkit/controls/ControlLines.h"
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 
 namespace {
 

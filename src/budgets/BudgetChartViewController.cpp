@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
@@ -18,8 +18,8 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/CustomNavigationController.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/CustomNavigationController.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "charts/ChartBudgetView.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
-#include "controls/TopSummaryView.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "foundation/EasyDate.h"
 #include "records/TxTableView.h"
 #include "storage/BudgetModel.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "storage/BudgetModel.h"

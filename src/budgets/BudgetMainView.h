@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/TableView.h"
 #include "storage/BudgetModel.h"

@@ -1,7 +1,7 @@
 #include "budgets/BudgetScreenSupport.h"
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
 #include "storage/Budget.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "budgets/BudgetTableView.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
 #include "storage/BudgetModel.h"
 
 class HMonthView;

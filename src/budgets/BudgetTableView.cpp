@@ -8,8 +8,8 @@
 #include "budgets/BudgetScreenSupport.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "storage/BudgetAmount.h"
 
 namespace {

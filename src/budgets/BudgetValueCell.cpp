@@ -1,7 +1,7 @@
 #include "budgets/BudgetValueCell.h"
 
-#include "controls/ControlLines.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/controls/ControlLines.h"
+#include "screenkit/theme/AppTheme.h"
 
 BudgetValueCell::BudgetValueCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {

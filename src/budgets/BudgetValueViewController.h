@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/PeriodView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/PeriodView.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/TableView.h"
 #include "storage/BudgetModel.h"

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "categories/currency/CurrencyCatalogue.h"
-#include "controls/CommonButton.h"
-#include "controls/NSStringAwesome.h"
+#include "money/CurrencyCatalogue.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "storage/CalcCurrency.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/DateHelper.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AttributedString.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/CommonButton.h"
-#include "controls/HButton.h"
-#include "controls/SelectTabView.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HButton.h"
+#include "screenkit/controls/SelectTabView.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"

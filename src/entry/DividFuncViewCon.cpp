@@ -4,7 +4,7 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/base/BaseViewController.h"
-#include "controls/CommonButton.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyNumberPad.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/CommonButton.h"
-#include "controls/PlaceholderButton.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/PlaceholderButton.h"
 #include "entry/MoneyCalcEngine.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Responder.h"

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyCalcView.h"
 #include "entry/MoneyNumberPad.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/Util.h"

@@ -2,11 +2,11 @@
 // record is stored as a favourite (an equal one, deleted or not, is revived
 // and moved to the top instead of a second one made).
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"

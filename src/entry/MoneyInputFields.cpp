@@ -2,9 +2,9 @@
 // its two choices (instalments or a recurring rule), the content field and
 // the memo.
 
-#include "controls/HActionSheet.h"
-#include "controls/HDatePicker.h"
-#include "controls/MonthSelectView.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/HDatePicker.h"
+#include "screenkit/controls/MonthSelectView.h"
 #include "entry/DividFuncViewCon.h"
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"

@@ -1,11 +1,11 @@
 // The entry screen's kind tabs, the account and category rows with their
 // picker, and a transfer's fee row.
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"

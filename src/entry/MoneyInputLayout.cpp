@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "controls/ControlLines.h"
+#include "screenkit/controls/ControlLines.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/TextMeasurer.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"

@@ -4,8 +4,8 @@
 // macro that matched.
 #include <cstdio>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/LanguageFunc.h"

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "entry/MoneyInputViewCon.h"
 #include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
@@ -18,7 +18,7 @@
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/CustomNavigationController.h"
+#include "screenkit/theme/CustomNavigationController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/CurrentUser.h"

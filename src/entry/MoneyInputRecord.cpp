@@ -3,16 +3,16 @@
 
 #include <cmath>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"

@@ -2,8 +2,8 @@
 // shows (RecordWriter writes it), and what happens when the store refuses
 // the write.
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "messages/SmsParsingMulti.h"
 #include "foundation/DateHelper.h"

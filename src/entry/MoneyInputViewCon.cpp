@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -17,7 +17,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"

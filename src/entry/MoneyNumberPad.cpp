@@ -1,9 +1,9 @@
 #include "entry/MoneyNumberPad.h"
 
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "entry/MoneyCalcEngine.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 
 namespace {
 

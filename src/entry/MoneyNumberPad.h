@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/ui/View.h"
 
 // The key grid of the amount keypad: a row of four operator keys over a

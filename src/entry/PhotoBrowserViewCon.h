@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "foundation/Bitmap.h"
 #include "platform/ui/ScrollView.h"
 

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "controls/CommonButton.h"
-#include "controls/HTextField.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HTextField.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/BarItem.h"

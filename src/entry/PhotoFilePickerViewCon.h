@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "foundation/Bitmap.h"
 
 class HTextField;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
-#include "controls/HActionSheet.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
 #include "entry/EntryRows.h"
 #include "entry/MoneyInputViewCon.h"
@@ -18,7 +18,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"

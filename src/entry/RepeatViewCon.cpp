@@ -1,9 +1,9 @@
 #include "entry/RepeatViewCon.h"
 
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "storage/Repeat.h"

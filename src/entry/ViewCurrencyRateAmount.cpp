@@ -2,7 +2,7 @@
 
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "storage/CalcCurrency.h"
 #include "storage/Currency.h"

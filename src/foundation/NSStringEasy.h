@@ -9,7 +9,7 @@
 // String operations the whole system shares. Lengths and ranges count UTF-16
 // code units. Pure functions, safe on any thread, except localized, which
 // reads main-thread state. Text measured in a font is in
-// foundation/ui/NSStringEasyFont.h.
+// screenkit/theme/NSStringEasyFont.h.
 namespace NSStringEasy {
 
 // True for no value, the empty text and JSON null: the system's one

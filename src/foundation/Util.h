@@ -24,7 +24,7 @@ class Pasteboard;
 // The toolbox: functions grouped by topic. Period code reads the app's
 // settings (mb::PeriodSettings) and reckons in the toolbox calendar.
 // Main thread only. A namespace rather than a class so that its helpers
-// that make views (foundation/ui/UtilViews.h) live in the view-helper
+// that make views (screenkit/theme/UtilViews.h) live in the view-helper
 // library under the same name.
 namespace Util {
 // --- Calendars ------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "categories/currency/CurrencyCatalogue.h"
+#include "money/CurrencyCatalogue.h"
 #include "foundation/DateHelper.h"
 #include "interchange/AndroidDBUtil.h"
 #include "interchange/AndroidDBUtilSupport.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "categories/currency/CurrencyCatalogue.h"
+#include "money/CurrencyCatalogue.h"
 #include "foundation/AppThemeColor.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"

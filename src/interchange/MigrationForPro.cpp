@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "categories/currency/CurrencyCatalogue.h"
+#include "money/CurrencyCatalogue.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"

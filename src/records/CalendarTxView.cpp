@@ -5,14 +5,14 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/BasicScrollView.h"
-#include "controls/CommonButton.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/View.h"

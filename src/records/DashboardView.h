@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/HButton.h"
+#include "screenkit/controls/HButton.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -1,13 +1,13 @@
 #include "records/DayInOutComeView.h"
 
-#include "app/base/AppServices.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/CalcCurrency.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "controls/BasicScrollView.h"
-#include "controls/CommonButton.h"
-#include "controls/HButton.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HButton.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"

@@ -3,7 +3,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "search/CommonFilter.h"
 #include "storage/Memo.h"
 

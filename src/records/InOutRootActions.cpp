@@ -3,8 +3,8 @@
 // favourites, the filter's end and the bulk-edit bar.
 #include <algorithm>
 
-#include "app/base/AppServices.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "entry/MyFavViewController.h"
@@ -15,10 +15,10 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
 #include "messages/SmsParsingMulti.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/CustomNavigationController.h"
-#include "foundation/ui/UtilViews.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/CustomNavigationController.h"
+#include "screenkit/theme/UtilViews.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarItem.h"

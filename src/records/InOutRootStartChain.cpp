@@ -2,15 +2,15 @@
 // the server notice banner.
 #include <nlohmann/json.hpp>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/RemoteConfigCommon.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

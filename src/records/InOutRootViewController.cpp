@@ -4,9 +4,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/base/AppServices.h"
-#include "controls/HMonthView.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/HMonthView.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -14,7 +14,7 @@
 #include "foundation/EasyDate.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"

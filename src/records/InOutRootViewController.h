@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "app/base/TabRoots.h"
-#include "controls/BasicScrollView.h"
-#include "controls/CommonButton.h"
-#include "controls/PeriodView.h"
-#include "controls/TopSummaryView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/TabRoots.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/PeriodView.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "platform/ui/ScrollView.h"
 #include "records/ThreePageCalendarTxView.h"
 #include "records/ThreePageDashBoard.h"

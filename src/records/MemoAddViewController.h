@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "app/base/BaseViewController.h"
-#include "controls/CommonButton.h"
-#include "controls/HTextView.h"
-#include "controls/MonthSelectView.h"
-#include "controls/PlaceholderButton.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HTextView.h"
+#include "screenkit/controls/MonthSelectView.h"
+#include "screenkit/controls/PlaceholderButton.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"

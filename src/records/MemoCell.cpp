@@ -1,7 +1,7 @@
 #include "records/MemoCell.h"
 
-#include "controls/NSStringAwesome.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Font.h"
 #include "records/MemoLink.h"
 #include "records/PickUpColorView.h"

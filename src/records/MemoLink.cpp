@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "controls/WebAddressPattern.h"
+#include "screenkit/controls/WebAddressPattern.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Label.h"
 #include "records/PickUpColorView.h"
 #include "storage/Memo.h"

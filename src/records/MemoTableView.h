@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/CommonButton.h"
-#include "controls/CommonTableView.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/CommonTableView.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/base/BaseViewController.h"
-#include "controls/BasicScrollView.h"
-#include "controls/CommonButton.h"
-#include "controls/HMonthView.h"
-#include "controls/PeriodView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HMonthView.h"
+#include "screenkit/controls/PeriodView.h"
 #include "platform/foundation/Date.h"
 #include "records/MemoTableView.h"
 

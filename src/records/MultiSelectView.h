@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/MonthSelectView.h"
+#include "screenkit/controls/MonthSelectView.h"
 #include "entry/CateAccSelectView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"

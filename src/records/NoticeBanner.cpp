@@ -1,7 +1,7 @@
 #include "records/NoticeBanner.h"
 
-#include "controls/NSStringAwesome.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/theme/AppTheme.h"
 
 namespace {
 constexpr uint32_t kGlyphClose = 0xF00D;

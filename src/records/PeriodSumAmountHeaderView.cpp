@@ -1,7 +1,7 @@
 #include "records/PeriodSumAmountHeaderView.h"
 
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "records/RecordsServices.h"
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "records/InOutRootViewController.h"
 
 namespace RecordsServices {

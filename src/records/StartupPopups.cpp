@@ -2,16 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/base/AppServices.h"
-#include "app/base/ReviewPrompt.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ReviewPrompt.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"

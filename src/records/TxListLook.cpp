@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 
 namespace {
 

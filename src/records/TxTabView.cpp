@@ -1,13 +1,13 @@
 #include "records/TxTabView.h"
 
-#include "controls/ControlLines.h"
-#include "controls/TabButtons.h"
+#include "screenkit/controls/ControlLines.h"
+#include "screenkit/controls/TabButtons.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/NSStringEasyFont.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/NSStringEasyFont.h"
 
 namespace {
 

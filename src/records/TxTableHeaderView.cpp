@@ -2,9 +2,9 @@
 
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "records/TxListLook.h"
-#include "foundation/ui/NSStringEasyFont.h"
+#include "screenkit/theme/NSStringEasyFont.h"
 
 namespace {
 constexpr int kSunday = 1;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -16,8 +16,8 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "app/base/AppServices.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/base/AppServices.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "controls/CommonTableView.h"
+#include "screenkit/controls/CommonTableView.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"

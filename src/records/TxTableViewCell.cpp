@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "records/TxListLook.h"
 

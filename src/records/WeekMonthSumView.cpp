@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "controls/CommonButton.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"

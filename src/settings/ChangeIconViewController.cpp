@@ -1,6 +1,6 @@
 #include "settings/ChangeIconViewController.h"
 
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/NotificationCenter.h"
 
 std::shared_ptr<ChangeIconViewController> ChangeIconViewController::init(int type) {

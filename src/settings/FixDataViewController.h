@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "storage/InOutComeRepository.h"
 
 namespace ui {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/HDayPicker.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/HDayPicker.h"
 
 class CommonButton;
 class HCircleCheck;

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonView.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/TextAndDetailCell.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/TextAndDetailCell.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "platform/ui/TableView.h"
 #include "settings/PasswordViewCon.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/base/AppServices.h"
-#include "controls/HNumberPad.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/HNumberPad.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/biometrics/LAContext.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"

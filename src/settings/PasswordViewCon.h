@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "app/base/PasscodeScreen.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/PasscodeScreen.h"
 #include "platform/foundation/Log.h"
 
 namespace ui {

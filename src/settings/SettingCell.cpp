@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/ControlLines.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/controls/ControlLines.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Label.h"
 
 namespace {

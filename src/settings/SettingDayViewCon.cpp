@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonButton.h"
-#include "controls/CommonView.h"
-#include "controls/HActionSheet.h"
-#include "controls/TextAndDetailCell.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/TextAndDetailCell.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -15,7 +15,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"

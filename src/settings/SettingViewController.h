@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "app/base/TabRoots.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/TabRoots.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "settings/PasswordViewCon.h"

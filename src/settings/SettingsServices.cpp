@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/base/AppServices.h"
-#include "foundation/ui/CustomNavigationController.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/theme/CustomNavigationController.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/MonthStartViewCon.h"
 #include "settings/NotiSettingViewController.h"

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonButton.h"
-#include "controls/HCircleCheck.h"
-#include "controls/HIconButton.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HCircleCheck.h"
+#include "screenkit/controls/HIconButton.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/ui/Button.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "foundation/AppThemeColor.h"
 
 class CommonButton;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "charts/ChartBudgetView.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
-#include "controls/TopSummaryView.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "platform/ui/TableView.h"
 #include "storage/BudgetModel.h"
 #include "storage/InOutValues.h"

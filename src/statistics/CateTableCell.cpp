@@ -1,7 +1,7 @@
 #include "statistics/CateTableCell.h"
 
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Label.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "foundation/Config.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "controls/HActionSheet.h"
-#include "controls/HMonthView.h"
-#include "controls/HSegment.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/HMonthView.h"
+#include "screenkit/controls/HSegment.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -14,8 +14,8 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/CustomNavigationController.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/CustomNavigationController.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

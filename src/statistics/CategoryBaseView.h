@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "app/base/TabRoots.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/TabRoots.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/ScrollView.h"
 #include "storage/StoreChange.h"

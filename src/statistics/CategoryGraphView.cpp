@@ -4,7 +4,7 @@
 #include "foundation/PeriodType.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "search/CommonFilter.h"

@@ -9,8 +9,8 @@
 
 #include "foundation/Config.h"
 #include "foundation/LocalizedText.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 

@@ -1,6 +1,6 @@
 #include "statistics/StatisticsServices.h"
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "statistics/CategoryBaseView.h"
 
 namespace StatisticsServices {

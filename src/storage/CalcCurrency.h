@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "categories/currency/CurrencyCatalogue.h"
+#include "money/CurrencyCatalogue.h"
 
 class Currency;
 namespace store {

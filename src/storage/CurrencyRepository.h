@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "categories/currency/CurrencyCatalogue.h"
+#include "money/CurrencyCatalogue.h"
 #include "storage/BaseRepository.h"
 #include "storage/Currency.h"
 

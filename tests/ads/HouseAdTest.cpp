@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "ads/TabuloAdViewController.h"
-#include "controls/CommonButton.h"
-#include "controls/HButton.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HButton.h"
 #include "foundation/Config.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/AppStartAction.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"

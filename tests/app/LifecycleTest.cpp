@@ -5,7 +5,7 @@
 #include "AppTestKit.h"
 #include "app/AppConsole.h"
 #include "app/MyTabBarController.h"
-#include "app/base/PasscodeScreen.h"
+#include "screenkit/base/PasscodeScreen.h"
 #include "settings/SettingsServices.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/base/SWBaseViewController.h"
+#include "screenkit/base/SWBaseViewController.h"
 #include "foundation/DateHelper.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"

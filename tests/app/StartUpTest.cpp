@@ -5,7 +5,7 @@
 
 #include "AppTestKit.h"
 #include "app/MyTabBarController.h"
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"

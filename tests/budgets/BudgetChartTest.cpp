@@ -6,7 +6,7 @@
 #include "budgets/BudgetChartViewController.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "storage/EtcRepository.h"
 #include "platform/ui/ScrollView.h"
 

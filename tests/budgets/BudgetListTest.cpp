@@ -4,7 +4,7 @@
 #include "BudgetScreensTestKit.h"
 #include "budgets/BudgetCell.h"
 #include "budgets/BudgetTableView.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/ImageView.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
-#include "controls/CommonView.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"

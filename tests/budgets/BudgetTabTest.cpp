@@ -10,7 +10,7 @@
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetScreens.h"
 #include "foundation/NSStringEasy.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "records/DashboardView.h"
 #include "records/InOutRootViewController.h"
 #include "records/ThreePageDashBoard.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "charts/ChartBudgetView.h"
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PeriodType.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"

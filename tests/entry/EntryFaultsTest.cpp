@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "EntryTestKit.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/NSStringLocalized.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "EntryTestKit.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "storage/CalcCurrency.h"

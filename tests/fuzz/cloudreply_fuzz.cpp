@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "cloud/CloudLog.h"
-#include "cloud/CloudRequest.h"
-#include "cloud/CloudServerRequest.h"
-#include "cloud/SyncDataFile.h"
+#include "online/CloudLog.h"
+#include "online/CloudRequest.h"
+#include "online/CloudServerRequest.h"
+#include "online/SyncDataFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto parts = mbfuzz::parts(mbfuzz::bytes(data, size), 3);

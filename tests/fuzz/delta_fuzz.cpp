@@ -6,8 +6,8 @@
 #include <set>
 
 #include "FuzzSupport.h"
-#include "cloud/DeltaReader.h"
-#include "cloud/SaveDelta.h"
+#include "online/DeltaReader.h"
+#include "online/SaveDelta.h"
 #include "storage/CloudUtil.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "../app/AppTestKit.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
-#include "controls/CommonView.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"

@@ -7,9 +7,9 @@
 
 #include "RecordsAppTest.h"
 #include "app/MyTabBarController.h"
-#include "app/base/AppServices.h"
-#include "app/base/ReviewPrompt.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ReviewPrompt.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"

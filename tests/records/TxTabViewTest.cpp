@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../controls/ControlsTestKit.h"
+#include "../screenkit/controls/ControlsTestKit.h"
 #include "foundation/NSStringEasy.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/NSStringEasyFont.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/NSStringEasyFont.h"
 #include "records/TxTabView.h"
 
 namespace {

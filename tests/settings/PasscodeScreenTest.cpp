@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "SettingsTestKit.h"
-#include "controls/HNumberPad.h"
+#include "screenkit/controls/HNumberPad.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Keychain.h"
 #include "support/ErrorLogCheck.h"

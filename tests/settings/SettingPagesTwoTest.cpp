@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SettingsTestKit.h"
-#include "controls/HCircleCheck.h"
+#include "screenkit/controls/HCircleCheck.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Pasteboard.h"

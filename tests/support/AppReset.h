@@ -7,13 +7,13 @@
 // resetAppState() before a test starts the app and after it ends.
 
 #include "app/AppStartAction.h"
-#include "app/base/AppServices.h"
-#include "cloud/CloudUiSeam.h"
-#include "controls/CommonView.h"
+#include "screenkit/base/AppServices.h"
+#include "online/CloudUiSeam.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
 #include "platform/ads/AdNetworks.h"
 #include "foundation/WidgetPublisher.h"
-#include "foundation/ui/LoadingWaitingSeam.h"
+#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"

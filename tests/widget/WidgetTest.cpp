@@ -2,7 +2,7 @@
 
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,5 +1,5 @@
 #include "ScreensGallery.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Date.h"

@@ -1,11 +1,11 @@
 // The message screens, reached from the more tab's message settings.
 #include "ScreensGallery.h"
 #include "app/quentaAppDelegate.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/Util.h"
 #include "records/InOutRootViewController.h"
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "messages/screens/SmsSettingViewCon.h"
 #include "messages/screens/SmsHelpViewController.h"

@@ -3,7 +3,7 @@
 #include "ScreensGallery.h"
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "pcmanager/screens/NewPCPopViewController.h"
 #include "pcmanager/screens/PCEditingView.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -7,7 +7,7 @@
 #include "settings/FixDataViewController.h"
 #include "storage/EtcRepository.h"
 #include "app/MyTabBarController.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "settings/SettingsCodes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "ScreensGallery.h"
 
 #include "app/quentaAppDelegate.h"
-#include "controls/HSegment.h"
+#include "screenkit/controls/HSegment.h"
 #include "foundation/LocalizedText.h"
 #include "foundation/Util.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "app/harness/DeveloperHarness.h"
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "app/harness/TestCode.h"
 
 namespace DeveloperHarness {

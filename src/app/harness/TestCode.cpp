@@ -4,7 +4,7 @@
 #include <fstream>
 #include <map>
 
-#include "categories/currency/CurrencyCatalogue.h"
+#include "money/CurrencyCatalogue.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"

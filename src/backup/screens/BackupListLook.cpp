@@ -1,8 +1,8 @@
 #include "backup/screens/BackupListLook.h"
 
-#include "controls/TextAndDetailCell.h"
+#include "screenkit/controls/TextAndDetailCell.h"
 #include "foundation/DateHelper.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -1,8 +1,8 @@
 #include "backup/screens/BackupRestore.h"
 
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "backup/services/BackupUtil.h"
-#include "controls/CommonView.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"

@@ -4,15 +4,15 @@
 #include <sstream>
 
 #include "backup/services/BackupUtil.h"
-#include "controls/CommonView.h"
+#include "screenkit/controls/CommonView.h"
 #include "foundation/LanguageFunc.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PathUtil.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

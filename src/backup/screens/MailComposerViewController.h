@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "foundation/BackupFile.h"
 #include "platform/sharing/MailComposer.h"
 

@@ -1,10 +1,10 @@
 #include "messages/screens/ShortcutSmsHelp.h"
 
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/CommonButton.h"
-#include "controls/HelpTextImageView.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HelpTextImageView.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 
 class CommonButton;
 class HelpTextImageView;

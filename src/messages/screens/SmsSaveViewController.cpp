@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "controls/CommonButton.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/CommonButton.h"
-#include "controls/CommonView.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
+#include "screenkit/theme/AppTheme.h"
 #include "pcmanager/PcManagerService.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 
 class CommonButton;
 class PcManagerService;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/base/AppServices.h"
-#include "controls/CommonButton.h"
-#include "controls/NSStringAwesome.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringLocalized.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/PopUpUrlUtil.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "pcmanager/screens/PCEditingView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"

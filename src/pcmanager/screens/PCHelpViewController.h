@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
+#include "screenkit/base/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 class CommonButton;

@@ -1,4 +1,4 @@
-#include "platform/store/ContextImpl.h"
+#include "platform/store/internal/ContextImpl.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/foundation/Log.h"
-#include "platform/store/ContextImpl.h"
+#include "platform/store/internal/ContextImpl.h"
 
 namespace store {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/store/ContextImpl.h"
+#include "platform/store/internal/ContextImpl.h"
 
 namespace store {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
-#include "platform/store/ContextImpl.h"
+#include "platform/store/internal/ContextImpl.h"
 
 namespace store {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/store/ManagedObject.h"
-#include "platform/store/Query.h"
+#include "platform/store/internal/Query.h"
 #include "platform/store/Sqlite.h"
 
 namespace store {

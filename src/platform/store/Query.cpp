@@ -1,10 +1,10 @@
-#include "platform/store/Query.h"
+#include "platform/store/internal/Query.h"
 
 #include <sqlite3.h>
 
-#include "platform/store/ContextImpl.h"
-#include "platform/store/StoreCore.h"
-#include "platform/store/TextMatch.h"
+#include "platform/store/internal/ContextImpl.h"
+#include "platform/store/internal/StoreCore.h"
+#include "platform/store/internal/TextMatch.h"
 
 namespace store::query {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
-#include "platform/store/StoreCore.h"
+#include "platform/store/internal/StoreCore.h"
 
 namespace store {
 namespace {

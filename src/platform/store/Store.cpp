@@ -1,7 +1,7 @@
 #include "platform/store/Store.h"
 
-#include "platform/store/ContextImpl.h"
-#include "platform/store/StoreCore.h"
+#include "platform/store/internal/ContextImpl.h"
+#include "platform/store/internal/StoreCore.h"
 
 namespace store {
 

@@ -1,4 +1,4 @@
-#include "platform/store/TextMatch.h"
+#include "platform/store/internal/TextMatch.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <chrono>
 
-#include "controls/HMonthView.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/HMonthView.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/UtilViews.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
-#include "controls/SelectTabView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
+#include "screenkit/controls/SelectTabView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

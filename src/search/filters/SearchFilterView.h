@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/base/BaseViewController.h"
-#include "controls/SelectTabView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/SelectTabView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "controls/HActionSheet.h"
-#include "controls/HMonthView.h"
-#include "controls/NSStringAwesome.h"
-#include "controls/ViewGlobal.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "screenkit/controls/HMonthView.h"
+#include "screenkit/controls/NSStringAwesome.h"
+#include "screenkit/controls/ViewGlobal.h"
 #include "entry/AutoCompleteViewController.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
@@ -17,8 +17,8 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
-#include "foundation/ui/AppTheme.h"
-#include "foundation/ui/CustomNavigationController.h"
+#include "screenkit/theme/AppTheme.h"
+#include "screenkit/theme/CustomNavigationController.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"

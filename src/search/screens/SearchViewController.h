@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/BaseViewController.h"
-#include "controls/BasicScrollView.h"
-#include "controls/PeriodView.h"
-#include "controls/SelectTabView.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/BasicScrollView.h"
+#include "screenkit/controls/PeriodView.h"
+#include "screenkit/controls/SelectTabView.h"
 #include "entry/MoneyCalcView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"

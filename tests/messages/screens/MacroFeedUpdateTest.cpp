@@ -1,5 +1,5 @@
 #include "MessageScreensTestKit.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "foundation/DateHelper.h"
 #include "messages/MessageMacroRepository.h"
 #include "messages/screens/SmsSettingViewCon.h"

@@ -8,7 +8,7 @@
 
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
-#include "app/base/AppServices.h"
+#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"

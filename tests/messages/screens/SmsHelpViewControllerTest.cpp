@@ -1,6 +1,6 @@
 #include "MessageScreensTestKit.h"
 #include "app/MyTabBarController.h"
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "entry/MoneyInputViewCon.h"
 #include "messages/screens/SmsHelpViewController.h"
 #include "platform/ui/GestureRecognizer.h"

@@ -1,6 +1,6 @@
 #include "MessageScreensTestKit.h"
-#include "controls/CommonButton.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Util.h"
 #include "messages/screens/SmsSaveViewController.h"

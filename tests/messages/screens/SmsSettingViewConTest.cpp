@@ -1,6 +1,6 @@
 #include "MessageScreensTestKit.h"
-#include "controls/CommonButton.h"
-#include "controls/HActionSheet.h"
+#include "screenkit/controls/CommonButton.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/Util.h"

@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "pcmanager/PcManagerService.h"
 #include "pcmanager/screens/PCEditingView.h"
 #include "platform/ui/Label.h"

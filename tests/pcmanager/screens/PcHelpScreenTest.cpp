@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "controls/CommonButton.h"
+#include "screenkit/controls/CommonButton.h"
 #include "foundation/CurrentUser.h"
 #include "pcmanager/screens/NewPCPopViewController.h"
 #include "pcmanager/screens/PCEditingView.h"

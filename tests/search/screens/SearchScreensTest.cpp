@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../records/RecordsAppTest.h"
-#include "app/base/BottomFilterBar.h"
+#include "screenkit/base/BottomFilterBar.h"
 #include "app/MyTabBarController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"

@@ -1,0 +1,60 @@
+#include "categories/CategoryScreens.h"
+
+#include "screenkit/base/AppServices.h"
+#include "online/CurrencyRateClient.h"
+#include "categories/CategoryAddViewController.h"
+#include "categories/CategoryEditViewController.h"
+#include "categories/CategoryScreenCodes.h"
+#include "categories/CategoryScreenSupport.h"
+#include "categories/CurrencyInputViewController.h"
+#include "categories/CurrencySubListViewCon.h"
+#include "storage/CurrencySettings.h"
+
+namespace CategoryScreens {
+
+using namespace mb::categories;
+
+std::shared_ptr<ui::ViewController> makeCategoryEdit(int inOutType) {
+    auto list = std::make_shared<CategoryEditViewController>();
+    list->changeCateType(inOutType == 1 ? 1 : 0, CategoryEditMode::List);
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> makeCategoryAdd(int inOutType) {
+    return CategoryAddViewController::initCateAddViewCon(
+        inOutType == 1 ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr);
+}
+
+std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() {
+    auto editor = std::make_shared<CurrencyInputViewController>();
+    editor->setCurrency(mb::CurrencySettings::shared().mainCurrency);
+    return editor;
+}
+
+std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()> onClose) {
+    auto list = std::make_shared<CurrencySubListViewCon>();
+    list->currencySubListViewConCloseAction = std::move(onClose);
+    return list;
+}
+
+void installServices() {
+    AppServices& s = AppServices::shared();
+    s.makeCategoryEdit = [](bool expense) { return makeCategoryEdit(expense ? 1 : 0); };
+    s.makeCategoryAdd = [](bool expense) { return makeCategoryAdd(expense ? 1 : 0); };
+    s.makeCurrencySubList = [](std::function<void()> onClose) {
+        return makeCurrencySubList(std::move(onClose));
+    };
+    s.currencyRate = [](const std::string& mainIso, bool isUpdateCheck,
+                        std::function<void(std::map<std::string, double>, std::string)> done) {
+        CurrencyRateClient::currencyRate(
+            mainIso, isUpdateCheck,
+            [done = std::move(done)](std::optional<CurrencyRateReply> reply,
+                                     std::optional<net::Error> error) {
+                if (!done) return;
+                done(reply.value_or(CurrencyRateReply{}),
+                     error ? CategoryScreenSupport::rateErrorText(*error) : std::string());
+            });
+    };
+}
+
+}  // namespace CategoryScreens

@@ -1,6 +1,0 @@
-#include "cloud/CloudUiSeam.h"
-
-CloudUiSeam& CloudUiSeam::shared() {
-    static CloudUiSeam seam;
-    return seam;
-}

@@ -1,6 +1,0 @@
-#include "foundation/ui/LoadingWaitingSeam.h"
-
-LoadingWaitingSeam& LoadingWaitingSeam::shared() {
-    static LoadingWaitingSeam seam;
-    return seam;
-}

@@ -1,0 +1,44 @@
+#include "online/CloudErrorText.h"
+
+#include "foundation/LocalizableXmlUtil.h"
+
+namespace {
+
+std::string localized(const char* key) {
+    return LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(key);
+}
+
+std::string errorText(const net::Error* error, bool sync) {
+    if (!error) return " (0)";
+    switch (error->code) {
+        case 404:
+            return localized("cloud_fail");
+        case 502:
+            return localized(sync ? "cloud_offline_mode" : "cloud_server_stop");
+        case -9000:
+        case net::Error::NotConnectedToInternet:
+            return localized(sync ? "cloud_offline_mode" : "cloud_network_not_connected");
+        case net::Error::CannotFindHost:
+        case net::Error::TimedOut:
+            return error->description + " (" + std::to_string(error->code) + ")";
+        default:
+            return error->domain + " (" + std::to_string(error->code) + ")";
+    }
+}
+
+}  // namespace
+
+std::string CloudErrorText::errorMsg(const net::Error* error) {
+    return errorText(error, false);
+}
+
+std::string CloudErrorText::errorMsgSync(const net::Error* error) {
+    return errorText(error, true);
+}
+
+net::Error CloudErrorText::errorSimple() {
+    net::Error error;
+    error.domain = localized("cloud_fail");
+    error.code = -987;
+    return error;
+}

@@ -1,0 +1,6 @@
+#include "online/CloudUiSeam.h"
+
+CloudUiSeam& CloudUiSeam::shared() {
+    static CloudUiSeam seam;
+    return seam;
+}

@@ -1,0 +1,127 @@
+#include "screenkit/base/AppServices.h"
+
+#include <iterator>
+
+namespace {
+
+struct Hook {
+    const char* name;
+    bool (*filled)(const AppServices&);
+};
+
+#define MB_HOOK(name) \
+    Hook { #name, [](const AppServices& s) { return static_cast<bool>(s.name); } }
+
+// Every hook of AppServices, in declaration order. A hook added to the
+// struct belongs here too (a test compares the count with the struct's size).
+const Hook kHooks[] = {
+    MB_HOOK(tabBarViewHidden),
+    MB_HOOK(lastAppTheme),
+    MB_HOOK(appChangeTheme),
+    MB_HOOK(initNavigationViewController),
+    MB_HOOK(tabChosen),
+    MB_HOOK(setFrontTab),
+    MB_HOOK(appVisibleViewController),
+    MB_HOOK(cloudSync),
+    MB_HOOK(setCashbookDate),
+    MB_HOOK(takeHandedOverText),
+    MB_HOOK(cashbookDate),
+    MB_HOOK(checkNotification),
+    MB_HOOK(cloudSyncTabSelect),
+    MB_HOOK(funcAutoPaymentCompletion),
+    MB_HOOK(isDataRestore),
+    MB_HOOK(syncCompleted),
+    MB_HOOK(passwordPassed),
+    MB_HOOK(fireLocalNotification),
+    MB_HOOK(setRestartStr),
+    MB_HOOK(reloadViewControllerAll),
+    MB_HOOK(inputOutputNaviButton),
+    MB_HOOK(reloadTheData),
+    MB_HOOK(cleanCache),
+    MB_HOOK(sumAssetAll),
+    MB_HOOK(versionCheckForMigration),
+    MB_HOOK(autoUpdateMacro),
+    MB_HOOK(fixDataBefore),
+    MB_HOOK(restoreExternalFile),
+    MB_HOOK(calcTodayAndYesterdayForWidget),
+    MB_HOOK(repeatDataInputAll),
+    MB_HOOK(repeatDataInputCompletion),
+    MB_HOOK(funcAutoPayment),
+    MB_HOOK(deleteAllButCategories),
+    MB_HOOK(resetDataAllNotCategory),
+    MB_HOOK(syncDetal),
+    MB_HOOK(syncAll),
+    MB_HOOK(syncPhoto),
+    MB_HOOK(downloadPhoto),
+    MB_HOOK(notUploadedDeltaFileUpload),
+    MB_HOOK(noticeUpdate),
+    MB_HOOK(configLogInBox),
+    MB_HOOK(deviceUpdate),
+    MB_HOOK(cloudLogOut),
+    MB_HOOK(checkBackupCloudAuto),
+    MB_HOOK(oldCloudLogRemove),
+    MB_HOOK(changeBook),
+    MB_HOOK(currencyRate),
+    MB_HOOK(uploadSqliteRestoreFile),
+    MB_HOOK(removeDeltaFile),
+    MB_HOOK(iCloudAutoBackup),
+    MB_HOOK(iCloudAutoBackupNow),
+    MB_HOOK(startAnalytics),
+    MB_HOOK(startAds),
+    MB_HOOK(adBannerView),
+    MB_HOOK(setAdBannerViewReload),
+    MB_HOOK(adBannerViewReload),
+    MB_HOOK(adsWillEnterForeground),
+    MB_HOOK(requestConsent),
+    MB_HOOK(checkShowTabulo),
+    MB_HOOK(interstitialLoad),
+    MB_HOOK(interstitialShow),
+    MB_HOOK(installationID),
+    MB_HOOK(makeTabRoot),
+    MB_HOOK(makePasswordViewCon),
+    MB_HOOK(makeWelComeViewController),
+    MB_HOOK(makeSleepUserViewController),
+    MB_HOOK(makeVerifiedEmailViewController),
+    MB_HOOK(makeBookSettingViewController),
+    MB_HOOK(makeSyncAdViewController),
+    MB_HOOK(makeAccountSettingList),
+    MB_HOOK(makeAccountAdd),
+    MB_HOOK(makeAccountEdit),
+    MB_HOOK(cardPaymentDue),
+    MB_HOOK(makeCategoryEdit),
+    MB_HOOK(makeCategoryAdd),
+    MB_HOOK(makeCurrencySubList),
+    MB_HOOK(confirmWithPasscode),
+    MB_HOOK(pickFavourite),
+    MB_HOOK(nativeAdStyle),
+    MB_HOOK(isSavedMessageList),
+    MB_HOOK(showReviewAdFull),
+    MB_HOOK(popUpUpdateNews),
+    MB_HOOK(appLaunchType),
+    MB_HOOK(showLoadingWaiting),
+    MB_HOOK(hideLoadingWaiting),
+    MB_HOOK(presentListSheet),
+    MB_HOOK(launchAnimation),
+    MB_HOOK(runTestCode),
+    MB_HOOK(exitProcess),
+};
+
+#undef MB_HOOK
+
+}  // namespace
+
+AppServices& AppServices::shared() {
+    static AppServices services;
+    return services;
+}
+
+std::vector<std::string> AppServices::unwiredHooks() const {
+    std::vector<std::string> names;
+    for (const Hook& hook : kHooks)
+        if (!hook.filled(*this)) names.emplace_back(hook.name);
+    return names;
+}
+
+size_t AppServices::hookCount() {
+    return std::size(kHooks);
+}
