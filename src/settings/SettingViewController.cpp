@@ -1,5 +1,8 @@
 #include "settings/SettingViewController.h"
 
+#include "ads/DebugViewController.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include <algorithm>
 #include <any>
 #include <nlohmann/json.hpp>
@@ -205,6 +208,14 @@ void SettingViewController::viewWillAppear(bool animated) {
     version->titleLabel()->setFont(AppTheme::fontM(14));
     version->setTitleColor(AppTheme::tabText());
     version->sizeToFit();
+    std::weak_ptr<SettingViewController> weakSelf =
+        std::static_pointer_cast<SettingViewController>(shared_from_this());
+    version->handleControlEvent(ui::ControlEvents::TouchUpInside, [weakSelf] {
+        // Only developer mode opens the ad debug screen.
+        auto s = weakSelf.lock();
+        if (!s || !fnd::UserDefaults::standardUserDefaults().boolForKey("isDev")) return;
+        s->presentViewController(DebugViewController::init(), false);
+    });
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(version));
     showTabbar();
 }
