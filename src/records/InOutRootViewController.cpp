@@ -83,8 +83,9 @@ void InOutRootViewController::viewDidLoad() {
     on("ShowMainBanner", &InOutRootViewController::showMainBanner);
     tokens_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
         "AppTrackingAuth", [weak](const fnd::Notification& note) {
+            // Only the records root on screen presents the explanation.
             auto s = weak.lock();
-            if (!s) return;
+            if (!s || !s->isViewLoaded() || !s->view()->window()) return;
             const int* variant = std::any_cast<int>(&note.object);
             AppTrackingViewController::appTrackingAuth(*s, variant ? *variant : 0);
         }));

@@ -197,8 +197,9 @@ bool SettingViewController::shouldShowLoginBox() const {
 
 void SettingViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    // No ad network answers here, so the tab's native ad never arrives.
-    if (topAdView_) {
+    if (Config::isAppFree() && Config::isInitAd()) {
+        loadNativeAdViewTab4();
+    } else if (topAdView_) {
         topAdView_->removeFromSuperview();
         topAdView_.reset();
     }
