@@ -8,6 +8,7 @@
 #include "platform/sharing/MailComposer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "screenkit/controls/CommonView.h"
@@ -79,7 +80,19 @@ void ServiceStopViewController::viewDidLayoutSubviews() {
     if (third > 0) {
         btn1->setFrame({0, third - 110, w, 80});
     } else {
-        // A build without the pictures still offers the mail.
+        // A build without the pictures still says what happened and offers
+        // the mail.
+        if (!lblNotice_) {
+            lblNotice_ = std::make_shared<ui::Label>();
+            lblNotice_->setNumberOfLines(0);
+            lblNotice_->setText(text("serviceStopBannerTitle") + "\n\n" + text("serviceStopBannerText"));
+            scrollView->addSubview(lblNotice_);
+        }
+        lblNotice_->setFont(AppTheme::fontR(15));
+        lblNotice_->setTextColor(AppTheme::textStrong());
+        const double noticeH = lblNotice_->sizeThatFits({w - 40, 1000}).height;
+        lblNotice_->setFrame({20, 30, w - 40, noticeH});
+        y = lblNotice_->frame().maxY() + 20;
         btn1->setTitle(text("serviceStopMailTitle"));
         btn1->setTitleColor(AppTheme::active());
         btn1->titleLabel()->setFont(AppTheme::fontR(15));

@@ -8,6 +8,7 @@
 class HButton;
 namespace ui {
 class ImageView;
+class Label;
 class ScrollView;
 }  // namespace ui
 
@@ -37,4 +38,6 @@ class ServiceStopViewController : public ui::ViewController {
 
   private:
     void displayComposerSheet();
+
+    std::shared_ptr<ui::Label> lblNotice_;
 };
