@@ -41,6 +41,37 @@ std::string bundleText(const char* key) { return NSStringEasy::localized(key); }
 
 using Order = RecoveryLineReader::DateOrder;
 
+// A line of the file in at most two lines, its problem under it.
+class RecoveryLineCell : public ui::TableViewCell {
+  public:
+    explicit RecoveryLineCell(const std::string& id) : ui::TableViewCell(ui::TableViewCellStyle::Default, id) {
+        line_->setNumberOfLines(2);
+        line_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
+        line_->setFont(AppTheme::fontR(12));
+        problem_->setFont(AppTheme::fontR(11));
+        contentView()->addSubview(line_);
+        contentView()->addSubview(problem_);
+    }
+    void show(const std::string& line, const std::string& problem) {
+        line_->setText(line);
+        line_->setTextColor(AppTheme::textStrong());
+        problem_->setText(problem);
+        problem_->setTextColor(AppTheme::active());
+        problem_->setHidden(problem.empty());
+    }
+    void layoutSubviews() override {
+        ui::TableViewCell::layoutSubviews();
+        const double w = contentView()->bounds().width() - 30;
+        const bool withProblem = !problem_->text().empty();
+        line_->setFrame({15, 3, w, withProblem ? 31 : 46});
+        problem_->setFrame({15, 34, w, 15});
+    }
+
+  private:
+    std::shared_ptr<ui::Label> line_ = std::make_shared<ui::Label>();
+    std::shared_ptr<ui::Label> problem_ = std::make_shared<ui::Label>();
+};
+
 }  // namespace
 
 std::shared_ptr<RecoverFromFile> RecoverFromFile::initRecoverFromFile(std::string fileName) {
@@ -55,7 +86,7 @@ void RecoverFromFile::viewDidLoad() {
     auto self = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
     table_ = ViewGlobal().viewTableViewPlain(self);
     table_->registerCellFactory(kRecoverCellId, [](const std::string& id) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, id);
+        return std::make_shared<RecoveryLineCell>(id);
     });
     view()->addSubview(table_);
     recoveryDateFormat_ = RecoveryFile::defaultDateOrder();
@@ -138,15 +169,10 @@ std::optional<double> RecoverFromFile::heightForRowAtIndexPath(ui::TableView&, u
 
 std::shared_ptr<ui::TableViewCell> RecoverFromFile::cellForRowAtIndexPath(ui::TableView& table,
                                                                           ui::IndexPath path) {
-    auto cell = table.dequeueReusableCell(kRecoverCellId, path);
+    auto cell = std::static_pointer_cast<RecoveryLineCell>(table.dequeueReusableCell(kRecoverCellId, path));
     const auto& line = *file_.lines()[static_cast<size_t>(path.row)];
-    cell->textLabel()->setText(fnd::text::replaceOccurrences(line.recoverStr, "\t", " | "));
-    cell->textLabel()->setNumberOfLines(2);
-    cell->textLabel()->setFont(AppTheme::fontR(13));
-    cell->textLabel()->setTextColor(AppTheme::textStrong());
-    cell->detailTextLabel()->setText(line.menuItem ? line.menuItem->text : std::string());
-    cell->detailTextLabel()->setFont(AppTheme::fontR(11));
-    cell->detailTextLabel()->setTextColor(AppTheme::active());
+    cell->show(fnd::text::replaceOccurrences(line.recoverStr, "\t", " | "),
+               line.menuItem ? line.menuItem->text : std::string());
     cell->setBackgroundColor(AppTheme::base());
     return cell;
 }
