@@ -93,10 +93,12 @@ std::string MailComposerViewController::getEmailBodyForReportSmsBug() {
     }
     const int count = helper.resultSmsStrCut ? helper.resultSmsStrCut->collectCount : 0;
     std::string saved;
-    if (auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName()))
-        if (const auto* list = group->objectForKey("textClipMulti").asArray())
+    if (auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName())) {
+        const fnd::DefaultsValue parked = group->objectForKey("textClipMulti");
+        if (const auto* list = parked.asArray())
             for (const auto& item : *list)
                 if (const std::string* text = item.asString()) saved += "#" + *text + "\n";
+    }
     const std::string report = fnd::format(
         "doType:%d\nmacro:%@\nasset:%@\ncategory:%@\nmoney:%@\ncontent:%@\ndate:%@\ntime:%@\n"
         "Installment:%@\nsmsCount:%d\n\n%@\n%@",
