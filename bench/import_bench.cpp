@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     mb::bench::PairRunner runner(argc, argv);
     if (!runner.ok()) return 2;
     if (!mb::bench::Program::ensureHome()) return 1;
-    auto book = BookGenerator(mb::bench::standardBook(10000)).cached(mb::bench::cacheFolder());
+    auto book = mb::bench::BookGenerator(mb::bench::standardBook(10000)).cached(mb::bench::cacheFolder());
     if (!book) return 1;
     const fs::path copy = fs::temp_directory_path() / "mirabook-import-bench.sqlite";
     fs::copy_file(*book, copy, fs::copy_options::overwrite_existing);

@@ -1,6 +1,7 @@
 #include "backup/services/RecoveryFile.h"
 
 #include <cmath>
+#include <map>
 
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -61,6 +62,26 @@ std::string mainIso() {
 
 }  // namespace
 
+// The book's currency rows as one pass over a file asks for them: a file
+// names the same few currencies on every line, so each is fetched once.
+class RecoveryFile::Currencies {
+  public:
+    CurrencyRepository::CurrencyPtr byIso(const std::string& iso) {
+        auto [it, fresh] = byIso_.try_emplace(iso);
+        if (fresh) it->second = repository_.getCurrencyByMainIsoAndIso(mainIso(), iso);
+        return it->second;
+    }
+    CurrencyRepository::CurrencyPtr byUid(const std::string& uid) {
+        auto [it, fresh] = byUid_.try_emplace(uid);
+        if (fresh) it->second = repository_.getCurrencyByUid(uid);
+        return it->second;
+    }
+
+  private:
+    CurrencyRepository repository_;
+    std::map<std::string, CurrencyRepository::CurrencyPtr> byIso_, byUid_;
+};
+
 fnd::TextFile::Encoding RecoveryFile::encodingForFileName(const std::string& fileName) {
     const std::filesystem::path path(fileName);
     return path.extension() == ".tsv" ? fnd::TextFile::Encoding::Utf8
@@ -94,6 +115,7 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
 }
 
 void RecoveryFile::readLines(DateOrder order) {
+    Currencies currencies;
     const auto& raw = text_->lines();
     for (size_t i = 1; i < raw.size(); ++i) {
         const std::string text = RecoveryLineReader::withoutQuotes(raw[i].text);
@@ -122,12 +144,13 @@ void RecoveryFile::readLines(DateOrder order) {
         }
         line->content = cells[kColContent];
         if (cells.size() > kColMemo) line->memo = cells[kColMemo];
-        readBook(*line, cells);
+        readBook(*line, cells, currencies);
         lines_.push_back(std::move(line));
     }
 }
 
-void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& cells) const {
+void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& cells,
+                            Currencies& currencies) const {
     const std::string accountName = trimmed(cells[kColAccount]);
     auto account = CommonData::getAssetByName(accountName);
     if (account)
@@ -169,13 +192,12 @@ void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& 
                        {subName}, category);
     }
 
-    CurrencyRepository currencies;
     const std::string iso = cells.size() > kColCurrency
                                 ? fnd::text::replaceOccurrences(trimmed(cells[kColCurrency]), "\r", "")
                                 : std::string();
     if (iso.empty()) {
         line.currency = mainIso();
-    } else if (currencies.getCurrencyByMainIsoAndIso(mainIso(), iso)) {
+    } else if (currencies.byIso(iso)) {
         line.currency = iso;
     } else {
         setProblem(line, "9", fnd::format(bundleText("%@ - No currency."), iso), {iso});
@@ -188,7 +210,7 @@ void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& 
     if (cells.size() > kColAmountAccount && !cells[kColAmountAccount].empty()) {
         line.amountAccount = Util::getMoneyCheckDot(cells[kColAmountAccount]);
     } else if (account) {
-        auto accountCurrency = currencies.getCurrencyByAsset(*account);
+        auto accountCurrency = currencies.byUid(account->currencyUid());
         auto main = mb::CurrencySettings::shared().mainCurrency;
         if (accountCurrency && accountCurrency->iso() == line.currency)
             line.amountAccount = line.amountSub;
@@ -212,10 +234,14 @@ bool sameAmount(const std::string& a, const std::string& b) {
            Util::getAmountByMaximumFractionDigits(amountValue(b), digits);
 }
 
-std::string currencyIsoOfAccount(CurrencyRepository& currencies, const std::string& assetUid) {
+}  // namespace
+
+namespace {
+
+std::string currencyIsoOfAccount(RecoveryFile::Currencies& currencies, const std::string& assetUid) {
     auto account = CommonData::assetByUid(assetUid);
     if (!account) return {};
-    auto currency = currencies.getCurrencyByAsset(*account);
+    auto currency = currencies.byUid(account->currencyUid());
     return currency ? currency->iso() : std::string();
 }
 
@@ -223,7 +249,7 @@ std::string currencyIsoOfAccount(CurrencyRepository& currencies, const std::stri
 // line for it, else the amount in the currency the receiving account keeps.
 std::optional<double> incomingAccountAmount(const RecoveryData& out,
                                             const std::vector<RecoveryFile::Line>& lines,
-                                            CurrencyRepository& currencies) {
+                                            RecoveryFile::Currencies& currencies) {
     for (const auto& in : lines) {
         if (in->doTypeInt != RecoveryData::kTransferIn || in->intDate != out.intDate ||
             in->assetUid != out.categoryUid || in->categoryUid != out.assetUid ||
@@ -245,11 +271,11 @@ std::optional<double> incomingAccountAmount(const RecoveryData& out,
 }  // namespace
 
 store::Result<int> RecoveryFile::saveAll() {
-    CurrencyRepository currencies;
+    Currencies currencies;
     std::vector<RecordDraft> drafts;
     std::vector<const RecoveryData*> kept;
     for (const auto& line : lines_) {
-        const auto currency = currencies.getCurrencyByMainIsoAndIso(mainIso(), line->currency);
+        const auto currency = currencies.byIso(line->currency);
         const bool transfer = line->doTypeInt == RecoveryData::kTransferOut;
         const bool usable =
             !line->menuItem && line->date && line->doTypeInt != RecoveryData::kTransferIn &&

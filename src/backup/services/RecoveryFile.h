@@ -45,10 +45,12 @@ class RecoveryFile {
     // Takes listed line `index` out of the file.
     bool removeLine(std::size_t index);
 
+    class Currencies;
+
   private:
-    struct Draft;
     void readLines(DateOrder order);
-    void readBook(RecoveryData& line, const std::vector<std::string>& cells) const;
+    void readBook(RecoveryData& line, const std::vector<std::string>& cells,
+                  Currencies& currencies) const;
     // The header, the kept listed lines and the unread tail, written over
     // the file.
     bool rewrite(const std::vector<const RecoveryData*>& kept) const;
