@@ -6,6 +6,7 @@
 #include "backup/screens/SettingBackupView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextField.h"
 #include "storage/Asset.h"
@@ -59,8 +60,12 @@ class RecoverFromFileScreenTest : public BackupTest {
 
 TEST_F(RecoverFromFileScreenTest, APersonImportsTheGoodLinesAndSeesWhatStays) {
     const std::string missing = line("01/03/2024", "Nowhere", category, "kept", "5", "Expenses");
-    const auto path = put(header + line("01/03/2024", account, category, "imported", "12", "Expenses") + missing);
+    const std::string unreadable = "\n01/03/2024\tshort line";
+    const auto path =
+        put(header + line("01/03/2024", account, category, "imported", "12", "Expenses") + missing + unreadable);
     openFile();
+    EXPECT_TRUE(shows(fnd::format(strings("Line %ld cannot be read; it and the lines after it stay in the file."), 4L)))
+        << screenText();
     EXPECT_TRUE(shows(strings("New Entry") + "(2)")) << screenText();
     EXPECT_TRUE(shows(row(line("01/03/2024", account, category, "imported", "12", "Expenses")))) << screenText();
     EXPECT_TRUE(shows(fnd::text::replaceOccurrences(text("popup_message37"), "$", "Nowhere"))) << screenText();
@@ -69,7 +74,7 @@ TEST_F(RecoverFromFileScreenTest, APersonImportsTheGoodLinesAndSeesWhatStays) {
     EXPECT_EQ(recordsNamed("imported"), 1);
     EXPECT_EQ(recordsNamed("kept"), 0);
     EXPECT_TRUE(shows(strings("New Entry") + "(1)")) << screenText();
-    EXPECT_EQ(bytesOf(path), header + missing);
+    EXPECT_EQ(bytesOf(path), header + missing + unreadable);
 }
 
 TEST_F(RecoverFromFileScreenTest, ALineOpenedInTheEntryScreenLeavesTheFileWhenSaved) {

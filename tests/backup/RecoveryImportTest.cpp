@@ -234,7 +234,6 @@ TEST_F(RecoveryImportTest, LinesFromAnUnreadableOneOnStayByteForByte) {
     const auto path = putText("tail.tsv", std::string(kHeader) + "\r\n03/01/2024\tWallet\tFood\t\tfirst\t1\tExpenses\t\r\n"
                                                                  "\t\t\n" +
                                               tail);
-    mbtest::ExpectedErrorLog stop("RecoverFromFile");
     auto file = RecoveryFile::read("tail.tsv", Order::MMddyyyy);
     ASSERT_EQ(file.lines().size(), 1u);
     EXPECT_EQ(file.failedLine(), 4u);

@@ -129,6 +129,9 @@ void RecoverFromFile::getData() {
     CommonView::HideLoadingWaiting();
     setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.lines().size())));
     if (table_) table_->reloadData();
+    if (file_.failedLine() > 0)
+        CommonView::ShowToastView(fnd::format(bundleText("Line %ld cannot be read; it and the lines after it stay in the file."),
+                                              static_cast<long>(file_.failedLine())));
 }
 
 void RecoverFromFile::saveBtnSelected() {

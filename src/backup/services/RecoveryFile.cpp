@@ -126,7 +126,7 @@ void RecoveryFile::readLines(DateOrder order) {
         if (!date) {
             // This line and the ones after it stay in the file untouched.
             failedLine_ = i + 1;
-            fnd::Log::error(kRecoveryTag, fnd::format("exception : line %ld cannot be read",
+            fnd::Log::warning(kRecoveryTag, fnd::format("exception : line %ld cannot be read",
                                                       static_cast<long>(failedLine_)));
             return;
         }
