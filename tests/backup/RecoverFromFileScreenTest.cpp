@@ -12,6 +12,9 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
 
 namespace backuptest {
 namespace {
@@ -111,6 +114,33 @@ TEST_F(RecoverFromFileScreenTest, ChoosingTheDateOrderReadsTheFileAgain) {
     tap(text("save_short_text"));
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("day first"), 1);
+}
+
+}  // namespace
+}  // namespace backuptest
+
+namespace backuptest {
+namespace {
+
+TEST_F(RecoverFromFileScreenTest, AMissingCurrencyIsAddedFromTheLineAndTheLineReadsAgain) {
+    const std::string francs = line("01/03/2024", account, category, "in francs", "9", "Expenses") + "\t900\tCHF";
+    put(header + francs);
+    openFile();
+    EXPECT_TRUE(shows(fnd::format(strings("%@ - No currency."), "CHF"))) << screenText();
+    tap(row(francs));
+    tap(text("yes_text"));
+    mbtest::pump(0.5);
+    auto added = CurrencyRepository().getCurrencyByMainIsoAndIso(
+        mb::CurrencySettings::shared().mainCurrency->iso(), "CHF");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->rate(), 1);
+    command("back");
+    mbtest::pump(0.5);
+    ASSERT_TRUE(top<RecoverFromFile>()) << screenText();
+    EXPECT_FALSE(shows(fnd::format(strings("%@ - No currency."), "CHF"))) << screenText();
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(recordsNamed("in francs"), 1);
 }
 
 }  // namespace
