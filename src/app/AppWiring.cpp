@@ -7,7 +7,10 @@
 #endif
 
 #include "accounts/AccountsServices.h"
+#include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/BackupScreens.h"
+#include "backup/screens/MailComposerViewController.h"
+#include "foundation/NSStringLocalized.h"
 #include "backup/services/BackupUtil.h"
 #include "records/RecordsServices.h"
 #include "records/RecordsScreens.h"
@@ -283,6 +286,19 @@ void installServices() {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
+    s.makeMessageReportMail = []() -> std::shared_ptr<ui::ViewController> {
+        auto mail = std::make_shared<MailComposerViewController>();
+        mail->mailReportSmsBug();
+        mail->setTitle(NSStringLocalized::localizedXml("config7_button_text1"));
+        return mail;
+    };
+    s.makeOtherEditionDataRequest = [](const std::string& url) -> std::shared_ptr<ui::ViewController> {
+        auto ask = BackupFileDisplayViewCon::initBackupFileDisplayViewCon(
+            BackupFileDisplayViewCon::kViewTypeAsk);
+        ask->setStrUrlGetDataApp(url);
+        ask->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        return ask;
+    };
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {

@@ -91,6 +91,8 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     // The activity type under which the Intents program hands over a message.
     static constexpr const char* kIntentsActivityType = "com.apple.intents-service";
     bool openURL(const std::string& url);
+    // Opened by the other edition: the settings tab offers this book to it.
+    void offerDataToOtherEdition();
     bool continueUserActivity(const std::string& activityType,
                               const std::map<std::string, std::string>& userInfo);
     void configDynamicShortcutItems();

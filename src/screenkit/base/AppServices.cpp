@@ -91,6 +91,8 @@ const Hook kHooks[] = {
     MB_HOOK(makeCategoryEdit),
     MB_HOOK(makeCategoryAdd),
     MB_HOOK(makeCurrencySubList),
+    MB_HOOK(makeMessageReportMail),
+    MB_HOOK(makeOtherEditionDataRequest),
     MB_HOOK(confirmWithPasscode),
     MB_HOOK(pickFavourite),
     MB_HOOK(loadNativeAdViewTab4),

@@ -199,6 +199,12 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
         makeCurrencySubList;
+    // The mail screen set up for a report of a badly read bank message.
+    std::function<std::shared_ptr<ui::ViewController>()> makeMessageReportMail;
+    // The screen that asks the other edition for its data by opening `url`
+    // (its scheme), presented over the records tab; unset: nothing is asked.
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& url)>
+        makeOtherEditionDataRequest;
     // The passcode confirmation of a destructive action (the `mode` tells
     // which): laid over `presenter`; `confirmed` runs after the person gave
     // the passcode (or, without one, the number the screen showed) and the
