@@ -28,6 +28,7 @@
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
+#include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
@@ -284,6 +285,9 @@ void CategorySubViewController::takeOutDataByDateSubGraph() {
     if (txTableView) txTableView->removeFromSuperview();
     if (monthTable) monthTable->removeFromSuperview();
     dpSubArray = CategoryRepository().subCateCalculator(records, categoryUid);
+    // The share table shows each row's amount as money text.
+    for (auto& row : dpSubArray)
+        if (row.moneyStr.empty()) row.moneyStr = CalcCurrency::showMoneyByCurrecy(0, row.money, nullptr);
     if (!cateTableView) {
         cateTableView = CateTableView::init(CateTableView::kTypeParent);
         cateTableView->delegate = self();

@@ -140,7 +140,8 @@ void PayeeView::drawSortingView() {
     auto make = [&](int tag, double size) {
         auto b = std::make_shared<CommonButton>();
         b->setTag(tag);
-        b->titleLabel()->setFont(ui::Font::fontWithName(kIconFont, size));
+        // The side buttons carry words, which the icon font lacks.
+        b->titleLabel()->setFont(tag == kSortCount ? ui::Font::fontWithName(kIconFont, size) : AppTheme::fontR(size));
         b->addAction(
             [weak, tag](ui::Control&) {
                 if (auto s = weak.lock()) s->selectedDpSorting(tag);
