@@ -603,6 +603,30 @@ TEST_F(DrillDownTest, ThePeriodListHandsBackWhatIsPicked) {
     EXPECT_FALSE(std::dynamic_pointer_cast<DayTypeViewController>(top()));
     EXPECT_EQ(tab->dpType, 4);
     EXPECT_EQ(tab->dayCalcInt / 10000, 2024);
+
+    // Weeks: a week row hands back its first day.
+    run("tap Y");
+    run("tap List");
+    list = std::dynamic_pointer_cast<DayTypeViewController>(top());
+    ASSERT_TRUE(list);
+    list->segmentedControl->segment()->tapSegmentAtIndex(0);
+    settle();
+    EXPECT_EQ(list->dpType, 8);
+    EXPECT_FALSE(list->periodView->leftButton()->isHidden());
+    list->didSelectedWeekMonthSumView(8, 20240301, 20240303);
+    settle();
+    EXPECT_FALSE(std::dynamic_pointer_cast<DayTypeViewController>(top()));
+    EXPECT_EQ(tab->dpType, 8);
+    EXPECT_EQ(tab->dayCalcInt, 20240303);
+}
+
+class DrillDownKoreanTest : public DrillDownTest {
+  protected:
+    DrillDownKoreanTest() : DrillDownTest("ko_KR") {}
+};
+
+TEST_F(DrillDownKoreanTest, TheCountTakesTheCounterWord) {
+    EXPECT_EQ(PayeeView::countText(3), "3\uAC74");
 }
 
 }  // namespace
