@@ -6,6 +6,9 @@
 //   grouped statement over the 16 windows;
 // - a year's drill-down of that category (ours: the record objects the
 //   screen lists) beside one statement reading the same rows;
+// - the note-text page's groups over a year whose records carry 10,000
+//   distinct texts (ours: one grouped statement by text, kind and
+//   accounts, classed and merged in one pass with a hash map) beside one statement grouping the expense side by text;
 // - the period list's year rows (ours: DayTypeViewController::getDataYear)
 //   beside one statement grouping income, expense and the transfers that
 //   count as either by calendar year.
@@ -27,6 +30,8 @@
 #include "foundation/Util.h"
 #include "statistics/CategorySubRecords.h"
 #include "statistics/DayTypeViewController.h"
+#include "statistics/PayeeView.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
@@ -92,6 +97,39 @@ double bareYears(Bare& db, const std::vector<std::string>& te) {
     return answer;
 }
 
+// The expense side's groups by text by hand: expenses and the transfers
+// into transfer-expense accounts, one grouped statement.
+double bareNoteTexts(Bare& db, double start, double end, const std::vector<std::string>& te) {
+    const std::string flagged = te.empty() ? "''" : placeholders(te.size());
+    std::vector<std::string> texts = te;
+    texts.insert(texts.end(), te.begin(), te.end());
+    double answer = 0;
+    db.run("SELECT I.ZCONTENT, COUNT(*), TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE " + kLive +
+               " AND I.ZDATE >= ? AND I.ZDATE < ? AND I.ZCONTENT IS NOT NULL AND (I.ZDO_TYPE = '1' OR (I.ZDO_TYPE = "
+               "'3' AND I.ZTOASSETUID IN (" +
+               flagged + ") AND I.ZASSETUID NOT IN (" + flagged + "))) GROUP BY I.ZCONTENT",
+           {start, end}, texts, [&](sqlite3_stmt* st) { answer += 1 + sqlite3_column_double(st, 2); });
+    return answer;
+}
+
+// A copy of the book whose records of the window carry 10,000 distinct
+// note texts, opened as the program's book while `run` measures.
+void onNoteTextCopy(const std::string& book, const fs::path& file, double start, double end,
+                    const std::function<void(const fs::path&)>& run) {
+    const fs::path copy = fs::temp_directory_path() / ("mirabook-note-texts-" + book + ".sqlite");
+    Program::close();
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    {
+        Bare writer(copy, false);
+        writer.run("UPDATE ZINOUTCOME SET ZCONTENT = 'payee ' || (Z_PK % 10000) WHERE ZDATE >= ? AND ZDATE < ?",
+                   {start, end}, {}, [](sqlite3_stmt*) {});
+    }
+    if (Program::open(copy)) run(copy);
+    Program::close();
+    fs::remove(copy);
+    Program::open(file);
+}
+
 void measure(PairRunner& runner, const std::string& book, const fs::path& file) {
     Bare db(file);
     const auto categories = busiestCategory(db);
@@ -128,6 +166,18 @@ void measure(PairRunner& runner, const std::string& book, const fs::path& file) 
     runner.run("drill-down records, a year of a category", book,
                [&] { return static_cast<double>(CategorySubRecords::takeOutDataByDate(year).size()); },
                [&] { return bareDrillDown(db, s, e, listed); });
+
+    onNoteTextCopy(book, file, s, e, [&](const fs::path& copy) {
+        Bare texts(copy);
+        runner.run("note texts, a year of 10,000 texts", book,
+                   [&] {
+                       double answer = 0;
+                       for (const auto& g : PayeeView::groupByContent(year.fromDate, year.toDate, 1))
+                           answer += 1 + g.MONEY;
+                       return answer;
+                   },
+                   [&] { return bareNoteTexts(texts, s, e, te); });
+    });
 
     runner.run("period list, the year rows", book,
                [&] {

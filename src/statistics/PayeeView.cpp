@@ -21,6 +21,7 @@
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -83,19 +84,19 @@ PayeeView::PayeeView() {
 
 std::shared_ptr<PayeeView> PayeeView::self() { return std::static_pointer_cast<PayeeView>(shared_from_this()); }
 
-std::vector<PayeeGroup> PayeeView::groupByContent(const std::vector<std::shared_ptr<InOutCome>>& records,
+std::vector<PayeeGroup> PayeeView::groupByContent(std::optional<fnd::Date> start, std::optional<fnd::Date> end,
                                                   int inOutType) {
     std::vector<PayeeGroup> groups;
     std::unordered_map<std::string, std::size_t> index;
-    for (const auto& r : records) {
-        if (!r || r->value(InOutCome::Key::Content).isNull()) continue;
-        if (CommonData::displayDoTypeByInOutCome(*r, CommonData::kSumTypePeriod) != inOutType) continue;
-        const std::string content = r->Content();
-        auto [it, added] = index.try_emplace(content, groups.size());
-        if (added) groups.push_back({content, 0, 0});
+    for (const auto& row : InOutComeRepository().sumByContentKindAndAccounts(start, end)) {
+        const int shown = CommonData::displayDoType(mb::RecordKind::of(row.sum.doType), row.sum.assetUid,
+                                                    row.sum.toAssetUid, CommonData::kSumTypePeriod);
+        if (shown != inOutType) continue;
+        auto [it, added] = index.try_emplace(row.content, groups.size());
+        if (added) groups.push_back({row.content, 0, 0});
         PayeeGroup& g = groups[it->second];
-        ++g.COUNT;
-        g.MONEY += r->amount();
+        g.COUNT += row.count;
+        g.MONEY += row.sum.amount;
     }
     return groups;
 }
@@ -260,7 +261,7 @@ void PayeeView::reloadCateView() {
 void PayeeView::takeOutDataByDate() {
     exArray.clear();
     if (!startDate || !endDate) return;
-    exArray = groupByContent(inOutComeRepository->txListByFilter(startDate, endDate, {}, {}, {}), inOutType);
+    exArray = groupByContent(startDate, endDate, inOutType);
 }
 
 int PayeeView::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(dpArray.size()); }

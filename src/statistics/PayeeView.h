@@ -65,9 +65,10 @@ class PayeeView : public BaseViewController,
     std::shared_ptr<ui::View> sortBackView;
     std::shared_ptr<CommonButton> sLeftBtn, sMidBtn, sRightBtn;
 
-    // The groups of the records: the kept records of the direction by exact
-    // text in the order first seen; records without a text join none.
-    static std::vector<PayeeGroup> groupByContent(const std::vector<std::shared_ptr<InOutCome>>& records,
+    // The groups of the period: the records of the direction (as period
+    // figures class them) by exact text, in the order first seen; records
+    // without a text join none. One statement, one pass.
+    static std::vector<PayeeGroup> groupByContent(std::optional<fnd::Date> start, std::optional<fnd::Date> end,
                                                   int inOutType);
     static void sortGroups(std::vector<PayeeGroup>& groups, int column, int toggle);
     // The count as the row shows it ("%d", with the counter word in Korean).

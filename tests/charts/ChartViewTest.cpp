@@ -11,6 +11,8 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
+#include "foundation/RemoteConfigCommon.h"
+#include "platform/analytics/RemoteConfig.h"
 #include "foundation/PeriodType.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -148,6 +150,31 @@ TEST_F(ChartViewTest, ADayOutsideAsksForOtherPeriodsAndShowsTheirEdge) {
     ASSERT_EQ(host_->pages.size(), 3u);
     EXPECT_EQ(host_->pages.back().day, 20240401);
     EXPECT_EQ(host_->pages.back().pageType, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartViewTest, CardSeriesDrawBarsWhileTheSettingIsOn) {
+    chart_->isCard = true;
+    EXPECT_FALSE(chart_->drawsCardBars()) << "the setting's default is 0";
+    analytics::RemoteConfig::remoteConfig().setDefaults(
+        {{std::string(RemoteConfigCommon::kCardAssetChartUpdate), std::int64_t(1)}});
+    EXPECT_TRUE(chart_->drawsCardBars());
+    chart_->selectedDayInt = 20240301;
+    zeros(mb::PeriodType::Month, 20240315);
+    const double h = 200 - 65;
+    // Empty bars: each tap area runs from the bar's top (the baseline)
+    // down over the date band.
+    const auto b = buttons();
+    ASSERT_EQ(b.size(), 18u);
+    EXPECT_EQ(b[0]->frame().y(), h);
+    EXPECT_EQ(b[0]->frame().height(), 62);
+    EXPECT_EQ(chart_->barTop(0), 200 - 45);
+    chart_->isCard = false;
+    EXPECT_FALSE(chart_->drawsCardBars()) << "only card series draw bars";
+    analytics::RemoteConfig::remoteConfig().reset();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -85,6 +86,8 @@ class DrillDownTest : public apptest::AppTest {
         book();
     }
     ~DrillDownTest() override {
+        mb::DelegateSettings::shared().isUseSubCategory = useSubCategory_;
+        mb::PeriodSettings::shared().appStartDay = startDay_;
         CommonFilter::removeFilterCateogyTab();
         CommonFilter::removeFilter();
         StatisticsSlots::shared() = {};
@@ -242,6 +245,8 @@ class DrillDownTest : public apptest::AppTest {
 
     std::ostringstream transcript;
     std::unique_ptr<AppConsole> console;
+    const bool useSubCategory_ = mb::DelegateSettings::shared().isUseSubCategory;
+    const int startDay_ = mb::PeriodSettings::shared().appStartDay;
 };
 
 // ---- the trend series
@@ -496,17 +501,21 @@ TEST_F(DrillDownTest, NoteTextsGroupSortAndOpenTheirRecords) {
 }
 
 TEST_F(DrillDownTest, GroupingKeepsTextsApartAndTransferInLegsOut) {
-    auto records = Kinds::Records{};
-    for (const char* uid : {"F1", "F2", "C1", "DC", "T1", "T2", "R1", "R2", "S1"}) records.push_back(find<InOutCome>(uid));
-    auto none = rec("NT", "1", "1", 3, dateAt(2024, 3, 3), "C-CAR");  // no note text
-    records.push_back(none);
-    auto expense = PayeeView::groupByContent(records, 1);
-    Texts texts;
-    for (const auto& g : expense) texts.push_back(g.CONTENT);
-    EXPECT_EQ(texts, (Texts{"Lunch", "lunch", "Lunch ", ""}));
-    EXPECT_DOUBLE_EQ(expense[0].MONEY, 30);
-    auto income = PayeeView::groupByContent(records, 0);
-    EXPECT_TRUE(income.empty()) << "transfer-in legs are never listed";
+    rec("NT", "1", "1", 3, dateAt(2024, 3, 3), "C-CAR");  // no note text
+    saveAndReload();
+    const auto expense = PayeeView::groupByContent(dateAt(2024, 3, 1), dateAt(2024, 3, 31), 1);
+    std::map<std::string, std::pair<int, double>> byText;
+    for (const auto& g : expense) byText[g.CONTENT] = {g.COUNT, g.MONEY};
+    const std::map<std::string, std::pair<int, double>> expected = {
+        {"Lunch", {1, 30}}, {"lunch", {1, 50}}, {"Lunch ", {1, 20}}, {"", {1, 7}}};
+    EXPECT_EQ(byText, expected) << "the transfer between own accounts is no expense";
+    EXPECT_TRUE(PayeeView::groupByContent(dateAt(2024, 3, 1), dateAt(2024, 3, 31), 0).empty())
+        << "transfer-in legs are never listed";
+    const auto both = PayeeView::groupByContent(dateAt(2024, 2, 1), dateAt(2024, 3, 31), 1);
+    const auto lunch = std::find_if(both.begin(), both.end(), [](const auto& g) { return g.CONTENT == "Lunch"; });
+    ASSERT_NE(lunch, both.end());
+    EXPECT_EQ(lunch->COUNT, 2);
+    EXPECT_DOUBLE_EQ(lunch->MONEY, 35);
     std::vector<PayeeGroup> groups = {{"b", 1, 5}, {"a", 3, 1}, {"c", 2, 9}};
     PayeeView::sortGroups(groups, PayeeView::kSortCount, 0);
     EXPECT_EQ(groups.front().CONTENT, "a");
@@ -581,7 +590,6 @@ TEST_F(DrillDownTest, AYearOfStartDay25RunsFromTheTwentyFifth) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().intStartDate, 20231225);
     EXPECT_EQ(DateHelper::intDefault(*rows.front().endDate), 20241224);
-    mb::PeriodSettings::shared().appStartDay = 1;
 }
 
 TEST_F(DrillDownTest, ThePeriodListHandsBackWhatIsPicked) {
