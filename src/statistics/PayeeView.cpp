@@ -88,7 +88,12 @@ std::vector<PayeeGroup> PayeeView::groupByContent(std::optional<fnd::Date> start
                                                   int inOutType) {
     std::vector<PayeeGroup> groups;
     std::unordered_map<std::string, std::size_t> index;
-    for (const auto& row : InOutComeRepository().sumByContentKindAndAccounts(start, end)) {
+    // Only the direction's own kind and outgoing transfer legs can count in
+    // it; transfer-in legs never do.
+    const std::string own = inOutType == CommonData::kIncome ? mb::RecordKind::Income.text()
+                                                             : mb::RecordKind::Expense.text();
+    for (const auto& row :
+         InOutComeRepository().sumByContentKindAndAccounts(start, end, {own, mb::RecordKind::TransferOut.text()})) {
         const int shown = CommonData::displayDoType(mb::RecordKind::of(row.sum.doType), row.sum.assetUid,
                                                     row.sum.toAssetUid, CommonData::kSumTypePeriod);
         if (shown != inOutType) continue;

@@ -3,16 +3,15 @@
 #include "storage/RawSql.h"
 #include "storage/RecordKind.h"
 
-std::vector<ContentKindAccountsSum> InOutComeRepository::sumByContentKindAndAccounts(OptDate start,
-                                                                                    OptDate end) {
+std::vector<ContentKindAccountsSum> InOutComeRepository::sumByContentKindAndAccounts(OptDate start, OptDate end,
+                                                                                    const Strings& kinds) {
     std::vector<ContentKindAccountsSum> rows;
-    if (!start || !end) return rows;
+    if (!start || !end || kinds.empty()) return rows;
     mb::RawSql sql;
     sql.add("SELECT I.ZCONTENT, I.ZDO_TYPE, I.ZASSETUID, I.ZTOASSETUID, COUNT(*), TOTAL(I.ZAMOUNT) "
             "FROM ZINOUTCOME I WHERE ");
     sql.live().window(start, end);
-    sql.add(" AND I.ZCONTENT IS NOT NULL AND I.ZDO_TYPE IN ")
-        .list({mb::RecordKind::Income.text(), mb::RecordKind::Expense.text(), mb::RecordKind::TransferOut.text()});
+    sql.add(" AND I.ZCONTENT IS NOT NULL AND I.ZDO_TYPE IN ").list(kinds);
     // Texts group by their exact bytes; "+" keeps the window a range of the
     // date index.
     sql.add(" GROUP BY +I.ZCONTENT, +I.ZDO_TYPE, +I.ZASSETUID, +I.ZTOASSETUID");
