@@ -380,6 +380,10 @@ void MoneyInputViewCon::preselectAccount() {
         accBtn->setTitle(selectedAsset->NicName());
         assetId = selectedAsset->uid();
         if (doType == Kind::Transfer) assetInId.clear();
+        if (doType == Kind::Transfer && selectedToAsset) {
+            assetInId = selectedToAsset->uid();
+            cateBtn->setTitle(selectedToAsset->NicName());
+        }
         return;
     }
     const auto accounts = CommonData::getUseAssetList("");

@@ -321,6 +321,8 @@ class MoneyInputViewCon : public BaseViewController,
     Record lastFee;
     std::shared_ptr<RecoveryData> recoveryData;
     std::shared_ptr<Asset> selectedAsset;
+    // A new transfer's receiving account, chosen by the screen that opened it.
+    std::shared_ptr<Asset> selectedToAsset;
     std::optional<fnd::Date> selectedDate;
     std::weak_ptr<CategoryMO> firstCategory;
     std::shared_ptr<FavTransaction> selectedFav;
