@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kDeleteMeTag = "DeleteMe";
 constexpr double kDelSide = 20;
 constexpr double kDelNoticeGap = 14;
+constexpr double kDelTextSlack = 24;
 constexpr uint32_t kDelGlyphCheck = 0xF00C;
 constexpr size_t kDelNamePartBytes = 80;
 
@@ -167,13 +168,16 @@ void DeleteMeViewController::viewDidLayoutSubviews() {
     lblTop_->setText(AccountTexts::xml("cloud_delete_me_desc"));
     lblTop_->setFont(AppTheme::fontR(13));
     lblTop_->setTextColor(AppTheme::textMedium());
-    lblTop_->setFrame({kDelSide, lblTitle_->frame().maxY() + 10, w, fitHeight(*lblTop_, w)});
+    // Wrapped texts keep some room at the right: the drawn glyphs run a
+    // little wider than the measured lines.
+    const double textW = w - kDelTextSlack;
+    lblTop_->setFrame({kDelSide, lblTitle_->frame().maxY() + 10, textW, fitHeight(*lblTop_, textW)});
 
     viewNotice_->layer().borderWidth = 1;
     viewNotice_->layer().borderColor = AppTheme::BorderMain();
     viewNotice_->layer().cornerRadius = 10;
     viewNotice_->setBackgroundColor(ui::Color::clear());
-    const double noticeW = w - 2 * 16 - 20;
+    const double noticeW = w - 2 * 16 - 20 - kDelTextSlack / 2;
     double y = 21;
     const char* notices[3] = {"cloud_delete_me_desc_1", "cloud_delete_me_desc_2", "cloud_delete_me_desc_3"};
     for (int i = 0; i < 3; ++i) {
@@ -191,8 +195,6 @@ void DeleteMeViewController::viewDidLayoutSubviews() {
 
     viewDataDown_->setHidden(isHideDataDown_);
     viewDataDown_->setBackgroundColor(AppTheme::background());
-    const double downH = isHideDataDown_ ? 0 : kDataDownHeight;
-    viewDataDown_->setFrame({0, viewNotice_->frame().maxY() + 24, W, downH});
     lblMiddle_->setText(AccountTexts::xml("cloud_delete_me_prev_backup_data"));
     lblMiddle_->setFont(AppTheme::fontB(19));
     lblMiddle_->setTextColor(AppTheme::reversal());
@@ -200,21 +202,25 @@ void DeleteMeViewController::viewDidLayoutSubviews() {
     lblDes1_->setText(AccountTexts::bundle("cloud_delete_me_prev_backup_data_desc_ios"));
     lblDes1_->setFont(AppTheme::fontR(13));
     lblDes1_->setTextColor(AppTheme::textMedium());
-    lblDes1_->setFrame({kDelSide, lblMiddle_->frame().maxY() + 8, w, std::min(48.0, fitHeight(*lblDes1_, w))});
+    lblDes1_->setFrame({kDelSide, lblMiddle_->frame().maxY() + 8, textW, fitHeight(*lblDes1_, textW)});
+    // The section keeps its room, and grows where the explanation needs more.
+    const double buttonTop = std::max(kDataDownHeight - 20 - 40, lblDes1_->frame().maxY() + 12);
     btnDownLoadMyData_->setTitle(AccountTexts::xml("cloud_stop_using_sync_backup_data_title"));
     btnDownLoadMyData_->titleLabel()->setFont(AppTheme::fontR(14));
     btnDownLoadMyData_->layer().cornerRadius = 8;
     btnDownLoadMyData_->setBackgroundColor(AppTheme::textStrong());
     btnDownLoadMyData_->setTitleColor(AppTheme::base());
-    btnDownLoadMyData_->setFrame({kDelSide, kDataDownHeight - 20 - 40, w, 40});
+    btnDownLoadMyData_->setFrame({kDelSide, buttonTop, w, 40});
+    const double downH = isHideDataDown_ ? 0 : btnDownLoadMyData_->frame().maxY() + 20;
+    viewDataDown_->setFrame({0, viewNotice_->frame().maxY() + 24, W, downH});
 
     const double bottomTop = viewDataDown_->frame().maxY() + 20;
     lblBottomDes_->setText(AccountTexts::xml("cloud_delete_me_allow_all_desc"));
     lblBottomDes_->setFont(AppTheme::fontR(13));
     lblBottomDes_->setTextColor(AppTheme::reversal());
-    const double textW = w - 30;
-    const double textH = fitHeight(*lblBottomDes_, textW);
-    lblBottomDes_->setFrame({kDelSide + 30, 0, textW, textH});
+    const double agreeW = w - 30 - kDelTextSlack;
+    const double textH = fitHeight(*lblBottomDes_, agreeW);
+    lblBottomDes_->setFrame({kDelSide + 30, 0, agreeW, textH});
     btnAgree_->setFrame({kDelSide, 0, 20, 20});
     btnAgree_->layer().borderColor = AppTheme::BorderMain();
     const double buttonsTop = std::max(textH, 20.0) + 24;

@@ -31,22 +31,26 @@ struct Provider {
     const char* name;
     const char* image;
     bool (*linked)();
+    ui::Color (*colour)();
 };
+
+ui::Color kakaoColour() { return ui::Color::rgba(254 / 255.0, 229 / 255.0, 0); }
+ui::Color googleColour() { return ui::Color::rgba(66 / 255.0, 133 / 255.0, 244 / 255.0); }
 
 // Laid from the right edge inwards in this order.
 const Provider kProviders[] = {
-    {"kakao", "myPageKakao.png", &CurrentUser::isPorviderKakao},
-    {"google", "myPageGoogle.png", &CurrentUser::isPorviderGoogle},
-    {"apple", "myPageApple.png", &CurrentUser::isPorviderApple},
-    {"email", "loginEmail.png", &CurrentUser::isPorviderEmail},
+    {"kakao", "myPageKakao.png", &CurrentUser::isPorviderKakao, &kakaoColour},
+    {"google", "myPageGoogle.png", &CurrentUser::isPorviderGoogle, &googleColour},
+    {"apple", "myPageApple.png", &CurrentUser::isPorviderApple, &AppTheme::reversal},
+    {"email", "loginEmail.png", &CurrentUser::isPorviderEmail, &AppTheme::active},
 };
 
-// The provider's picture, or a round mark in the theme's colours where the
-// program carries none.
+// The provider's picture, or a round mark in the provider's colour where
+// the program carries none.
 std::shared_ptr<ui::Image> badgeImage(const Provider& provider) {
     if (auto image = ui::Image::named(provider.image)) return image;
     return ui::Image::solid({MyPageViewController::kBadgeSide, MyPageViewController::kBadgeSide},
-                            AppTheme::BorderMain(), provider.image);
+                            provider.colour(), provider.image);
 }
 
 }  // namespace

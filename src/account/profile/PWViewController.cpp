@@ -135,6 +135,8 @@ void PWViewController::viewWillLayoutSubviews() {
 void PWViewController::layoutFields(double W) {
     const double w = W - 2 * kPwSide;
     double y = kPwTop;
+    // The messages first: their heights place what lies below them.
+    layoutLabelSub();
     if (!isChange()) {
         lblTitle_->setFont(AppTheme::fontR(15));
         lblTitle_->setTextColor(AppTheme::reversal());
@@ -183,7 +185,6 @@ void PWViewController::layoutFields(double W) {
     }
     lbl2Sub_->setFrame({kPwSide, y + 4, w, std::max(kPwSubHeight, lbl2Sub_->sizeThatFits({w, 100}).height)});
     y = lbl2Sub_->frame().maxY() + 20;
-    layoutLabelSub();
     btnNext_->setFrame({kPwSide, y, w, kPwButtonHeight});
     btnNext_->titleLabel()->setFont(AppTheme::fontR(14));
     btnNext_->layer().cornerRadius = 8;

@@ -1,5 +1,6 @@
 #include "account/profile/SleepUserViewController.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "account/profile/AccountTexts.h"
@@ -20,6 +21,7 @@
 namespace {
 constexpr double kSleepSide = 20;
 constexpr double kSleepButtonHeight = 48;
+constexpr double kSleepTextSlack = 24;
 }  // namespace
 
 SleepUserViewController::SleepUserViewController() = default;
@@ -106,13 +108,21 @@ void SleepUserViewController::viewDidLayoutSubviews() {
     SWBaseViewController::viewDidLayoutSubviews();
     const double W = view()->bounds().width();
     const double w = W - 2 * kSleepSide;
+    // Wrapped texts keep some room at the right: the drawn glyphs run a
+    // little wider than the measured lines.
+    const double textW = w - kSleepTextSlack;
+    // The bar is see-through and the view runs under it; the content starts
+    // below it.
+    double top = 0;
+    if (auto nav = navigationController())
+        top = std::max(0.0, nav->navigationBar()->frame().maxY() - view()->frame().y());
     view()->setBackgroundColor(AppTheme::base());
     lblTitle_->setFont(AppTheme::fontB(24));
     lblTitle_->setTextColor(AppTheme::reversal());
-    lblTitle_->setFrame({kSleepSide, 40, w, lblTitle_->sizeThatFits({w, 1000}).height});
+    lblTitle_->setFrame({kSleepSide, top + 30, textW, lblTitle_->sizeThatFits({textW, 1000}).height});
     lblDes1_->setFont(AppTheme::fontR(13));
     lblDes1_->setTextColor(AppTheme::textMedium());
-    lblDes1_->setFrame({kSleepSide, lblTitle_->frame().maxY() + 16, w, lblDes1_->sizeThatFits({w, 1000}).height});
+    lblDes1_->setFrame({kSleepSide, lblTitle_->frame().maxY() + 16, textW, lblDes1_->sizeThatFits({textW, 1000}).height});
     mainView_->setBackgroundColor(AppTheme::background());
     mainView_->layer().cornerRadius = 8;
     mainView_->setFrame({kSleepSide, lblDes1_->frame().maxY() + 24, w, 52});
@@ -124,11 +134,11 @@ void SleepUserViewController::viewDidLayoutSubviews() {
     lblItem2_->setFrame({w / 2, 16, w / 2 - 16, 20});
     lblDes2_->setFont(AppTheme::fontR(13));
     lblDes2_->setTextColor(AppTheme::textMedium());
-    lblDes2_->setFrame({kSleepSide, mainView_->frame().maxY() + 16, w, lblDes2_->sizeThatFits({w, 1000}).height});
+    lblDes2_->setFrame({kSleepSide, mainView_->frame().maxY() + 16, textW, lblDes2_->sizeThatFits({textW, 1000}).height});
     // Two places for the button: under the date and its note before the
     // wake-up, under the greeting after it.
-    const double top = isRestoreDone_ ? lblDes1_->frame().maxY() + 32 : lblDes2_->frame().maxY() + 32;
-    btnNext_->setFrame({kSleepSide, top, w, kSleepButtonHeight});
+    const double buttonTop = isRestoreDone_ ? lblDes1_->frame().maxY() + 32 : lblDes2_->frame().maxY() + 32;
+    btnNext_->setFrame({kSleepSide, buttonTop, w, kSleepButtonHeight});
     btnNext_->layer().cornerRadius = 6;
     btnNext_->setBackgroundColor(AppTheme::active());
     btnNext_->setTitleColor(AppTheme::white());
