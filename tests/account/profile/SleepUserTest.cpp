@@ -1,5 +1,7 @@
 // The dormant account: the sleep date, the wake-up with and without the
 // server's confirmation, the confirm button's first second, and the way out.
+#include <nlohmann/json.hpp>
+
 #include "AccountTestKit.h"
 #include "account/profile/SleepUserViewController.h"
 #include "screenkit/controls/CommonButton.h"
@@ -61,6 +63,30 @@ TEST_F(SleepUserTest, AReplyWithoutSuccessLeavesTheAccountAsleep) {
     // A further tap tries again.
     tap(text("cloud_sleep_user_activate"));
     EXPECT_TRUE(waitFor([&] { return screen->isRestoreDone(); }));
+}
+
+TEST_F(SleepUserTest, WithoutACurrentBookTheListComesFirstAndCloseGoesOnWithoutAsking) {
+    AppServices::shared().syncAll = [this] { ++fullSyncs; };
+    auto screen = openDormant();
+    ASSERT_TRUE(screen);
+    tap(text("cloud_sleep_user_activate"));
+    ASSERT_TRUE(waitFor([&] { return screen->isRestoreDone(); }));
+    CurrentUser::setListBook(nlohmann::json::array());
+    ASSERT_FALSE(CurrentUser::currentBook());
+    mbtest::pump(1.0);
+    cloud.failNext("/api/book/list", mbtest::FakeCloud::errorReply(500, "SERVER_ERROR"));
+    clearToast();
+    tap(text("ok_text"));
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(presentedScreen<SleepUserViewController>(), screen);
+    EXPECT_EQ(fullSyncs, 0);
+    // After the wake-up the close button goes on as the confirm button does.
+    screen->close();
+    settle();
+    EXPECT_TRUE(alertMessage().empty());
+    EXPECT_TRUE(CurrentUser::currentBook());
+    EXPECT_FALSE(presentedScreen<SleepUserViewController>());
+    EXPECT_EQ(fullSyncs, 1);
 }
 
 TEST_F(SleepUserTest, ClosingBeforeTheWakeUpAsksAndSignsOut) {
