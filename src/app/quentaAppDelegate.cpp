@@ -164,6 +164,9 @@ void installShellServices() {
     s.reloadViewControllerAll = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reloadViewControllerAll();
     };
+    s.cloudStart = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudStart();
+    };
     s.inputOutputNaviButton = [] {
         if (auto* app = quentaAppDelegate::shared()) app->inputOutputNaviButton();
     };

@@ -1,6 +1,7 @@
 #include "support/FakeCloud.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -105,7 +106,8 @@ struct FakeCloud::State {
                 {"locale", ""},
                 {"isVerifiedEmail", user.isVerifiedEmail},
                 {"status", user.status},
-                {"marketingConsent", user.marketingConsent}};
+                {"marketingConsent", user.marketingConsent},
+                {"statusUpdateTime", user.statusUpdateTime.empty() ? json() : json(user.statusUpdateTime)}};
     }
 
     json providersJson(const User& user) const {
@@ -489,18 +491,25 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         return jsonReply({{"user", s.userJson(u)}});
     }
     if (path == "/api/user/password/change" && method == "PUT") {
-        if (member("password") != u.password) return errorReply(400, "INVALID_PASSWORD");
+        // An account without a password sets its first one with an empty current one.
+        if (member("password") != u.password) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
+        if (member("newPassword") == u.password) return errorReply(400, "USER_PASSWORD_SAME");
         u.password = member("newPassword");
         return jsonReply(json::object());
     }
     if (path == "/api/user/deleteMe" && method == "POST") {
-        if (member("password") != u.password) return errorReply(400, "INVALID_PASSWORD");
+        // An account without a password confirms with the word, in any case.
+        const std::string typed = member("password");
+        std::string lower = typed;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool confirmed = u.password.empty() ? lower == "delete" : typed == u.password;
+        if (!confirmed) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
         s.users.erase(userIt);
         return jsonReply(json::object());
     }
     if (path == "/api/user/sleep/restore") {
         u.status = "NORMAL";
-        return jsonReply({{"user", s.userJson(u)}});
+        return jsonReply({{"success", true}, {"user", s.userJson(u)}});
     }
     if (path == "/api/user/email/verify/resend") return jsonReply(json::object());
     if (path == "/api/user/lang" && method == "PUT") {

@@ -29,7 +29,10 @@ namespace mbtest {
 // book's current store's (DELTA_SYNC_VERSION_CONFLICT) or its schema is not
 // 19 (DELTA_DB_VERSION_CONFLICT); one for a store when its sync version is
 // not above the current store's (DB_SYNC_VERSION_CONFLICT) or its schema is
-// not 19 (DB_VERSION_CONFLICT); both answer 409. The latest files of a book
+// not 19 (DB_VERSION_CONFLICT); both answer 409. A password change or an
+// account deletion with the wrong password is USER_PASSWORD_NOT_CORRECT, a
+// new password equal to the old USER_PASSWORD_SAME; an account without a
+// password is deleted with the word "delete" in any case. The latest files of a book
 // are its current store (highest sync version), the delta files of that
 // sync version and its request files.
 class FakeCloud {
@@ -40,6 +43,7 @@ class FakeCloud {
         std::string password;
         std::string nickname;
         std::string status = "NORMAL";  // "SLEEP" for a dormant account
+        std::string statusUpdateTime;   // ISO 8601, when the status last changed
         std::string lang = "en";
         bool isVerifiedEmail = true;
         bool marketingConsent = false;

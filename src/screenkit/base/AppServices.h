@@ -72,6 +72,9 @@ struct AppServices {
     std::function<void(const std::string& value)> setRestartStr;
     // Every tab's visible screen reloads (reloadViewControllerAll).
     std::function<void()> reloadViewControllerAll;
+    // The cloud start of the delegate again (sign-in state checks, then the
+    // full sync).
+    std::function<void()> cloudStart;
     // The records tab rebuilds its root (inputOutputNaviButton).
     std::function<void()> inputOutputNaviButton;
 
@@ -111,6 +114,14 @@ struct AppServices {
     std::function<void(std::function<void(bool ok)>)> syncDetal;
     std::function<void()> syncAll;
     std::function<void()> syncPhoto;
+    // One sync of the current book on the chosen strategy, listing the
+    // server files first when asked; `done` learns whether it succeeded.
+    // Unset: nothing is synced and `done` hears false at once.
+    std::function<void(bool listFirst, std::function<void(bool ok)> done)> startSync;
+    // Downloads every photo of the book into its photo backup folder and
+    // posts "PhotoDownloadComplete" when the run has ended (also after a
+    // failed page). Unset: the caller goes on without photos.
+    std::function<void(int bookId)> listPhotoWithBookId;
     // Fetches a stored photo's file from the book's cloud store into the
     // cloud photo folder; `done` learns whether it came (on the main loop).
     // Unset: nothing is fetched and `done` hears false at once.
