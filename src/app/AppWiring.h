@@ -14,6 +14,8 @@ namespace AppWiring {
 void installServices();
 // The settings menu's hooks (installServices calls it).
 void installSettingMenu();
+// The sign-in and sign-up screens (installServices calls it).
+void installSignIn();
 // The hooks and seams still empty ("AppServices.syncAll", …), and the one
 // log line that names them (start-up writes it in debug builds).
 std::vector<std::string> unwiredHooks();
