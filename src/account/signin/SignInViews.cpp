@@ -33,6 +33,8 @@ std::shared_ptr<HTextField> makeField(int tag, const std::string& placeholder) {
     auto field = std::make_shared<HTextField>();
     field->setTag(tag);
     field->setPlaceholder(placeholder);
+    // A screen reader (and the console) names the field by what it asks for.
+    field->setAccessibilityLabel(placeholder);
     field->isShowBottomLine = true;
     field->setFont(AppTheme::fontR(15));
     field->setTextColor(AppTheme::reversal());
