@@ -271,12 +271,7 @@ AppConsole::Outcome AppConsole::back() {
     auto tabs = app_.tabBarViewController();
     if (!tabs) return failure("no screen to leave");
     if (auto presented = tabs->presentedViewController()) {
-        // The front one of what is presented: a stack of screens goes back
-        // one screen, as its back button does; anything else closes.
-        while (auto next = presented->presentedViewController()) presented = next;
-        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(presented);
-        if (stack && stack->viewControllers().size() > 1) stack->popViewControllerAnimated(false);
-        else presented->dismissViewControllerAnimated(false);
+        presented->dismissViewControllerAnimated(false);
         return shown();
     }
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController());

@@ -132,6 +132,21 @@ void EmailViewController::viewDidLoad() {
     }, ui::ControlEvents::TouchUpInside);
     scroll_->addSubview(btnShowPw_);
 
+    // A hardware keyboard's Tab goes e-mail → password → nickname → e-mail,
+    // past the rows that are hidden or cannot be edited.
+    addKeyCommand(ui::KeyCommand(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
+                                 "tabKeyPressed:", [weak](const ui::KeyCommand&) {
+                                     auto s = weak.lock();
+                                     if (!s) return;
+                                     int from = -1;
+                                     for (int tag = 0; tag < 3; ++tag)
+                                         if (s->fields_[tag]->isFirstResponder()) from = tag;
+                                     for (int step = 1; step <= 3; ++step) {
+                                         auto& next = s->fields_[(from + step + 3) % 3];
+                                         if (!next->isHidden() && next->isEnabled() && next->becomeFirstResponder()) return;
+                                     }
+                                 }));
+
     btnNext_ = std::make_shared<CommonButton>();
     btnNext_->setTitle(xml(reset ? "sign_email_password_find_email" : "next_text"));
     btnNext_->addAction([weak](ui::Control&) {

@@ -267,13 +267,13 @@ TEST_F(SignInTest, TheAgreementNeedsTheAgeAndCarriesTheMarketingConsent) {
     EXPECT_TRUE(form->marketingConsent);
     EXPECT_EQ(form->privacyPolicyLang, "ko");
     // Back and forward again: the list is not fetched twice.
-    command("back");
+    goBack();
     ASSERT_EQ(top<AgreeViewController>(), agree);
     int fetches = 0;
     for (const auto& r : cloud.server().requests()) fetches += r.path == "/api/public/policy/latest";
     tap(text("next_text"));
     ASSERT_TRUE(top<EmailViewController>());
-    command("back");
+    goBack();
     settle();
     int again = 0;
     for (const auto& r : cloud.server().requests()) again += r.path == "/api/public/policy/latest";
@@ -324,7 +324,7 @@ TEST_F(SignInTest, TheFormChecksWhileTypingAndAsksTheServerForDuplicates) {
     EXPECT_FALSE(sent("/api/public/user/signup"));
     EXPECT_FALSE(CommonView::loadingOverlay()->superview());
     // Leaving the form forgets the address and the password.
-    command("back");
+    goBack();
     EXPECT_EQ(form->fieldEmail()->text(), "");
     EXPECT_EQ(form->fieldPassword()->text(), "");
 }
@@ -417,6 +417,26 @@ TEST_F(SignInTest, TheCompletedScreenWaitsForItsOwnSync) {
     tap(text("next_text"));
     ASSERT_TRUE(until([&] { return presentedStack() == nullptr; }));
     EXPECT_TRUE(CurrentUser::isLogin());
+}
+
+// A signed-in person whose address is still unverified is asked at the
+// cloud start, and continues once the mail's link was opened.
+TEST_F(SignInTest, TheCloudStartAsksAnUnverifiedPersonToVerify) {
+    mbtest::FakeCloud::User u;
+    u.id = "u5";
+    u.email = "late@example.com";
+    u.password = "Secret12!";
+    u.nickname = "late";
+    u.isVerifiedEmail = false;
+    cloud.addUser(u);
+    ASSERT_TRUE(CurrentUser::setLoginInfo(cloud.signInReply("u5")));
+    app->cloudStart();
+    ASSERT_TRUE(until([&] { return top<VerifiedEmailViewController>() != nullptr; })) << screenText();
+    EXPECT_TRUE(shows("late@example.com"));
+    cloud.verifyEmail("u5");
+    tap(text("next_text"));
+    ASSERT_TRUE(until([&] { return top<JoinCompleteViewController>() != nullptr; })) << screenText();
+    EXPECT_EQ(top<JoinCompleteViewController>()->nickName(), "late");
 }
 
 // Outside the cloud languages the notice host can stop sign-ups.

@@ -26,6 +26,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewQuery.h"
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "support/AppReset.h"
@@ -112,6 +113,15 @@ class SignInTest : public ::testing::Test {
     void fill(const std::string& field, const std::string& text) {
         tap(field);
         type(text);
+    }
+    // The bar's back button of the presented stack.
+    void goBack() {
+        auto nav = presentedStack();
+        ASSERT_TRUE(nav);
+        auto back = nav->navigationBar()->backButton();
+        ASSERT_TRUE(back && !back->isHidden()) << screenText();
+        ASSERT_TRUE(ui::ViewQuery::tap(*back));
+        settle();
     }
     std::string screenText() { return console_->screen(); }
     bool shows(const std::string& what) { return screenText().find(what) != std::string::npos; }
