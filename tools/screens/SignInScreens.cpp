@@ -13,6 +13,7 @@
 #include "account/signin/SocialWeblLoginViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
+#include "online/CloudSettings.h"
 #include "online/CurrencyRateClient.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -61,6 +62,8 @@ http::Reply answer(const http::Request& r) {
         body = signedIn(false);
     else if (r.path == "/api/user")
         body = signedIn(true);
+    else if (r.path.size() > 10 && r.path.compare(r.path.size() - 10, 10, "/join.json") == 0)
+        body = {{"isJoinStop", false}};
     return http::Reply::text(200, body.dump(), "application/json");
 }
 
@@ -71,7 +74,10 @@ void ensureServer() {
         auto started = http::HttpServer::start({}, answer, fnd::RunLoop::main());
         server = std::move(started.server);
     }
-    if (server) CurrencyRateClient::setServerBase("http://127.0.0.1:" + std::to_string(server->port()));
+    if (!server) return;
+    const std::string base = "http://127.0.0.1:" + std::to_string(server->port());
+    CurrencyRateClient::setServerBase(base);
+    CloudSettings::setNoticeBase(base + "/notice");
 }
 
 // Lets the server's answers come back (real time passes; the clock moves).
@@ -86,7 +92,7 @@ void settle(GalleryDriver& d, double seconds = 1.5) {
 void signIn(GalleryDriver& d) {
     ensureServer();
     fnd::NotificationCenter::defaultCenter().post("WelComeViewController");
-    d.wait(1);
+    settle(d, 1);
 }
 
 void agreement(GalleryDriver& d) {

@@ -46,6 +46,7 @@ AgreeCell::AgreeCell(std::string reuseIdentifier)
                           std::static_pointer_cast<ui::View>(lineBottom), std::static_pointer_cast<ui::View>(btnCheck2)})
         contentView()->addSubview(v);
     textLabel()->setNumberOfLines(2);
+    textLabel()->setLineBreakMode(ui::LineBreakMode::WordWrapping);
 }
 
 void AgreeCell::layoutSubviews() {
@@ -77,10 +78,12 @@ void AgreeViewController::viewDidLoad() {
     lblTitle_ = std::make_shared<ui::Label>();
     lblTitle_->setText(xml("sign_policy"));
     lblTitle_->setNumberOfLines(2);
+    lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     scroll_->addSubview(lblTitle_);
     lblDes1_ = std::make_shared<ui::Label>();
     lblDes1_->setText(xml("sign_policy_guide"));
     lblDes1_->setNumberOfLines(0);
+    lblDes1_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     lblDes1_->setAdjustsFontSizeToFitWidth(true);
     lblDes1_->setMinimumScaleFactor(0.5);
     scroll_->addSubview(lblDes1_);

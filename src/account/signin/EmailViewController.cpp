@@ -67,10 +67,12 @@ void EmailViewController::viewDidLoad() {
     lblTitle_ = std::make_shared<ui::Label>();
     lblTitle_->setText(xml(reset ? "sign_email_password_find" : "sign_email_fill_in_information"));
     lblTitle_->setNumberOfLines(2);
+    lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     scroll_->addSubview(lblTitle_);
     lblDes_ = std::make_shared<ui::Label>();
     lblDes_->setText(xml("sign_email_password_find_desc"));
     lblDes_->setNumberOfLines(0);
+    lblDes_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     lblDes_->setHidden(!reset);
     scroll_->addSubview(lblDes_);
 
@@ -101,6 +103,7 @@ void EmailViewController::viewDidLoad() {
     fieldPassword()->setReturnKeyType(ui::ReturnKeyType::Next);
     fieldNickName()->setReturnKeyType(ui::ReturnKeyType::Join);
     subLabels_[kTagNickName]->setNumberOfLines(2);
+    subLabels_[kTagNickName]->setLineBreakMode(ui::LineBreakMode::WordWrapping);
 
     if (emailViewType == kTypeProviderSignUp) {
         fieldEmail()->setText(emailAddress);

@@ -15,6 +15,7 @@ void JoinCompleteViewController::viewDidLoad() {
     navigationItem()->setHidesBackButton(true, false);
     lblTitle_ = std::make_shared<ui::Label>();
     lblTitle_->setNumberOfLines(3);
+    lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     lblTitle_->setAdjustsFontSizeToFitWidth(true);
     lblTitle_->setMinimumScaleFactor(0.7);
     view()->addSubview(lblTitle_);

@@ -33,6 +33,7 @@ void JoinTypeSelectViewController::viewDidLoad() {
     lblTitle_->setText(SignInViews::xml("sign_up_popup_title"));
     lblTitle_->setTextAlignment(ui::TextAlignment::Center);
     lblTitle_->setNumberOfLines(2);
+    lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     containerView_->addSubview(lblTitle_);
     lineMiddle_ = std::make_shared<ui::View>();
     containerView_->addSubview(lineMiddle_);

@@ -55,10 +55,12 @@ void VerifiedEmailViewController::viewDidLoad() {
     lblTitle_ = std::make_shared<ui::Label>();
     lblTitle_->setText(xml("sign_up_email_verify_desc"));
     lblTitle_->setNumberOfLines(0);
+    lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     contentView_->addSubview(lblTitle_);
     lblDes_ = std::make_shared<ui::Label>();
     lblDes_->setText(fnd::format(xml("sign_up_email_resend_verify_desc"), CurrentUser::email().value_or("")));
     lblDes_->setNumberOfLines(0);
+    lblDes_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     contentView_->addSubview(lblDes_);
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     auto self = [weak] { return std::static_pointer_cast<VerifiedEmailViewController>(weak.lock()); };
@@ -102,6 +104,7 @@ std::shared_ptr<ui::View> VerifiedEmailViewController::viewReceiveTitleDes(const
     lblDes->setFont(AppTheme::fontR(13));
     lblDes->setTextColor(AppTheme::textMedium());
     lblDes->setNumberOfLines(0);
+    lblDes->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     SWFormatting::setCDataMarkupText(*lblDes, des, AppTheme::reversal());
     lblDes->setFrame({kSide, lblTitle->frame().maxY() + 5, w, lblDes->sizeThatFits({w, 0}).height});
     row->addSubview(lblDes);
@@ -146,6 +149,7 @@ void VerifiedEmailViewController::viewDidLayoutSubviews() {
         auto heading = std::make_shared<ui::Label>();
         heading->setText(xml("sign_up_email_verify_ask_main_title"));
         heading->setNumberOfLines(2);
+        heading->setLineBreakMode(ui::LineBreakMode::WordWrapping);
         heading->setFont(AppTheme::fontB(17));
         heading->setTextColor(AppTheme::reversal());
         heading->setFrame({kSide, 30, w, heading->sizeThatFits({w, 0}).height});

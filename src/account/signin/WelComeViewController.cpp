@@ -76,6 +76,7 @@ void WelComeViewController::viewDidLoad() {
     lblTitle_ = std::make_shared<ui::Label>();
     lblTitle_->setText(xml("sign_start_welcome"));
     lblTitle_->setNumberOfLines(2);
+    lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     myScrollView_->addSubview(lblTitle_);
 
     auto me = std::static_pointer_cast<WelComeViewController>(shared_from_this());
@@ -99,6 +100,7 @@ void WelComeViewController::viewDidLoad() {
     myScrollView_->addSubview(btnShowPw_);
     lblError_ = std::make_shared<ui::Label>();
     lblError_->setNumberOfLines(2);
+    lblError_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     myScrollView_->addSubview(lblError_);
 
     btnLogin_ = std::make_shared<CommonButton>();
