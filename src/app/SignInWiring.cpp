@@ -13,6 +13,7 @@ void installSignIn() {
     s.makeWelComeViewController = [] { return SignInScreens::makeWelComeViewController(); };
     s.makeVerifiedEmailViewController = [] { return SignInScreens::makeVerifiedEmailViewController(); };
     SignInHooks& h = SignInHooks::shared();
+    h = SignInHooks{};
     h.cloudStart = [] {
         if (auto* app = quentaAppDelegate::shared()) app->cloudStart();
     };

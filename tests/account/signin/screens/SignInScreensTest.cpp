@@ -417,6 +417,7 @@ TEST_F(SignInTest, TheCompletedScreenWaitsForItsOwnSync) {
     tap(text("next_text"));
     ASSERT_TRUE(until([&] { return presentedStack() == nullptr; }));
     EXPECT_TRUE(CurrentUser::isLogin());
+    SignInHooks::shared().syncAllWithCompletion = nullptr;
 }
 
 // A signed-in person whose address is still unverified is asked at the
