@@ -212,7 +212,7 @@ void EmailViewController::viewDidLayoutSubviews() {
         if (tag == kTagPassword) btnShowPw_->setFrame({kSide + w - 40, y, 40, 40});
         y += 42;
         subLabels_[tag]->setFont(AppTheme::fontR(tag == kTagNickName ? 11 : subSize));
-        subLabels_[tag]->setFrame({kSide, y, w, tag == kTagNickName ? 30 : 16});
+        subLabels_[tag]->setFrame({kSide, y, w, tag == kTagNickName ? 30.0 : 16.0});
         y = subLabels_[tag]->frame().maxY() + 14;
     }
     btnShowPw_->setTitleColor(AppTheme::textLight());

@@ -159,7 +159,7 @@ void WelComeViewController::viewDidLayoutSubviews() {
     myScrollView_->setFrame(b);
     lblTitle_->setFont(AppTheme::fontB(24));
     lblTitle_->setTextColor(AppTheme::reversal());
-    lblTitle_->setFrame({kSide, Config::IS_IPHONE_5() ? 20 : 40, w, lblTitle_->sizeThatFits({w, 0}).height});
+    lblTitle_->setFrame({kSide, Config::IS_IPHONE_5() ? 20.0 : 40.0, w, lblTitle_->sizeThatFits({w, 0}).height});
     fieldEmail_->setFrame({kSide, lblTitle_->frame().maxY() + (Config::IS_IPHONE_5() ? 15 : 30), w, 44});
     fieldPw_->setFrame({kSide, fieldEmail_->frame().maxY() + 8, w - 40, 44});
     btnShowPw_->setFrame({kSide + w - 40, fieldPw_->frame().minY(), 40, 44});
