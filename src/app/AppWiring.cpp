@@ -312,6 +312,7 @@ void installServices() {
     SettingsServices::install(s);
     installSettingMenu();
     installAccountProfile();
+    installSignIn();
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };

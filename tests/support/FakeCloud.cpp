@@ -73,6 +73,7 @@ struct FakeCloud::State {
     int issued = 0;
     int refreshes = 0;
     std::vector<std::string> resetMails;
+    std::vector<std::string> verificationMails;  // user ids
     std::map<std::string, json> books;  // user id → array
     std::map<std::string, std::map<std::string, StoredFile>> files;  // "user/book" → name → file
     std::map<std::string, json> notices;
@@ -255,6 +256,16 @@ std::vector<std::string> FakeCloud::resetMails() const {
     return state_->resetMails;
 }
 
+void FakeCloud::verifyEmail(const std::string& userId) {
+    std::lock_guard lock(state_->mutex);
+    if (auto it = state_->users.find(userId); it != state_->users.end()) it->second.isVerifiedEmail = true;
+}
+
+std::vector<std::string> FakeCloud::verificationMails() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->verificationMails;
+}
+
 nlohmann::json FakeCloud::books(const std::string& userId) const {
     std::lock_guard lock(state_->mutex);
     auto it = state_->books.find(userId);
@@ -408,25 +419,48 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
     if (path == "/api/app-public/currency")
         return jsonReply({{"USD", 1}, {"KRW", 0.00075}, {"JPY", 0.0067}});
     if (path == "/api/public/user/signup" && method == "POST") {
-        const std::string email = lowered(member("email"));
+        // The form's body keeps the person under "user" and the provider
+        // under "provider"; a bare object is taken as the person too.
+        const json person = body.is_object() && body.contains("user") && body["user"].is_object() ? body["user"] : body;
+        auto text = [&](const json& from, const char* key) {
+            return from.is_object() && from.contains(key) && from[key].is_string() ? from[key].get<std::string>()
+                                                                                  : std::string();
+        };
+        const std::string email = lowered(text(person, "email"));
         for (const auto& [id, u] : s.users)
-            if (u.email == email) return errorReply(400, "DUPLICATED_EMAIL");
+            if (u.email == email) return errorReply(400, "USER_DUPLICATED");
+        const json providerPart = body.is_object() && body.contains("provider") ? body["provider"] : json();
+        const std::string provider = text(providerPart, "providerId");
         User user;
         user.id = "u" + std::to_string(s.users.size() + 1);
         user.email = email;
-        user.password = member("password");
-        user.nickname = member("nickname");
+        user.password = text(person, "password");
+        user.nickname = text(person, "nickname");
+        user.marketingConsent = person.is_object() && person.value("marketingConsent", false);
+        if (!provider.empty() && provider != "email") {
+            // The provider vouches for the address; its token (or the
+            // server's sign-up token of a web sign-in) signs in from now on.
+            const std::string token = !text(providerPart, "providerToken").empty()
+                                          ? text(providerPart, "providerToken")
+                                          : text(providerPart, "signUpToken");
+            if (token.empty()) return errorReply(400, "INVALID_PROVIDER_TOKEN");
+            user.providerTokens[provider] = token;
+        } else {
+            // An address typed by hand waits for its verification mail.
+            user.isVerifiedEmail = false;
+            s.verificationMails.push_back(user.id);
+        }
         auto& stored = s.users[user.id] = user;
-        return jsonReply(s.signIn(stored, body.value("device", json())));
+        return jsonReply(s.signIn(stored, body.value("userDevice", body.value("device", json()))));
     }
     if (path == "/api/auth/login" && method == "POST") {
         for (auto& [id, u] : s.users) {
             if (u.email != member("email")) continue;
-            if (u.password.empty() || u.password != member("password"))
-                return errorReply(400, "INVALID_PASSWORD");
+            if (u.password.empty()) return errorReply(400, "USER_LOGIN_SOCIAL");
+            if (u.password != member("password")) return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
             return jsonReply(s.signIn(u, body.value("device", json())));
         }
-        return errorReply(400, "EMAIL_NOT_FOUND");
+        return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
     }
     if (path.rfind("/api/auth/login/", 0) == 0 && method == "POST") {
         const auto parts = splitName(path.substr(16), '/');
@@ -511,7 +545,10 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         u.status = "NORMAL";
         return jsonReply({{"success", true}, {"user", s.userJson(u)}});
     }
-    if (path == "/api/user/email/verify/resend") return jsonReply(json::object());
+    if (path == "/api/user/email/verify/resend") {
+        s.verificationMails.push_back(u.id);
+        return jsonReply({{"success", true}});
+    }
     if (path == "/api/user/lang" && method == "PUT") {
         u.lang = member("lang");
         return jsonReply(json::object());

@@ -86,6 +86,11 @@ class FakeCloud {
     int refreshCount() const;
     // Mails the server would have sent (address of each reset mail).
     std::vector<std::string> resetMails() const;
+    // The person opens the link of the verification mail.
+    void verifyEmail(const std::string& userId);
+    // The user ids the verification mail went to, once per mail (an e-mail
+    // sign-up sends one; new e-mail users start unverified).
+    std::vector<std::string> verificationMails() const;
 
     // ---- books, files, photos
     nlohmann::json books(const std::string& userId) const;

@@ -70,3 +70,4 @@ void addPcManagerScreens(ScreensGallery& gallery);
 void addAdsScreens(ScreensGallery& gallery);
 void addMessageScreens(ScreensGallery& gallery);
 void addAccountProfileScreens(ScreensGallery& gallery);
+void addSignInScreens(ScreensGallery& gallery);

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
     addAdsScreens(gallery);
     addMessageScreens(gallery);
     addAccountProfileScreens(gallery);
+    addSignInScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's
