@@ -79,7 +79,8 @@ void BookAddViewController::viewWillLayoutSubviews() {
     const double width = view()->bounds().width();
     titleTextField_->setFrame({25, 30, width - 50, 40});
     titleTextField_->setTextColor(AppTheme::reversal());
-    phCategoryName_->setFrame({25, 30, width - 50, 40});
+    // The underline stops 20 short of the button's right edge.
+    phCategoryName_->setFrame({25, 30, width - 30, 40});
     btnSave_->setFrame({25, 100, width - 50, 45});
     btnSave_->setTitleColor(AppTheme::white());
     btnSave_->setBackgroundColor(AppTheme::active());

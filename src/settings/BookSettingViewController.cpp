@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kCellId = "Cell";
-constexpr int kGlyphPlus = 0xF067, kGlyphPen = 0xF304;
+constexpr int kGlyphPlus = 0xF067, kGlyphPen = 0xF304, kGlyphCheck = 0xF00C;
 bool bookListReload = false;
 
 std::string xml(const char* key) {
@@ -40,9 +40,18 @@ BookSettingCell::BookSettingCell(const std::string& reuseIdentifier)
         (*line)->setHidden(true);
         addSubview(*line);
     }
+    lblCheck_ = std::make_shared<ui::Label>();
+    lblCheck_->setText(NSStringAwesome::awesomeIcon(kGlyphCheck));
+    lblCheck_->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 20));
+    lblCheck_->setTextAlignment(ui::TextAlignment::Center);
+    lblCheck_->setFrame({0, 0, 24, 24});
 }
 
 void BookSettingCell::layoutSubviews() {
+    const bool check = accessoryType() == ui::TableViewCellAccessoryType::Checkmark;
+    if (check && accessoryView() != lblCheck_) setAccessoryView(lblCheck_);
+    if (!check && accessoryView() == lblCheck_) setAccessoryView(nullptr);
+    lblCheck_->setTextColor(AppTheme::active());
     ui::TableViewCell::layoutSubviews();
     const ui::Rect bounds = this->bounds();
     setBackgroundColor(AppTheme::base());

@@ -19,6 +19,7 @@ class BookSettingCell : public ui::TableViewCell {
 
   private:
     std::shared_ptr<ui::View> lineTop_, lineBottom_;
+    std::shared_ptr<ui::Label> lblCheck_;  // the check mark, drawn in the icon font
 };
 
 // The signed-in user's books as the server lists them, the current one
