@@ -43,31 +43,64 @@ bool isVersionConflict(const net::Error& error) {
     return error.domain == "DB_VERSION_CONFLICT" || error.domain == "DB_SYNC_VERSION_CONFLICT";
 }
 
-// The own delta file of the current versions, in both delta folders.
-void removeOwnDeltaFile(const std::string& name) {
-    if (const auto own = PathUtil::deviceDeltaFilePath(name)) dropFile(*own);
-    if (const auto copy = PathUtil::serverDeltaFilePath(name)) dropFile(*copy);
+// What the export held: the pending rows, and how long the own delta file
+// was then.
+struct Held {
+    std::vector<CloudUtil::WrittenRow> rows;
+    std::string deltaName;
+    std::uintmax_t deltaSize = 0;
+
+    static Held now() {
+        Held held;
+        held.rows = CloudUtil::pendingRows();
+        held.deltaName = CurrentUser::deltaFileName();
+        if (const auto own = PathUtil::deviceDeltaFilePath(held.deltaName)) {
+            std::error_code ec;
+            const auto size = fs::file_size(*own, ec);
+            held.deltaSize = ec ? 0 : size;
+        }
+        return held;
+    }
+};
+
+// The own delta file is in the server's store now, unless it grew while the
+// store travelled: then it goes on under the new versions' name, so the
+// changes written meanwhile still go up (the older ones again, which the
+// newer-wins merge takes calmly).
+void settleOwnDeltaFile(const Held& held) {
+    const auto own = PathUtil::deviceDeltaFilePath(held.deltaName);
+    if (const auto copy = PathUtil::serverDeltaFilePath(held.deltaName)) dropFile(*copy);
+    if (!own) return;
+    std::error_code ec;
+    const auto size = fs::file_size(*own, ec);
+    if (ec || size == held.deltaSize) {
+        dropFile(*own);
+        CurrentUser::setMustDeltaFileUpload(false);
+        return;
+    }
+    const auto renamed = PathUtil::deviceDeltaFilePath(CurrentUser::deltaFileName());
+    if (renamed && *renamed != *own) fs::rename(*own, *renamed, ec);
+    CurrentUser::setMustDeltaFileUpload(true);
 }
 
 // After the server took the store: the rows it held are synced, the own
 // delta file is folded into it, and the device stands on its versions.
-void recordUpload(const std::vector<CloudUtil::WrittenRow>& held, int syncVersion, int resetId) {
+void recordUpload(const Held& held, int syncVersion, int resetId) {
     fnd::Log::info(kWholeStoreTag, "upload sqlite success");
     CloudLog::cloudAddSyncLogWithLog("upload sqlite success");
     // Rows saved while the upload ran are not in the server's copy: they
     // stay pending for the next delta file.
-    CloudUtil::markWritten(held);
-    removeOwnDeltaFile(CurrentUser::deltaFileName());
+    CloudUtil::markWritten(held.rows);
     CurrentUser::setSqliteSyncViersion(syncVersion);
     CurrentUser::setSqliteResetId(resetId);
     CurrentUser::setSqliteDBVersion(CloudUtil::kSchemaVersion);
+    settleOwnDeltaFile(held);
     CurrentUser::setLastSqliteFileUpdateDate(
         CloudUtil::modificationDateFileWithFilePath(PathUtil::dbFilePath()));
     CurrentUser::setLastDeltaFileUpdateDate(std::nullopt);
-    CurrentUser::setMustDeltaFileUpload(false);
 }
 
-void sendStore(const SyncDataFile& target, fs::path file, std::vector<CloudUtil::WrittenRow> held,
+void sendStore(const SyncDataFile& target, fs::path file, Held held,
                int syncVersion, int resetId, SyncCore::ErrorCompletion completion) {
     auto put = CloudRequest::makeRequestGCP(target.url, "PUT", std::nullopt, target.contentType,
                                             CurrentUser::userId().value_or(""));
@@ -125,7 +158,7 @@ void uploadStore(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
     fnd::Log::info(kWholeStoreTag, "uploadSqliteWithPath myDBCopyAndroid");
     const auto file = name.empty() ? std::nullopt : PathUtil::cloudTempFilePath(name);
     // What the export holds of the pending rows: only these become synced.
-    std::vector<CloudUtil::WrittenRow> held = CloudUtil::pendingRows();
+    Held held = Held::now();
     if (sqliteSyncVersion == 0 || !file || !MyDBCopyAndroid().copy(path, *file)) {
         if (file) dropFile(*file);
         if (completion) completion(engineError(SyncCore::kUploadNoData));

@@ -116,7 +116,15 @@ TEST_F(SyncCoreUploadTest, RowsSavedWhileTheUploadRunsStayPending) {
     // The export is taken; these saves happen while the store travels.
     mark("R2", mb::SyncState::Pending, 2000);  // changed again
     mark("R4", mb::SyncState::Pending, 2000);  // new change
+    // ... and the journal writes another change into the own delta file.
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(ownDelta, "{\"tp\":\"tx\"},{\"tp\":\"memo\"},"));
     ASSERT_TRUE(mbtest::runUntil([&] { return done; }, 10));
+    // That file goes on under the new versions' name.
+    EXPECT_FALSE(fs::exists(ownDelta));
+    const auto moved = PathUtil::deviceDeltaFilePath(CurrentUser::deltaFileName());
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(fnd::FileUtil::readAll(*moved).value_or(""), "{\"tp\":\"tx\"},{\"tp\":\"memo\"},");
+    EXPECT_TRUE(CurrentUser::mustDeltaFileUpload());
     EXPECT_EQ(syncState("R1"), mb::SyncState::Synced);
     EXPECT_EQ(syncState("R3"), mb::SyncState::Synced);
     EXPECT_EQ(syncState("R2"), mb::SyncState::Pending);
