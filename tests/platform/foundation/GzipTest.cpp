@@ -165,6 +165,7 @@ TEST(Gzip, FilesCompressAPieceAtATimeAndReadBack) {
     }
     // A missing input leaves no output behind.
     std::filesystem::remove(in);
+    std::filesystem::remove(out);
     EXPECT_FALSE(Gzip::compressFile(in, out).ok());
     EXPECT_FALSE(std::filesystem::exists(out));
 }
