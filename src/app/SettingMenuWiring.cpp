@@ -16,6 +16,7 @@
 #include "pcmanager/screens/PCEditingView.h"
 #include "pcmanager/screens/PCHelpViewController.h"
 #include "platform/ui/Application.h"
+#include "settings/BookSettingViewController.h"
 #include "settings/ChangeIconView.h"
 #include "settings/SettingMenuHooks.h"
 
@@ -58,6 +59,10 @@ void installSettingMenu() {
     };
     h.syncAll = [] {
         if (auto& sync = AppServices::shared().syncAll) sync();
+    };
+    // The book chooser's "book settings" row opens the books list.
+    AppServices::shared().makeBookSettingViewController = [] {
+        return std::make_shared<BookSettingViewController>();
     };
     // The alternate icons this program carries (the chooser's names without
     // their "image_" prefix).

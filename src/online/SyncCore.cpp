@@ -95,7 +95,7 @@ std::optional<net::Error> SyncCore::downloadSqliteWithUrl(const std::string& url
             return downloadFailError();
         }
     }
-    const auto imported = AndroidToMyDB(stack_).androidToMyDB(storeFile);
+    const auto imported = AndroidToMyDB(stack()).androidToMyDB(storeFile);
     removeQuietly(storeFile);
     if (!imported.ok) {
         CloudLog::cloudAddSyncLogWithLog("downloadSqliteWithUrl import error:" + imported.error);

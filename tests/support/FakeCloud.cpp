@@ -82,6 +82,7 @@ struct FakeCloud::State {
     std::deque<std::pair<std::string, HttpReply>> faults;
     bool stopped = false;
     std::string base;
+    std::filesystem::path storageFolder;
 
     double now() const { return fnd::Date::now().timeIntervalSince1970(); }
 
@@ -163,8 +164,11 @@ struct FakeCloud::State {
     }
 
     json fileEntry(const std::string& userId, int bookId, const StoredFile& file) const {
+        std::error_code ec;
+        const auto size = file.path.empty() ? file.bytes.size()
+                                            : static_cast<std::size_t>(std::filesystem::file_size(file.path, ec));
         return {{"name", file.name},
-                {"size", std::to_string(file.bytes.size())},
+                {"size", std::to_string(ec ? 0 : size)},
                 {"timeCreated", isoTime(file.timeCreated)},
                 {"url", signed_(userId, bookId, file.name)},
                 {"contentType", file.contentType}};
@@ -318,6 +322,22 @@ std::string FakeCloud::signedAddress(const std::string& userId, int bookId,
     return state_->signed_(userId, bookId, name);
 }
 
+void FakeCloud::storeFilesIn(const std::filesystem::path& folder) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->storageFolder = folder;
+    }
+    server_.sinkBodies([this](const HttpRequest& head) -> std::filesystem::path {
+        if (head.method != "PUT" || head.path.rfind("/storage/", 0) != 0) return {};
+        std::string name = head.path.substr(9);
+        for (char& c : name)
+            if (c == '/') c = '_';
+        if (name.find("..") != std::string::npos) return {};
+        std::lock_guard lock(state_->mutex);
+        return state_->storageFolder / name;
+    });
+}
+
 void FakeCloud::setNoticeFile(const std::string& path, nlohmann::json body) {
     std::lock_guard lock(state_->mutex);
     state_->notices[path] = std::move(body);
@@ -386,7 +406,8 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
             return HttpReply{403, {}, "<Error>SignatureDoesNotMatch</Error>"};
         auto& book = s.files[parts[0] + "/" + parts[1]];
         if (method == "PUT") {
-            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now()};
+            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now(),
+                                        request.bodyFile};
             return HttpReply{200, {}, ""};
         }
         auto it = book.find(parts[2]);
@@ -395,7 +416,9 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
             book.erase(it);
             return HttpReply{204, {}, ""};
         }
-        return HttpReply{200, {{"Content-Type", it->second.contentType}}, it->second.bytes};
+        HttpReply reply{200, {{"Content-Type", it->second.contentType}}, it->second.bytes};
+        reply.bodyFile = it->second.path;
+        return reply;
     }
 
     // ---- public API
@@ -571,8 +594,9 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         if (method == "POST") {
             int next = 1;
             for (const auto& b : list) next = std::max(next, b.value("bookId", 0) + 1);
+            for (auto& b : list) b["isDefault"] = false;
             list.push_back({{"id", "b" + std::to_string(next)}, {"bookId", next},
-                            {"name", member("name")}, {"isDefault", false}});
+                            {"name", member("name")}, {"isDefault", true}});
         } else {
             bool found = false;
             for (auto it = list.begin(); it != list.end(); ++it) {
@@ -582,6 +606,11 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
                 else { list.erase(it); break; }
             }
             if (!found) return errorReply(404, "USER_BOOK_NOT_FOUND");
+            // Without its default book the user's first book becomes it.
+            const bool hasDefault = std::any_of(list.begin(), list.end(), [](const json& b) {
+                return b.value("isDefault", false);
+            });
+            if (!hasDefault && !list.empty()) list.front()["isDefault"] = true;
         }
         s.books[u.id] = list;
         return jsonReply(json::object());

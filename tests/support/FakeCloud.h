@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -34,7 +35,9 @@ namespace mbtest {
 // new password equal to the old USER_PASSWORD_SAME; an account without a
 // password is deleted with the word "delete" in any case. The latest files of a book
 // are its current store (highest sync version), the delta files of that
-// sync version and its request files.
+// sync version and its request files. A book that is added becomes the
+// user's default book; when the default book is deleted the first one left
+// takes its place.
 class FakeCloud {
   public:
     struct User {
@@ -56,6 +59,8 @@ class FakeCloud {
         std::string bytes;
         std::string contentType;
         double timeCreated = 0;
+        // When set the content lies in this file instead of `bytes`.
+        std::filesystem::path path{};
     };
 
     FakeCloud();
@@ -102,6 +107,10 @@ class FakeCloud {
     // The book's server backups (as uploaded through a backup address).
     void putBackup(const std::string& userId, int bookId, StoredFile file);
     std::vector<StoredFile> backups(const std::string& userId, int bookId) const;
+    // From now on bodies sent to storage are written into files of this
+    // folder as they arrive, and stored files are served from there, so a
+    // store of any size passes without being held in memory.
+    void storeFilesIn(const std::filesystem::path& folder);
     // A signed storage address of the file (it need not exist yet).
     std::string signedAddress(const std::string& userId, int bookId, const std::string& name) const;
 

@@ -71,3 +71,4 @@ void addAdsScreens(ScreensGallery& gallery);
 void addMessageScreens(ScreensGallery& gallery);
 void addAccountProfileScreens(ScreensGallery& gallery);
 void addSignInScreens(ScreensGallery& gallery);
+void addBookScreens(ScreensGallery& gallery);

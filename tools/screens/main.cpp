@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     addMessageScreens(gallery);
     addAccountProfileScreens(gallery);
     addSignInScreens(gallery);
+    addBookScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's
