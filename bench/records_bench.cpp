@@ -93,11 +93,11 @@ std::optional<Book> load(std::int64_t records) {
     Book b;
     b.label = label(records);
     b.file = *file;
-    const sys_days last = 2025y / December / 31;
-    b.month = {storeSeconds(2025y / December / 1), storeSeconds(last + days(1))};
+    const sys_days last = lastDay();
+    b.month = {storeSeconds(lastMonthStart()), storeSeconds(last + days(1))};
     b.today = {storeSeconds(last), storeSeconds(last + days(1))};
     b.yesterday = {storeSeconds(last - days(1)), storeSeconds(last)};
-    const year_month first = 2025y / December - months(kPeriods - 1);
+    const year_month first = year_month_day{lastMonthStart()}.year() / year_month_day{lastMonthStart()}.month() - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         double start = storeSeconds(sys_days(ym / 1));
@@ -314,7 +314,7 @@ void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
     // The trend as the chart asks for it: sumTrend picks the counted
     // accounts and their cards from the cache itself.
     std::vector<EasyDate> periods;
-    const year_month first = 2025y / December - months(kPeriods - 1);
+    const year_month first = year_month_day{lastMonthStart()}.year() / year_month_day{lastMonthStart()}.month() - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         const int intDate = static_cast<int>(ym.year()) * 10000 +

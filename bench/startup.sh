@@ -27,7 +27,9 @@ homes=("$work/empty")
 names=("empty store")
 "$bin" --home "$work/empty" --script /dev/null > /dev/null
 for n in "${sizes[@]}"; do
-  home="$books/startup-home-$n"
+  # A book ends on the day of the run, so the first screen opens a month with
+  # records; a new day makes new books.
+  home="$books/startup-home-$n-$(date -u +%Y%m%d)"
   if [ ! -e "$home/.made" ]; then
     rm -rf "$home"
     echo "writing a book of $n records into $home"
