@@ -7,7 +7,10 @@
 //   it, each debit card's month, each credit card's settlement. Bare: one
 //   grouped statement of every account's all-time net, one of the debit
 //   cards' month, one per credit card summing its payments and spending
-//   around its cycles, and the settlement worked out by hand.
+//   around its cycles, and the settlement worked out by hand. Each reads
+//   the account index alone: the prepaid records are found once, by row
+//   key, from the tag links (a test per record by its uid would read the
+//   table for every row).
 // - "card usage month": a card's spending in a month with 200 instalment
 //   plans starting in it. Bare: one sum of the month's outflows outside
 //   plans and one of the plans whose first instalment falls in the month.
@@ -302,8 +305,8 @@ double bareFigures(Bare& bare, const Plan& plan) {
         "ELSE 0 END AS pay, "
         "CASE WHEN I.ZDO_TYPE IN ('1', '3', '8') THEN I.ZAMOUNTACCOUNT WHEN I.ZDO_TYPE IN ('0', "
         "'4', '7') AND I.ZAMOUNTACCOUNT < 0 THEN -I.ZAMOUNTACCOUNT ELSE 0 END AS spend, "
-        "EXISTS (SELECT 1 FROM ZTXTAG T WHERE T.ZTXUID = I.ZUID AND T.ZTAGUID = "
-        "'system_prepayment' AND (T.ZISDEL != 1 OR T.ZISDEL IS NULL)) AS pre "
+        "I.Z_PK IN (SELECT P.Z_PK FROM ZTXTAG T JOIN ZINOUTCOME P ON P.ZUID = T.ZTXUID WHERE "
+        "T.ZTAGUID = 'system_prepayment' AND (T.ZISDEL != 1 OR T.ZISDEL IS NULL)) AS pre "
         "FROM ZINOUTCOME I WHERE " +
         kLive + " AND I.ZASSETUID = ?1)";
     sqlite3_stmt* st = nullptr;

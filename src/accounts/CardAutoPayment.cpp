@@ -163,5 +163,12 @@ CardAutoPayment::Outcome CardAutoPayment::payCard(const std::shared_ptr<Asset>& 
     if (!cardLeg || !accountLeg) return Outcome::Failed;
     cardLeg->setValue(InOutCome::Key::OppositeAid, accountLeg->value(InOutCome::Key::aId));
     if (!save("funcAutoPayment")) return Outcome::Failed;
+    AccountFiguresTable moved = balances.sumAssetAll(card);
+    // The table of every account counts a credit card by its cycles alone.
+    if (auto it = moved.find(card->uid()); it != moved.end()) it->second.money = 0;
+    moved.merge(balances.sumAssetAll(account));
+    if (auto drawnOn = CommonData::assetByUid(account->cardAssetUid()))
+        moved.merge(balances.sumAssetAll(drawnOn));
+    CommonData::refreshAccMoney(moved);
     return Outcome::Booked;
 }
