@@ -90,8 +90,7 @@ std::string placeholders(std::size_t n) {
 }
 
 int64_t FixedClock::wallMillis() const {
-    return duration_cast<milliseconds>((lastDay() + 20h).time_since_epoch())
-        .count();
+    return duration_cast<milliseconds>((lastDay() + 20h).time_since_epoch()).count();
 }
 
 Program& Program::instance() {

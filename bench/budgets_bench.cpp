@@ -81,8 +81,8 @@ bool addBudgets(sqlite3* db) {
     bool ok = true;
     const year_month_day last{lastMonthStart()};
     const year_month before = last.year() / last.month() - months(2);
-    const int twoMonthsBefore =
-        static_cast<int>(before.year()) * 10000 + static_cast<int>(unsigned(before.month())) * 100 + 1;
+    const int twoMonthsBefore = static_cast<int>(before.year()) * 10000 +
+                                static_cast<int>(unsigned(before.month())) * 100 + 1;
     const auto mains = uidsOf(db,
                               "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND "
                               "IFNULL(ZISDEL, 0) != 1");

@@ -90,7 +90,8 @@ class HandClock : public fnd::Clock {
     }
 
   private:
-    int64_t wall_ = duration_cast<milliseconds>((mb::bench::lastDay() + 20h).time_since_epoch()).count();
+    int64_t wall_ =
+        duration_cast<milliseconds>((mb::bench::lastDay() + 20h).time_since_epoch()).count();
     int64_t mono_ = 1000000;
 };
 

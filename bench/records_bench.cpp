@@ -97,7 +97,8 @@ std::optional<Book> load(std::int64_t records) {
     b.month = {storeSeconds(lastMonthStart()), storeSeconds(last + days(1))};
     b.today = {storeSeconds(last), storeSeconds(last + days(1))};
     b.yesterday = {storeSeconds(last - days(1)), storeSeconds(last)};
-    const year_month first = year_month_day{lastMonthStart()}.year() / year_month_day{lastMonthStart()}.month() - months(kPeriods - 1);
+    const year_month_day lastMonthDay{lastMonthStart()};
+    const year_month first = lastMonthDay.year() / lastMonthDay.month() - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         double start = storeSeconds(sys_days(ym / 1));
@@ -354,7 +355,8 @@ void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
     // The trend as the chart asks for it: sumTrend picks the counted
     // accounts and their cards from the cache itself.
     std::vector<EasyDate> periods;
-    const year_month first = year_month_day{lastMonthStart()}.year() / year_month_day{lastMonthStart()}.month() - months(kPeriods - 1);
+    const year_month_day lastMonthDay{lastMonthStart()};
+    const year_month first = lastMonthDay.year() / lastMonthDay.month() - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         const int intDate = static_cast<int>(ym.year()) * 10000 +
@@ -373,8 +375,8 @@ void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
         [&] { return bareSeriesByAccount(b, bare); });
     // The earlier bare plan (a date-index range per period) beside the best.
     runner.run(
-        "AssetSeries60 date index / account index", b.label,
-        [&] { return bareSeries(b, bare); }, [&] { return bareSeriesByAccount(b, bare); });
+        "AssetSeries60 date index / account index", b.label, [&] { return bareSeries(b, bare); },
+        [&] { return bareSeriesByAccount(b, bare); });
 }
 
 // ---- the widget's figures

@@ -463,7 +463,8 @@ std::optional<std::vector<PeriodInOut>> accountIndexTotals(
 // True when the first period starts at or before the book's first record,
 // so that every row of the accounts lies in the window: one read of the
 // account index then reads no row it does not sum.
-bool reachesBack(store::Connection* db, const std::vector<InOutComeRepository::DateRange>& dateList) {
+bool reachesBack(store::Connection* db,
+                 const std::vector<InOutComeRepository::DateRange>& dateList) {
     if (!db || !db->isOpen() || dateList.empty()) return false;
     store::Statement st = db->prepare("SELECT MIN(ZDATE) FROM ZINOUTCOME");
     if (!st.ok() || !st.next()) return false;
@@ -483,8 +484,8 @@ std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
     const Strings uids = distinctUids(assets);
     const bool apart = ascendingApart(dateList);
     if (!converted && !uids.empty() && uids.size() <= kFewAccounts && apart)
-        if (auto few = accountIndexTotals(rawDB(), uids, dateList,
-                                          [&](Sql& sql) { sql.add(column); }))
+        if (auto few =
+                accountIndexTotals(rawDB(), uids, dateList, [&](Sql& sql) { sql.add(column); }))
             return *few;
     totals.resize(dateList.size());
     // The accounts' rates are read first and written into the statement,
