@@ -50,6 +50,7 @@
 #include "messages/screens/SmsHelpViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -88,7 +89,14 @@ void ageThePagerStampsOnStoreChanges() {
     center.removeObserver(token);
     token = center.addObserver(StoreChange::kNotification, [](const fnd::Notification&) {
         const fnd::Date hourAgo = DateHelper::addHour(fnd::Date::now(), -1);
-        for (const char* key : kPagerLoadStamps) Util::setUserDefaultStandard(key, hourAgo);
+        // One write of the settings file for all stamps: each write waits
+        // for the disk, and a save should wait for it once.
+        auto defaults = fnd::UserDefaults::standardUserDefaults();
+        defaults.updateValues([&](fnd::DefaultsValue::Dictionary& values) {
+            for (const char* key : kPagerLoadStamps) values[key] = fnd::DefaultsValue(hourAgo);
+        });
+        if (!defaults.synchronize())
+            fnd::Log::error("AppWiring", "the records tab's stamps were not written");
     });
 }
 
