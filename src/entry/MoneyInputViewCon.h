@@ -37,6 +37,7 @@ class Photo;
 class RecoveryData;
 class RepeatTransaction;
 class SmsParsingHelper;
+class SmsParsingMulti;
 struct MessageMacroData;
 
 // The one screen on which a record (income, expense or transfer) is
@@ -347,7 +348,9 @@ class MoneyInputViewCon : public BaseViewController,
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
     std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
-    // The driver of the current pasted text, and the macro it matched.
+    // The message queue of a paste run (the opener's); the driver of the
+    // current pasted text, and the macro it matched.
+    std::shared_ptr<SmsParsingMulti> smsParsingMulti;
     std::shared_ptr<SmsParsingHelper> smsParsingHelper;
     std::shared_ptr<MessageMacroData> theMacroObject;
     int photoIndex = 0;
