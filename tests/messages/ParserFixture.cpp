@@ -73,7 +73,8 @@ void checkResult(const SmsParsing& parser, const Expect& e) {
     // The value the queue hands on gives the same answers as the parser.
     const SmsParseResult r = parser.result();
     EXPECT_DOUBLE_EQ(r.amount, std::strtod(e.amount, nullptr));
-    EXPECT_EQ(r.kind.text(), e.doType);
+    // The generic reader gives no direction: the value says expense.
+    EXPECT_EQ(r.kind.text(), *e.doType ? e.doType : "1");
     EXPECT_EQ(r.date ? std::to_string(DateHelper::intDefault(*r.date)) : "none", e.date);
     EXPECT_EQ(r.time, SmsParseResult::clockTimeOf(e.time));
     EXPECT_EQ(r.instalment, std::atoi(e.installment));

@@ -65,6 +65,7 @@ std::vector<Token> tokensOf(std::string_view message) {
         if (end == i) break;
         std::string_view raw = message.substr(i, end - i);
         Token t;
+        while (!raw.empty() && (raw.front() == '(' || raw.front() == '"')) raw.remove_prefix(1);
         while (!raw.empty()) {
             const char c = raw.back();
             // A dotted abbreviation ("S.A.") keeps its dot.
@@ -80,7 +81,6 @@ std::vector<Token> tokensOf(std::string_view message) {
             }
             break;
         }
-        while (!raw.empty() && (raw.front() == '(' || raw.front() == '"')) raw.remove_prefix(1);
         t.text = std::string(raw);
         t.lowered = fnd::text::lowercase(raw);
         if (!t.text.empty() || t.endsName) out.push_back(std::move(t));
@@ -118,7 +118,8 @@ constexpr std::string_view kStops[] = {
     "from", "to", "at", "in", "by", "and", "value", "amount", "txn", "transaction", "approved",
     "usd", "sgd", "inr", "rs", "rs.", "aed", "sar", "sr", "cad", "aud", "gbp", "eur", "mxn",
     "brl", "cop", "rub", "try", "tl", "vnd", "cny", "rmb", "chf", "amd", "lbp", "dop", "rd$",
-    "r$", "mx$", "ca$", "s$",
+    "r$", "mx$", "ca$", "s$", "euro", "euros", "dollar", "dollars", "rupees", "riyal",
+    "riyals", "dirham", "dirhams", "pesos", "reais", "рублей", "руб", "lira",
     // Spanish and Portuguese
     "por", "con", "el", "monto", "fecha", "tarjeta", "saldo", "valor", "no", "na", "cartao",
     "cartão", "limite", "utilizado", "aprovada", "em", "en", "hora", "respuesta",
@@ -126,15 +127,29 @@ constexpr std::string_view kStops[] = {
     "на", "по", "с", "баланс", "остаток", "доступно", "карта", "карты", "сумма",
     // Italian, German, Turkish
     "data", "ora", "carta", "am", "um", "betrag", "tarihinde", "tutarinda", "islem",
+    // month names and days of the week that start a date
+    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec",
+    "january", "february", "march", "april", "june", "july", "august", "september", "october",
+    "november", "december", "mon", "tue", "wed", "thu", "fri", "sat", "sun", "today",
+    "yesterday",
     // Vietnamese
     "luc", "lúc", "sd", "so", "số", "ngay", "ngày", "gd", "tk",
 };
 
 bool isStop(const Token& t) {
-    for (std::string_view s : kStops)
+    // A label ("Amount:") starts the next field.
+    if (!t.lowered.empty() && t.lowered.back() == ':') return true;
+    for (std::string_view s : kStops) {
         if (t.lowered == s) return true;
+        // A month name glued to its day ("Mar05").
+        if (s.size() >= 3 && t.lowered.size() > s.size() && t.lowered.compare(0, s.size(), s) == 0 &&
+            t.lowered.find_first_not_of("0123456789", s.size()) == std::string::npos &&
+            s.find_first_of("0123456789$") == std::string_view::npos)
+            return true;
+    }
     return false;
 }
+
 
 // Introducers in order of trust: labels first, then prepositions of a
 // merchant, then of a counterpart. Several words are matched in turn.
@@ -169,7 +184,11 @@ std::size_t matchIntroducer(const std::vector<Token>& tokens, std::size_t i, con
     std::size_t k = 0;
     for (std::string_view w : in.words) {
         if (w.empty()) break;
-        if (i + k >= tokens.size() || tokens[i + k].lowered != w) return 0;
+        if (i + k >= tokens.size()) return 0;
+        std::string_view word = tokens[i + k].lowered;
+        // "At:" introduces as "at" does.
+        if (w.back() != ':' && !word.empty() && word.back() == ':') word.remove_suffix(1);
+        if (word != w) return 0;
         // An introducer inside a sentence that ended before its last word.
         if (tokens[i + k].endsName) return 0;
         ++k;
@@ -185,7 +204,8 @@ std::optional<std::string> nameAfter(const std::vector<Token>& tokens, std::size
     int words = 0;
     for (; i < tokens.size() && words < 5; ++i) {
         const Token& t = tokens[i];
-        if (t.text.empty() || isStop(t) || figureLike(t)) break;
+        if (t.text.empty() || isStop(t)) break;
+        if (figureLike(t)) break;
         name += t.text;
         ++words;
         if (t.endsName) break;

@@ -1,5 +1,7 @@
 #include "messages/parsers/SmsParsingCountry.h"
 
+#include "messages/parsers/SmsMessageWords.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -97,8 +99,11 @@ void SmsParsingCountry::setDirection(const char* code) {
 
 void SmsParsingCountry::decideDirection(std::string_view text,
                                         std::initializer_list<std::string_view> incomeWords) {
-    setDirection(contains(text, "(+)") || smstext::containsAny(text, incomeWords) ? kIncome
-                                                                                  : kExpense);
+    // The parser's own signs first; else the first word of direction in
+    // the whole message ("credited", "refund", "зачисление" …).
+    const bool income = contains(text, "(+)") || smstext::containsAny(text, incomeWords) ||
+                        smsmessagewords::incomeByWords(smsOrigine_).value_or(false);
+    setDirection(income ? kIncome : kExpense);
 }
 
 std::string SmsParsingCountry::removeUserWords(std::string text) const {
@@ -121,7 +126,10 @@ std::string SmsParsingCountry::payeeOf(std::string_view text) const {
 }
 
 void SmsParsingCountry::finishPayee(std::string_view text) {
-    mainContentStr_ = payeeOf(text);
+    // The name the message introduces ("at", "Merchant:", "в магазине" …);
+    // what the steps left only when it introduces none.
+    const std::optional<std::string> named = smsmessagewords::introducedPayee(smsOrigine_);
+    mainContentStr_ = payeeOf(named ? std::string_view(*named) : text);
     checkDpDate();
 }
 
