@@ -58,15 +58,16 @@ const Expect kCanada[] = {
 };
 
 const Expect kMexico[] = {
-    {"Tarjeta M.N. 1234: compra por $1,500.00 en el OXXO CENTRO 06/05/2019", "1500.00", "20190605",
-     kNow, "1", "0", "compraporenOXXOCENTRO"},
+    // Mexican banks write the day first.
+    {"Tarjeta M.N. 1234: compra por $1,500.00 en el OXXO CENTRO 06/05/2019", "1500.00", "20190506",
+     kNow, "1", "0", "OXXOCENTRO"},
     {"Deposito de $2,000.00 MXN de NOMINA 2024-03-01", "2000.00", "20240301", kNow, "0", "0",
      "deMXNdeNOMINA"},
     // The alert threshold goes before the amount is read.
     {"Alerta: $80.00 limit. Cargo de $95.50 en AMAZON MX", "95.50", "20240310", kNow, "1", "0",
      "AMAZONMX"},
-    // Without "$" nothing is read.
-    {"Cargo MXN 95.50 en AMAZON MX", "0", "20240310", kNow, "1", "0", "AMAZONMX"},
+    // The peso's code before the amount.
+    {"Cargo MXN 95.50 en AMAZON MX", "95.50", "20240310", kNow, "1", "0", "AMAZONMX"},
 };
 
 const Expect kAustralia[] = {

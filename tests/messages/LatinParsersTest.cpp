@@ -75,7 +75,7 @@ const Expect kItaly[] = {
 const Expect kTurkey[] = {
     {"#Degerli Musterimiz, 1234 ile biten kartinizla 12.05.2024 tarihinde MIGROS "
      "firmasindan 1.234,56 TL islem yapilmistir.",
-     "1234.56", "20240512", kNow, "1", "0", "tarihindeMIGROS"},
+     "1234.56", "20240512", kNow, "1", "0", "MIGROS"},
     // English separators are read as English separators.
     {"Harcama: 1,234.56 TL MEDIAMARKT 2024.05.12", "1234.56", "20240512", kNow, "1", "0",
      "HarcamaMEDIAMARKT"},

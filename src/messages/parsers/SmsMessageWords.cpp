@@ -97,8 +97,10 @@ bool hasDigit(std::string_view s) {
 
 // A date, a time, an amount or a masked number: not part of a name.
 bool figureLike(const Token& t) {
-    if (!hasDigit(t.lowered)) return t.lowered.find('*') != std::string::npos ||
-                                      t.lowered.find("xx") != std::string::npos;
+    // A masked number ("XXXX", "***") is of marks and x only.
+    if (!hasDigit(t.lowered))
+        return !t.lowered.empty() && t.lowered.find_first_not_of("x*#-") == std::string::npos &&
+               (t.lowered.find('*') != std::string::npos || t.lowered.find("xx") != std::string::npos);
     for (std::string_view sign : {"/", ":", "$", "€", "£", "₹", "₺", "₫", "¥", "*"})
         if (t.lowered.find(sign) != std::string::npos) return true;
     std::size_t digits = 0, letters = 0;
@@ -159,6 +161,7 @@ struct Introducer {
 constexpr Introducer kIntroducers[] = {
     {{"merchant", "name:"}},
     {{"merchant:"}},
+    {{"transaction", "with"}},
     {{"nombre", "del", "comercio:"}},
     {{"comercio:"}},
     {{"local:"}},
@@ -173,8 +176,11 @@ constexpr Introducer kIntroducers[] = {
     {{"tại"}},
     {{"pos"}},
     {{"в"}},
+    {{"to", "vpa"}},
     {{"to"}},
     {{"from"}},
+    {{"от"}},
+    {{"ot"}},
     {{"em"}},
     {{"en"}},
 };
@@ -200,6 +206,10 @@ std::size_t matchIntroducer(const std::vector<Token>& tokens, std::size_t i, con
 std::optional<std::string> nameAfter(const std::vector<Token>& tokens, std::size_t from) {
     std::size_t i = from;
     while (i < tokens.size() && figureLike(tokens[i]) && !tokens[i].endsName) ++i;
+    // An article before the name ("en el OXXO").
+    while (i < tokens.size() && (tokens[i].lowered == "el" || tokens[i].lowered == "la" ||
+                                 tokens[i].lowered == "the"))
+        ++i;
     std::string name;
     int words = 0;
     for (; i < tokens.size() && words < 5; ++i) {
@@ -214,10 +224,34 @@ std::optional<std::string> nameAfter(const std::vector<Token>& tokens, std::size
     return name;
 }
 
+// Words that follow the name they introduce (Turkish: "MIGROS firmasindan").
+constexpr std::string_view kAfterName[] = {"firmasindan", "firmasından", "isyerinden",
+                                           "işyerinden", "isyerinde", "işyerinde"};
+
+// The name before a word that follows it, or nothing.
+std::optional<std::string> nameBefore(const std::vector<Token>& tokens) {
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        bool marker = false;
+        for (std::string_view w : kAfterName) marker = marker || tokens[i].lowered == w;
+        if (!marker) continue;
+        std::size_t from = i;
+        while (from > 0 && i - from < 4) {
+            const Token& t = tokens[from - 1];
+            if (t.text.empty() || t.endsName || isStop(t) || figureLike(t)) break;
+            --from;
+        }
+        std::string name;
+        for (std::size_t k = from; k < i; ++k) name += tokens[k].text;
+        if (!name.empty()) return name;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> introducedPayee(std::string_view message) {
     const std::vector<Token> tokens = tokensOf(message);
+    if (auto name = nameBefore(tokens)) return name;
     for (const Introducer& in : kIntroducers)
         for (std::size_t i = 0; i < tokens.size(); ++i)
             if (std::size_t k = matchIntroducer(tokens, i, in))
