@@ -36,6 +36,7 @@ class InOutCome;
 class Photo;
 class RecoveryData;
 class RepeatTransaction;
+class ShortcutSmsHelp;
 class SmsParsingHelper;
 class SmsParsingMulti;
 struct MessageMacroData;
@@ -351,6 +352,10 @@ class MoneyInputViewCon : public BaseViewController,
     // The message queue of a paste run (the opener's); the driver of the
     // current pasted text, and the macro it matched.
     std::shared_ptr<SmsParsingMulti> smsParsingMulti;
+    // The tip on passing messages through Shortcuts, under the save button
+    // while it is offered; `withNotShow` adds the box that hides it for good.
+    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
+    void showShortcutHelp(bool withNotShow);
     std::shared_ptr<SmsParsingHelper> smsParsingHelper;
     std::shared_ptr<MessageMacroData> theMacroObject;
     int photoIndex = 0;
