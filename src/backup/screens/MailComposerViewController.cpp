@@ -9,6 +9,7 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PathUtil.h"
+#include "messages/SmsProblemReport.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"
@@ -46,6 +47,34 @@ std::string MailComposerViewController::feedBackMailDefaultBodyTemplate() {
                        UserSettings::deviceModelInfoForEmail(), UserSettings::deviceLocaleForEmail());
 }
 
+namespace {
+
+// The text as HTML character data.
+std::string htmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string MailComposerViewController::getEmailBodyForReportSmsBug() {
+    return fnd::format("%@<pre><font size='3'>%@</font></pre><br />%@",
+                       feedBackMailDefaultBodyTemplate(),
+                       htmlText(SmsProblemReport::reportText(SmsParsingServices::shared())),
+                       NSStringLocalized::localizedXml("config7_send_body_desc"));
+}
+
 sharing::MailDraft MailComposerViewController::composedDraft() const {
     sharing::MailDraft draft;
     const std::string backupSubject = NSStringLocalized::localizedXml("config_button_text5_subject");
@@ -66,6 +95,11 @@ sharing::MailDraft MailComposerViewController::composedDraft() const {
         if (auto data = bytesOf(backupPath_))
             draft.attachment =
                 sharing::MailAttachment{*data, kBackupMimeType, backupPath_.filename().string()};
+        break;
+    case kTypeSmsReport:
+        draft.subject = fnd::format("%@(%@)", NSStringLocalized::localizedXml("config7_send_subject"),
+                                    UserSettings::appVersionRequestCloud());
+        draft.htmlBody = getEmailBodyForReportSmsBug();
         break;
     default:
         draft.subject = fnd::format("%@(%@)", NSStringLocalized::localizedXml("config_button_text8"),

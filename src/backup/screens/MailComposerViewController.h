@@ -23,6 +23,7 @@ class MailComposerViewController : public BaseViewController {
     static constexpr int kTypeBackup = 1;
     static constexpr int kTypeFeedback = 2;
     static constexpr int kTypeExcel = 4;
+    static constexpr int kTypeSmsReport = 5;
     static constexpr int kTypeBackupFile = 9;
     static constexpr const char* kBackupMimeType = "application/vnd.com.korvaneapps.zentally";
     static constexpr const char* kExcelMimeType = "application/vnd.ms-excel";
@@ -34,6 +35,8 @@ class MailComposerViewController : public BaseViewController {
 
     void backupFileSent() { mailType_ = kTypeBackup; }
     void mailFeedBack() { mailType_ = kTypeFeedback; }
+    // A report of how the pending message was read.
+    void mailReportSmsBug() { mailType_ = kTypeSmsReport; }
     void mailExcel(BackupFile file) {
         mailType_ = kTypeExcel;
         excelFile_ = std::move(file);
@@ -49,6 +52,9 @@ class MailComposerViewController : public BaseViewController {
     // file cannot be read.
     sharing::MailDraft composedDraft() const;
     static std::string feedBackMailDefaultBodyTemplate();
+    // The message report: the device lines, the report text (escaped: the
+    // message is outside text) and the closing line.
+    static std::string getEmailBodyForReportSmsBug();
     static std::string supportAddress();
 
     void viewDidLoad() override;

@@ -6,6 +6,8 @@
 #include "foundation/Util.h"
 #include "messages/MessageMacroRepository.h"
 #include "messages/screens/SmsSettingViewCon.h"
+#include "backup/screens/MailComposerViewController.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Format.h"
 #include "records/InOutRootViewController.h"
 #include "storage/EtcDataType.h"
@@ -56,7 +58,8 @@ TEST_F(SmsSettingTest, AnEnglishBookSwitchesMessageReadingOnAndTheRecordsTabOffe
     EXPECT_EQ(stored(T::sms_use_copy_paste), "1");
     EXPECT_EQ(group().stringForKey("widgetadd_btn").value_or(""), "1");
     EXPECT_NE(Util::GeneralPasteboard(), nullptr) << "the program reads the clipboard now";
-    EXPECT_EQ(keys(*page), (std::vector<std::string>{"copyPaste", "copyPasteUpdate", "copyContentCommentBox"}));
+    EXPECT_EQ(keys(*page), (std::vector<std::string>{"copyPaste", "copyPasteUpdate", "copyPasteProblem",
+                                                      "copyContentCommentBox"}));
     EXPECT_EQ(page->sections().size(), 2u);
     EXPECT_EQ(page->sections()[0][0].detailTextLabel, strings("On"));
     // A book that never updated its formats shows the built-in list's date and size.
@@ -65,6 +68,28 @@ TEST_F(SmsSettingTest, AnEnglishBookSwitchesMessageReadingOnAndTheRecordsTabOffe
     EXPECT_EQ(page->sections()[0][1].detailTextLabel,
               fnd::format("%@ (%ld)", DateHelper::localStringWithFormat(DateHelper::makeDateByInt(2012, 5, 30), "y. M. d."), count));
     EXPECT_TRUE(pasteButtonShown());
+}
+
+// The problem report mails what the program reads of the pending message,
+// with the message itself as text, not as markup.
+TEST_F(SmsSettingTest, TheProblemReportMailsHowThePendingMessageWasRead) {
+    auto page = openSettings();
+    ASSERT_TRUE(page);
+    choose(*page, text("copyAndPasteStr"), 1);
+    ASSERT_NE(Util::GeneralPasteboard(), nullptr);
+    Util::GeneralPasteboard()->setString("[Web발신]\n신한카드(1234)승인 12,500원 03/09 12:30 <b>가게</b>");
+
+    tap(text("config7_button_text1"));
+    auto mail = top<MailComposerViewController>();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->title(), text("config7_button_text1"));
+    EXPECT_EQ(mail->mailType(), MailComposerViewController::kTypeSmsReport);
+    const auto draft = mail->composedDraft();
+    EXPECT_EQ(draft.subject.rfind(text("config7_send_subject"), 0), 0u) << draft.subject;
+    EXPECT_EQ(draft.toRecipients, std::vector<std::string>{MailComposerViewController::supportAddress()});
+    for (const char* line : {"doType:1", "money:12500", "time:12:30", "smsCount:1", "&lt;b&gt;"})
+        EXPECT_NE(draft.htmlBody.find(line), std::string::npos) << line << "\n" << draft.htmlBody;
+    EXPECT_EQ(draft.htmlBody.find("<b>"), std::string::npos);
 }
 
 TEST_F(SmsSettingTest, SwitchingReadingOffDiscardsTheParkedTextsAndHidesThePasteButton) {
