@@ -70,12 +70,18 @@ const CountryRow kRows[] = {
     // Singapore
     {"SG", "SGD", "A charge of $35.60 at GRAB has been made on your card on 05/03/24",
      "SmsParsingSG", 35.60, "20240305", false, "GRAB"},
+    {"SG", "SGD", "DBS: Your card ending 1234 was charged SGD 23.40 at NTUC FAIRPRICE",
+     "SmsParsingSG", 23.40, "20240310", false, "NTUCFAIRPRICE"},
+    {"SG", "SGD", "OCBC: S$1,250.00 spent at IKEA ALEXANDRA", "SmsParsingSG", 1250.00, "20240310",
+     false, "IKEAALEXANDRA"},
     // United Arab Emirates
     {"AE", "AED", "Purchase of AED 120.00 at CARREFOUR with card ending 1234. Avl.Bal AED 5,000.00",
      "SmsParsingUAE", 120.00, "20240310", false, "CARREFOUR"},
     // Saudi Arabia
     {"SA", "SAR", "Purchase of SAR 75.00 at JARIR BOOKSTORE on 2024-03-05", "SmsParsingSaudi",
      75.00, "20240305", false, "JARIRBOOKSTORE"},
+    {"SA", "SAR", "Mada purchase SR 42.50 at PANDA", "SmsParsingSaudi", 42.50, "20240310", false,
+     "PANDA"},
     // China
     {"CN", "CNY", "【招商银行】您尾号1234的信用卡3月8日消费人民币128.50元", "SmsParsingChina",
      128.50, "20240308", false, ""},
