@@ -130,6 +130,21 @@ TEST_F(CountryMessages, ReachTheirCountrysParserAndReadEveryField) {
     }
 }
 
+// Korean banks write foreign amounts with "," and "."; a device with other
+// separators (French Canadian, German) reads them the same.
+TEST_F(CountryMessages, AKoreanMessageReadsTheSameOnDevicesWithOtherSeparators) {
+    book("KRW", 0, {{"USD", 2}});
+    for (const char* locale : {"fr_CA", "de_DE", "en_US"}) {
+        SCOPED_TRACE(locale);
+        setDeviceLocale(locale);
+        auto p = parse("SmsParsingKor",
+                       "[Web발신]\n신한카드(1234)해외승인 홍*동 $1,011.29 03/09 12:30 AMAZON");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->moneyMainStr(), "1011.29");
+        EXPECT_EQ(p->result().currencyIso, "USD");
+    }
+}
+
 }  // namespace
 
 }  // namespace parsertest
