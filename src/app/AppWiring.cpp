@@ -364,7 +364,10 @@ void installServices() {
         presenter.presentViewController(BaseViewController::getModalNavi(list), true);
     };
     AccountsServices::install(s);
-    RecordsServices::install(s);
+    RecordsServices::install(s, []() -> std::shared_ptr<SmsParsingMulti> {
+        const quentaAppDelegate* app = quentaAppDelegate::shared();
+        return app ? app->smsParsingMulti() : nullptr;
+    });
     installCloud(s);
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;

@@ -291,8 +291,8 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     Record record = written->record;
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
-    if (moneyInputBackType == Back::Paste)
-        SmsParsingMulti::sharedSmsParsingMulti().noteSavedRecord(*record);
+    if (moneyInputBackType == Back::Paste && smsParsingMulti)
+        smsParsingMulti->noteSavedRecord(*record);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(date, "yyyyMMdd"));
     if (repeatType == 0 && installment == 0) modifyToggle = 0;

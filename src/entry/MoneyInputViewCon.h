@@ -36,7 +36,9 @@ class InOutCome;
 class Photo;
 class RecoveryData;
 class RepeatTransaction;
+class ShortcutSmsHelp;
 class SmsParsingHelper;
+class SmsParsingMulti;
 struct MessageMacroData;
 
 // The one screen on which a record (income, expense or transfer) is
@@ -349,7 +351,13 @@ class MoneyInputViewCon : public BaseViewController,
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
     std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
-    // The driver of the current pasted text, and the macro it matched.
+    // The message queue of a paste run (the opener's); the driver of the
+    // current pasted text, and the macro it matched.
+    std::shared_ptr<SmsParsingMulti> smsParsingMulti;
+    // The tip on passing messages through Shortcuts, under the save button
+    // while it is offered; `withNotShow` adds the box that hides it for good.
+    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
+    void showShortcutHelp(bool withNotShow);
     std::shared_ptr<SmsParsingHelper> smsParsingHelper;
     std::shared_ptr<MessageMacroData> theMacroObject;
     int photoIndex = 0;
