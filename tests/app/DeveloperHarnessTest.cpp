@@ -8,6 +8,7 @@
 #include "app/harness/TestCode.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/store/Context.h"
 #include "storage/Budget.h"
 #include "storage/CategoryMO.h"
@@ -37,14 +38,15 @@ class DeveloperHarnessTest : public AppTest {
 // do not.
 TEST_F(DeveloperHarnessTest, CheckDataCountsTheBrokenRowsOnly) {
     launch();
-    EXPECT_EQ(TestCode().checkData(), 0) << "a fresh book has no wrong data";
+    EXPECT_EQ(TestCode().checkRows(), 0) << "a fresh book has no wrong data";
 
     for (const char* uid : {"RULE1", "RULE2", "RULE3"}) insert<RepeatTransaction>("RepeatTransaction", uid);
     insert<CategoryMO>("Category", "MAIN")->setStatus(0);
     insert<Budget>("Budget", "OLD")->setIsDel(1);
     ASSERT_TRUE(context().save());
     TestCode clean;
-    EXPECT_EQ(clean.checkData(), 0);
+    EXPECT_EQ(clean.checkRows(), 0);
+    clean.checkCurrencies();
     EXPECT_EQ(clean.lines().back(), "화폐 오류 없음");
 
     insert<Memo>("Memo", "0");
@@ -54,7 +56,7 @@ TEST_F(DeveloperHarnessTest, CheckDataCountsTheBrokenRowsOnly) {
     insert<RepeatTransaction>("RepeatTransaction", "0");
     ASSERT_TRUE(context().save());
     TestCode check;
-    EXPECT_EQ(check.checkData(), 4);
+    EXPECT_EQ(check.checkRows(), 4);
     const auto& lines = check.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "countWrongData 4 문제데이터 존재"), lines.end());
     for (const char* start : {"CheckData Memo 0", "CheckData TxTag", "CheckData Category SUB",
@@ -76,6 +78,64 @@ TEST_F(DeveloperHarnessTest, OutsideDebugBuildsTheDeveloperMenuDoesNothing) {
     fnd::NotificationCenter::defaultCenter().post("TestCode");
     mbtest::pump(1);
     EXPECT_FALSE(app->tabBarViewController()->presentedViewController());
+}
+
+// The date checks find nothing wrong in the program's own period and
+// payment-day arithmetic: only their framing lines are logged.
+TEST_F(DeveloperHarnessTest, TheDateChecksFindNoWrongPeriodOrPaymentDay) {
+    launch();
+    TestCode months;
+    months.monthStartTest();
+    EXPECT_EQ(months.lines(), (std::vector<std::string>{"월시작일 테스트", "월시작일 테스트 끝"}));
+    TestCode payments;
+    payments.autoPaymentTest();
+    EXPECT_TRUE(payments.lines().empty()) << payments.lines().front();
+}
+
+// The translation tools read and write files in Documents: a header line
+// and lines without a tab are skipped, quotes are dropped from the TSV and
+// escaped once in the strings files.
+TEST_F(DeveloperHarnessTest, TheTranslationToolsTurnTheirFilesIntoStringTables) {
+    launch();
+    const auto docs = PathUtil::document();
+    std::filesystem::create_directories(docs);
+    ASSERT_TRUE(Util::createFileAtPath(docs / "bbbbb.tsv", "key\ttext\nhello\t\"Hi\"\r\nbroken line\n\n"));
+    TestCode().translationMacro2();
+    EXPECT_EQ(fnd::FileUtil::readAll(docs / "vvvv.string"), "\"hello\" = \"Hi\";\n");
+
+    ASSERT_TRUE(Util::createFileAtPath(docs / "aaaa.tsv", "k\tv\nplain\tText\nmarked\t<b>bold</b>\n"));
+    TestCode().translationMacro5();
+    EXPECT_EQ(fnd::FileUtil::readAll(docs / "id.xml"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n"
+              "  <string name=\"plain\">Text</string>\n"
+              "  <string name=\"marked\"><![CDATA[<b>bold</b>]]></string>\n\n</resources>");
+
+    const auto folder = docs / "andorid" / "values-de";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(Util::createFileAtPath(folder / "strings.xml",
+                                       "<resources><string name=\"q\">say \\\"hi\\\" or \"bye\"</string></resources>"));
+    TestCode().translationMacro3();
+    EXPECT_EQ(fnd::FileUtil::readAll(docs / "ios" / "de.strings"), "\"q\" = \"say \\\"hi\\\" or \\\"bye\\\"\";\n");
+    EXPECT_FALSE(std::filesystem::exists(docs / "ios" / "fr.strings")) << "no table, no file";
+}
+
+// The sync-file snapshot copies only store and delta files, and empties
+// the device folder first.
+TEST_F(DeveloperHarnessTest, TheSyncSnapshotCopiesStoreAndDeltaFiles) {
+    launch();
+    const auto device = PathUtil::deviceDeltaDirectoryPath();
+    std::filesystem::create_directories(device);
+    ASSERT_TRUE(Util::createFileAtPath(device / "a.delta", "d"));
+    ASSERT_TRUE(Util::createFileAtPath(device / "b.sqlite", "s"));
+    ASSERT_TRUE(Util::createFileAtPath(device / "c.txt", "t"));
+    const auto target = PathUtil::document() / "cloudTempDevice";
+    std::filesystem::create_directories(target);
+    ASSERT_TRUE(Util::createFileAtPath(target / "old.delta", "o"));
+    TestCode().testSyncData();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(target)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.delta", "b.sqlite"}));
 }
 
 TEST_F(DeveloperHarnessTest, TheHarnessRowsRunThroughTheInstalledHook) {

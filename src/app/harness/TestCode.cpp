@@ -220,6 +220,14 @@ bool brokenUid(const std::string& uid) { return uid.empty() || uid == "0"; }
 }  // namespace
 
 int TestCode::checkData() {
+    const int wrong = checkRows();
+    monthStartTest();
+    checkCurrencies();
+    autoPaymentTest();
+    return wrong;
+}
+
+int TestCode::checkRows() {
     int wrong = 0;
     auto report = [&](bool broken, const std::string& line, bool counted = true) {
         if (!broken) return;
@@ -286,7 +294,11 @@ int TestCode::checkData() {
         report(brokenUid(t->uid()), "CheckData TxTag " + t->uid());
     log(wrong < 1 ? "check Data 문제없음"
                   : "countWrongData " + std::to_string(wrong) + " 문제데이터 존재");
+    return wrong;
+}
 
+void TestCode::checkCurrencies() {
+    const auto records = InOutComeRepository().inOutComeAll();
     log("화폐 체크");
     CurrencyRepository currencies;
     bool currencyFailed = false;
@@ -296,7 +308,6 @@ int TestCode::checkData() {
         currencyFailed = true;
     }
     if (!currencyFailed) log("화폐 오류 없음");
-    return wrong;
 }
 
 void TestCode::removeBottomDebugView() {

@@ -41,8 +41,34 @@ class TestCode {
     // every record whose currency row is missing is logged. No settings
     // value is ever logged. Answers the wrong-data count.
     int checkData();
+    // Its parts: the rows (answers the wrong-data count) and the records'
+    // currencies.
+    int checkRows();
+    void checkCurrencies();
     // Shows or hides the red debug line at the bottom.
     void removeBottomDebugView();
+    // The month periods of every start day over 500 months: a period that
+    // repeats the previous one's start or end, or begins on its end, is logged.
+    void monthStartTest();
+    // The card payment dates of every start and payment day from five years
+    // back to ten ahead: a date inside its own period, equal to the
+    // previous one or more than 31 days late is logged.
+    void autoPaymentTest();
+    // Copies the device's and the server's sync files into Documents.
+    void testSyncData();
+    // Downloads the current book's server store and delta files into
+    // Documents (plain file names only).
+    void downServerSyncData();
+    // Refreshes the access token and logs the outcome, never the token.
+    void testUpdateToken();
+    // Shows the update notice again and lets its notification be scheduled.
+    void test_ShowAppUpdate();
+    // Translation tools over the string tables and files in Documents.
+    void translationMacro();
+    void translationMacro2();
+    void translationMacro3();
+    void translationMacro4();
+    void translationMacro5();
 
     // Groups of a table file: a line "## title" starts a group, every other
     // non-empty line is a row ("\n" inside a row stands for a line break).
