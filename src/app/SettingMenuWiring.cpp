@@ -15,6 +15,8 @@
 #include "messages/screens/SmsSettingViewCon.h"
 #include "pcmanager/screens/PCEditingView.h"
 #include "pcmanager/screens/PCHelpViewController.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ui/AcknowledgementsViewController.h"
 #include "platform/ui/Application.h"
 #include "settings/BookSettingViewController.h"
 #include "settings/ChangeIconView.h"
@@ -48,6 +50,10 @@ void installSettingMenu() {
         auto* app = quentaAppDelegate::shared();
         return app ? std::make_shared<PCHelpViewController>(app->pcManager()) : nullptr;
     };
+    h.makeAcknowledgements = []() -> std::shared_ptr<ui::ViewController> {
+        return std::make_shared<ui::AcknowledgementsViewController>();
+    };
+    h.presentPrivacyOptions = [] { ads::AdNetworks::shared().presentPrivacyOptionsForm({}); };
     h.writeReview = [] { ui::Application::sharedApplication().openURL(Config::UrlForReview()); };
     h.tabuloShow = [](ui::ViewController& from) { PopUpUrlUtil::sharedPopUpUrlUtil()->tabuloShow(from.shared_from_this()); };
     h.layoutTabBarBadge = [] {

@@ -1,3 +1,4 @@
+#include "platform/foundation/UserDefaults.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +68,20 @@ TEST_P(AdsProgramTest, TheAccountsTabShowsTheHouseBannerWhenTheNetworkHasNoAd) {
     EXPECT_EQ(house, GetParam());
     EXPECT_EQ(ads::AdNetworks::shared().requests(ads::Network::GoogleBanner).size(),
               GetParam() ? 1u : 0u);
+}
+
+// A person under the consent rules changes the answers from the settings
+// menu's GDPR row: the consent platform's privacy-options form.
+TEST_P(AdsProgramTest, TheGdprRowOpensThePrivacyOptionsInTheAdEdition) {
+    fnd::UserDefaults::standardUserDefaults().setObject(1, "IABTCF_gdprApplies");
+    mbtest::pump(2);
+    if (GetParam()) run("tap Continue");
+    run("tab 3");
+    // The row is further down the menu; a tap scrolls to it when it is there.
+    const auto outcome = console->execute("tap Privacy choices");
+    EXPECT_EQ(outcome.ok, GetParam()) << outcome.error;
+    mbtest::pump(0.5);
+    EXPECT_EQ(ads::AdNetworks::shared().privacyOptionsShown(), GetParam() ? 1 : 0);
 }
 
 // The ad-supported edition launched before the person answered the consent

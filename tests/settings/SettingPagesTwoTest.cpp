@@ -11,6 +11,7 @@
 #include "platform/ui/SafariViewController.h"
 #include "settings/ChangeIconViewController.h"
 #include "settings/FeedbackSetViewCon.h"
+#include "platform/ui/AcknowledgementsViewController.h"
 #include "settings/HelpBView.h"
 #include "settings/HelpFile.h"
 #include "settings/SettingMenuHooks.h"
@@ -252,6 +253,21 @@ TEST_F(ServedPagesTest, AFailedDownloadLeavesNoQuestions) {
     mbtest::pump(0.5);
     EXPECT_TRUE(page->faqRows().empty());
     EXPECT_FALSE(shows(text("faqTitle")));
+}
+
+// The licences row lists the libraries from the bundle's acknowledgements
+// and opens a licence's text.
+TEST_F(ServedPagesTest, TheLicencesRowListsTheLibrariesAndOpensALicence) {
+    server.reply("GET", "/zt2/iOS/enFaq.json", {200, {}, "[]"});
+    openMore(text("config_button_text8"));
+    ASSERT_TRUE(top<FeedbackSetViewCon>());
+    tap(text("open_source_software"));
+    auto list = top<ui::AcknowledgementsViewController>();
+    ASSERT_TRUE(list) << screenText();
+    ASSERT_GE(list->entries().size(), 20u);
+    EXPECT_TRUE(shows("SQLite"));
+    tap("SQLite");
+    EXPECT_NE(screenText().find("public domain"), std::string::npos) << screenText();
 }
 
 class KoreanServedPagesTest : public ServedPagesTest {

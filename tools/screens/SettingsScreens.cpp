@@ -77,6 +77,12 @@ void addSettingsScreens(ScreensGallery& gallery) {
         unlock(d);
         moreRow(d, GalleryDriver::text("config_button_text8"));
     });
+    // The open-source licences behind the feedback screen's last row.
+    gallery.add("settings", "AcknowledgementsViewController", [](GalleryDriver& d) {
+        unlock(d);
+        moreRow(d, GalleryDriver::text("config_button_text8"));
+        d.tap(GalleryDriver::text("open_source_software"));
+    });
     // The help list is the Korean help; other languages open the help centre.
     gallery.add("settings", "HelpBView", [](GalleryDriver& d) {
         unlock(d);

@@ -61,6 +61,13 @@ void AdNetworks::requestTrackingAuthorization(std::function<void(TrackingStatus 
     });
 }
 
+void AdNetworks::presentPrivacyOptionsForm(std::function<void()> done) {
+    ++privacyOptionsShown_;
+    fnd::RunLoop::main().async([done = std::move(done)] {
+        if (done) done();
+    });
+}
+
 void AdNetworks::requestConsentInfoUpdate(std::function<void(std::optional<AdError> error)> done) {
     ++consentUpdates_;
     fnd::RunLoop::main().async([error = consentError_, done = std::move(done)] {

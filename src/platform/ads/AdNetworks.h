@@ -91,6 +91,11 @@ class AdNetworks {
     void setNativeAd(NativeAd ad) { nativeAd_ = std::move(ad); }
     const NativeAd& nativeAd() const { return nativeAd_; }
 
+    // The consent platform's privacy-options form, where a person changes
+    // the answers; here only counted, `done` runs on a later turn.
+    void presentPrivacyOptionsForm(std::function<void()> done);
+    int privacyOptionsShown() const { return privacyOptionsShown_; }
+
     // The AppLovin SDK's mediation debugger (its own screen on a phone);
     // here only counted.
     void showMediationDebugger() { ++mediationDebuggerShown_; }
@@ -130,6 +135,7 @@ class AdNetworks {
     std::map<Network, Answer> answers_;
     NativeAd nativeAd_;
     int mediationDebuggerShown_ = 0;
+    int privacyOptionsShown_ = 0;
     TrackingStatus trackingAnswer_ = TrackingStatus::Denied;
     int trackingPrompts_ = 0;
     std::optional<TrackingStatus> trackingAnswered_;
