@@ -41,6 +41,14 @@ class AdsProgramTest : public apptest::AppTest, public ::testing::WithParamInter
         return console->screen();
     }
 
+    // The tracking prompt was answered at an earlier start, so the start-up
+    // chain does not stop at its explanation.
+    void answeredTracking() {
+        auto device = home.device();
+        device.tracking = "denied";
+        home.setDevice(device);
+    }
+
     std::ostringstream transcript;
     std::unique_ptr<AppConsole> console;
 };
@@ -49,17 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, AdsProgramTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "AdSupported" : "Paid"; });
 
 TEST_P(AdsProgramTest, TheAccountsTabShowsTheHouseBannerWhenTheNetworkHasNoAd) {
+    answeredTracking();
     mbtest::pump(1);
-    if (GetParam()) {
-        // The ad edition explains the tracking prompt first; the start-up
-        // chain waits for the answer.
-        mbtest::pump(1.5);
-        const std::string prompt = console->screen();
-        EXPECT_NE(prompt.find("Ads that fit you keep Mirabook free"), std::string::npos) << prompt;
-        run("tap Continue");
-        mbtest::pump(3);
-        EXPECT_EQ(ads::AdNetworks::shared().trackingPrompts(), 1);
-    }
     EXPECT_TRUE(Config::isInitAd());
     const std::string accounts = run("tab 2");
     const bool banner = accounts.find("BannerAdView") != std::string::npos;
@@ -74,8 +73,8 @@ TEST_P(AdsProgramTest, TheAccountsTabShowsTheHouseBannerWhenTheNetworkHasNoAd) {
 // menu's GDPR row: the consent platform's privacy-options form.
 TEST_P(AdsProgramTest, TheGdprRowOpensThePrivacyOptionsInTheAdEdition) {
     fnd::UserDefaults::standardUserDefaults().setObject(1, "IABTCF_gdprApplies");
+    answeredTracking();
     mbtest::pump(2);
-    if (GetParam()) run("tap Continue");
     run("tab 3");
     // The row is further down the menu; a tap scrolls to it when it is there.
     const auto outcome = console->execute("tap Privacy choices");
