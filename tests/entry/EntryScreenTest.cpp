@@ -20,6 +20,7 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/UserSettings.h"
 #include "messages/screens/ShortcutSmsHelp.h"
+#include "platform/ui/SafariViewController.h"
 
 namespace {
 
@@ -526,6 +527,27 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     records()->pushViewController(third, false);
     mbtest::pump(1);
     EXPECT_FALSE(third->shortcutSmsHelp);
+}
+
+// The tip's link text opens the help page on pasting messages.
+TEST_F(KoreanEntryTest, TheShortcutTipsLinkOpensThePasteHelp) {
+    RecordDraft draft;
+    draft.kind = mb::RecordKind::Expense;
+    draft.amount = draft.amountSub = 1200;
+    draft.currency = usd;
+    draft.assetUid = cash->uid();
+    draft.date = fnd::Date::now();
+    ASSERT_TRUE(RecordWriter().write(draft));
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, liveRecords().front());
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    ASSERT_TRUE(shown->shortcutSmsHelp);
+    tap(NSStringEasy::localized("ShortcutTipTitle1"));
+    mbtest::pump(1);
+    auto safari = std::dynamic_pointer_cast<ui::SafariViewController>(shown->presentedViewController());
+    ASSERT_TRUE(safari);
+    EXPECT_NE(safari->url().find("1006"), std::string::npos) << safari->url();
+    EXPECT_EQ(shown->addStr, "help");
 }
 
 }  // namespace
