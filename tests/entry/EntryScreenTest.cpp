@@ -19,6 +19,10 @@
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/UserSettings.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/UserSettings.h"
+#include "storage/CommonData.h"
+#include "storage/EtcRepository.h"
 #include "messages/screens/ShortcutSmsHelp.h"
 #include "platform/ui/SafariViewController.h"
 
@@ -243,7 +247,16 @@ TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
     EXPECT_EQ(rootFigure("stats_user_total"), barMoney(-15, usd));
 }
 
-TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
+// Stamps the book as first installed by `version`.
+void stampBook(const std::string& version) {
+    EtcRepository().updateOnlyOneEtc(UserSettings::kEtcTypeFirstInstallVersion, version);
+    CommonData::ReloadTheData();
+}
+
+// A book first installed before 2.5.0 fills an empty description; one made
+// since (this program's own) keeps it empty.
+TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryNameInAnOldBook) {
+    stampBook("2.4.9");
     app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
     mbtest::pump(1);
     keys("2 5 0 0 OK");
@@ -260,7 +273,21 @@ TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
     EXPECT_EQ(rootFigure("stats_user_total"), barMoney(2500, usd));
 }
 
+TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionStaysEmptyInANewBook) {
+    app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
+    mbtest::pump(1);
+    keys("2 5 0 0 OK");
+    tap(firstCategory(0)->Name());
+    tap("Cash");
+    tap(text("save_short_text"));
+    auto r = onlyRecord();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Content(), "");
+}
+
 TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
+    // An old book, which names an undescribed transfer by its accounts.
+    stampBook("2.4.9");
     openNewExpense();
     tap("Transfer");
     EXPECT_EQ(entry()->cateBtn->accessibilityLabel(), text("inout_edit_lable7"));
