@@ -157,16 +157,23 @@ void AccountGraphView::viewDidLoad() {
     trendGraphView = std::make_shared<ChartView>();
     trendGraphView->delegate = weak;
     view()->addSubview(trendGraphView);
+    basicScrollView = BasicScrollView::initBasicScrollView2({0, 0, view()->bounds().width(), 1}, 1);
+    basicScrollView->delegate = weak;
+    view()->addSubview(basicScrollView);
     tableSubView = ViewGlobal().viewTableViewPlain(self());
     tableSubView->setDataSource(weak);
     tableSubView->setDelegate(weak);
-    view()->addSubview(tableSubView);
+    basicScrollView->scrollSubView()->addSubview(tableSubView);
     if (asset) setTitle(asset->NicName());
     baseShowNoDataImage(0, 0);
 }
 
 void AccountGraphView::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    // A credit card's periods start on its settlement day, without the
+    // weekend rule.
+    basicScrollView->dpStartDay = startDay();
+    basicScrollView->isCheckStartDay = !isCreditCard();
     showTabbar();
     reLoad();
 }
@@ -180,10 +187,12 @@ void AccountGraphView::viewDidLayoutSubviews() {
     periodView->setFrame({0, 0, b.width(), 40});
     trendGraphView->setFrame({0, 44, b.width(), Config::TrendScrollHeight()});
     const double top = trendGraphView->frame().maxY();
-    tableSubView->setFrame({0, top, b.width(), std::max(0.0, b.height() - top - tabBar)});
+    const double h = std::max(0.0, b.height() - top - tabBar);
+    basicScrollView->setFrame({0, top, b.width(), h});
+    tableSubView->setFrame({b.width() * scrollPoint, 0, b.width(), h});
     if (viewNoData) {
         const ui::Rect f = viewNoData->frame();
-        viewNoData->setFrame({(b.width() - f.width()) / 2, top + (b.height() - top) * 0.25, f.width(), f.height()});
+        viewNoData->setFrame({(b.width() - f.width()) / 2, top + h * 0.25, f.width(), f.height()});
     }
 }
 
@@ -215,23 +224,20 @@ void AccountGraphView::drawChart() {
 void AccountGraphView::makeTableView(int dayInt) {
     breakdown = {};
     selectedDayInt = dayInt;
-    const EasyDate period(dayInt, dpType, !isCreditCard(), startDay());
-    start_ = period.startDate;
-    end_ = period.endDate;
-    if (asset && start_ && end_) {
+    basicScrollView->replaceBasicScrollViewData(dayInt, dpType);
+    const auto& start = basicScrollView->startDate;
+    const auto& end = basicScrollView->endDate;
+    if (asset && start && end) {
         std::vector<std::shared_ptr<Asset>> set{asset};
         for (const auto& card : CommonData::checkCardListByAsset(asset->uid(), true))
             if (card && card->uid() != asset->uid()) set.push_back(card);
-        breakdown = makeAccountGraphBreakdown(InOutComeRepository().listInOutCome(set, {}, {}, start_, end_));
+        breakdown = makeAccountGraphBreakdown(InOutComeRepository().listInOutCome(set, {}, {}, start, end));
     }
     setPeriodButton();
-    if (start_ && end_)
-        periodView->setMonthText(dpType == mb::PeriodType::Year
-                                     ? DateHelper::localStringWithFormat(*period.displayDate, "y")
-                                 : dpType == mb::PeriodType::Month && startDay() == 1
-                                     ? DateHelper::localStringWithFormat(*period.displayDate, "y MMM")
-                                     : DateHelper::stringFromStartEnd(*start_, *end_));
     tableSubView->reloadData();
+    tableSubView->setContentOffset({0, 0});
+    view()->setNeedsLayout();
+    periodView->setMonthText(basicScrollView->getStringDateStartEnd());
     if (viewNoData) viewNoData->setHidden(!breakdown.empty());
 }
 
@@ -266,11 +272,21 @@ void AccountGraphView::periodTypeChosen(int row) {
                           mb::PeriodSettings::shared().appStartDay)
                      .intDisplayDate;
     selectedDayInt = dayCalcInt;
+    scrollPoint = BasicScrollView::kCentrePage;
+    basicScrollView->periodTypeSelected(dpType, scrollPoint, dayCalcInt);
     reLoad();
 }
 
 void AccountGraphView::didSelectPointOfChart(ChartView&, int dayInt) {
-    makeTableView(dayInt);
+    // The pager's page report rebuilds the tables.
+    selectedDayInt = dayInt;
+    basicScrollView->moveScrollByDayInt(dayInt);
+}
+
+void AccountGraphView::didMovePageBasicScrollView(int day, int pPoint) {
+    scrollPoint = pPoint;
+    makeTableView(day);
+    trendGraphView->changePresentDayDic(day);
 }
 
 void AccountGraphView::moveLeftRightOfChart(int dayInt, int page) {
@@ -280,14 +296,8 @@ void AccountGraphView::moveLeftRightOfChart(int dayInt, int page) {
 }
 
 void AccountGraphView::didSelectPeriod(PeriodView&, int tagNum) {
-    if ((tagNum != PeriodView::kLeftTag && tagNum != PeriodView::kRightTag) || !start_) return;
-    const int step = tagNum == PeriodView::kLeftTag ? -1 : 1;
-    const fnd::Date moved = dpType == mb::PeriodType::Week   ? DateHelper::addDay(*start_, 7 * step)
-                            : dpType == mb::PeriodType::Year ? DateHelper::addYear(*start_, step)
-                                                             : DateHelper::addMonth(*start_, step);
-    const EasyDate period(DateHelper::intDefault(moved), dpType, !isCreditCard(), startDay());
-    makeTableView(period.intDisplayDate);
-    trendGraphView->changePresentDayDic(selectedDayInt);
+    if (tagNum == PeriodView::kLeftTag) basicScrollView->scrollBtnAction(-1);
+    if (tagNum == PeriodView::kRightTag) basicScrollView->scrollBtnAction(1);
 }
 
 const std::vector<AccountGraphRow>& AccountGraphView::rowsOf(int section) const {

@@ -8,6 +8,7 @@
 
 #include "charts/ChartView.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/PeriodView.h"
 #include "platform/ui/TableView.h"
@@ -55,9 +56,11 @@ struct AccountGraphDrillDown {
 
 // One account over time: its trend chart over weeks, months or years, and
 // for the chosen period five collapsible sections breaking its movements
-// down. The period bar's arrows and the chart's points choose the period.
+// down, on a sideways period pager. The pager, the period bar's arrows and
+// the chart's points choose the period.
 class AccountGraphView : public BaseViewController,
                          public ChartViewDelegate,
+                         public BasicScrollViewDelegate,
                          public PeriodViewDelegate,
                          public ui::TableViewDataSource,
                          public ui::TableViewDelegate {
@@ -82,9 +85,11 @@ class AccountGraphView : public BaseViewController,
     int selectedDayInt = 0;
     int pageType = 1;
     int sectionToggle = 0;
+    int scrollPoint = BasicScrollView::kCentrePage;
     AccountGraphBreakdown breakdown;
     std::shared_ptr<ChartView> trendGraphView;
     std::shared_ptr<PeriodView> periodView;
+    std::shared_ptr<BasicScrollView> basicScrollView;
     std::shared_ptr<ui::TableView> tableSubView;
     std::shared_ptr<HActionSheet> hActionSheet;
 
@@ -99,6 +104,7 @@ class AccountGraphView : public BaseViewController,
     void didSelectPointOfChart(ChartView& chart, int dayInt) override;
     void moveLeftRightOfChart(int dayInt, int pageType) override;
     void didSelectPeriod(PeriodView& view, int tagNum) override;
+    void didMovePageBasicScrollView(int day, int pPoint) override;
 
     int numberOfSectionsInTableView(ui::TableView&) override { return 5; }
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;
@@ -120,6 +126,4 @@ class AccountGraphView : public BaseViewController,
     void setPeriodButton();
     int startDay() const;
     bool isCreditCard() const;
-
-    std::optional<fnd::Date> start_, end_;
 };

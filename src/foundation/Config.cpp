@@ -176,6 +176,28 @@ std::string Config::appShortVersion() {
     return fnd::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
 }
 
+namespace {
+constexpr int kBookVersionMajorOffset = 3;
+}
+
+std::string Config::bookVersionOf(const std::string& stored) {
+    const auto dot = stored.find('.');
+    if (dot == std::string::npos || stored.compare(0, dot, "0") != 0) return stored;
+    return std::to_string(kBookVersionMajorOffset) + stored.substr(dot);
+}
+
+std::string Config::bookVersion() {
+    const std::string program = appShortVersion();
+    const auto dot = program.find('.');
+    if (dot == std::string::npos) return program;
+    int major = 0;
+    for (char c : program.substr(0, dot)) {
+        if (c < '0' || c > '9') return program;
+        major = major * 10 + (c - '0');
+    }
+    return std::to_string(major + kBookVersionMajorOffset) + program.substr(dot);
+}
+
 std::string Config::appTextTransfer() {
     return LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("inout_edit_option3");
 }

@@ -43,6 +43,15 @@ class Config {
     static bool isAppFree();
     // The main bundle's "CFBundleShortVersionString".
     static std::string appShortVersion();
+    // The version a book is stamped with (first install, migration): this
+    // program's version on the numbering the stored books already use, whose
+    // one-time fixes name versions up to 2.8. A stamp of this program is
+    // major + 3 ("0.1.0" -> "3.1.0"), so its books count as newer than every
+    // such fix and keep their order among themselves.
+    static std::string bookVersion();
+    // A stored stamp read back: one written as this program's own version
+    // (major 0, before stamps were mapped) is mapped; any other is kept.
+    static std::string bookVersionOf(const std::string& stored);
     // String-table words: "inout_edit_option3", "main_title_btn5",
     // "main_title_btn6", "cancel_text" (empty when missing).
     static std::string appTextTransfer();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
@@ -131,7 +132,7 @@ bool EasyInitDataMake::_doMigration() {
 
 void EasyInitDataMake::assetFlagRepair() {
     auto row = EtcRepository().migration2192Version();
-    const std::string version = row ? row->Data() : std::string();
+    const std::string version = row ? Config::bookVersionOf(row->Data()) : std::string();
     const bool doneBefore = !version.empty() && Util::isCheckVersion("2.5.6", version);
     if (doneBefore) return;
     if (!Util::getUserDefaultStandard(kAssetFlagFixKey).stringValue().value_or("").empty()) return;

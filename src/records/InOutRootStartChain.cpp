@@ -126,8 +126,12 @@ void InOutRootViewController::checkStart() {
             StartupPopups::showPopup(*this);
             return;
         case 6:
-            // The one-time data fixes run with the migrations at start-up.
-            fnd::RunLoop::main().after(0.001, postNextStep);
+            // The one-time data fixes of older books; the chain goes on when
+            // they are done.
+            fnd::RunLoop::main().after(0.001, [] {
+                if (auto& fix = AppServices::shared().fixDataBefore) fix(postNextStep);
+                else postNextStep();
+            });
             return;
         case 7: {
             std::weak_ptr<InOutRootViewController> weak =

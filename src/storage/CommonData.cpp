@@ -245,7 +245,7 @@ void finishSettingsRead(EtcRepository& repo, SettingsRead& read) {
     d.favPasteButtonStr = "10";
     c.smsFilter = std::move(read.words);
     auto firstInstall = repo.getFistInstallVersion();
-    d.firstInstallVersion = firstInstall ? firstInstall->Data() : std::string();
+    d.firstInstallVersion = firstInstall ? Config::bookVersionOf(firstInstall->Data()) : std::string();
     d.appShowTxMemoButton = read.memoButton.value_or(1);
     if (p.appStartDay == 0) p.appStartDay = 1;
     p.appPeriodType = read.periodType.value_or(6);

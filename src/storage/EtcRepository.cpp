@@ -325,7 +325,7 @@ void EtcRepository::updateDBVersion() {
 }
 
 void EtcRepository::updateFistInstallVersion() {
-    updateOnlyOneEtc(T::init_db_version, Config::appShortVersion());
+    updateOnlyOneEtc(T::init_db_version, Config::bookVersion());
     fnd::Log::info(kEtcRepositoryTag, "updateFistInstallVersion update");
 }
 
@@ -334,7 +334,7 @@ void EtcRepository::addAndroid2192() {
 }
 
 void EtcRepository::addMigration2192Version() {
-    updateEtcUserSettingByType(T::migration_2192_version, Config::appShortVersion());
+    updateEtcUserSettingByType(T::migration_2192_version, Config::bookVersion());
 }
 
 void EtcRepository::androidIsMoveInSumFix() {

@@ -992,6 +992,37 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     settle();
     EXPECT_EQ(graph->selectedDayInt / 10000, 2023);
     EXPECT_TRUE(graph->breakdown.empty());
+    nav()->popViewControllerAnimated(false);
+    settle();
+
+    // Months on the sideways pager: a swipe to April shows nothing, a swipe
+    // back shows March's rows again, the table on the page in view; a chart
+    // point moves the pager to its month.
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
+    settle();
+    auto months = top<AccountGraphView>();
+    ASSERT_TRUE(months && months->basicScrollView);
+    const double w = months->basicScrollView->frame().width();
+    auto scroll = months->basicScrollView->scrollSubView();
+    ASSERT_TRUE(scroll->simulateDrag({21 * w + 150, 0}, {300, 0}));
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(months->selectedDayInt, 20240401);
+    EXPECT_TRUE(months->breakdown.empty());
+    EXPECT_EQ(console->screen().find("Food"), std::string::npos) << console->screen();
+    EXPECT_DOUBLE_EQ(months->tableSubView->frame().x(), 22 * w);
+    ASSERT_TRUE(scroll->simulateDrag({22 * w - 150, 0}, {-300, 0}));
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(months->selectedDayInt, 20240301);
+    EXPECT_DOUBLE_EQ(months->breakdown.cateOutMoney, 37);
+    EXPECT_DOUBLE_EQ(months->tableSubView->frame().x(), 21 * w);
+    EXPECT_NE(console->screen().find("Food"), std::string::npos) << console->screen();
+    months->didSelectPointOfChart(*months->trendGraphView, 20240201);
+    mbtest::pump(0.5);
+    settle();
+    EXPECT_EQ(months->selectedDayInt, 20240201);
+    EXPECT_TRUE(months->breakdown.empty());
 }
 
 TEST_F(AccountScreensTest, SettingsListsReorderFlagAndChooseCardAccounting) {

@@ -19,7 +19,12 @@
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/UserSettings.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/UserSettings.h"
+#include "storage/CommonData.h"
+#include "storage/EtcRepository.h"
 #include "messages/screens/ShortcutSmsHelp.h"
+#include "platform/ui/SafariViewController.h"
 
 namespace {
 
@@ -242,7 +247,16 @@ TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
     EXPECT_EQ(rootFigure("stats_user_total"), barMoney(-15, usd));
 }
 
-TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
+// Stamps the book as first installed by `version`.
+void stampBook(const std::string& version) {
+    EtcRepository().updateOnlyOneEtc(UserSettings::kEtcTypeFirstInstallVersion, version);
+    CommonData::ReloadTheData();
+}
+
+// A book first installed before 2.5.0 fills an empty description; one made
+// since (this program's own) keeps it empty.
+TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryNameInAnOldBook) {
+    stampBook("2.4.9");
     app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
     mbtest::pump(1);
     keys("2 5 0 0 OK");
@@ -259,7 +273,21 @@ TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionTakesItsCategoryName) {
     EXPECT_EQ(rootFigure("stats_user_total"), barMoney(2500, usd));
 }
 
+TEST_F(EntryScreenTest, AnIncomeWithoutDescriptionStaysEmptyInANewBook) {
+    app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
+    mbtest::pump(1);
+    keys("2 5 0 0 OK");
+    tap(firstCategory(0)->Name());
+    tap("Cash");
+    tap(text("save_short_text"));
+    auto r = onlyRecord();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Content(), "");
+}
+
 TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
+    // An old book, which names an undescribed transfer by its accounts.
+    stampBook("2.4.9");
     openNewExpense();
     tap("Transfer");
     EXPECT_EQ(entry()->cateBtn->accessibilityLabel(), text("inout_edit_lable7"));
@@ -526,6 +554,27 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     records()->pushViewController(third, false);
     mbtest::pump(1);
     EXPECT_FALSE(third->shortcutSmsHelp);
+}
+
+// The tip's link text opens the help page on pasting messages.
+TEST_F(KoreanEntryTest, TheShortcutTipsLinkOpensThePasteHelp) {
+    RecordDraft draft;
+    draft.kind = mb::RecordKind::Expense;
+    draft.amount = draft.amountSub = 1200;
+    draft.currency = usd;
+    draft.assetUid = cash->uid();
+    draft.date = fnd::Date::now();
+    ASSERT_TRUE(RecordWriter().write(draft));
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, liveRecords().front());
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    ASSERT_TRUE(shown->shortcutSmsHelp);
+    tap(NSStringEasy::localized("ShortcutTipTitle1"));
+    mbtest::pump(1);
+    auto safari = std::dynamic_pointer_cast<ui::SafariViewController>(shown->presentedViewController());
+    ASSERT_TRUE(safari);
+    EXPECT_NE(safari->url().find("1006"), std::string::npos) << safari->url();
+    EXPECT_EQ(shown->addStr, "help");
 }
 
 }  // namespace

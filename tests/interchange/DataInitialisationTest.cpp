@@ -11,7 +11,9 @@
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/store/Context.h"
+#include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/EtcRepository.h"
 #include "support/ErrorLogCheck.h"
 #include "support/TempHome.h"
 #include "support/book/OldBook.h"
@@ -277,6 +279,37 @@ TEST_F(ChainTest, FixUpsRunOnceForBooksOfOldVersions) {
         const bool old = std::string(installed) == "2.5.0";
         EXPECT_EQ(Util::getUserDefaultStandard("migrationOrFixBefore2_7_40").isNull(), !old);
         EXPECT_EQ(Util::getUserDefaultStandard("fixCategoryStatus2_8_6").isNull(), !old);
+    }
+}
+
+
+// The book's version stamp decides: a book this program made (stamped now,
+// or with its bare version before stamps were mapped) gets no old-book fix;
+// a book stamped by an old version, or with no stamp, gets them.
+TEST_F(ChainTest, OldBookFixesFollowTheStampInTheBook) {
+    ASSERT_TRUE(EasyInitDataMake::shared().makeFirstRunData(3));
+    const std::string madeHere = text("SELECT ZDATA FROM ZETC WHERE ZDATATYPE = 20181211");
+    EXPECT_EQ(madeHere, Config::bookVersion());
+    const struct {
+        const char* stamp;
+        bool fixed;
+    } cases[] = {{"", false}, {"0.1.0", false}, {"0.9.3", false}, {"2.7.39", true}, {"2.5.0", true}, {"-", true}};
+    for (const auto& c : cases) {
+        const std::string stamp = std::string(c.stamp).empty() ? madeHere : std::string(c.stamp);
+        SCOPED_TRACE(stamp);
+        for (const char* key : {"fixCategoryStatus2_8_6", "migrationOrFixBefore2_7_40"})
+            Util::setUserDefaultStandard(key, fnd::DefaultsValue());
+        EtcRepository().updateOnlyOneEtc(UserSettings::kEtcTypeFirstInstallVersion,
+                                         stamp == "-" ? std::nullopt : std::optional<std::string>(stamp));
+        CommonData::ReloadTheData();
+        auto odd = context().insertObject("Category", "odd-" + stamp);
+        (void)odd->setValue("Status", 5);
+        ASSERT_TRUE(context().save());
+        int done = 0;
+        EasyInitDataMake::shared().fixDataBefore([&] { ++done; });
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(text("SELECT ZSTATUS FROM ZCATEGORY WHERE ZUID = 'odd-" + stamp + "'"), c.fixed ? "0" : "5");
+        EXPECT_EQ(Util::getUserDefaultStandard("migrationOrFixBefore2_7_40").isNull(), !c.fixed);
     }
 }
 

@@ -166,6 +166,26 @@ TEST_F(StartupPopupsTest, TheUpdateNoticeShowsOnceAfterAnUpdateAndItsRowAsksForA
     }
 }
 
+TEST_F(StartupPopupsTest, TheDataFixStepWaitsForTheFixesOfOlderBooks) {
+    std::function<void()> finish;
+    AppServices::shared().fixDataBefore = [&](std::function<void()> done) { finish = std::move(done); };
+    EXPECT_FALSE(runStep(6)) << "the chain waits for the fixes";
+    ASSERT_TRUE(finish);
+    const auto before = std::count(posted.begin(), posted.end(), "inOutRootCheckStart");
+    finish();
+    settle();
+    EXPECT_GT(std::count(posted.begin(), posted.end(), "inOutRootCheckStart"), before);
+}
+
+// The program's own book went through the whole chain with the fixes as
+// wired: none of the old-book fixes ran on it.
+TEST_F(StartupPopupsTest, AFreshBookGetsNoneOfTheOldBookFixes) {
+    EXPECT_GE(root()->isStartChecked, 7) << "the chain passed its data-fix step";
+    for (const char* key : {"migrationOrFixBefore2_7_40", "fixCategoryStatus2_8_6", "EtcScreenTypeFix2.7.13",
+                            "AutoComplete2.7.40"})
+        EXPECT_TRUE(defaults().objectForKey(key).isNull()) << key;
+}
+
 TEST(ReviewPromptDates, DueSevenDaysAfterTheFirstCheckThenAfterEachPrompt) {
     mbtest::TempHome home{"en_US"};
     mbtest::ManualClock clock;
