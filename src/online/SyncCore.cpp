@@ -9,6 +9,7 @@
 #include "online/CloudLog.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
+#include "foundation/NSStringEasy.h"
 #include "foundation/PathUtil.h"
 #include "interchange/AndroidToMyDB.h"
 #include "platform/foundation/Gzip.h"
@@ -95,7 +96,7 @@ std::optional<net::Error> SyncCore::downloadSqliteWithUrl(const std::string& url
             return downloadFailError();
         }
     }
-    const auto imported = AndroidToMyDB(stack_).androidToMyDB(storeFile);
+    const auto imported = AndroidToMyDB(stack()).androidToMyDB(storeFile);
     removeQuietly(storeFile);
     if (!imported.ok) {
         CloudLog::cloudAddSyncLogWithLog("downloadSqliteWithUrl import error:" + imported.error);
@@ -118,4 +119,22 @@ void SyncCore::removeSqliteFile() {
 void SyncCore::removeCloudFileAll() {
     std::error_code ec;
     fs::remove_all(PathUtil::dbFileDirectoryPath(), ec);
+}
+
+std::function<void(const fs::path&, int, int, SyncCore::ErrorCompletion)>&
+SyncCore::uploadSqliteHook() {
+    static std::function<void(const fs::path&, int, int, ErrorCompletion)> hook;
+    return hook;
+}
+
+void SyncCore::uploadSqlite(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
+                            ErrorCompletion completion) {
+    if (auto& upload = uploadSqliteHook()) {
+        upload(path, sqliteSyncVersion, sqliteResetId, std::move(completion));
+        return;
+    }
+    fnd::Log::warning(kSyncCoreTag, "no whole-store upload installed");
+    const std::string domain = NSStringEasy::removeLastStrWithStandardStr(
+        LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("error_msg_template"), "(");
+    if (completion) completion(net::Error{domain, -4004, domain});
 }
