@@ -23,6 +23,7 @@
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/FetchRequest.h"
