@@ -128,7 +128,11 @@ class SyncEngineTest : public ::testing::Test {
         fnd::Device::save(mbtest::pinnedDevice("en_US", "UTC"));
         fnd::Device::reload();
         fs::create_directories(PathUtil::document());
-        EXPECT_TRUE(fnd::FileUtil::writeAtomically(PathUtil::dbFilePathOfDocument(), "", 0600));
+        {
+            // The store the device used before it signed in.
+            StoreStack signedOut([] { return PathUtil::dbFilePathOfDocument(); });
+            EXPECT_TRUE(signedOut.managedObjectContext());
+        }
         EXPECT_TRUE(CurrentUser::setLoginInfo(cloud.signInReply("u1", id)));
         CurrentUser::setListBook(cloud.books("u1"));
         d.stack = std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); });
