@@ -4,6 +4,7 @@
 #include "accounts/AccountScreens.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudSyncView.h"
 #include "app/quentaAppDelegate.h"
 #include "backup/screens/BackupScreens.h"
 #include "backup/screens/MailComposerViewController.h"
@@ -56,9 +57,8 @@ void installSettingMenu() {
         auto* app = quentaAppDelegate::shared();
         return app ? app->tabBarViewController() : nullptr;
     };
-    h.syncAll = [] {
-        if (auto& sync = AppServices::shared().syncAll) sync();
-    };
+    // The settings' sync button taps a bar of its own, as the records tab's.
+    h.syncAll = [] { CloudSyncView::make()->didTabSelf(); };
     // The alternate icons this program carries (the chooser's names without
     // their "image_" prefix).
     std::set<std::string> icons;
