@@ -69,3 +69,4 @@ void addBackupScreens(ScreensGallery& gallery);
 void addPcManagerScreens(ScreensGallery& gallery);
 void addAdsScreens(ScreensGallery& gallery);
 void addMessageScreens(ScreensGallery& gallery);
+void addSyncScreens(ScreensGallery& gallery);

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     addPcManagerScreens(gallery);
     addAdsScreens(gallery);
     addMessageScreens(gallery);
+    addSyncScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's

@@ -1,4 +1,8 @@
+#include <chrono>
+#include <thread>
+
 #include "SyncEngineKit.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -104,6 +108,34 @@ TEST_F(SyncTwoDevicesTest, AVersionConflictStartsOneFullSync) {
     // The change made before the conflict survived the new store and went up.
     EXPECT_EQ(text("InOutCome", "T1", "memo"), "kept");
     ASSERT_TRUE(cloud.file("u1", kBook, "2_19_5_dA.delta"));
+}
+
+// The program dies while its upload is in flight (nothing after the send
+// runs: no answer, no marking, no clean close). Started again on the same
+// files, the next sync sends what was saved and the other device gets it.
+TEST_F(SyncTwoDevicesTest, DyingDuringAnUploadLosesNoSavedRecord) {
+    use(*a);
+    record("T1", "saved before the end", 1000);
+    const std::size_t sent = cloud.server().requests().size();
+    SyncCore::sharedSyncCore().syncDetal([](bool, auto) { ADD_FAILURE() << "answered after death"; });
+    // The request for the upload address reached the server; its answer
+    // never runs. The end: queued work and timers are gone, the engine's
+    // state too.
+    ASSERT_TRUE(cloud.server().waitForRequests(sent + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fnd::RunLoop::main().discardPending();
+    SyncCore::sharedSyncCore().reset();
+    a->stack.reset();
+    StoreStack::setShared(nullptr);
+    // A new start on the same data home.
+    a->stack = std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); });
+    use(*a);
+    ASSERT_TRUE(a->stack->managedObjectContext());
+    EXPECT_EQ(text("InOutCome", "T1", "memo"), "saved before the end");
+    ASSERT_TRUE(fullSync());
+    use(*b);
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(text("InOutCome", "T1", "memo"), "saved before the end");
 }
 
 }  // namespace
