@@ -420,6 +420,20 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     const std::string figure = "full sync " + label(static_cast<std::int64_t>(count));
     if (!runner.selected(figure, bookLabel)) return;
     const std::string body = makeDelta(book, count);
+    // Both devices start from the book as the server has it: nothing of
+    // their own still to send.
+    const fs::path base = home / "synced-base.sqlite";
+    copyBook(book, base);
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(base.c_str(), &db);
+        for (const auto& table :
+             column(db, "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                        "WHERE m.type = 'table' AND p.name = 'ZISSYNCED'"))
+            sqlite3_exec(db, ("UPDATE \"" + table + "\" SET ZISSYNCED = 2").c_str(), nullptr,
+                         nullptr, nullptr);
+        sqlite3_close(db);
+    }
     auto cloud = std::make_shared<mbtest::FakeCloud>();
     mbtest::FakeCloud::User user;
     user.id = "u1";
@@ -434,7 +448,9 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
     CloudSettings::setDeviceLogBase(cloud->base());
     auto completed = std::make_shared<int>(0);
+    auto failed = std::make_shared<int>(0);
     CloudUiSeam::shared().syncCompleted = [completed] { ++*completed; };
+    CloudUiSeam::shared().showToast = [failed](const std::string&) { ++*failed; };
 
     auto a = std::make_shared<SyncDevice>();
     auto b = std::make_shared<SyncDevice>();
@@ -457,8 +473,8 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     pair.oursName = "two homes";
     pair.bareName = "copy + bare loop";
     pair.beforeOurs = [=] {
-        resetDevice(*b, book);
-        resetDevice(*a, book);
+        resetDevice(*b, base);
+        resetDevice(*a, base);
         // The change set saved on the first device, still to send.
         SaveDelta(*a->stack).saveBodies({body}, 1);
     };
@@ -472,7 +488,8 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         bool synced = false;
         SyncCore::sharedSyncCore().syncAll();
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-        while (*completed == before && std::chrono::steady_clock::now() < end)
+        const int failures = *failed;
+        while (*completed == before && *failed == failures && std::chrono::steady_clock::now() < end)
             fnd::RunLoop::main().runOnce(0.01);
         synced = *completed > before;
         return synced ? changedOn(*b->stack) : -1;
@@ -481,7 +498,7 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         useDevice(*b);
         StoreStack::setShared(nullptr);
         b->stack.reset();
-        copyBook(book, bareFile);
+        copyBook(base, bareFile);
     };
     pair.bare = [=] {
         useDevice(*a);
