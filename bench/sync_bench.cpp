@@ -478,11 +478,14 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         // The change set saved on the first device, still to send.
         SaveDelta(*a->stack).saveBodies({body}, 1);
     };
+    auto phases = std::make_shared<std::vector<std::pair<double, double>>>();
     pair.ours = [=] {
+        const auto start = std::chrono::steady_clock::now();
         useDevice(*a);
         bool sent = false;
         SyncCore::sharedSyncCore().syncDetal([&](bool, auto) { sent = true; });
         runMainUntil(sent);
+        const auto uploaded = std::chrono::steady_clock::now();
         useDevice(*b);
         const int before = *completed;
         bool synced = false;
@@ -492,6 +495,9 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         while (*completed == before && *failed == failures && std::chrono::steady_clock::now() < end)
             fnd::RunLoop::main().runOnce(0.01);
         synced = *completed > before;
+        phases->emplace_back(
+            std::chrono::duration<double>(uploaded - start).count(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - uploaded).count());
         return synced ? changedOn(*b->stack) : -1;
     };
     pair.beforeBare = [=] {
@@ -526,6 +532,20 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     CurrencyRateClient::setServerBase(std::nullopt);
     fnd::DataHome::setRoot(previous);
     fnd::UserDefaults::resetStandardUserDefaults();
+    if (!phases->empty()) {
+        std::vector<double> up, down;
+        for (const auto& [u, d] : *phases) {
+            up.push_back(u);
+            down.push_back(d);
+        }
+        std::sort(up.begin(), up.end());
+        std::sort(down.begin(), down.end());
+        std::ostringstream split;
+        split.precision(3);
+        split << figure << ": median of ours' parts: the first device's upload " << up[up.size() / 2]
+              << " s, the second device's full sync " << down[down.size() / 2] << " s";
+        runner.note(split.str());
+    }
     runner.note(figure + ": ours is the first device's delta upload (reading its pending rows, "
                          "writing and sending the delta file, marking the rows) and the second "
                          "device's full sync; the bare side sends and fetches the same bytes and "

@@ -243,7 +243,7 @@ void DownloadDeltaStrategy::mergeDeltaFile(const std::string& fileName, int serv
 void UploadSqliteStrategy::upload(int syncVersion, int resetId, ErrorCompletion completion) {
     CurrentUser::setSyncType("");
     storeDeviceVersions(syncVersion, resetId);
-    syncCore().uploadSqlite(PathUtil::dbFilePath(), syncVersion, resetId,
+    SyncCore::sharedSyncCore().uploadSqlite(PathUtil::dbFilePath(), syncVersion, resetId,
                             [completion = std::move(completion)](std::optional<net::Error> e) {
                                 fnd::RunLoop::main().async([completion, e] {
                                     if (e) {
@@ -262,7 +262,7 @@ void UploadSqliteStrategy::syncWithServerData(const SyncData&, ErrorCompletion c
                std::move(completion));
         return;
     }
-    changeDBFileFromLastCloudBackup([this, completion = std::move(completion)](std::string result) {
+    changeDBFileFromLastCloudBackup([completion = std::move(completion)](std::string result) {
         if (result == kNeedAppUpdate) {
             if (completion) completion(strategyError(kDownloadResetFail, kDownloadResetFailCode));
             fnd::RunLoop::main().after(kAlertDelay, [] { showFailAlert(); });

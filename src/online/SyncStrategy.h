@@ -71,7 +71,8 @@ class UploadSqliteStrategy : public SyncStrategy {
     void changeDBFileFromLastCloudBackup(std::function<void(std::string result)> completion);
 
   private:
-    void upload(int syncVersion, int resetId, ErrorCompletion completion);
+    // The strategy object is gone by the time the answers come.
+    static void upload(int syncVersion, int resetId, ErrorCompletion completion);
     // The signed-out store as the server backup of yesterday (first store of a book).
     static void yesterdayBackup(const std::filesystem::path& storeFile);
     // The backup saved in the cloud temporary folder (unpacked when ".gz",
