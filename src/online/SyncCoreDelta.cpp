@@ -152,6 +152,9 @@ void SyncCore::uploadDelta(DetalCompletion completion) {
                 CloudLog::cloudAddLogWithLog(
                     "uploadDelta url not containsString CurrentUser.userId ");
                 CloudCore::sharedCloudCore().cloudLogOut(true);
+                // Nothing was sent; the caller hears so, which also frees
+                // the upload flag for the next sign-in.
+                if (completion) completion(false, std::nullopt);
                 return;
             }
             auto request = CloudRequest::makeRequestGCP(file->url, "PUT", net::Data(bytes.begin(), bytes.end()),

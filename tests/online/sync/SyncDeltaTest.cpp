@@ -202,3 +202,23 @@ TEST_F(SyncDeltaTest, TheBackgroundSendsWhatChangedSinceTheLastUpload) {
 }
 
 }  // namespace
+
+namespace {
+
+// An upload address of another user: nothing is sent, the user is signed
+// out, and the engine is free for the next save.
+TEST_F(SyncDeltaTest, AForeignUploadAddressSendsNothingAndFreesTheEngine) {
+    putServerStore("12_19_5_3_u1.sqlite", "x");
+    put("InOutCome", "T1", {{"memo", V("mine")}, {"utime", V(1000)}});
+    const nlohmann::json foreign = {{"name", "12_19_5_dA.delta"},
+                                    {"url", cloud.signedAddress("u2", kBook, "12_19_5_dA.delta")}};
+    cloud.failNext("/api/datafile/upload/delta",
+                   mbtest::HttpReply{200, {{"Content-Type", "application/json"}}, foreign.dump()});
+    EXPECT_EQ(saveAndUpload(), std::make_pair(false, std::string()));
+    EXPECT_FALSE(SyncCore::sharedSyncCore().isDeltaUploading());
+    EXPECT_FALSE(cloud.file("u2", kBook, "12_19_5_dA.delta"));
+    mbtest::pump(1.5);
+    EXPECT_FALSE(CurrentUser::isLogin());
+}
+
+}  // namespace
