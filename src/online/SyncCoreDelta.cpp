@@ -286,6 +286,9 @@ void SyncCore::bookNotFoundFixMyDeltaFile() {
         const fs::path copy = PathUtil::documentInternalDataFolder() / Util::createBackFileName();
         const bool made = backups.backupDB(copy);
         fnd::Log::info(kDeltaTag, made ? "fixMyDeltaFile backup success" : "fixMyDeltaFile backup fail");
+        if (backups.isiCloud())
+            fnd::Log::info(kDeltaTag, backups.backupiCloud() ? "icloud Backup fixMyDeltaFile success"
+                                                             : "icloud Backup fixMyDeltaFile fail");
         Util::setUserDefaultStandard(kLastBookFix, fnd::Date::now());
     }
     const auto before = CurrentUser::currentBook();

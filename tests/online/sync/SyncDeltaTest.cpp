@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SyncEngineKit.h"
+#include "backup/services/BackupUtil.h"
 #include "online/SyncStrategy.h"
 
 namespace {
@@ -173,8 +174,10 @@ TEST_F(SyncDeltaTest, TheBookIdRepairRenamesOwnFilesToAListedBook) {
     EXPECT_NE(log.dump().find("\"fixCount\":1"), std::string::npos) << log.dump();
     EXPECT_NE(log.dump().find("\"deviceBookId\":5"), std::string::npos) << log.dump();
     EXPECT_NE(log.dump().find("\"myBookId\":9"), std::string::npos) << log.dump();
-    // A safety copy of the store was made, once this day.
+    // A safety copy of the store was made, once this day, also in iCloud.
     EXPECT_EQ(filesIn(PathUtil::documentInternalDataFolder()).size(), 1u);
+    ASSERT_TRUE(BackupUtil().isiCloud());
+    EXPECT_EQ(BackupUtil().getBackFilesiCloud().size(), 1u);
 
     // Without a list nothing moves.
     write(*PathUtil::deviceDeltaFilePath("12_19_7_dA.delta"), 4);
