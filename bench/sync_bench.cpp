@@ -30,6 +30,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "interchange/SpreadsheetExport.h"
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
 #include "online/SaveDelta.h"
@@ -675,10 +676,9 @@ void spreadsheet(mb::bench::PairRunner& runner, const fs::path& sharedBook,
     pair.beforeOurs = [] { resetPeak(); };
     pair.beforeBare = [] { resetPeak(); };
     pair.ours = [=] {
-        InOutComeRepository repo(*stack);
-        repo.getExcelData(std::nullopt, std::nullopt, out.string());
+        const bool written = SpreadsheetExport(*stack).getExcelData(std::nullopt, std::nullopt, out.string());
         peaks->first = std::max(peaks->first, peakMiB());
-        return static_cast<double>(repo.countTxAll() > 0);
+        return static_cast<double>(written && InOutComeRepository(*stack).countTxAll() > 0);
     };
     pair.bare = [=] {
         const double rows = bareExport(book, out);

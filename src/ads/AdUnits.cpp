@@ -22,6 +22,15 @@ MB_AD_SETTING(InterstitialUnitExp1)
 MB_AD_SETTING(InterstitialUnitExp2)
 MB_AD_SETTING(TestInterstitialUnit)
 MB_AD_SETTING(AppLovinSdkKey)
+MB_AD_SETTING(NativeUnitSettings)
+MB_AD_SETTING(NativeUnitSync)
+MB_AD_SETTING(NativeUnitSyncOther)
+MB_AD_SETTING(NativeUnitDefault)
+MB_AD_SETTING(NativeBannerUnitMain)
+MB_AD_SETTING(NativeBannerUnitDayPopup)
+MB_AD_SETTING(NativeBannerUnitInput)
+MB_AD_SETTING(TestNativeUnit)
+MB_AD_SETTING(AffiliateLink)
 #undef MB_AD_SETTING
 
 bool isTestAdMode() {

@@ -22,6 +22,16 @@ std::string InterstitialUnitExp1();
 std::string InterstitialUnitExp2();
 std::string TestInterstitialUnit();
 std::string AppLovinSdkKey();
+std::string NativeUnitSettings();
+std::string NativeUnitSync();
+std::string NativeUnitSyncOther();
+std::string NativeUnitDefault();
+std::string NativeBannerUnitMain();
+std::string NativeBannerUnitDayPopup();
+std::string NativeBannerUnitInput();
+std::string TestNativeUnit();
+// Where the affiliate banner of the native cards leads.
+std::string AffiliateLink();
 // The user default "testAdMode" is "1": every Google request uses a test unit.
 bool isTestAdMode();
 }  // namespace AdUnits

@@ -1,6 +1,7 @@
 #include "ads/AdsServices.h"
 
 #include "ads/AdBannerSlots.h"
+#include "ads/NativeViewController.h"
 #include "ads/TabuloAdViewController.h"
 #include "ads/UMPUtil.h"
 #include "foundation/UserSettings.h"
@@ -55,6 +56,11 @@ std::shared_ptr<AdBannerSlots> install(AppServices& s) {
         if (networks.canRequestAds()) startOnce();
     };
     s.checkShowTabulo = [](ui::ViewController& root) { TabuloAdViewController::checkShowTabulo(root); };
+    s.loadNativeAdViewTab4 = [](BaseViewController& screen) { NativeViewController::loadNativeAdViewTab4(screen); };
+    s.nativeAdStyle = [](const ui::ViewController& controller) {
+        auto* native = dynamic_cast<const NativeViewController*>(&controller);
+        return native ? native->nativeAdStyle : 0;
+    };
     s.interstitialLoad = [slots] {
         if (Config::isAppFree() && Config::isInitAd()) slots->appInputAdmobAdFull()->loadFullAd();
     };

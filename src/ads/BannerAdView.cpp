@@ -1,5 +1,7 @@
 #include "ads/BannerAdView.h"
 
+#include "ads/BannerStyleNativeViewController.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -165,26 +167,22 @@ void BannerAdView::showAppLovinAd() {
 void BannerAdView::showNativeAd(int placement) {
     adType = kAdNative;
     nativePlacement = placement;
-    if (nativeStatus == 0 && !nativeReceiveDate) requestNative();
-}
-
-// The native ad in banner form asks its network once when first shown and
-// again when the timer finds it failed or stale.
-void BannerAdView::requestNative() {
-    nativeStatus = 0;
-    std::weak_ptr<BannerAdView> weak = std::static_pointer_cast<BannerAdView>(shared_from_this());
-    ads::AdNetworks::shared().load(
-        ads::Network::GoogleNative, AdUnits::BannerUnitDefault(),
-        [weak](std::optional<ads::AdError> error) {
+    if (!bannerStyleNative) {
+        bannerStyleNative = BannerStyleNativeViewController::init(placement, adHeight());
+        std::weak_ptr<BannerAdView> weak = std::static_pointer_cast<BannerAdView>(shared_from_this());
+        bannerStyleNative->bannerStyleNativeViewSuccess = [weak](std::optional<ads::AdError> error) {
             auto self = weak.lock();
             if (!self) return;
-            self->nativeReceiveDate = fnd::Date::now();
-            self->nativeStatus = error ? -1 : 1;
             if (error)
                 self->kvAdViewShow();
             else
                 self->kvAdViewHide();
-        });
+        };
+    }
+    bannerStyleNative->rootViewController = rootViewController;
+    auto content = bannerStyleNative->view();
+    content->setFrame({0, 1, bounds().size.width, adHeight()});
+    addSubview(content);
 }
 
 void BannerAdView::checkBannderAdReStart() {
@@ -203,8 +201,11 @@ void BannerAdView::checkBannderAdReStart() {
             googleAdView->show();
             break;
         case kAdNative:
-            if (nativeStatus != 0 && keepsCurrent(nativeStatus, nativeReceiveDate)) return;
-            requestNative();
+            if (!bannerStyleNative) return;
+            if (bannerStyleNative->status != 0 &&
+                keepsCurrent(bannerStyleNative->status, bannerStyleNative->nativeReceiveDate))
+                return;
+            bannerStyleNative->refreshAd();
             break;
         case kAdAppLovin:
             if (!appLovinAdView || appLovinAdView->isLoading()) return;
@@ -258,5 +259,6 @@ void BannerAdView::layoutSubviews() {
         appLovinAdView->setFrame(banner);
         appLovinAdView->layoutSubviews();
     }
+    if (bannerStyleNative && bannerStyleNative->isViewLoaded()) bannerStyleNative->view()->setFrame(banner);
     kvAdView->setFrame(bounds());
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/View.h"
 
 class AppLovinAdView;
+class BannerStyleNativeViewController;
 class GoogleAdView;
 class KVAdView;
 namespace fnd {
@@ -79,14 +80,12 @@ class BannerAdView : public ui::View {
     std::shared_ptr<GoogleAdView> googleAdView;
     std::shared_ptr<AppLovinAdView> appLovinAdView;
     std::shared_ptr<KVAdView> kvAdView;
-    // The native ad in banner form: 0 waiting, 1 received, -1 failed.
-    int nativeStatus = 0;
-    std::optional<fnd::Date> nativeReceiveDate;
+    // The native ad in banner form, made once per slot.
+    std::shared_ptr<BannerStyleNativeViewController> bannerStyleNative;
     int nativePlacement = 0;
 
   private:
     BannerAdView();
-    void requestNative();
 
     std::shared_ptr<fnd::Timer> timer_;
 };

@@ -47,6 +47,15 @@ bool UMPUtil::hasAddtlConsent(int providerId) {
            addtlConsentLists(additional, providerId);
 }
 
+std::string AppTrackingUtil::statusText(int status) {
+    switch (status) {
+        case 1: return "Restricted";
+        case 2: return "Denied";
+        case 3: return "Authorized";
+        default: return "NotDetermined";
+    }
+}
+
 std::string AppTrackingUtil::appTrackingStatusString() {
     auto device = fnd::Device::current();
     const std::string answer = device ? device->tracking : "";

@@ -29,6 +29,8 @@ class AppTrackingUtil {
     static constexpr std::string_view kFirstAppTrackingStatus = "FirstAppTrackingStatus";
     // "NotDetermined", "Restricted", "Denied" or "Authorized".
     static std::string appTrackingStatusString();
+    // The text of a status number: 1-3 as above, anything else "NotDetermined".
+    static std::string statusText(int status);
     static bool isCanNotDetermine();
     // Ad-supported edition: keeps the first determined status, never replaced.
     static void userDefalutSetFirstAppTrackingStatus();

@@ -131,6 +131,9 @@ class CloudCore {
     void pcStartAdConfig(bool isLoad, DocumentCompletion completion);
     void desktopTime(DocumentCompletion completion);
     void desktopEnable(DocumentCompletion completion);
+    // The weather of a place from the API server's public weather route.
+    void weather(double lat, double lon, const std::string& units, const std::string& lang,
+                 DocumentCompletion completion);
 
     // ---- books (every request of these sections carries the bearer token)
     // Stores the list (which also makes its default book the current one).

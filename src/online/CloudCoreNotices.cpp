@@ -14,6 +14,7 @@
 #include "foundation/Util.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -111,6 +112,17 @@ void CloudCore::desktopEnable(DocumentCompletion completion) {
     const nlohmann::json body = {{"version", UserSettings::appVersionRequestCloud()},
                                  {"deviceId", CurrentUser::deviceId()}};
     runDictionary("api/desktop/connection", "POST", &body, true, std::move(completion));
+}
+
+void CloudCore::weather(double lat, double lon, const std::string& units, const std::string& lang,
+                        DocumentCompletion completion) {
+    cloudServerRequest().dictionaryTokenWithRequest(
+        CloudRequest::makeRequest("api/app-public/weather", "GET", nullptr, false,
+                                  {{"lat", fnd::format("%f", lat)},
+                                   {"lon", fnd::format("%f", lon)},
+                                   {"units", units},
+                                   {"lang", lang}}),
+        std::move(completion));
 }
 
 // ---- device logs

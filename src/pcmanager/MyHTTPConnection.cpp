@@ -1,3 +1,4 @@
+#include "interchange/SpreadsheetExport.h"
 #include "pcmanager/MyHTTPConnection.h"
 
 #include <cstdio>
@@ -463,7 +464,7 @@ std::optional<std::filesystem::path> MyHTTPConnection::getExcelData(std::string&
                     dayText(period.start), dayText(lastDay));
     const std::filesystem::path file =
         services_.stack.dbFilePath().parent_path() / PcStoreTransfer::kExportName;
-    if (!InOutComeRepository(services_.stack).getExcelData(period.start, period.end, file.string()))
+    if (!SpreadsheetExport(services_.stack).getExcelData(period.start, period.end, file.string()))
         return std::nullopt;
     return file;
 }

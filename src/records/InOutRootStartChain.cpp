@@ -17,7 +17,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "records/InOutRootViewController.h"
-#include "records/NoticeBanner.h"
+#include "ads/AppTrackingViewController.h"
+#include "ads/NoticeBanner.h"
+#include "ads/ServiceStopBanner.h"
+#include "records/NoticeAddress.h"
 #include "records/StartupPopups.h"
 
 namespace {
@@ -73,8 +76,15 @@ void InOutRootViewController::checkStart() {
     if (isStartChecked < kLastStep) ++isStartChecked;
     switch (step) {
         case 0:
+            AppTrackingViewController::checkAppTracking();
+            return;
         case 4:
-            postNextStep();
+            if (!ServiceStopBanner::isDue()) {
+                postNextStep();
+                return;
+            }
+            // The banner ends the chain for this launch.
+            showServiceStopBanner();
             return;
         case 1:
             if (auto& ask = AppServices::shared().checkNotification) ask();
@@ -193,8 +203,7 @@ void InOutRootViewController::showInAppUpdate() {
 void InOutRootViewController::showMainBanner() {
     const auto notice = Util::noticeWithType("main_banner");
     if (!notice || !notice->is_object()) return;
-    const std::string icon = notice->value("icon", std::string());
-    const int type = icon == "server_check_noti" ? 0 : icon == "server_checking" ? 1 : 2;
+    const int type = NoticeBanner::typeOfIcon(notice->value("icon", std::string()));
     const std::string url = notice->value("url", std::string());
     auto banner = std::dynamic_pointer_cast<NoticeBanner>(noticeMainBanner);
     if (!banner) {
@@ -223,4 +232,28 @@ void InOutRootViewController::showMainBanner() {
     });
     isShowServerStopBanner = true;
     view()->setNeedsLayout();
+}
+
+void InOutRootViewController::showServiceStopBanner() {
+    std::weak_ptr<InOutRootViewController> weak =
+        std::static_pointer_cast<InOutRootViewController>(shared_from_this());
+    auto banner = std::make_shared<ServiceStopBanner>([weak] {
+        if (auto s = weak.lock()) s->presentViewController(ServiceStopBanner::makeServiceStopPage(), true);
+    });
+    banner->setServiceStopBannerCloseHandler([weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->isShowServerStopBanner = false;
+        ServiceStopBanner::recordClose();
+        fnd::RunLoop::main().after(0.3, [weak] {
+            if (auto again = weak.lock()) again->view()->setNeedsLayout();
+        });
+    });
+    if (serviceStopBanner) serviceStopBanner->removeFromSuperview();
+    serviceStopBanner = banner;
+    view()->addSubview(banner);
+    isShowServerStopBanner = true;
+    fnd::RunLoop::main().after(0.01, [weak] {
+        if (auto s = weak.lock()) s->view()->setNeedsLayout();
+    });
 }

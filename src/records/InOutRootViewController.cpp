@@ -1,5 +1,7 @@
 #include "records/InOutRootViewController.h"
 
+#include "ads/AppTrackingViewController.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -79,6 +81,14 @@ void InOutRootViewController::viewDidLoad() {
     on("UserNotVerifiedEmail", &InOutRootViewController::userNotVerifiedEmail);
     on("inOutRootCheckStart", &InOutRootViewController::checkStart);
     on("ShowMainBanner", &InOutRootViewController::showMainBanner);
+    tokens_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+        "AppTrackingAuth", [weak](const fnd::Notification& note) {
+            // Only the records root on screen presents the explanation.
+            auto s = weak.lock();
+            if (!s || !s->isViewLoaded() || !s->view()->window()) return;
+            const int* variant = std::any_cast<int>(&note.object);
+            AppTrackingViewController::appTrackingAuth(*s, variant ? *variant : 0);
+        }));
     observe("ShowMultiSelectView", [weak] {
         auto s = weak.lock();
         if (s && s->view()->window() && s->navigationController() &&
@@ -272,8 +282,17 @@ void InOutRootViewController::viewDidLayoutSubviews() {
     if (noticeMainBanner) {
         noticeMainBanner->setHidden(!bannerShown);
         if (bannerShown) {
-            noticeMainBanner->setFrame({0, top, w, noticeMainBanner->frame().height()});
+            noticeMainBanner->setFrame({0, top, w, noticeMainBanner->sizeThatFits({w, 0}).height});
             top += noticeMainBanner->frame().height();
+        }
+    }
+    if (serviceStopBanner) {
+        const bool shown = isShowServerStopBanner && (tabAction == "day" || tabAction == "calendar");
+        serviceStopBanner->setHidden(!shown);
+        if (shown) {
+            serviceStopBanner->setFrame({0, top, w, serviceStopBanner->frame().height()});
+            serviceStopBanner->layoutIfNeeded();
+            top += serviceStopBanner->frame().height();
         }
     }
     myScrollView->setFrame({0, top, w, ContentHeightAboveTabBar() - top});

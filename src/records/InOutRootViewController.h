@@ -107,6 +107,8 @@ class InOutRootViewController : public BaseViewController,
 
     // Start-up chain and banners.
     void checkStart();
+    // The start-up chain's service-stop step: the banner on the page.
+    void showServiceStopBanner();
     void showInAppUpdate();
     void showMainBanner();
 
@@ -178,6 +180,8 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<FilterViewController> filterViewController;
     std::shared_ptr<FilterViewControllerDelegate> filterDelegate;
     std::shared_ptr<ui::View> noticeMainBanner;
+    // The older edition's end-of-service banner, from the start-up chain.
+    std::shared_ptr<ui::View> serviceStopBanner;
     std::shared_ptr<HMonthView> monthPicker;
     // The totals the summary bar shows.
     InOutTotal summaryTotals;

@@ -19,7 +19,8 @@
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
-#include "records/NoticeBanner.h"
+#include "ads/NoticeBanner.h"
+#include "records/NoticeAddress.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "settings/SettingViewController.h"
 
+#include "ads/DebugViewController.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include <algorithm>
 #include <any>
 #include <nlohmann/json.hpp>
@@ -194,8 +197,9 @@ bool SettingViewController::shouldShowLoginBox() const {
 
 void SettingViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    // No ad network answers here, so the tab's native ad never arrives.
-    if (topAdView_) {
+    if (Config::isAppFree() && Config::isInitAd()) {
+        loadNativeAdViewTab4();
+    } else if (topAdView_) {
         topAdView_->removeFromSuperview();
         topAdView_.reset();
     }
@@ -205,6 +209,14 @@ void SettingViewController::viewWillAppear(bool animated) {
     version->titleLabel()->setFont(AppTheme::fontM(14));
     version->setTitleColor(AppTheme::tabText());
     version->sizeToFit();
+    std::weak_ptr<SettingViewController> weakSelf =
+        std::static_pointer_cast<SettingViewController>(shared_from_this());
+    version->handleControlEvent(ui::ControlEvents::TouchUpInside, [weakSelf] {
+        // Only developer mode opens the ad debug screen.
+        auto s = weakSelf.lock();
+        if (!s || !fnd::UserDefaults::standardUserDefaults().boolForKey("isDev")) return;
+        s->presentViewController(DebugViewController::init(), false);
+    });
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(version));
     showTabbar();
 }

@@ -20,7 +20,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "records/NoticeBanner.h"
+#include "ads/NoticeBanner.h"
+#include "records/NoticeAddress.h"
 #include "settings/SettingMenuHooks.h"
 #include "settings/SettingViewController.h"
 #include "settings/UpdateNewsBanner.h"
@@ -43,14 +44,6 @@ std::shared_ptr<T> findOrMake(ui::View& parent, int tag) {
     made->setTag(tag);
     parent.addSubview(made);
     return made;
-}
-
-// The banner type a notice's icon asks for.
-int bannerType(const nlohmann::json& notice) {
-    const std::string icon = notice.value("icon", std::string());
-    if (icon == "server_check_noti") return 0;
-    if (icon == "server_checking") return 1;
-    return 2;
 }
 
 std::string textOf(const nlohmann::json& notice, const char* key) {
@@ -238,7 +231,7 @@ void SettingViewController::showConfigBanner() {
     const double w = view()->bounds().width();
     if (const auto notice = Util::noticeWithType("config_banner")) {
         const std::string url = textOf(*notice, "url");
-        auto banner = std::make_shared<NoticeBanner>(bannerType(*notice), [url] {
+        auto banner = std::make_shared<NoticeBanner>(NoticeBanner::typeOfIcon(textOf(*notice, "icon")), [url] {
             // Only the maker's notice hosts, over https, may open.
             if (mb::records::isTrustedNoticeAddress(url, kNoticeHosts)) PopUpUrlUtil::presentSafariWithUrl(url);
         });
@@ -252,7 +245,7 @@ void SettingViewController::showConfigBanner() {
             Util::showedListNotice({id});
             if (auto s = weak.lock()) s->viewDidLayoutSubviews();
         });
-        banner->setFrame({0, 0, w, NoticeBanner::kHeight});
+        banner->setFrame({0, 0, w, banner->sizeThatFits({w, 0}).height});
         bottomBanner_ = banner;
     } else if (UserSettings::IsShowNewPCEditBanner()) {
         auto banner = std::make_shared<UpdateNewsBanner>(UpdateNewsBanner::kTypeNewPCManager,

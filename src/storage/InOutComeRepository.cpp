@@ -52,6 +52,16 @@ store::Connection* InOutComeRepository::rawDB() const {
     return myDB();
 }
 
+int InOutComeRepository::countTxAll() {
+    store::Connection* db = rawDB();
+    if (!db) return 0;
+    store::Statement st = db->prepare("select count(*) from zinoutCome");
+    if (!st.ok()) return 0;
+    int total = 0;
+    while (st.next()) total += st.columnInt(0);
+    return total;
+}
+
 store::ReadTransaction InOutComeRepository::readBatch() const {
     return store::ReadTransaction(rawDB());
 }

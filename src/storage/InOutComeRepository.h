@@ -368,14 +368,6 @@ class InOutComeRepository : public BaseRepository {
     // Publishes the widget's figures (WidgetPublisher).
     void calcTodayAndYesterdayForWidget();
 
-    // ---- spreadsheet export (InOutComeRepositoryExcel.cpp)
-    // Writes the live records of the period (every one without both days)
-    // as a one-sheet workbook at the path, row by row in constant memory.
-    // The file appears only when complete; false when it could not be made.
-    // Reads what the store file holds (the context's unsaved changes not).
-    bool getExcelData(OptDate startDate, OptDate endDate, const std::string& fileName);
-    // Date, utime, aId: descending for inputTimeType 1, 2 and 5.
-    static std::vector<store::SortDescriptor> sortTxExcel();
     // Rows of the records table, deleted ones included; 0 on failure.
     int countTxAll();
 

@@ -49,6 +49,16 @@ INSTANTIATE_TEST_SUITE_P(Editions, AdsProgramTest, ::testing::Bool(),
 
 TEST_P(AdsProgramTest, TheAccountsTabShowsTheHouseBannerWhenTheNetworkHasNoAd) {
     mbtest::pump(1);
+    if (GetParam()) {
+        // The ad edition explains the tracking prompt first; the start-up
+        // chain waits for the answer.
+        mbtest::pump(1.5);
+        const std::string prompt = console->screen();
+        EXPECT_NE(prompt.find("Ads that fit you keep Mirabook free"), std::string::npos) << prompt;
+        run("tap Continue");
+        mbtest::pump(3);
+        EXPECT_EQ(ads::AdNetworks::shared().trackingPrompts(), 1);
+    }
     EXPECT_TRUE(Config::isInitAd());
     const std::string accounts = run("tab 2");
     const bool banner = accounts.find("BannerAdView") != std::string::npos;

@@ -15,7 +15,8 @@
 #include "foundation/SignInTestKit.h"
 #include "foundation/UserSettings.h"
 #include "platform/ui/SafariViewController.h"
-#include "records/NoticeBanner.h"
+#include "ads/NoticeBanner.h"
+#include "records/NoticeAddress.h"
 #include "settings/ChangeIconViewController.h"
 #include "settings/FeedbackSetViewCon.h"
 #include "settings/NotiSettingViewController.h"
@@ -232,14 +233,14 @@ TEST_F(KoreanMenuTest, ANoticeComesBeforeTheNewPCBannerWhichThenShowsUntilClosed
     first->tapButton->tap();
     EXPECT_TRUE(ui::SafariViewController::shownRecord().empty()) << "a plain-http address does not open";
 
-    first->closeButton->tap();
+    first->btnClose->tap();
     mbtest::pump(0.5);
     command("tab 0");
     command("tab 3");
     auto second = std::dynamic_pointer_cast<NoticeBanner>(m->bottomBanner());
     ASSERT_TRUE(second);
     EXPECT_EQ(second->lblTitle->text(), "T6＞") << "the second notice the next time";
-    second->closeButton->tap();
+    second->btnClose->tap();
     command("tab 0");
     command("tab 3");
     auto news = std::dynamic_pointer_cast<UpdateNewsBanner>(m->bottomBanner());

@@ -1,3 +1,4 @@
+#include "interchange/SpreadsheetExport.h"
 #include "backup/screens/SettingBackupView.h"
 
 #include <system_error>
@@ -232,7 +233,7 @@ std::optional<BackupFile> SettingBackupView::savedBackupFile(std::optional<fnd::
     else
         name = fnd::format("%@.xlsx", DateHelper::stringWithFormat(fnd::Date::now(), "yyyy-MM-dd"));
     const auto path = PathUtil::document() / name;
-    if (!InOutComeRepository().getExcelData(start, end, path.string())) return std::nullopt;
+    if (!SpreadsheetExport().getExcelData(start, end, path.string())) return std::nullopt;
     BackupFile file;
     file.fileName = name;
     file.displayFileName = name;

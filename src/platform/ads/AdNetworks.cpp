@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace ads {
@@ -41,6 +42,22 @@ void AdNetworks::load(Network network, const std::string& unit,
             done(std::nullopt);
         else
             done(AdError{kNoFillCode, "Request Error: No ad to show."});
+    });
+}
+
+void AdNetworks::requestTrackingAuthorization(std::function<void(TrackingStatus status)> done) {
+    ++trackingPrompts_;
+    const TrackingStatus answer = trackingAnswer_;
+    fnd::RunLoop::main().async([this, answer, done = std::move(done)] {
+        trackingAnswered_ = answer;
+        // The system keeps the answer: the device file's tracking status.
+        if (auto device = fnd::Device::current()) {
+            static constexpr const char* kTexts[] = {"notDetermined", "restricted", "denied", "authorized"};
+            fnd::DeviceSettings changed = *device;
+            changed.tracking = kTexts[static_cast<int>(answer)];
+            fnd::Device::save(changed);
+        }
+        if (done) done(answer);
     });
 }
 

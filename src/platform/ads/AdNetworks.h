@@ -19,6 +19,22 @@ struct AdError {
     std::string description;
 };
 
+// What a received native ad carries (the parts the screens fill in); empty
+// texts stand for missing assets.
+struct NativeAd {
+    std::string headline;
+    std::string body;
+    std::string callToAction;
+    bool hasIcon = false;
+    double mediaAspectRatio = 0;
+    bool hasVideo = false;
+    std::vector<std::string> muteReasons;
+};
+
+// The system's tracking prompt answers: 0 not determined, 1 restricted,
+// 2 denied, 3 authorized.
+enum class TrackingStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+
 // The ad networks and the consent platform as this program sees them. No
 // third-party service is reached and no third-party ad is shown: every load
 // answers "no fill" on the next turn of the main loop unless a test said
@@ -71,6 +87,25 @@ class AdNetworks {
     // The units asked for, in order.
     std::vector<std::string> requests(Network network) const;
 
+    // The native ad a "received" answer carries.
+    void setNativeAd(NativeAd ad) { nativeAd_ = std::move(ad); }
+    const NativeAd& nativeAd() const { return nativeAd_; }
+
+    // The AppLovin SDK's mediation debugger (its own screen on a phone);
+    // here only counted.
+    void showMediationDebugger() { ++mediationDebuggerShown_; }
+    int mediationDebuggerShown() const { return mediationDebuggerShown_; }
+
+    // The system's tracking prompt: `done` hears the person's answer on a
+    // later turn of the main loop; from then on it is the status (kept in
+    // the device file, as the system keeps it). The answer is what a test
+    // set, else "denied".
+    void requestTrackingAuthorization(std::function<void(TrackingStatus status)> done);
+    void setTrackingPromptAnswer(TrackingStatus answer) { trackingAnswer_ = answer; }
+    int trackingPrompts() const { return trackingPrompts_; }
+    // The answer given at the prompt in this process, if any.
+    std::optional<TrackingStatus> trackingAnswered() const { return trackingAnswered_; }
+
     // Shows the loaded interstitial; the stand-in has nothing to show, so
     // it is dismissed on a later turn of the main loop.
     void presentInterstitial(std::function<void()> dismissed);
@@ -93,6 +128,11 @@ class AdNetworks {
     std::optional<AdError> consentError_;
     int consentUpdates_ = 0;
     std::map<Network, Answer> answers_;
+    NativeAd nativeAd_;
+    int mediationDebuggerShown_ = 0;
+    TrackingStatus trackingAnswer_ = TrackingStatus::Denied;
+    int trackingPrompts_ = 0;
+    std::optional<TrackingStatus> trackingAnswered_;
     std::map<Network, std::vector<std::string>> requests_;
 };
 

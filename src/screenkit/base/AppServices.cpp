@@ -93,6 +93,7 @@ const Hook kHooks[] = {
     MB_HOOK(makeCurrencySubList),
     MB_HOOK(confirmWithPasscode),
     MB_HOOK(pickFavourite),
+    MB_HOOK(loadNativeAdViewTab4),
     MB_HOOK(nativeAdStyle),
     MB_HOOK(isSavedMessageList),
     MB_HOOK(showReviewAdFull),

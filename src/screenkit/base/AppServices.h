@@ -211,6 +211,9 @@ struct AppServices {
     std::function<void(ui::ViewController& presenter,
                        std::function<void(std::shared_ptr<FavTransaction>)> chosen)>
         pickFavourite;
+    // The settings tab's native-ad card for the screen (made once, handed to
+    // its showNativeAdd when placed).
+    std::function<void(BaseViewController& screen)> loadNativeAdViewTab4;
     // The look of a native-ad controller (4 is the tall one).
     std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.

@@ -539,6 +539,10 @@ void BaseViewController::loadNativeAdView() {
     });
 }
 
+void BaseViewController::loadNativeAdViewTab4() {
+    if (auto& load = AppServices::shared().loadNativeAdViewTab4) load(*this);
+}
+
 void BaseViewController::showReviewAdFull() { ReviewPrompt::showReviewAdFull(*this); }
 void BaseViewController::showReview() { ReviewPrompt::showReview(); }
 void BaseViewController::writeReviewInApp(int days) { ReviewPrompt::writeReviewInApp(days); }

@@ -131,6 +131,8 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     void admobViewHide(bool hidden);
     // Places the native-ad controller's view 0.3 s later (no screen calls it).
     void loadNativeAdView();
+    // The settings tab's native-ad card, through the ads' hook.
+    void loadNativeAdViewTab4();
     // The rating prompt (ReviewPrompt): when due, on a tab's top screen and
     // the account detail screen.
     void showReviewAdFull();

@@ -19,14 +19,15 @@
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
-#include "storage/InOutComeRepository.h"
+#include "interchange/SpreadsheetExport.h"
+#include "storage/StoreStack.h"
 #include "storage/LiveRows.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
 
 namespace {
 
-constexpr const char* kInOutComeRepositoryExcelTag = "InOutComeRepository";
+constexpr const char* kSpreadsheetExportTag = "SpreadsheetExport";
 constexpr std::array<double, 11> kColumnWidths = {18, 20, 13, 13, 40, 12, 12, 70, 12, 12, 12};
 
 std::string withoutLineFeeds(std::string text) {
@@ -120,26 +121,21 @@ std::string columnOf(const std::string& attribute) {
 
 }  // namespace
 
-std::vector<store::SortDescriptor> InOutComeRepository::sortTxExcel() {
+std::vector<store::SortDescriptor> SpreadsheetExport::sortTxExcel() {
     const int type = mb::DelegateSettings::shared().inputTimeType;
     const bool ascending = !(type == 1 || type == 2 || type == 5);
     return {{"Date", ascending}, {"utime", ascending}, {"aId", ascending}};
 }
 
-int InOutComeRepository::countTxAll() {
-    store::Connection* db = rawDB();
-    if (!db) return 0;
-    store::Statement st = db->prepare("select count(*) from zinoutCome");
-    if (!st.ok()) return 0;
-    int total = 0;
-    while (st.next()) total += st.columnInt(0);
-    return total;
-}
+SpreadsheetExport::SpreadsheetExport() = default;
 
-bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
-                                       const std::string& fileName) {
-    store::Connection* db = rawDB();
-    if (!db || fileName.empty()) return false;
+SpreadsheetExport::SpreadsheetExport(StoreStack& stack) : stack_(&stack) {}
+
+bool SpreadsheetExport::getExcelData(OptDate startDate, OptDate endDate,
+                                     const std::string& fileName) {
+    StoreStack* stack = stack_ ? stack_ : StoreStack::shared();
+    if (!stack || fileName.empty()) return false;
+    store::Connection* db = &stack->myDB();
     const int timeType = mb::DelegateSettings::shared().inputTimeType;
     const std::string pattern = fnd::DateFormatter::dateFormatFromTemplate(
         timeType == 0 || timeType == 5 ? "yyyyMMdd" : "yyyyMMdd HH:mm:ss", fnd::Locale::current());
@@ -157,7 +153,7 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
     sql += "Z_PK";
     store::Statement rows = db->prepare(sql);
     if (!rows.ok()) {
-        fnd::Log::error(kInOutComeRepositoryExcelTag, "excel export: " + rows.error().message);
+        fnd::Log::error(kSpreadsheetExportTag, "excel export: " + rows.error().message);
         return false;
     }
     if (period) {
@@ -244,7 +240,7 @@ bool InOutComeRepository::getExcelData(OptDate startDate, OptDate endDate,
     std::error_code ec;
     if (!readAll || out.error != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         const lxw_error failed = out.error != LXW_NO_ERROR ? out.error : closed;
-        fnd::Log::error(kInOutComeRepositoryExcelTag, std::string("excel export failed: ") + lxw_strerror(failed));
+        fnd::Log::error(kSpreadsheetExportTag, std::string("excel export failed: ") + lxw_strerror(failed));
         std::filesystem::remove(part, ec);
         return false;
     }

@@ -1,6 +1,7 @@
 #include <map>
 
-#include "RecordBookTest.h"
+#include "interchange/SpreadsheetExport.h"
+#include "storage/RecordBookTest.h"
 #include "foundation/Config.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/NSStringLocalized.h"
@@ -55,7 +56,7 @@ class SpreadsheetExportTest : public RecordBookTest {
     ~SpreadsheetExportTest() override { LocalizableXmlUtil::setTables({}, {}); }
 
     Sheet exported(std::optional<fnd::Date> start = {}, std::optional<fnd::Date> end = {}) {
-        EXPECT_TRUE(repo.getExcelData(start, end, file.string()));
+        EXPECT_TRUE(SpreadsheetExport(stack).getExcelData(start, end, file.string()));
         Sheet sheet;
         auto xml = mbtest::zipEntry(file, "xl/worksheets/sheet1.xml");
         EXPECT_TRUE(xml);
@@ -146,10 +147,10 @@ TEST_F(SpreadsheetExportTest, BadBytesAndOverlongTextsStillGiveAWellFormedSheet)
 }
 
 TEST_F(SpreadsheetExportTest, CountsEveryRowAndLeavesNoFileWhenItCannotWrite) {
-    mbtest::ExpectedErrorLog provoked("InOutComeRepository", "excel export failed");
+    mbtest::ExpectedErrorLog provoked("SpreadsheetExport", "excel export failed");
     EXPECT_EQ(repo.countTxAll(), 19);
     const auto nowhere = home.path() / "missing-folder" / "x.xlsx";
-    EXPECT_FALSE(repo.getExcelData(std::nullopt, std::nullopt, nowhere.string()));
+    EXPECT_FALSE(SpreadsheetExport(stack).getExcelData(std::nullopt, std::nullopt, nowhere.string()));
     EXPECT_FALSE(std::filesystem::exists(nowhere));
     EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
