@@ -55,6 +55,7 @@
 #include "storage/BudgetRepository.h"
 #include "storage/CloudSyncSeam.h"
 #include "screenkit/base/ProgressViewController.h"
+#include "ads/SyncAdOrgViewController.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
@@ -205,6 +206,9 @@ void installSync(AppServices& s) {
     };
     s.notUploadedDeltaFileUpload = [] { SyncCore::sharedSyncCore().notUploadedDeltaFileUpload(); };
     s.removeDeltaFile = [] { SyncCore::removeDeltaFile(); };
+    s.makeSyncAdViewController = [](bool onlyAd) -> std::shared_ptr<ui::ViewController> {
+        return SyncAdOrgViewController::make(onlyAd);
+    };
 }
 
 // The cloud client's needs of the screens, and the shell's cloud hooks.
