@@ -339,7 +339,9 @@ void UploadSqliteStrategy::changeDBFileFromLastCloudBackup(
                     PathUtil::cloudTempDirectoryPath() / "signed-out-copy.sqlite";
                 std::error_code ec;
                 fs::create_directories(copy.parent_path(), ec);
+                // An empty file is no store: nothing to copy in.
                 if (fs::exists(PathUtil::dbFilePathOfDocument()) &&
+                    fs::file_size(PathUtil::dbFilePathOfDocument(), ec) > 0 &&
                     fs::copy_file(PathUtil::dbFilePathOfDocument(), copy,
                                   fs::copy_options::overwrite_existing, ec)) {
                     const auto replaced = active->replaceStore(copy);
