@@ -1,5 +1,6 @@
 #include "bench/BenchBooks.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "bench/BenchSupport.h"
@@ -25,10 +26,37 @@ BookOptions standardBook(std::int64_t records) {
     BookOptions options;
     options.records = records;
     options.seed = 1;
-    options.lastDay = 20251231;
+    options.lastDay = BookGenerator::today();
     options.years = 5;
     options.timeZone = "UTC";
     return options;
+}
+
+sys_days lastDay() {
+    const int d = BookGenerator::today();
+    return sys_days(year(d / 10000) / month(unsigned(d / 100 % 100)) / day(unsigned(d % 100)));
+}
+
+sys_days lastMonthStart() {
+    const year_month_day d{lastDay()};
+    return sys_days(d.year() / d.month() / 1);
+}
+
+int lastMonth() {
+    return BookGenerator::today() / 100;
+}
+
+sys_days nextMonthStart() {
+    const year_month_day d{lastMonthStart()};
+    return sys_days((d.year() / d.month() + months(1)) / 1);
+}
+
+std::string dayText(sys_days day) {
+    const year_month_day d{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                  unsigned(d.month()), unsigned(d.day()));
+    return text;
 }
 
 std::string label(std::int64_t records) {
@@ -62,8 +90,7 @@ std::string placeholders(std::size_t n) {
 }
 
 int64_t FixedClock::wallMillis() const {
-    return duration_cast<milliseconds>((sys_days(2025y / December / 31) + 20h).time_since_epoch())
-        .count();
+    return duration_cast<milliseconds>((lastDay() + 20h).time_since_epoch()).count();
 }
 
 Program& Program::instance() {

@@ -2,7 +2,7 @@
 
 // What the benchmarks on generated books share: where books are kept, the
 // standard book of a size, the program's store stack on a book (in a
-// throw-away data home with the clock at the book's last day, 20:00 UTC),
+// throw-away data home with the clock at the books' last day, 20:00 UTC),
 // and a bare SQLite connection as the sqlite3 shell has.
 
 #include <sqlite3.h>
@@ -28,8 +28,18 @@ namespace mb::bench {
 // MIRABOOK_BENCH_BOOKS, else the build folder's bench-books.
 std::filesystem::path cacheFolder();
 
-// The standard book of the benchmarks: seed 1, five years to 2025-12-31, UTC.
+// The standard book of the benchmarks: seed 1, five years to the day of the
+// run (UTC), so that the screens' periods hold records as a person's do.
 BookOptions standardBook(std::int64_t records);
+// The standard books' last day, the first day of its month, and its month
+// as yyyyMM.
+std::chrono::sys_days lastDay();
+std::chrono::sys_days lastMonthStart();
+int lastMonth();
+// The first day of the month after the last day's.
+std::chrono::sys_days nextMonthStart();
+// "yyyy-MM-dd".
+std::string dayText(std::chrono::sys_days day);
 // "100k", "1M".
 std::string label(std::int64_t records);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -1113,6 +1114,16 @@ store::Error invalid(std::string message) {
 }  // namespace
 
 BookGenerator::BookGenerator(BookOptions options) : options_(std::move(options)) {}
+
+int BookGenerator::today() {
+    static const int day = [] {
+        using namespace std::chrono;
+        const year_month_day d{floor<days>(system_clock::now())};
+        return static_cast<int>(d.year()) * 10000 + static_cast<int>(unsigned(d.month())) * 100 +
+               static_cast<int>(unsigned(d.day()));
+    }();
+    return day;
+}
 
 store::Result<BookSummary> BookGenerator::write(const fs::path& storeFile) const {
     const BookOptions& o = options_;

@@ -87,6 +87,10 @@ class BookGenerator {
     // cached books are made again.
     static constexpr int kVersion = 1;
 
+    // The day of the run in UTC as yyyyMMdd, read once per process so that a
+    // run crossing midnight keeps one day.
+    static int today();
+
     explicit BookGenerator(BookOptions options);
 
     // Writes a new book at `storeFile`, replacing a file that is there (and

@@ -7,7 +7,10 @@
 //   it, each debit card's month, each credit card's settlement. Bare: one
 //   grouped statement of every account's all-time net, one of the debit
 //   cards' month, one per credit card summing its payments and spending
-//   around its cycles, and the settlement worked out by hand.
+//   around its cycles, and the settlement worked out by hand. Each reads
+//   the account index alone: the prepaid records are found once, by row
+//   key, from the tag links (a test per record by its uid would read the
+//   table for every row).
 // - "card usage month": a card's spending in a month with 200 instalment
 //   plans starting in it. Bare: one sum of the month's outflows outside
 //   plans and one of the plans whose first instalment falls in the month.
@@ -18,7 +21,7 @@
 // 15 credit cards (its three and 12 more with settlement days from 1 to 28);
 // a third of the ordinary accounts' records and half of the cards' records
 // move to the new accounts, and one new card gets 200 three-month plans
-// from December 2025. Each is made once from the standard book and kept
+// from the books' last month. Each is made once from the standard book and kept
 // beside it.
 
 #include <sqlite3.h>
@@ -95,9 +98,10 @@ bool addAccounts(store::Context& ctx, const std::string& usd, const std::string&
 }
 
 // 200 plans of three monthly instalments on the usage card, the first in
-// December 2025.
+// the books' last month.
 bool addPlans(store::Context& ctx, const std::string& usd) {
-    const fnd::Date december = DateHelper::makeDate(2025, 12, 1, 12, 0, 0);
+    const int last = lastMonth();
+    const fnd::Date december = DateHelper::makeDate(last / 100, last % 100, 1, 12, 0, 0);
     for (int p = 0; p < kPlans; ++p) {
         const std::string plan = "bench-plan-" + std::to_string(p);
         for (int k = 0; k < 3; ++k) {
@@ -252,7 +256,7 @@ Plan planOf(const AccountFiguresTable& figures) {
             plan.ordinary.push_back(std::move(a));
         }
     }
-    const auto month = DateHelper::makeDate(2025, 12, 1, 0, 0, 0);
+    const auto month = DateHelper::makeDate(lastMonth() / 100, lastMonth() % 100, 1, 0, 0, 0);
     plan.monthStart = month.timeIntervalSinceReferenceDate();
     plan.monthEnd = DateHelper::addMonth(month, 1).timeIntervalSinceReferenceDate();
     return plan;
@@ -301,8 +305,8 @@ double bareFigures(Bare& bare, const Plan& plan) {
         "ELSE 0 END AS pay, "
         "CASE WHEN I.ZDO_TYPE IN ('1', '3', '8') THEN I.ZAMOUNTACCOUNT WHEN I.ZDO_TYPE IN ('0', "
         "'4', '7') AND I.ZAMOUNTACCOUNT < 0 THEN -I.ZAMOUNTACCOUNT ELSE 0 END AS spend, "
-        "EXISTS (SELECT 1 FROM ZTXTAG T WHERE T.ZTXUID = I.ZUID AND T.ZTAGUID = "
-        "'system_prepayment' AND (T.ZISDEL != 1 OR T.ZISDEL IS NULL)) AS pre "
+        "I.Z_PK IN (SELECT P.Z_PK FROM ZTXTAG T JOIN ZINOUTCOME P ON P.ZUID = T.ZTXUID WHERE "
+        "T.ZTAGUID = 'system_prepayment' AND (T.ZISDEL != 1 OR T.ZISDEL IS NULL)) AS pre "
         "FROM ZINOUTCOME I WHERE " +
         kLive + " AND I.ZASSETUID = ?1)";
     sqlite3_stmt* st = nullptr;
@@ -356,7 +360,7 @@ void cardUsage(PairRunner& runner, const std::string& book, const fs::path& file
         std::cerr << "no usage card\n";
         return;
     }
-    const auto month = DateHelper::makeDate(2025, 12, 1, 0, 0, 0);
+    const auto month = DateHelper::makeDate(lastMonth() / 100, lastMonth() % 100, 1, 0, 0, 0);
     const double from = month.timeIntervalSinceReferenceDate();
     const double to = DateHelper::addMonth(month, 1).timeIntervalSinceReferenceDate();
     const std::string noTag =
@@ -382,7 +386,7 @@ void cardUsage(PairRunner& runner, const std::string& book, const fs::path& file
         "F.ZCARDDIVIDEUID AND (E.ZISDEL != 1 OR E.ZISDEL IS NULL)))";
     runner.run(
         "card usage month", book,
-        [&] { return AccountBalanceRepository().periodCardUsage(*card, 202512).amount; },
+        [&] { return AccountBalanceRepository().periodCardUsage(*card, lastMonth()).amount; },
         [&] {
             double answer = 0;
             auto add = [&](sqlite3_stmt* st) { answer += sqlite3_column_double(st, 0); };

@@ -14,7 +14,7 @@
 // categories: the generator's 42 and 43 more expense main categories with
 // five sub-categories each, the expense records spread over every live
 // expense category, and monthly budgets for every expense main category
-// (from the beginning and from October 2025), every second sub-category,
+// (from the beginning and from two months before the books' last), every second sub-category,
 // the transfer-expense account and its group, and the total. Each is made
 // once from the standard book and kept beside it.
 
@@ -79,12 +79,16 @@ bool addCategories(store::Context& ctx) {
 bool addBudgets(sqlite3* db) {
     BudgetRepository budgets;
     bool ok = true;
+    const year_month_day last{lastMonthStart()};
+    const year_month before = last.year() / last.month() - months(2);
+    const int twoMonthsBefore = static_cast<int>(before.year()) * 10000 +
+                                static_cast<int>(unsigned(before.month())) * 100 + 1;
     const auto mains = uidsOf(db,
                               "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS != 2 AND "
                               "IFNULL(ZISDEL, 0) != 1");
     for (const auto& uid : mains) {
         ok = ok && budgets.updateBudget(0, uid, kExpense, 0, kMonth, 0, 500);
-        ok = ok && budgets.updateBudget(0, uid, kExpense, 20251001, kMonth, 0, 600);
+        ok = ok && budgets.updateBudget(0, uid, kExpense, twoMonthsBefore, kMonth, 0, 600);
     }
     const auto subs = uidsOf(db,
                              "SELECT ZUID FROM ZCATEGORY WHERE ZDOTYPE = 1 AND ZSTATUS = 2 AND "
@@ -167,8 +171,8 @@ std::string byGroupSql() {
 }
 
 void mainList(PairRunner& runner, const std::string& book, const fs::path& file) {
-    const double start = storeSeconds(2025y / December / 1);
-    const double end = storeSeconds(2026y / January / 1);
+    const double start = storeSeconds(lastMonthStart());
+    const double end = storeSeconds(nextMonthStart());
     Bare bare(file);
     const std::string byCategory = byCategorySql(), byGroup = byGroupSql();
     runner.run(
@@ -198,8 +202,8 @@ void mainList(PairRunner& runner, const std::string& book, const fs::path& file)
 // income and expense, and the total budget's amount in force. The answer
 // compares the rows' used amounts.
 void budgetTab(PairRunner& runner, const std::string& book, const fs::path& file) {
-    const double start = storeSeconds(2025y / December / 1);
-    const double end = storeSeconds(2026y / January / 1);
+    const double start = storeSeconds(lastMonthStart());
+    const double end = storeSeconds(nextMonthStart());
     Bare bare(file);
     const std::string byCategory = byCategorySql(), byGroup = byGroupSql();
     const std::string inOut =
@@ -209,13 +213,13 @@ void budgetTab(PairRunner& runner, const std::string& book, const fs::path& file
     const std::string totalBudget =
         "SELECT A.ZAMOUNT FROM ZBUDGETAMOUNT A JOIN ZBUDGET B ON B.ZUID = A.ZBUDGETUID WHERE "
         "B.ZDOTYPESTR = '1' AND B.ZPERIODTYPEINT = 6 AND B.ZTOTALTYPEINT = 1 AND "
-        "IFNULL(B.ZISDEL, 0) = 0 AND IFNULL(A.ZISDEL, 0) = 0 AND A.ZBUDGETPERIOD <= 202512 ORDER "
-        "BY A.ZBUDGETPERIOD DESC LIMIT 1";
+        "IFNULL(B.ZISDEL, 0) = 0 AND IFNULL(A.ZISDEL, 0) = 0 AND A.ZBUDGETPERIOD <= " +
+        std::to_string(lastMonth()) + " ORDER BY A.ZBUDGETPERIOD DESC LIMIT 1";
     auto tab = std::make_shared<BudgetMainView>();
     runner.run(
         "BudgetTab totals month", book,
         [&] {
-            tab->reloadCateView(kMonth, 20251201, kExpense);
+            tab->reloadCateView(kMonth, lastMonth() * 100 + 1, kExpense);
             double answer = 0;
             for (const auto& row : tab->budgetArray()) answer += row.cateMoney * weight(row.key);
             return answer;
@@ -237,7 +241,7 @@ void budgetTab(PairRunner& runner, const std::string& book, const fs::path& file
 }
 
 // The twelve amounts in force of one budget (the amounts by period of a
-// monthly budget over 2025) beside one fetch of the budget's amounts
+// monthly budget over the books' last year) beside one fetch of the budget's amounts
 // resolved in memory by hand.
 void amountsByPeriod(PairRunner& runner, const std::string& book, const fs::path& file) {
     Bare bare(file);
@@ -247,7 +251,7 @@ void amountsByPeriod(PairRunner& runner, const std::string& book, const fs::path
     if (mains.empty()) return;
     const std::string target = mains.front();
     std::vector<int> days;
-    for (int m = 1; m <= 12; ++m) days.push_back(20250001 + m * 100);
+    for (int m = 1; m <= 12; ++m) days.push_back(lastMonth() / 100 * 10000 + m * 100 + 1);
     const std::string amounts =
         "SELECT A.ZBUDGETPERIOD, A.ZAMOUNT FROM ZBUDGETAMOUNT A WHERE IFNULL(A.ZISDEL, 0) = 0 AND "
         "A.ZBUDGETUID IN (SELECT ZUID FROM ZBUDGET WHERE ZTRANSTYPEINT = 0 AND ZTARGETUID = ? AND "

@@ -41,6 +41,7 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
+#include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
 #include "entry/MoneyInputViewCon.h"
@@ -90,8 +91,7 @@ class HandClock : public fnd::Clock {
 
   private:
     int64_t wall_ =
-        duration_cast<milliseconds>((sys_days(2025y / December / 31) + 20h).time_since_epoch())
-            .count();
+        duration_cast<milliseconds>((mb::bench::lastDay() + 20h).time_since_epoch()).count();
     int64_t mono_ = 1000000;
 };
 
@@ -163,16 +163,18 @@ class Bare {
             "ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCURRENCYUID, ZASSETUID, ZCATEGORYUID, ZCONTENT, "
             "ZMEMO, ZMARK, ZISDEL, ZUTIME, ZISSYNCED, ZCARDTIMESTAMPSTR) VALUES ((SELECT "
             "MAX(Z_MAX) + 1 FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'), ?, 1, ?, '1', ?, "
-            "'2025-12-31', 12.34, 12.34, 12.34, ?, ?, ?, 'Lunch', '', 0, 0, ?, 1, '')",
+            "?, 12.34, 12.34, 12.34, ?, ?, ?, 'Lunch', '', 0, 0, ?, 1, '')",
             -1, &st, nullptr);
         const std::string uid = "BARE-" + std::to_string(n) + "-" + std::to_string(rand());
         sqlite3_bind_int(st, 1, ent_);
         sqlite3_bind_text(st, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, monthEnd - 3600);
-        sqlite3_bind_text(st, 4, currency.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 5, asset.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 6, category.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 7, 1767211200000 + n);
+        const std::string dayStr = mb::bench::dayText(mb::bench::lastDay());
+        sqlite3_bind_double(st, 3, storeSeconds(mb::bench::lastDay()) + 12 * 3600);
+        sqlite3_bind_text(st, 4, dayStr.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, currency.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, asset.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 7, category.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 8, 1767211200000 + n);
         bool ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_finalize(st);
         ok = ok && sqlite3_exec(db_,
@@ -297,6 +299,7 @@ int main() {
     const bool quick = mb::bench::quick();
     mb::bench::BookOptions options;
     options.records = quick ? 10000 : 1000000;
+    options.lastDay = mb::bench::BookGenerator::today();
     options.timeZone = "UTC";
     auto book = mb::bench::BookGenerator(options).cached(cacheFolder());
     if (!book) {
@@ -340,8 +343,8 @@ int main() {
     account = accounts.front()->NicName();
     const std::string assetUid = accounts.front()->uid();
     const std::string currency = "USD_USD";
-    const double monthStart = storeSeconds(2025y / December / 1);
-    const double monthEnd = storeSeconds(2026y / January / 1);
+    const double monthStart = storeSeconds(mb::bench::lastMonthStart());
+    const double monthEnd = storeSeconds(mb::bench::nextMonthStart());
 
     const int rounds = quick ? 3 : 9, perRound = quick ? 2 : 5;
     std::vector<double> ours, bare;

@@ -354,9 +354,13 @@ void manyClients(PairRunner& runner, const std::string& book, uint16_t port,
 }
 
 void measure(PairRunner& runner, const std::string& book, const std::filesystem::path& file) {
-    // December 2025, the book's last month.
-    const fnd::Date start = DateHelper::makeDateByInt(2025, 12, 1);
-    const fnd::Date end = DateHelper::makeDateByInt(2026, 1, 1);
+    using namespace std::chrono;
+    // The books' last month.
+    const year_month_day first{lastMonthStart()}, after{nextMonthStart()};
+    const fnd::Date start = DateHelper::makeDateByInt(static_cast<int>(first.year()),
+                                                      static_cast<int>(unsigned(first.month())), 1);
+    const fnd::Date end = DateHelper::makeDateByInt(static_cast<int>(after.year()),
+                                                    static_cast<int>(unsigned(after.month())), 1);
     const double from = start.timeIntervalSinceReferenceDate(),
                  to = end.timeIntervalSinceReferenceDate();
 
@@ -389,7 +393,8 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     auto turnBare = [&] { MHD_run(bare.daemon); };
     Connection plain(bare.port);
 
-    const std::string period = "startDate=2025-12-1&endDate=2025-12-31";
+    const std::string period = "startDate=" + dayText(lastMonthStart()) +
+                               "&endDate=" + dayText(nextMonthStart() - days(1));
     const std::string window = "from=" + std::to_string(from) + "&to=" + std::to_string(to);
     runner.run(
         "record list of a month", book,
@@ -419,7 +424,9 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
 
     if (book == "1M" || quick())
         manyClients(runner, book, port,
-                    "/quentaBook/getDataByPeriod?startDate=2025-12-31&endDate=2025-12-31", cookie);
+                    "/quentaBook/getDataByPeriod?startDate=" + dayText(lastDay()) +
+                        "&endDate=" + dayText(lastDay()),
+                    cookie);
     service.stop();
     fnd::RunLoop::main().runUntilIdle();
 }

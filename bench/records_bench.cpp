@@ -93,11 +93,12 @@ std::optional<Book> load(std::int64_t records) {
     Book b;
     b.label = label(records);
     b.file = *file;
-    const sys_days last = 2025y / December / 31;
-    b.month = {storeSeconds(2025y / December / 1), storeSeconds(last + days(1))};
+    const sys_days last = lastDay();
+    b.month = {storeSeconds(lastMonthStart()), storeSeconds(last + days(1))};
     b.today = {storeSeconds(last), storeSeconds(last + days(1))};
     b.yesterday = {storeSeconds(last - days(1)), storeSeconds(last)};
-    const year_month first = 2025y / December - months(kPeriods - 1);
+    const year_month_day lastMonthDay{lastMonthStart()};
+    const year_month first = lastMonthDay.year() / lastMonthDay.month() - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         double start = storeSeconds(sys_days(ym / 1));
@@ -290,6 +291,46 @@ double bareSeries(const Book& b, Bare& bare) {
     return seriesCheck(in, out);
 }
 
+// By hand, the best plan: the rates read first, then one SELECT of the
+// accounts' rows off the account index (which covers date, kind and the
+// account's amount), each row put into its month by a binary search.
+double bareSeriesByAccount(const Book& b, Bare& bare) {
+    std::vector<std::pair<std::string, double>> rates;
+    bare.run(
+        "SELECT A.ZUID, C.ZRATE FROM ZASSET A JOIN ZCURRENCY C ON C.ZUID = A.ZCURRENCYUID "
+        "WHERE C.ZISMAINCURRENCY = 0 AND A.ZUID IN (" +
+            placeholders(b.countedAssets.size()) + ")",
+        {}, b.countedAssets, [&](sqlite3_stmt* st) {
+            rates.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                               sqlite3_column_double(st, 1));
+        });
+    std::string amount = "ZAMOUNTACCOUNT";
+    if (!rates.empty()) {
+        amount = "CASE ZASSETUID";
+        for (const auto& [uid, rate] : rates)
+            amount += " WHEN '" + uid + "' THEN ZAMOUNTACCOUNT * " + std::to_string(rate);
+        amount += " ELSE ZAMOUNTACCOUNT END";
+    }
+    std::string uids;
+    for (size_t k = 0; k < b.countedAssets.size(); ++k)
+        uids += (k ? ", ?" : "?") + std::to_string(3 + k);
+    std::vector<double> starts;
+    for (const Window& w : b.periods) starts.push_back(w.start);
+    std::vector<double> in(kPeriods), out(kPeriods);
+    bare.run("SELECT ZDATE, ZDO_TYPE IN ('0', '4', '7'), " + amount +
+                 " FROM ZINOUTCOME INDEXED BY MB_INOUTCOME_ASSETUID WHERE ZASSETUID IN (" + uids +
+                 ") AND " + kLive +
+                 " AND ZDO_TYPE IN ('0', '4', '7', '1', '3', '8') AND ZDATE >= ?1 AND ZDATE < ?2",
+             {b.all.start, b.all.end}, b.countedAssets, [&](sqlite3_stmt* st) {
+                 const double date = sqlite3_column_double(st, 0);
+                 const auto at = std::upper_bound(starts.begin(), starts.end(), date);
+                 if (at == starts.begin()) return;
+                 const auto i = static_cast<std::size_t>(at - starts.begin()) - 1;
+                 (sqlite3_column_int(st, 1) ? in : out)[i] += sqlite3_column_double(st, 2);
+             });
+    return seriesCheck(in, out);
+}
+
 void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
     InOutComeRepository repository;
     InOutComeRepository::Assets accounts;
@@ -309,12 +350,13 @@ void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
             }
             return seriesCheck(in, out);
         },
-        [&] { return bareSeries(b, bare); });
+        [&] { return bareSeriesByAccount(b, bare); });
 
     // The trend as the chart asks for it: sumTrend picks the counted
     // accounts and their cards from the cache itself.
     std::vector<EasyDate> periods;
-    const year_month first = 2025y / December - months(kPeriods - 1);
+    const year_month_day lastMonthDay{lastMonthStart()};
+    const year_month first = lastMonthDay.year() / lastMonthDay.month() - months(kPeriods - 1);
     for (int i = 0; i < kPeriods; ++i) {
         const year_month ym = first + months(i);
         const int intDate = static_cast<int>(ym.year()) * 10000 +
@@ -330,7 +372,11 @@ void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
             for (int i = 0; i < kPeriods; ++i) in[i] = balance[i] - (i ? balance[i - 1] : 0.0);
             return seriesCheck(in, out);
         },
-        [&] { return bareSeries(b, bare); });
+        [&] { return bareSeriesByAccount(b, bare); });
+    // The earlier bare plan (a date-index range per period) beside the best.
+    runner.run(
+        "AssetSeries60 date index / account index", b.label, [&] { return bareSeries(b, bare); },
+        [&] { return bareSeriesByAccount(b, bare); });
 }
 
 // ---- the widget's figures

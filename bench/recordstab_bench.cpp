@@ -10,8 +10,10 @@
 //
 // Ours: the tab's root screen made and laid out in a headless window size,
 // its reload (fetch, day sections, summary totals) and the layout that
-// places the visible rows. Books: 100k and 1M records (QUICK=1: 10k), the
-// clock at the book's last day, 20:00; sub-tab swipe mode, no carry-over.
+// places the visible rows; "open" makes a new root each time, so its list is
+// read from the store. Books: 100k and 1M records (QUICK=1: 10k) ending on
+// the day of the run, the clock at their last day, 20:00; sub-tab swipe
+// mode, no carry-over.
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -179,14 +181,21 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
                     " rows listed, " +
                     std::to_string(root->threePageTxTableView->mainTxTableView()->myTableView->visibleCells().size()) +
                     " placed");
-        runner.run(
-            std::string("open ") + p.name, book,
-            [&] {
-                root->reload();
-                root->view()->layoutIfNeeded();
-                return oursAnswer(*root);
-            },
-            [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); });
+        // Opening the tab: a new root each call, so that its list is read
+        // from the store as on a first open; the previous one is released
+        // untimed.
+        std::shared_ptr<InOutRootViewController> opened;
+        Pair open{std::string("open ") + p.name, book,
+                  [&] {
+                      opened = makeRoot();
+                      opened->reload();
+                      opened->view()->layoutIfNeeded();
+                      return oursAnswer(*opened);
+                  },
+                  [&] { return bareList(bare, s, e) + bareTotals(bare.handle(), s, e, te); },
+                  [&] { opened.reset(); }, nullptr};
+        runner.run(open);
+        opened.reset();
         // The tab's data path alone: the period's rows as the list takes
         // them, its day sections and the totals, without views.
         // The entries are refilled in place by each call, as a page's are.

@@ -72,8 +72,8 @@ void filteredMonth(PairRunner& runner, const std::string& book, Bare& bare) {
     FilterTreeSelection lists;
     *lists.arraySelectOutMenuId = ids;
     mb::DelegateSettings::shared().cardCashbookStr = "0";
-    const double start = storeSeconds(sys_days(2025y / December / 1));
-    const double end = storeSeconds(sys_days(2026y / January / 1));
+    const double start = storeSeconds(lastMonthStart());
+    const double end = storeSeconds(nextMonthStart());
     const std::string sql = std::string(
                                 "SELECT TOTAL(CASE WHEN ZDO_TYPE = '0' THEN ZAMOUNT END), "
                                 "TOTAL(CASE WHEN ZDO_TYPE = '1' THEN ZAMOUNT END) FROM ZINOUTCOME "

@@ -3,8 +3,10 @@
 # screen and exits (an empty script), on an empty store and on generated
 # books of 100k and 1M records (tools/make-book). Start-up should not grow
 # with the records beyond the figures it computes; the ratios to the empty
-# store show whether it does. Also the first run on a new home and the bare
-# cost of loading the program (--version).
+# store show whether it does. The books end on the day of the run, so the
+# first screen opens a month with records. Also the first run on a new home,
+# the bare cost of loading the program (--version), and the start-up chain
+# on the day an automatic card payment is booked beside another day.
 # Usage: bench/startup.sh BUILD_DIR   (QUICK=1: fewer runs, no 1M book)
 # Books are kept in BUILD_DIR/bench-books (or MIRABOOK_BENCH_BOOKS) between runs.
 set -euo pipefail
@@ -27,7 +29,9 @@ homes=("$work/empty")
 names=("empty store")
 "$bin" --home "$work/empty" --script /dev/null > /dev/null
 for n in "${sizes[@]}"; do
-  home="$books/startup-home-$n"
+  # A book ends on the day of the run, so the first screen opens a month with
+  # records; a new day makes new books.
+  home="$books/startup-home-$n-$(date -u +%Y%m%d)"
   if [ ! -e "$home/.made" ]; then
     rm -rf "$home"
     echo "writing a book of $n records into $home"
@@ -49,6 +53,24 @@ if command -v hyperfine > /dev/null; then
     --prepare "rm -rf $work/first" \
     -n "first start on a new home" "$bin --home $work/first --script /dev/null" \
     -n "bare program (--version)" "$bin --version"
+  # The day an automatic card payment is booked beside another day, on the
+  # largest book: the start-up chain (the console waits 3 s for it) runs
+  # the payment. Each payment-day run starts from a copy of the home taken
+  # before any payment; the other day's home has booked it already.
+  big="${homes[$((${#homes[@]} - 1))]}"
+  echo "wait 3" > "$work/wait.txt"
+  rm -rf "$work/payday-snap" "$work/otherday"
+  cp -a "$big" "$work/payday-snap"
+  rm -rf "$work/payday-snap/icloud"
+  cp -a "$work/payday-snap" "$work/otherday"
+  "$bin" --home "$work/otherday" --script "$work/wait.txt" > /dev/null
+  printf '#!/bin/sh\nrm -rf "%s/payday" && cp -a "%s/payday-snap" "%s/payday"\n' \
+    "$work" "$work" "$work" > "$work/prepare.sh"
+  chmod +x "$work/prepare.sh"
+  hyperfine --runs "$runs" --shell=none \
+    --prepare "$work/prepare.sh" -n "start-up, card-payment day" \
+    "$bin --home $work/payday --script $work/wait.txt" \
+    --prepare true -n "start-up, another day" "$bin --home $work/otherday --script $work/wait.txt"
   python3 - "$work/times.json" << 'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]

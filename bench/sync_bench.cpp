@@ -140,7 +140,15 @@ std::string makeDelta(const fs::path& book, std::size_t count) {
     // Each stored record is changed once.
     std::shuffle(recent.begin(), recent.end(), rng);
     std::size_t nextRecent = 0;
-    const std::int64_t lastDay = 1767139200000;  // 2025-12-31 UTC, ms
+    // The books' last day (the day of the run), UTC midnight in ms.
+    const int today = mb::bench::BookGenerator::today();
+    const std::int64_t lastDay =
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::sys_days(std::chrono::year(today / 10000) /
+                                  std::chrono::month(unsigned(today / 100 % 100)) /
+                                  std::chrono::day(unsigned(today % 100)))
+                .time_since_epoch())
+            .count();
     std::string body;
     for (std::size_t i = 0; i < count; ++i) {
         const bool update = i % 5 == 0 && nextRecent < recent.size();
@@ -711,6 +719,7 @@ int main(int argc, char** argv) {
     for (std::int64_t records : sizes) {
         mb::bench::BookOptions options;
         options.records = records;
+        options.lastDay = mb::bench::BookGenerator::today();
         options.timeZone = "UTC";
         auto file = mb::bench::BookGenerator(options).cached(cacheFolder());
         if (!file) {

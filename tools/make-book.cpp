@@ -4,8 +4,9 @@
 //   make-book --home DIR --records N [--seed S] [--last-day YYYYMMDD]
 //             [--years Y] [--force]
 //
-// The records fall on the calendar days of the home's device time zone. An
-// existing store is replaced only with --force.
+// The records fall on the calendar days of the home's device time zone and
+// end on the day of the run unless --last-day says otherwise. An existing
+// store is replaced only with --force.
 
 #include <charconv>
 #include <chrono>
@@ -40,6 +41,7 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     std::filesystem::path home;
     mb::bench::BookOptions options;
+    options.lastDay = mb::bench::BookGenerator::today();
     bool haveRecords = false, force = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

@@ -317,6 +317,24 @@ AccountFiguresTable AccountBalanceRepository::sumAssetAll(const std::shared_ptr<
     return out;
 }
 
+AccountFiguresTable AccountBalanceRepository::cardSettlement(const std::shared_ptr<Asset>& card) {
+    AccountFiguresTable out;
+    if (!card || card->uid().empty()) return out;
+    AssetRepository assets = appDelegate() ? AssetRepository(*appDelegate()) : AssetRepository();
+    const auto groups = assets.assetGroupList(false);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) {
+        return !g->uid().empty() && g->uid() == card->groupUid();
+    });
+    if (group == groups.end()) return out;
+    const fnd::Date now = fnd::Date::now();
+    AccountFigures f = figuresOf(card, *group);
+    const auto cycles = mb::card::cyclesAt(now, mb::card::settlementDay(card->Card_DayFin()));
+    applySettlement(f, mb::card::settle(cardSumAmount("amountAccount", *card, now)), cycles);
+    roundFigures(f);
+    out[card->uid()] = std::move(f);
+    return out;
+}
+
 PeriodTotalAmount AccountBalanceRepository::periodCardUsage(const Asset& card, int selectedMonth) {
     PeriodTotalAmount result;
     auto first = DateHelper::dateFromInt(selectedMonth, "yyyyMM");

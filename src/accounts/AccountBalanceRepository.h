@@ -33,6 +33,11 @@ class AccountBalanceRepository : public BaseRepository {
     // group is not live.
     AccountFiguresTable sumAssetAll(const std::shared_ptr<Asset>& asset = nullptr);
 
+    // A credit card's settlement figures as sumAssetAll(card) gives them,
+    // without its balance (money stays 0); nothing when its group is not
+    // live. One statement.
+    AccountFiguresTable cardSettlement(const std::shared_ptr<Asset>& card);
+
     // All-time (without both dates) or [start, end + 1 day) totals of
     // amountAccount, inflow kinds against outflow kinds, per account of the
     // list (every account when empty) that has live rows.

@@ -22,6 +22,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
@@ -374,4 +375,36 @@ std::shared_ptr<ui::TableViewCell> AccountGraphView::cellForRowAtIndexPath(ui::T
     cell->setSelectionStyle(indexPath.section == 4 ? ui::TableViewCellSelectionStyle::None
                                                    : ui::TableViewCellSelectionStyle::Gray);
     return cell;
+}
+
+std::optional<AccountGraphDrillDown> AccountGraphView::drillDownRequest(int section, int row) const {
+    const auto& rows = rowsOf(section);
+    if (section > 3 || row < 0 || row >= static_cast<int>(rows.size()) || !asset) return std::nullopt;
+    AccountGraphDrillDown request;
+    request.pageType = pageType;
+    request.selectedDayInt = selectedDayInt;
+    request.dayCalcInt = selectedDayInt;
+    request.periodType = dpType;
+    request.trendColorInt = std::min(row, 10);
+    if (section < 2) {
+        request.assetUid = asset->uid();
+        request.categoryUid = rows[row].uid;
+        request.inOutType = section;
+        request.categoryType =
+            CommonData::getSubCategoryByParentId(rows[row].uid, true).empty() ? 15 : 35;
+    } else {
+        request.assetUid = rows[row].uid;
+        request.toAssetUid = asset->uid();
+        request.inOutType = section == 2 ? 4 : 3;
+        request.categoryType = 82;
+    }
+    return request;
+}
+
+void AccountGraphView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    const auto request = drillDownRequest(indexPath.section, indexPath.row);
+    if (!request || !openDrillDown) return;
+    if (auto screen = openDrillDown(*request))
+        if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }

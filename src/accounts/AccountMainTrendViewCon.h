@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "accounts/ChartView.h"
+#include "charts/ChartView.h"
 #include "screenkit/base/BaseViewController.h"
 
 class HActionSheet;

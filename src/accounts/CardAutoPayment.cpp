@@ -84,7 +84,8 @@ CardAutoPayment::Outcome CardAutoPayment::payCard(const std::shared_ptr<Asset>& 
                                                   fnd::Date now) {
     AccountBalanceRepository balances =
         appDelegate() ? AccountBalanceRepository(*appDelegate()) : AccountBalanceRepository();
-    const auto table = balances.sumAssetAll(card);
+    // The settlement alone: the card's balance is not needed to pay it.
+    const auto table = balances.cardSettlement(card);
     const auto figures = table.find(card->uid());
     if (figures == table.end()) return Outcome::Skipped;
     // The paying account may be hidden, not deleted.
@@ -163,5 +164,13 @@ CardAutoPayment::Outcome CardAutoPayment::payCard(const std::shared_ptr<Asset>& 
     if (!cardLeg || !accountLeg) return Outcome::Failed;
     cardLeg->setValue(InOutCome::Key::OppositeAid, accountLeg->value(InOutCome::Key::aId));
     if (!save("funcAutoPayment")) return Outcome::Failed;
+    // Nothing to refresh before the table was first counted.
+    if (CommonData::theAccMoneyDic().empty()) return Outcome::Booked;
+    // The table of every account counts a credit card by its cycles alone.
+    AccountFiguresTable moved = balances.cardSettlement(card);
+    moved.merge(balances.sumAssetAll(account));
+    if (auto drawnOn = CommonData::assetByUid(account->cardAssetUid()))
+        moved.merge(balances.sumAssetAll(drawnOn));
+    CommonData::refreshAccMoney(moved);
     return Outcome::Booked;
 }

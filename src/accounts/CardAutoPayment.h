@@ -16,7 +16,9 @@
 // (by the payment-date rule of this version and of earlier ones, deleted
 // records included) is checked before anything is inserted, and a save that
 // fails is rolled back. The day's marker is written only when every save
-// worked, so a failed run is tried again at the next start.
+// worked, so a failed run is tried again at the next start. After a booking
+// only the figures of the accounts it moved are computed again (the card,
+// the paying account and the account a paying debit card draws on).
 class CardAutoPayment : public BaseRepository {
   public:
     using BaseRepository::BaseRepository;

@@ -21,6 +21,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewQuery.h"
 #include "platform/ui/Window.h"
+#include "platform/signin/ProviderSignIn.h"
+#include "platform/ui/WebView.h"
 
 namespace {
 
@@ -72,6 +74,9 @@ std::string AppConsole::help() {
            "  wait SECONDS           let time pass\n"
            "  screenshot FILE.png    save a picture of the screen\n"
            "  pcmanager start [PORT] [loopback] | stop  serve the book to a browser (address, code)\n"
+           "  provider google|apple TOKEN [EMAIL] | cancel | other | fail CODE\n"
+           "                         what the person does on the next provider sign-in sheet\n"
+           "  redirect URL           the web page in front goes to the address (a server's redirect)\n"
            "  quit                   end\n"
            "  help                   this list\n";
 }
@@ -164,6 +169,16 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         outcome = screenshot(arg);
     } else if (command == "pcmanager") {
         outcome = pcManager(arg);
+    } else if (command == "provider") {
+        outcome = provider(arg);
+    } else if (command == "redirect") {
+        auto web = ui::ViewQuery(app_.window()).findByType<ui::WebView>();
+        if (!web) return failure("no web page on screen");
+        if (arg.empty()) return failure("redirect needs an address");
+        web->loadRequest(arg);
+        outcome = shown();
+        // The address may carry a code or a token.
+        outcome.echo = std::string("redirect ") + kMask;
     } else {
         return failure("unknown command '" + command + "' (try help)");
     }
@@ -310,4 +325,23 @@ AppConsole::Outcome AppConsole::screenshot(const std::string& file) {
     if (!ui::renderToPng(*window, file, 1)) return failure("could not write '" + file + "'");
     out_ << "screenshot: " << file << "\n";
     return {};
+}
+
+AppConsole::Outcome AppConsole::provider(const std::string& arg) {
+    std::istringstream words(arg);
+    std::string name, what, extra;
+    words >> name >> what >> extra;
+    const auto which = auth::ProviderSignIn::providerNamed(name);
+    if (!which || what.empty()) return failure("provider needs google or apple and an answer");
+    auth::ProviderAnswer answer;
+    if (what == "cancel") answer = auth::ProviderAnswer::cancel();
+    else if (what == "other") answer = auth::ProviderAnswer::otherCredential();
+    else if (what == "fail") answer = auth::ProviderAnswer::failure(std::atoi(extra.c_str()), "sign-in failed");
+    else answer = auth::ProviderAnswer::credential(what, extra);
+    auth::ProviderSignIn::queueAnswer(*which, std::move(answer));
+    Outcome outcome;
+    // The token is a secret: the transcript shows only the kind of answer.
+    const bool credential = what != "cancel" && what != "other" && what != "fail";
+    outcome.echo = "provider " + name + " " + (credential ? std::string(kMask) : what);
+    return outcome;
 }

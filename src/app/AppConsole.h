@@ -67,6 +67,7 @@ class AppConsole {
     Outcome lifecycle(bool background);
     Outcome screenshot(const std::string& file);
     Outcome pcManager(const std::string& arg);
+    Outcome provider(const std::string& arg);
 
     quentaAppDelegate& app_;
     std::ostream& out_;

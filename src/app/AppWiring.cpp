@@ -7,7 +7,10 @@
 #endif
 
 #include "accounts/AccountsServices.h"
+#include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/BackupScreens.h"
+#include "backup/screens/MailComposerViewController.h"
+#include "foundation/NSStringLocalized.h"
 #include "backup/services/BackupUtil.h"
 #include "records/RecordsServices.h"
 #include "records/RecordsScreens.h"
@@ -48,6 +51,7 @@
 #include "messages/screens/SmsHelpViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -88,7 +92,14 @@ void ageThePagerStampsOnStoreChanges() {
     center.removeObserver(token);
     token = center.addObserver(StoreChange::kNotification, [](const fnd::Notification&) {
         const fnd::Date hourAgo = DateHelper::addHour(fnd::Date::now(), -1);
-        for (const char* key : kPagerLoadStamps) Util::setUserDefaultStandard(key, hourAgo);
+        // One write of the settings file for all stamps: each write waits
+        // for the disk, and a save should wait for it once.
+        auto defaults = fnd::UserDefaults::standardUserDefaults();
+        defaults.updateValues([&](fnd::DefaultsValue::Dictionary& values) {
+            for (const char* key : kPagerLoadStamps) values[key] = fnd::DefaultsValue(hourAgo);
+        });
+        if (!defaults.synchronize())
+            fnd::Log::error("AppWiring", "the records tab's stamps were not written");
     });
 }
 
@@ -350,6 +361,19 @@ void installServices() {
         InOutComeRepository().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
+    s.makeMessageReportMail = []() -> std::shared_ptr<ui::ViewController> {
+        auto mail = std::make_shared<MailComposerViewController>();
+        mail->mailReportSmsBug();
+        mail->setTitle(NSStringLocalized::localizedXml("config7_button_text1"));
+        return mail;
+    };
+    s.makeOtherEditionDataRequest = [](const std::string& url) -> std::shared_ptr<ui::ViewController> {
+        auto ask = BackupFileDisplayViewCon::initBackupFileDisplayViewCon(
+            BackupFileDisplayViewCon::kViewTypeAsk);
+        ask->setStrUrlGetDataApp(url);
+        ask->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        return ask;
+    };
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
@@ -362,6 +386,8 @@ void installServices() {
     };
     SettingsServices::install(s);
     installSettingMenu();
+    installAccountProfile();
+    installSignIn();
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
@@ -405,7 +431,10 @@ void installServices() {
         presenter.presentViewController(BaseViewController::getModalNavi(list), true);
     };
     AccountsServices::install(s);
-    RecordsServices::install(s);
+    RecordsServices::install(s, []() -> std::shared_ptr<SmsParsingMulti> {
+        const quentaAppDelegate* app = quentaAppDelegate::shared();
+        return app ? app->smsParsingMulti() : nullptr;
+    });
     installCloud(s);
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;

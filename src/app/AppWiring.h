@@ -14,6 +14,11 @@ namespace AppWiring {
 void installServices();
 // The settings menu's hooks (installServices calls it).
 void installSettingMenu();
+// The account screens: my page from the settings, the dormant account for
+// the cloud start (installServices calls it).
+void installAccountProfile();
+// The sign-in and sign-up screens (installServices calls it).
+void installSignIn();
 // The hooks and seams still empty ("AppServices.syncAll", …), and the one
 // log line that names them (start-up writes it in debug builds).
 std::vector<std::string> unwiredHooks();

@@ -13,6 +13,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/DelegateSettings.h"
 #include "interchange/EasyInitDataMake.h"
+#include "messages/SmsParsingMulti.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/PathUtil.h"
 #include "foundation/PeriodSettings.h"
@@ -164,6 +165,9 @@ void installShellServices() {
     s.reloadViewControllerAll = [] {
         if (auto* app = quentaAppDelegate::shared()) app->reloadViewControllerAll();
     };
+    s.cloudStart = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudStart();
+    };
     s.inputOutputNaviButton = [] {
         if (auto* app = quentaAppDelegate::shared()) app->inputOutputNaviButton();
     };
@@ -210,7 +214,8 @@ quentaAppDelegate* BaseViewController::appDelegate() const {
 }
 
 quentaAppDelegate::quentaAppDelegate()
-    : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })) {
+    : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })),
+      smsParsingMulti_(std::make_shared<SmsParsingMulti>()) {
     gShared = this;
     installShellServices();
     StoreStack::setShared(stack_.get());

@@ -26,6 +26,7 @@ class Etc;
 class MyTabBarController;
 class PasscodeScreen;
 class PcManagerService;
+class SmsParsingMulti;
 class StoreStack;
 
 // The hub of the program: it owns the store stack, the window and its four
@@ -91,6 +92,8 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     // The activity type under which the Intents program hands over a message.
     static constexpr const char* kIntentsActivityType = "com.apple.intents-service";
     bool openURL(const std::string& url);
+    // Opened by the other edition: the settings tab offers this book to it.
+    void offerDataToOtherEdition();
     bool continueUserActivity(const std::string& activityType,
                               const std::map<std::string, std::string>& userInfo);
     void configDynamicShortcutItems();
@@ -218,6 +221,10 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     // Scheme word of the deep links ("%@://widget…").
     static std::string deepLink(const std::string& action);
 
+    // The queue of waiting messages, which the records tab's paste steps
+    // through.
+    const std::shared_ptr<SmsParsingMulti>& smsParsingMulti() const { return smsParsingMulti_; }
+
   private:
     // The steps of the launch, in order.
     void makeWindowFollowingTheApplicationState();
@@ -242,6 +249,7 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     double monotonicSeconds() const;
 
     std::unique_ptr<StoreStack> stack_;
+    std::shared_ptr<SmsParsingMulti> smsParsingMulti_;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<MyTabBarController> tabBar_;
     std::vector<std::shared_ptr<CustomNavigationController>> navis_;

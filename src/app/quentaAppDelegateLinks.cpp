@@ -8,6 +8,7 @@
 #include "app/AppStartAction.h"
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
+#include "backup/screens/BackupFileDisplayViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
@@ -15,6 +16,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/RunLoop.h"
+#include "screenkit/base/AppServices.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -22,6 +25,16 @@ namespace {
 constexpr const char* kquentaAppDelegateLinksTag = "deeplink";
 constexpr std::array<const char*, 7> kRestoreExtensions = {
     "ztbak", "sqlite", "zentally", "zentallylite", "zentally2", "zentally2lite", "quenta"};
+
+// The schemes through which the other edition of the program opens this
+// one to take its data.
+constexpr std::array<const char*, 2> kOtherEditionSchemes = {"zentally2://", "mirabookgetdata://"};
+constexpr double kHandOverTabBarDelay = 1.0;
+
+bool isOtherEditionCall(const std::string& lowered) {
+    return std::any_of(kOtherEditionSchemes.begin(), kOtherEditionSchemes.end(),
+                       [&](const char* scheme) { return lowered.rfind(scheme, 0) == 0; });
+}
 
 struct QuickAction {
     const char* type;
@@ -82,6 +95,10 @@ bool quentaAppDelegate::openURL(const std::string& url) {
         if (isPassWordPass_) startApp();
         return true;
     }
+    if (isOtherEditionCall(lower)) {
+        offerDataToOtherEdition();
+        return true;
+    }
     if (!path || !isReadableFile(*path)) return true;
     std::string ext = lowered(path->extension().string());
     if (!ext.empty()) ext.erase(0, 1);
@@ -97,6 +114,20 @@ bool quentaAppDelegate::openURL(const std::string& url) {
         if (isPassWordPass_) startApp();
     }
     return true;
+}
+
+void quentaAppDelegate::offerDataToOtherEdition() {
+    if (!tabBar_) return;
+    tabBar_->dismissViewControllerAnimated(false);
+    tabBar_->setSelectedIndex(3);
+    auto nav = settingNavi();
+    if (!nav) return;
+    nav->pushViewController(
+        BackupFileDisplayViewCon::initBackupFileDisplayViewCon(BackupFileDisplayViewCon::kViewTypeOffer),
+        true);
+    fnd::RunLoop::main().after(kHandOverTabBarDelay, [] {
+        if (auto& hide = AppServices::shared().tabBarViewHidden) hide(true);
+    });
 }
 
 bool quentaAppDelegate::continueUserActivity(const std::string& activityType,

@@ -95,9 +95,9 @@ void quentaAppDelegate::autoPaymentAtStart() {
     funcAutoPaymentCompletion([weak](bool booked) {
         auto self = weak.lock();
         if (!self || !booked) return;
-        // New transfers: the figures, the widget, the records tab and the
-        // screen in front see them.
-        self->sumAssetAll();
+        // New transfers: the widget, the records tab and the screen in front
+        // see them (the payment refreshed the figures of the accounts it
+        // moved).
         if (auto& widget = AppServices::shared().calcTodayAndYesterdayForWidget) widget();
         fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
         self->appVisibleViewControllerReload();

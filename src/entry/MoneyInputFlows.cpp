@@ -3,11 +3,66 @@
 // least the screen needs. The message paste is in MoneyInputPaste.cpp, the
 // photos in MoneyInputPhotos.cpp.
 
+#include "backup/services/RecoveryData.h"
+#include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
+#include "storage/Asset.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
 
+namespace {
 
-void MoneyInputViewCon::recoveryCashData() {}
+double importedAmount(const std::string& text) {
+    return fnd::text::doubleValue(fnd::text::replaceOccurrences(text, ",", ""));
+}
+
+}  // namespace
+
+void MoneyInputViewCon::recoveryCashData() {
+    const auto line = recoveryData;
+    if (!line) return;
+    namespace Kind = mb::entry::Kind;
+    // An incoming leg is shown as the transfer it belongs to (its other
+    // account sends); a type the file did not name starts as an expense.
+    const bool incoming = line->doTypeInt == RecoveryData::kTransferIn;
+    int kind = line->doTypeInt;
+    if (incoming) kind = Kind::Transfer;
+    if (kind < Kind::Income || kind > Kind::Transfer) kind = Kind::Expense;
+    doType = kind;
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    thisCurrency = currencyRepository->getCurrencyByMainIsoAndIso(main ? main->iso() : std::string(),
+                                                                  line->currency);
+    content->setText(line->content);
+    memoTextView->setText(line->memo);
+    cateBtn->setTitle(std::string());
+    topSegmentActionDetail(kind);
+    if (line->date) {
+        dpSelectedDate(*line->date);
+        dpSelectedTime(*line->date);
+    }
+    mainMoney = importedAmount(line->amountSub.empty() ? line->amount : line->amountSub);
+    mainAmount = importedAmount(line->amount);
+    mainCurrencyRate = thisCurrency ? thisCurrency->rate() : 1;
+
+    const std::string sending = incoming ? line->categoryUid : line->assetUid;
+    const std::string other = incoming ? line->assetUid : line->categoryUid;
+    auto account = CommonData::assetByUid(sending);
+    assetId = account ? sending : std::string();
+    accBtn->setTitle(account ? account->NicName() : std::string());
+    if (kind == Kind::Transfer) {
+        auto receiving = CommonData::assetByUid(other);
+        assetInId = receiving ? other : std::string();
+        cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
+    } else {
+        categoryId = line->categoryUid;
+        if (!categoryId.empty()) cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+    }
+    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+}
 
 

@@ -8,6 +8,7 @@
 #include "screenkit/controls/ControlLines.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
+#include "messages/screens/ShortcutSmsHelp.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/TextMeasurer.h"
@@ -394,6 +395,11 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     layoutButtons(buttonsTop);
     double lowest = btnSave->frame().maxY() + 10;
     if (!btnCopy->isHidden()) lowest = std::max(lowest, btnCopy->frame().maxY() + 20 + 10);
+    if (shortcutSmsHelp) {
+        shortcutSmsHelp->setFrame({0, btnSave->frame().maxY() + 30, width,
+                                   shortcutSmsHelp->frame().height()});
+        lowest = std::max(lowest, shortcutSmsHelp->frame().maxY() + 10);
+    }
     scrollView->setContentSize({width, std::max(scrollView->frame().height() + 80, lowest)});
     viewFilterTextHidden(true);
 

@@ -12,6 +12,7 @@
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "messages/MessageMacroRepository.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingMulti.h"
@@ -77,22 +78,27 @@ void MoneyInputViewCon::setCopyAndPasteData() {
 void MoneyInputViewCon::methodForPaste() {
     smsParsingHelper = nullptr;
     smsOrigine.clear();
-    SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+    if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
+    SmsParsingMulti& queue = *smsParsingMulti;
     queue.parsing();
     smsParsingHelper = queue.smsParsingHelper;
     if (smsParsingHelper) smsParsingHelper->pastDate = saveDate;
-    const std::shared_ptr<SmsParsing> r = queue.smsParsing;
+    const std::optional<SmsParseResult>& r = queue.smsParsing;
     const auto& cut = smsParsingHelper ? smsParsingHelper->resultSmsStrCut
                                        : std::optional<ResultSmsStrCut>();
 
     if (cut && cut->collectCount == 1)
         smsOrigine = SmsParsing::removeLineChange(cut->orgPasteStr);
     else if (r)
-        smsOrigine = r->smsOrigine();
+        smsOrigine = r->message;
+    // The category, the currency row and the duplicate check come from the
+    // book, once the message is known.
+    const SmsResolvedParse resolved =
+        r ? queue.resolver().resolve(*r, smsOrigine) : SmsResolvedParse{};
 
-    doType = r ? fnd::text::intValue(r->doTypeStr()) : Kind::Expense;
+    doType = r ? r->kind.code() : Kind::Expense;
     topSegmentActionDetail(doType);
-    thisCurrency = r && r->currency() ? r->currency() : mb::CurrencySettings::shared().mainCurrency;
+    thisCurrency = resolved.currency ? resolved.currency : mb::CurrencySettings::shared().mainCurrency;
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1") lblOrgSms->setText(smsOrigine);
 
     btnContinue->setHidden(true);
@@ -121,38 +127,35 @@ void MoneyInputViewCon::methodForPaste() {
                          ? std::make_shared<MessageMacroData>(*smsParsingHelper->theMacroObject)
                          : nullptr;
 
-    std::optional<fnd::Date> when;
-    if (r && r->dpDate()) when = DateHelper::dateAppendTimeStr(*r->dpDate(), r->timeStampStr());
+    const std::optional<fnd::Date> when = r ? r->dateWithTime() : std::nullopt;
     dpSelectedDate(when);
     dpSelectedTime(when);
 
-    mainMoney = r ? fnd::text::doubleValue(r->moneyMainStr()) : 0;
+    mainMoney = r ? r->amount : 0;
     const double rate = thisCurrency ? thisCurrency->rate() : 1;
     mainAmount = mainMoney * rate;
     mainCurrencyRate = rate;
     if (r) amoBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, mainMoney, thisCurrency.get()));
 
-    installment = r ? fnd::text::intValue(r->installment()) : 0;
+    installment = r ? r->instalment : 0;
     doneDividReaction(installment);
 
-    if (r && r->cateObject()) {
-        std::string title = r->cateObject()->Name();
-        categoryId = r->cateObject()->uid();
-        if (r->cateSubObject()) {
-            title += "/" + r->cateSubObject()->Name();
-            categoryId = r->cateSubObject()->uid();
+    if (resolved.cateObject) {
+        std::string title = resolved.cateObject->Name();
+        categoryId = resolved.cateObject->uid();
+        if (resolved.cateSubObject) {
+            title += "/" + resolved.cateSubObject->Name();
+            categoryId = resolved.cateSubObject->uid();
         }
         cateBtn->setTitle(title);
     }
 
-    cardTimeStampStr = r ? r->timeStampStr() : std::string();
-    content->setText(r ? r->mainContentStr() : std::string());
+    cardTimeStampStr = r ? r->timeText() : std::string();
+    content->setText(r ? r->payee : std::string());
     smsParseContents = content->text();
 
-    if (!r) return;
-    r->getIsPastOverlap(smsOrigine);
-    if (!r->isPastOverlap()) return;
-    std::string shown = r->smsOrigine();
+    if (!r || !resolved.isPastOverlap) return;
+    std::string shown = r->message;
     if (fnd::text::length(shown) > kAlertChars)
         shown = fnd::text::substringTo(shown, kAlertChars) + "...";
     const bool several = cut && cut->collectCount > 1;
@@ -167,7 +170,8 @@ void MoneyInputViewCon::methodForPaste() {
 }
 
 void MoneyInputViewCon::pasteNextAction() {
-    SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+    if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
+    SmsParsingMulti& queue = *smsParsingMulti;
     queue.next();
     if (queue.getCountSms() != 0) {
         resetAllVariable();

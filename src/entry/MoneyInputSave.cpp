@@ -4,6 +4,7 @@
 
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
+#include "backup/services/RecoveryData.h"
 #include "entry/MoneyInputViewCon.h"
 #include "messages/SmsParsingMulti.h"
 #include "foundation/DateHelper.h"
@@ -290,10 +291,13 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     Record record = written->record;
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
-    if (moneyInputBackType == Back::Paste)
-        SmsParsingMulti::sharedSmsParsingMulti().noteSavedRecord(*record);
+    if (moneyInputBackType == Back::Paste && smsParsingMulti)
+        smsParsingMulti->noteSavedRecord(*record);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(date, "yyyyMMdd"));
     if (repeatType == 0 && installment == 0) modifyToggle = 0;
+    // The imported line is in the book now: it leaves its file.
+    if (moneyInputBackType == Back::ImportLine && recoveryData && !recoveryData->saveAction())
+        fnd::Log::error("entry", "the saved imported line could not be taken out of its file");
     return record;
 }

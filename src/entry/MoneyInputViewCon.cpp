@@ -16,6 +16,8 @@
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
+#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"
 #include "messages/MessageMacroRepository.h"
@@ -58,6 +60,9 @@ constexpr uint32_t kGlyphCopy = 0xF0C5;
 constexpr uint32_t kGlyphBookmark = 0xF02E;
 constexpr uint32_t kGlyphTrash = 0xF1F8;
 constexpr double kAppearDelay = 0.25;
+// Heights of the Shortcuts tip, with and without its "do not show again" row.
+constexpr double kShortcutTipTallHeight = 200;
+constexpr double kShortcutTipHeight = 165;
 constexpr double kContinueCurlSeconds = 0.5;
 // Group status of credit-card accounts.
 constexpr int kCreditCardGroup = 2;
@@ -86,6 +91,31 @@ MoneyInputViewCon::MoneyInputViewCon() {
 }
 
 MoneyInputViewCon::~MoneyInputViewCon() = default;
+
+void MoneyInputViewCon::showShortcutHelp(bool withNotShow) {
+    if (shortcutSmsHelp) shortcutSmsHelp->removeFromSuperview();
+    const double height = withNotShow ? kShortcutTipTallHeight : kShortcutTipHeight;
+    std::weak_ptr<MoneyInputViewCon> weak = self();
+    shortcutSmsHelp = std::make_shared<ShortcutSmsHelp>(
+        ui::Rect{0, 0, view()->bounds().width(), height}, [weak](int link) {
+            auto s = weak.lock();
+            if (!s || !Config::IsKorean()) return;
+            s->addStr = "help";
+            if (link == 1)
+                PopUpUrlUtil::popUpHelpShortcut(*s);
+            else
+                PopUpUrlUtil::popUpHelpSmsPasteKor(*s);
+        });
+    shortcutSmsHelp->setIsShowBtnNotShow(withNotShow);
+    shortcutSmsHelp->setShortcutSmsHelpCloseHandler([weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->shortcutSmsHelp.reset();
+        s->view()->setNeedsLayout();
+    });
+    scrollView->addSubview(shortcutSmsHelp);
+    view()->setNeedsLayout();
+}
 
 std::shared_ptr<MoneyInputViewCon> MoneyInputViewCon::self() {
     return std::static_pointer_cast<MoneyInputViewCon>(shared_from_this());
@@ -380,6 +410,10 @@ void MoneyInputViewCon::preselectAccount() {
         accBtn->setTitle(selectedAsset->NicName());
         assetId = selectedAsset->uid();
         if (doType == Kind::Transfer) assetInId.clear();
+        if (doType == Kind::Transfer && selectedToAsset) {
+            assetInId = selectedToAsset->uid();
+            cateBtn->setTitle(selectedToAsset->NicName());
+        }
         return;
     }
     const auto accounts = CommonData::getUseAssetList("");
@@ -461,6 +495,8 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
         showImages();
     }
     if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
+    if (addStr.empty() && modiInOutCome && UserSettings::IsShowInputShortcutTip())
+        showShortcutHelp(true);
 
     std::weak_ptr<MoneyInputViewCon> weak = self();
     fnd::RunLoop::main().after(kAppearDelay, [weak] {

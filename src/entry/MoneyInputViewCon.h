@@ -36,7 +36,9 @@ class InOutCome;
 class Photo;
 class RecoveryData;
 class RepeatTransaction;
+class ShortcutSmsHelp;
 class SmsParsingHelper;
+class SmsParsingMulti;
 struct MessageMacroData;
 
 // The one screen on which a record (income, expense or transfer) is
@@ -321,6 +323,8 @@ class MoneyInputViewCon : public BaseViewController,
     Record lastFee;
     std::shared_ptr<RecoveryData> recoveryData;
     std::shared_ptr<Asset> selectedAsset;
+    // A new transfer's receiving account, chosen by the screen that opened it.
+    std::shared_ptr<Asset> selectedToAsset;
     std::optional<fnd::Date> selectedDate;
     std::weak_ptr<CategoryMO> firstCategory;
     std::shared_ptr<FavTransaction> selectedFav;
@@ -347,7 +351,13 @@ class MoneyInputViewCon : public BaseViewController,
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
     std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
-    // The driver of the current pasted text, and the macro it matched.
+    // The message queue of a paste run (the opener's); the driver of the
+    // current pasted text, and the macro it matched.
+    std::shared_ptr<SmsParsingMulti> smsParsingMulti;
+    // The tip on passing messages through Shortcuts, under the save button
+    // while it is offered; `withNotShow` adds the box that hides it for good.
+    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
+    void showShortcutHelp(bool withNotShow);
     std::shared_ptr<SmsParsingHelper> smsParsingHelper;
     std::shared_ptr<MessageMacroData> theMacroObject;
     int photoIndex = 0;

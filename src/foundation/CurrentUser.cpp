@@ -482,6 +482,10 @@ std::optional<std::string> CurrentUser::sycnType() {
     return user().stringForKey("sycnType");
 }
 void CurrentUser::setSyncType(std::string_view type) {
+    if (type.empty()) {
+        user().removeObjectForKey("sycnType");
+        return;
+    }
     user().setObject(type, "sycnType");
 }
 std::string CurrentUser::syncRequestDate() {

@@ -138,6 +138,7 @@ class CurrentUser {
     static int sqliteDBVersion();
     static void setSqliteDBVersion(int version);
     static std::optional<std::string> sycnType();
+    // The empty text removes the stored sync mode.
     static void setSyncType(std::string_view type);
     static std::string syncRequestDate();  // "" when missing
     static void setSyncRequestDate(std::string_view date);

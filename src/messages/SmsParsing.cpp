@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "foundation/DateHelper.h"
-#include "messages/SmsCategory.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsRecordHints.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWordSet.h"
@@ -28,18 +28,8 @@ using smstext::remove;
 
 namespace {
 
-constexpr int kSubCategoryStatus = 2;
-constexpr int kSpecialCategoryStatus = 3;
-// Days around today within which a stored copy of today's message counts
-// as the same message.
-constexpr int kOverlapDays = 20;
-
 const smstext::WordList& closingPhrases() {
     return SmsWords::list("closing", SmsWords::Order::LongestFirst);
-}
-
-bool isLive(const CategoryMO& c) {
-    return mb::isLiveRow(c.isDel());
 }
 
 // Whether a text may hold a time of the time patterns. Each of them needs a
@@ -997,141 +987,38 @@ bool SmsParsing::isSmsTailAssetName(std::string_view text) {
     return text == "기업" || text == "KB스타알림" || text == "씨티 카드";
 }
 
-// ---- category guess
+// ---- result, category guess and duplicate check
 
-void SmsParsing::loadCategories() {
-    categories_ =
-        services_.categories ? services_.categories() : std::vector<std::shared_ptr<CategoryMO>>{};
+SmsParseResult SmsParsing::result() const {
+    SmsParseResult out;
+    out.amount = fnd::text::doubleValue(moneyMainStr_);
+    out.kind = mb::RecordKind::of(doTypeStr_.empty() ? std::string_view(kExpense) : doTypeStr_);
+    out.date = dpDate_;
+    out.time = SmsParseResult::clockTimeOf(timeStampStr_);
+    out.payee = mainContentStr_;
+    out.instalment = fnd::text::intValue(installment_);
+    if (currency_) out.currencyIso = currency_->iso();
+    out.message = smsOrigine_;
+    out.guessesCategory = guessesCategory_;
+    out.categoryText = categoryText_;
+    return out;
 }
 
-std::shared_ptr<CategoryMO> SmsParsing::categoryByUid(const std::string& uid) const {
-    if (uid.empty()) return nullptr;
-    for (const auto& c : categories_)
-        if (c->uid() == uid) return c;
-    return nullptr;
-}
-
-std::shared_ptr<CategoryMO> SmsParsing::mainCategoryOf(const std::string& categoryUid) const {
-    auto category = categoryByUid(categoryUid);
-    if (!category || category->Status() != kSubCategoryStatus) return category;
-    auto parent = categoryByUid(category->pUid());
-    if (parent && parent->Status() == kSubCategoryStatus) return nullptr;
-    return parent;
-}
-
-std::shared_ptr<CategoryMO> SmsParsing::subCategoryOf(const std::string& categoryUid) const {
-    auto category = categoryByUid(categoryUid);
-    return category && category->Status() == kSubCategoryStatus ? category : nullptr;
-}
-
-void SmsParsing::takeOutTheObjectInOutcome() {
-    dataInExArray_ =
-        services_.liveRecords ? services_.liveRecords() : std::vector<std::shared_ptr<InOutCome>>{};
-}
-
-bool SmsParsing::isValidCategory(const InOutCome& record) {
-    return isValidCategory(record.categoryUid(), record.Do_Type());
-}
-
-bool SmsParsing::isValidCategory(const std::string& categoryUid, const std::string& doType) {
-    auto category = mainCategoryOf(categoryUid);
-    if (!category) return false;
-    const mb::RecordKind kind = mb::RecordKind::of(doType);
-    if (!kind.isIncomeOrExpense() || kind.code() != category->doType() || !isLive(*category) ||
-        doType != doTypeStr_)
-        return false;
-    cateObject_ = category;
-    auto sub = subCategoryOf(categoryUid);
-    if (sub && sub->doType() == kind.code()) cateSubObject_ = sub;
-    return true;
+void SmsParsing::noteCategoryGuess(std::string secondFindTargetStr) {
+    guessesCategory_ = true;
+    categoryText_ = std::move(secondFindTargetStr);
 }
 
 void SmsParsing::findCategoryFromSMSKo(const std::string& content,
                                        const std::string& secondFindTargetStr) {
-    loadCategories();
-    cateSubObject_ = nullptr;
-    const std::string lowered = smstext::lowercase(content);
-    auto hints = services_.recordHints ? services_.recordHints() : nullptr;
-    if (!hints) takeOutTheObjectInOutcome();
-    if (!lowered.empty() && hints) {
-        // The same walk over the few records that carry the text.
-        auto take = [&](const std::vector<const SmsRecordHints::Use*>& uses) {
-            for (const auto* use : uses)
-                if (isValidCategory(use->categoryUid, use->doType)) return true;
-            return false;
-        };
-        if (take(hints->equalTo(SmsRecordHints::ParsedContent, lowered)) ||
-            take(hints->equalTo(SmsRecordHints::Content, lowered)) ||
-            take(hints->memoContaining(lowered)))
-            return;
-    } else if (!lowered.empty()) {
-        auto walk = [&](auto matches) {
-            for (const auto& record : dataInExArray_)
-                if (matches(*record) && isValidCategory(*record)) return true;
-            return false;
-        };
-        if (walk([&](const InOutCome& r) {
-                return fnd::text::lowercase(r.smsParseContents()) == lowered;
-            }))
-            return;
-        if (walk([&](const InOutCome& r) { return fnd::text::lowercase(r.Content()) == lowered; }))
-            return;
-        if (walk([&](const InOutCome& r) {
-                return contains(fnd::text::lowercase(r.memo()), lowered);
-            }))
-            return;
-    }
-
-    if (!smsCategory_) smsCategory_ = std::make_unique<SmsCategory>();
-    auto hint = smsCategory_->findCategoryString(lowered);
-    if (!hint) hint = smsCategory_->findCategoryString(secondFindTargetStr);
-    if (hint) {
-        const auto& [mainName, subName] = *hint;
-        if (services_.isUseSubCategory && services_.isUseSubCategory()) {
-            for (const auto& c : categories_)
-                if (c->Status() == kSubCategoryStatus && isLive(*c) &&
-                    contains(c->Name(), subName)) {
-                    cateSubObject_ = c;
-                    break;
-                }
-        }
-        auto parent = cateSubObject_ ? categoryByUid(cateSubObject_->pUid()) : nullptr;
-        if (parent && isLive(*parent)) {
-            cateObject_ = parent;
-        } else {
-            cateSubObject_ = nullptr;
-            for (const auto& c : categories_)
-                if (c->Status() != kSubCategoryStatus && c->Status() != kSpecialCategoryStatus &&
-                    isLive(*c) && contains(c->Name(), mainName)) {
-                    cateObject_ = c;
-                    break;
-                }
-        }
-        if (cateObject_) return;
-    }
-
-    if (doTypeStr_ == kIncome || doTypeStr_ == kExpense) {
-        const int doType = fnd::text::intValue(doTypeStr_);
-        for (const auto& c : categories_)
-            if (c->Status() != kSubCategoryStatus && c->Status() != kSpecialCategoryStatus &&
-                c->doType() == doType && isLive(*c)) {
-                cateObject_ = c;
-                break;
-            }
-    }
+    SmsParseResolver resolver(services_);
+    auto guess = resolver.findCategoryFromSMSKo(content, secondFindTargetStr,
+                                                doTypeStr_.empty() ? mb::RecordKind::fromCode(-1)
+                                                                   : mb::RecordKind::of(doTypeStr_));
+    cateSubObject_ = std::move(guess.cateSubObject);
+    if (guess.cateObject) cateObject_ = std::move(guess.cateObject);
 }
 
-// ---- duplicate check
-
 void SmsParsing::getIsPastOverlap(const std::string& text) {
-    auto record = services_.recordBySmsOrigine ? services_.recordBySmsOrigine(text) : nullptr;
-    if (!record) return;
-    const fnd::Date now = fnd::Date::now();
-    if (dpDate_ && DateHelper::intDefault(*dpDate_) == DateHelper::intDefault(now)) {
-        const auto stored = record->Date();
-        if (!stored) return;
-        const int days = DateHelper::newDiffDayOfDaysBetween(now, *stored);
-        if (days < -kOverlapDays || days > kOverlapDays) return;
-    }
-    isPastOverlap_ = true;
+    if (SmsParseResolver(services_).getIsPastOverlap(text, dpDate_)) isPastOverlap_ = true;
 }

@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/SmsParseResult.h"
 #include "messages/SmsParsingServices.h"
 #include "platform/foundation/Date.h"
 #include "storage/CalcCurrency.h"
 
 class CategoryMO;
 class Currency;
-class InOutCome;
-class SmsCategory;
 namespace smstext {
 class Pattern;
 }
@@ -104,12 +103,12 @@ class SmsParsing {
     // a figure it belongs to an advertising tail.
     static bool mentionsCashBack(std::string_view text, std::string_view word);
 
-    // ---- category guess and duplicate check
+    // What was read, as plain values (valid after the parse entry).
+    SmsParseResult result() const;
+
+    // ---- category guess and duplicate check (SmsParseResolver's, on this
+    // parser's direction and day; kept for callers that hold a parser)
     void findCategoryFromSMSKo(const std::string& content, const std::string& secondFindTargetStr);
-    void takeOutTheObjectInOutcome();
-    bool isValidCategory(const InOutCome& record);
-    // The same test on a record's category uid and direction text.
-    bool isValidCategory(const std::string& categoryUid, const std::string& doType);
     // Sets isPastOverlap when a live record already carries the text.
     void getIsPastOverlap(const std::string& text);
 
@@ -126,7 +125,6 @@ class SmsParsing {
     MB_SMS_PROPERTY(std::shared_ptr<CategoryMO>, cateObject, setCateObject);
     MB_SMS_PROPERTY(std::shared_ptr<CategoryMO>, cateSubObject, setCateSubObject);
     MB_SMS_PROPERTY(std::optional<fnd::Date>, dpDate, setDpDate);
-    MB_SMS_PROPERTY(std::vector<std::shared_ptr<InOutCome>>, dataInExArray, setDataInExArray);
     MB_SMS_PROPERTY(std::optional<AppCurrency>, appCurrency, setAppCurrency);
     MB_SMS_PROPERTY(std::shared_ptr<Currency>, currency, setCurrency);
     // Built-in macro names, longest first, without the excluded one.
@@ -136,19 +134,17 @@ class SmsParsing {
     MB_SMS_PROPERTY(std::string, decimalSeparator, setDecimalSeparator);
 
   protected:
+    // The category guess is the resolver's: the parser names the second
+    // text it reads besides the payee.
+    void noteCategoryGuess(std::string secondFindTargetStr);
+
     SmsParsingServices services_;
+    bool guessesCategory_ = false;
+    std::string categoryText_;
 
   private:
     // The first match of an instalment pattern, on bytes where it can be.
     static std::optional<std::string> instalmentText(std::string_view text, bool monthMark);
     // removeLineChange's work, without the kept last answer.
     static std::string lineBreaksAndEndsAway(std::string_view text);
-    // Main category of a record (its own, or the parent of a sub-category).
-    std::shared_ptr<CategoryMO> mainCategoryOf(const std::string& categoryUid) const;
-    std::shared_ptr<CategoryMO> subCategoryOf(const std::string& categoryUid) const;
-    std::shared_ptr<CategoryMO> categoryByUid(const std::string& uid) const;
-    void loadCategories();
-
-    std::unique_ptr<SmsCategory> smsCategory_;
-    std::vector<std::shared_ptr<CategoryMO>> categories_;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/Config.h"
 #include "foundation/Util.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsRecordHints.h"
@@ -37,8 +38,14 @@ std::vector<std::string> storedList() {
     return out;
 }
 
-bool hasAmount(const SmsParsing* parse) {
-    return parse && fnd::text::doubleValue(parse->moneyMainStr()) != 0;
+bool hasAmount(const std::optional<SmsParseResult>& parse) {
+    return parse && parse->amount != 0;
+}
+
+// The parse of the intake driver as a value.
+std::optional<SmsParseResult> resultOf(const std::unique_ptr<SmsParsing>& parser) {
+    if (!parser) return std::nullopt;
+    return parser->result();
 }
 
 bool isBareMarker(const std::string& rest) {
@@ -47,16 +54,16 @@ bool isBareMarker(const std::string& rest) {
 
 }  // namespace
 
-SmsParsingMulti& SmsParsingMulti::sharedSmsParsingMulti() {
-    static SmsParsingMulti shared;
-    return shared;
-}
-
 SmsParsingMulti::SmsParsingMulti() : SmsParsingMulti(SmsParsingServices::shared()) {}
 
 SmsParsingMulti::SmsParsingMulti(SmsParsingServices services) : services_(std::move(services)) {}
 
 SmsParsingMulti::~SmsParsingMulti() = default;
+
+SmsParseResolver& SmsParsingMulti::resolver() {
+    if (!resolver_) resolver_ = std::make_unique<SmsParseResolver>(runServices());
+    return *resolver_;
+}
 
 void SmsParsingMulti::beginRun() {
     cuts_.clear();
@@ -122,7 +129,7 @@ const SmsParsingMulti::Cut& SmsParsingMulti::cutOf(const std::string& text) {
 void SmsParsingMulti::resetData() {
     countSms_ = 0;
     countSmsMulti_ = 0;
-    smsParsingOfMultiPastBoard_ = nullptr;
+    smsParsingOfMultiPastBoard_.reset();
     if (!smsParsingHelper) smsParsingHelper = makeHelper(0);
     smsParsingHelper->theMacroObject.reset();
     smsParsingHelper->assetObject = nullptr;
@@ -162,12 +169,12 @@ void SmsParsingMulti::parsingSingle() {
     resetData();
     smsParsingType = 1;
     const std::string text = pasteboardText();
-    smsParsing = smsParsingHelper->methodForPaste(text);
+    smsParsing = resultOf(smsParsingHelper->methodForPaste(text));
     const auto& cut = smsParsingHelper->resultSmsStrCut;
     countSms_ = cut ? cut->collectCount : 0;
     // Only a text that reads an amount is kept in its cleaned form.
     if (cut && cut->isException && countSms_ > 1 && !cut->pasteStr.empty() &&
-        hasAmount(smsParsing.get()))
+        hasAmount(smsParsing))
         putPasteboardText(cut->pasteStr);
 }
 
@@ -185,7 +192,7 @@ void SmsParsingMulti::parsingMulti() {
         std::string cleaned;
         if (index == 0) {
             auto helper = makeHelper(0);
-            smsParsing = helper->methodForPaste(entry);
+            smsParsing = resultOf(helper->methodForPaste(entry));
             smsParsingHelper = helper;
             headStored_ = stored;
             const ResultSmsStrCut& cut = *helper->resultSmsStrCut;
@@ -216,8 +223,8 @@ void SmsParsingMulti::parsingMulti() {
     arraySmsMulti_ = std::move(copy);
     if (board.empty()) return;
     auto helper = makeHelper(0);
-    std::shared_ptr<SmsParsing> parsed = helper->methodForPaste(board);
-    if (!hasAmount(parsed.get())) return;
+    std::optional<SmsParseResult> parsed = resultOf(helper->methodForPaste(board));
+    if (!hasAmount(parsed)) return;
     const ResultSmsStrCut& cut = *helper->resultSmsStrCut;
     std::string queued = board;
     if (cut.isException && !cut.pasteStr.empty()) {
@@ -244,7 +251,7 @@ void SmsParsingMulti::next() {
         parsingSingle();
         return;
     }
-    if (hasAmount(smsParsingOfMultiPastBoard_.get())) {
+    if (hasAmount(smsParsingOfMultiPastBoard_)) {
         putPasteboardText(cut ? getNextSms(cut->severalStr, pasteboardText()) : std::string());
         arraySmsMulti_ = storedList();
         parsingMulti();

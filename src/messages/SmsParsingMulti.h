@@ -6,25 +6,25 @@
 #include <unordered_map>
 #include <vector>
 
+#include "messages/SmsParseResult.h"
 #include "messages/SmsParsingServices.h"
 
 class InOutCome;
-class SmsParsing;
+class SmsParseResolver;
 class SmsParsingHelper;
 class SmsRecordHints;
 
-// The one queue that steps the entry screen through waiting messages: the
+// The queue that steps the entry screen through waiting messages: the
 // pasteboard text (mode 1), or the saved texts the intake programs left in
 // the app group's "textClipMulti" (mode 2, with a pasteboard message that
 // reads an amount put in front). It parses the current message through the
 // driver, counts what waits, and on `next` rewrites what is stored so a
 // message that was saved or skipped is not offered again. Every rewrite of
 // the saved-text list is one locked step, so texts that other programs
-// append meanwhile are kept. Main thread only.
+// append meanwhile are kept. The app owns one and hands it to the screens
+// that step through messages. Main thread only.
 class SmsParsingMulti {
   public:
-    static SmsParsingMulti& sharedSmsParsingMulti();
-
     SmsParsingMulti();
     explicit SmsParsingMulti(SmsParsingServices services);
     ~SmsParsingMulti();
@@ -51,10 +51,15 @@ class SmsParsingMulti {
     // The text after the first message (empty when 9 characters or fewer remain).
     static std::string getNextSms(const std::string& first, const std::string& whole);
 
+    // Adds the category and the duplicate check to the current parse, with
+    // what this run knows of the records.
+    SmsParseResolver& resolver();
+
     // 1 pasteboard mode, 2 list mode.
     int smsParsingType = 1;
     std::shared_ptr<SmsParsingHelper> smsParsingHelper;
-    std::shared_ptr<SmsParsing> smsParsing;
+    // The current message's parse; nothing when no text waits.
+    std::optional<SmsParseResult> smsParsing;
 
   private:
     struct Cut {
@@ -74,7 +79,7 @@ class SmsParsingMulti {
     SmsParsingServices services_;
     int countSmsMulti_ = 0;
     int countSms_ = 0;
-    std::shared_ptr<SmsParsing> smsParsingOfMultiPastBoard_;
+    std::optional<SmsParseResult> smsParsingOfMultiPastBoard_;
     std::vector<std::string> arraySmsMulti_;
     // Stored text → its issuer-cleaned form, from the last list parse.
     std::unordered_map<std::string, std::string> cleanedOf_;
@@ -83,4 +88,5 @@ class SmsParsingMulti {
     std::optional<std::string> handedOver_;
     std::unordered_map<std::string, Cut> cuts_;
     std::shared_ptr<SmsRecordHints> hints_;
+    std::unique_ptr<SmsParseResolver> resolver_;
 };

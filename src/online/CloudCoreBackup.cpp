@@ -1,4 +1,5 @@
 // The server backups: the daily automatic one and the upload of one file.
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "online/CloudCore.h"
@@ -10,6 +11,7 @@
 #include "foundation/Util.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Gzip.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/URLSession.h"
 #include "storage/CloudUtil.h"
@@ -68,25 +70,35 @@ void CloudCore::backupCloudAuto(const std::optional<BackupFile>& file, bool isIo
         if (completion) completion(std::move(error));
     };
     if (!file) return fail(backupError("uploadData is null", kBackupNoData));
+    std::error_code ec;
 
+    // Both ways compress file to file, so a large store never sits in memory.
     std::string uploadName;
-    std::string data;
+    std::filesystem::path source = file->filePath;
+    std::optional<std::filesystem::path> exported;
     if (isIosOrgUpload) {
         uploadName = file->fileName;
         if (uploadName.ends_with(".sqlite")) uploadName.resize(uploadName.size() - 7);
         uploadName += ".ios.sqlite.gz";
-        data = fnd::FileUtil::readAll(file->filePath).value_or("");
     } else {
         fnd::Log::info(kCloudBackupTag, "backupCloudAuto myDBCopyAndroid");
-        data = MyDBCopyAndroid().myDBCopyAndroid(file->filePath);
+        exported = MyDBCopyAndroid::outputPath();
+        if (!MyDBCopyAndroid().copy(file->filePath, *exported)) {
+            Util::removeItemAtPath(*exported);
+            return fail(backupError("uploadData is null", kBackupNoData));
+        }
+        source = *exported;
         uploadName = file->fileName + ".gz";
     }
     const auto zipPath = PathUtil::cloudTempFilePath(uploadName);
-    std::optional<std::string> zipped;
-    if (zipPath && !data.empty()) zipped = Util::newCreateZipFileTempDirectory(data, *zipPath);
-    data.clear();
-    if (!zipped || zipped->empty()) return fail(backupError("uploadData is null", kBackupNoData));
-    zipped.reset();
+    const auto sourceSize = std::filesystem::file_size(source, ec);
+    const bool zipped = zipPath && !ec && sourceSize > 0 &&
+                        fnd::Gzip::compressFile(source, *zipPath).ok();
+    if (exported) Util::removeItemAtPath(*exported);
+    if (!zipped) {
+        if (zipPath) Util::removeItemAtPath(*zipPath);
+        return fail(backupError("uploadData is null", kBackupNoData));
+    }
 
     cloudServerRequest().dictionaryTokenWithRequest(
         CloudRequest::makeRequest("api/backupFile/url/upload", "GET", nullptr, true,

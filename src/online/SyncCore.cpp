@@ -121,20 +121,3 @@ void SyncCore::removeCloudFileAll() {
     fs::remove_all(PathUtil::dbFileDirectoryPath(), ec);
 }
 
-std::function<void(const fs::path&, int, int, SyncCore::ErrorCompletion)>&
-SyncCore::uploadSqliteHook() {
-    static std::function<void(const fs::path&, int, int, ErrorCompletion)> hook;
-    return hook;
-}
-
-void SyncCore::uploadSqlite(const fs::path& path, int sqliteSyncVersion, int sqliteResetId,
-                            ErrorCompletion completion) {
-    if (auto& upload = uploadSqliteHook()) {
-        upload(path, sqliteSyncVersion, sqliteResetId, std::move(completion));
-        return;
-    }
-    fnd::Log::warning(kSyncCoreTag, "no whole-store upload installed");
-    const std::string domain = NSStringEasy::removeLastStrWithStandardStr(
-        LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("error_msg_template"), "(");
-    if (completion) completion(net::Error{domain, -4004, domain});
-}

@@ -17,10 +17,19 @@ class SyncStrategy;
 // The sync engine of a signed-in user: keeps the local store of the current
 // book in step with the cloud server through delta files, whole stores and
 // photos. One process-wide object on the main loop; the photo runs work on
-// threads of their own and hand every result back to the main loop.
+// threads of their own and hand every result back to the main loop. Whole
+// stores stream through files, never held in memory.
 class SyncCore {
   public:
+    static constexpr int kLogOut = -4000;
+    static constexpr int kFileCreateError = -4002;
+    static constexpr int kDownloadFail = -4003;
+    static constexpr int kUploadNoData = -4004;
+    static constexpr int kUploadRejected = -4005;
+    static constexpr int kUnsentChanges = -4006;
+
     using ErrorCompletion = std::function<void(std::optional<net::Error> error)>;
+    using DoneCompletion = std::function<void(bool done)>;
     using DetalCompletion = std::function<void(bool uploaded, std::optional<net::Error> error)>;
     using StrategyCompletion = std::function<void(std::shared_ptr<SyncStrategy> strategy,
                                                   std::optional<net::Error> error)>;
@@ -45,9 +54,36 @@ class SyncCore {
     static constexpr const char* kStopSyncAd = "StopSyncAd";
     static constexpr const char* kPhotoDownloadComplete = "PhotoDownloadComplete";
 
-    // The engine on whatever store is installed as StoreStack::shared().
+
+    // What these transfers need of the rest of the engine, which fills it:
+    // the full sync a version conflict starts, and what a book change does
+    // once the new book's server files are known (the chosen strategy's
+    // part). Unset, a conflict only resets the versions, and a book change
+    // does what a device on versions 0 does: upload the fresh store when
+    // the book has no server store, else leave the download to the next
+    // sync.
+    struct Engine {
+        std::function<void()> syncAll;
+        std::function<void(const SyncData& serverSyncData, DoneCompletion completion)> changeBook;
+    };
+    static Engine& engine();
+
+    // Over the process's store stack (StoreStack::shared()).
     static SyncCore& sharedSyncCore();
+    SyncCore() = default;
     explicit SyncCore(StoreStack& stack) : stack_(&stack) {}
+
+    // Uploads the store at `path` in the cross-platform layout as the
+    // book's server store of these versions; on success every row the
+    // upload held is synced, the own delta file is gone and the device is
+    // on the versions. A version conflict on the address resets the
+    // device's versions to 0 and starts a full sync (the store and unsent
+    // delta file stay until an import replaces them); the completion is
+    // not called then, nor when the address is another user's (sign-out).
+    void uploadSqliteWithPath(const std::filesystem::path& path, int sqliteSyncVersion,
+                              int sqliteResetId, ErrorCompletion completion);
+    // The same with the device's sync version and reset id plus 1.
+    void uploadSqliteRestoreFile(const std::filesystem::path& path, ErrorCompletion completion);
 
     // ---- full sync and its driver
     void syncAll();
@@ -62,6 +98,11 @@ class SyncCore {
     static void setMyRequestTimeCreated(const std::optional<SyncDataFile>& request);
     // The store, delta and request files of a listing.
     static SyncData syncDataOfFiles(const std::vector<SyncDataFile>& files);
+
+    // A book change's last step: what the strategy of the new book's
+    // server files does (the fresh store uploaded, or the download left to
+    // the next sync).
+    void changeBookWith(const SyncData& data, DoneCompletion completion);
 
     // ---- delta files
     void syncDetal(DetalCompletion completion);
@@ -95,13 +136,26 @@ class SyncCore {
                                                     const std::string& fileContentType,
                                                     const std::string& fileNameServerSqlite,
                                                     int serverSyncVersion, int serverResetId);
-    // The whole-store upload of the cloud client, as the strategies call it.
-    void uploadSqlite(const std::filesystem::path& path, int sqliteSyncVersion, int sqliteResetId,
-                      ErrorCompletion completion);
     // Deletes every "sqlite" or "gz" file of the store folder.
     static void removeSqliteFile();
     // Deletes the store folder with everything in it.
     static void removeCloudFileAll();
+
+    // True while this device holds changes no server has: pending rows or
+    // an own delta file not uploaded since it was written.
+    static bool hasUnsentChanges();
+    // Writes and uploads the unsent changes of the book the store holds
+    // (through the storage seam's delta upload); true when none are left.
+    // Run it before the current book changes, since the upload goes to the
+    // current book.
+    static void flushUnsentChanges(DoneCompletion completion);
+    // Switches the local data to the current book: a fresh store with the
+    // start-up data and versions 0, then what the book's server files call
+    // for (true). Refused (false, nothing removed) when signed out or while
+    // unsent changes remain. When the book's file list cannot be read its
+    // error shows as a toast, the fresh store stays and the answer is
+    // false. Always completes.
+    void changeBook(DoneCompletion completion);
 
     // The sync version and reset id a server store's name carries
     // ("<sync>_19_<book>_<reset>_<user>.sqlite[.gz]"); 0 for a field that
@@ -128,13 +182,7 @@ class SyncCore {
     // Forgets the run state (a test's fresh engine).
     void reset();
 
-    // Until the whole-store upload of the cloud client is installed here,
-    // uploads go through this hook; unset, they fail with -4004.
-    static std::function<void(const std::filesystem::path&, int, int, ErrorCompletion)>&
-    uploadSqliteHook();
-
   private:
-    SyncCore() = default;
     StoreStack& stack() const;
 
     void runDetal(DetalCompletion completion);

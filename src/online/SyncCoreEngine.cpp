@@ -65,12 +65,24 @@ void signOutLater() {
 
 }  // namespace
 
-SyncCore& SyncCore::sharedSyncCore() {
-    static SyncCore* core = new SyncCore();
-    return *core;
-}
+// What the whole-store transfers ask of the engine: a full sync after a
+// version conflict, and the chosen strategy's part of a book change.
+const bool kEngineInstalled = [] {
+    SyncCore::Engine& engine = SyncCore::engine();
+    engine.syncAll = [] { SyncCore::sharedSyncCore().syncAll(); };
+    engine.changeBook = [](const SyncData& data, SyncCore::DoneCompletion completion) {
+        SyncCore::sharedSyncCore().changeBookWith(data, std::move(completion));
+    };
+    return true;
+}();
 
-StoreStack& SyncCore::stack() const { return stack_ ? *stack_ : *StoreStack::shared(); }
+void SyncCore::changeBookWith(const SyncData& data, DoneCompletion completion) {
+    serverSyncData_ = data;
+    if (auto strategy = getStrategySyncData())
+        strategy->changeBook(std::move(completion));
+    else if (completion)
+        completion(true);
+}
 
 void SyncCore::reset() {
     isDeltaUploading_ = false;

@@ -179,7 +179,7 @@ void DownloadDeltaStrategy::isNeedUploadSqlite(const std::optional<SyncDataFile>
     }
     CloudLog::cloudAddSyncLogWithLog("isNeedUploadSqlite isOverDetalSize over");
     CloudLog::cloudAddSyncLogWithLog("isNeedUploadSqlite uploadSqlite");
-    syncCore().uploadSqlite(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
+    syncCore().uploadSqliteWithPath(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
                             CurrentUser::sqliteResetId(),
                             [completion](std::optional<net::Error> error) {
                                 if (error)
@@ -243,7 +243,7 @@ void DownloadDeltaStrategy::mergeDeltaFile(const std::string& fileName, int serv
 void UploadSqliteStrategy::upload(int syncVersion, int resetId, ErrorCompletion completion) {
     CurrentUser::setSyncType("");
     storeDeviceVersions(syncVersion, resetId);
-    SyncCore::sharedSyncCore().uploadSqlite(PathUtil::dbFilePath(), syncVersion, resetId,
+    SyncCore::sharedSyncCore().uploadSqliteWithPath(PathUtil::dbFilePath(), syncVersion, resetId,
                             [completion = std::move(completion)](std::optional<net::Error> e) {
                                 fnd::RunLoop::main().async([completion, e] {
                                     if (e) {
@@ -381,7 +381,7 @@ std::optional<fs::path> UploadSqliteStrategy::downloadBackup(SyncDataFile& entry
 }
 
 void UploadSqliteStrategy::changeBook(DoneCompletion completion) {
-    syncCore().uploadSqlite(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
+    syncCore().uploadSqliteWithPath(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
                             CurrentUser::sqliteResetId() + 1,
                             [completion = std::move(completion)](std::optional<net::Error>) {
                                 if (completion) completion(true);
@@ -541,7 +541,7 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     CloudLog::cloudAddSyncLogWithLog("downLoadSqlite success serverDBVersion is low");
     if (const auto names = syncCore().downLoadDelta(data.serverDeltaList.value_or(std::vector<SyncDataFile>{})))
         SaveDelta().save(*names, 2);
-    syncCore().uploadSqlite(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
+    syncCore().uploadSqliteWithPath(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
                             CurrentUser::sqliteResetId(),
                             [completion = std::move(completion)](std::optional<net::Error> e) {
                                 if (e) {

@@ -283,6 +283,7 @@ void InOutRootViewController::openEntry(int mode, int kind, int backType,
     if (moneyInputViewCon) moneyInputViewCon->removeFromParentViewController();
     moneyInputViewCon = MoneyInputViewCon::initInput(mode, kind, backType, record);
     if (date) moneyInputViewCon->selectedDate = date;
+    if (backType == mb::entry::Back::Paste) moneyInputViewCon->smsParsingMulti = smsParsingMulti;
     nav->pushViewController(moneyInputViewCon, true);
 }
 
@@ -308,7 +309,8 @@ void InOutRootViewController::smsInputViewControl() {
     }
     // The entry screen steps through the waiting messages: a text handed
     // over by another program first, else the pasteboard and the saved texts.
-    SmsParsingMulti& queue = SmsParsingMulti::sharedSmsParsingMulti();
+    if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
+    SmsParsingMulti& queue = *smsParsingMulti;
     queue.beginRun();
     if (auto& take = AppServices::shared().takeHandedOverText)
         if (auto text = take()) queue.setHandedOverText(*text);

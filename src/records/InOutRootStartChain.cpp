@@ -97,15 +97,23 @@ void InOutRootViewController::checkStart() {
                 postNextStep();
                 return;
             }
-            // Taking over the other edition's data belongs to backup and
-            // restore; without that screen the answer only moves on.
+            // Yes opens the other edition to hand its data over; the chain
+            // does not go on from there.
             std::weak_ptr<InOutRootViewController> weak =
                 std::static_pointer_cast<InOutRootViewController>(shared_from_this());
+            const std::string url = first ? "Zentally2://" : "MirabookGetData://";
             CommonView::ShowNewAlert(shared_from_this(), NSStringEasy::localized("GetDataOtherApp"),
                                      NSStringLocalized::localizedXml("no_text"),
-                                     NSStringLocalized::localizedXml("yes_text"), [](int) {
+                                     NSStringLocalized::localizedXml("yes_text"), [weak, url](int answer) {
                                          CommonView::HideLoadingWaiting();
-                                         postNextStepAfter(kNoAnswerDelay);
+                                         auto& make = AppServices::shared().makeOtherEditionDataRequest;
+                                         auto s = weak.lock();
+                                         auto ask = answer == 1 && make && s ? make(url) : nullptr;
+                                         if (!ask) {
+                                             postNextStepAfter(kNoAnswerDelay);
+                                             return;
+                                         }
+                                         s->presentViewController(ask, false);
                                      });
             return;
         }

@@ -25,6 +25,7 @@
 
 class MoneyInputViewCon;
 class HMonthView;
+class SmsParsingMulti;
 
 // The records tab's root: one period of the book in a sub-tab ("day",
 // "calendar", "month", "summary", "memo"), each drawn by a three-page
@@ -174,6 +175,9 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
     std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
+    // The app's message queue, which the paste button's entry screen steps
+    // through; a tab made without one keeps its own.
+    std::shared_ptr<SmsParsingMulti> smsParsingMulti;
     std::shared_ptr<ui::ViewController> searchView;
     // The filter screen from its first opening until it is closed, and the
     // delegate that brings its hand-over here.

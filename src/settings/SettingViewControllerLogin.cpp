@@ -150,6 +150,14 @@ void SettingViewController::layoutSignedIn(double boxWidth) {
     if (!badge) {
         badge = HIconButton::initAwseomIcon(NSStringAwesome::awesomeIcon(NSStringAwesome::kGlyphChevronRight));
         badge->setTag(kTagSyncBadge);
+        // The chevron leads to the book chooser (the books and their settings).
+        std::weak_ptr<SettingViewController> weak =
+            std::static_pointer_cast<SettingViewController>(shared_from_this());
+        badge->addAction(
+            [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->myBookList();
+            },
+            ui::ControlEvents::TouchUpInside);
         loginMainView_->addSubview(badge);
     }
     badge->isLeftIcon = false;

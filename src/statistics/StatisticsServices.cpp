@@ -1,9 +1,58 @@
 #include "statistics/StatisticsServices.h"
 
+#include "accounts/AccountGraphView.h"
 #include "screenkit/base/AppServices.h"
 #include "statistics/CategoryBaseView.h"
+#include "statistics/CategorySubViewController.h"
+#include "statistics/DayTypeViewController.h"
+#include "statistics/PayeeView.h"
+#include "statistics/StatisticsSlots.h"
 
 namespace StatisticsServices {
+
+namespace {
+
+std::shared_ptr<ui::ViewController> makeDrillDown(const StatisticsSlots::DrillDown& request) {
+    // The tab's "Trend" is the one drill-down presented on its own.
+    auto screen = CategorySubViewController::init(request.initType == 1);
+    screen->categoryUid = request.categoryUid;
+    screen->dayCalcInt = request.dayCalcInt;
+    screen->inOutType = request.inOutType;
+    screen->trendColorInt = request.trendColorInt;
+    screen->periodType = request.periodType;
+    screen->categoryType = request.categoryType;
+    screen->fromDate = request.fromDate;
+    screen->toDate = request.toDate;
+    return screen;
+}
+
+std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& request) {
+    auto screen = CategorySubViewController::init(false);
+    screen->categoryType = request.categoryType;
+    screen->categoryUid = request.categoryUid;
+    screen->assetUid = request.assetUid;
+    screen->toAssetUid = request.toAssetUid;
+    screen->inOutType = request.inOutType;
+    screen->periodType = request.periodType;
+    screen->dayCalcInt = request.dayCalcInt;
+    screen->selectedDayInt = request.selectedDayInt;
+    screen->pageType = request.pageType;
+    screen->trendColorInt = request.trendColorInt;
+    return screen;
+}
+
+std::shared_ptr<ui::ViewController> makePeriodSumList(const StatisticsSlots::PeriodSums& request) {
+    auto screen = std::make_shared<DayTypeViewController>();
+    screen->dayCalcInt = request.dayCalcInt;
+    screen->dpType = request.dpType;
+    auto chosen = request.didSelect;
+    screen->delegate = [chosen](int type, int day, int) {
+        if (chosen) chosen(type, day);
+    };
+    return screen;
+}
+
+}  // namespace
 
 void install(AppServices& services) {
     auto otherTabs = services.makeTabRoot;
@@ -11,6 +60,11 @@ void install(AppServices& services) {
         if (tab == kStatisticsTabIndex) return std::make_shared<CategoryBaseView>();
         return otherTabs ? otherTabs(tab) : nullptr;
     };
+    auto& slots = StatisticsSlots::shared();
+    slots.makeDrillDown = makeDrillDown;
+    slots.makePeriodSumList = makePeriodSumList;
+    slots.makeNoteTextPage = [] { return std::make_shared<PayeeView>(); };
+    AccountGraphView::openDrillDown = makeAccountDrillDown;
 }
 
 }  // namespace StatisticsServices

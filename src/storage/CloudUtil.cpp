@@ -233,6 +233,17 @@ void CloudUtil::markWritten(const std::vector<WrittenRow>& written) {
     if (changed) saveMarking(*ctx);
 }
 
+std::vector<CloudUtil::WrittenRow> CloudUtil::pendingRows() {
+    std::vector<WrittenRow> rows;
+    StoreStack* stack = StoreStack::shared();
+    if (!stack || !mainContext()) return rows;
+    BaseRepository repository(*stack);
+    for (const auto& table : syncTables())
+        for (const auto& row : repository.listSyncWithEntityName(table.entity, kPendingLimit))
+            rows.push_back({row, row->value(Key::utime).asInt64()});
+    return rows;
+}
+
 void CloudUtil::updateAllSynced(int syncFlag) {
     StoreStack* stack = StoreStack::shared();
     store::Context* ctx = mainContext();

@@ -53,6 +53,9 @@ class CloudUtil {
     // Marks the rows written to the journal as synced, leaving rows that
     // changed again since (another utime, or no longer pending); saves.
     static void markWritten(const std::vector<WrittenRow>& written);
+    // Every pending row as it stands now, for a caller that later marks
+    // just these (markWritten) after another copy of the book was sent.
+    static std::vector<WrittenRow> pendingRows();
 
     static std::optional<fnd::Date> modificationDateFileWithFilePath(
         const std::filesystem::path& path);

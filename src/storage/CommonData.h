@@ -216,4 +216,7 @@ class CommonData {
     // empty until then and after Clean.
     static const AccountFiguresTable& theAccMoneyDic();
     static void setTheAccMoneyDic(AccountFiguresTable table);
+    // Replaces the figures of the accounts in `figures` that the table holds;
+    // an empty table stays empty (its first reader computes every account).
+    static void refreshAccMoney(const AccountFiguresTable& figures);
 };

@@ -17,3 +17,8 @@ const AccountFiguresTable& CommonData::theAccMoneyDic() {
 void CommonData::setTheAccMoneyDic(AccountFiguresTable figures) {
     table() = std::move(figures);
 }
+
+void CommonData::refreshAccMoney(const AccountFiguresTable& figures) {
+    for (const auto& [uid, f] : figures)
+        if (auto it = table().find(uid); it != table().end()) it->second = f;
+}

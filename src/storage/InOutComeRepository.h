@@ -320,6 +320,12 @@ class InOutComeRepository : public BaseRepository {
                                                   OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,
                                  int inOutType, OptDate start, OptDate end);
+    // The live records of the kinds (texts of mb::RecordKind) of the days
+    // that carry a note text, summed by exact text, kind and pair of
+    // accounts in one statement, so that CommonData::displayDoType can class
+    // each group.
+    std::vector<ContentKindAccountsSum> sumByContentKindAndAccounts(OptDate start, OptDate end,
+                                                                    const Strings& kinds);
     // Removes the account's uid from the two lists, which stay changed.
     MoveAmount sumTransFilter(const std::string& column, const Asset& asset, OptDate start,
                               OptDate end, Strings& transferUids, Strings& cardUids);

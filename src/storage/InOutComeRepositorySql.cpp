@@ -420,31 +420,33 @@ bool ascendingApart(const std::vector<InOutComeRepository::DateRange>& dateList)
     return true;
 }
 
-// The periods' totals of a few accounts from one read of their rows on the
+// The periods' totals of the accounts from one read of their rows on the
 // account index (which covers date, kind and both amounts), each row put
-// into its period by a binary search; nullopt when the statement cannot be
-// prepared (a store without that index).
-std::optional<std::vector<PeriodInOut>> fewAccountTotals(
+// into its period by a binary search; `amount` writes the summed amount.
+// nullopt when the statement cannot be prepared (a store without that
+// index).
+std::optional<std::vector<PeriodInOut>> accountIndexTotals(
     store::Connection* db, const std::vector<std::string>& uids,
-    const std::vector<InOutComeRepository::DateRange>& dateList, const std::string& column) {
+    const std::vector<InOutComeRepository::DateRange>& dateList,
+    const std::function<void(Sql&)>& amount) {
     std::vector<double> starts, ends;
     for (const auto& d : dateList) {
         starts.push_back(d.sDate.timeIntervalSinceReferenceDate());
         ends.push_back(DateHelper::addDay(d.eDate, 1).timeIntervalSinceReferenceDate());
     }
+    const auto ins = inKinds(), outs = outKinds();
+    std::vector<std::string> both = ins;
+    both.insert(both.end(), outs.begin(), outs.end());
+    // The kind is told apart in the statement: 1 inflow, else outflow.
     Sql sql;
-    sql.add("SELECT I.ZDATE, I.ZDO_TYPE, " + column +
-            " FROM ZINOUTCOME I INDEXED BY MB_INOUTCOME_ASSETUID WHERE I.ZASSETUID IN ")
-        .list(uids);
-    sql.add(" AND ").live().add(" AND I.ZDATE >= ").value(starts.front());
+    sql.add("SELECT I.ZDATE, I.ZDO_TYPE IN ").list(ins).add(", ");
+    amount(sql);
+    sql.add(" FROM ZINOUTCOME I INDEXED BY MB_INOUTCOME_ASSETUID WHERE I.ZASSETUID IN ").list(uids);
+    sql.add(" AND ").live().add(" AND I.ZDO_TYPE IN ").list(both);
+    sql.add(" AND I.ZDATE >= ").value(starts.front());
     sql.add(" AND I.ZDATE < ").value(ends.back());
     store::Statement st = sql.prepare(db);
     if (!st.ok()) return std::nullopt;
-    const auto ins = inKinds(), outs = outKinds();
-    auto isIn = [&](const std::string& k) { return std::find(ins.begin(), ins.end(), k) != ins.end(); };
-    auto isOut = [&](const std::string& k) {
-        return std::find(outs.begin(), outs.end(), k) != outs.end();
-    };
     std::vector<PeriodInOut> totals(dateList.size());
     while (st.next()) {
         const double date = st.columnDouble(0);
@@ -452,15 +454,22 @@ std::optional<std::vector<PeriodInOut>> fewAccountTotals(
         if (it == starts.begin()) continue;
         const std::size_t i = static_cast<std::size_t>(it - starts.begin()) - 1;
         if (date >= ends[i]) continue;
-        const std::string kind = st.columnText(1);
-        if (isIn(kind)) {
-            totals[i].totalIn += st.columnDouble(2);
-        } else if (isOut(kind)) {
-            totals[i].totalOut += st.columnDouble(2);
-        }
+        (st.columnInt(1) ? totals[i].totalIn : totals[i].totalOut) += st.columnDouble(2);
     }
     if (!st.ok()) return std::nullopt;
     return totals;
+}
+
+// True when the first period starts at or before the book's first record,
+// so that every row of the accounts lies in the window: one read of the
+// account index then reads no row it does not sum.
+bool reachesBack(store::Connection* db,
+                 const std::vector<InOutComeRepository::DateRange>& dateList) {
+    if (!db || !db->isOpen() || dateList.empty()) return false;
+    store::Statement st = db->prepare("SELECT MIN(ZDATE) FROM ZINOUTCOME");
+    if (!st.ok() || !st.next()) return false;
+    return st.columnValue(0).isNull() ||
+           dateList.front().sDate.timeIntervalSinceReferenceDate() <= st.columnDouble(0);
 }
 
 }  // namespace
@@ -473,8 +482,11 @@ std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
     if (dateList.empty() || column.empty()) return totals;
 
     const Strings uids = distinctUids(assets);
-    if (!converted && !uids.empty() && uids.size() <= kFewAccounts && ascendingApart(dateList))
-        if (auto few = fewAccountTotals(rawDB(), uids, dateList, column)) return *few;
+    const bool apart = ascendingApart(dateList);
+    if (!converted && !uids.empty() && uids.size() <= kFewAccounts && apart)
+        if (auto few =
+                accountIndexTotals(rawDB(), uids, dateList, [&](Sql& sql) { sql.add(column); }))
+            return *few;
     totals.resize(dateList.size());
     // The accounts' rates are read first and written into the statement,
     // rather than joined to every record; only an account uid with more
@@ -498,6 +510,12 @@ std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
             sql.add(" ELSE I.ZAMOUNTACCOUNT END)");
         }
     };
+    // A running balance (the first period reaching back to the first
+    // record) sums every row of the accounts: one read of the account index
+    // takes them without the table, where the date index would read each
+    // row's account and amount from it.
+    if (!uids.empty() && apart && (!converted || rates) && reachesBack(rawDB(), dateList))
+        if (auto all = accountIndexTotals(rawDB(), uids, dateList, amount)) return *all;
     // Each period is a run of one prepared statement over a range of the
     // date index, so every row is read once per period holding it; a join
     // of the periods grouped by period would also sort every row.

@@ -119,6 +119,14 @@ struct KindAccountsSum {
     double amount = 0;
 };
 
+// The records of one note text, kind and pair of accounts
+// (sumByContentKindAndAccounts).
+struct ContentKindAccountsSum {
+    std::string content;
+    KindAccountsSum sum;
+    int count = 0;
+};
+
 // Income and expense of one period of a series (normalTotalAssetSumAmount).
 struct PeriodInOut {
     double totalIn = 0;

@@ -24,6 +24,11 @@ struct RecordDraft {
     double amount = 0;
     // nullptr: the main currency.
     std::shared_ptr<Currency> currency;
+    // The amount in the account's currency when the source states it (an
+    // imported line's column): written rounded instead of converted. The
+    // same for a transfer's incoming leg and its receiving account.
+    std::optional<double> amountAccount;
+    std::optional<double> otherLegAmountAccount;
     std::string assetUid;
     // Income and expense: the category; transfers: the receiving account.
     std::string categoryUid;

@@ -111,13 +111,25 @@ double amountInAccount(const RecordDraft& draft, CurrencyRepository& currencies,
     return Util::getAmountByMaximumFractionDigits(value, decimalsOf(k.get()));
 }
 
+// An account amount the source stated, rounded to the account currency's
+// digits; a value that is no number counts as 0.
+double statedInAccount(CurrencyRepository& currencies, const Asset* asset, double value) {
+    std::shared_ptr<Currency> k;
+    if (asset) k = currencies.getCurrencyByUid(asset->currencyUid());
+    if (!k) k = mainCurrency();
+    return Util::getAmountByMaximumFractionDigits(std::isfinite(value) ? value : 0,
+                                                  decimalsOf(k.get()));
+}
+
 void writeAmounts(const RecordDraft& draft, CurrencyRepository& currencies, InOutCome& record,
                   double s, double m, bool keepsRatios) {
     const auto c = recordCurrency(draft);
     auto account = CommonData::assetByUid(record.assetUid());
     const double storedRatio = draft.shownRatios ? draft.shownRatios->account : 0;
     record.setAmountAccount(
-        amountInAccount(draft, currencies, account.get(), s, m, storedRatio, keepsRatios));
+        draft.amountAccount
+            ? statedInAccount(currencies, account.get(), *draft.amountAccount)
+            : amountInAccount(draft, currencies, account.get(), s, m, storedRatio, keepsRatios));
     record.setAmount(Util::getAmountByMaximumFractionDigits(m, decimalsOf(mainCurrency().get())));
     record.setAmountSub(Util::getAmountByMaximumFractionDigits(s, decimalsOf(c.get())));
     record.setCurrencyUid(c ? std::optional<std::string>(c->uid()) : std::nullopt);
@@ -195,8 +207,11 @@ std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeR
     leg->setCardDivideMonthStr(out.cardDivideMonthStr());
     leg->setCardDivideUid(out.cardDivideUid());
     auto account = CommonData::assetByUid(draft.toAssetUid);
-    leg->setAmountAccount(amountInAccount(draft, currencies, account.get(), out.amountSub(),
-                                          out.amount(), legRatio, keepsRatios));
+    leg->setAmountAccount(
+        draft.otherLegAmountAccount
+            ? statedInAccount(currencies, account.get(), *draft.otherLegAmountAccount)
+            : amountInAccount(draft, currencies, account.get(), out.amountSub(), out.amount(),
+                              legRatio, keepsRatios));
     if (!records.updateInOutCome(leg)) return nullptr;
     records.copyUpdatePhoto(*leg, out);
     return leg;

@@ -13,7 +13,7 @@ class Tag;
 #define MB_TXTAG_ATTRIBUTES(A)             \
     A(String, uid, setUid, Indexed)        \
     A(String, txUid, setTxUid, Indexed)    \
-    A(String, tagUid, setTagUid, Plain)    \
+    A(String, tagUid, setTagUid, Indexed)  \
     A(String, objName, setObjName, Plain)  \
     A(Int64, orderSeq, setOrderSeq, Plain) \
     A(Int16, isDel, setIsDel, Plain)       \

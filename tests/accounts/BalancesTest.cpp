@@ -2,6 +2,7 @@
 // month.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "AccountsFixture.h"
 #include "accounts/AccountBalanceRepository.h"
@@ -87,6 +88,33 @@ TEST_F(BalancesTest, OneAccountAloneGetsTheSameFiguresOrNoneOutsideTheLiveGroups
     EXPECT_DOUBLE_EQ(repo.sumAssetAll(CommonData::assetByUid("CHECK")).at("CHECK").money, -20);
     EXPECT_TRUE(repo.sumAssetAll(CommonData::assetByUid("OLD")).empty());
     EXPECT_DOUBLE_EQ(repo.sumCheckCardByDate(*CommonData::assetByUid("EURO")), -20);
+}
+
+// The card statements find the prepaid records through the links of the
+// prepayment tag alone, not by reading every tag link once per card.
+TEST_F(BalancesTest, ACardsPrepaidRecordsComeFromTheTagIndex) {
+    auto visa = card("VISA", "15");
+    save();
+    std::vector<std::string> seen;
+    sqlite3* db = stack.myDB().handle();
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql && std::string(sql).find("ZTXTAG") != std::string::npos)
+                static_cast<std::vector<std::string>*>(context)->push_back(sql);
+            sqlite3_free(sql);
+            return 0;
+        },
+        &seen);
+    AccountBalanceRepository(stack).cardSumAmount("amountAccount", *visa, fnd::Date::now());
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    std::string plan;
+    store::Statement st = stack.myDB().prepare("EXPLAIN QUERY PLAN " + seen.front());
+    while (st.next()) plan += st.columnText(3) + "\n";
+    EXPECT_NE(plan.find("INDEX MB_TXTAG_TAGUID (ZTAGUID=?)"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN T"), std::string::npos) << plan;
 }
 
 TEST_F(BalancesTest, TotalsPerAccountAllTimeOrInAWindow) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "AccountsFixture.h"
+#include "accounts/AccountBalanceRepository.h"
 #include "accounts/CardAutoPayment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/StoreCodes.h"
@@ -223,6 +224,45 @@ TEST_F(AutoPaymentTest, AfterAFailureOnlyWhatIsMissingIsBooked) {
     EXPECT_TRUE(run());
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID LIKE 'MC\\_%' ESCAPE '\\'"), 2);
+}
+
+TEST_F(AutoPaymentTest, TheFiguresOfTheMovedAccountsAreThoseOfAFullCount) {
+    // Another card and an untouched account, so that the table holds more
+    // than what the payment moves; a debit card on the bank counts in its
+    // balance.
+    auto cash = account("CASH", "Cash", G_BANK);
+    rec("C1", "0", "CASH", 30, at(2024, 1, 5));
+    auto debit = account("DEBIT", "Debit", G_DEBIT);
+    debit->setCardAssetUid("BANK");
+    rec("D1", "1", "DEBIT", 12, at(2024, 3, 2));
+    rec("B1", "0", "BANK", 1000, at(2024, 1, 2));
+    card("MC", "1", "10");
+    rec("M1", "1", "MC", 40, at(2024, 2, 3));
+    save();
+    CommonData::setTheAccMoneyDic(AccountBalanceRepository(stack).sumAssetAll());
+    const auto before = CommonData::theAccMoneyDic();
+    ASSERT_TRUE(run());
+
+    const auto full = AccountBalanceRepository(stack).sumAssetAll();
+    const auto& kept = CommonData::theAccMoneyDic();
+    ASSERT_EQ(kept.size(), full.size());
+    for (const auto& [uid, f] : full) {
+        SCOPED_TRACE(uid);
+        const auto& k = kept.at(uid);
+        EXPECT_DOUBLE_EQ(k.money, f.money);
+        EXPECT_DOUBLE_EQ(k.lastMonthMoney, f.lastMonthMoney);
+        EXPECT_DOUBLE_EQ(k.displayPastPayAmount, f.displayPastPayAmount);
+        EXPECT_DOUBLE_EQ(k.thisMonthMoney, f.thisMonthMoney);
+    }
+    EXPECT_DOUBLE_EQ(kept.at("BANK").money, before.at("BANK").money - 100);
+    EXPECT_DOUBLE_EQ(kept.at("VISA").displayPastPayAmount, 0);
+    EXPECT_LT(before.at("VISA").displayPastPayAmount, 0);
+
+    // Before anything counted every account the table stays empty.
+    CommonData::setTheAccMoneyDic({});
+    clock.setNow(at(2024, 3, 25, 0, 1));
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(CommonData::theAccMoneyDic().empty());
 }
 
 }  // namespace

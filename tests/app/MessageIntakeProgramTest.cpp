@@ -229,11 +229,11 @@ TEST_F(IntakeProgramTest, AppendingProgramsLoseNothingWhileTheQueueConsumes) {
     SmsParsingServices services = SmsParsingServices::fromStore();
     services.liveAsset = [](const std::string&) { return nullptr; };
     SmsParsingMulti queue(services);
-    std::map<std::string, int> seen;
+    std::map<double, int> seen;
     auto consume = [&] {
         queue.parsing();
         while (queue.getCountSms() > 0 && queue.smsParsing) {
-            ++seen[queue.smsParsing->moneyMainStr()];
+            ++seen[queue.smsParsing->amount];
             queue.next();
         }
     };

@@ -15,6 +15,11 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreCodes.h"
+#include "storage/RecordWriter.h"
+#include "foundation/Config.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/UserSettings.h"
+#include "messages/screens/ShortcutSmsHelp.h"
 
 namespace {
 
@@ -468,6 +473,60 @@ INSTANTIATE_TEST_SUITE_P(
         RowOrder{1, Kind::Expense, {"inout_edit_lable4", "category", "inout_edit_lable2"}},
         RowOrder{
             1, Kind::Transfer, {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
+
+}  // namespace
+
+namespace {
+
+class KoreanEntryTest : public EntryTest {
+  public:
+    KoreanEntryTest() : EntryTest("ko_KR") {}
+};
+
+// A shown record offers the Shortcuts tip under the save button until the
+// person ticks "do not show again" and closes it.
+TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) {
+    ASSERT_TRUE(Config::IsKorean());
+    RecordDraft draft;
+    draft.kind = mb::RecordKind::Expense;
+    draft.amount = draft.amountSub = 4200;
+    draft.currency = usd;
+    draft.assetUid = cash->uid();
+    draft.date = fnd::Date::now();
+    draft.content = "책";
+    ASSERT_TRUE(RecordWriter().write(draft));
+    auto record = liveRecords().front();
+
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    records()->pushViewController(shown, false);
+    mbtest::pump(1);
+    ASSERT_TRUE(shown->shortcutSmsHelp);
+    EXPECT_TRUE(find(NSStringEasy::localized("ShortcutTipTitle1")));
+    EXPECT_TRUE(shown->shortcutSmsHelp->isShowBtnNotShow());
+    EXPECT_DOUBLE_EQ(shown->shortcutSmsHelp->frame().y(), shown->btnSave->frame().maxY() + 30);
+    EXPECT_GE(shown->scrollView->contentSize().height, shown->shortcutSmsHelp->frame().maxY());
+
+    // Closed without the box: offered again next time.
+    tap(NSStringEasy::localized("Close"));
+    EXPECT_FALSE(shown->shortcutSmsHelp);
+    EXPECT_FALSE(UserSettings::IsReadInputShortcutTip());
+    back();
+
+    auto again = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    records()->pushViewController(again, false);
+    mbtest::pump(1);
+    ASSERT_TRUE(again->shortcutSmsHelp);
+    tap(NSStringLocalized::localizedXml("alert_do_not_show_again"));
+    EXPECT_TRUE(again->shortcutSmsHelp->isNotShow());
+    tap(NSStringEasy::localized("Close"));
+    EXPECT_TRUE(UserSettings::IsReadInputShortcutTip());
+    back();
+
+    auto third = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    records()->pushViewController(third, false);
+    mbtest::pump(1);
+    EXPECT_FALSE(third->shortcutSmsHelp);
+}
 
 }  // namespace
 

@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : SmsParsers::all()) {
         auto parser = entry.make(services());
         entry.run(*parser, p[0], p[1], p[2]);
+        // The value handed on reads the parser's fields, whatever they hold.
+        (void)parser->result();
     }
     // The Korean issuer rules skip the rules whose words a text lacks: the
     // chain must give what every rule in turn gives.

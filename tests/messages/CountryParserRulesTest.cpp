@@ -324,9 +324,11 @@ TEST_F(CountryParserRules, TheIntakesCountryRules) {
         const char* parser;
     } cases[] = {
         {"MONZO: You spent £3.00", "GB", false, "SmsParsingEng"},
-        {"Monzo: You spent $3.00", "GB", false, "SmsParsingKor"},
+        // A message no word rule claims goes to the parser of the device's
+        // country, unless it is Korean.
+        {"Monzo: You spent $3.00", "GB", false, "SmsParsingEng"},
         {"Capital One: $5.00 at X", "CA", false, "SmsParsingCanada"},
-        {"Capital One: $5.00 at X", "US", false, "SmsParsingKor"},
+        {"Capital One: $5.00 at X", "US", false, "SmsParsingUSA"},
         {"Capital One alert: $5.00 at X", "US", false, "SmsParsingUSA"},
         {"Bank of America: $5.00", "KR", false, "SmsParsingUSA"},
         {"Bank of America 키움 $5.00", "KR", false, "SmsParsingKor"},
@@ -345,7 +347,13 @@ TEST_F(CountryParserRules, TheIntakesCountryRules) {
         {"CHF 5.00 wurden der Karte *1* belastet", "CH", false, "SmsParsingSwiss"},
         {"AED 5.00 at X", "AE", false, "SmsParsingUAE"},
         {"AED 5.00 at noon.com", "US", false, "SmsParsingUAE"},
-        {"AED 5.00 at X", "US", false, "SmsParsingKor"},
+        {"AED 5.00 at X", "US", false, "SmsParsingUSA"},
+        {"신한카드 5,000원 승인", "US", false, "SmsParsingKor"},
+        {"Kartinizla 5,00 TL harcama yapilmistir", "TR", false, "SmsParsingTR"},
+        {"신한카드 5,000원 승인", "TR", false, "SmsParsingKor"},
+        {"SGD 5.00 spent at X", "SG", false, "SmsParsingSG"},
+        {"Зачисление 500 RUB", "KR", false, "SmsParsingRussia"},
+        {"招商银行 您的账户支出5元", "KR", false, "SmsParsingChina"},
         {"工商银行 5元", "CN", false, "SmsParsingChina"},
         {"Bancomat 5,00 Euro", "IT", false, "SmsParsingItaly"},
         {"5,000 AMD E-POS GNUM", "AM", false, "SmsParsingArmenia"},

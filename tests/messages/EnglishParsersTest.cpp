@@ -9,10 +9,10 @@ namespace {
 
 const Expect kEnglish[] = {
     {"Monzo: You spent £12.34 at Pret A Manger on 03/08", "12.34", "20240308", kNow, "1", "0",
-     "YouspentPretAManger"},
+     "PretAManger"},
     // Grouped pounds; "Deposit" makes income.
     {"Monzo: Deposit of £1,250.00 from ACME LTD 2024-03-01", "1250.00", "20240301", kNow, "0", "0",
-     "DepositACMELTD"},
+     "ACMELTD"},
     // A pound amount of four digits without a separator is read whole.
     {"Monzo: £2500.00 at Harrods", "2500.00", "20240310", kNow, "1", "0", "Harrods"},
     // No pound sign: no amount, even with dollars; the alert limit goes.
@@ -36,7 +36,7 @@ const Expect kUnitedStates[] = {
      "45.00", "20240310", kNow, "1", "0", "TARGETSTORE"},
     // Of two issuer names only the one written first goes.
     {"Chase Freedom Unlimited VISA: $9.99 at NETFLIX", "9.99", "20240310", kNow, "1", "0",
-     "VISANETFLIX"},
+     "NETFLIX"},
     {"USD 1250 at BEST BUY 03/15/2024", "1250.00", "20240315", kNow, "1", "0", "BESTBUY"},
 };
 
@@ -48,35 +48,36 @@ const Expect kCanada[] = {
     // Only the English half of a bilingual alert is read.
     {"Capital One alert: a transaction of $120.00 at COSTCO was approved. Alerte Capital One "
      ": Transaction de 120,00 $ chez COSTCO",
-     "120.00", "20240310", kNow, "1", "0", "atransactiCOSTCOapproved"},
+     "120.00", "20240310", kNow, "1", "0", "COSTCO"},
     // A whole dollar figure is not an amount.
-    {"RBC: You charged $45 at SUBWAY", "0", "20240310", kNow, "1", "0", "$45SUBWAY"},
+    {"RBC: You charged $45 at SUBWAY", "0", "20240310", kNow, "1", "0", "SUBWAY"},
     // "on" leaves inside words too; a glued month and day is read.
-    {"Rogers Bank: $12.50 at Amazon Mar05", "12.50", "20240305", kNow, "1", "0", "Amaz"},
+    {"Rogers Bank: $12.50 at Amazon Mar05", "12.50", "20240305", kNow, "1", "0", "Amazon"},
     {"Tangerine World Mastercard: Deposit of $300.00 posted 2024-02-28", "300.00", "20240228", kNow,
      "0", "0", "posted"},
 };
 
 const Expect kMexico[] = {
-    {"Tarjeta M.N. 1234: compra por $1,500.00 en el OXXO CENTRO 06/05/2019", "1500.00", "20190605",
-     kNow, "1", "0", "compraporenOXXOCENTRO"},
+    // Mexican banks write the day first.
+    {"Tarjeta M.N. 1234: compra por $1,500.00 en el OXXO CENTRO 06/05/2019", "1500.00", "20190506",
+     kNow, "1", "0", "OXXOCENTRO"},
     {"Deposito de $2,000.00 MXN de NOMINA 2024-03-01", "2000.00", "20240301", kNow, "0", "0",
      "deMXNdeNOMINA"},
     // The alert threshold goes before the amount is read.
     {"Alerta: $80.00 limit. Cargo de $95.50 en AMAZON MX", "95.50", "20240310", kNow, "1", "0",
-     "AlertaCargodeenAMAZONMX"},
-    // Without "$" nothing is read.
-    {"Cargo MXN 95.50 en AMAZON MX", "0", "20240310", kNow, "1", "0", "CargoMXN9550enAMAZONMX"},
+     "AMAZONMX"},
+    // The peso's code before the amount.
+    {"Cargo MXN 95.50 en AMAZON MX", "95.50", "20240310", kNow, "1", "0", "AMAZONMX"},
 };
 
 const Expect kAustralia[] = {
     {"Purchase of $54.20 at WOOLWORTHS SYDNEY has been withdrawn from your account "
      "2023-05-12. Log into online banking for more details.",
      "54.20", "20230512", kNow, "1", "0", "WOOLWORTHSSYDNEY"},
-    {"Withdrawal of $100.00 at ATM 05/12", "100.00", "20240512", kNow, "1", "0", "WithdrawalATM"},
+    {"Withdrawal of $100.00 at ATM 05/12", "100.00", "20240512", kNow, "1", "0", "ATM"},
     {"$8.90 at COLES Mar05", "8.90", "20240305", kNow, "1", "0", "COLES"},
     // Two-digit years are read only from 14 to 19.
-    {"$8.90 at COLES 23-05-12", "8.90", "20240310", kNow, "1", "0", "COLES230512"},
+    {"$8.90 at COLES 23-05-12", "8.90", "20240310", kNow, "1", "0", "COLES"},
 };
 
 const Expect kSingapore[] = {
@@ -84,7 +85,7 @@ const Expect kSingapore[] = {
      "20241231", kNow, "1", "0", "GRAB"},
     // "at" leaves inside words too.
     {"A charge of $1,200.50 at Qatar Airways 05/03/24", "1200.50", "20240305", kNow, "1", "0",
-     "QarAirways"},
+     "QatarAirways"},
     // A day-first date with dashes is not read.
     {"A charge of $3.00 at 7-ELEVEN 05-03-24", "3.00", "20240310", kNow, "1", "0", "7ELEVEN"},
 };
@@ -95,9 +96,9 @@ const Expect kSaudiArabia[] = {
      "BOOKSTORE Date: 03/15/2024",
      "250.00", "20240315", kNow, "1", "0", "JARIRBOOKSTORE"},
     // A date that does not parse leaves the intake's fallback date.
-    {"SAR 45.00 at HYPERPANDA 15/03/24", "45.00", kPast, kNow, "1", "0", "atHYPERPANDA"},
-    {"Purchase SAR 99.00 at NOON on march 05, 2024", "99.00", "20240305", kNow, "1", "0", "atNOON"},
-    {"SAR 1500 at EXTRA 2024-03-02", "1500.00", "20240302", kNow, "1", "0", "atEXTRA"},
+    {"SAR 45.00 at HYPERPANDA 15/03/24", "45.00", kPast, kNow, "1", "0", "HYPERPANDA"},
+    {"Purchase SAR 99.00 at NOON on march 05, 2024", "99.00", "20240305", kNow, "1", "0", "NOON"},
+    {"SAR 1500 at EXTRA 2024-03-02", "1500.00", "20240302", kNow, "1", "0", "EXTRA"},
 };
 
 const Expect kEmirates[] = {
@@ -105,10 +106,10 @@ const Expect kEmirates[] = {
      "AED 3,000.00",
      "1250.00", "20240305", kNow, "1", "0", "CARREFOUR"},
     // The currency word must be written in capitals.
-    {"aed 50.00 at SPINNEYS", "0", "20240310", kNow, "1", "0", "aed5000SPINNEYS"},
+    {"aed 50.00 at SPINNEYS", "0", "20240310", kNow, "1", "0", "SPINNEYS"},
     {"AED 75.50 at ENOC Mar 05 2024", "75.50", "20240305", kNow, "1", "0", "ENOC"},
     // A month-name date that does not parse leaves the fallback date.
-    {"AED 75.50 at ENOC Xyz 05 2024", "75.50", kPast, kNow, "1", "0", "ENOC"},
+    {"AED 75.50 at ENOC Xyz 05 2024", "75.50", kPast, kNow, "1", "0", "ENOCXyz"},
 };
 
 const Expect kLebanon[] = {
@@ -117,11 +118,11 @@ const Expect kLebanon[] = {
      "20240305", kNow, "1", "0", "ABCMALL"},
     // Riyal read whole without separators.
     {"Purchase of SAR 1234.56 at XYZ STORE on 05.03.24", "1234.56", "20240305", kNow, "1", "0",
-     "PurchaseXYZSTORE"},
+     "XYZSTORE"},
     // A cancellation makes the amount negative and leaves the payee.
     {"USD 20.00 취소 at SHOP", "-75.03", "20240310", kNow, "1", "0", "SHOP"},
     // Two dates: the later decides.
-    {"SAR 10.00 at CAFE 01.03.24 then 02.03.24", "10.00", "20240302", kNow, "1", "0", "CAFEthen"},
+    {"SAR 10.00 at CAFE 01.03.24 then 02.03.24", "10.00", "20240302", kNow, "1", "0", "CAFE"},
 };
 
 const Expect kIndia[] = {
@@ -131,11 +132,11 @@ const Expect kIndia[] = {
      "123456.78", "20240105", "10:15", "1", "0", "RELIANCEDIGITAL"},
     // A grouped amount without paise is read whole.
     {"Rs.1,250 debited from A/c XX1234 to ZOMATO on 12-03-24", "1250.00", "20240312", kNow, "1",
-     "0", "debitedfromtoZOMATO"},
+     "0", "ZOMATO"},
     {"You have received INR 5,000.00 from ACME TRADERS on 2024-03-09", "5000.00", "20240309", kNow,
-     "0", "0", "YouhaveACMETRADERS"},
+     "0", "0", "ACMETRADERS"},
     {"INR 300.00 spent at CAFE COFFEE DAY. If not done by u, fwd this SMS to 5676791 to block",
-     "300.00", "20240310", kNow, "1", "0", "spentCAFECOFFEEDAY"},
+     "300.00", "20240310", kNow, "1", "0", "CAFECOFFEEDAY"},
 };
 
 const Expect kSwitzerland[] = {

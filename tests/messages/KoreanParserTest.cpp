@@ -82,6 +82,15 @@ class KoreanParser : public storagetest::StorageTest {
         EXPECT_EQ(p->installment(), e.installment);
         EXPECT_EQ(p->mainContentStr(), e.payee);
         EXPECT_EQ(p->currency() ? p->currency()->iso() : std::string(), e.currency);
+        // The value the queue hands on gives the same answers.
+        const SmsParseResult r = p->result();
+        EXPECT_DOUBLE_EQ(r.amount, std::stod(e.amount));
+        EXPECT_EQ(r.kind.text(), e.doType);
+        EXPECT_EQ(r.time, SmsParseResult::clockTimeOf(e.time));
+        EXPECT_EQ(r.instalment, std::stoi(e.installment));
+        EXPECT_EQ(r.payee, e.payee);
+        EXPECT_EQ(r.currencyIso, e.currency);
+        EXPECT_TRUE(r.guessesCategory);
     }
 };
 

@@ -14,7 +14,7 @@ const Expect kBrazil[] = {
     // Four digits without a separator are read whole.
     {"Compra aprovada R$ 1234,56 em LOJA", "1234.56", "20240310", kNow, "1", "0", "LOJA"},
     // A whole amount without decimals is not an amount.
-    {"Compra aprovada R$ 42 em PADARIA", "0", "20240310", kNow, "1", "0", "R$42PADARIA"},
+    {"Compra aprovada R$ 42 em PADARIA", "0", "20240310", kNow, "1", "0", "PADARIA"},
     // Year first; the fixed words leave nothing of this payee.
     {"Compra aprovada R$ 15,90 CAFE BRAS 2018.12.08", "15.90", "20181208", kNow, "1", "0", ""},
     // Two dates: both leave, the first decides.
@@ -40,11 +40,11 @@ const Expect kPortugal[] = {
 const Expect kColombia[] = {
     // Colombian separators on every device.
     {"Bancolombia le informa Compra por $1.234.567 en EXITO CALLE 80 12/05/2023", "1234567.00",
-     "20230512", kNow, "1", "0", "EXITOCALLE80"},
+     "20230512", kNow, "1", "0", "EXITOCALLE"},
     // A decimal comma, and a cancellation makes it negative.
     {"Bancolombia le informa Pago por $50.000,50 a CLARO. 취소", "-50000.50", "20240310", kNow, "1",
      "0", "aCLARO"},
-    {"Compra por $50000 en TIENDA D1", "50000.00", "20240310", kNow, "1", "0", "CompraporTIENDAD1"},
+    {"Compra por $50000 en TIENDA D1", "50000.00", "20240310", kNow, "1", "0", "TIENDAD1"},
 };
 
 const Expect kDominican[] = {
@@ -52,7 +52,7 @@ const Expect kDominican[] = {
      "del Comercio: SUPERMERCADO NACIONAL Monto: RD$1,500.00 Fecha y Hora: 15/06/2023 14:30 "
      "Respuesta Transacción: Aprobada Número de aprobación: 123456 Si desconoce esta "
      "transaccion escriba a servicio@bancoprogreso.com.do",
-     "1500.00", "20230615", "14:30", "1", "0", "SUPERMERCADONACIONALRD"},
+     "1500.00", "20230615", "14:30", "1", "0", "SUPERMERCADONACIONAL"},
     // A whole amount after RD (four digits too).
     {"Estimad@ Cliente Monto: RD 2500 FARMACIA CAROL 01/03/2024", "2500.00", "20240301", kNow, "1",
      "0", "FARMACIACAROL"},
@@ -64,18 +64,18 @@ const Expect kDominican[] = {
 const Expect kItaly[] = {
     {"Autorizzato pagamento di 1.234,50 Euro con Carta n.: *1234 presso ESSELUNGA Data "
      "05/03/2024 Ora 18:22",
-     "1234.50", "20240305", "18:22", "1", "0", "pressoESSELUNGA"},
+     "1234.50", "20240305", "18:22", "1", "0", "ESSELUNGA"},
     // The sign alone is not enough: the text must name "Euro".
     {"Pagamento € 25,00 BAR SPORT", "0", "20240310", kNow, "1", "0", "Pagamento€2500BARSPORT"},
-    {"€ 1.234,50 presso IKEA (Euro)", "1234.50", "20240310", kNow, "1", "0", "pressoIKEA(Euro)"},
+    {"€ 1.234,50 presso IKEA (Euro)", "1234.50", "20240310", kNow, "1", "0", "IKEA"},
     {"Pagamento 1234,50 Euro presso IKEA", "1234.50", "20240310", kNow, "1", "0",
-     "PagamentopressoIKEA"},
+     "IKEA"},
 };
 
 const Expect kTurkey[] = {
     {"#Degerli Musterimiz, 1234 ile biten kartinizla 12.05.2024 tarihinde MIGROS "
      "firmasindan 1.234,56 TL islem yapilmistir.",
-     "1234.56", "20240512", kNow, "1", "0", "tarihindeMIGROS"},
+     "1234.56", "20240512", kNow, "1", "0", "MIGROS"},
     // English separators are read as English separators.
     {"Harcama: 1,234.56 TL MEDIAMARKT 2024.05.12", "1234.56", "20240512", kNow, "1", "0",
      "HarcamaMEDIAMARKT"},

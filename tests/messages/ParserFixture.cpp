@@ -66,6 +66,21 @@ void ParserTest::check(const std::string& entry, const Expect& e) {
     EXPECT_EQ(p->installment(), e.installment);
     EXPECT_EQ(p->mainContentStr(), e.payee);
     EXPECT_EQ(p->currency() ? p->currency()->iso() : std::string(), e.currency);
+    checkResult(*p, e);
+}
+
+void checkResult(const SmsParsing& parser, const Expect& e) {
+    // The value the queue hands on gives the same answers as the parser.
+    const SmsParseResult r = parser.result();
+    EXPECT_DOUBLE_EQ(r.amount, std::strtod(e.amount, nullptr));
+    // The generic reader gives no direction: the value says expense.
+    EXPECT_EQ(r.kind.text(), *e.doType ? e.doType : "1");
+    EXPECT_EQ(r.date ? std::to_string(DateHelper::intDefault(*r.date)) : "none", e.date);
+    EXPECT_EQ(r.time, SmsParseResult::clockTimeOf(e.time));
+    EXPECT_EQ(r.instalment, std::atoi(e.installment));
+    EXPECT_EQ(r.payee, e.payee);
+    EXPECT_EQ(r.currencyIso, e.currency);
+    EXPECT_EQ(r.message, parser.smsOrigine());
 }
 
 void ParserTest::setDeviceLocale(const std::string& locale) {

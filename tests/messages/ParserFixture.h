@@ -82,5 +82,7 @@ class ParserTest : public storagetest::StorageTest {
 };
 
 std::string dateOf(const SmsParsing& parser);
+// The parser's typed result against the row.
+void checkResult(const SmsParsing& parser, const Expect& e);
 
 }  // namespace parsertest

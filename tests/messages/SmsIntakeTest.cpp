@@ -310,16 +310,16 @@ TEST_F(Intake, QueueStepsThroughSavedTexts) {
     EXPECT_EQ(queue.smsParsingType, 2);
     EXPECT_EQ(queue.getCountSms(), 3);
     ASSERT_TRUE(queue.smsParsing);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "12500");
+    EXPECT_EQ(queue.smsParsing->amount, 12500);
 
     queue.next();
     EXPECT_EQ(queue.getCountSms(), 2);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "8000");
+    EXPECT_EQ(queue.smsParsing->amount, 8000);
     EXPECT_EQ(stored(), (std::vector<std::string>{kWeb2, "", third}));
 
     queue.next();
     EXPECT_EQ(queue.getCountSms(), 1);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "3300");
+    EXPECT_EQ(queue.smsParsing->amount, 3300);
     queue.next();
     EXPECT_EQ(queue.getCountSms(), 0);
     EXPECT_EQ(stored(), (std::vector<std::string>{""}));
@@ -331,15 +331,15 @@ TEST_F(Intake, QueuePutsAPasteboardMessageWithAnAmountInFront) {
     queue.setHandedOverText("그냥 아무 글");  // no amount: ignored
     queue.parsing();
     EXPECT_EQ(queue.getCountSms(), 1);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "12500");
+    EXPECT_EQ(queue.smsParsing->amount, 12500);
 
     queue.setHandedOverText(kWeb2);
     queue.parsing();
     EXPECT_EQ(queue.getCountSms(), 2);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "8000");
+    EXPECT_EQ(queue.smsParsing->amount, 8000);
     queue.next();
     EXPECT_EQ(queue.getCountSms(), 1);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "12500");
+    EXPECT_EQ(queue.smsParsing->amount, 12500);
     EXPECT_EQ(stored(), std::vector<std::string>{kWeb1});
 
     // A pasteboard text equal to a saved one is dropped, not counted twice.
@@ -357,7 +357,7 @@ TEST_F(Intake, QueueInPasteboardModeLeavesTheRest) {
     EXPECT_EQ(queue.getCountSms(), 3);
     queue.next();
     EXPECT_EQ(queue.getCountSms(), 2);
-    EXPECT_EQ(queue.smsParsing->moneyMainStr(), "8000");
+    EXPECT_EQ(queue.smsParsing->amount, 8000);
     queue.next();
     EXPECT_EQ(queue.getCountSms(), 1);
     queue.next();

@@ -6,6 +6,7 @@
 
 #include "foundation/DateHelper.h"
 #include "messages/SmsCategory.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
@@ -489,6 +490,49 @@ TEST_F(BaseStore, DuplicateCheck) {
     p = parser("1");
     p->getIsPastOverlap(text);
     EXPECT_FALSE(p->isPastOverlap());
+}
+
+// The resolver adds to a parse what only the book knows, and nothing the
+// parse did not ask for.
+TEST_F(BaseStore, ResolverAddsCategoryCurrencyAndDuplicate) {
+    const fnd::Date now = fnd::Date::now();
+    category("FOOD", "식비", 1, 2);
+    category("CAFE", "커피·간식", 1, 1, "FOOD");
+    category("PAY", "월급", 0, 1);
+    const std::string text = "[Web발신] 신한카드 승인 12,000원 스타벅스강남";
+    auto old = record("R1", "1", "", DateHelper::addDay(now, -2));
+    old->setSmsOrigine(text);
+    ASSERT_TRUE(context().save());
+
+    SmsParseResult parse;
+    parse.amount = 12000;
+    parse.kind = mb::RecordKind::Expense;
+    parse.payee = "스타벅스강남";
+    parse.date = DateHelper::addDay(now, -1);
+    parse.guessesCategory = true;
+    auto services = SmsParsingServices::fromStore();
+    services.isUseSubCategory = [] { return true; };
+    SmsParseResolver resolver(services);
+
+    SmsResolvedParse got = resolver.resolve(parse, text);
+    ASSERT_TRUE(got.cateObject);
+    EXPECT_EQ(got.cateObject->uid(), "FOOD");
+    ASSERT_TRUE(got.cateSubObject);
+    EXPECT_EQ(got.cateSubObject->uid(), "CAFE");
+    EXPECT_EQ(got.currency, nullptr);
+    EXPECT_TRUE(got.isPastOverlap);
+
+    // An income finds the income side's category; a new text is no duplicate.
+    parse.kind = mb::RecordKind::Income;
+    parse.payee = "알수없는곳";
+    got = resolver.resolve(parse, "처음 보는 문자");
+    ASSERT_TRUE(got.cateObject);
+    EXPECT_EQ(got.cateObject->uid(), "PAY");
+    EXPECT_FALSE(got.isPastOverlap);
+
+    // A parser that guesses no category gets none.
+    parse.guessesCategory = false;
+    EXPECT_EQ(resolver.resolve(parse, text).cateObject, nullptr);
 }
 
 }  // namespace

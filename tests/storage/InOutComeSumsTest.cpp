@@ -293,11 +293,15 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
 // The series reads each account's rate once instead of joining accounts and
 // currencies to every record; its totals stay those of the joined statement,
 // also for an account stored twice (the join counts its records twice) and
-// a currency without a rate (its records add nothing).
+// a currency without a rate (its records add nothing). A running balance
+// (the first window reaching back before every record) of some accounts
+// reads them off the account index once: the same totals.
 TEST_F(InOutComeSumsTest, PeriodSeriesEqualsTheStatementJoiningAccountsAndCurrencies) {
-    const std::vector<InOutComeRepository::DateRange> windows = {{day(1, 1), day(1, 31)},
-                                                                 {day(2, 1), day(3, 31)}};
-    auto joined = [&](int i, const char* kinds, const std::string& accounts) {
+    const std::vector<InOutComeRepository::DateRange> windowSets[] = {
+        {{day(1, 1), day(1, 31)}, {day(2, 1), day(3, 31)}},
+        {{DateHelper::addYear(day(1, 1), -100), day(1, 31)}, {day(2, 1), day(3, 31)}}};
+    auto joined = [&](const std::vector<InOutComeRepository::DateRange>& windows, int i,
+                      const char* kinds, const std::string& accounts) {
         const double from = windows[i].sDate.timeIntervalSinceReferenceDate();
         const double to = DateHelper::addDay(windows[i].eDate, 1).timeIntervalSinceReferenceDate();
         store::Statement st = stack.myDB().prepare(
@@ -328,13 +332,16 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsTheStatementJoiningAccountsAndCurren
             const Assets accounts =
                 some ? Assets{asset(RecordBook::EURO), asset(RecordBook::CASH)} : Assets{};
             const std::string list = some ? "'A-EURO', 'A-CASH'" : "";
-            auto totals = repo.normalTotalAssetSumAmount(accounts, windows, "");
-            ASSERT_EQ(totals.size(), 2u);
-            for (int i = 0; i < 2; ++i) {
-                EXPECT_DOUBLE_EQ(totals[i].totalIn, joined(i, "'0', '4', '7'", list))
-                    << c.what << " " << some << " " << i;
-                EXPECT_DOUBLE_EQ(totals[i].totalOut, joined(i, "'1', '3', '8'", list))
-                    << c.what << " " << some << " " << i;
+            for (const auto& windows : windowSets) {
+                const bool running = &windows != &windowSets[0];
+                auto totals = repo.normalTotalAssetSumAmount(accounts, windows, "");
+                ASSERT_EQ(totals.size(), 2u);
+                for (int i = 0; i < 2; ++i) {
+                    EXPECT_DOUBLE_EQ(totals[i].totalIn, joined(windows, i, "'0', '4', '7'", list))
+                        << c.what << " " << some << " " << running << " " << i;
+                    EXPECT_DOUBLE_EQ(totals[i].totalOut, joined(windows, i, "'1', '3', '8'", list))
+                        << c.what << " " << some << " " << running << " " << i;
+                }
             }
         }
     }

@@ -90,7 +90,9 @@ TEST_F(RecordPlansTest, ScreenTotalsReadTheirIndexes) {
              for (int m : {20240101, 20240201, 20240301}) months.emplace_back(m, 6, false, 1);
              repo.sumTrend(months, 6);
          },
-         "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
+         // A running balance: the accounts' rows off the account index (and
+         // the first date off the date index), never the table.
+         "COVERING INDEX MB_INOUTCOME_"},
         {"the widget", [&] { repo.widgetFigures(); },
          "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
     };

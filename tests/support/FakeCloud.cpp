@@ -1,6 +1,7 @@
 #include "support/FakeCloud.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -72,6 +73,7 @@ struct FakeCloud::State {
     int issued = 0;
     int refreshes = 0;
     std::vector<std::string> resetMails;
+    std::vector<std::string> verificationMails;  // user ids
     std::map<std::string, json> books;  // user id → array
     std::map<std::string, std::map<std::string, StoredFile>> files;  // "user/book" → name → file
     std::map<std::string, json> notices;
@@ -80,6 +82,7 @@ struct FakeCloud::State {
     std::deque<std::pair<std::string, HttpReply>> faults;
     bool stopped = false;
     std::string base;
+    std::filesystem::path storageFolder;
 
     double now() const { return fnd::Date::now().timeIntervalSince1970(); }
 
@@ -105,7 +108,8 @@ struct FakeCloud::State {
                 {"locale", ""},
                 {"isVerifiedEmail", user.isVerifiedEmail},
                 {"status", user.status},
-                {"marketingConsent", user.marketingConsent}};
+                {"marketingConsent", user.marketingConsent},
+                {"statusUpdateTime", user.statusUpdateTime.empty() ? json() : json(user.statusUpdateTime)}};
     }
 
     json providersJson(const User& user) const {
@@ -160,8 +164,11 @@ struct FakeCloud::State {
     }
 
     json fileEntry(const std::string& userId, int bookId, const StoredFile& file) const {
+        std::error_code ec;
+        const auto size = file.path.empty() ? file.bytes.size()
+                                            : static_cast<std::size_t>(std::filesystem::file_size(file.path, ec));
         return {{"name", file.name},
-                {"size", std::to_string(file.bytes.size())},
+                {"size", std::to_string(ec ? 0 : size)},
                 {"timeCreated", isoTime(file.timeCreated)},
                 {"url", signed_(userId, bookId, file.name)},
                 {"contentType", file.contentType}};
@@ -253,6 +260,16 @@ std::vector<std::string> FakeCloud::resetMails() const {
     return state_->resetMails;
 }
 
+void FakeCloud::verifyEmail(const std::string& userId) {
+    std::lock_guard lock(state_->mutex);
+    if (auto it = state_->users.find(userId); it != state_->users.end()) it->second.isVerifiedEmail = true;
+}
+
+std::vector<std::string> FakeCloud::verificationMails() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->verificationMails;
+}
+
 nlohmann::json FakeCloud::books(const std::string& userId) const {
     std::lock_guard lock(state_->mutex);
     auto it = state_->books.find(userId);
@@ -303,6 +320,22 @@ std::string FakeCloud::signedAddress(const std::string& userId, int bookId,
                                      const std::string& name) const {
     std::lock_guard lock(state_->mutex);
     return state_->signed_(userId, bookId, name);
+}
+
+void FakeCloud::storeFilesIn(const std::filesystem::path& folder) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->storageFolder = folder;
+    }
+    server_.sinkBodies([this](const HttpRequest& head) -> std::filesystem::path {
+        if (head.method != "PUT" || head.path.rfind("/storage/", 0) != 0) return {};
+        std::string name = head.path.substr(9);
+        for (char& c : name)
+            if (c == '/') c = '_';
+        if (name.find("..") != std::string::npos) return {};
+        std::lock_guard lock(state_->mutex);
+        return state_->storageFolder / name;
+    });
 }
 
 void FakeCloud::setNoticeFile(const std::string& path, nlohmann::json body) {
@@ -373,7 +406,8 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
             return HttpReply{403, {}, "<Error>SignatureDoesNotMatch</Error>"};
         auto& book = s.files[parts[0] + "/" + parts[1]];
         if (method == "PUT") {
-            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now()};
+            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now(),
+                                        request.bodyFile};
             return HttpReply{200, {}, ""};
         }
         auto it = book.find(parts[2]);
@@ -382,7 +416,9 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
             book.erase(it);
             return HttpReply{204, {}, ""};
         }
-        return HttpReply{200, {{"Content-Type", it->second.contentType}}, it->second.bytes};
+        HttpReply reply{200, {{"Content-Type", it->second.contentType}}, it->second.bytes};
+        reply.bodyFile = it->second.path;
+        return reply;
     }
 
     // ---- public API
@@ -406,25 +442,48 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
     if (path == "/api/app-public/currency")
         return jsonReply({{"USD", 1}, {"KRW", 0.00075}, {"JPY", 0.0067}});
     if (path == "/api/public/user/signup" && method == "POST") {
-        const std::string email = lowered(member("email"));
+        // The form's body keeps the person under "user" and the provider
+        // under "provider"; a bare object is taken as the person too.
+        const json person = body.is_object() && body.contains("user") && body["user"].is_object() ? body["user"] : body;
+        auto text = [&](const json& from, const char* key) {
+            return from.is_object() && from.contains(key) && from[key].is_string() ? from[key].get<std::string>()
+                                                                                  : std::string();
+        };
+        const std::string email = lowered(text(person, "email"));
         for (const auto& [id, u] : s.users)
-            if (u.email == email) return errorReply(400, "DUPLICATED_EMAIL");
+            if (u.email == email) return errorReply(400, "USER_DUPLICATED");
+        const json providerPart = body.is_object() && body.contains("provider") ? body["provider"] : json();
+        const std::string provider = text(providerPart, "providerId");
         User user;
         user.id = "u" + std::to_string(s.users.size() + 1);
         user.email = email;
-        user.password = member("password");
-        user.nickname = member("nickname");
+        user.password = text(person, "password");
+        user.nickname = text(person, "nickname");
+        user.marketingConsent = person.is_object() && person.value("marketingConsent", false);
+        if (!provider.empty() && provider != "email") {
+            // The provider vouches for the address; its token (or the
+            // server's sign-up token of a web sign-in) signs in from now on.
+            const std::string token = !text(providerPart, "providerToken").empty()
+                                          ? text(providerPart, "providerToken")
+                                          : text(providerPart, "signUpToken");
+            if (token.empty()) return errorReply(400, "INVALID_PROVIDER_TOKEN");
+            user.providerTokens[provider] = token;
+        } else {
+            // An address typed by hand waits for its verification mail.
+            user.isVerifiedEmail = false;
+            s.verificationMails.push_back(user.id);
+        }
         auto& stored = s.users[user.id] = user;
-        return jsonReply(s.signIn(stored, body.value("device", json())));
+        return jsonReply(s.signIn(stored, body.value("userDevice", body.value("device", json()))));
     }
     if (path == "/api/auth/login" && method == "POST") {
         for (auto& [id, u] : s.users) {
             if (u.email != member("email")) continue;
-            if (u.password.empty() || u.password != member("password"))
-                return errorReply(400, "INVALID_PASSWORD");
+            if (u.password.empty()) return errorReply(400, "USER_LOGIN_SOCIAL");
+            if (u.password != member("password")) return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
             return jsonReply(s.signIn(u, body.value("device", json())));
         }
-        return errorReply(400, "EMAIL_NOT_FOUND");
+        return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
     }
     if (path.rfind("/api/auth/login/", 0) == 0 && method == "POST") {
         const auto parts = splitName(path.substr(16), '/');
@@ -489,20 +548,30 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         return jsonReply({{"user", s.userJson(u)}});
     }
     if (path == "/api/user/password/change" && method == "PUT") {
-        if (member("password") != u.password) return errorReply(400, "INVALID_PASSWORD");
+        // An account without a password sets its first one with an empty current one.
+        if (member("password") != u.password) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
+        if (member("newPassword") == u.password) return errorReply(400, "USER_PASSWORD_SAME");
         u.password = member("newPassword");
         return jsonReply(json::object());
     }
     if (path == "/api/user/deleteMe" && method == "POST") {
-        if (member("password") != u.password) return errorReply(400, "INVALID_PASSWORD");
+        // An account without a password confirms with the word, in any case.
+        const std::string typed = member("password");
+        std::string lower = typed;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool confirmed = u.password.empty() ? lower == "delete" : typed == u.password;
+        if (!confirmed) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
         s.users.erase(userIt);
         return jsonReply(json::object());
     }
     if (path == "/api/user/sleep/restore") {
         u.status = "NORMAL";
-        return jsonReply({{"user", s.userJson(u)}});
+        return jsonReply({{"success", true}, {"user", s.userJson(u)}});
     }
-    if (path == "/api/user/email/verify/resend") return jsonReply(json::object());
+    if (path == "/api/user/email/verify/resend") {
+        s.verificationMails.push_back(u.id);
+        return jsonReply({{"success", true}});
+    }
     if (path == "/api/user/lang" && method == "PUT") {
         u.lang = member("lang");
         return jsonReply(json::object());
@@ -525,8 +594,9 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         if (method == "POST") {
             int next = 1;
             for (const auto& b : list) next = std::max(next, b.value("bookId", 0) + 1);
+            for (auto& b : list) b["isDefault"] = false;
             list.push_back({{"id", "b" + std::to_string(next)}, {"bookId", next},
-                            {"name", member("name")}, {"isDefault", false}});
+                            {"name", member("name")}, {"isDefault", true}});
         } else {
             bool found = false;
             for (auto it = list.begin(); it != list.end(); ++it) {
@@ -536,6 +606,11 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
                 else { list.erase(it); break; }
             }
             if (!found) return errorReply(404, "USER_BOOK_NOT_FOUND");
+            // Without its default book the user's first book becomes it.
+            const bool hasDefault = std::any_of(list.begin(), list.end(), [](const json& b) {
+                return b.value("isDefault", false);
+            });
+            if (!hasDefault && !list.empty()) list.front()["isDefault"] = true;
         }
         s.books[u.id] = list;
         return jsonReply(json::object());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -29,9 +30,14 @@ namespace mbtest {
 // book's current store's (DELTA_SYNC_VERSION_CONFLICT) or its schema is not
 // 19 (DELTA_DB_VERSION_CONFLICT); one for a store when its sync version is
 // not above the current store's (DB_SYNC_VERSION_CONFLICT) or its schema is
-// not 19 (DB_VERSION_CONFLICT); both answer 409. The latest files of a book
+// not 19 (DB_VERSION_CONFLICT); both answer 409. A password change or an
+// account deletion with the wrong password is USER_PASSWORD_NOT_CORRECT, a
+// new password equal to the old USER_PASSWORD_SAME; an account without a
+// password is deleted with the word "delete" in any case. The latest files of a book
 // are its current store (highest sync version), the delta files of that
-// sync version and its request files.
+// sync version and its request files. A book that is added becomes the
+// user's default book; when the default book is deleted the first one left
+// takes its place.
 class FakeCloud {
   public:
     struct User {
@@ -40,6 +46,7 @@ class FakeCloud {
         std::string password;
         std::string nickname;
         std::string status = "NORMAL";  // "SLEEP" for a dormant account
+        std::string statusUpdateTime;   // ISO 8601, when the status last changed
         std::string lang = "en";
         bool isVerifiedEmail = true;
         bool marketingConsent = false;
@@ -52,6 +59,8 @@ class FakeCloud {
         std::string bytes;
         std::string contentType;
         double timeCreated = 0;
+        // When set the content lies in this file instead of `bytes`.
+        std::filesystem::path path{};
     };
 
     FakeCloud();
@@ -82,6 +91,11 @@ class FakeCloud {
     int refreshCount() const;
     // Mails the server would have sent (address of each reset mail).
     std::vector<std::string> resetMails() const;
+    // The person opens the link of the verification mail.
+    void verifyEmail(const std::string& userId);
+    // The user ids the verification mail went to, once per mail (an e-mail
+    // sign-up sends one; new e-mail users start unverified).
+    std::vector<std::string> verificationMails() const;
 
     // ---- books, files, photos
     nlohmann::json books(const std::string& userId) const;
@@ -93,6 +107,10 @@ class FakeCloud {
     // The book's server backups (as uploaded through a backup address).
     void putBackup(const std::string& userId, int bookId, StoredFile file);
     std::vector<StoredFile> backups(const std::string& userId, int bookId) const;
+    // From now on bodies sent to storage are written into files of this
+    // folder as they arrive, and stored files are served from there, so a
+    // store of any size passes without being held in memory.
+    void storeFilesIn(const std::filesystem::path& folder);
     // A signed storage address of the file (it need not exist yet).
     std::string signedAddress(const std::string& userId, int bookId, const std::string& name) const;
 

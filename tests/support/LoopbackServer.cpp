@@ -5,8 +5,13 @@
 #include <netinet/in.h>
 #include <strings.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -21,6 +26,12 @@ struct Exchange {
     std::string target;
     bool headersSeen = false;
     std::string body;
+    std::filesystem::path bodyFile;
+    std::FILE* sink = nullptr;
+    std::uint64_t bodySize = 0;
+    ~Exchange() {
+        if (sink) std::fclose(sink);
+    }
 };
 
 // The body of a chunked or cut reply, handed out a chunk at a time; a cut
@@ -80,6 +91,7 @@ struct LoopbackServer::Impl {
     std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> replies;
     std::vector<HttpRequest> requests;
     std::shared_ptr<const Handler> handler;
+    std::shared_ptr<const BodySink> bodySink;
 
     HttpReply nextReply(const HttpRequest& request) {
         std::shared_ptr<const Handler> handled;
@@ -124,19 +136,49 @@ struct LoopbackServer::Impl {
         auto* exchange = static_cast<Exchange*>(*context);
         if (!exchange->headersSeen) {
             exchange->headersSeen = true;
+            std::shared_ptr<const BodySink> sink;
+            {
+                std::lock_guard lock(self->mutex);
+                sink = self->bodySink;
+            }
+            if (sink && *sink) {
+                HttpRequest head;
+                head.method = method;
+                head.path = url;
+                head.target = exchange->target;
+                MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &head.headers);
+                const std::filesystem::path file = (*sink)(head);
+                if (!file.empty()) {
+                    exchange->sink = std::fopen(file.c_str(), "wbe");
+                    if (!exchange->sink) return MHD_NO;
+                    exchange->bodyFile = file;
+                }
+            }
             return MHD_YES;
         }
         if (*uploadSize) {
-            exchange->body.append(upload, *uploadSize);
+            if (exchange->sink) {
+                if (std::fwrite(upload, 1, *uploadSize, exchange->sink) != *uploadSize) return MHD_NO;
+            } else {
+                exchange->body.append(upload, *uploadSize);
+            }
+            exchange->bodySize += *uploadSize;
             *uploadSize = 0;
             return MHD_YES;
+        }
+        if (exchange->sink) {
+            const bool closed = std::fclose(exchange->sink) == 0;
+            exchange->sink = nullptr;
+            if (!closed) return MHD_NO;
         }
 
         HttpRequest request;
         request.method = method;
         request.path = url;
         request.target = exchange->target;
-        request.body = exchange->body;
+        request.body = std::move(exchange->body);
+        request.bodyFile = exchange->bodyFile;
+        request.bodySize = exchange->bodySize;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &request.headers);
         MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectHeader, &request.query);
         {
@@ -150,7 +192,17 @@ struct LoopbackServer::Impl {
         if (reply.dropConnection) return MHD_NO;
 
         MHD_Response* response;
-        if (reply.truncateAfter >= 0) {
+        if (!reply.bodyFile.empty()) {
+            const int fd = ::open(reply.bodyFile.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0 || ::fstat(fd, &st) != 0) {
+                if (fd >= 0) ::close(fd);
+                return MHD_NO;
+            }
+            // The daemon reads the file as it sends and closes it.
+            response = MHD_create_response_from_fd(static_cast<uint64_t>(st.st_size), fd);
+            if (!response) ::close(fd);
+        } else if (reply.truncateAfter >= 0) {
             response = MHD_create_response_from_callback(
                 reply.body.size(), kChunkSize, &readChunk,
                 new ChunkSource{reply.body, 0, static_cast<size_t>(reply.truncateAfter)},
@@ -214,6 +266,11 @@ void LoopbackServer::reply(std::string method, std::string path, HttpReply reply
 void LoopbackServer::handle(Handler handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->handler = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+}
+
+void LoopbackServer::sinkBodies(BodySink sink) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->bodySink = sink ? std::make_shared<const BodySink>(std::move(sink)) : nullptr;
 }
 
 void LoopbackServer::clearReplies() {

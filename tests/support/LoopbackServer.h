@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct HttpReply {
     // Declares the whole body's length but sends only this many bytes of it
     // before closing the connection (a transfer cut short); negative: all.
     long truncateAfter = -1;
+    // Sends this file's content as the body (read as it goes out) instead
+    // of `body`.
+    std::filesystem::path bodyFile{};
 };
 
 // A request as the server received it.
@@ -36,8 +40,12 @@ struct HttpRequest {
     std::string path;    // decoded, without the query
     std::string target;  // as sent: path and query, still encoded
     HttpHeaders headers;
-    std::string body;
+    std::string body;   // empty when the body went to bodyFile
     HttpHeaders query;  // the query's names and values, decoded
+    // Where the body was written as it arrived, when a body sink chose a
+    // file for it (see LoopbackServer::sinkBodies); bodySize is its length.
+    std::filesystem::path bodyFile;
+    std::uint64_t bodySize = 0;
 
     // The value of the first query member of that name, or "" when absent.
     std::string queryValue(std::string_view name) const;
@@ -72,6 +80,13 @@ class LoopbackServer {
     // handler at a time; an empty one removes it.
     using Handler = std::function<std::optional<HttpReply>(const HttpRequest& request)>;
     void handle(Handler handler);
+
+    // Chooses, when a request's head has arrived, a file its body is
+    // written into as it arrives instead of memory (an empty path keeps it
+    // in memory), so large uploads never sit in the test's memory. The
+    // sink runs on the server's threads.
+    using BodySink = std::function<std::filesystem::path(const HttpRequest& head)>;
+    void sinkBodies(BodySink sink);
 
     // The requests received so far, in order of arrival.
     std::vector<HttpRequest> requests() const;

@@ -70,3 +70,6 @@ void addPcManagerScreens(ScreensGallery& gallery);
 void addAdsScreens(ScreensGallery& gallery);
 void addMessageScreens(ScreensGallery& gallery);
 void addSyncScreens(ScreensGallery& gallery);
+void addAccountProfileScreens(ScreensGallery& gallery);
+void addSignInScreens(ScreensGallery& gallery);
+void addBookScreens(ScreensGallery& gallery);

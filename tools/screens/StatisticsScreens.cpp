@@ -9,6 +9,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SegmentedControl.h"
 #include "statistics/CategoryBaseView.h"
+#include "statistics/CategoryGraphView.h"
+#include "statistics/PayeeView.h"
 #include "statistics/StatisticsSlots.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
@@ -44,6 +46,13 @@ std::string walletGroup(GalleryDriver& d) {
         return groupUid;
     }
     return {};
+}
+
+// The statistics tab's root, when it shows.
+std::shared_ptr<CategoryBaseView> statisticsRoot(GalleryDriver& d) {
+    auto nav = d.app().staticNavi();
+    return std::dynamic_pointer_cast<CategoryBaseView>(
+        nav && !nav->viewControllers().empty() ? nav->viewControllers().front() : nullptr);
 }
 
 }  // namespace
@@ -84,5 +93,46 @@ void addStatisticsScreens(ScreensGallery& gallery) {
         request.inOutType = 1;
         nav->pushViewController(make(request), false);
         d.wait(1);
+    });
+    // The tab's "Trend": the expense total over the months.
+    gallery.add("statistics", "CategorySubViewController_Trend", [](GalleryDriver& d) {
+        segment(d, 0);
+        d.tap(LocalizedText::bundleText("M"));
+        d.tap(LocalizedText::bundleText("Trend"));
+        d.wait(1);
+    });
+    // The first share row of the month: its records under its trend.
+    gallery.add("statistics", "CategorySubViewController", [](GalleryDriver& d) {
+        segment(d, 0);
+        auto root = statisticsRoot(d);
+        auto page = root ? std::dynamic_pointer_cast<CategoryGraphView>(root->cateGraphView) : nullptr;
+        if (!page || page->dpOutCateArray.empty()) return d.run("tap (no share row)");
+        d.tap(page->dpOutCateArray.front().name);
+        d.wait(1);
+    });
+    gallery.add("statistics", "PayeeView", [](GalleryDriver& d) { segment(d, 2); });
+    // The first note text's records.
+    gallery.add("statistics", "CategorySubViewController_NoteText", [](GalleryDriver& d) {
+        segment(d, 2);
+        auto root = statisticsRoot(d);
+        auto page = root ? std::dynamic_pointer_cast<PayeeView>(root->payeeView) : nullptr;
+        if (!page || page->dpArray.empty() || page->dpArray.front().CONTENT.empty())
+            return d.run("tap (no note text)");
+        d.tap(page->dpArray.front().CONTENT);
+        d.wait(1);
+    });
+    gallery.add("statistics", "DayTypeViewController", [](GalleryDriver& d) {
+        segment(d, 0);
+        d.tap(LocalizedText::bundleText("M"));
+        d.tap(LocalizedText::bundleText("List"));
+        d.wait(0.5);
+    });
+    gallery.add("statistics", "DayTypeViewController_Years", [](GalleryDriver& d) {
+        segment(d, 0);
+        d.tap(LocalizedText::bundleText("M"));
+        d.tap(LocalizedText::bundleText("List"));
+        d.wait(0.5);
+        d.tap(LocalizedText::bundleText("Annually"));
+        d.wait(0.5);
     });
 }

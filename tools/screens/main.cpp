@@ -167,6 +167,9 @@ int main(int argc, char** argv) {
     addAdsScreens(gallery);
     addMessageScreens(gallery);
     addSyncScreens(gallery);
+    addAccountProfileScreens(gallery);
+    addSignInScreens(gallery);
+    addBookScreens(gallery);
 
     int failed = 0, shown = 0;
     // Each screen starts on a fresh copy of the book, so what one screen's

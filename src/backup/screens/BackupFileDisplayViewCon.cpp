@@ -15,6 +15,7 @@
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/sharing/OpenIn.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -35,6 +36,11 @@ std::shared_ptr<BackupFileDisplayViewCon> BackupFileDisplayViewCon::initBackupFi
 void BackupFileDisplayViewCon::viewDidLoad() {
     BaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<BackupFileDisplayViewCon>(shared_from_this());
+    if (viewType_ == kViewTypeAsk) {
+        // Only a hand-over step: no header, no list, the screen below shows through.
+        view()->setBackgroundColor(ui::Color::clear());
+        return;
+    }
     lblHelp_ = BackupListLook::helpLabel(viewType_ == kViewTypeDevice ? LanguageFunc::deletedCaution()
                                                                       : bundle("send lite data text"));
     view()->addSubview(lblHelp_);
@@ -55,6 +61,7 @@ void BackupFileDisplayViewCon::viewDidLoad() {
 
 void BackupFileDisplayViewCon::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (viewType_ == kViewTypeAsk) return;
     setTitle(isEditMode ? xml("delete_text") : bundle("Directory"));
     table_->setEditing(isEditMode);
     hideTabbar();
@@ -64,11 +71,25 @@ void BackupFileDisplayViewCon::viewWillAppear(bool animated) {
 void BackupFileDisplayViewCon::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     if (viewType_ == kViewTypeDevice) getBackupFileList();
+    else if (viewType_ == kViewTypeAsk) getLiteData();
     else baseShowNoDataImage(0, BackupListLook::kHeaderHeight);
+}
+
+void BackupFileDisplayViewCon::getLiteData() {
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    fnd::RunLoop::main().after(kAskDelay, [weak] {
+        auto s = std::static_pointer_cast<BackupFileDisplayViewCon>(weak.lock());
+        if (!s) return;
+        ui::Application::sharedApplication().openURL(s->strUrlGetDataApp_);
+        fnd::RunLoop::main().after(kAskDelay, [weak] {
+            if (auto t = weak.lock()) t->dismissViewControllerAnimated(false);
+        });
+    });
 }
 
 void BackupFileDisplayViewCon::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
+    if (viewType_ == kViewTypeAsk) return;
     BackupListLook::layout(*view(), *lblHelp_, *saveBtn_, *table_, ContentHeight());
 }
 
@@ -147,6 +168,7 @@ std::shared_ptr<ui::TableViewCell> BackupFileDisplayViewCon::cellForRowAtIndexPa
 }
 
 void BackupFileDisplayViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    if (viewType_ == kViewTypeAsk) return;
     table.deselectRowAtIndexPath(path, true);
     if (path.row >= static_cast<int>(fileList_.size())) return;
     rowSheet(fileList_[static_cast<size_t>(path.row)]);

@@ -15,13 +15,16 @@ class Label;
 
 // The backups on the device (view type 1777: list, make, hand to another
 // app, restore, mail, delete) and the offer of this book to the other
-// edition (21234: makes the hand-over file and hands it on).
+// edition (21234: makes the hand-over file and hands it on), and the ask
+// for the other edition's data (21233: opens that edition, then closes).
 class BackupFileDisplayViewCon : public BaseViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate {
   public:
     static constexpr int kViewTypeDevice = 1777;
     static constexpr int kViewTypeOffer = 21234;
+    static constexpr int kViewTypeAsk = 21233;
+    static constexpr double kAskDelay = 0.5;
     static constexpr double kRestoreDelay = 0.1;
 
     static std::shared_ptr<BackupFileDisplayViewCon> initBackupFileDisplayViewCon(int viewType);
@@ -34,6 +37,10 @@ class BackupFileDisplayViewCon : public BaseViewController,
     void getBackupFileList();
     void createBackupFile();
     void sendLiteData();
+    // The address the 21233 screen opens (the other edition's scheme).
+    void setStrUrlGetDataApp(std::string url) { strUrlGetDataApp_ = std::move(url); }
+    const std::string& strUrlGetDataApp() const { return strUrlGetDataApp_; }
+    void getLiteData();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -54,6 +61,7 @@ class BackupFileDisplayViewCon : public BaseViewController,
     void setRightButton();
 
     int viewType_ = kViewTypeDevice;
+    std::string strUrlGetDataApp_;
     std::vector<BackupFile> fileList_;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Label> lblHelp_;

@@ -4,6 +4,14 @@
 #include <sstream>
 
 #include "backup/services/BackupUtil.h"
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "messages/SmsParsing.h"
+#include "messages/SmsParsingHelper.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "storage/Asset.h"
+#include "storage/CategoryMO.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/LanguageFunc.h"
 #include "foundation/NSStringEasy.h"
@@ -33,6 +41,19 @@ std::optional<std::string> bytesOf(const std::filesystem::path& path) {
     return std::move(out).str();
 }
 
+// Message texts come from outside and go into an HTML body.
+std::string escapedForHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string MailComposerViewController::supportAddress() {
@@ -44,6 +65,46 @@ std::string MailComposerViewController::supportAddress() {
 std::string MailComposerViewController::feedBackMailDefaultBodyTemplate() {
     return fnd::format("%@<br />%@<br />%@<br />", UserSettings::deviceSystemInfoForEmail(),
                        UserSettings::deviceModelInfoForEmail(), UserSettings::deviceLocaleForEmail());
+}
+
+std::string MailComposerViewController::getEmailBodyForReportSmsBug() {
+    const std::string pasted = Util::stringPastBoard();
+    SmsParsingHelper helper;
+    std::unique_ptr<SmsParsing> parse = helper.methodForPaste(pasted);
+    const std::string macro = helper.theMacroObject ? helper.theMacroObject->smsString : std::string();
+    std::string asset;
+    if (!macro.empty() && helper.assetObject) {
+        asset = helper.assetObject->NicName();
+        const std::string keyword = helper.assetObject->smsString();
+        if (!keyword.empty()) asset += fnd::format("(%@)", keyword);
+    }
+    std::string category, money, content, date, time, instalment;
+    int doType = 0;
+    if (parse) {
+        doType = fnd::text::intValue(parse->doTypeStr());
+        if (parse->cateObject()) category = parse->cateObject()->Name();
+        if (parse->cateSubObject() && !parse->cateSubObject()->Name().empty())
+            category += "/" + parse->cateSubObject()->Name();
+        money = parse->moneyMainStr();
+        content = parse->mainContentStr();
+        if (parse->dpDate()) date = DateHelper::localStringWithFormat(*parse->dpDate(), "y. M. d.");
+        time = parse->timeStampStr();
+        instalment = parse->installment();
+    }
+    const int count = helper.resultSmsStrCut ? helper.resultSmsStrCut->collectCount : 0;
+    std::string saved;
+    if (auto group = fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName())) {
+        const fnd::DefaultsValue parked = group->objectForKey("textClipMulti");
+        if (const auto* list = parked.asArray())
+            for (const auto& item : *list)
+                if (const std::string* text = item.asString()) saved += "#" + *text + "\n";
+    }
+    const std::string report = fnd::format(
+        "doType:%d\nmacro:%@\nasset:%@\ncategory:%@\nmoney:%@\ncontent:%@\ndate:%@\ntime:%@\n"
+        "Installment:%@\nsmsCount:%d\n\n%@\n%@",
+        doType, macro, asset, category, money, content, date, time, instalment, count, pasted, saved);
+    return fnd::format("%@<pre><font size='3'>%@</font></pre><br />%@", feedBackMailDefaultBodyTemplate(),
+                       escapedForHtml(report), NSStringLocalized::localizedXml("config7_send_body_desc"));
 }
 
 sharing::MailDraft MailComposerViewController::composedDraft() const {
@@ -66,6 +127,11 @@ sharing::MailDraft MailComposerViewController::composedDraft() const {
         if (auto data = bytesOf(backupPath_))
             draft.attachment =
                 sharing::MailAttachment{*data, kBackupMimeType, backupPath_.filename().string()};
+        break;
+    case kTypeReportSms:
+        draft.subject = fnd::format("%@(%@)", NSStringLocalized::localizedXml("config7_send_subject"),
+                                    UserSettings::appVersionRequestCloud());
+        draft.htmlBody = getEmailBodyForReportSmsBug();
         break;
     default:
         draft.subject = fnd::format("%@(%@)", NSStringLocalized::localizedXml("config_button_text8"),

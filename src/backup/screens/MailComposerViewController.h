@@ -14,7 +14,8 @@ class Label;
 }  // namespace ui
 
 // The one screen that mails a file or a text: the store as a backup, a
-// chosen backup file, a spreadsheet, or feedback. With a mail account the
+// chosen backup file, a spreadsheet, feedback, or a report of a badly read
+// bank message. With a mail account the
 // composer takes the mail (the outbox); without one the screen explains,
 // links to the mail set-up help and, for the store and the spreadsheet,
 // offers the file to other apps.
@@ -23,6 +24,7 @@ class MailComposerViewController : public BaseViewController {
     static constexpr int kTypeBackup = 1;
     static constexpr int kTypeFeedback = 2;
     static constexpr int kTypeExcel = 4;
+    static constexpr int kTypeReportSms = 5;
     static constexpr int kTypeBackupFile = 9;
     static constexpr const char* kBackupMimeType = "application/vnd.com.korvaneapps.zentally";
     static constexpr const char* kExcelMimeType = "application/vnd.ms-excel";
@@ -42,6 +44,7 @@ class MailComposerViewController : public BaseViewController {
         mailType_ = kTypeBackupFile;
         backupPath_ = std::move(path);
     }
+    void mailReportSmsBug() { mailType_ = kTypeReportSms; }
     void setMailTitle(std::string title) { mailTitle_ = std::move(title); }
 
     int mailType() const { return mailType_; }
@@ -49,6 +52,9 @@ class MailComposerViewController : public BaseViewController {
     // file cannot be read.
     sharing::MailDraft composedDraft() const;
     static std::string feedBackMailDefaultBodyTemplate();
+    // The report of how the pasted text reads now (a fresh parse) with the
+    // device lines and the parked message texts.
+    static std::string getEmailBodyForReportSmsBug();
     static std::string supportAddress();
 
     void viewDidLoad() override;

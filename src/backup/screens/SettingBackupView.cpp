@@ -8,6 +8,7 @@
 #include "backup/screens/BackupRestore.h"
 #include "backup/screens/BackupScreens.h"
 #include "backup/screens/MailComposerViewController.h"
+#include "backup/screens/RecoverFromFile.h"
 #include "backup/screens/iCloudBackupViewController.h"
 #include "backup/services/BackupUtil.h"
 #include "screenkit/controls/CommonView.h"
@@ -179,9 +180,9 @@ void SettingBackupView::tapped(const Row& row, int section) {
         const std::filesystem::path path = row.key;
         const std::string ext = path.has_extension() ? path.extension().string().substr(1) : "";
         if (Util::isRecoverFileByPathExtension(ext)) {
-            // The text import lands with its own screen; until then the
-            // file stays listed.
-            fnd::Log::info(kTag, "no text import screen for " + row.text);
+            const auto name = path.lexically_relative(PathUtil::document());
+            if (nav && !name.empty())
+                nav->pushViewController(RecoverFromFile::initRecoverFromFile(name.string()), true);
             return;
         }
         CommonView::ShowNewAlert(shared_from_this(), xml("popup_message30"), xml("no_text"), xml("yes_text"),

@@ -120,7 +120,10 @@ constexpr auto kRuleWords = std::to_array<std::string_view>(
      "compra crédito", "sar", "in lebanon on", "wurden der karte", "avl.bal",
      "available balance aed", "aed", SmsParsingUAE::kShopDomain, "建设银行", "中国农业银行",
      "韩亚银行", "工商银行", "中国银行", "友利银行", "邮储银行", "bancomat", "amd", "e-pos gnum",
-     "mutq hashvin", "informa compra", "bancolombia", "charge of", "m.n.", "mxn"});
+     "mutq hashvin", "informa compra", "bancolombia", "charge of", "m.n.", "mxn",
+     // words of Russian credits and debits, and of further large Chinese banks
+     "зачислен", "поступлени", "пополнени", "списан", "招商银行", "交通银行", "浦发银行",
+     "中信银行", "民生银行", "兴业银行", "光大银行", "平安银行", "华夏银行", "广发银行"});
 
 consteval std::size_t ruleWord(std::string_view word) {
     return SmsWordSet<kRuleWords.size()>::id(kRuleWords, word);
@@ -139,16 +142,48 @@ const RuleWords& ruleWordSet() {
     return words;
 }
 
+// The parser of the device's country, for a message no word rule claims.
+struct RegionParser {
+    std::string_view region;
+    std::size_t entry;
+};
+constexpr RegionParser kRegionParsers[] = {
+    {"US", entryAt("SmsParsingUSA")},       {"CA", entryAt("SmsParsingCanada")},
+    {"GB", entryAt("SmsParsingEng")},       {"MX", entryAt("SmsParsingMexico")},
+    {"BR", entryAt("SmsParsingBrazil")},    {"PT", entryAt("SmsParsingPortugal")},
+    {"CO", entryAt("SmsParsingColombia")},  {"DO", entryAt("SmsParsingDominican")},
+    {"AU", entryAt("SmsParsingAUS")},       {"RU", entryAt("SmsParsingRussia")},
+    {"KZ", entryAt("SmsParsingRussia")},    {"BY", entryAt("SmsParsingBelarus")},
+    {"IN", entryAt("SmsParsingIndia")},     {"TR", entryAt("SmsParsingTR")},
+    {"IT", entryAt("SmsParsingItaly")},     {"AM", entryAt("SmsParsingArmenia")},
+    {"CH", entryAt("SmsParsingSwiss")},     {"SA", entryAt("SmsParsingSaudi")},
+    {"SG", entryAt("SmsParsingSG")},        {"AE", entryAt("SmsParsingUAE")},
+    {"LB", entryAt("SmsParsingLebanon")},   {"CN", entryAt("SmsParsingChina")},
+    {"VN", entryAt("SmsParsingVi")},
+};
+
+// The last rules: the app in Turkish, a device in Vietnam, then a message
+// without Hangul on a device of a country with its own parser (so a Turkish
+// device reaches the Turkish parser although no Turkish texts ship); the
+// Korean parser for the rest (every Korean message among them).
+const SmsParsers::Entry& lastRules(std::string_view r, bool turkishApp, bool hangul) {
+    if (turkishApp) return kEntries[entryAt("SmsParsingTR")];
+    if (r == "VN") return kEntries[entryAt("SmsParsingVi")];
+    if (!hangul)
+        for (const RegionParser& p : kRegionParsers)
+            if (p.region == r) return kEntries[p.entry];
+    return kEntries[entryAt("SmsParsingKor")];
+}
+
 // The country rules in their order; the Korean parser when none holds.
-const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool turkishApp) {
+const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool turkishApp,
+                                     bool hangul) {
     auto parser = [](std::size_t at) -> const SmsParsers::Entry& { return kEntries[at]; };
     // A text without any of the words (most messages) leaves only the
     // rules that need none of them.
     if (l.onBytes() && l.holdsNone()) {
         if (r == "IN") return parser(entryAt("SmsParsingIndia"));
-        if (turkishApp) return parser(entryAt("SmsParsingTR"));
-        if (r == "VN") return parser(entryAt("SmsParsingVi"));
-        return parser(entryAt("SmsParsingKor"));
+        return lastRules(r, turkishApp, hangul);
     }
     if (l.all(ruleWords({"monzo", "£"}))) return parser(entryAt("SmsParsingEng"));
     // The phrases of Canadian issuers.
@@ -167,7 +202,8 @@ const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool
         return parser(entryAt("SmsParsingBrazil"));
     if (r == "BY" && l.any(ruleWords({"summa", "oplata"}))) return parser(entryAt("SmsParsingBelarus"));
     if (l.any(ruleWords({"покупка на сумму", "покупка", "nalichnye", "oplata", "zachislenie",
-                         "pokupka", "оплата", "перевод"})))
+                         "pokupka", "оплата", "перевод", "зачислен", "поступлени", "пополнени",
+                         "списан"})))
         return parser(entryAt("SmsParsingRussia"));
     if (r != "KR" && (r == "IN" || l.any(ruleWords({"charge of inr", "rs.", " inr", "hdfc bank",
                                                     "union bank of india"}))))
@@ -187,7 +223,8 @@ const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool
         (l.has(ruleWord("aed")) && (r == "AE" || l.has(ruleWord(SmsParsingUAE::kShopDomain)))))
         return parser(entryAt("SmsParsingUAE"));
     if (l.any(ruleWords({"建设银行", "中国农业银行", "韩亚银行", "工商银行", "中国银行", "友利银行",
-                         "邮储银行"})))
+                         "邮储银行", "招商银行", "交通银行", "浦发银行", "中信银行", "民生银行",
+                         "兴业银行", "光大银行", "平安银行", "华夏银行", "广发银行"})))
         return parser(entryAt("SmsParsingChina"));
     if (l.has(ruleWord("bancomat"))) return parser(entryAt("SmsParsingItaly"));
     if (l.has(ruleWord("amd")) && l.any(ruleWords({"e-pos gnum", "mutq hashvin"})))
@@ -195,9 +232,21 @@ const SmsParsers::Entry& chosenEntry(const RuleText& l, std::string_view r, bool
     if (l.any(ruleWords({"informa compra", "bancolombia"}))) return parser(entryAt("SmsParsingColombia"));
     if (r == "SG" && l.has(ruleWord("charge of"))) return parser(entryAt("SmsParsingSG"));
     if (l.any(ruleWords({"m.n.", "mxn"}))) return parser(entryAt("SmsParsingMexico"));
-    if (turkishApp) return parser(entryAt("SmsParsingTR"));
-    if (r == "VN") return parser(entryAt("SmsParsingVi"));
-    return parser(entryAt("SmsParsingKor"));
+    return lastRules(r, turkishApp, hangul);
+}
+
+// Whether the text holds a Hangul syllable (U+AC00-U+D7A3: lead bytes
+// 0xEA to 0xED in UTF-8).
+bool holdsHangul(std::string_view text) {
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0xEA || b > 0xED) continue;
+        const char32_t c = (char32_t(b & 0x0F) << 12) |
+                           (char32_t(static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+                           char32_t(static_cast<unsigned char>(text[i + 2]) & 0x3F);
+        if (c >= 0xAC00 && c <= 0xD7A3) return true;
+    }
+    return false;
 }
 
 // The text with ASCII capitals made small, into a buffer kept per thread:
@@ -231,14 +280,15 @@ const SmsParsers::Entry& SmsParsers::choose(std::string_view text, std::string_v
                                             bool turkishApp) {
     if (asciiAndHangul(text)) return chooseForAsciiAndHangul(text, region, turkishApp);
     const std::string lowered = smstext::lowercase(text);
-    return chosenEntry(ruleWordSet().in(lowered), region, turkishApp);
+    return chosenEntry(ruleWordSet().in(lowered), region, turkishApp, holdsHangul(text));
 }
 
 const SmsParsers::Entry& SmsParsers::chooseForAsciiAndHangul(std::string_view text,
                                                              std::string_view region,
                                                              bool turkishApp) {
     // Lower-cased on bytes, and known to search on bytes.
-    return chosenEntry(ruleWordSet().in(asciiLowered(text), true), region, turkishApp);
+    return chosenEntry(ruleWordSet().in(asciiLowered(text), true), region, turkishApp,
+                       holdsHangul(text));
 }
 
 bool SmsParsers::asciiAndHangul(std::string_view text) {

@@ -59,7 +59,13 @@ std::string SmsParsingAUS::dateFilter(std::string_view text) {
     std::string w(text);
     const Ymd today = smsdate::today();
     Ymd v = today;
-    if (auto found = smstext::firstMatch(w, kNumeric)) {
+    // Australian banks write a full date day first (06/03/2024).
+    static const Pattern kDayFirst(R"re([0-3][0-9]/[0-1][0-9]/20[0-9]{2})re");
+    static const SmsDatePair kDayFirstPair{kAny, SmsDateTag::ddMMyyyy};
+    if (auto dated = smstext::firstMatch(w, kDayFirst)) {
+        w = smstext::remove(w, *dated);
+        readCascadeText(*dated, kDayFirstPair, kReading, v, today);
+    } else if (auto found = smstext::firstMatch(w, kNumeric)) {
         const std::string date = smstext::remove(*found, " ");
         w = smstext::remove(w, date);
         readCascadeText(date, kNumericPair, kReading, v, today);

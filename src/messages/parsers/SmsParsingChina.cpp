@@ -43,7 +43,7 @@ void SmsParsingChina::parsing(const std::string& text, const std::string& findMa
     w = smstext::cutFirstMatch(w, kTransferOut);
     w = lastWordsFilter(w);
     mainContentStr_ = payeeOf(w);
-    findCategoryFromSMSKo(mainContentStr_, lineJoined);
+    noteCategoryGuess(lineJoined);
     checkDpDate();
 }
 

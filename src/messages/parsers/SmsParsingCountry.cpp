@@ -1,5 +1,7 @@
 #include "messages/parsers/SmsParsingCountry.h"
 
+#include "messages/parsers/SmsMessageWords.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -97,8 +99,11 @@ void SmsParsingCountry::setDirection(const char* code) {
 
 void SmsParsingCountry::decideDirection(std::string_view text,
                                         std::initializer_list<std::string_view> incomeWords) {
-    setDirection(contains(text, "(+)") || smstext::containsAny(text, incomeWords) ? kIncome
-                                                                                  : kExpense);
+    // The parser's own signs first; else the first word of direction in
+    // the whole message ("credited", "refund", "зачисление" …).
+    const bool income = contains(text, "(+)") || smstext::containsAny(text, incomeWords) ||
+                        smsmessagewords::incomeByWords(smsOrigine_).value_or(false);
+    setDirection(income ? kIncome : kExpense);
 }
 
 std::string SmsParsingCountry::removeUserWords(std::string text) const {
@@ -108,11 +113,50 @@ std::string SmsParsingCountry::removeUserWords(std::string text) const {
     return text;
 }
 
+namespace {
+
+// Whether the byte is part of a Latin or Cyrillic word (ASCII letters and
+// digits, and the bytes of two-byte UTF-8 letters).
+bool wordByte(unsigned char b) {
+    return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
+           (b >= 0x80 && b < 0xE0);
+}
+
+// Every whole-word occurrence of the word removed: a word that starts or
+// ends with a letter is not cut out of a longer word ("at" stays in
+// "Qatar"). Words of other scripts go wherever they stand.
+std::string removeWholeWord(std::string text, std::string_view word) {
+    if (word.empty()) return text;
+    const bool checkStart = wordByte(static_cast<unsigned char>(word.front())) &&
+                            static_cast<unsigned char>(word.front()) < 0x80;
+    const bool checkEnd = wordByte(static_cast<unsigned char>(word.back())) &&
+                          static_cast<unsigned char>(word.back()) < 0x80;
+    std::size_t at = text.find(word);
+    while (at != std::string::npos) {
+        const bool startOk =
+            !checkStart || at == 0 || !wordByte(static_cast<unsigned char>(text[at - 1]));
+        const std::size_t end = at + word.size();
+        const bool endOk =
+            !checkEnd || end >= text.size() || !wordByte(static_cast<unsigned char>(text[end]));
+        if (startOk && endOk) {
+            text.erase(at, word.size());
+            at = text.find(word, at);
+        } else {
+            at = text.find(word, at + 1);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string SmsParsingCountry::removeListedWords(std::string_view text, std::string_view list,
                                                  bool longestFirst) const {
-    return smstext::removeWords(std::string(text),
-                                SmsWords::list(list, longestFirst ? SmsWords::Order::LongestFirst
-                                                                  : SmsWords::Order::AsListed));
+    const smstext::WordList& words = SmsWords::list(
+        list, longestFirst ? SmsWords::Order::LongestFirst : SmsWords::Order::AsListed);
+    std::string out(text);
+    for (const std::string& w : words.words()) out = removeWholeWord(std::move(out), w);
+    return out;
 }
 
 std::string SmsParsingCountry::payeeOf(std::string_view text) const {
@@ -121,7 +165,10 @@ std::string SmsParsingCountry::payeeOf(std::string_view text) const {
 }
 
 void SmsParsingCountry::finishPayee(std::string_view text) {
-    mainContentStr_ = payeeOf(text);
+    // The name the message introduces ("at", "Merchant:", "в магазине" …);
+    // what the steps left only when it introduces none.
+    const std::optional<std::string> named = smsmessagewords::introducedPayee(smsOrigine_);
+    mainContentStr_ = payeeOf(named ? std::string_view(*named) : text);
     checkDpDate();
 }
 

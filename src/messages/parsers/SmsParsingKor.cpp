@@ -584,7 +584,7 @@ void SmsParsingKor::guessCategory(const std::string& findMacroName,
         second = remove(oriStr_, findMacroName);
         if (!findUserMacroName.empty()) second = remove(second, findUserMacroName);
     }
-    findCategoryFromSMSKo(mainContentStr_, second);
+    noteCategoryGuess(std::move(second));
 }
 
 std::string SmsParsingKor::accountFilter(std::string_view text, const std::string& findMacroName,

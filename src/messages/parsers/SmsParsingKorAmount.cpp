@@ -13,7 +13,6 @@
 #include "messages/parsers/SmsParsingKor.h"
 #include "messages/parsers/SmsWonNumber.h"
 #include "messages/parsers/SmsWordGate.h"
-#include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
 
@@ -25,15 +24,16 @@ using smstext::remove;
 
 namespace {
 
-// Separators of the current locale, as a number formatter reports them.
+// The separators Korean card and bank messages write amounts with, in won
+// and in foreign currencies alike ("$11.29", "EUR 1,234.50"): the message's
+// convention, not the device's, so a message reads the same on every device.
 struct Separators {
     std::string grouping;
     std::string decimal;
 };
 
 Separators localeSeparators() {
-    return {fnd::NumberFormatter::groupingSeparatorOf(),
-            fnd::NumberFormatter::decimalSeparatorOf()};
+    return {",", "."};
 }
 
 // Fills each "%@" of the format with the next argument, as written.

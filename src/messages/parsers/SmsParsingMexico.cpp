@@ -31,9 +31,11 @@ void SmsParsingMexico::parsing(const std::string& text, const std::string& findM
 
 std::string SmsParsingMexico::moneyMainStrFilter(std::string_view text) {
     clearAmount();
-    if (!smstext::contains(text, "$")) return std::string(text);
+    if (!smstext::contains(text, "$") && !smstext::contains(text, "MXN"))
+        return std::string(text);
+    // The peso's code written before the amount, as Mexican banks write it.
     static const Pattern kAmount(
-        R"re((A charge of\s)?(USD\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
+        R"re((MXN\s?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(A charge of\s)?(USD\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
     static const Pattern kNumber(R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re");
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "MXN"});
 }
@@ -43,7 +45,8 @@ std::string SmsParsingMexico::dateFilter(std::string_view text) {
     using namespace smspatterns;
     static const SmsDatePair kPairs[] = {
         {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
+        // Mexican banks write the day first.
+        {dayMonthYear(), SmsDateTag::ddMMyyyy},
         {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
         {shortYearMonthDay(), SmsDateTag::yyMMdd},
         {monthDay(), SmsDateTag::MMdd},

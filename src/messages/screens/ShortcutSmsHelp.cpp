@@ -1,5 +1,7 @@
 #include "messages/screens/ShortcutSmsHelp.h"
 
+#include "platform/ui/GestureRecognizer.h"
+
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
@@ -58,6 +60,10 @@ ShortcutSmsHelp::ShortcutSmsHelp(const ui::Rect& frame, std::function<void(int)>
                            ui::ControlEvents::TouchUpInside);
     btnClose_->addAction([self](ui::Control&) { static_cast<ShortcutSmsHelp*>(self)->didTabBtnClose(); },
                          ui::ControlEvents::TouchUpInside);
+    // The words beside the box tick it too.
+    notShow_->setUserInteractionEnabled(true);
+    notShow_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [self](ui::GestureRecognizer&) { static_cast<ShortcutSmsHelp*>(self)->didTabBtnNotShow(); }));
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
              tipImage_, tipGlyph_, title_, subTitle1_, subTitleIcon1_, line1_, btnNotShow_, notShow_, btnClose_})
         contentView_->addSubview(v);

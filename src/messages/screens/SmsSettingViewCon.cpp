@@ -102,6 +102,7 @@ void SmsSettingViewCon::reloadViewController() {
     sections_.push_back({{"copyPaste", xml("copyAndPasteStr"), onOff(pasteOn())}});
     if (pasteOn()) {
         sections_[0].push_back({"copyPasteUpdate", xml("config7_button_text2"), macroRowValue()});
+        sections_[0].push_back({"copyPasteProblem", xml("config7_button_text1"), ""});
         sections_.push_back({{"copyContentCommentBox", xml("config2_list6_lable2"), onOff(showSmsOriginalOn())}});
     }
     if (!table_) return;
@@ -163,6 +164,15 @@ void SmsSettingViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
         table.deselectRowAtIndexPath(path, true);
         CommonView::ShowLoadingWaiting();
         loadData();
+        return;
+    }
+    if (key == "copyPasteProblem") {
+        table.deselectRowAtIndexPath(path, true);
+        auto& make = AppServices::shared().makeMessageReportMail;
+        auto mail = make ? make() : nullptr;
+        if (!mail) return;
+        hideTabbar();
+        if (auto nav = navigationController()) nav->pushViewController(mail, true);
         return;
     }
     if (key == "copyContentCommentBox") {

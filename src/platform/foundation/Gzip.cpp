@@ -227,4 +227,60 @@ Gzip::Result Gzip::decompressFile(const std::filesystem::path& input,
     return result;
 }
 
+Gzip::Result Gzip::compressFile(const std::filesystem::path& input,
+                                const std::filesystem::path& output, int level) {
+    std::FILE* in = std::fopen(input.c_str(), "rbe");
+    if (!in) return failure(Status::Failed, "cannot open the file to compress");
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        if (fd >= 0) ::close(fd);
+        std::fclose(in);
+        return failure(Status::Failed, "cannot create the output file");
+    }
+    Result result;
+    z_stream zs{};
+    if (deflateInit2(&zs, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        result = failure(Status::Failed, zlibMessage(zs, "cannot start compression"));
+    } else {
+        std::string inBuffer(kChunk, '\0');
+        std::string outBuffer(kChunk, '\0');
+        int flush = Z_NO_FLUSH;
+        int rc = Z_OK;
+        while (result.ok() && rc != Z_STREAM_END) {
+            if (zs.avail_in == 0 && flush == Z_NO_FLUSH) {
+                const std::size_t n = std::fread(inBuffer.data(), 1, inBuffer.size(), in);
+                if (n < inBuffer.size()) {
+                    if (std::ferror(in)) {
+                        result = failure(Status::Failed, "cannot read the file to compress");
+                        break;
+                    }
+                    flush = Z_FINISH;
+                }
+                zs.next_in = reinterpret_cast<Bytef*>(inBuffer.data());
+                zs.avail_in = static_cast<uInt>(n);
+            }
+            zs.next_out = reinterpret_cast<Bytef*>(outBuffer.data());
+            zs.avail_out = static_cast<uInt>(outBuffer.size());
+            rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR) {
+                result = failure(Status::Failed, zlibMessage(zs, "compression failed"));
+                break;
+            }
+            const std::size_t produced = outBuffer.size() - zs.avail_out;
+            if (std::fwrite(outBuffer.data(), 1, produced, out) != produced)
+                result = failure(Status::Failed, "cannot write the output file");
+        }
+        deflateEnd(&zs);
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && result.ok())
+        result = failure(Status::Failed, "cannot write the output file");
+    if (!result.ok()) {
+        std::error_code ec;
+        std::filesystem::remove(output, ec);
+    }
+    return result;
+}
+
 }  // namespace fnd

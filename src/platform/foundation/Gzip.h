@@ -44,6 +44,10 @@ class Gzip {
     // removed again on any failure. The result's bytes stay empty.
     static Result decompressFile(const std::filesystem::path& input,
                                  const std::filesystem::path& output, std::size_t maxOutput);
+    // Compresses a file into a gzip file a piece at a time, under the same
+    // rules for `output`.
+    static Result compressFile(const std::filesystem::path& input,
+                               const std::filesystem::path& output, int level = kDefaultLevel);
 };
 
 }  // namespace fnd

@@ -72,6 +72,9 @@ struct AppServices {
     std::function<void(const std::string& value)> setRestartStr;
     // Every tab's visible screen reloads (reloadViewControllerAll).
     std::function<void()> reloadViewControllerAll;
+    // The cloud start of the delegate again (sign-in state checks, then the
+    // full sync).
+    std::function<void()> cloudStart;
     // The records tab rebuilds its root (inputOutputNaviButton).
     std::function<void()> inputOutputNaviButton;
 
@@ -111,6 +114,14 @@ struct AppServices {
     std::function<void(std::function<void(bool ok)>)> syncDetal;
     std::function<void()> syncAll;
     std::function<void()> syncPhoto;
+    // One sync of the current book on the chosen strategy, listing the
+    // server files first when asked; `done` learns whether it succeeded.
+    // Unset: nothing is synced and `done` hears false at once.
+    std::function<void(bool listFirst, std::function<void(bool ok)> done)> startSync;
+    // Downloads every photo of the book into its photo backup folder and
+    // posts "PhotoDownloadComplete" when the run has ended (also after a
+    // failed page). Unset: the caller goes on without photos.
+    std::function<void(int bookId)> listPhotoWithBookId;
     // Fetches a stored photo's file from the book's cloud store into the
     // cloud photo folder; `done` learns whether it came (on the main loop).
     // Unset: nothing is fetched and `done` hears false at once.
@@ -199,6 +210,12 @@ struct AppServices {
     std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
     std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
         makeCurrencySubList;
+    // The mail screen set up for a report of a badly read bank message.
+    std::function<std::shared_ptr<ui::ViewController>()> makeMessageReportMail;
+    // The screen that asks the other edition for its data by opening `url`
+    // (its scheme), presented over the records tab; unset: nothing is asked.
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& url)>
+        makeOtherEditionDataRequest;
     // The passcode confirmation of a destructive action (the `mode` tells
     // which): laid over `presenter`; `confirmed` runs after the person gave
     // the passcode (or, without one, the number the screen showed) and the

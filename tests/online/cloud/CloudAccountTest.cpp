@@ -80,7 +80,7 @@ TEST_F(CloudAccountTest, FailedSignInsLeaveTheDeviceSignedOut) {
     };
     const std::string fail = LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_fail");
     const Case cases[] = {
-        {"wrong password", [&](auto d) { core.loginEmail("kim@example.com", "nope", d); }, "INVALID_PASSWORD"},
+        {"wrong password", [&](auto d) { core.loginEmail("kim@example.com", "nope", d); }, "USER_NOT_FOUND_OR_WRONG_PW"},
         {"unknown provider token", [&](auto d) { core.loginProvider("google", "id-token", d); }, "USER_NEED_SIGN_UP"},
         {"unknown code", [&](auto d) { core.loginCode("c-0", d); }, "INVALID_CODE"},
     };

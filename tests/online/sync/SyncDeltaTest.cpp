@@ -40,20 +40,21 @@ TEST_F(SyncDeltaTest, TheOwnDeltaFileIsOverTheLimitOnlyAbove200KiB) {
     }
     // Over the limit a delta pass replaces the delta by a whole-store upload
     // (for a server store of schema 19), with the next sync version.
-    std::vector<std::pair<int, int>> uploads;
-    SyncCore::uploadSqliteHook() = [&](const fs::path&, int s, int r, SyncCore::ErrorCompletion done) {
-        uploads.emplace_back(s, r);
-        done(std::nullopt);
-    };
+    putServerStore("12_19_5_3_u1.sqlite", "x");
     SyncDataFile store;
     store.name = "12_19_5_3_u1.sqlite";
     bool done = false;
     DownloadDeltaStrategy().isNeedUploadSqlite(store, [&](auto e) { done = !e; });
-    EXPECT_TRUE(done);
-    EXPECT_EQ(uploads, (std::vector<std::pair<int, int>>{{13, 3}}));
-    store.name = "12_20_5_3_u1.sqlite";
-    DownloadDeltaStrategy().isNeedUploadSqlite(store, [](auto) {});
-    EXPECT_EQ(uploads.size(), 1u);
+    ASSERT_TRUE(mbtest::pumpUntil([&] { return done; }));
+    EXPECT_TRUE(cloud.file("u1", kBook, "13_19_5_3_u1.sqlite"));
+    EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 13);
+    // A newer schema on the server: no upload.
+    write(own(), 204801);
+    store.name = "13_20_5_3_u1.sqlite";
+    bool answered = false;
+    DownloadDeltaStrategy().isNeedUploadSqlite(store, [&](auto e) { answered = !e; });
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(cloud.file("u1", kBook, "14_19_5_3_u1.sqlite"));
 }
 
 TEST_F(SyncDeltaTest, AServerCopyLongerThanTheOwnFileFailsTheSizeCheckAndSignsOut) {

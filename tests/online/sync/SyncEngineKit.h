@@ -97,7 +97,6 @@ class SyncEngineTest : public ::testing::Test {
     ~SyncEngineTest() override {
         SyncCore::sharedSyncCore().reset();
         CloudUiSeam::shared() = CloudUiSeam{};
-        SyncCore::uploadSqliteHook() = nullptr;
         StoreStack::setShared(nullptr);
         for (auto& d : devices) d->stack.reset();
         fnd::DataHome::setRoot(previousRoot);

@@ -17,19 +17,6 @@ class SyncStrategyTest : public SyncEngineTest {
         CurrentUser::setSqliteDBVersion(schema);
         CurrentUser::setSqliteResetId(reset);
     }
-    // A whole-store upload as the server takes one: the store's file under
-    // the name of its versions. Records the versions.
-    void acceptStoreUploads() {
-        SyncCore::uploadSqliteHook() = [this](const fs::path&, int s, int r,
-                                              SyncCore::ErrorCompletion done) {
-            uploads.emplace_back(s, r);
-            putServerStore(CloudUtil::makeSqliteFileName(s, r), emptyServerStore());
-            CurrentUser::setSqliteSyncViersion(s);
-            CurrentUser::setSqliteResetId(r);
-            CurrentUser::setSqliteDBVersion(19);
-            done(std::nullopt);
-        };
-    }
     std::optional<net::Error> run(SyncStrategy& strategy) {
         bool done = false;
         std::optional<net::Error> error;
@@ -46,7 +33,6 @@ class SyncStrategyTest : public SyncEngineTest {
         settle();
         return error;
     }
-    std::vector<std::pair<int, int>> uploads;
 };
 
 TEST_F(SyncStrategyTest, AStoreThatNeverDownloadsIsTriedFourTimesThenReportedAndSignsOut) {
@@ -90,9 +76,8 @@ TEST_F(SyncStrategyTest, OwnChangesSurviveAStoreDownloadOnlyWhenTheServerIsNotFa
 TEST_F(SyncStrategyTest, AHigherDeviceResetIdUploadsTheStoreAsTheNextVersionsAndSyncsAgain) {
     putServerStore("7_19_5_1_u1.sqlite", emptyServerStore());
     deviceVersions(7, 19, 2);
-    acceptStoreUploads();
     ASSERT_TRUE(fullSync());
-    EXPECT_EQ(uploads, (std::vector<std::pair<int, int>>{{8, 3}}));
+    EXPECT_TRUE(cloud.file("u1", kBook, "8_19_5_3_u1.sqlite"));
     EXPECT_EQ(CurrentUser::sycnType().value_or(""), "");
     EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 8);
     EXPECT_EQ(CurrentUser::sqliteResetId(), 3);
@@ -100,9 +85,9 @@ TEST_F(SyncStrategyTest, AHigherDeviceResetIdUploadsTheStoreAsTheNextVersionsAnd
 }
 
 TEST_F(SyncStrategyTest, ANewBookStartsFromTheSignedOutStoreWithAServerBackupOfYesterday) {
-    acceptStoreUploads();
     ASSERT_TRUE(fullSync());
-    EXPECT_EQ(uploads, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(cloud.file("u1", kBook, "1_19_5_1_u1.sqlite"));
+    EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 1);
     ASSERT_TRUE(mbtest::pumpUntil([&] { return !cloud.backups("u1", kBook).empty(); }));
     // 2025-12-01 is today on the clock.
     EXPECT_EQ(cloud.backups("u1", kBook).front().name.rfind("20251130_1_19_5_1_u1.", 0), 0u)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/Random.h"
 #include "support/TempHome.h"
@@ -144,4 +145,27 @@ TEST(Gzip, FilesDecompressAPieceAtATime) {
             EXPECT_TRUE(read() == c.output);
         }
     }
+}
+
+TEST(Gzip, FilesCompressAPieceAtATimeAndReadBack) {
+    mbtest::TempHome home;
+    const auto in = home.path() / "in", out = home.path() / "out.gz";
+    for (const std::size_t size : {std::size_t{0}, std::size_t{5}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) % 251);
+        ASSERT_TRUE(fnd::FileUtil::writeAtomically(in, bytes));
+        const auto r = Gzip::compressFile(in, out);
+        ASSERT_TRUE(r.ok()) << r.message;
+        const auto zipped = fnd::FileUtil::readAll(out);
+        ASSERT_TRUE(zipped);
+        const auto back = Gzip::decompress(*zipped, kCap);
+        ASSERT_TRUE(back.ok()) << back.message;
+        EXPECT_TRUE(back.bytes == bytes);
+    }
+    // A missing input leaves no output behind.
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+    EXPECT_FALSE(Gzip::compressFile(in, out).ok());
+    EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -1,0 +1,27 @@
+// The sign-in and sign-up screens: where the shell presents them and what
+// they ask of the shell.
+#include "account/signin/SignInHooks.h"
+#include "account/signin/SignInScreens.h"
+#include "app/AppWiring.h"
+#include "app/quentaAppDelegate.h"
+#include "screenkit/base/AppServices.h"
+
+namespace AppWiring {
+
+void installSignIn() {
+    AppServices& s = AppServices::shared();
+    s.makeWelComeViewController = [] { return SignInScreens::makeWelComeViewController(); };
+    s.makeVerifiedEmailViewController = [] { return SignInScreens::makeVerifiedEmailViewController(); };
+    SignInHooks& h = SignInHooks::shared();
+    h = SignInHooks{};
+    h.cloudStart = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudStart();
+    };
+    h.cloudStartReload = [] {
+        if (auto* app = quentaAppDelegate::shared()) app->cloudStartReload();
+    };
+    // The sync engine fills syncAllWithCompletion when it lands; until then
+    // the completed screen has no sync to wait for.
+}
+
+}  // namespace AppWiring

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the words of a bank message say beyond its amount and date, in the
+// languages the country parsers read: who was paid or who paid, and whether
+// money came in or went out.
+namespace smsmessagewords {
+
+// The merchant or counterpart named after the word or label that
+// introduces it ("at", "to", "Merchant:", "в магазине", "presso", "tai" …),
+// its words joined without blanks; dates, times and amounts right after the
+// introducer are skipped, and the name ends at a stop word, a full stop, a
+// comma or after five words. Nothing when no introducer names anything.
+std::optional<std::string> introducedPayee(std::string_view message);
+
+// Whether the first word of direction in the message is one of money coming
+// in ("credited", "received", "refund", "зачисление", "abono", "入账" …):
+// true, of money going out ("debited", "spent", "покупка", "compra" …):
+// false; nothing when it holds neither.
+std::optional<bool> incomeByWords(std::string_view message);
+
+}  // namespace smsmessagewords

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppConsole.h"
+#include "app/AppWiring.h"
+#include "app/MyTabBarController.h"
+#include "app/quentaAppDelegate.h"
+#include "foundation/Config.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/NSStringLocalized.h"
+#include "online/CloudSettings.h"
+#include "online/CurrencyRateClient.h"
+#include "online/NetworkUtil.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
+#include "storage/StoreStack.h"
+#include "support/AppReset.h"
+#include "support/FakeCloud.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
+#include "support/TempHome.h"
+
+namespace accounttest {
+
+// 2026-03-15 10:00 UTC.
+constexpr int64_t kNowMillis = 1773568800000;
+constexpr const char* kPassword = "Secret12!";
+
+// The running program on a fresh home, online, talking to a fake cloud, and
+// driven from the console as a person drives it.
+class AccountTest : public ::testing::Test {
+  public:
+    AccountTest() : home("en_US") {
+        Config::initSelf();
+        mbtest::resetAppState();
+        AppWiring::installServices();
+        AppServices::shared().exitProcess = [](int) {};
+        net::Reachability::setOverride(2);
+        NetworkUtil::initCheckNetwork();
+        CurrencyRateClient::setServerBase(cloud.base());
+        CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
+        CloudSettings::setNoticeBase(cloud.noticeBase());
+        CloudSettings::setDeviceLogBase(cloud.base());
+    }
+    ~AccountTest() override {
+        console_.reset();
+        app.reset();
+        CloudSettings::setNoticeBase(std::nullopt);
+        CloudSettings::setDeviceLogBase(std::nullopt);
+        CurrencyRateClient::setServerBase(std::nullopt);
+        CloudSettings::setApiBaseSource(nullptr);
+        NetworkUtil::stopCheckNetwork();
+        net::Reachability::setOverride(std::nullopt);
+        mbtest::resetAppState();
+    }
+    void SetUp() override {
+        AppServices::shared().launchAnimation = nullptr;
+        app = std::make_shared<quentaAppDelegate>();
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+        app->applicationDidBecomeActive();
+        mbtest::pump(1);
+        console_ = std::make_unique<AppConsole>(*app, out_);
+    }
+
+    // ---- the cloud's side
+    mbtest::FakeCloud::User& addUser(const std::string& id = "u1", const std::string& email = "kim@example.com",
+                                     const std::string& password = kPassword) {
+        mbtest::FakeCloud::User user;
+        user.id = id;
+        user.email = email;
+        user.password = password;
+        user.nickname = "kim";
+        users_.push_back(user);
+        cloud.addUser(user);
+        return users_.back();
+    }
+    void refreshUser(const mbtest::FakeCloud::User& user) { cloud.addUser(user); }
+    // Signs the fake's user in on this device and puts the user's store in
+    // place, as a finished sign-in leaves it.
+    void signIn(const std::string& userId = "u1") {
+        ASSERT_TRUE(CurrentUser::setLoginInfo(cloud.signInReply(userId), true));
+        if (StoreStack* stack = StoreStack::shared()) stack->cleanAllData();
+        mbtest::pump(0.2);
+    }
+
+    // ---- acting as a person
+    void command(const std::string& line) {
+        const auto outcome = console_->execute(line);
+        ASSERT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console_->screen();
+        mbtest::pump(0.5);
+    }
+    AppConsole::Outcome run(const std::string& line) {
+        auto outcome = console_->execute(line);
+        mbtest::pump(0.5);
+        return outcome;
+    }
+    void tap(const std::string& what) { command("tap " + what); }
+    void type(const std::string& text) { command("type " + text); }
+    // Lets the fake's answers arrive and what they start finish: the clock
+    // moves in small steps while the server's replies come in.
+    void settle(double seconds = 1.5) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            mbtest::pump(0.05);
+        }
+    }
+    // Runs the loop until `done` holds (false after a few seconds).
+    bool waitFor(const std::function<bool()>& done) { return mbtest::pumpUntil(done, 0.05, 10); }
+    bool shows(const std::string& what) { return screenText().find(what) != std::string::npos; }
+    std::string screenText() { return console_->screen(); }
+    static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
+    static std::string strings(const char* key) { return NSStringEasy::localized(key); }
+
+    // Opens my page from the settings tab's signed-in box.
+    void openMyPage() {
+        command("tab 3");
+        tap(CurrentUser::nickname());
+        settle();
+    }
+
+    // ---- what is on screen
+    std::shared_ptr<ui::NavigationController> moreNavi() { return app->settingNavi(); }
+    template <class Screen>
+    std::shared_ptr<Screen> top() {
+        auto nav = moreNavi();
+        return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
+    }
+    // The topmost controller presented over the tabs.
+    std::shared_ptr<ui::ViewController> presented() {
+        auto tabs = app->tabBarViewController();
+        auto p = tabs ? tabs->presentedViewController() : nullptr;
+        while (p && p->presentedViewController()) p = p->presentedViewController();
+        return p;
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> presentedScreen() {
+        auto tabs = app->tabBarViewController();
+        for (auto p = tabs ? tabs->presentedViewController() : nullptr; p; p = p->presentedViewController()) {
+            if (auto s = std::dynamic_pointer_cast<Screen>(p)) return s;
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(p))
+                if (auto s = std::dynamic_pointer_cast<Screen>(nav->topViewController())) return s;
+        }
+        for (auto p = top<ui::ViewController>(); p; p = p->presentedViewController()) {
+            if (auto s = std::dynamic_pointer_cast<Screen>(p)) return s;
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(p))
+                if (auto s = std::dynamic_pointer_cast<Screen>(nav->topViewController())) return s;
+        }
+        return nullptr;
+    }
+    // The message of the alert in front, empty when none.
+    std::string alertMessage() {
+        auto alert = std::dynamic_pointer_cast<ui::AlertController>(presented());
+        return alert ? alert->message() : std::string();
+    }
+    // The last toast's text since clearToast (it stays after the toast went).
+    std::string toastText() {
+        auto label = CommonView::toastLabel();
+        return label ? label->text() : std::string();
+    }
+    void clearToast() {
+        if (auto label = CommonView::toastLabel()) label->setText("");
+    }
+    bool waitForToast() {
+        return waitFor([this] { return !toastText().empty(); });
+    }
+
+    mbtest::TempHome home;
+    mbtest::ManualClock clock{kNowMillis};
+    mbtest::FakeCloud cloud;
+    std::shared_ptr<quentaAppDelegate> app;
+
+  private:
+    std::vector<mbtest::FakeCloud::User> users_;
+    std::ostringstream out_;
+    std::unique_ptr<AppConsole> console_;
+};
+
+}  // namespace accounttest

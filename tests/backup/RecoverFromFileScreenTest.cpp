@@ -1,0 +1,147 @@
+// The import screen as a person uses it: a text file found in the backup
+// menu, its lines and problems listed, the bulk save, a line opened in the
+// entry screen and saved there, and the date order chosen from the sheet.
+#include "BackupTestKit.h"
+#include "backup/screens/RecoverFromFile.h"
+#include "backup/screens/SettingBackupView.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/DateHelper.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/TextField.h"
+#include "storage/Asset.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+
+namespace backuptest {
+namespace {
+
+class RecoverFromFileScreenTest : public BackupTest {
+  protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        auto accounts = AssetRepository().getAssetList(false);
+        ASSERT_GE(accounts.size(), 2u);
+        account = accounts[0]->NicName();
+        other = accounts[1]->NicName();
+        for (const auto& c : CommonData::mainCategoryList())
+            if (c->doType() == 1 && CommonData::getCategoryByName(c->Name(), 1) == c) {
+                category = c->Name();
+                break;
+            }
+        ASSERT_FALSE(category.empty());
+    }
+    std::filesystem::path put(const std::string& text) {
+        const auto path = PathUtil::document() / "import.tsv";
+        writeFile(path, text);
+        return path;
+    }
+    void openFile() {
+        command("tab 3");
+        tap(text("config_button_text5"));
+        ASSERT_TRUE(top<SettingBackupView>()) << screenText();
+        tap("import.tsv");
+        mbtest::pump(0.5);
+        ASSERT_TRUE(top<RecoverFromFile>()) << screenText();
+    }
+    std::string line(const std::string& date, const std::string& from, const std::string& to,
+                     const std::string& content, const std::string& amount, const std::string& type) {
+        return "\n" + date + "\t" + from + "\t" + to + "\t\t" + content + "\t" + amount + "\t" + type + "\tnote";
+    }
+
+    // The row of a line as the list shows it.
+    static std::string row(const std::string& line) {
+        return fnd::text::replaceOccurrences(line.substr(1), "\t", " | ");
+    }
+
+    std::string account, other, category;
+    const std::string header = "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo";
+};
+
+TEST_F(RecoverFromFileScreenTest, APersonImportsTheGoodLinesAndSeesWhatStays) {
+    const std::string missing = line("01/03/2024", "Nowhere", category, "kept", "5", "Expenses");
+    const std::string unreadable = "\n01/03/2024\tshort line";
+    const auto path =
+        put(header + line("01/03/2024", account, category, "imported", "12", "Expenses") + missing + unreadable);
+    openFile();
+    EXPECT_TRUE(shows(fnd::format(strings("Line %ld cannot be read; it and the lines after it stay in the file."), 4L)))
+        << screenText();
+    EXPECT_TRUE(shows(strings("New Entry") + "(2)")) << screenText();
+    EXPECT_TRUE(shows(row(line("01/03/2024", account, category, "imported", "12", "Expenses")))) << screenText();
+    EXPECT_TRUE(shows(fnd::text::replaceOccurrences(text("popup_message37"), "$", "Nowhere"))) << screenText();
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(recordsNamed("imported"), 1);
+    EXPECT_EQ(recordsNamed("kept"), 0);
+    EXPECT_TRUE(shows(strings("New Entry") + "(1)")) << screenText();
+    EXPECT_EQ(bytesOf(path), header + missing + unreadable);
+}
+
+TEST_F(RecoverFromFileScreenTest, ALineOpenedInTheEntryScreenLeavesTheFileWhenSaved) {
+    const std::string moved = line("01/03/2024", other, account, "moved", "30", "Transfer-In");
+    const auto path = put(header + moved);
+    openFile();
+    EXPECT_TRUE(shows(text("dotype_3"))) << screenText();  // the type message names what is allowed
+    tap(row(moved));
+    mbtest::pump(1);
+    auto entry = top<MoneyInputViewCon>();
+    ASSERT_TRUE(entry) << screenText();
+    // The incoming leg opens as the transfer it belongs to.
+    EXPECT_TRUE(shows(account)) << screenText();
+    EXPECT_TRUE(shows(other)) << screenText();
+    EXPECT_EQ(entry->content->text(), "moved");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(recordsNamed("moved"), 2);  // both legs
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(top<RecoverFromFile>()) << screenText();
+    EXPECT_TRUE(shows(strings("New Entry") + "(0)")) << screenText();
+}
+
+TEST_F(RecoverFromFileScreenTest, ChoosingTheDateOrderReadsTheFileAgain) {
+    const std::string dayFirst = line("15/03/2024", account, category, "day first", "7", "Expenses");
+    put(header + dayFirst);
+    openFile();
+    EXPECT_TRUE(shows("15.03.2024 : " + text("popup_message35"))) << screenText();
+    tap(row(dayFirst));
+    const std::string year = std::to_string(DateHelper::year(fnd::Date::now()));
+    tap("27. 12. " + year);
+    mbtest::pump(0.5);
+    EXPECT_FALSE(shows(text("popup_message35"))) << screenText();
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(recordsNamed("day first"), 1);
+}
+
+}  // namespace
+}  // namespace backuptest
+
+namespace backuptest {
+namespace {
+
+TEST_F(RecoverFromFileScreenTest, AMissingCurrencyIsAddedFromTheLineAndTheLineReadsAgain) {
+    const std::string francs = line("01/03/2024", account, category, "in francs", "9", "Expenses") + "\t900\tCHF";
+    put(header + francs);
+    openFile();
+    EXPECT_TRUE(shows(fnd::format(strings("%@ - No currency."), "CHF"))) << screenText();
+    tap(row(francs));
+    tap(text("yes_text"));
+    mbtest::pump(0.5);
+    auto added = CurrencyRepository().getCurrencyByMainIsoAndIso(
+        mb::CurrencySettings::shared().mainCurrency->iso(), "CHF");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->rate(), 1);
+    command("back");
+    mbtest::pump(0.5);
+    ASSERT_TRUE(top<RecoverFromFile>()) << screenText();
+    EXPECT_FALSE(shows(fnd::format(strings("%@ - No currency."), "CHF"))) << screenText();
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(recordsNamed("in francs"), 1);
+}
+
+}  // namespace
+}  // namespace backuptest

@@ -1,0 +1,310 @@
+// The tab-separated import against the hand-computed book: encodings kept
+// through the rewrite, dates under each order, the first problem of a line,
+// amounts, transfer legs, the unread tail and the one-transaction save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "backup/services/RecoveryFile.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PathUtil.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/TextFile.h"
+#include "storage/RecordBookTest.h"
+#include "support/ErrorLogCheck.h"
+
+namespace backuptest {
+namespace {
+
+using Enc = fnd::TextFile::Encoding;
+using Order = RecoveryLineReader::DateOrder;
+using mbtest::RecordBook;
+
+const char* const kHeader = "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo";
+
+std::string bytesAt(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// UTF-8 text in an encoding, with its byte-order mark when asked.
+std::string encoded(const std::string& utf8, Enc e, bool bom) {
+    const std::string mark = e == Enc::Utf16LE   ? std::string("\xFF\xFE")
+                             : e == Enc::Utf16BE ? std::string("\xFE\xFF")
+                                                 : std::string("\xEF\xBB\xBF");
+    const fnd::TextFile probe = fnd::TextFile::decode(mark, e);
+    return (bom ? mark : std::string()) + probe.encode(utf8);
+}
+
+class RecoveryImportTest : public storagetest::RecordBookTest {
+  protected:
+    std::filesystem::path put(const std::string& name, const std::string& bytes) {
+        const auto path = PathUtil::document() / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::filesystem::path putText(const std::string& name, const std::string& utf8) {
+        return put(name, encoded(utf8, Enc::Utf8, false));
+    }
+    int64_t count(const std::string& where) {
+        return scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZISDEL = 0 AND " + where);
+    }
+    static std::string problemOf(const RecoveryFile& f, size_t i) {
+        const auto& line = *f.lines().at(i);
+        return line.menuItem ? line.menuItem->menuId : "";
+    }
+};
+
+TEST_F(RecoveryImportTest, EachEncodingIsReadAndRewrittenInItsOwnForm) {
+    const std::string kept = "03/01/2024\tNowhere\tFood\t\t점심\t5\tExpenses\t";
+    const std::string text = std::string(kHeader) + "\n03/01/2024\tWallet\tFood\t\t점심 김밥\t12.5\tExpenses\tmemo\n" + kept;
+    struct Case {
+        const char* name;
+        Enc encoding;
+        bool bom;
+    } cases[] = {
+        {"le.txt", Enc::Utf16LE, true},
+        {"be.txt", Enc::Utf16BE, true},
+        {"plain.tsv", Enc::Utf8, false},
+        {"marked.tsv", Enc::Utf8, true},
+        {"utf8-named.txt", Enc::Utf8, false},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = put(c.name, encoded(text, c.encoding, c.bom));
+        auto file = RecoveryFile::read(c.name, Order::MMddyyyy);
+        ASSERT_EQ(file.lines().size(), 2u);
+        EXPECT_EQ(file.lines()[0]->content, "점심 김밥");
+        EXPECT_EQ(file.lines()[0]->recoveryFileEncoding, c.encoding);
+        auto result = file.saveAll();
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_EQ(*result, 1);
+        ++saved;
+        EXPECT_EQ(bytesAt(path), encoded(std::string(kHeader) + "\n" + kept, c.encoding, c.bom));
+    }
+    EXPECT_EQ(count("ZCONTENT = '점심 김밥' AND ZAMOUNT = 12.5 AND ZMEMO = 'memo'"), saved);
+}
+
+TEST_F(RecoveryImportTest, DatesFollowTheOrderInForce) {
+    struct Case {
+        const char* cell;
+        Order order;
+        int ymd;            // 0: no date
+        double secondsIn;   // time of day
+        const char* shown;  // as the message names it
+    } cases[] = {
+        {"03/15/24", Order::MMddyyyy, 20240315, 0, "03152024"},
+        {"15.03.70", Order::ddMMyyyy, 0, 0, "15031970"},
+        {"2024. 3. 15. 14:30:00", Order::yyyyMMdd, 20240315, 14 * 3600 + 30 * 60, "2024. 3. 15. 14:30:00"},
+        {"2024-03-15 14:30", Order::yyyyMMdd, 20240315, 0, "2024.03.15 14:30"},
+        {"2024.13.01", Order::yyyyMMdd, 0, 0, "2024.13.01"},
+        {"13/01/2024", Order::MMddyyyy, 0, 0, "13.01.2024"},
+        {"13/01/2024", Order::ddMMyyyy, 20240113, 0, "13.01.2024"},
+        {"2024.15.03", Order::yyyyddMM, 20240315, 0, "2024.15.03"},
+        {"2024.02.30", Order::yyyyMMdd, 0, 0, "2024.02.30"},
+        {"2024%2F03%2F15", Order::yyyyMMdd, 20240315, 0, "2024.03.15"},
+        {"2024.03.15", Order::Unknown, 0, 0, "2024.03.15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        auto read = RecoveryLineReader::readDate(c.cell, c.order);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->shownText, c.shown);
+        if (c.ymd == 0) {
+            EXPECT_FALSE(read->date);
+            continue;
+        }
+        ASSERT_TRUE(read->date);
+        EXPECT_EQ(DateHelper::intDefault(*read->date), c.ymd);
+        const fnd::Date midnight = DateHelper::makeDateByInt(c.ymd / 10000, c.ymd / 100 % 100, c.ymd % 100);
+        EXPECT_EQ(read->date->timeIntervalSinceDate(midnight), c.secondsIn);
+    }
+    // Too few parts cannot be read at all (the reading stops there).
+    for (const char* cell : {"", "2024.03", "   "})
+        EXPECT_FALSE(RecoveryLineReader::readDate(cell, Order::yyyyMMdd)) << cell;
+
+    EXPECT_EQ(RecoveryLineReader::dateOrderFromTemplate("MM/dd/yyyy"), Order::MMddyyyy);
+    EXPECT_EQ(RecoveryLineReader::dateOrderFromTemplate("dd.MM.yyyy"), Order::ddMMyyyy);
+    EXPECT_EQ(RecoveryLineReader::dateOrderFromTemplate("yyyy. MM. dd."), Order::yyyyMMdd);
+    EXPECT_EQ(RecoveryLineReader::dateOrderFromTemplate("dd\u200F/MM\u200F/yyyy"), Order::Unknown);
+    EXPECT_EQ(RecoveryFile::defaultDateOrder(), Order::MMddyyyy);  // en_US
+}
+
+TEST_F(RecoveryImportTest, UnderAnUnknownOrderEveryDateAsksForTheOrder) {
+    putText("orders.tsv", std::string(kHeader) + "\n2024.03.15\tWallet\tFood\t\ta\t1\tExpenses\t\n"
+                                                 "15.03.2024\tWallet\tFood\t\tb\t1\tExpenses\t");
+    auto unknown = RecoveryFile::read("orders.tsv", Order::Unknown);
+    ASSERT_EQ(unknown.lines().size(), 2u);
+    EXPECT_EQ(problemOf(unknown, 0), "1");
+    EXPECT_EQ(problemOf(unknown, 1), "1");
+    EXPECT_EQ(unknown.lines()[0]->menuItem->text,
+              "2024.03.15 : " + NSStringLocalized::localizedXml("popup_message35"));
+    auto chosen = RecoveryFile::read("orders.tsv", Order::ddMMyyyy);
+    EXPECT_EQ(problemOf(chosen, 0), "1");
+    EXPECT_EQ(problemOf(chosen, 1), "");
+}
+
+TEST_F(RecoveryImportTest, ALineShowsItsFirstProblemOnly) {
+    struct Case {
+        const char* line;
+        const char* code;
+    } cases[] = {
+        {"03/01/2024\tWallet\tFood\tLunch\tok\t1\tExpenses", ""},
+        {"03/01/2024\tNowhere\tFood\t\tx\t1\tBalance", "4"},     // account before type
+        {"03/01/2024\tWallet\tFood\t\tx\t1\tBalance", "2"},
+        {"03/01/2024\tWallet\tSavings\t\tx\t1\tTransfer-In", "2"},
+        {"03/01/2024\tWallet\tDrinks\t\tx\t1\tExpenses", "3"},
+        {"03/01/2024\tWallet\tSalary\tLunch\tx\t1\tIncome", "5"},  // Lunch lies under Food
+        {"03/01/2024\tWallet\tFood\tBrunch\tx\t1\tExpenses", "5"},
+        {"03/01/2024\tWallet\tNowhere\t\tx\t1\tTransfer out", "4"},
+        {"03/01/2024\tWallet\tFood\t\tx\t1\tExpenses\t\t1\tJPY", "9"},
+        {"03/01/2024\tWallet\tFood\t\tx\t1\tExpenses\t\t1\tEUR", ""},
+        {"13/01/2024\tNowhere\tFood\t\tx\t1\tBalance", "1"},
+    };
+    std::string text = kHeader;
+    for (const auto& c : cases) text += std::string("\n") + c.line;
+    putText("problems.tsv", text);
+    auto file = RecoveryFile::read("problems.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(problemOf(file, i), cases[i].code) << cases[i].line;
+    EXPECT_EQ(file.lines()[1]->menuItem->text,
+              fnd::text::replaceOccurrences(NSStringLocalized::localizedXml("popup_message37"), "$", "Nowhere"));
+    EXPECT_EQ(file.lines()[8]->menuItem->text, "JPY - No currency.");
+    EXPECT_EQ(file.lines()[0]->categoryUid, RecordBook::LUNCH);
+}
+
+TEST_F(RecoveryImportTest, AmountsFallBackColumnByColumn) {
+    putText("amounts.tsv",
+            std::string(kHeader) +
+                "\n03/01/2024\tWallet\tFood\t\tplain\t1,234.5\tExpenses\tm\n"
+                "03/01/2024\tEuro\tFood\t\tin euro\t15\tExpenses\t\t10\tEUR\n"
+                "03/01/2024\tEuro\tFood\t\tstated\t15\tExpenses\t\t\tEUR\t9.99\n"
+                "03/01/2024\tEuro\tFood\t\tconverted\t15\tExpenses\t\t\t\t\n");
+    auto file = RecoveryFile::read("amounts.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), 4u);
+    const auto& l = file.lines();
+    EXPECT_EQ(l[0]->amount, "1234.5");
+    EXPECT_EQ(l[0]->amountSub, "1234.5");
+    EXPECT_EQ(l[0]->amountAccount, "1234.5");
+    EXPECT_EQ(l[1]->amountSub, "10");
+    EXPECT_EQ(l[1]->amountAccount, "10");  // the account keeps the record's currency
+    EXPECT_EQ(l[2]->amountSub, "15");      // empty column 8: column 5
+    EXPECT_EQ(l[2]->amountAccount, "9.99");
+    EXPECT_EQ(fnd::text::doubleValue(l[3]->amountAccount), 10);  // 15 USD at 1.5 per EUR
+    ASSERT_TRUE(file.saveAll());
+    EXPECT_EQ(count("ZCONTENT = 'plain' AND ZAMOUNT = 1234.5 AND ZAMOUNTACCOUNT = 1234.5"), 1);
+    EXPECT_EQ(count("ZCONTENT = 'in euro' AND ZAMOUNTSUB = 10 AND ZAMOUNT = 15 AND ZCURRENCYUID = 'USD_EUR'"), 1);
+    EXPECT_EQ(count("ZCONTENT = 'stated' AND ZAMOUNTACCOUNT = 9.99"), 1);
+    EXPECT_EQ(count("ZCONTENT = 'converted' AND ZAMOUNTACCOUNT = 10 AND ZCURRENCYUID = 'USD_USD'"), 1);
+}
+
+TEST_F(RecoveryImportTest, TransferInLinesGiveTheirAccountAmountToTheMatchingOutLeg) {
+    const std::string in = "03/01/2024\tEuro\tBank\t\tto euro\t30\tTransfer-In\tfx\t\t\t19.5";
+    const std::string path = (PathUtil::document() / "transfers.tsv").string();
+    putText("transfers.tsv", std::string(kHeader) +
+                                 "\n03/01/2024\tBank\tEuro\t\tto euro\t30\tTransfer-Out\tfx\n" + in +
+                                 "\n03/01/2024\tBank\tEuro\t\tunmatched\t40\tTransfer out\t");
+    auto file = RecoveryFile::read("transfers.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), 3u);
+    EXPECT_EQ(problemOf(file, 1), "2");
+    auto saved = file.saveAll();
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(*saved, 2);
+    EXPECT_EQ(count("ZCONTENT = 'to euro' AND ZDO_TYPE = '3' AND ZASSETUID = 'A-BANK' AND ZAMOUNTACCOUNT = 30"), 1);
+    EXPECT_EQ(count("ZCONTENT = 'to euro' AND ZDO_TYPE = '4' AND ZASSETUID = 'A-EURO' AND ZAMOUNTACCOUNT = 19.5"), 1);
+    // Without a line of its own the incoming leg converts at the rate.
+    EXPECT_EQ(count("ZCONTENT = 'unmatched' AND ZDO_TYPE = '4' AND ZAMOUNTACCOUNT = 26.67"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZTXUIDTRANS) FROM ZINOUTCOME WHERE ZCONTENT = 'to euro'"), 1);
+    EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\n" + in);
+}
+
+TEST_F(RecoveryImportTest, LinesFromAnUnreadableOneOnStayByteForByte) {
+    const std::string tail =
+        "03/01/2024\tWallet\tFood\n"          // fewer than seven cells: reading stops
+        "03/01/2024\tWallet\tFood\t\t\"q\"\t2\tExpenses\t\r\n"
+        "\n"
+        "not\ta date";
+    const auto path = putText("tail.tsv", std::string(kHeader) + "\r\n03/01/2024\tWallet\tFood\t\tfirst\t1\tExpenses\t\r\n"
+                                                                 "\t\t\n" +
+                                              tail);
+    auto file = RecoveryFile::read("tail.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), 1u);
+    EXPECT_EQ(file.failedLine(), 4u);
+    EXPECT_EQ(file.lines()[0]->memo, "");  // the CR of the line end is no part of the memo
+    ASSERT_TRUE(file.saveAll());
+    EXPECT_EQ(count("ZCONTENT = 'first'"), 1);
+    EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\r\n" + tail);
+}
+
+TEST_F(RecoveryImportTest, TheLastLineSavedInTheEntryScreenTakesTheFileAlong) {
+    const auto path = putText("one.tsv", std::string(kHeader) + "\n03/01/2024\tWallet\t\"Food\"\t\tlast\t1\tExpenses\t");
+    auto file = RecoveryFile::read("one.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), 1u);
+    EXPECT_TRUE(file.lines()[0]->saveAction());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(file.lines()[0]->saveAction());
+
+    // A bulk save that takes every line leaves the header alone.
+    const auto all = putText("all.tsv", std::string(kHeader) + "\n03/01/2024\tWallet\tFood\t\ta\t1\tExpenses\t");
+    auto every = RecoveryFile::read("all.tsv", Order::MMddyyyy);
+    ASSERT_TRUE(every.saveAll());
+    EXPECT_EQ(bytesAt(all), kHeader);
+}
+
+TEST_F(RecoveryImportTest, AFileWhoseEveryLineFailsIsKeptAsItWas) {
+    const std::string text = std::string(kHeader) + "\n03/01/2024\tNowhere\tFood\t\ta\t1\tExpenses\t\n"
+                                                    "13/13/2024\tWallet\tFood\t\tb\t1\tExpenses\t\n";
+    const auto path = putText("failing.tsv", text);
+    auto file = RecoveryFile::read("failing.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), 2u);
+    auto saved = file.saveAll();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, 0);
+    EXPECT_EQ(bytesAt(path), text);
+}
+
+TEST_F(RecoveryImportTest, SwipeDeleteTakesOneLineOut) {
+    const auto path = putText("swipe.tsv", std::string(kHeader) + "\n03/01/2024\tWallet\tFood\t\ta\t1\tExpenses\t\n"
+                                                                  "03/01/2024\tWallet\tFood\t\tb\t2\tExpenses\t");
+    auto file = RecoveryFile::read("swipe.tsv", Order::MMddyyyy);
+    ASSERT_TRUE(file.removeLine(0));
+    EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\n03/01/2024\tWallet\tFood\t\tb\t2\tExpenses\t");
+    EXPECT_EQ(count("ZCONTENT IN ('a', 'b')"), 0);
+}
+
+TEST_F(RecoveryImportTest, TenThousandLinesAreSavedInOneTransactionOrNotAtAll) {
+    std::string text = kHeader;
+    for (int i = 0; i < 10000; ++i)
+        text += "\n03/01/2024\tWallet\tFood\t\tbulk " + std::to_string(i) + "\t" + std::to_string(i % 90 + 1) +
+                "\tExpenses\t";
+    const auto path = putText("bulk.tsv", text);
+    // The store refuses one row in the middle: nothing of the batch may stay.
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON ZINOUTCOME WHEN NEW.ZCONTENT = 'bulk 5000' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    {
+        mbtest::ExpectedErrorLog storeRefused("store", "refused");
+        mbtest::ExpectedErrorLog saveRefused("BaseRepository", "refused");
+        auto file = RecoveryFile::read("bulk.tsv", Order::MMddyyyy);
+        ASSERT_EQ(file.lines().size(), 10000u);
+        EXPECT_FALSE(file.saveAll());
+    }
+    EXPECT_EQ(count("ZCONTENT LIKE 'bulk %'"), 0);
+    EXPECT_EQ(bytesAt(path), text);
+    exec("DROP TRIGGER refuse");
+    auto file = RecoveryFile::read("bulk.tsv", Order::MMddyyyy);
+    auto saved = file.saveAll();
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(*saved, 10000);
+    EXPECT_EQ(count("ZCONTENT LIKE 'bulk %'"), 10000);
+    EXPECT_EQ(bytesAt(path), kHeader);
+}
+
+}  // namespace
+}  // namespace backuptest

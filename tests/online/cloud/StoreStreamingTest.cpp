@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CloudTestKit.h"
+#include "online/SyncCore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cloudtest::CloudTest;
+
+// Peak resident memory since the last reset, in MiB (Linux: VmHWM, reset by
+// writing 5 to clear_refs).
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// A store of about 600 MB goes up to the cloud and comes back, and neither
+// way holds it in memory: the fake cloud keeps the upload in a file too.
+class StoreStreamingTest : public CloudTest {};
+
+TEST_F(StoreStreamingTest, ASixHundredMegabyteStoreTravelsBothWaysInFlatMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own bookkeeping grows with every byte moved";
+#endif
+    addUser();
+    cloud.addBook("u1", 3, "Trip", true);
+    signIn();
+    cloud.storeFilesIn(home.path());
+    ASSERT_TRUE(stack.managedObjectContext());
+
+    // 600 records with a memo of 1 MiB each (hex of random bytes).
+    constexpr int kRows = 600;
+    const auto filled = stack.myDB().exec(
+        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZMEMO, ZISDEL, ZISSYNCED, ZUTIME) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "SELECT (SELECT Z_ENT FROM Z_PRIMARYKEY WHERE Z_NAME = 'InOutCome'), 1, 'big' || i, "
+        "hex(randomblob(524288)), 0, 2, 1000 FROM n");
+    ASSERT_TRUE(filled) << filled.error().message;
+    stack.cleanAllData();
+    std::error_code ec;
+    ASSERT_GT(fs::file_size(PathUtil::dbFilePath(), ec), 600u << 20);
+
+    SyncCore sync(stack);
+    resetPeak();
+    bool done = false;
+    std::optional<net::Error> error;
+    sync.uploadSqliteWithPath(PathUtil::dbFilePath(), 13, 4, [&](auto e) {
+        error = std::move(e);
+        done = true;
+    });
+    ASSERT_TRUE(mbtest::runUntil([&] { return done; }, 600));
+    ASSERT_FALSE(error) << error->domain;
+    const double uploadPeak = peakMiB();
+
+    const auto stored = cloud.file("u1", 3, "13_19_3_4_u1.sqlite");
+    ASSERT_TRUE(stored && !stored->path.empty());
+    EXPECT_GT(fs::file_size(stored->path, ec), 600u << 20);
+
+    // Back again, into a device whose book is empty.
+    ASSERT_TRUE(stack.myDB().exec("DELETE FROM ZINOUTCOME"));
+    stack.cleanAllData();
+    SyncDataFile file;
+    file.name = stored->name;
+    file.url = cloud.signedAddress("u1", 3, stored->name);
+    resetPeak();
+    const auto downloaded = sync.downLoadSqlite(file);
+    ASSERT_FALSE(downloaded) << downloaded->domain;
+    const double downloadPeak = peakMiB();
+    auto count = stack.myDB().prepare("SELECT COUNT(*), SUM(LENGTH(ZMEMO)) FROM ZINOUTCOME");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.columnInt64(0), kRows);
+    EXPECT_EQ(count.columnInt64(1), std::int64_t{kRows} << 20);
+
+    EXPECT_LT(uploadPeak, 100) << "MiB resident during the upload";
+    EXPECT_LT(downloadPeak, 100) << "MiB resident during the download";
+}
+
+}  // namespace
