@@ -34,9 +34,6 @@ class SyncCore {
     using StrategyCompletion = std::function<void(std::shared_ptr<SyncStrategy> strategy,
                                                   std::optional<net::Error> error)>;
 
-    static constexpr int kLogOut = -4000;
-    static constexpr int kFileCreateError = -4002;
-    static constexpr int kDownloadFail = -4003;
     // Program codes of the engine's own errors.
     static constexpr int kLoopGuard = -2002;
     static constexpr int kNoBook = -3000;
