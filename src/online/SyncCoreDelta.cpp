@@ -343,14 +343,8 @@ void SyncCore::bookNotFoundFixMyDeltaFile() {
 std::optional<fs::path> SyncCore::keepSafetyCopyOfUnsentChanges() {
     StoreStack* active = StoreStack::shared();
     if (!active || !fs::exists(PathUtil::dbFilePathOfCloud())) return std::nullopt;
+    if (!hasUnsentChanges()) return std::nullopt;
     std::error_code ec;
-    bool ownDelta = false;
-    for (const auto& entry : fs::directory_iterator(PathUtil::deviceDeltaDirectoryPath(), ec))
-        if (entry.path().extension() == ".delta" && entry.file_size(ec) > 0) ownDelta = true;
-    const std::string pending = CloudUtil::syncWillDataToJson();
-    const bool unsent = (CurrentUser::mustDeltaFileUpload() && ownDelta) ||
-                        (!pending.empty() && pending != "[]");
-    if (!unsent) return std::nullopt;
     fs::create_directories(PathUtil::documentInternalDataFolder(), ec);
     const fs::path copy = PathUtil::documentInternalDataFolder() / Util::createBackFileName();
     if (!BackupUtil().backupDB(copy)) {
