@@ -6,6 +6,11 @@
 //   (SaveDelta::saveBodies), beside nlohmann parsing plus one transaction
 //   of prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
 //   cache, with the peak resident memory of each side;
+// - a full sync of that change set between two devices (two data homes) on
+//   the fake cloud: the first device's delta upload after the records were
+//   saved there, then the second device's full sync (listing, download,
+//   apply), beside a bare copy of the same delta bytes through the same
+//   fake (one PUT, one GET) followed by the ordered bare loop;
 // - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
 //   loop over the same SELECT writing the same cells (constant memory), with
 //   the peak resident memory of each side.
@@ -35,6 +40,23 @@
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/StoreStack.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/PathUtil.h"
+#include "online/CloudCore.h"
+#include "online/CloudRequest.h"
+#include "online/CloudSettings.h"
+#include "online/CloudUiSeam.h"
+#include "online/CurrencyRateClient.h"
+#include "online/NetworkUtil.h"
+#include "online/SyncCore.h"
+#include "online/URLSessionEasy.h"
+#include "platform/foundation/DataHome.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "support/FakeCloud.h"
+#include "support/TempHome.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -352,6 +374,193 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     runner.note(note.str());
 }
 
+// ---- a full sync between two devices on the fake cloud
+
+struct SyncDevice {
+    fs::path root;
+    std::unique_ptr<StoreStack> stack;
+};
+
+void useDevice(SyncDevice& d) {
+    StoreStack::setShared(nullptr);
+    fnd::DataHome::setRoot(d.root);
+    fnd::UserDefaults::resetStandardUserDefaults();
+    fnd::Device::reload();
+    SyncCore::sharedSyncCore().reset();
+    if (d.stack) {
+        StoreStack::setShared(d.stack.get());
+        CommonData::ReloadTheData();
+    }
+}
+
+// The device's store becomes a fresh copy of the book, on the server's
+// first store, without delta files.
+void resetDevice(SyncDevice& d, const fs::path& book) {
+    useDevice(d);
+    StoreStack::setShared(nullptr);
+    d.stack.reset();
+    std::error_code ec;
+    fs::remove_all(PathUtil::deviceDeltaDirectoryPath(), ec);
+    fs::remove_all(PathUtil::serverDeltaDirectoryPath(), ec);
+    fs::create_directories(PathUtil::dbFilePath().parent_path(), ec);
+    copyBook(book, PathUtil::dbFilePath());
+    d.stack = std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); });
+    d.stack->managedObjectContext();
+    useDevice(d);
+    CurrentUser::setSqliteSyncViersion(1);
+    CurrentUser::setSqliteResetId(1);
+    CurrentUser::setSqliteDBVersion(19);
+}
+
+bool runMainUntil(const bool& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!done && std::chrono::steady_clock::now() < end) fnd::RunLoop::main().runOnce(0.01);
+    return done;
+}
+
+double changedOn(StoreStack& stack) {
+    (void)stack.openMyDB();
+    auto st = stack.myDB().prepare("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUTIME >= 1800000000000");
+    return st.next() ? static_cast<double>(st.columnInt64(0)) : -1;
+}
+
+void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::string& bookLabel,
+              const fs::path& home, std::size_t count) {
+    const std::string figure = "full sync " + label(static_cast<std::int64_t>(count));
+    if (!runner.selected(figure, bookLabel)) return;
+    const std::string body = makeDelta(book, count);
+    // Both devices start from the book as the server has it: nothing of
+    // their own still to send.
+    const fs::path base = home / "synced-base.sqlite";
+    copyBook(book, base);
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(base.c_str(), &db);
+        for (const auto& table :
+             column(db, "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                        "WHERE m.type = 'table' AND p.name = 'ZISSYNCED'"))
+            sqlite3_exec(db, ("UPDATE \"" + table + "\" SET ZISSYNCED = 2").c_str(), nullptr,
+                         nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto cloud = std::make_shared<mbtest::FakeCloud>();
+    mbtest::FakeCloud::User user;
+    user.id = "u1";
+    user.email = "kim@example.com";
+    user.password = "Secret12!";
+    cloud->addUser(user);
+    cloud->addBook("u1", 5, "Home", true);
+    cloud->putFile("u1", 5, {"1_19_5_1_u1.sqlite", "x", "application/octet-stream", 0});
+    net::Reachability::setOverride(2);
+    NetworkUtil::initCheckNetwork();
+    CurrencyRateClient::setServerBase(cloud->base());
+    CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
+    CloudSettings::setDeviceLogBase(cloud->base());
+    auto completed = std::make_shared<int>(0);
+    auto failed = std::make_shared<int>(0);
+    CloudUiSeam::shared().syncCompleted = [completed] { ++*completed; };
+    CloudUiSeam::shared().showToast = [failed](const std::string&) { ++*failed; };
+
+    auto a = std::make_shared<SyncDevice>();
+    auto b = std::make_shared<SyncDevice>();
+    const fs::path previous = fnd::DataHome::root();
+    for (auto [d, id] : {std::pair{a, "dA"}, std::pair{b, "dB"}}) {
+        d->root = home / id;
+        useDevice(*d);
+        fnd::DataHome::ensureLayout();
+        fnd::Device::save(mbtest::pinnedDevice("en_US", "UTC"));
+        fnd::Device::reload();
+        CurrentUser::setLoginInfo(cloud->signInReply("u1", id));
+        CurrentUser::setListBook(cloud->books("u1"));
+    }
+    const fs::path bareFile = home / "bare.sqlite";
+    mb::bench::Pair pair;
+    pair.figure = figure;
+    pair.book = bookLabel;
+    pair.warmUp = false;
+    pair.rounds = mb::bench::quick() ? 3 : 5;
+    pair.oursName = "two homes";
+    pair.bareName = "copy + bare loop";
+    pair.beforeOurs = [=] {
+        resetDevice(*b, base);
+        resetDevice(*a, base);
+        // The change set saved on the first device, still to send.
+        SaveDelta(*a->stack).saveBodies({body}, 1);
+    };
+    auto phases = std::make_shared<std::vector<std::pair<double, double>>>();
+    pair.ours = [=] {
+        const auto start = std::chrono::steady_clock::now();
+        useDevice(*a);
+        bool sent = false;
+        SyncCore::sharedSyncCore().syncDetal([&](bool, auto) { sent = true; });
+        runMainUntil(sent);
+        const auto uploaded = std::chrono::steady_clock::now();
+        useDevice(*b);
+        const int before = *completed;
+        bool synced = false;
+        SyncCore::sharedSyncCore().syncAll();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        const int failures = *failed;
+        while (*completed == before && *failed == failures && std::chrono::steady_clock::now() < end)
+            fnd::RunLoop::main().runOnce(0.01);
+        synced = *completed > before;
+        phases->emplace_back(
+            std::chrono::duration<double>(uploaded - start).count(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - uploaded).count());
+        return synced ? changedOn(*b->stack) : -1;
+    };
+    pair.beforeBare = [=] {
+        useDevice(*b);
+        StoreStack::setShared(nullptr);
+        b->stack.reset();
+        copyBook(base, bareFile);
+    };
+    pair.bare = [=] {
+        useDevice(*a);
+        const std::string address = cloud->signedAddress("u1", 5, "bare.delta");
+        const std::string userId = CurrentUser::userId().value_or("");
+        auto put = CloudRequest::makeRequestGCP(address, "PUT", body, "application/octet-stream", userId);
+        std::optional<net::HTTPURLResponse> response;
+        if (!put) return -1.0;
+        URLSessionEasy::dataSynchronousWithRequest(*put, &response);
+        auto get = CloudRequest::makeRequestGCP(address, "GET", std::nullopt, "", userId);
+        const auto bytes = URLSessionEasy::dataSynchronousWithRequest(*get, &response);
+        if (!bytes) return -1.0;
+        return bareApply(bareFile, *bytes);
+    };
+    runner.run(pair);
+    for (auto& d : {a, b}) {
+        useDevice(*d);
+        StoreStack::setShared(nullptr);
+        d->stack.reset();
+    }
+    CloudUiSeam::shared() = CloudUiSeam{};
+    NetworkUtil::stopCheckNetwork();
+    CloudSettings::setApiBaseSource(nullptr);
+    CloudSettings::setDeviceLogBase(std::nullopt);
+    CurrencyRateClient::setServerBase(std::nullopt);
+    fnd::DataHome::setRoot(previous);
+    fnd::UserDefaults::resetStandardUserDefaults();
+    if (!phases->empty()) {
+        std::vector<double> up, down;
+        for (const auto& [u, d] : *phases) {
+            up.push_back(u);
+            down.push_back(d);
+        }
+        std::sort(up.begin(), up.end());
+        std::sort(down.begin(), down.end());
+        std::ostringstream split;
+        split.precision(3);
+        split << figure << ": median of ours' parts: the first device's upload " << up[up.size() / 2]
+              << " s, the second device's full sync " << down[down.size() / 2] << " s";
+        runner.note(split.str());
+    }
+    runner.note(figure + ": ours is the first device's delta upload (reading its pending rows, "
+                         "writing and sending the delta file, marking the rows) and the second "
+                         "device's full sync; the bare side sends and fetches the same bytes and "
+                         "applies them with the ordered loop, without reading any pending rows");
+}
+
 // ---- the spreadsheet
 
 struct ExportRow {
@@ -518,6 +727,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         spreadsheet(runner, *file, label(records), home);
+        if (records == sizes.front())
+            fullSync(runner, *file, label(records), home, mb::bench::quick() ? 1000 : 100000);
         largest = *file;
     }
     const std::size_t deltaSize = mb::bench::quick() ? 10000 : 100000;

@@ -35,6 +35,7 @@
 #include "online/CloudSettings.h"
 #include "online/CurrencyRateClient.h"
 #include "online/CloudUiSeam.h"
+#include "online/SyncCore.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "entry/MyFavViewController.h"
@@ -57,6 +58,8 @@
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CloudSyncSeam.h"
+#include "screenkit/base/ProgressViewController.h"
+#include "ads/SyncAdOrgViewController.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
@@ -156,6 +159,69 @@ void presentListSheet(ui::ViewController& presenter, ListSheetType type,
     presenter.presentViewController(sheet, false);
 }
 
+// The sync engine: the shell's hooks and storage's seam call it, and its
+// progress sheet shows over the tab bar.
+std::shared_ptr<ProgressViewController>& syncProgressSheet() {
+    static std::shared_ptr<ProgressViewController> sheet;
+    return sheet;
+}
+
+void installSync(AppServices& s) {
+    CloudUiSeam& ui = CloudUiSeam::shared();
+    ui.showLoadingQuiet = [] { CommonView::ShowLoadingWaiting("", false, false); };
+    ui.reloadAfterSync = [] {
+        CommonData::ReloadTheData();
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->reloadViewControllerAll();
+    };
+    ui.syncCompleted = [] {
+        if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->syncCompleted();
+    };
+    ui.presentProgress = [] {
+        quentaAppDelegate* app = quentaAppDelegate::shared();
+        if (!app || !app->tabBarViewController()) return;
+        auto sheet = std::make_shared<ProgressViewController>();
+        sheet->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        syncProgressSheet() = sheet;
+        app->tabBarViewController()->presentViewController(sheet, false);
+    };
+    ui.progressValue = [](int total, int done) {
+        if (auto& sheet = syncProgressSheet()) sheet->setProgressValue(total, done);
+    };
+    ui.progressComplete = [] {
+        if (auto& sheet = syncProgressSheet()) sheet->progressComplete();
+    };
+    ui.dismissProgress = [] {
+        auto sheet = std::move(syncProgressSheet());
+        syncProgressSheet() = nullptr;
+        if (sheet && sheet->presentingViewController()) sheet->dismissViewControllerAnimated(false);
+    };
+    auto detal = [](std::function<void(bool)> done) {
+        SyncCore::sharedSyncCore().syncDetal([done = std::move(done)](bool uploaded, auto) {
+            if (done) done(uploaded);
+        });
+    };
+    CloudSyncSeam::shared().syncDetal = detal;
+    s.syncDetal = detal;
+    CloudSyncSeam::shared().syncRequest = [](std::function<void(bool)> done) {
+        CloudCore::sharedCloudCore().syncRequest([done = std::move(done)](bool ok, auto) {
+            if (done) done(ok);
+        });
+    };
+    s.syncAll = [] { SyncCore::sharedSyncCore().syncAll(); };
+    s.syncPhoto = [] { SyncCore::sharedSyncCore().syncPhoto(); };
+    s.downloadPhoto = [](const std::string& fileName, std::function<void(bool)> done) {
+        SyncCore::sharedSyncCore().downloadPhoto(fileName,
+                                                 [done = std::move(done)](auto error) {
+                                                     if (done) done(!error);
+                                                 });
+    };
+    s.notUploadedDeltaFileUpload = [] { SyncCore::sharedSyncCore().notUploadedDeltaFileUpload(); };
+    s.removeDeltaFile = [] { SyncCore::removeDeltaFile(); };
+    s.makeSyncAdViewController = [](bool onlyAd) -> std::shared_ptr<ui::ViewController> {
+        return SyncAdOrgViewController::make(onlyAd);
+    };
+}
+
 // The cloud client's needs of the screens, and the shell's cloud hooks.
 void installCloud(AppServices& s) {
     // The cloud and the exchange-rate client share one server address.
@@ -197,6 +263,7 @@ void installCloud(AppServices& s) {
     CloudSyncSeam::shared().sendLog = [](const std::string& action, const nlohmann::json& data) {
         CloudCore::sharedCloudCore().sendLog(action, data);
     };
+    installSync(s);
     s.noticeUpdate = [] { CloudCore::sharedCloudCore().noticeUpdate(); };
     s.configLogInBox = [] { CloudCore::sharedCloudCore().configLogInBox(); };
     s.deviceUpdate = [](std::function<void(const std::string& answer)> done) {

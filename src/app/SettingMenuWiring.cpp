@@ -4,6 +4,7 @@
 #include "accounts/AccountScreens.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudSyncView.h"
 #include "app/quentaAppDelegate.h"
 #include "backup/screens/BackupScreens.h"
 #include "backup/screens/MailComposerViewController.h"
@@ -63,9 +64,8 @@ void installSettingMenu() {
         auto* app = quentaAppDelegate::shared();
         return app ? app->tabBarViewController() : nullptr;
     };
-    h.syncAll = [] {
-        if (auto& sync = AppServices::shared().syncAll) sync();
-    };
+    // The settings' sync button taps a bar of its own, as the records tab's.
+    h.syncAll = [] { CloudSyncView::make()->didTabSelf(); };
     // The book chooser's "book settings" row opens the books list.
     AppServices::shared().makeBookSettingViewController = [] {
         return std::make_shared<BookSettingViewController>();

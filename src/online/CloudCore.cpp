@@ -7,6 +7,7 @@
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
 #include "online/CloudUiSeam.h"
+#include "online/SyncCore.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
@@ -257,6 +258,8 @@ void CloudCore::cloudLogOut() {
 void CloudCore::_cloudLogOut() {
     fnd::Log::info(kCloudCoreTag, "_cloudLogOut");
     const auto storeFolder = PathUtil::dbFileDirectoryPath();
+    // Changes not on the server yet survive the removal in a safety copy.
+    if (storeFolder != PathUtil::document()) SyncCore::keepSafetyCopyOfUnsentChanges();
     if (storeFolder != PathUtil::document()) {
         std::error_code ec;
         std::filesystem::remove_all(storeFolder, ec);

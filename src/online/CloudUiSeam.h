@@ -25,5 +25,20 @@ struct CloudUiSeam {
     // screens reload.
     std::function<void()> rebuildScreens;
 
+    // ---- the sync engine
+    // The loading overlay without text or dimming (a sync a screen asked for).
+    std::function<void()> showLoadingQuiet;
+    // After every full sync: the shared cache and all screens reload.
+    std::function<void()> reloadAfterSync;
+    // After a successful full sync: the due recurring records and card
+    // payments, then the records tab reloads.
+    std::function<void()> syncCompleted;
+    // The photo progress sheet over the tab bar: shown, fed with counts
+    // (total, done), marked complete, taken down.
+    std::function<void()> presentProgress;
+    std::function<void(int total, int done)> progressValue;
+    std::function<void()> progressComplete;
+    std::function<void()> dismissProgress;
+
     static CloudUiSeam& shared();
 };

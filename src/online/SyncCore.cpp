@@ -9,6 +9,7 @@
 #include "online/CloudLog.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
+#include "foundation/NSStringEasy.h"
 #include "foundation/PathUtil.h"
 #include "interchange/AndroidToMyDB.h"
 #include "platform/foundation/Gzip.h"
@@ -119,3 +120,4 @@ void SyncCore::removeCloudFileAll() {
     std::error_code ec;
     fs::remove_all(PathUtil::dbFileDirectoryPath(), ec);
 }
+

@@ -1,21 +1,24 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "online/SyncDataFile.h"
 #include "platform/net/Error.h"
 
 class StoreStack;
+class SyncStrategy;
 
-// The whole-store side of the sync engine: the upload of the active store
-// as the book's server store, the server store's download and import, the
-// clean-up of the local cloud files and the switch to another book. Both
-// transfers stream through files, never holding a store in memory. The
-// download blocks the calling thread; it stores no versions, which is the
-// calling strategy's job after a successful import.
+// The sync engine of a signed-in user: keeps the local store of the current
+// book in step with the cloud server through delta files, whole stores and
+// photos. One process-wide object on the main loop; the photo runs work on
+// threads of their own and hand every result back to the main loop. Whole
+// stores stream through files, never held in memory.
 class SyncCore {
   public:
     static constexpr int kLogOut = -4000;
@@ -27,6 +30,27 @@ class SyncCore {
 
     using ErrorCompletion = std::function<void(std::optional<net::Error> error)>;
     using DoneCompletion = std::function<void(bool done)>;
+    using DetalCompletion = std::function<void(bool uploaded, std::optional<net::Error> error)>;
+    using StrategyCompletion = std::function<void(std::shared_ptr<SyncStrategy> strategy,
+                                                  std::optional<net::Error> error)>;
+
+    // Program codes of the engine's own errors.
+    static constexpr int kLoopGuard = -2002;
+    static constexpr int kNoBook = -3000;
+    // The sixth full-sync start without a finished one is refused.
+    static constexpr int kLoopGuardStarts = 6;
+    // Photos are moved this many at a time; more in a run show the sheet.
+    static constexpr std::size_t kPhotoChunk = 20;
+    static constexpr int kPhotoDownError = -5001;
+    static constexpr int kPhotoWriteFileError = -5000;
+    // The own delta file is replaced by a whole-store upload above this.
+    static constexpr double kDeltaLimitKiB = 200.0;
+
+    // Notifications the engine posts.
+    static constexpr const char* kCompleteSyncAd = "CompleteSyncAd";
+    static constexpr const char* kStopSyncAd = "StopSyncAd";
+    static constexpr const char* kPhotoDownloadComplete = "PhotoDownloadComplete";
+
 
     // What these transfers need of the rest of the engine, which fills it:
     // the full sync a version conflict starts, and what a book change does
@@ -58,6 +82,46 @@ class SyncCore {
     // The same with the device's sync version and reset id plus 1.
     void uploadSqliteRestoreFile(const std::filesystem::path& path, ErrorCompletion completion);
 
+    // ---- full sync and its driver
+    void syncAll();
+    void syncAllWithCompletion(ErrorCompletion completion);
+    void startSync(bool list, ErrorCompletion completion);
+    void checkDataFiles(bool list, StrategyCompletion completion);
+    std::shared_ptr<SyncStrategy> getStrategySyncData();
+    static std::vector<SyncDataFile> listDataFileFilterWithExtension(
+        const std::vector<SyncDataFile>& files, const std::string& extension);
+    void completeSync(std::optional<net::Error> error,
+                      const std::optional<SyncDataFile>& serverSyncRequest);
+    static void setMyRequestTimeCreated(const std::optional<SyncDataFile>& request);
+    // The store, delta and request files of a listing.
+    static SyncData syncDataOfFiles(const std::vector<SyncDataFile>& files);
+
+    // A book change's last step: what the strategy of the new book's
+    // server files does (the fresh store uploaded, or the download left to
+    // the next sync).
+    void changeBookWith(const SyncData& data, DoneCompletion completion);
+
+    // ---- delta files
+    void syncDetal(DetalCompletion completion);
+    void uploadDelta(DetalCompletion completion);
+    void notUploadedDeltaFileUpload();
+    static bool isCheckSizeMyDeltaFile();
+    void downLoadDeltaAfter(int syncVersion,
+                            std::function<void(std::vector<std::string> names,
+                                               std::optional<net::Error> error)>
+                                completion);
+    // Downloads with the cache; nothing when an address is another user's.
+    std::optional<std::vector<std::string>> downLoadDelta(const std::vector<SyncDataFile>& list);
+    std::optional<std::vector<std::string>> downLoadDelta(bool useCache,
+                                                          const std::vector<SyncDataFile>& list);
+    static void removeDeltaFile();
+    void bookNotFoundFixMyDeltaFile();
+    // Before the signed-in store is removed (a sign-out): when it holds
+    // changes the server has not seen, a copy of it goes into the internal
+    // data folder. The path of the copy, or nothing.
+    static std::optional<std::filesystem::path> keepSafetyCopyOfUnsentChanges();
+
+    // ---- whole stores
     // Downloads the entry and imports it; an address that is not the
     // signed-in user's is ("LogOut", -4000), unsent.
     std::optional<net::Error> downLoadSqlite(const SyncDataFile& file);
@@ -95,7 +159,48 @@ class SyncCore {
     // is not a number.
     static std::pair<int, int> versionsOfName(const std::string& name);
 
+    // ---- photos
+    void syncPhoto();
+    void uploadPhotoFile();
+    void deleteCloudPhotoFile2();
+    void downloadPhoto(const std::string& fileName, ErrorCompletion completion);
+    void listPhotoWithBookId(int bookId);
+
+    // ---- state
+    bool isDeltaUploading() const { return isDeltaUploading_; }
+    int syncAllCount() const { return syncAllCount_; }
+    const SyncData& serverSyncData() const { return serverSyncData_; }
+    bool isPhotoUploading() const { return isPhotoUploading_->load(); }
+    bool isPhotoDeleting() const { return isPhotoDeleting_; }
+    bool isPhotoDownloading() const { return isPhotoDownloading_->load(); }
+    int uploadedCount() const { return uploadedCount_->load(); }
+    int downloadedCount() const { return downloadedCount_->load(); }
+
+    // Forgets the run state (a test's fresh engine).
+    void reset();
+
   private:
     StoreStack& stack() const;
+
+    void runDetal(DetalCompletion completion);
+    void finishDetal(bool uploaded, std::optional<net::Error> error, DetalCompletion completion);
+    void sizeCheckFailed();
+    void uploadPhotoChunks(std::vector<std::string> names, bool sheet);
+
     StoreStack* stack_ = nullptr;
+    bool isDeltaUploading_ = false;
+    // Saves that arrived while an upload ran: they complete with the pass
+    // that runs after it.
+    std::vector<DetalCompletion> waitingDetal_;
+    int syncAllCount_ = 0;
+    SyncData serverSyncData_;
+    // Shared with the photo worker threads, which may outlive a run.
+    std::shared_ptr<std::atomic<bool>> isPhotoUploading_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> isPhotoDownloading_ =
+        std::make_shared<std::atomic<bool>>(false);
+    bool isPhotoDeleting_ = false;
+    std::shared_ptr<std::atomic<int>> uploadedCount_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> downloadedCount_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> photoUploadCancel_;
+    std::shared_ptr<std::atomic<bool>> photoDownloadCancel_;
 };

@@ -17,6 +17,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarController.h"
 #include "support/FakeCloud.h"
+#include "interchange/MyDBCopyAndroid.h"
+#include "storage/StoreStack.h"
 
 namespace apptest {
 namespace {
@@ -156,6 +158,53 @@ TEST_F(CloudWiringTest, AWrongClockShowsTheRetryAlertOverTheTabsInPlaceOfWhatThe
     mbtest::pump(1);  // the alert goes, then the retry's short wait
     ASSERT_TRUE(mbtest::runUntil([&] { return done; }, 10));
     EXPECT_TRUE(sent("/api/user"));
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Signed in on a book the server keeps: the start runs the full sync, and a
+// save afterwards goes to the server as this device's delta file.
+TEST_F(CloudWiringTest, TheStartSyncsAndASaveIsSentToTheCloud) {
+    cloud.addBook("u1", 5, "Home", true);
+    signIn();
+    CurrentUser::setListBook(cloud.books("u1"));
+    {
+        const fs::path fresh = PathUtil::documentTempDirectory() / "fresh.sqlite";
+        const fs::path out = PathUtil::documentTempDirectory() / "empty.sqlite";
+        StoreStack empty([fresh] { return fresh; });
+        ASSERT_TRUE(empty.managedObjectContext());
+        ASSERT_TRUE(MyDBCopyAndroid().copy(fresh, out));
+        cloud.putFile("u1", 5, {"1_19_5_1_u1.sqlite", fnd::FileUtil::readAll(out).value_or(""),
+                                "application/octet-stream", 0});
+    }
+    launchAndActivate();
+    ASSERT_TRUE(mbtest::runUntil(
+        [&] {
+            mbtest::pump(0.2);
+            return CurrentUser::sqliteSyncVersion() == 1 && CurrentUser::lastDateSyncAll();
+        },
+        20));
+    store::Context& ctx = *StoreStack::shared()->managedObjectContext();
+    store::ObjectPtr row = ctx.insertObject("InOutCome", "T-wired");
+    ASSERT_TRUE(row);
+    row->setValue("memo", store::Value("sent by the program"));
+    row->setValue("utime", store::Value(static_cast<int64_t>(1000)));
+    row->setValue("isSynced", store::Value(1));
+    ASSERT_TRUE(ctx.save());
+    AppServices::shared().cloudSync(nullptr);
+    ASSERT_TRUE(mbtest::runUntil(
+        [&] {
+            mbtest::pump(0.2);
+            return cloud.file("u1", 5, "1_19_5_d1.delta").has_value();
+        },
+        20));
+    EXPECT_NE(cloud.file("u1", 5, "1_19_5_d1.delta")->bytes.find("sent by the program"),
+              std::string::npos);
+    EXPECT_TRUE(CurrentUser::isLogin());
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
           "LoadingWaitingSeam.ShowLoadingWaiting"})
         EXPECT_FALSE(has(wired)) << wired;
     EXPECT_TRUE(has("AppServices.changeBook"));
-    EXPECT_TRUE(has("CloudSyncSeam.syncDetal"));
+    EXPECT_FALSE(has("CloudSyncSeam.syncDetal"));
 }
 
 // The shell's list sheet is the action sheet of the asked look.

@@ -2,6 +2,7 @@
 
 #include "SettingsTestKit.h"
 #include "foundation/CurrentUser.h"
+#include "storage/StoreStack.h"
 #include "foundation/PathUtil.h"
 #include "online/CloudSettings.h"
 #include "online/CurrencyRateClient.h"
@@ -42,7 +43,20 @@ class BookScreensTest : public SettingsTest {
         fs::create_directories(PathUtil::document());
         ASSERT_TRUE(fnd::FileUtil::writeAtomically(PathUtil::dbFilePathOfDocument(), "", 0600));
         ASSERT_TRUE(CurrentUser::setLoginInfo(cloud.signInReply("u1", "d1")));
+        // The start's full sync is not what these tests look at: the server
+        // is unavailable for it, so the first-run rows stay unsent.
+        cloud.failNext("/api/datafile/list/latest", mbtest::FakeCloud::errorReply(502, "STOPPED"));
         launch();
+        mbtest::pump(0.5);
+        cloud.server().clearRequests();
+        // The start sent what the first run wrote; this change waits.
+        store::Context& ctx = *StoreStack::shared()->managedObjectContext();
+        store::ObjectPtr tag = ctx.insertObject("Tag", "unsent-tag");
+        ASSERT_TRUE(tag);
+        tag->setValue("name", store::Value("unsent"));
+        tag->setValue("utime", store::Value(static_cast<int64_t>(1000)));
+        tag->setValue("isSynced", store::Value(1));
+        ASSERT_TRUE(ctx.save());
     }
     void TearDown() override {
         CloudSyncSeam::shared() = CloudSyncSeam{};
@@ -148,7 +162,7 @@ TEST_F(BookScreensTest, AddingABookFlushesTheUnsentChangesThenSwitchesToIt) {
         CurrentUser::setMustDeltaFileUpload(false);
         done(true);
     };
-    ASSERT_FALSE(CloudUtil::pendingRows().empty()) << "the first-run rows wait for the journal";
+    ASSERT_FALSE(CloudUtil::pendingRows().empty()) << "a change waits for the journal";
     auto list = openBooks();
     ASSERT_TRUE(list);
     tap(text("config_add_button"));
@@ -166,7 +180,8 @@ TEST_F(BookScreensTest, AddingABookFlushesTheUnsentChangesThenSwitchesToIt) {
     // The new book had no server files: the fresh store became its first.
     EXPECT_TRUE(cloud.file("u1", 3, "1_19_3_1_u1.sqlite"));
     EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 1);
-    EXPECT_FALSE(CommonView::loadingOverlay() && CommonView::loadingOverlay()->superview());
+    // The full sync on the new book that follows takes the overlay down.
+    settle([] { return !(CommonView::loadingOverlay() && CommonView::loadingOverlay()->superview()); });
 }
 
 TEST_F(BookScreensTest, AFailedFlushKeepsTheEditorAndTheBook) {

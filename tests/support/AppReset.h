@@ -9,6 +9,7 @@
 #include "app/AppStartAction.h"
 #include "screenkit/base/AppServices.h"
 #include "online/CloudUiSeam.h"
+#include "online/SyncCore.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
 #include "platform/ads/AdNetworks.h"
@@ -31,6 +32,7 @@ inline void resetAppState() {
     AppStartAction::sharedAppStartAction().reset();
     LoadingWaitingSeam::shared() = {};
     CloudUiSeam::shared() = {};
+    SyncCore::sharedSyncCore().reset();
     WidgetPublisher::setAlternateIconName(nullptr);
     fnd::UserDefaults::resetStandardUserDefaults();
     resetStorageState();

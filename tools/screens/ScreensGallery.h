@@ -69,6 +69,7 @@ void addBackupScreens(ScreensGallery& gallery);
 void addPcManagerScreens(ScreensGallery& gallery);
 void addAdsScreens(ScreensGallery& gallery);
 void addMessageScreens(ScreensGallery& gallery);
+void addSyncScreens(ScreensGallery& gallery);
 void addAccountProfileScreens(ScreensGallery& gallery);
 void addSignInScreens(ScreensGallery& gallery);
 void addBookScreens(ScreensGallery& gallery);

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     addPcManagerScreens(gallery);
     addAdsScreens(gallery);
     addMessageScreens(gallery);
+    addSyncScreens(gallery);
     addAccountProfileScreens(gallery);
     addSignInScreens(gallery);
     addBookScreens(gallery);

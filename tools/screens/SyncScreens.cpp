@@ -1,0 +1,24 @@
+// The sync engine's pieces of screen: the photo progress sheet, as the
+// engine presents it over the tab bar halfway through a run of 45 photos,
+// and the sync card with its ad.
+#include "ScreensGallery.h"
+#include "online/CloudUiSeam.h"
+#include "screenkit/base/AppServices.h"
+
+void addSyncScreens(ScreensGallery& gallery) {
+    gallery.add("online", "ProgressViewController", [](GalleryDriver& d) {
+        const CloudUiSeam& ui = CloudUiSeam::shared();
+        if (ui.presentProgress) ui.presentProgress();
+        if (ui.progressValue) ui.progressValue(45, 20);
+        d.wait(0.5);
+    });
+    // The sync card in ad-only mode, as the records tab presents it.
+    gallery.add("ads", "SyncAdOrgViewController", [](GalleryDriver& d) {
+        AppServices& s = AppServices::shared();
+        if (!s.makeSyncAdViewController || !s.appVisibleViewController) return;
+        auto card = s.makeSyncAdViewController(true);
+        card->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        if (auto front = s.appVisibleViewController()) front->presentViewController(card, false);
+        d.wait(3);
+    });
+}
