@@ -209,6 +209,13 @@ void installSync(AppServices& s) {
     };
     s.syncAll = [] { SyncCore::sharedSyncCore().syncAll(); };
     s.syncPhoto = [] { SyncCore::sharedSyncCore().syncPhoto(); };
+    // The account deletion's two syncs and its photo download.
+    s.startSync = [](bool listFirst, std::function<void(bool ok)> done) {
+        SyncCore::sharedSyncCore().startSync(listFirst, [done = std::move(done)](std::optional<net::Error> error) {
+            if (done) done(!error);
+        });
+    };
+    s.listPhotoWithBookId = [](int bookId) { SyncCore::sharedSyncCore().listPhotoWithBookId(bookId); };
     s.downloadPhoto = [](const std::string& fileName, std::function<void(bool)> done) {
         SyncCore::sharedSyncCore().downloadPhoto(fileName,
                                                  [done = std::move(done)](auto error) {

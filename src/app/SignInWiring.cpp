@@ -3,6 +3,8 @@
 #include "account/signin/SignInHooks.h"
 #include "account/signin/SignInScreens.h"
 #include "app/AppWiring.h"
+
+#include "online/SyncCore.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/base/AppServices.h"
 
@@ -20,8 +22,12 @@ void installSignIn() {
     h.cloudStartReload = [] {
         if (auto* app = quentaAppDelegate::shared()) app->cloudStartReload();
     };
-    // The sync engine fills syncAllWithCompletion when it lands; until then
-    // the completed screen has no sync to wait for.
+    // The sign-up completed screen waits for this sync before Next.
+    h.syncAllWithCompletion = [](std::function<void()> done) {
+        SyncCore::sharedSyncCore().syncAllWithCompletion([done = std::move(done)](std::optional<net::Error>) {
+            if (done) done();
+        });
+    };
 }
 
 }  // namespace AppWiring
