@@ -268,6 +268,14 @@ void SettingBackupView::excelExport() {
     sheet->textTitle = xml("config_excel_export");
     sheet->arrayNames = Util::arrayPeriodByExcelExport(today);
     sheet->settingSelectedIndex(-1);
+    // The banner stays hidden while the period sheet is up.
+    admobViewHide(true);
+    sheet->setCloseAction([weak] {
+        auto s = std::static_pointer_cast<SettingBackupView>(weak.lock());
+        if (!s) return;
+        s->admobViewHide(false);
+        s->table_->reloadData();
+    });
     presentViewController(sheet, false);
 }
 
