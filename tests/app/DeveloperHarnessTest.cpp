@@ -136,6 +136,9 @@ TEST_F(DeveloperHarnessTest, TheSyncSnapshotCopiesStoreAndDeltaFiles) {
     for (const auto& e : std::filesystem::directory_iterator(target)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.delta", "b.sqlite"}));
+    EXPECT_EQ(std::filesystem::status(target / "b.sqlite").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "copies of the book are the owner's only";
 }
 
 TEST_F(DeveloperHarnessTest, TheHarnessRowsRunThroughTheInstalledHook) {

@@ -114,7 +114,8 @@ void TestCode::testMyDBToSyncSqlite() {
     log("testMyDBToSyncSqlite myDBCopyAndroid");
     const std::string bytes = MyDBCopyAndroid().myDBCopyAndroid(PathUtil::dbFilePath());
     // createFileAtPath writes only into an existing folder.
-    Util::createFileAtPath(PathUtil::document() / "test" / "new_quenta.sqlite", bytes);
+    const auto copy = PathUtil::document() / "test" / "new_quenta.sqlite";
+    if (Util::createFileAtPath(copy, bytes)) keepOwnerOnly(copy.string());
 }
 
 std::vector<TestCode::Group> TestCode::readSamples(const std::string& path) {

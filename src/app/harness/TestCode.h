@@ -76,6 +76,9 @@ class TestCode {
 
     const std::vector<std::string>& lines() const { return lines_; }
 
+    // Copies of the book are personal data: only the owner may read them.
+    static void keepOwnerOnly(const std::string& path);
+
   private:
     void log(const std::string& line);
     SmsParsingServices services_;

@@ -53,7 +53,9 @@ void copySyncFiles(const fs::path& from, const fs::path& to) {
     fs::create_directories(to, ec);
     for (const auto& entry : fs::directory_iterator(from, ec)) {
         const std::string ext = extensionOf(entry.path());
-        if (ext == "sqlite" || ext == "delta") Util::copyItemAtPath(entry.path(), to / entry.path().filename());
+        if (ext != "sqlite" && ext != "delta") continue;
+        if (Util::copyItemAtPath(entry.path(), to / entry.path().filename()))
+            TestCode::keepOwnerOnly((to / entry.path().filename()).string());
     }
 }
 
@@ -119,6 +121,11 @@ std::vector<std::pair<std::string, std::string>> tsvPairs(const fs::path& path) 
 }
 
 }  // namespace
+
+void TestCode::keepOwnerOnly(const std::string& path) {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+}
 
 void TestCode::monthStartTest() {
     log("월시작일 테스트");
@@ -215,7 +222,7 @@ void TestCode::downServerSyncData() {
                 std::error_code ec;
                 fs::create_directories(folder, ec);
                 fs::remove(folder / name, ec);
-                Util::createFileAtPath(folder / name, *reply.data);
+                if (Util::createFileAtPath(folder / name, *reply.data)) TestCode::keepOwnerOnly((folder / name).string());
             };
             if (store) save(*store, documents() / "cloudTempSqlite");
             for (const auto* delta : deltas) save(*delta, documents() / "cloudTempDelta");
