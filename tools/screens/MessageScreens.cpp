@@ -95,7 +95,6 @@ void addMessageScreens(ScreensGallery& gallery) {
     });
     gallery.add("messages", "SmsAccSmsViewCon", [](GalleryDriver& d) {
         keywordOnFirstAccount();
-        (void)Util::keepSmsPaste("[Mira Card] USD 1,200.00 approved at CORNER DELI 03/14 09:12");
         if (auto board = Util::GeneralPasteboard())
             board->setString("[Mira Card] USD 1,200.00 approved at CORNER DELI 03/14 09:12");
         openSettingsReading(d);
