@@ -71,6 +71,7 @@ void SmsAccSmsViewCon::viewDidLoad() {
     sampleBox_->layer().cornerRadius = 3;
     lblSms_ = std::make_shared<ui::Label>();
     lblSms_->setNumberOfLines(0);
+    lblSms_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     topLine_ = std::make_shared<ui::View>();
     topArea_->addSubview(sampleBox_);
     topArea_->addSubview(lblSms_);

@@ -60,6 +60,7 @@ void SmsFilterViewCon::viewDidLoad() {
     header_ = std::make_shared<ui::View>();
     help_ = std::make_shared<ui::Label>();
     help_->setNumberOfLines(0);
+    help_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     header_->addSubview(help_);
 }
 
