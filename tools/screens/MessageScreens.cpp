@@ -95,9 +95,10 @@ void addMessageScreens(ScreensGallery& gallery) {
     });
     gallery.add("messages", "SmsAccSmsViewCon", [](GalleryDriver& d) {
         keywordOnFirstAccount();
+        openSettingsReading(d);
+        // The clipboard is read only while reading is on.
         if (auto board = Util::GeneralPasteboard())
             board->setString("[Mira Card] USD 1,200.00 approved at CORNER DELI 03/14 09:12");
-        openSettingsReading(d);
         d.tap(NSStringEasy::localized("Link Keyword to Account"));
         d.tap("MIRA 1234;Mira Card");
     });
