@@ -47,6 +47,7 @@
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
 #include "messages/screens/SmsSettingViewCon.h"
+#include "messages/keywords/SmsFilterViewCon.h"
 #include "messages/screens/SmsSaveViewController.h"
 #include "messages/screens/SmsHelpViewController.h"
 #include "platform/foundation/Log.h"
@@ -373,6 +374,9 @@ void installServices() {
         mail->mailReportSmsBug();
         mail->setTitle(NSStringLocalized::localizedXml("config7_button_text1"));
         return mail;
+    };
+    s.makeMessageWordList = [](int mode) -> std::shared_ptr<ui::ViewController> {
+        return SmsFilterViewCon::initSmsFilterViewCon(mode);
     };
     s.makeOtherEditionDataRequest = [](const std::string& url) -> std::shared_ptr<ui::ViewController> {
         auto ask = BackupFileDisplayViewCon::initBackupFileDisplayViewCon(

@@ -193,6 +193,18 @@ InOutComeRepository::Record InOutComeRepository::newestTransferInFrom(
     return rows.empty() ? nullptr : rows.front();
 }
 
+InOutComeRepository::Record InOutComeRepository::newestWithSmsContaining(const std::string& text) {
+    if (text.empty()) return nullptr;
+    store::FetchRequest request(InOutCome::kEntityName,
+                                mb::liveRows() &&
+                                    mb::kindIn({mb::RecordKind::Income, mb::RecordKind::Expense}) &&
+                                    Predicate::compare(InOutCome::Key::smsOrigine, Predicate::Op::Contains, text));
+    request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, true}};
+    request.fetchLimit = 1;
+    auto rows = fetch(request);
+    return rows.empty() ? nullptr : rows.front();
+}
+
 InOutComeRepository::Records InOutComeRepository::inOutComeWithCategoryUid(const std::string& uid) {
     if (isNoUid(uid)) return {};
     return fetch(

@@ -79,6 +79,9 @@ class InOutComeRepository : public BaseRepository {
     // The other live leg of a transfer leg; nullptr for other kinds.
     Record otherLeg(const InOutCome& record);
     Record getInOutComeBySmsOringine(const std::string& text);
+    // The newest live income or expense whose message text contains `text`
+    // (case-sensitive); nullptr when none does or the text is empty.
+    Record newestWithSmsContaining(const std::string& text);
     // Whether the saved file holds a live record carrying the message text:
     // one statement on the message-text index, kept prepared. Unsaved
     // changes of the context are not seen; nothing when the raw connection

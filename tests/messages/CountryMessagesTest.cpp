@@ -82,6 +82,14 @@ const CountryRow kRows[] = {
      75.00, "20240305", false, "JARIRBOOKSTORE"},
     {"SA", "SAR", "Mada purchase SR 42.50 at PANDA", "SmsParsingSaudi", 42.50, "20240310", false,
      "PANDA"},
+    // Day first with a two-digit year, as Saudi banks write dotted dates.
+    {"SA", "SAR", "Purchase of SAR 75.00 at JARIR BOOKSTORE on 05.03.24", "SmsParsingSaudi",
+     75.00, "20240305", false, "JARIRBOOKSTORE"},
+    {"SA", "SAR", "Purchase of SAR 30.00 at EXTRA on 24-03-07", "SmsParsingSaudi", 30.00,
+     "20240307", false, "EXTRA"},
+    // A balance's decimals are no month and day.
+    {"SA", "SAR", "Mada purchase SR 42.50 at PANDA. Balance SR 10.05 ", "SmsParsingSaudi", 42.50,
+     "20240310", false, "PANDA"},
     // China
     {"CN", "CNY", "【招商银行】您尾号1234的信用卡3月8日消费人民币128.50元", "SmsParsingChina",
      128.50, "20240308", false, ""},

@@ -95,8 +95,10 @@ const Expect kSaudiArabia[] = {
     {"Balance: SAR 12,345.67. PoS Purchase By: ***1234; Amount SAR 250.00 At: JARIR "
      "BOOKSTORE Date: 03/15/2024",
      "250.00", "20240315", kNow, "1", "0", "JARIRBOOKSTORE"},
+    // A slashed date with a two-digit year is day first.
+    {"SAR 45.00 at HYPERPANDA 15/03/24", "45.00", "20240315", kNow, "1", "0", "HYPERPANDA"},
     // A date that does not parse leaves the intake's fallback date.
-    {"SAR 45.00 at HYPERPANDA 15/03/24", "45.00", kPast, kNow, "1", "0", "HYPERPANDA"},
+    {"SAR 45.00 at HYPERPANDA 31.02.24", "45.00", kPast, kNow, "1", "0", "HYPERPANDA"},
     {"Purchase SAR 99.00 at NOON on march 05, 2024", "99.00", "20240305", kNow, "1", "0", "NOON"},
     {"SAR 1500 at EXTRA 2024-03-02", "1500.00", "20240302", kNow, "1", "0", "EXTRA"},
 };

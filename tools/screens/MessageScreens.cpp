@@ -4,11 +4,14 @@
 #include "screenkit/controls/HActionSheet.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/Util.h"
+#include "platform/foundation/Pasteboard.h"
 #include "records/InOutRootViewController.h"
 #include "screenkit/controls/CommonButton.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "messages/screens/SmsSettingViewCon.h"
 #include "messages/screens/SmsHelpViewController.h"
+#include "storage/AssetRepository.h"
+#include "storage/Asset.h"
 #include "app/MyTabBarController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -47,6 +50,15 @@ void holdPasteButton(GalleryDriver& d) {
     d.wait(1);
 }
 
+// Gives the book's first account a keyword, as the keyword editor would.
+void keywordOnFirstAccount() {
+    AssetRepository repo;
+    auto accounts = repo.assetListNotDelete();
+    if (accounts.empty() || !accounts.front()->smsString().empty()) return;
+    accounts.front()->setSmsString("MIRA 1234;Mira Card");
+    (void)repo.updateAsset(accounts.front());
+}
+
 }  // namespace
 
 void addMessageScreens(ScreensGallery& gallery) {
@@ -71,5 +83,23 @@ void addMessageScreens(ScreensGallery& gallery) {
         auto help = std::make_shared<SmsHelpViewController>();
         help->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
         if (auto tabs = d.app().tabBarViewController()) tabs->presentViewController(help, false);
+    });
+    gallery.add("messages", "SmsFilterViewCon_Keywords", [](GalleryDriver& d) {
+        keywordOnFirstAccount();
+        openSettingsReading(d);
+        d.tap(NSStringEasy::localized("Link Keyword to Account"));
+    });
+    gallery.add("messages", "SmsFilterViewCon_RemovalWords", [](GalleryDriver& d) {
+        openSettingsReading(d);
+        d.tap(GalleryDriver::text("config2_list6"));
+    });
+    gallery.add("messages", "SmsAccSmsViewCon", [](GalleryDriver& d) {
+        keywordOnFirstAccount();
+        openSettingsReading(d);
+        // The clipboard is read only while reading is on.
+        if (auto board = Util::GeneralPasteboard())
+            board->setString("[Mira Card] USD 1,200.00 approved at CORNER DELI 03/14 09:12");
+        d.tap(NSStringEasy::localized("Link Keyword to Account"));
+        d.tap("MIRA 1234;Mira Card");
     });
 }

@@ -43,21 +43,32 @@ std::string SmsParsingSaudi::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "SAR"});
 }
 
-// One date, month first or year first, else a month name; a date text that
-// names no day leaves the date to the entry's fallback. Without a date the
-// record takes today.
+// One date, else a month name; a date text that names no day leaves the
+// date to the entry's fallback. Without a date the record takes today.
+// Four-digit years first stand first; slashed dates with a four-digit year
+// are month first; dotted and slashed dates with a two-digit year are day
+// first, as the banks here write them; a hyphened two-digit year stands
+// first. Two-digit years are years of this century. A dotted pair without
+// a year is a balance's decimals as often as a date and is not read.
 std::string SmsParsingSaudi::dateFilter(std::string_view text) {
     static const Pattern kNumeric(
-        R"re([0-1][0-9]/[0-3][0-9]/20[0-3][0-9]|((20)?1[4-9]-[0-1][0-9]-[0-3][0-9])|((20)?1[4-9]/[0-1][0-9]/[0-3][0-9])|((20)?1[4-9]\.[0-3][0-9]\.[0-3][0-9])|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\s[1-9]/[0-3][0-9]\s|(20[0-3][0-9](/|-)[0-1][0-9](/|-)[0-3][0-9]))re");
+        R"re(20[0-9]{2}[-/.][0-1][0-9][-/.][0-3][0-9]|[0-1][0-9]/[0-3][0-9]/20[0-9]{2}|[0-3][0-9]\.[0-1][0-9]\.(20)?[0-9]{2}(?![0-9])|[0-3][0-9]/[0-1][0-9]/[0-9]{2}(?![0-9])|(20)?[0-9]{2}-[0-1][0-9]-[0-3][0-9](?![0-9])|\s[1-9]/[0-3][0-9]\s)re");
     static const Pattern kMonthName(R"re([a-z]{3,9}\s[0-1][0-9],\s20[0-3][0-9])re");
     std::string w(text);
     setDate(smsdate::today());
     std::optional<Ymd> read;
     if (auto found = smstext::firstMatch(w, kNumeric)) {
         w = smstext::remove(w, *found);
-        const std::string date = smstext::replace(*found, "-", "/");
+        const bool dotted = found->find('.') != std::string::npos;
+        const bool hyphened = found->find('-') != std::string::npos;
+        std::string date = smstext::replace(smstext::replace(*found, "-", "/"), ".", "/");
         const auto parts = fnd::text::componentsSeparatedBy(date, "/");
-        const char* format = fnd::text::length(parts[0]) == 4 ? "yyyy/MM/dd" : "MM/dd/yyyy";
+        const std::size_t firstLength = fnd::text::length(parts[0]);
+        const std::size_t lastLength = fnd::text::length(parts.back());
+        std::string format = "MM/dd/yyyy";
+        if (firstLength == 4) format = "yyyy/MM/dd";
+        else if (hyphened && parts.size() == 3) format = "yy/MM/dd";
+        else if (parts.size() == 3 && (dotted || lastLength == 2)) format = lastLength == 4 ? "dd/MM/yyyy" : "dd/MM/yy";
         read = smsdate::parse(date, format, "en");
     } else if (auto named = smstext::firstMatch(w, kMonthName)) {
         w = smstext::remove(w, *named);

@@ -103,7 +103,9 @@ void SmsSettingViewCon::reloadViewController() {
     if (pasteOn()) {
         sections_[0].push_back({"copyPasteUpdate", xml("config7_button_text2"), macroRowValue()});
         sections_[0].push_back({"copyPasteProblem", xml("config7_button_text1"), ""});
-        sections_.push_back({{"copyContentCommentBox", xml("config2_list6_lable2"), onOff(showSmsOriginalOn())}});
+        sections_.push_back({{"linkKeywordAccount", bundle("Link Keyword to Account"), ""},
+                             {"filterSetting", xml("config2_list6"), ""},
+                             {"copyContentCommentBox", xml("config2_list6_lable2"), onOff(showSmsOriginalOn())}});
     }
     if (!table_) return;
     table_->setTableFooterView(nullptr);
@@ -173,6 +175,14 @@ void SmsSettingViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
         if (!mail) return;
         hideTabbar();
         if (auto nav = navigationController()) nav->pushViewController(mail, true);
+        return;
+    }
+    if (key == "linkKeywordAccount" || key == "filterSetting") {
+        table.deselectRowAtIndexPath(path, true);
+        // The keyword screens sit above this library; the shell makes them.
+        auto& make = AppServices::shared().makeMessageWordList;
+        auto list = make ? make(key == "linkKeywordAccount" ? kKeywordListMode : kRemovalWordListMode) : nullptr;
+        if (auto nav = navigationController(); nav && list) nav->pushViewController(list, true);
         return;
     }
     if (key == "copyContentCommentBox") {

@@ -22,6 +22,9 @@ class SmsSettingViewCon : public BaseViewController,
     static constexpr double kRowHeight = 46;
     static constexpr double kHeaderHeight = 10;
     static constexpr double kShortcutTipHeight = 165;
+    // The modes of the word lists the second section opens.
+    static constexpr int kKeywordListMode = 1874;
+    static constexpr int kRemovalWordListMode = 5372;
 
     struct Row {
         std::string key;

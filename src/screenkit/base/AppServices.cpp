@@ -95,6 +95,7 @@ const Hook kHooks[] = {
     MB_HOOK(makeCategoryAdd),
     MB_HOOK(makeCurrencySubList),
     MB_HOOK(makeMessageReportMail),
+    MB_HOOK(makeMessageWordList),
     MB_HOOK(makeOtherEditionDataRequest),
     MB_HOOK(confirmWithPasscode),
     MB_HOOK(pickFavourite),

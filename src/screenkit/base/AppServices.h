@@ -212,6 +212,9 @@ struct AppServices {
         makeCurrencySubList;
     // The mail screen set up for a report of a badly read bank message.
     std::function<std::shared_ptr<ui::ViewController>()> makeMessageReportMail;
+    // The account keyword list (1874) or the removal-word list (5372) of
+    // the message settings.
+    std::function<std::shared_ptr<ui::ViewController>(int mode)> makeMessageWordList;
     // The screen that asks the other edition for its data by opening `url`
     // (its scheme), presented over the records tab; unset: nothing is asked.
     std::function<std::shared_ptr<ui::ViewController>(const std::string& url)>

@@ -56,7 +56,7 @@ TEST_F(SmsSettingTest, AnEnglishBookSwitchesMessageReadingOnAndTheRecordsTabOffe
     EXPECT_EQ(stored(T::sms_use_copy_paste), "1");
     EXPECT_EQ(group().stringForKey("widgetadd_btn").value_or(""), "1");
     EXPECT_NE(Util::GeneralPasteboard(), nullptr) << "the program reads the clipboard now";
-    EXPECT_EQ(keys(*page), (std::vector<std::string>{"copyPaste", "copyPasteUpdate", "copyPasteProblem", "copyContentCommentBox"}));
+    EXPECT_EQ(keys(*page), (std::vector<std::string>{"copyPaste", "copyPasteUpdate", "copyPasteProblem", "linkKeywordAccount", "filterSetting", "copyContentCommentBox"}));
     EXPECT_EQ(page->sections().size(), 2u);
     EXPECT_EQ(page->sections()[0][0].detailTextLabel, strings("On"));
     // A book that never updated its formats shows the built-in list's date and size.
@@ -91,7 +91,7 @@ TEST_F(SmsSettingTest, TheMessageTextSettingIsStoredAndReachesTheCache) {
         choose(*page, text("config2_list6_lable2"), sheetRow);
         EXPECT_EQ(stored(T::show_sms_original), sheetRow ? "1" : "0");
         EXPECT_EQ(mb::DelegateSettings::shared().isShowSmsOrg, sheetRow ? "1" : "0");
-        EXPECT_EQ(page->sections()[1][0].detailTextLabel, strings(sheetRow ? "On" : "Off"));
+        EXPECT_EQ(page->sections()[1][2].detailTextLabel, strings(sheetRow ? "On" : "Off"));
         EXPECT_FALSE(page->openSheet()) << "the sheet closes on a choice";
     }
     // Closing a sheet without a choice changes nothing.
