@@ -1,4 +1,8 @@
 #include "app/AppWiring.h"
+
+#include <algorithm>
+#include <iterator>
+
 #include "ads/AdsServices.h"
 #include "app/LaunchView.h"
 #include "screenkit/base/ReviewPrompt.h"
@@ -96,6 +100,14 @@ void ageThePagerStampsOnStoreChanges() {
         // One write of the settings file for all stamps: each write waits
         // for the disk, and a save should wait for it once.
         auto defaults = fnd::UserDefaults::standardUserDefaults();
+        // Stamps already absent or an hour old are stale for every view:
+        // writing them again would cost a disk wait and change nothing.
+        const bool anyFresh = std::any_of(std::begin(kPagerLoadStamps), std::end(kPagerLoadStamps),
+                                          [&](const char* key) {
+                                              const auto stamp = defaults.objectForKey(key).asDate();
+                                              return stamp && *stamp > hourAgo;
+                                          });
+        if (!anyFresh) return;
         defaults.updateValues([&](fnd::DefaultsValue::Dictionary& values) {
             for (const char* key : kPagerLoadStamps) values[key] = fnd::DefaultsValue(hourAgo);
         });

@@ -71,16 +71,35 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
 }
 
 // A stored change dates the paged views' last fills an hour back, so they
-// fill again when next shown.
+// fill again when next shown; stamps already stale are left as they are, so
+// a save then writes no settings.
 TEST_F(WiringTest, StoreChangesAgeThePagedViewsStamps) {
+    const char* keys[] = {"LastDateLoad_ThreePageTxTableView",
+                          "LastDateLoad_ThreePageCalendarTxView",
+                          "LastDateLoad_ThreePageWeekMonthSumView"};
+    // Filled just now: fresh.
     clock.setWallMillis(mbtest::ManualClock::kDefaultWallMillis + 7200000);
+    for (const char* key : keys) Util::setUserDefaultStandard(key, fnd::Date::now());
     StoreChange::post();
     const fnd::Date hourAgo =
         fnd::Date::from1970Seconds((mbtest::ManualClock::kDefaultWallMillis + 3600000) / 1000.0);
-    for (const char* key :
-         {"LastDateLoad_ThreePageTxTableView", "LastDateLoad_ThreePageCalendarTxView",
-          "LastDateLoad_ThreePageWeekMonthSumView"})
+    for (const char* key : keys)
         EXPECT_EQ(Util::getUserDefaultStandard(key).asDate(), std::optional(hourAgo)) << key;
+
+    // A later change finds them stale and keeps them.
+    clock.setWallMillis(mbtest::ManualClock::kDefaultWallMillis + 9000000);
+    StoreChange::post();
+    for (const char* key : keys)
+        EXPECT_EQ(Util::getUserDefaultStandard(key).asDate(), std::optional(hourAgo)) << key;
+
+    // One fresh stamp among stale or absent ones ages them all.
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey(keys[2]);
+    Util::setUserDefaultStandard(keys[0], fnd::Date::now());
+    StoreChange::post();
+    const fnd::Date laterHourAgo =
+        fnd::Date::from1970Seconds((mbtest::ManualClock::kDefaultWallMillis + 5400000) / 1000.0);
+    for (const char* key : keys)
+        EXPECT_EQ(Util::getUserDefaultStandard(key).asDate(), std::optional(laterHourAgo)) << key;
 }
 
 TEST_F(WiringTest, StartAppWritesTheDueRecordsOfRecurringRules) {
