@@ -40,7 +40,6 @@ namespace Mode = mb::entry::Mode;
 namespace Kind = mb::entry::Kind;
 using LocalizedText::text;
 
-constexpr double kMultiSelectReloadDelay = 0.1;
 constexpr int kTargetCategory = 0;
 constexpr int kStatsTabBudgets = 1;
 
@@ -327,19 +326,4 @@ void BudgetChartViewController::didSelectMemoListTxTableView(fnd::Date date) {
         nav->pushViewController(MemoViewController::init(date, dpType), true);
 }
 
-void BudgetChartViewController::showMultiSelectViewForList() {
-    auto bar = MultiSelectView::sharedInstance();
-    auto list = txTableView;
-    bar->myTableview = list->myTableView;
-    bar->isCardUsageException = false;
-    std::weak_ptr<TxTableView> weakList = list;
-    bar->setMultiSelectViewCloseAction([weakList](ui::Rect) {
-        if (auto l = weakList.lock()) l->multiSelectClose();
-        fnd::RunLoop::main().after(kMultiSelectReloadDelay, [] {
-            if (auto& all = AppServices::shared().reloadViewControllerAll) all();
-        });
-    });
-    auto navi = getModalNavi(bar);
-    navi->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-    presentViewController(navi, false);
-}
+void BudgetChartViewController::showMultiSelectViewForList() { MultiSelectView::presentOverList(*this, txTableView); }

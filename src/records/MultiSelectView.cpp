@@ -7,6 +7,7 @@
 
 #include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
+#include "records/TxTableView.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -561,4 +562,21 @@ void MultiSelectView::finishOrTell(bool saved) {
         return;
     }
     CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
+}
+
+void MultiSelectView::presentOverList(ui::ViewController& presenter, const std::shared_ptr<TxTableView>& list) {
+    constexpr double kReloadDelay = 0.1;
+    auto bar = sharedInstance();
+    bar->myTableview = list->myTableView;
+    bar->isCardUsageException = false;
+    std::weak_ptr<TxTableView> weakList = list;
+    bar->setMultiSelectViewCloseAction([weakList](ui::Rect) {
+        if (auto l = weakList.lock()) l->multiSelectClose();
+        fnd::RunLoop::main().after(kReloadDelay, [] {
+            if (auto& all = AppServices::shared().reloadViewControllerAll) all();
+        });
+    });
+    auto navi = BaseViewController::getModalNavi(bar);
+    navi->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    presenter.presentViewController(navi, false);
 }

@@ -22,6 +22,8 @@ class InOutCome;
 // and for card accounts the card-usage-exception and prepayment tags. Every
 // change goes through InOutComeRepository; the bar then closes, asks for
 // the sync and tells every screen that the book changed.
+class TxTableView;
+
 class MultiSelectView : public ui::ViewController,
                         public CateAccSelectViewDelegate,
                         public MonthSelectViewDelegate,
@@ -31,6 +33,10 @@ class MultiSelectView : public ui::ViewController,
     using CloseAction = std::function<void(ui::Rect tableFrame)>;
 
     static std::shared_ptr<MultiSelectView> sharedInstance();
+    // The bulk-edit bar over a record list of a pushed screen (a chart's or
+    // a drill-down's list): the list leaves its selection mode when the bar
+    // closes, and every tab screen reloads a moment later.
+    static void presentOverList(ui::ViewController& presenter, const std::shared_ptr<TxTableView>& list);
 
     // Row keys of the action menu, in menu order.
     static constexpr const char* kUpdateAllDate = "UpdateAllDate";

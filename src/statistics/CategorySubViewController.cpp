@@ -43,7 +43,6 @@ namespace Mode = mb::entry::Mode;
 namespace Kind = mb::entry::Kind;
 using LocalizedText::text;
 
-constexpr double kMultiSelectReloadDelay = 0.1;
 constexpr const char* kCarryOverUid = "-100";
 constexpr int kListTypeSwitchDefault = 1;
 
@@ -475,19 +474,4 @@ void CategorySubViewController::didSelectMemoListTxTableView(fnd::Date date) {
     if (auto nav = navigationController()) nav->pushViewController(MemoViewController::init(date, periodType), true);
 }
 
-void CategorySubViewController::showMultiSelectViewForList() {
-    auto bar = MultiSelectView::sharedInstance();
-    auto list = txTableView;
-    bar->myTableview = list->myTableView;
-    bar->isCardUsageException = false;
-    std::weak_ptr<TxTableView> weakList = list;
-    bar->setMultiSelectViewCloseAction([weakList](ui::Rect) {
-        if (auto l = weakList.lock()) l->multiSelectClose();
-        fnd::RunLoop::main().after(kMultiSelectReloadDelay, [] {
-            if (auto& all = AppServices::shared().reloadViewControllerAll) all();
-        });
-    });
-    auto navi = getModalNavi(bar);
-    navi->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-    presentViewController(navi, false);
-}
+void CategorySubViewController::showMultiSelectViewForList() { MultiSelectView::presentOverList(*this, txTableView); }
