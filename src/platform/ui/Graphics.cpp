@@ -255,7 +255,8 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
                     const PangoFontDescription* face) {
         PangoLayout* layout = pango_layout_new(impl_->pango);
         pango_layout_set_font_description(layout, face);
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        const std::string valid = textForPango(text);
+        pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
         if (kern != 0) {
             PangoAttrList* attrs = pango_attr_list_new();
             pango_attr_list_insert(

@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <unicode/utf8.h>
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/IconFont.h"
 
@@ -64,6 +66,24 @@ PangoFontDescription* describeTextFont(const Font& font) {
     pango_font_description_set_weight(d, pangoWeightOf(font.weight()));
     pango_font_description_set_absolute_size(d, std::max(font.pointSize(), 0.1) * PANGO_SCALE);
     return d;
+}
+
+std::string textForPango(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, n, c);
+        if (c <= 0) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+        }
+    }
+    return out;
 }
 
 void registerIconFaces() {

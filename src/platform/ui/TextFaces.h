@@ -5,6 +5,7 @@
 
 #include <pango/pango.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,10 @@ void configureTextContext(PangoContext* context);
 // The advance pango gives `text` on one line in the text faces of `font`,
 // in points. Remembered per thread.
 double measuredTextWidth(std::string_view text, const Font& font);
+
+// `text` as pango may take it: a malformed byte or a NUL becomes U+FFFD
+// (pango would warn, and stop at the NUL). Valid text comes back unchanged.
+std::string textForPango(std::string_view text);
 
 // The advances of the characters of `text` drawn as one line in the text
 // faces of `font`: `starts` holds each character's first byte, ascending,

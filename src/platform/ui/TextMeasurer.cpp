@@ -229,11 +229,15 @@ Prepared prepare(const AttributedString& text, const Font& base) {
                 cl.advance = ruleAdvance(cl.base, cl.cls, font) + kern;
             }
         } else {
-            const size_t from = p.clusters[k].byteStart;
+            // Shaped as pango will draw it: malformed bytes as U+FFFD.
+            std::string stretch;
             std::vector<size_t> starts;
-            for (size_t j = k; j < end; ++j) starts.push_back(p.clusters[j].byteStart - from);
-            const std::vector<double> widths = measuredAdvances(
-                all.substr(from, p.clusters[end - 1].byteEnd - from), starts, font);
+            for (size_t j = k; j < end; ++j) {
+                starts.push_back(stretch.size());
+                const Cluster& cl = p.clusters[j];
+                stretch += textForPango(all.substr(cl.byteStart, cl.byteEnd - cl.byteStart));
+            }
+            const std::vector<double> widths = measuredAdvances(stretch, starts, font);
             for (size_t j = k; j < end; ++j) {
                 Cluster& cl = p.clusters[j];
                 double w = widths[j - k];
