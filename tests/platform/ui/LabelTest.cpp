@@ -132,8 +132,37 @@ TEST(LabelTest, ShrinksToFitDownToTheMinimumScale) {
     EXPECT_FALSE(l->displayedLayout().lines.empty());
     EXPECT_TRUE(l->displayedLayout().truncated);
 
-    l->setNumberOfLines(2);  // shrinking is for one-line labels
+    l->setNumberOfLines(2);  // more lines: every word fits, so no shrinking
     EXPECT_EQ(l->displayedFontScale(), 1);
+}
+
+// A label of two lines that shrinks to fit (the entry screen's row titles)
+// keeps a word longer than its width whole, drawn smaller, on one line.
+TEST(LabelTest, ALabelOfMoreLinesShrinksRatherThanBreakAWord) {
+    struct Case {
+        const char* text;
+        double width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Description", 60, "Description"},
+        {"Card number", 60, "Card|number"},
+        {"Prepaid card spending", 60, "Prepaid|card|spending"},
+    };
+    for (const auto& c : cases) {
+        auto l = label(c.text, 15);
+        l->setNumberOfLines(0);
+        l->setAdjustsFontSizeToFitWidth(true);
+        l->setMinimumScaleFactor(0.5);
+        l->setFrame({0, 0, c.width, 60});
+        EXPECT_EQ(shown(*l), c.shown) << c.text;
+        for (const auto& line : l->displayedLayout().lines) EXPECT_LE(line.width, c.width);
+    }
+    // Without shrinking the word is broken, as wrapping must.
+    auto plain = label("Description", 15);
+    plain->setNumberOfLines(2);
+    plain->setFrame({0, 0, 60, 60});
+    EXPECT_NE(shown(*plain), "Description");
 }
 
 TEST(LabelTest, AttributedTextReplacesTextAndTakesTheLabelFontWhereRunsHaveNone) {
