@@ -1,12 +1,9 @@
 #include "platform/ui/Graphics.h"
 
-#include <fontconfig/fontconfig.h>
-#include <pango/pangofc-fontmap.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <string>
 
 #include "platform/foundation/Log.h"
@@ -14,11 +11,11 @@
 #include "platform/ui/GraphicsInternal.h"
 #include "platform/ui/IconFont.h"
 #include "platform/ui/ImageInternal.h"
+#include "platform/ui/TextFaces.h"
 
 namespace ui {
 namespace {
 
-constexpr const char* kTextFamilies = "DejaVu Sans,Noto Sans CJK KR";
 constexpr IconFont::Face kFaces[] = {IconFont::Face::Regular, IconFont::Face::Solid};
 
 void setColor(cairo_t* cr, const Color& c) {
@@ -41,53 +38,12 @@ void roundedRectPath(cairo_t* cr, const Rect& r0, double radius) {
     cairo_close_path(cr);
 }
 
-PangoWeight pangoWeight(FontWeight w) {
-    switch (w) {
-        case FontWeight::Medium:
-            return PANGO_WEIGHT_MEDIUM;
-        case FontWeight::Semibold:
-        case FontWeight::Bold:
-            return PANGO_WEIGHT_BOLD;
-        default:
-            return PANGO_WEIGHT_NORMAL;
-    }
-}
-
-PangoFontDescription* describe(const Font& font) {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, kTextFamilies);
-    pango_font_description_set_weight(d, pangoWeight(font.weight()));
-    pango_font_description_set_absolute_size(d, std::max(font.pointSize(), 0.1) * PANGO_SCALE);
-    return d;
-}
-
 PangoFontDescription* describeIcon(IconFont::Face face, double size) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, std::string(IconFont::kFamily).c_str());
     pango_font_description_set_weight(d, static_cast<PangoWeight>(IconFont::weight(face)));
     pango_font_description_set_absolute_size(d, std::max(size, 0.1) * PANGO_SCALE);
     return d;
-}
-
-// Adds the shipped icon faces to the process's fontconfig set once. Pango
-// keeps one font map per thread, so each thread's map is told to read the
-// set again the first time that thread draws.
-void registerIconFaces() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        FcConfig* config = FcConfigGetCurrent();
-        for (IconFont::Face face : kFaces) {
-            const std::string file = (IconFont::fontsFolder() / IconFont::fileName(face)).string();
-            if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()))) {
-                fnd::Log::warning("ui", "icon font not found: " + file);
-            }
-        }
-    });
-    thread_local bool mapRefreshed = false;
-    if (mapRefreshed) return;
-    mapRefreshed = true;
-    PangoFontMap* map = pango_cairo_font_map_get_default();
-    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
 }
 
 // The face when pango found the shipped one, else null (pango answers a
@@ -117,17 +73,7 @@ bool isBlank(char32_t c) {
 
 Graphics::Impl::Impl(cairo_t* c)
     : cr(c), pango((registerIconFaces(), pango_cairo_create_context(c))) {
-    // Same pixels on every run: no hinting, grey antialiasing.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(pango, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(pango, 72);
-    // Positions in points would be rounded to whole points otherwise, which
-    // spreads letters apart at scales above 1.
-    pango_context_set_round_glyph_positions(pango, FALSE);
+    configureTextContext(pango);
 }
 
 Graphics::Impl::~Impl() {
@@ -300,7 +246,7 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
     const Color color = seg.attributes.foregroundColor.value_or(fallback);
     if (color.isClear()) return;
     const double kern = seg.attributes.kern.value_or(0);
-    PangoFontDescription* desc = describe(font);
+    PangoFontDescription* desc = describeTextFont(font);
 
     // Draws `text` from `at`; where pango's glyphs run wider than the
     // `room` the layout gave them, they are condensed to fit it, so drawn
@@ -309,7 +255,8 @@ void Graphics::drawSegment(const TextLayout::Segment& seg, double x, double base
                     const PangoFontDescription* face) {
         PangoLayout* layout = pango_layout_new(impl_->pango);
         pango_layout_set_font_description(layout, face);
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        const std::string valid = textForPango(text);
+        pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
         if (kern != 0) {
             PangoAttrList* attrs = pango_attr_list_new();
             pango_attr_list_insert(

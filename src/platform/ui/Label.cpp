@@ -85,10 +85,37 @@ Size Label::sizeThatFits(Size size) const {
     return fit;
 }
 
+double Label::longestWordScale(double width) const {
+    // Words as wrapping sees them: between spaces and line ends.
+    const std::string& s = text();
+    auto widest = [&](const Font& font) {
+        double w = 0;
+        size_t start = 0;
+        while (start < s.size()) {
+            size_t end = s.find_first_of(" \t\n", start);
+            if (end == std::string::npos) end = s.size();
+            if (end > start)
+                w = std::max(w, TextMeasurer::sizeWithFont(s.substr(start, end - start), font).width);
+            start = end + 1;
+        }
+        return w;
+    };
+    const double floor = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 0.01;
+    double scale = 1;
+    for (int round = 0; round < 6; ++round) {
+        const double w = widest(font_.withSize(font_.pointSize() * scale));
+        if (w <= width + 1e-9) break;
+        scale *= width / w * 0.999;
+        if (scale <= floor) return floor;
+    }
+    return scale;
+}
+
 double Label::displayedFontScale() const {
-    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text().empty()) return 1;
+    if (!adjustsFontSizeToFitWidth_ || text().empty()) return 1;
     const double width = bounds().width();
     if (width <= 0) return 1;
+    if (numberOfLines_ != 1) return longestWordScale(width);
     double scale = 1;
     // The width is nearly linear in the size (kerning is not), so a few
     // rounds settle it.

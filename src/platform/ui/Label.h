@@ -44,7 +44,9 @@ class Label : public View {
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode);
     // A one-line text wider than the label is drawn smaller, down to
-    // minimumScaleFactor of its size (0: no lower limit).
+    // minimumScaleFactor of its size (0: no lower limit); a text of more
+    // lines is drawn smaller only until its longest word fits the width, so
+    // no word is broken where shrinking can keep it whole.
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     double minimumScaleFactor() const { return minimumScaleFactor_; }
@@ -65,6 +67,8 @@ class Label : public View {
 
   private:
     AttributedString content(double scale) const;
+    // The scale at which the longest word of a text of more lines fits.
+    double longestWordScale(double width) const;
     // Drops the kept measurement; the setters call it when a thing it
     // depends on changes.
     void forgetMeasurement() { measured_.reset(); }

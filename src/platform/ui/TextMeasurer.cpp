@@ -1,5 +1,7 @@
 #include "platform/ui/TextMeasurer.h"
 
+#include "platform/ui/TextFaces.h"
+
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -65,7 +67,9 @@ double weightFactor(FontWeight w) {
     }
 }
 
-double advanceOf(char32_t c, CharClass cls, const Font& font) {
+// The fixed rule, kept for icon fonts: they are drawn glyph by glyph at
+// these advances.
+double ruleAdvance(char32_t c, CharClass cls, const Font& font) {
     const double size = font.pointSize();
     switch (cls) {
         case CharClass::Zero:
@@ -88,6 +92,28 @@ double advanceOf(char32_t c, CharClass cls, const Font& font) {
     return 0;
 }
 
+// The advance of one cluster (a base code point and what joins it) as the
+// text faces draw it.
+double clusterAdvance(std::string_view text, char32_t base, CharClass cls, const Font& font) {
+    if (font.isIconFont()) return ruleAdvance(base, cls, font);
+    switch (cls) {
+        case CharClass::Zero:
+            return 0;
+        case CharClass::Space:
+            if (base == '\t') return 4 * measuredTextWidth(" ", font);
+            return measuredTextWidth(text, font);
+        default:
+            return measuredTextWidth(text, font);
+    }
+}
+
+double advanceOf(char32_t c, CharClass cls, const Font& font) {
+    char buf[U8_MAX_LENGTH];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(buf, n, static_cast<UChar32>(c));
+    return clusterAdvance(std::string_view(buf, static_cast<size_t>(n)), c, cls, font);
+}
+
 bool isParagraphEnd(char32_t c) {
     return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
 }
@@ -108,6 +134,7 @@ struct Cluster {
     size_t run = 0;
     double advance = 0;
     CharClass cls = CharClass::Other;
+    char32_t base = 0;
     bool hyphen = false;
     bool loneFlag = false;  // one regional indicator, waiting for its pair
     bool space() const { return cls == CharClass::Space || cls == CharClass::FullSpace; }
@@ -162,8 +189,6 @@ Prepared prepare(const AttributedString& text, const Font& base) {
             continue;
         }
         const CharClass cls = classify(cp);
-        const Font& font = *p.runs[run].font;
-        const double kern = p.runs[run].kern.value_or(0);
         Cluster* prev = p.clusters.size() > para.first ? &p.clusters.back() : nullptr;
         const bool pairFlag = prev && prev->loneFlag && isRegionalIndicator(cp);
         if (prev && prev->run == run && (cls == CharClass::Zero || joinNext || pairFlag)) {
@@ -178,13 +203,51 @@ Prepared prepare(const AttributedString& text, const Font& base) {
         cl.byteEnd = static_cast<size_t>(i);
         cl.run = run;
         cl.cls = cls;
-        cl.advance = advanceOf(cp, cls, font) + kern;
+        cl.base = cp;
         cl.hyphen = cp == '-' || cp == 0x2010 || cp == 0x2013;
         cl.loneFlag = isRegionalIndicator(cp);
         p.clusters.push_back(cl);
     }
     para.last = p.clusters.size();
     p.paragraphs.push_back(para);
+    // Advances once clusters are whole, shaped a stretch at a time (one run
+    // within one paragraph), as the drawing shapes a segment: an emoji
+    // sequence or a letter with its marks is the one glyph it draws as, and
+    // kerning between letters counts.
+    const std::string_view all(s);
+    for (size_t k = 0; k < p.clusters.size();) {
+        const size_t run = p.clusters[k].run;
+        const Font& font = *p.runs[run].font;
+        const double kern = p.runs[run].kern.value_or(0);
+        size_t end = k + 1;
+        while (end < p.clusters.size() && p.clusters[end].run == run &&
+               p.clusters[end].byteStart == p.clusters[end - 1].byteEnd)
+            ++end;
+        if (font.isIconFont()) {
+            for (size_t j = k; j < end; ++j) {
+                Cluster& cl = p.clusters[j];
+                cl.advance = ruleAdvance(cl.base, cl.cls, font) + kern;
+            }
+        } else {
+            // Shaped as pango will draw it: malformed bytes as U+FFFD.
+            std::string stretch;
+            std::vector<size_t> starts;
+            for (size_t j = k; j < end; ++j) {
+                starts.push_back(stretch.size());
+                const Cluster& cl = p.clusters[j];
+                stretch += textForPango(all.substr(cl.byteStart, cl.byteEnd - cl.byteStart));
+            }
+            const std::vector<double> widths = measuredAdvances(stretch, starts, font);
+            for (size_t j = k; j < end; ++j) {
+                Cluster& cl = p.clusters[j];
+                double w = widths[j - k];
+                if (cl.cls == CharClass::Zero) w = 0;
+                if (cl.base == '\t') w = 4 * measuredTextWidth(" ", font);
+                cl.advance = w + kern;
+            }
+        }
+        k = end;
+    }
     return p;
 }
 

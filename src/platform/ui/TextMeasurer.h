@@ -48,23 +48,14 @@ struct TextLayout {
     bool truncated = false;
 };
 
-// Text measurement that depends on no installed font, so that layout is the
-// same on every machine and in every test. Rendering draws each line where
-// this layout puts it; the glyphs pango draws may be a little wider or
-// narrower, layout never asks pango.
-//
-// The rule. A character's advance is a fixed share of the font size:
-// - printable ASCII: a proportional table in thousandths of the size (space
-//   278, digits 556, "a" 556, "i" 222, "m" 833, "W" 944 …), times 1.02 for
-//   medium, 1.04 for semibold and 1.06 for bold weights;
-// - Han, kana, Hangul, full-width forms and the ideographic space: 1.0;
-// - emoji (U+1F000–U+1FAFF, U+2600–U+27BF and a few symbols): 1.2;
-// - private-use code points (icon-font glyphs) and "…": 1.0;
-// - combining marks, variation selectors, joiners, skin-tone modifiers and
-//   control characters: 0 (an emoji joined by U+200D, or a pair of regional
-//   indicators, counts once);
-// - anything else (other Latin, Greek, Cyrillic, symbols …): 0.6 (weighted
-//   like ASCII).
+// Text measurement with the faces that draw it: each character (a base code
+// point with the marks, selectors and joined code points that follow it) is
+// as wide as pango makes it in the text faces (DejaVu Sans, Noto Sans CJK KR,
+// the colour emoji face) at the font's size and weight, at 72 dpi without
+// hinting, as Graphics draws it. A tab is four spaces; control characters
+// and a lone mark or joiner take no room. Icon fonts keep a fixed rule, one
+// size per glyph, since they are drawn glyph by glyph at that advance.
+// Widths depend on the installed fonts; scripts/install-deps installs them.
 // A run's kern is added after each character. A line is round(size × 1.2)
 // points high, the largest on the line; lineSpacing goes between lines.
 //
@@ -79,7 +70,7 @@ class TextMeasurer {
   public:
     static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 
-    // Advance of one code point in the font, in points.
+    // Advance of one code point drawn alone in the font, in points.
     static double advance(char32_t codePoint, const Font& font);
     // round(size × 1.2).
     static double lineHeight(const Font& font);

@@ -55,7 +55,10 @@ std::vector<double> SelectTabView::tabWidths() const {
     std::vector<double> widths;
     if (n == 0) return widths;
     if (!isTabSizeDynamic) return std::vector<double>(arrayNames_.size(), w / n);
-    const ui::Font font = measuringFont();
+    // Glyph tabs are measured in the icon face they are drawn in.
+    const ui::Font font = selectTabViewType == kTypeGlyph
+                              ? ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 14)
+                              : measuringFont();
     double sum = 0;
     for (const auto& name : arrayNames_) {
         widths.push_back(NSStringEasy::getSizeWidthFont(name, font, {kMeasureBoxWidth, h}).width);

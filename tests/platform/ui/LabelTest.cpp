@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace {
 
@@ -21,6 +23,10 @@ std::shared_ptr<Label> label(const std::string& text, double size = 10) {
     return l;
 }
 
+double width(const std::string& text, const Font& font = Font::systemFont(10)) {
+    return ui::TextMeasurer::sizeWithFont(text, font).width;
+}
+
 std::string shown(const Label& l) {
     std::string out;
     for (const auto& line : l.displayedLayout().lines) {
@@ -31,18 +37,21 @@ std::string shown(const Label& l) {
 }
 
 TEST(LabelTest, SizeThatFitsFollowsNumberOfLines) {
-    auto l = label("aaa bbb ccc");  // 53.92 wide on one line at 10 points
+    auto l = label("aaa bbb ccc");
+    const double all = std::ceil(width("aaa bbb ccc"));
+    const double word = std::ceil(std::max({width("aaa"), width("bbb"), width("ccc")}));
+    const double two = std::ceil(width("aaa bbb"));
     struct Case {
         int lines;
         Size within;
         Size expected;
     };
     const Case cases[] = {
-        {1, {20, 100}, {54, 12}},  // one line ignores the width and rounds up
-        {0, {20, 100}, {17, 36}},  // as many lines as the width needs
-        {2, {20, 100}, {17, 24}},  // cut to two
-        {0, {0, 0}, {54, 12}},     // no width: no wrapping
-        {0, {40, 100}, {37, 24}},  // "aaa bbb" and "ccc"
+        {1, {25, 100}, {all, 12}},      // one line ignores the width and rounds up
+        {0, {25, 100}, {word, 36}},     // as many lines as the width needs
+        {2, {25, 100}, {word, 24}},     // cut to two
+        {0, {0, 0}, {all, 12}},         // no width: no wrapping
+        {0, {two + 2, 100}, {two, 24}},  // "aaa bbb" and "ccc"
     };
     for (const auto& c : cases) {
         l->setNumberOfLines(c.lines);
@@ -51,9 +60,9 @@ TEST(LabelTest, SizeThatFitsFollowsNumberOfLines) {
     EXPECT_EQ(label("")->sizeThatFits({100, 100}), (Size{0, 0}));
 
     l->setNumberOfLines(0);
-    l->setFrame({0, 0, 40, 0});
+    l->setFrame({0, 0, two + 2, 0});
     l->sizeToFit();
-    EXPECT_EQ(l->frame().size, (Size{37, 24}));
+    EXPECT_EQ(l->frame().size, (Size{two, 24}));
 }
 
 // A label measured again after a change answers as a new label would.
@@ -105,7 +114,8 @@ TEST(LabelTest, DrawsOnlyTheLinesThatFitAndTruncatesTheLast) {
 }
 
 TEST(LabelTest, ShrinksToFitDownToTheMinimumScale) {
-    auto l = label("Hello world");  // 49.46 wide at 10 points
+    auto l = label("Hello world");
+    const double natural = width("Hello world");
     l->setFrame({0, 0, 40, 20});
     EXPECT_EQ(l->displayedFontScale(), 1);
     EXPECT_EQ(shown(*l), "Hello\xE2\x80\xA6");
@@ -113,7 +123,7 @@ TEST(LabelTest, ShrinksToFitDownToTheMinimumScale) {
     l->setAdjustsFontSizeToFitWidth(true);
     l->setMinimumScaleFactor(0.5);
     const double scale = l->displayedFontScale();
-    EXPECT_NEAR(scale, 40 / 49.46, 0.01);
+    EXPECT_NEAR(scale, 40 / natural, 0.01);
     EXPECT_LE(l->displayedLayout().size.width, 40);
     EXPECT_EQ(shown(*l), "Hello world");
 
@@ -122,8 +132,37 @@ TEST(LabelTest, ShrinksToFitDownToTheMinimumScale) {
     EXPECT_FALSE(l->displayedLayout().lines.empty());
     EXPECT_TRUE(l->displayedLayout().truncated);
 
-    l->setNumberOfLines(2);  // shrinking is for one-line labels
+    l->setNumberOfLines(2);  // more lines: every word fits, so no shrinking
     EXPECT_EQ(l->displayedFontScale(), 1);
+}
+
+// A label of two lines that shrinks to fit (the entry screen's row titles)
+// keeps a word longer than its width whole, drawn smaller, on one line.
+TEST(LabelTest, ALabelOfMoreLinesShrinksRatherThanBreakAWord) {
+    struct Case {
+        const char* text;
+        double width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Description", 60, "Description"},
+        {"Card number", 60, "Card|number"},
+        {"Prepaid card spending", 60, "Prepaid|card|spending"},
+    };
+    for (const auto& c : cases) {
+        auto l = label(c.text, 15);
+        l->setNumberOfLines(0);
+        l->setAdjustsFontSizeToFitWidth(true);
+        l->setMinimumScaleFactor(0.5);
+        l->setFrame({0, 0, c.width, 60});
+        EXPECT_EQ(shown(*l), c.shown) << c.text;
+        for (const auto& line : l->displayedLayout().lines) EXPECT_LE(line.width, c.width);
+    }
+    // Without shrinking the word is broken, as wrapping must.
+    auto plain = label("Description", 15);
+    plain->setNumberOfLines(2);
+    plain->setFrame({0, 0, 60, 60});
+    EXPECT_NE(shown(*plain), "Description");
 }
 
 TEST(LabelTest, AttributedTextReplacesTextAndTakesTheLabelFontWhereRunsHaveNone) {
@@ -134,7 +173,8 @@ TEST(LabelTest, AttributedTextReplacesTextAndTakesTheLabelFontWhereRunsHaveNone)
     s.addAttributes({3, 2}, big);
     l->setAttributedText(s);
     EXPECT_EQ(l->text(), "ab cd");
-    EXPECT_EQ(l->sizeThatFits({}), (Size{std::ceil(13.9 + 21.12), 24}));
+    EXPECT_EQ(l->sizeThatFits({}),
+              (Size{std::ceil(width("ab ") + width("cd", Font::systemFont(20))), 24}));
     l->setText("again");
     EXPECT_FALSE(l->attributedText().has_value());
     EXPECT_EQ(l->text(), "again");

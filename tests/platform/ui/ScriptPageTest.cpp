@@ -54,8 +54,9 @@ TEST(ScriptPageTest, DrawsPathsArcsAndTextOnTheCanvas) {
     ASSERT_TRUE(page);
     const auto outcome = page->evaluate("paint('#ff6e63')");
     ASSERT_FALSE(outcome.error) << *outcome.error;
-    // The state saved before the text is back; measuring follows the layout rule.
-    EXPECT_EQ(outcome.value, R"({"calls":1,"fill":"#ff6e63","width":11.12})");
+    // The state saved before the text is back; measuring is the layout's
+    // (DejaVu Sans at 10 points).
+    EXPECT_EQ(outcome.value, R"({"calls":1,"fill":"#ff6e63","width":12.4755859375})");
 
     const auto& drawing = page->drawing();
     ASSERT_EQ(drawing.size(), 2u);

@@ -34,28 +34,33 @@ std::vector<std::string> lines(const std::string& text, double width, int maxLin
     return out;
 }
 
-TEST(TextMeasurerTest, AdvancesFollowTheFixedRule) {
-    struct Case {
-        const char* text;
-        double width;  // at 10 points
-    };
-    const Case cases[] = {
-        {"Hello", 22.78},          // 722 + 556 + 222 + 222 + 556 thousandths
-        {"1,234", 25.02},          // digits 556, comma 278
-        {"가나", 20},              // Hangul: full width
-        {"中文", 20},              // Han: full width
-        {"\xF0\x9F\x98\x80", 12},  // an emoji: 1.2 of the size
-        {"\xEF\x81\x93", 10},      // U+F053, an icon glyph: full width
-        {"e\xCC\x81", 5.56},       // e + combining acute counts as the e
-        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
-         12},                                      // ZWJ family
-        {"\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7", 12},  // a flag: two regional indicators
-        {"\xC3\xA9", 6},                           // precomposed é: other letters are 0.6
-        {"\xE2\x80\xA6", 10},                      // the ellipsis
-    };
-    for (const auto& c : cases) {
-        EXPECT_NEAR(TextMeasurer::sizeWithFont(c.text, kTen).width, c.width, 1e-9) << c.text;
-    }
+double widthOf(const std::string& text, const Font& font = kTen) {
+    return TextMeasurer::sizeWithFont(text, font).width;
+}
+
+TEST(TextMeasurerTest, AdvancesAreThoseOfTheDrawingFaces) {
+    // DejaVu Sans: digits share one advance, pairs kern, a letter with a
+    // combining mark is as wide as the precomposed letter.
+    EXPECT_NEAR(widthOf("1111"), widthOf("8888"), 1e-9);
+    EXPECT_LT(widthOf("AV"), widthOf("A") + widthOf("V") - 0.1);
+    EXPECT_NEAR(widthOf("e\xCC\x81"), widthOf("\xC3\xA9"), 1e-6);
+    EXPECT_NEAR(widthOf("Hello"), 25.35, 0.05);
+    // Noto Sans CJK: Han full width, Hangul a little narrower, all alike.
+    EXPECT_NEAR(widthOf("中文"), 20, 1e-6);
+    EXPECT_NEAR(widthOf("가나"), 2 * widthOf("가"), 1e-6);
+    EXPECT_GT(widthOf("가"), 8);
+    // Emoji: a joined family and a flag are one glyph, as wide as one emoji.
+    const double emoji = widthOf("\xF0\x9F\x98\x80");
+    EXPECT_GT(emoji, 10);
+    EXPECT_NEAR(
+        widthOf("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
+        emoji, 1e-6);
+    EXPECT_NEAR(widthOf("\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7"), emoji, 1e-6);
+    // A tab is four spaces; icon fonts keep one size per glyph.
+    EXPECT_NEAR(widthOf("a\tb"), widthOf("ab") + 4 * widthOf(" "), 0.05);
+    EXPECT_EQ(widthOf("\xEF\x81\x93", Font::fontWithName("FontAwesome5Pro-Light", 10)), 10);
+    // The measure of a single code point is that of the text it makes.
+    EXPECT_NEAR(TextMeasurer::advance(U'W', kTen), widthOf("W"), 1e-9);
 }
 
 TEST(TextMeasurerTest, LineHeightIsRoundedTwelveTenthsOfTheSize) {
@@ -65,12 +70,10 @@ TEST(TextMeasurerTest, LineHeightIsRoundedTwelveTenthsOfTheSize) {
     EXPECT_EQ(TextMeasurer::sizeWithFont("x", Font::systemFont(15)).height, 18);
 }
 
-TEST(TextMeasurerTest, WeightWidensLatinButNotFullWidth) {
+TEST(TextMeasurerTest, WeightWidensLatin) {
     const Font bold = Font::boldSystemFont(10);
-    EXPECT_NEAR(TextMeasurer::sizeWithFont("Hello", bold).width, 22.78 * 1.06, 1e-9);
-    EXPECT_EQ(TextMeasurer::sizeWithFont("가", bold).width, 10);
-    EXPECT_NEAR(TextMeasurer::sizeWithFont("Hello", Font::fontWithName("Helvetica-Bold", 10)).width,
-                22.78 * 1.06, 1e-9);
+    EXPECT_GT(widthOf("Hello", bold), widthOf("Hello") * 1.05);
+    EXPECT_EQ(widthOf("Hello", Font::fontWithName("Helvetica-Bold", 10)), widthOf("Hello", bold));
 }
 
 TEST(TextMeasurerTest, SameInputSameLayout) {
@@ -82,21 +85,23 @@ TEST(TextMeasurerTest, SameInputSameLayout) {
 }
 
 TEST(TextMeasurerTest, WrapsAtWordBoundaries) {
-    // "aaa bbb" is 36.14 wide at 10 points.
-    EXPECT_EQ(lines("aaa bbb ccc", 40), (std::vector<std::string>{"aaa bbb", "ccc"}));
-    EXPECT_EQ(lines("aaa bbb ccc", 36.14), (std::vector<std::string>{"aaa bbb", "ccc"}));
-    EXPECT_EQ(lines("aaa bbb ccc", 36.13), (std::vector<std::string>{"aaa", "bbb ccc"}));
+    const double two = widthOf("aaa bbb");
+    EXPECT_EQ(lines("aaa bbb ccc", two + 3), (std::vector<std::string>{"aaa bbb", "ccc"}));
+    EXPECT_EQ(lines("aaa bbb ccc", two), (std::vector<std::string>{"aaa bbb", "ccc"}));
+    EXPECT_EQ(lines("aaa bbb ccc", two - 0.01), (std::vector<std::string>{"aaa", "bbb ccc"}));
     // Spaces at a break hang past the edge and do not count.
     const auto l = TextMeasurer::layout(AttributedString("aaa      bbb"), kTen, 20);
     ASSERT_EQ(l.lines.size(), 2u);
-    EXPECT_NEAR(l.lines[0].width, 16.68, 1e-9);
-    EXPECT_NEAR(l.size.width, 16.68, 1e-9);
+    EXPECT_NEAR(l.lines[0].width, widthOf("aaa"), 1e-9);
+    EXPECT_NEAR(l.size.width, widthOf("bbb"), 1e-9);
     // After a hyphen.
-    EXPECT_EQ(lines("well-known", 30), (std::vector<std::string>{"well-", "known"}));
+    EXPECT_EQ(lines("well-known", widthOf("known") + 1),
+              (std::vector<std::string>{"well-", "known"}));
     // A word longer than the line breaks between characters.
-    EXPECT_EQ(lines("abcdefgh", 20), (std::vector<std::string>{"abc", "defg", "h"}));
+    EXPECT_EQ(lines("abcdefgh", widthOf("abc") + 0.5),
+              (std::vector<std::string>{"abc", "def", "gh"}));
     // Char wrapping fills each line.
-    EXPECT_EQ(lines("ab cdef", 20, 0, LineBreakMode::CharWrapping),
+    EXPECT_EQ(lines("ab cdef", widthOf("ab c") + 0.5, 0, LineBreakMode::CharWrapping),
               (std::vector<std::string>{"ab c", "def"}));
 }
 
@@ -114,8 +119,8 @@ TEST(TextMeasurerTest, ParagraphsAndEmptyLines) {
 
 TEST(TextMeasurerTest, MaxLinesCutsAndTruncatingModesAddAnEllipsis) {
     // Wrapping modes cut silently.
-    EXPECT_EQ(lines("aaa bbb ccc", 20, 2), (std::vector<std::string>{"aaa", "bbb"}));
-    EXPECT_EQ(TextMeasurer::boundingSize("aaa bbb ccc", kTen, 20, 2).height, 24);
+    EXPECT_EQ(lines("aaa bbb ccc", 25, 2), (std::vector<std::string>{"aaa", "bbb"}));
+    EXPECT_EQ(TextMeasurer::boundingSize("aaa bbb ccc", kTen, 25, 2).height, 24);
 
     // One line: no wrapping, the cut shows.
     struct Case {
@@ -128,10 +133,10 @@ TEST(TextMeasurerTest, MaxLinesCutsAndTruncatingModesAddAnEllipsis) {
         {LineBreakMode::TruncatingMiddle, "Hell\xE2\x80\xA6orld"},
     };
     for (const auto& c : cases) {
-        const auto l = TextMeasurer::layout(AttributedString("Hello world"), kTen, 45, 1, c.mode);
+        const auto l = TextMeasurer::layout(AttributedString("Hello world"), kTen, 50, 1, c.mode);
         ASSERT_EQ(l.lines.size(), 1u);
         EXPECT_EQ(lineText(l.lines[0]), c.expected);
-        EXPECT_LE(l.lines[0].width, 45);
+        EXPECT_LE(l.lines[0].width, 50);
         EXPECT_TRUE(l.truncated);
     }
     const auto clipped =
@@ -160,13 +165,13 @@ TEST(TextMeasurerTest, RunsCarryTheirFontsKernAndLineSpacing) {
     ASSERT_EQ(l.lines.size(), 1u);
     ASSERT_EQ(l.lines[0].segments.size(), 2u);
     EXPECT_EQ(l.lines[0].segments[1].x, l.lines[0].segments[0].width);
-    EXPECT_NEAR(l.lines[0].segments[1].width, (500 + 556) * 20 / 1000.0, 1e-9);
+    EXPECT_NEAR(l.lines[0].segments[1].width, widthOf("cd", Font::systemFont(20)), 1e-9);
     EXPECT_EQ(l.lines[0].height, 24);  // the larger font's line
 
     TextAttributes kern;
     kern.kern = 1;
-    EXPECT_NEAR(TextMeasurer::layout(AttributedString("ab", kern), kTen, 0).size.width, 11.12 + 2,
-                1e-9);
+    EXPECT_NEAR(TextMeasurer::layout(AttributedString("ab", kern), kTen, 0).size.width,
+                widthOf("ab") + 2, 1e-9);
 
     TextAttributes spaced;
     spaced.lineSpacing = 4;

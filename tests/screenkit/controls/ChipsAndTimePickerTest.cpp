@@ -22,8 +22,8 @@ struct RowTag {
 
 class TagChipsTest : public ControlsTest {
   protected:
-    // Hangul names measure one em per syllable: "여행" is 28 points at 14,
-    // so its chip is 62 wide.
+    // Two Hangul syllables at 14 points are 25.8 wide in Noto Sans CJK, a
+    // label of 26, so a chip of 60.
     std::shared_ptr<HTagView> chips(double width) {
         auto view = std::make_shared<HTagView>();
         view->setFrame({10, 300, width, 0});
@@ -37,27 +37,27 @@ class TagChipsTest : public ControlsTest {
 };
 
 TEST_F(TagChipsTest, ChipsFlowAndWrapAndTheViewFitsThem) {
-    auto view = chips(200);
+    auto view = chips(190);
     EXPECT_EQ(view->frame().height(), 0);
     view->addTagButton(HTagView::ChipTag{"a", "여행"}, note("a"));
-    EXPECT_EQ(view->frame(), (ui::Rect{10, 300, 200, 44})) << "one row: 7 + 30 + 7";
+    EXPECT_EQ(view->frame(), (ui::Rect{10, 300, 190, 44})) << "one row: 7 + 30 + 7";
     view->addTagButton(RowTag{"b", "식비"}, note("b"));
     view->addTagButton(HTagView::ChipTag{"a", "여행 again"}, note("dup"));
     EXPECT_EQ(view->arrayTag(), (std::vector<std::string>{"a", "b"}));
     view->addTagButton(RowTag{"c", "교통"}, note("c"));
 
     ASSERT_EQ(view->arrayTagView().size(), 3u);
-    EXPECT_EQ(view->arrayTagView()[0]->frame(), (ui::Rect{0, 7, 62, 30}));
-    EXPECT_EQ(view->arrayTagView()[1]->frame(), (ui::Rect{72, 7, 62, 30}));
-    // 144 + 62 passes 200: a new row that starts at 15.
-    EXPECT_EQ(view->arrayTagView()[2]->frame(), (ui::Rect{15, 44, 62, 30}));
+    EXPECT_EQ(view->arrayTagView()[0]->frame(), (ui::Rect{0, 7, 60, 30}));
+    EXPECT_EQ(view->arrayTagView()[1]->frame(), (ui::Rect{70, 7, 60, 30}));
+    // 140 + 60 passes 190: a new row that starts at 15.
+    EXPECT_EQ(view->arrayTagView()[2]->frame(), (ui::Rect{15, 44, 60, 30}));
     EXPECT_EQ(view->frame().height(), 81);
 
     const auto& chip = *view->arrayTagView()[0];
-    EXPECT_EQ(HTagView::chipLabel(chip)->frame(), (ui::Rect{10, 0, 28, 30}));
+    EXPECT_EQ(HTagView::chipLabel(chip)->frame(), (ui::Rect{10, 0, 26, 30}));
     EXPECT_EQ(HTagView::chipLabel(chip)->text(), "여행");
     auto remove = HTagView::chipRemoveButton(chip);
-    EXPECT_EQ(remove->frame(), (ui::Rect{38, 0, 22, 30}));
+    EXPECT_EQ(remove->frame(), (ui::Rect{36, 0, 22, 30}));
     EXPECT_EQ(remove->subviews().back()->frame(), (ui::Rect{3, 7, 16, 16}));
     EXPECT_EQ(remove->accessibilityLabel(), "Cancel");
     EXPECT_EQ(chip.layer().cornerRadius, 15);
@@ -68,10 +68,10 @@ TEST_F(TagChipsTest, ChipsFlowAndWrapAndTheViewFitsThem) {
 TEST_F(TagChipsTest, AFirstChipWiderThanTheViewStaysOnTheFirstRow) {
     auto view = chips(50);
     view->addTagButton(HTagView::ChipTag{"a", "여행"}, note("a"));
-    EXPECT_EQ(view->arrayTagView()[0]->frame(), (ui::Rect{0, 7, 62, 30}));
+    EXPECT_EQ(view->arrayTagView()[0]->frame(), (ui::Rect{0, 7, 60, 30}));
     EXPECT_EQ(view->frame().height(), 44);
     view->addTagButton(HTagView::ChipTag{"b", "식비"}, note("b"));
-    EXPECT_EQ(view->arrayTagView()[1]->frame(), (ui::Rect{15, 44, 62, 30}));
+    EXPECT_EQ(view->arrayTagView()[1]->frame(), (ui::Rect{15, 44, 60, 30}));
 }
 
 TEST_F(TagChipsTest, TheRemoveButtonTakesTheChipAwayThenRunsItsHandler) {
@@ -101,7 +101,7 @@ TEST_F(TagChipsTest, TheRemoveButtonTakesTheChipAwayThenRunsItsHandler) {
 TEST_F(TagChipsTest, RemoveAllEmptiesTheViewWithoutHandlers) {
     auto view = chips(390);
     view->addTagButton(HTagView::ChipTag{"a", "여행"}, true, note("a"));
-    EXPECT_EQ(view->arrayTagView()[0]->frame(), (ui::Rect{0, 7, 62, 30})) << "grown to size";
+    EXPECT_EQ(view->arrayTagView()[0]->frame(), (ui::Rect{0, 7, 60, 30})) << "grown to size";
     view->addTagButton(HTagView::ChipTag{"b", "식비"}, note("b"));
     view->removeAll();
     EXPECT_TRUE(view->arrayTag().empty());

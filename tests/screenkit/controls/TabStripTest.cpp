@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ControlsTestKit.h"
+#include "platform/ui/TextMeasurer.h"
 #include "screenkit/controls/SelectTabView.h"
 #include "screenkit/theme/AppTheme.h"
 
@@ -47,18 +48,32 @@ class TabStripTest : public ControlsTest {
     std::shared_ptr<TabHost> host = std::make_shared<TabHost>();
 };
 
-// Hangul is measured one em per syllable, so the text widths are 28, 28 and
-// 56 at 14 points; the rest of the strip is shared equally.
+// Tabs as wide as their texts in the measuring font, the rest of the strip
+// shared equally.
+std::vector<double> sharedWidths(const std::vector<std::string>& names, const ui::Font& font,
+                                 double width) {
+    std::vector<double> out;
+    double sum = 0;
+    for (const auto& name : names) {
+        out.push_back(ui::TextMeasurer::sizeWithFont(name, font).width);
+        sum += out.back();
+    }
+    for (double& w : out) w += (width - sum) / static_cast<double>(names.size());
+    return out;
+}
+
 TEST_F(TabStripTest, WidthsFollowTheTextsAtEachScreenWidth) {
     const std::vector<std::string> names{"지출", "수입", "자산이체"};
+    // Noto Sans CJK's Hangul at 14 points: about 12.9 a syllable.
+    EXPECT_NEAR(ui::TextMeasurer::sizeWithFont("자산이체", AppTheme::fontR(14)).width, 51.5, 0.5);
     struct Case {
         double width;
         std::vector<double> widths;
     } cases[] = {
-        {320, {28 + 208.0 / 3, 28 + 208.0 / 3, 56 + 208.0 / 3}},
-        {375, {28 + 263.0 / 3, 28 + 263.0 / 3, 56 + 263.0 / 3}},
-        {390, {28 + 278.0 / 3, 28 + 278.0 / 3, 56 + 278.0 / 3}},
-        {768, {28 + 656.0 / 3, 28 + 656.0 / 3, 56 + 656.0 / 3}},
+        {320, sharedWidths(names, AppTheme::fontR(14), 320)},
+        {375, sharedWidths(names, AppTheme::fontR(14), 375)},
+        {390, sharedWidths(names, AppTheme::fontR(14), 390)},
+        {768, sharedWidths(names, AppTheme::fontR(14), 768)},
     };
     for (const auto& c : cases) {
         auto view = strip(c.width, names);
@@ -85,7 +100,8 @@ TEST_F(TabStripTest, TextsWiderThanTheStripShareANegativeRest) {
 TEST_F(TabStripTest, SmallPhonesMeasureInTheSmallerFontAndPadsShareEqually) {
     useDevice("phone", 320, 568);
     auto small = strip(320, {"지출", "수입", "자산이체"});
-    expectWidths(*small, {24 + 224.0 / 3, 24 + 224.0 / 3, 48 + 224.0 / 3}, "568 phone");
+    expectWidths(*small, sharedWidths({"지출", "수입", "자산이체"}, AppTheme::fontM(12), 320),
+                 "568 phone");
 
     useDevice("pad", 768, 1024);
     auto pad = strip(768, {"지출", "수입", "자산이체"});
@@ -139,9 +155,10 @@ TEST_F(TabStripTest, DotsRenamesAndColourSchemes) {
     view->layoutIfNeeded();
     auto dot = view->tabButtons()[1]->viewWithTag(SelectTabView::kDotTag);
     ASSERT_NE(dot, nullptr);
-    // 5 right of and 3 below the top-right corner of the 28 × 17 title text.
+    // 5 right of and 3 below the top-right corner of the title text.
     const double tabW = view->tabButtons()[1]->frame().width();
-    EXPECT_EQ(dot->frame(), (ui::Rect{(tabW + 28) / 2 + 5, (44 - 17) / 2.0 + 3, 4, 4}));
+    const double textW = ui::TextMeasurer::sizeWithFont("수입", AppTheme::fontR(14)).width;
+    EXPECT_EQ(dot->frame(), (ui::Rect{(tabW + textW) / 2 + 5, (44 - 17) / 2.0 + 3, 4, 4}));
     EXPECT_EQ(dot->layer().cornerRadius, 2);
     EXPECT_EQ(dot->backgroundColor(), AppTheme::active());
     view->hideTabPoint(1);

@@ -80,9 +80,10 @@ TEST_F(UtilViewsTest, TodayBadgeIsSixteenWiderThanItsMeasuredText) {
         double width;
     };
     const Case cases[] = {
-        // Two Hangul characters of 12 points, then of 13 with one step up.
-        {"ko_KR", "", "오늘", 24 + 16},
-        {"ko_KR", "UICTContentSizeCategoryXL", "오늘", 26 + 16},
+        // Two Hangul characters of 12 points (Noto Sans CJK: 0.92 of the
+        // size each, rounded up), then of 13 with one step up.
+        {"ko_KR", "", "오늘", 23 + 16},
+        {"ko_KR", "UICTContentSizeCategoryXL", "오늘", 24 + 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " " << c.category);
