@@ -195,7 +195,8 @@ TEST_F(BookScreensTest, AFailedFlushKeepsTheEditorAndTheBook) {
     EXPECT_TRUE(top<BookAddViewController>());
     EXPECT_EQ(CurrentUser::currentBook()->bookId, 1);
     EXPECT_TRUE(sent("/api/datafile/list/latest").empty());
-    EXPECT_FALSE(CommonView::loadingOverlay() && CommonView::loadingOverlay()->superview());
+    // The overlay goes once the refused flush has answered.
+    settle([] { return !(CommonView::loadingOverlay() && CommonView::loadingOverlay()->superview()); });
 }
 
 TEST_F(BookScreensTest, AFailedFetchShowsItsErrorAndFetchesAgainNextTime) {
