@@ -224,6 +224,10 @@ void AccAddViewCon::viewDidLoad() {
         l->setFont(AppTheme::fontR(14));
         l->setTextColor(AppTheme::textMedium());
         l->setNumberOfLines(2);
+        // A long caption ("Prepaid card spending") shrinks a little rather
+        // than losing its last word in the narrow column.
+        l->setAdjustsFontSizeToFitWidth(true);
+        l->setMinimumScaleFactor(0.7);
         l->setUserInteractionEnabled(false);
         scrollView->addSubview(l);
         return l;

@@ -111,11 +111,26 @@ double Label::longestWordScale(double width) const {
     return scale;
 }
 
+double Label::wrappedScale(double width) const {
+    double scale = longestWordScale(width);
+    if (numberOfLines_ <= 0) return scale;
+    // With a line limit the text also shrinks until its words wrap into
+    // that many lines, down to the minimum scale.
+    const double floor = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 0.01;
+    for (int round = 0; round < 40 && scale > floor; ++round) {
+        const auto lines = TextMeasurer::layout(content(scale), font_.withSize(font_.pointSize() * scale), width)
+                               .lines.size();
+        if (lines <= static_cast<size_t>(numberOfLines_)) break;
+        scale = std::max(floor, scale * 0.95);
+    }
+    return scale;
+}
+
 double Label::displayedFontScale() const {
     if (!adjustsFontSizeToFitWidth_ || text().empty()) return 1;
     const double width = bounds().width();
     if (width <= 0) return 1;
-    if (numberOfLines_ != 1) return longestWordScale(width);
+    if (numberOfLines_ != 1) return wrappedScale(width);
     double scale = 1;
     // The width is nearly linear in the size (kerning is not), so a few
     // rounds settle it.

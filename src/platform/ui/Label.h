@@ -69,6 +69,9 @@ class Label : public View {
     AttributedString content(double scale) const;
     // The scale at which the longest word of a text of more lines fits.
     double longestWordScale(double width) const;
+    // A wrapping label's scale: its longest word fits, and with a line
+    // limit its words wrap into that many lines.
+    double wrappedScale(double width) const;
     // Drops the kept measurement; the setters call it when a thing it
     // depends on changes.
     void forgetMeasurement() { measured_.reset(); }

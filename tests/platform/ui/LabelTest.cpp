@@ -165,6 +165,23 @@ TEST(LabelTest, ALabelOfMoreLinesShrinksRatherThanBreakAWord) {
     EXPECT_NE(shown(*plain), "Description");
 }
 
+// With a line limit the words also wrap into that many lines: the account
+// editor's caption shrinks instead of losing its last word to "…".
+TEST(LabelTest, ALimitedLabelShrinksUntilItsWordsFitItsLines) {
+    auto l = label("Prepaid card spending", 14);
+    l->setNumberOfLines(2);
+    l->setAdjustsFontSizeToFitWidth(true);
+    l->setMinimumScaleFactor(0.7);
+    l->setFrame({0, 0, 75, 40});
+    EXPECT_LT(l->displayedFontScale(), 1);
+    EXPECT_GE(l->displayedFontScale(), 0.7);
+    EXPECT_FALSE(l->displayedLayout().truncated);
+    EXPECT_EQ(l->displayedLayout().lines.size(), 2u);
+    l->setMinimumScaleFactor(0.95);  // not enough room at the limit: truncated at it
+    EXPECT_EQ(l->displayedFontScale(), 0.95);
+    EXPECT_TRUE(l->displayedLayout().truncated);
+}
+
 TEST(LabelTest, AttributedTextReplacesTextAndTakesTheLabelFontWhereRunsHaveNone) {
     auto l = label("plain");
     ui::AttributedString s("ab cd");
