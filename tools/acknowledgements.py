@@ -20,13 +20,28 @@ PACKAGES = [
 SHIPPED = [("Font Awesome Free", "resources/fonts/LICENSE-fontawesome-free.txt"),
            ("SIL Open Font License 1.1", "resources/fonts/OFL-1.1.txt")]
 
+def without_comments(text):
+    """The copyright file without its packagers' "Comment:" fields (notes on
+    the packaging, not the licence), each with its continuation lines."""
+    out, skipping = [], False
+    for line in text.split("\n"):
+        if line.startswith("Comment:"):
+            skipping = True
+            continue
+        if skipping and line.startswith((" ", "\t")):
+            continue
+        skipping = False
+        out.append(line)
+    return "\n".join(out)
+
 def main():
     entries = []
     for title, package in PACKAGES:
         path = "/usr/share/doc/%s/copyright" % package
         if not os.path.exists(path):
             sys.exit("missing " + path)
-        entries.append({"title": title, "text": open(path, encoding="utf-8", errors="replace").read()})
+        text = open(path, encoding="utf-8", errors="replace").read()
+        entries.append({"title": title, "text": without_comments(text)})
     for title, rel in SHIPPED:
         entries.append({"title": title, "text": open(os.path.join(ROOT, rel), encoding="utf-8").read()})
     out = os.path.join(ROOT, "resources", "Acknowledgements.json")

@@ -249,7 +249,7 @@ void SyncCore::deleteCloudPhotoFile2() {
                 const int status = response ? response->statusCode : 0;
                 fnd::Log::info(kPhotoTag, "photo delete " + entry.name + " " + std::to_string(status));
                 if (sent || (status != 204 && status != 404)) continue;
-                // 404: the server has it no more, which is what was asked.
+                // Not found counts as deleted: the server no longer has the photo.
                 gone.insert(entry.name);
                 if (status == 204 && PathUtil::isSafeFileName(entry.name))
                     if (const auto cloud = PathUtil::cloudPhotoDirectoryPath())

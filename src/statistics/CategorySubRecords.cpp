@@ -1,5 +1,7 @@
 #include "statistics/CategorySubRecords.h"
 
+#include "storage/RecordKind.h"
+
 #include <algorithm>
 
 #include "foundation/DateHelper.h"
@@ -114,15 +116,20 @@ Predicate predTakeOutDataByDate(const Subject& s, const std::string& X, bool isC
 
 bool passesDirection(const Subject& s, const InOutCome& record) {
     if (s.categoryType != kNoteText && s.categoryType != kTotal && s.categoryType != kTransfers) return true;
-    const bool outward = s.inOutType == 1 || s.inOutType == 3;
-    const std::string P = outward ? "1" : "0";
-    const std::string T = outward ? "3" : "4";
-    const std::string kind = record.Do_Type();
-    if (kind != P && kind != T) return false;
+    // The direction filter holds a record kind's code.
+    const mb::RecordKind wanted = mb::RecordKind::fromCode(s.inOutType);
+    const bool outward = wanted == mb::RecordKind::Expense || wanted == mb::RecordKind::TransferOut;
+    const mb::RecordKind plain = outward ? mb::RecordKind::Expense : mb::RecordKind::Income;
+    const mb::RecordKind leg = outward ? mb::RecordKind::TransferOut : mb::RecordKind::TransferIn;
+    // The stored text exactly, as the list's fetch compares it.
+    const std::string& text = record.Do_Type();
+    if (text != plain.text() && text != leg.text()) return false;
+    const mb::RecordKind kind = text == plain.text() ? plain : leg;
     const int shown = CommonData::displayDoTypeByInOutCome(record, CommonData::kSumTypeCategory);
     if (shown == CommonData::kNotCounted) return false;
-    return (shown == 0 && s.inOutType == 0) || (shown == 1 && s.inOutType == 1) ||
-           (s.inOutType == 4 && kind == "4") || (s.inOutType == 3 && kind == "3");
+    return (shown == CommonData::kIncome && wanted == mb::RecordKind::Income) ||
+           (shown == CommonData::kExpense && wanted == mb::RecordKind::Expense) ||
+           (wanted.isTransfer() && kind == wanted);
 }
 
 Records takeOutDataByDate(const Subject& s) {

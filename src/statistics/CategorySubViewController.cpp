@@ -1,5 +1,7 @@
 #include "statistics/CategorySubViewController.h"
 
+#include "storage/RecordKind.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -243,7 +245,7 @@ void CategorySubViewController::takeOutDataByDate() {
         RemoteConfigCommon::configValueWithKey(RemoteConfigCommon::kTxTableViewErrorFix).numberValue() ==
         kListTypeSwitchDefault;
     int listType = assetUid.empty() ? TxTableView::kTypeBudget : TxTableView::kTypeAccount;
-    if (listSwitch && categoryType == Kinds::kTransfers && (inOutType == 3 || inOutType == 4))
+    if (listSwitch && categoryType == Kinds::kTransfers && mb::RecordKind::fromCode(inOutType).isTransfer())
         listType = TxTableView::kTypeAccountTransfer;
     const auto rows = CategorySubRecords::takeOutDataByDate(subject());
     if (!txTableView) {
@@ -457,11 +459,12 @@ void CategorySubViewController::didSelectHeaderTxTableView(fnd::Date date) {
         if (!moneyInputViewCon) return;
         auto graphAccount = CommonData::assetByUid(toAssetUid);
         auto counterpart = CommonData::assetByUid(assetUid);
-        const bool movedIn = inOutType == 4;
+        const bool movedIn = mb::RecordKind::fromCode(inOutType) == mb::RecordKind::TransferIn;
         moneyInputViewCon->selectedAsset = movedIn ? counterpart : graphAccount;
         moneyInputViewCon->selectedToAsset = movedIn ? graphAccount : counterpart;
     } else {
-        const int direction = inOutType == 0 ? Kind::Income : Kind::Expense;
+        const int direction =
+            mb::RecordKind::fromCode(inOutType) == mb::RecordKind::Income ? Kind::Income : Kind::Expense;
         moneyInputViewCon = MoneyInputViewCon::initInput(direction, direction, 0, nullptr);
         if (!moneyInputViewCon) return;
         moneyInputViewCon->firstCategory = CommonData::categoryByUid(categoryUid);
