@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "bench/BookGenerator.h"
+#include "bench/HandClock.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Bitmap.h"
 #include "foundation/Config.h"
@@ -76,44 +78,13 @@ double storeSeconds(sys_days day) {
     return static_cast<double>(duration_cast<seconds>(day - sys_days(2001y / January / 1)).count());
 }
 
-// A clock moved by hand: the run loop's timers fire when the bench moves it
-// to them, so the UI's waits cost nothing.
-class HandClock : public fnd::Clock {
-  public:
-    int64_t wallMillis() const override { return wall_; }
-    int64_t monotonicMillis() const override { return mono_; }
-    bool advancesByItself() const override { return false; }
-    void advanceTo(int64_t mono) {
-        if (mono <= mono_) return;
-        wall_ += mono - mono_;
-        mono_ = mono;
-    }
-
-  private:
-    int64_t wall_ =
-        duration_cast<milliseconds>((mb::bench::lastDay() + 20h).time_since_epoch()).count();
-    int64_t mono_ = 1000000;
-};
-
-HandClock gClock;
+mb::bench::HandClock gClock(mb::bench::lastDay() + 20h);
 std::shared_ptr<quentaAppDelegate> gApp;
 std::unique_ptr<AppConsole> gConsole;
 std::ostringstream gOut;
 
-// Runs the main loop, moving the clock to each timer, until `done` or until
-// `limit` seconds of the hand clock have passed.
-template <typename Done>
-bool settle(Done&& done, double limit = 5) {
-    auto& loop = fnd::RunLoop::main();
-    const int64_t end = gClock.monotonicMillis() + static_cast<int64_t>(limit * 1000);
-    loop.runUntilIdle();
-    while (!done()) {
-        auto next = loop.nextFireMillis();
-        if (!next || *next > end) return false;
-        gClock.advanceTo(*next);
-        loop.runUntilIdle();
-    }
-    return true;
+bool settle(const std::function<bool()>& done, double limit = 5) {
+    return mb::bench::settle(gClock, done, limit);
 }
 
 void idle(double seconds) {

@@ -31,6 +31,7 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MemoRepository.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
@@ -435,8 +436,14 @@ void InOutRootViewController::loadDayPage(const ThreeCarryover& carry) {
         };
     ThreePageTxTableView::PageMark mark;
     if (!filter) mark = [this] { return inOutComeRepository->listMark(); };
+    ThreePageTxTableView::PageAdded added;
+    if (!filter)
+        added = [](const store::Connection::FileMark& held, const store::Connection::FileMark& now) {
+            StoreStack* stack = StoreStack::shared();
+            return stack ? stack->recordChanges().addedBetween(held, now) : std::nullopt;
+        };
     threePageTxTableView->showData(*b.startDate, *b.endDate, *b.preStartDate, *b.nextEndDate,
-                                   entries, memos, daySelectScrollInt, read, mark);
+                                   entries, memos, daySelectScrollInt, read, mark, added);
     daySelectScrollInt = -1;
     showSummaryTotals(filter ? records : std::vector<std::shared_ptr<InOutCome>>{},
                       carry.carryoverCurrent,

@@ -1,5 +1,6 @@
 #include "records/ThreePageTxTableView.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "foundation/CurrentUser.h"
@@ -7,6 +8,8 @@
 #include "foundation/Util.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/InOutCome.h"
+#include "storage/LiveRows.h"
+#include "storage/RecordKind.h"
 #include "storage/Memo.h"
 
 namespace {
@@ -75,7 +78,8 @@ ThreePageTxTableView::Move ThreePageTxTableView::detectMove(fnd::Date start) {
 void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::Date n,
                                     const TxTableView::Entries& list,
                                     const TxTableView::Memos& memos, int d,
-                                    const PageReader& read, const PageMark& mark) {
+                                    const PageReader& read, const PageMark& mark,
+                                    const PageAdded& added) {
     const Move move = detectMove(s);
     const fnd::Date e1 = DateHelper::addDay(e, 1);
     // A page's entries: its period's records read now (or kept, when the
@@ -90,11 +94,19 @@ void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::
         if (read) {
             const auto now = mark ? mark() : std::nullopt;
             const auto& held = target.ownRead;
-            if (now && held && held->first == first && held->last == last && held->mark == *now &&
-                held->count <= target.arrayInOutCome.size()) {
+            const bool samePage = now && held && held->first == first && held->last == last &&
+                                  held->count <= target.arrayInOutCome.size();
+            auto newRows = samePage && added && !(held->mark == *now) ? added(held->mark, *now)
+                                                                       : std::nullopt;
+            // Each row slotted moves the rows after it: a long run of new
+            // records (a plan, an import) is cheaper read again.
+            if (newRows && newRows->size() > kMostSlotted) newRows.reset();
+            if (samePage && (held->mark == *now || newRows)) {
                 const auto count = static_cast<std::ptrdiff_t>(held->count);
                 out = target.takeEntries();
                 out.erase(out.begin() + count, out.end());
+                if (newRows)
+                    for (const auto& row : *newRows) slotIn(out, row, first, last);
             } else {
                 out = target.takeEntries();
                 read(first, last, out);
@@ -128,6 +140,31 @@ void ThreePageTxTableView::showData(fnd::Date s, fnd::Date e, fnd::Date p, fnd::
         PageTrio::setStamp(kStampKey);
         threePageList[0]->myTableView->setContentOffset({0, 0}, false);
     }
+}
+
+void ThreePageTxTableView::slotIn(TxTableView::Entries& entries, const InOutComeRow& row,
+                                  fnd::Date first, fnd::Date last) {
+    // The page reader's rule: live records of the listed kinds in the
+    // page's days, newest first, a date's records in key order, at most
+    // kMaxEntries of them.
+    const mb::RecordKind kind = row.kind();
+    if (!mb::isLiveRow(row.isDel) || kind == mb::RecordKind::TransferIn ||
+        kind == mb::RecordKind::BalanceDecrease || kind == mb::RecordKind::BalanceIncrease)
+        return;
+    const double at = row.date.timeIntervalSinceReferenceDate();
+    if (at < first.timeIntervalSinceReferenceDate() ||
+        at >= DateHelper::addDay(last, 1).timeIntervalSinceReferenceDate())
+        return;
+    const auto place = std::find_if(entries.begin(), entries.end(), [&](const TxTableView::Entry& e) {
+        const auto* listed = std::get_if<InOutComeRow>(&e);
+        if (!listed) return true;
+        const double date = listed->date.timeIntervalSinceReferenceDate();
+        return date < at || (date == at && listed->key > row.key);
+    });
+    const bool full = entries.size() >= TxTableView::kMaxEntries;
+    if (full && place == entries.end()) return;
+    entries.insert(place, row);
+    if (entries.size() > TxTableView::kMaxEntries) entries.pop_back();
 }
 
 void ThreePageTxTableView::showScrollIndicator(bool shown) {

@@ -31,6 +31,8 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
   public:
     static constexpr const char* kStampKey = "LastDateLoad_ThreePageTxTableView";
     static constexpr int64_t kFreshMinutes = 3;
+    // Saved rows a page takes in place; beyond them it reads its period.
+    static constexpr std::size_t kMostSlotted = 64;
 
     static std::shared_ptr<ThreePageTxTableView> initWithFrame(const ui::Rect& frame,
                                                                int tableViewType,
@@ -45,6 +47,11 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
     // The saved records' mark (InOutComeRepository::listMark): a page that
     // read its period under the same mark keeps those entries.
     using PageMark = std::function<std::optional<store::Connection::FileMark>()>;
+    // The rows saved from a page's mark to the current one when only
+    // additions came between (RecordChangeLog): the page takes them into
+    // its entries instead of reading its period again.
+    using PageAdded = std::function<std::optional<std::vector<InOutComeRow>>(
+        const store::Connection::FileMark& held, const store::Connection::FileMark& now)>;
     // S, E: the shown period's first and last day; P: the previous
     // period's first day; N: the next period's last day; the entries (added
     // to what `read` gives, when given) and memos of the three periods
@@ -52,7 +59,8 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
     void showData(fnd::Date startDate, fnd::Date endDate, fnd::Date preStartDate,
                   fnd::Date nextEndDate, const TxTableView::Entries& txList,
                   const TxTableView::Memos& arrayMemo, int daySelectScrollInt,
-                  const PageReader& read = {}, const PageMark& mark = {});
+                  const PageReader& read = {}, const PageMark& mark = {},
+                  const PageAdded& added = {});
     const std::shared_ptr<TxTableView>& mainTxTableView() const { return threePageList[1]; }
     void showScrollIndicator(bool shown);
 
@@ -71,6 +79,10 @@ class ThreePageTxTableView : public ui::View, public TxTableViewDelegate {
     std::string className() const override { return "ThreePageTxTableView"; }
 
   private:
+    // Puts a saved row into a page's own entries where the page's read
+    // would have put it (or nowhere, when the read would leave it out).
+    static void slotIn(TxTableView::Entries& entries, const InOutComeRow& row, fnd::Date first,
+                       fnd::Date last);
     using Move = PageTrio::Move;
     std::shared_ptr<TxTableView> makePage();
     Move detectMove(fnd::Date start);

@@ -317,6 +317,13 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
     // tells of the change once that save worked.
     const bool batched = stack->defersSaves();
     std::vector<Written> written(drafts.size());
+    // New records alone (no fee record, nothing edited) can be taken by a
+    // list in place; the mark is taken once earlier changes are saved.
+    const bool onlyAdds = !batched && !stack->managedObjectContext()->hasChanges() &&
+                          std::all_of(drafts.begin(), drafts.end(), [](const RecordDraft& d) {
+                              return !d.record && !d.fee && !d.shownFee;
+                          });
+    const auto before = onlyAdds ? stack->myDB().fileMark() : store::Connection::FileMark{};
     auto saved = inOneTransaction(*stack, kRecordSave, [&] {
         if (alongside && !alongside()) return false;
         for (std::size_t i = 0; i < drafts.size(); ++i)
@@ -324,8 +331,18 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
         return true;
     });
     if (!saved) return saved.error();
+    if (onlyAdds) noteAdded(*stack, before, written);
     if (!batched) StoreChange::post();
     return written;
+}
+
+void RecordWriter::noteAdded(StoreStack& stack, const store::Connection::FileMark& before,
+                             const std::vector<Written>& written) {
+    std::vector<InOutComeRow> rows;
+    for (const auto& w : written)
+        for (const auto& r : {w.record, w.otherLeg})
+            if (r) rows.push_back(InOutComeRow::of(*r));
+    stack.recordChanges().noteAdded(before, stack.myDB().fileMark(), std::move(rows));
 }
 
 store::Result<void> RecordWriter::change(std::string_view operation,

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/Connection.h"
 #include "platform/store/Error.h"
 #include "storage/RecordDraft.h"
 
@@ -62,6 +63,8 @@ class RecordWriter {
   private:
     StoreStack* stack() const;
     bool writeOne(const RecordDraft& draft, Written& out);
+    static void noteAdded(StoreStack& stack, const store::Connection::FileMark& before,
+                          const std::vector<Written>& written);
 
     StoreStack* stack_ = nullptr;
 };

@@ -193,6 +193,7 @@ void StoreStack::openStore() {
 
 // Closes the store and says so: the marker goes once nothing holds the file.
 void StoreStack::closeStore() {
+    recordChanges_.clear();
     if (!store_) return;
     const fs::path path = store_->path();
     store_.reset();

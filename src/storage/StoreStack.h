@@ -13,6 +13,7 @@
 #include "platform/store/Error.h"
 #include "platform/store/Model.h"
 #include "platform/store/Store.h"
+#include "storage/RecordChangeLog.h"
 
 // The two ways into the active store file that the application delegate
 // owns: the object store (model, store, one context) through which every
@@ -93,6 +94,9 @@ class StoreStack {
     // first-run data) is written by one save of the caller, in one
     // transaction: all of it or none.
     void setDefersSaves(bool on) { defersSaves_ = on; }
+
+    // What the record writer's last saves added (lists take them in place).
+    RecordChangeLog& recordChanges() { return recordChanges_; }
     bool defersSaves() const { return defersSaves_; }
 
     // Saves pending changes when the program ends.
@@ -133,6 +137,7 @@ class StoreStack {
     std::unique_ptr<store::Store> store_;
     bool openAttempted_ = false;
     bool defersSaves_ = false;
+    RecordChangeLog recordChanges_;
     std::optional<store::Error> openError_;
     std::function<void()> willTearDown_;
     std::function<void(const std::filesystem::path&)> backupBeforeRepair_;

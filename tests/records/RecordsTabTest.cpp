@@ -52,6 +52,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/Memo.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
 #include "platform/store/Connection.h"
@@ -447,6 +448,75 @@ TEST_F(RecordsTabTest, APageRefilledInPlaceHoldsOnlyItsPeriodsRows) {
         }
         EXPECT_EQ(rows, fresh) << earlier << " earlier entries";
     }
+}
+
+// A save that only added records is taken into the list it held, where a
+// fresh read of the period puts them: a tie with a listed record's time
+// after it, a transfer's incoming leg and another month's record left out,
+// a full page keeping its newest rows. An edit reads the period again.
+TEST_F(RecordsTabTest, SavedRecordsJoinTheListWhereAFreshReadPutsThem) {
+    show();
+    InOutComeRepository repo;
+    const fnd::Date from = RecordBook::day(2, 1), to = RecordBook::day(2, 29);
+    auto listed = [&] {
+        std::vector<InOutComeRow> rows;
+        for (const auto& e : list()->arrayInOutCome)
+            if (const auto* r = std::get_if<InOutComeRow>(&e)) rows.push_back(*r);
+        return rows;
+    };
+    auto expense = [](fnd::Date date, const std::string& content) {
+        RecordDraft d;
+        d.amountSub = d.amount = 3;
+        d.assetUid = RecordBook::CASH;
+        d.categoryUid = RecordBook::FOOD;
+        d.date = date;
+        d.content = content;
+        return d;
+    };
+    RecordDraft transfer = expense(RecordBook::at(2, 12, 9), "To cash");
+    transfer.kind = mb::RecordKind::TransferOut;
+    transfer.assetUid = RecordBook::BANK;
+    transfer.toAssetUid = RecordBook::CASH;
+    transfer.categoryUid.clear();
+    RecordDraft edit = expense(RecordBook::at(2, 20, 12), "Refund, edited");
+    edit.kind = mb::RecordKind::Income;
+    edit.categoryUid = RecordBook::SALARY;
+    edit.record = book->record("R12");
+    std::vector<RecordDraft> many;
+    for (int i = 0; i < static_cast<int>(TxTableView::kMaxEntries); ++i)
+        many.push_back(expense(RecordBook::at(2, 15 + i % 12, i % 24), "Many"));
+
+    struct Case {
+        const char* what;
+        std::vector<RecordDraft> drafts;
+        bool takenInPlace;
+    };
+    const std::vector<Case> cases = {
+        {"a tie with R11 and a new day",
+         {expense(RecordBook::at(2, 10, 12), "Tie"), expense(RecordBook::at(2, 13, 9), "New day")},
+         true},
+        {"a transfer", {transfer}, true},
+        {"another month", {expense(RecordBook::at(3, 5, 9), "March")}, true},
+        {"an edit", {edit}, false},
+        {"more than a page", many, false},
+        {"newer and older than a full page's last row",
+         {expense(RecordBook::at(2, 28, 23), "Newest"), expense(RecordBook::at(2, 1, 1), "Oldest")},
+         true},
+    };
+    for (const auto& c : cases) {
+        const auto held = list()->ownRead;
+        ASSERT_TRUE(held) << c.what;
+        ASSERT_TRUE(RecordWriter().write(c.drafts)) << c.what;
+        const auto now = repo.listMark();
+        ASSERT_TRUE(now) << c.what;
+        const auto added = app->storeStack()->recordChanges().addedBetween(held->mark, *now);
+        EXPECT_EQ(added && added->size() <= ThreePageTxTableView::kMostSlotted, c.takenInPlace)
+            << c.what;
+        show();
+        EXPECT_EQ(listed(), repo.getListRowsByDate(from, to, TxTableView::kMaxEntries)) << c.what;
+    }
+    EXPECT_EQ(listed().size(), TxTableView::kMaxEntries);
+    EXPECT_EQ(listed().front().content, "Newest");
 }
 
 // ---- actions ------------------------------------------------------------------
