@@ -153,15 +153,16 @@ TEST_F(CountryParserRules, TheYearRuleAndUnreadableDates) {
         const char* text;
         const char* date;
     } cases[] = {
-        // A May date read in January is last year's; a February one this year's.
-        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 05/12", "20230512"},
-        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 02/12", "20240212"},
-        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 05/12", "20240512"},
-        {kJanuary, "SmsParsingAUS", "$1.00 at X 05/12", "20230512"},
+        // A May date read in January is last year's; a February one this
+        // year's (British and Australian banks write the day first).
+        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 12/05", "20230512"},
+        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 12/02", "20240212"},
+        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 12/05", "20240512"},
+        {kJanuary, "SmsParsingAUS", "$1.00 at X 12/05", "20230512"},
         {kJanuary, "SmsParsingVi", "50.000 VND 15/12 X", "20231215"},
-        // No year rule for the Brazilian day and month, nor the Chinese.
-        {kJanuary, "SmsParsingBrazil", "R$ 1,00 X 15/12", "20241215"},
-        {kJanuary, "SmsParsingChina", "消费 1元 12月15日", "20241215"},
+        // The same rule for every country: December read in January is last year's.
+        {kJanuary, "SmsParsingBrazil", "R$ 1,00 X 15/12", "20231215"},
+        {kJanuary, "SmsParsingChina", "消费 1元 12月15日", "20231215"},
         // Two different separators: not a date.
         {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 2024.05-12", "20240310"},
         // Year, month and day written with date words.

@@ -10,7 +10,7 @@ namespace {
 const Expect kRussia[] = {
     // Blank grouping and a decimal comma; the balance goes first.
     {"Pokupka 1 234,56 RUR ATB MARKET 07/03 Ostatok 10 000,00 RUR", "1234.56", "20240307", kNow,
-     "1", "0", "ATBMARKET0"},
+     "1", "0", "ATBMARKET"},
     // Belarusian roubles at the built-in rate into a rouble book.
     {"Oplata 12.50 BYN Kafe Lido 15.03.2024", "396.54", "20240315", kNow, "1", "0", "KafeLido"},
     {"Zachislenie 50 000,00 RUB zarplaty 2024-03-05", "50000.00", "20240305", kNow, "0", "0",

@@ -84,8 +84,8 @@ const Expect kTurkey[] = {
     // The remaining limit goes before the amount is read.
     {"Kullanilabilir limit : 5.000,00 TL. Harcama 100,00 TL KAHVE", "100.00", "20240310", kNow, "1",
      "0", "HarcamaKAHVE"},
-    // A month glued to its day leaves the text, not the date.
-    {"Harcama 10,00 TL KAHVE Jan05", "10.00", "20240310", kNow, "1", "0", "HarcamaKAHVE"},
+    // A month glued to its day.
+    {"Harcama 10,00 TL KAHVE Jan05", "10.00", "20240105", kNow, "1", "0", "HarcamaKAHVE"},
 };
 
 }  // namespace

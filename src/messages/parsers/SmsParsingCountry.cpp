@@ -243,6 +243,29 @@ void SmsParsingCountry::setDate(const Ymd& date) {
     dpDate_ = smsdate::startOfDayOrToday(date);
 }
 
+std::string SmsParsingCountry::messageDate(std::string_view text, const smsdate::DateStyle& style) {
+    const Ymd today = smsdate::today();
+    const smsdate::FoundDates found = smsdate::findDates(smsOrigine_, style, today);
+    std::string w(text);
+    for (const auto& [at, length] : found.texts)
+        w = remove(w, std::string_view(smsOrigine_).substr(at, length));
+    if (found.decided) {
+        setDate(found.decided->date);
+        return w;
+    }
+    setDate(today);
+    if (!found.texts.empty()) {
+        if (style.unrealFallsBack) dpDate_ = std::nullopt;
+        return w;
+    }
+    if (smsdate::namesCompactDayIssuer(text))
+        if (auto compact = smsdate::compactIssuerDay(text, today)) {
+            setDate(compact->date);
+            return std::move(compact->rest);
+        }
+    return std::string(text);
+}
+
 std::string SmsParsingCountry::cascadeDate(std::string_view text, const SmsDateCascade& cascade) {
     std::string w(text);
     const Ymd today = smsdate::today();

@@ -151,6 +151,11 @@ class SmsParsingCountry : public SmsParsing {
     // The value written with the decimals the rule gives for the record.
     std::string formatAmount(double value, const Currency* record, SmsDecimals decimals) const;
 
+    // The message's date by the reading every country parser shares
+    // (smsdate::findDate over the whole message): its text leaves the
+    // working text and dpDate becomes its day, or today without one (then
+    // the compact day of the two issuers that write one).
+    std::string messageDate(std::string_view text, const smsdate::DateStyle& style);
     std::string cascadeDate(std::string_view text, const SmsDateCascade& cascade);
     // The cascade, then, when it found no other day than today, the compact
     // day of the two issuers that write one.
