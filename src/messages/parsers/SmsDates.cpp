@@ -629,6 +629,9 @@ std::optional<Candidate> aroundMonthName(std::string_view t, std::size_t from, s
     Candidate out;
     // Day before the name.
     std::size_t dayEnd = skipBack(from);
+    // An ordinal day ("5th").
+    for (std::string_view suffix : {"th", "st", "nd", "rd"})
+        if (dayEnd >= 3 && t.compare(dayEnd - 2, 2, suffix) == 0 && digitAt(t, dayEnd - 3)) dayEnd -= 2;
     std::size_t dayStart = dayEnd;
     while (dayStart > 0 && digitAt(t, dayStart - 1)) --dayStart;
     const std::size_t dayDigits = dayEnd - dayStart;
