@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsMessageWords.h"
 
 using smsdate::Ymd;
 using smstext::contains;
@@ -42,7 +43,10 @@ void SmsParsingChina::parsing(const std::string& text, const std::string& findMa
     decideDirection(w, {});
     w = smstext::cutFirstMatch(w, kTransferOut);
     w = lastWordsFilter(w);
-    mainContentStr_ = payeeOf(w);
+    // The merchant or counterpart the message introduces; what the steps
+    // left only when it introduces none.
+    const std::optional<std::string> named = smsmessagewords::chineseIntroducedPayee(smsOrigine_);
+    mainContentStr_ = payeeOf(named ? std::string_view(*named) : std::string_view(w));
     noteCategoryGuess(lineJoined);
     checkDpDate();
 }
