@@ -32,8 +32,8 @@ const Expect kPortugal[] = {
     // Day first with a four-digit year.
     {"Compra aprovada no CARTAO VISA final 5678 R$ 50 em SUPERMERCADO 10/02/2020", "50.00",
      "20200210", kNow, "1", "0", "SUPERMERCADO"},
-    // Without a year: month first, year by the rule.
-    {"RS 20,00 em FARMACIA 10/02", "20.00", "20241002", kNow, "1", "0", "FARMACIA"},
+    // Without a year: day first, as Portuguese banks write it.
+    {"RS 20,00 em FARMACIA 10/02", "20.00", "20240210", kNow, "1", "0", "FARMACIA"},
     {"RS 20,00 FARMACIA Utilizado 45% do limite", "20.00", "20240310", kNow, "1", "0", "FARMACIA"},
 };
 

@@ -760,7 +760,10 @@ FoundDates findDates(std::string_view text, const DateStyle& style, const Ymd& t
         if (best) break;
     }
     for (const Candidate& c : found) out.texts.emplace_back(c.at, c.length);
-    if (best) out.decided = FoundDate{best->at, best->length, best->date};
+    if (best) {
+        out.decided = FoundDate{best->at, best->length, best->date};
+        out.decidedWithYear = best->withYear;
+    }
     return out;
 }
 

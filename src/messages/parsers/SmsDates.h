@@ -115,6 +115,7 @@ std::optional<FoundDate> findDate(std::string_view text, const DateStyle& style,
 // day too), as [at, length) in the order they stand.
 struct FoundDates {
     std::optional<FoundDate> decided;
+    bool decidedWithYear = false;
     std::vector<std::pair<std::size_t, std::size_t>> texts;
 };
 FoundDates findDates(std::string_view text, const DateStyle& style, const Ymd& today);
