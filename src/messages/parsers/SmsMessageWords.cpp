@@ -309,7 +309,7 @@ std::string cleanCjkName(std::string_view name) {
     if (out.size() >= 3 && out.compare(out.size() - 3, 3, "的") == 0) out.erase(out.size() - 3);
     out = fnd::text::trimWhitespace(out);
     bool hasLetter = false;
-    for (unsigned char c : out) hasLetter = hasLetter || !(c >= '0' && c <= '9') && c != '.' && c != ',';
+    for (unsigned char c : out) hasLetter = hasLetter || (!(c >= '0' && c <= '9') && c != '.' && c != ',');
     return hasLetter ? out : std::string();
 }
 
