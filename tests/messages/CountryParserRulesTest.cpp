@@ -200,12 +200,12 @@ TEST_F(CountryParserRules, NumericDateFormats) {
         {"MM/dd/yyyy", " 03/15/2024", std::nullopt},
         {"dd/MM/yyyy", "123/03/2024", std::nullopt},
         {"dd/MM/yyyy", "", std::nullopt},
-        // Fields without signs between them take exactly their width; two
-        // -digit years fall within 80 years back and 20 ahead.
+        // Fields without signs between them take exactly their width; a
+        // two-digit year is a year of this century, whatever the year.
         {"ddMMyy", "050324", smsdate::Ymd{2024, 3, 5}},
-        {"ddMMyy", "311299", smsdate::Ymd{1999, 12, 31}},
+        {"ddMMyy", "311299", smsdate::Ymd{2099, 12, 31}},
         {"ddMMyy", "010144", smsdate::Ymd{2044, 1, 1}},
-        {"ddMMyy", "010145", smsdate::Ymd{1945, 1, 1}},
+        {"ddMMyy", "010145", smsdate::Ymd{2045, 1, 1}},
         {"ddMMyy", "05-03-24", std::nullopt},
         {"ddMMyy", "53024", std::nullopt},
     };
@@ -429,6 +429,7 @@ TEST_F(CountryParserRules, MessageDatesAcrossTheCountries) {
         {"SmsParsingLebanon", "USD 5.00 at X 05/03/08", "20080305"},
         {"SmsParsingArmenia", "5,000.00 AMD X 05.03.99", "20990305"},
         {"SmsParsingItaly", "EUR 5,00 presso X 15-06-12", "20120615"},
+        {"SmsParsingSaudi", "Purchase of SAR 5.00 at X on 05.03.50", "20500305"},
         // A date with a year wins over an earlier one without.
         {"SmsParsingEng", "£5.00 at X 03/03 paid 05/03/2024", "20240305"},
     };

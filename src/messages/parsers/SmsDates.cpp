@@ -134,8 +134,7 @@ bool isNumericFormat(std::string_view format) {
 }
 
 // Reads the text by such a format: a year has exactly as many digits as
-// letters (a two-digit year falls within the 80 years before and the 20
-// after this one); a day or month has one or two digits, exactly two when
+// letters (a two-digit year is a year of this century); a day or month has one or two digits, exactly two when
 // another field follows without a sign; the signs must match and the day
 // must be real.
 std::optional<Ymd> parseDigits(std::string_view text, std::string_view format) {
@@ -163,11 +162,7 @@ std::optional<Ymd> parseDigits(std::string_view text, std::string_view format) {
         }
         if (digits < least) return std::nullopt;
         if (c == 'y') {
-            if (width == 2) {
-                const int first = today().year - 79;
-                value += first - first % 100;
-                if (value < first) value += 100;
-            }
+            if (width == 2) value += 2000;
             read.year = value;
         } else if (c == 'M') {
             read.month = value;
