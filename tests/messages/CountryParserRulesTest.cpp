@@ -387,6 +387,8 @@ TEST_F(CountryParserRules, MessageDatesAcrossTheCountries) {
         // Month names, full and short, in each language.
         {"SmsParsingUSA", "$5.00 at X on September 5, 2023", "20230905"},
         {"SmsParsingUSA", "$5.00 at X on Sept 5, 2023", "20230905"},
+        // A number before the name that is no day leaves the day after it.
+        {"SmsParsingUSA", "Card 40 Mar 5, 2024 $5.00 at X", "20240305"},
         {"SmsParsingEng", "£5.00 at X on 5th Sept", "20240905"},
         {"SmsParsingEng", "£5.00 at X on 14 February 2024", "20240214"},
         {"SmsParsingCanada", "$5.00 at X on Feb. 14, 2024", "20240214"},

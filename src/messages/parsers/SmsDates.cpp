@@ -646,7 +646,8 @@ std::optional<Candidate> aroundMonthName(std::string_view t, std::size_t from, s
         } else {
             out.date.year = yearOf(month, today);
         }
-        return realDay(out.date) ? std::optional(out) : std::nullopt;
+        if (realDay(out.date)) return out;
+        out = Candidate{};
     }
     // Day after the name, then maybe a year.
     if (afterDigits < 1 || afterDigits > 2 || !plainNumberEnd(after + afterDigits)) return std::nullopt;
