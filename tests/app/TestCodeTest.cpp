@@ -39,7 +39,8 @@ TEST_F(RegressionCheck, TheSampleTablePasses) {
     for (const char* group :
          {"new2SMSs Ok", "engSms Ok", "usaSms Ok", "issuerSms Ok", "amountDateSms Ok", "canadaSms Ok",
           "indiaSms Ok", "rusiaSms Ok", "brazilSms Ok", "trSms Ok", "sgSms Ok", "UAESms Ok", "SaudiSms Ok",
-          "chinaSms Ok", "viSms Ok"})
+          "chinaSms Ok", "viSms Ok", "lebanonSms Ok", "swisslSms Ok", "ItalySms Ok", "ArmeniaSms Ok",
+          "BelausSms Ok", "mexicoSms Ok", "ausSms Ok"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), group), lines.end())
             << group << "\n" << mismatches;
 }
@@ -56,6 +57,29 @@ TEST_F(RegressionCheck, MismatchesAreCountedPerGroup) {
     // The built-in rate into won, no decimals without a kept currency.
     EXPECT_EQ(check.getMoneyByCurrency("USD", 12.5, "KRW"), "15058");
     EXPECT_EQ(check.getMoneyByCurrency("XYZ", 12.5, "KRW"), "12");
+}
+
+// A book that keeps the sample's currency gets the amount in that currency:
+// the check compares there, with no false mismatch; a wrong amount still counts.
+TEST_F(RegressionCheck, AKeptCurrencyIsComparedInTheSamplesCurrency) {
+    auto dollar = mb::entity::as<Currency>(context().insertObject("Currency"));
+    dollar->setIso("USD");
+    dollar->setPoint(2);
+    dollar->setRate(1300);
+    services.subCurrencyByIso = [dollar](const std::string& iso) {
+        return iso == "USD" ? dollar : nullptr;
+    };
+    TestCode check(services);
+    const std::string row = "삼성카드;삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON;03/05;12.34;AMAZON;1;0;USD";
+    EXPECT_EQ(check.checkAlgorithm({row}, "kept"), 0) << check.lines().front();
+    const std::string wrong = "삼성카드;삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON;03/05;12.43;AMAZON;1;0;USD";
+    EXPECT_EQ(check.checkAlgorithm({wrong}, "kept"), 1);
+    // A row whose main currency is not the book's: the dollars as written.
+    const std::string lebanese =
+        "Bank;Purchase of USD 10.00 at SPINNEYS on 2024-03-05;2024/03/05;10.00;SPINNEYS;1;0;USD;SAR";
+    services.subCurrencyByIso = nullptr;
+    TestCode plain(services);
+    EXPECT_EQ(plain.checkAlgorithm({lebanese}, "lebanonSms"), 0) << plain.lines().front();
 }
 
 }  // namespace

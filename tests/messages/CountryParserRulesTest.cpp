@@ -153,15 +153,16 @@ TEST_F(CountryParserRules, TheYearRuleAndUnreadableDates) {
         const char* text;
         const char* date;
     } cases[] = {
-        // A May date read in January is last year's; a February one this year's.
-        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 05/12", "20230512"},
-        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 02/12", "20240212"},
-        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 05/12", "20240512"},
-        {kJanuary, "SmsParsingAUS", "$1.00 at X 05/12", "20230512"},
+        // A May date read in January is last year's; a February one this
+        // year's (British and Australian banks write the day first).
+        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 12/05", "20230512"},
+        {kJanuary, "SmsParsingEng", "Monzo: £1.00 at X 12/02", "20240212"},
+        {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 12/05", "20240512"},
+        {kJanuary, "SmsParsingAUS", "$1.00 at X 12/05", "20230512"},
         {kJanuary, "SmsParsingVi", "50.000 VND 15/12 X", "20231215"},
-        // No year rule for the Brazilian day and month, nor the Chinese.
-        {kJanuary, "SmsParsingBrazil", "R$ 1,00 X 15/12", "20241215"},
-        {kJanuary, "SmsParsingChina", "消费 1元 12月15日", "20241215"},
+        // The same rule for every country: December read in January is last year's.
+        {kJanuary, "SmsParsingBrazil", "R$ 1,00 X 15/12", "20231215"},
+        {kJanuary, "SmsParsingChina", "消费 1元 12月15日", "20231215"},
         // Two different separators: not a date.
         {parsertest::kMarch, "SmsParsingEng", "Monzo: £1.00 at X 2024.05-12", "20240310"},
         // Year, month and day written with date words.
@@ -199,12 +200,12 @@ TEST_F(CountryParserRules, NumericDateFormats) {
         {"MM/dd/yyyy", " 03/15/2024", std::nullopt},
         {"dd/MM/yyyy", "123/03/2024", std::nullopt},
         {"dd/MM/yyyy", "", std::nullopt},
-        // Fields without signs between them take exactly their width; two
-        // -digit years fall within 80 years back and 20 ahead.
+        // Fields without signs between them take exactly their width; a
+        // two-digit year is a year of this century, whatever the year.
         {"ddMMyy", "050324", smsdate::Ymd{2024, 3, 5}},
-        {"ddMMyy", "311299", smsdate::Ymd{1999, 12, 31}},
+        {"ddMMyy", "311299", smsdate::Ymd{2099, 12, 31}},
         {"ddMMyy", "010144", smsdate::Ymd{2044, 1, 1}},
-        {"ddMMyy", "010145", smsdate::Ymd{1945, 1, 1}},
+        {"ddMMyy", "010145", smsdate::Ymd{2045, 1, 1}},
         {"ddMMyy", "05-03-24", std::nullopt},
         {"ddMMyy", "53024", std::nullopt},
     };
@@ -373,3 +374,69 @@ TEST_F(CountryParserRules, TheIntakesCountryRules) {
 }
 
 }  // namespace
+
+// The dates of every country parser: month names of its language full and
+// short, its day order, two-digit years, and numbers that are no dates.
+TEST_F(CountryParserRules, MessageDatesAcrossTheCountries) {
+    book("USD", 2);
+    struct Case {
+        const char* entry;
+        const char* text;
+        const char* date;
+    } cases[] = {
+        // Month names, full and short, in each language.
+        {"SmsParsingUSA", "$5.00 at X on September 5, 2023", "20230905"},
+        {"SmsParsingUSA", "$5.00 at X on Sept 5, 2023", "20230905"},
+        // A number before the name that is no day leaves the day after it.
+        {"SmsParsingUSA", "Card 40 Mar 5, 2024 $5.00 at X", "20240305"},
+        {"SmsParsingEng", "£5.00 at X on 5th Sept", "20240905"},
+        {"SmsParsingEng", "£5.00 at X on 14 February 2024", "20240214"},
+        {"SmsParsingCanada", "$5.00 at X on Feb. 14, 2024", "20240214"},
+        {"SmsParsingIndia", "Rs.5.00 debited on 05-SEPT-23 at X", "20230905"},
+        {"SmsParsingRussia", "Покупка 50 RUB X 15 марта 2024", "20240315"},
+        {"SmsParsingRussia", "Покупка 50 RUB X 1 фев.", "20240201"},
+        {"SmsParsingBelarus", "Oplata 5.00 BYN X 7 января 2024", "20240107"},
+        {"SmsParsingBrazil", "Compra R$ 5,00 X em 07 de março de 2024", "20240307"},
+        {"SmsParsingBrazil", "Compra R$ 5,00 X 07 FEV", "20240207"},
+        {"SmsParsingMexico", "Cargo MXN 5.00 en X el 3 de febrero de 2024", "20240203"},
+        {"SmsParsingMexico", "Cargo MXN 5.00 en X 03/ENE/2024", "20240103"},
+        {"SmsParsingItaly", "Pagamento EUR 5,00 presso X il 5 marzo 2024", "20240305"},
+        {"SmsParsingItaly", "Pagamento EUR 5,00 presso X 05 gen 2024", "20240105"},
+        {"SmsParsingTR", "5,00 TL X 12 Şubat 2024", "20240212"},
+        {"SmsParsingTR", "5,00 TL X 12 Oca 2024", "20240112"},
+        {"SmsParsingSwiss", "CHF 5.00 bei X am 3. März 2024", "20240303"},
+        {"SmsParsingUAE", "AED 5.00 at X on 05-Mar-2024", "20240305"},
+        {"SmsParsingChina", "您尾号1234的卡2024年3月5日消费人民币5.00元", "20240305"},
+        {"SmsParsingChina", "您尾号1234的卡03月05日14:22消费人民币5.00元", "20240305"},
+        // Day first where the country writes it so; month first in the US.
+        {"SmsParsingEng", "£5.00 at X 05/03/24", "20240305"},
+        {"SmsParsingAUS", "$5.00 at X 05/03/2024", "20240305"},
+        {"SmsParsingSG", "SGD 5.00 at X 05/03", "20240305"},
+        {"SmsParsingIndia", "Rs.5.00 at X on 05/03/24", "20240305"},
+        {"SmsParsingVi", "-5,000VND luc 10:00 05/03/24 tai X", "20240305"},
+        {"SmsParsingUSA", "$5.00 at X on 03/05/24", "20240305"},
+        {"SmsParsingUSA", "$5.00 at X on 03/05", "20240305"},
+        // A first part above 12 can only be the day.
+        {"SmsParsingUSA", "$5.00 at X on 25/02/2024", "20240225"},
+        // A dotted day and month with a time after it.
+        {"SmsParsingRussia", "ECMC1234 05.03 14:22 Покупка 50р X", "20240305"},
+        // Balances and amounts are never dates.
+        {"SmsParsingRussia", "Покупка 50 RUB X. Баланс 12.05 RUB", "20240310"},
+        {"SmsParsingSG", "SGD 5.00 at X. Bal SGD 10.12", "20240310"},
+        {"SmsParsingVi", "-1.500.000 VND tai X", "20240310"},
+        {"SmsParsingTR", "Harcama 1.234,56 TL X", "20240310"},
+        {"SmsParsingIndia", "Rs.1,210.05 debited at X", "20240310"},
+        // Two-digit years of this century, whatever the year.
+        {"SmsParsingSG", "SGD 5.00 at X 05/03/31", "20310305"},
+        {"SmsParsingLebanon", "USD 5.00 at X 05/03/08", "20080305"},
+        {"SmsParsingArmenia", "5,000.00 AMD X 05.03.99", "20990305"},
+        {"SmsParsingItaly", "EUR 5,00 presso X 15-06-12", "20120615"},
+        {"SmsParsingSaudi", "Purchase of SAR 5.00 at X on 05.03.50", "20500305"},
+        // A date with a year wins over an earlier one without.
+        {"SmsParsingEng", "£5.00 at X 03/03 paid 05/03/2024", "20240305"},
+    };
+    for (const auto& c : cases) {
+        auto p = parse(c.entry, c.text);
+        EXPECT_EQ(dateOf(*p), c.date) << c.entry << ": " << c.text;
+    }
+}

@@ -10,7 +10,7 @@ namespace {
 const Expect kRussia[] = {
     // Blank grouping and a decimal comma; the balance goes first.
     {"Pokupka 1 234,56 RUR ATB MARKET 07/03 Ostatok 10 000,00 RUR", "1234.56", "20240307", kNow,
-     "1", "0", "ATBMARKET0"},
+     "1", "0", "ATBMARKET"},
     // Belarusian roubles at the built-in rate into a rouble book.
     {"Oplata 12.50 BYN Kafe Lido 15.03.2024", "396.54", "20240315", kNow, "1", "0", "KafeLido"},
     {"Zachislenie 50 000,00 RUB zarplaty 2024-03-05", "50000.00", "20240305", kNow, "0", "0",
@@ -51,6 +51,17 @@ const Expect kChina[] = {
     // Income; brackets around the whole payee leave it.
     {"建设银行 转账转入(+) 2,000.00元 2024年3月1日", "2000.00", "20240301", kNow, "0", "0", "+"},
     {"邮储银行 24年3月5日 消费 88元", "88.00", "20240305", kNow, "1", "0", "消费"},
+    // The merchant or counterpart between its introducer and the word after it.
+    {"【招商银行】您账户1234于03月08日14:22在【星巴克咖啡】快捷支付128.50元，余额1,000.00元。",
+     "128.50", "20240308", "14:22", "1", "0", "星巴克咖啡"},
+    {"【工商银行】您尾号5678卡3月9日10:05网上银行支出(消费)35.00元，商户：美团外卖。", "35.00",
+     "20240309", "10:05", "1", "0", "美团外卖"},
+    {"【建设银行】您尾号9012的账户3月7日向张*明转账1,000.00元。", "1000.00", "20240307", kNow, "1",
+     "0", "张明"},
+    {"【中国银行】您的卡2024年3月6日通过支付宝于滴滴出行支付人民币26.00元", "26.00", "20240306",
+     kNow, "1", "0", "滴滴出行"},
+    {"【农业银行】您尾号3456账户03月05日收到李*华转账2,000.00元", "2000.00", "20240305", kNow, "0",
+     "0", "李华"},
     // Without 元 there is no amount.
     {"工商银行 消费 人民币 88.00", "0", "20240310", kNow, "1", "0", "消费人民币8800"},
 };

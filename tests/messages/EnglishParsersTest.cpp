@@ -8,7 +8,8 @@ namespace parsertest {
 namespace {
 
 const Expect kEnglish[] = {
-    {"Monzo: You spent £12.34 at Pret A Manger on 03/08", "12.34", "20240308", kNow, "1", "0",
+    // British banks write the day first.
+    {"Monzo: You spent £12.34 at Pret A Manger on 03/08", "12.34", "20240803", kNow, "1", "0",
      "PretAManger"},
     // Grouped pounds; "Deposit" makes income.
     {"Monzo: Deposit of £1,250.00 from ACME LTD 2024-03-01", "1250.00", "20240301", kNow, "0", "0",
@@ -20,8 +21,8 @@ const Expect kEnglish[] = {
      "0", "alerta$2500"},
     // A short month name is read like a long one.
     {"Monzo: £5.00 at Boots, Mar 05, 2024", "5.00", "20240305", kNow, "1", "0", "Boots"},
-    // A month glued to its day leaves the text but not the date.
-    {"Monzo: £3.50 at Tesco Mar05 18:40", "3.50", "20240310", "18:40", "1", "0", "Tesco"},
+    // A month glued to its day.
+    {"Monzo: £3.50 at Tesco Mar05 18:40", "3.50", "20240305", "18:40", "1", "0", "Tesco"},
 };
 
 const Expect kUnitedStates[] = {
@@ -74,10 +75,11 @@ const Expect kAustralia[] = {
     {"Purchase of $54.20 at WOOLWORTHS SYDNEY has been withdrawn from your account "
      "2023-05-12. Log into online banking for more details.",
      "54.20", "20230512", kNow, "1", "0", "WOOLWORTHSSYDNEY"},
-    {"Withdrawal of $100.00 at ATM 05/12", "100.00", "20240512", kNow, "1", "0", "ATM"},
+    // Day first, as Australian banks write it.
+    {"Withdrawal of $100.00 at ATM 05/12", "100.00", "20241205", kNow, "1", "0", "ATM"},
     {"$8.90 at COLES Mar05", "8.90", "20240305", kNow, "1", "0", "COLES"},
-    // Two-digit years are read only from 14 to 19.
-    {"$8.90 at COLES 23-05-12", "8.90", "20240310", kNow, "1", "0", "COLES"},
+    // A two-digit year is a year of this century.
+    {"$8.90 at COLES 08-03-24", "8.90", "20240308", kNow, "1", "0", "COLES"},
 };
 
 const Expect kSingapore[] = {
@@ -86,8 +88,8 @@ const Expect kSingapore[] = {
     // "at" leaves inside words too.
     {"A charge of $1,200.50 at Qatar Airways 05/03/24", "1200.50", "20240305", kNow, "1", "0",
      "QatarAirways"},
-    // A day-first date with dashes is not read.
-    {"A charge of $3.00 at 7-ELEVEN 05-03-24", "3.00", "20240310", kNow, "1", "0", "7ELEVEN"},
+    // A day-first date with dashes.
+    {"A charge of $3.00 at 7-ELEVEN 05-03-24", "3.00", "20240305", kNow, "1", "0", "7ELEVEN"},
 };
 
 const Expect kSaudiArabia[] = {
@@ -110,8 +112,8 @@ const Expect kEmirates[] = {
     // The currency word must be written in capitals.
     {"aed 50.00 at SPINNEYS", "0", "20240310", kNow, "1", "0", "SPINNEYS"},
     {"AED 75.50 at ENOC Mar 05 2024", "75.50", "20240305", kNow, "1", "0", "ENOC"},
-    // A month-name date that does not parse leaves the fallback date.
-    {"AED 75.50 at ENOC Xyz 05 2024", "75.50", kPast, kNow, "1", "0", "ENOCXyz"},
+    // A word that names no month makes no date.
+    {"AED 75.50 at ENOC Xyz 05 2024", "75.50", "20240310", kNow, "1", "0", "ENOCXyz"},
 };
 
 const Expect kLebanon[] = {
@@ -145,7 +147,7 @@ const Expect kSwitzerland[] = {
     // The Swiss apostrophe groups thousands; the balance goes first.
     {"CHF 1'234.50 wurden der Karte *1234* belastet. Verfügbarer Betrag: 5'000.00 CHF. "
      "Händler: MIGROS 05/12/2024",
-     "1234.50", "20240512", kNow, "1", "0", "HändlerMIGROS"},
+     "1234.50", "20241205", kNow, "1", "0", "HändlerMIGROS"},
     {"CHF 45.00 charge at COOP on Mar 05, 2024", "45.00", "20240305", kNow, "1", "0", "COOP"},
     {"CHF 45.00 at COOP 2024/05/12", "45.00", "20240512", kNow, "1", "0", "COOP"},
 };

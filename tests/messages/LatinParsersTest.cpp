@@ -32,8 +32,8 @@ const Expect kPortugal[] = {
     // Day first with a four-digit year.
     {"Compra aprovada no CARTAO VISA final 5678 R$ 50 em SUPERMERCADO 10/02/2020", "50.00",
      "20200210", kNow, "1", "0", "SUPERMERCADO"},
-    // Without a year: month first, year by the rule.
-    {"RS 20,00 em FARMACIA 10/02", "20.00", "20241002", kNow, "1", "0", "FARMACIA"},
+    // Without a year: day first, as Portuguese banks write it.
+    {"RS 20,00 em FARMACIA 10/02", "20.00", "20240210", kNow, "1", "0", "FARMACIA"},
     {"RS 20,00 FARMACIA Utilizado 45% do limite", "20.00", "20240310", kNow, "1", "0", "FARMACIA"},
 };
 
@@ -84,8 +84,8 @@ const Expect kTurkey[] = {
     // The remaining limit goes before the amount is read.
     {"Kullanilabilir limit : 5.000,00 TL. Harcama 100,00 TL KAHVE", "100.00", "20240310", kNow, "1",
      "0", "HarcamaKAHVE"},
-    // A month glued to its day leaves the text, not the date.
-    {"Harcama 10,00 TL KAHVE Jan05", "10.00", "20240310", kNow, "1", "0", "HarcamaKAHVE"},
+    // A month glued to its day.
+    {"Harcama 10,00 TL KAHVE Jan05", "10.00", "20240105", kNow, "1", "0", "HarcamaKAHVE"},
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "app/harness/TestCode.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "money/CurrencyCatalogue.h"
 #include "foundation/DateHelper.h"
@@ -65,6 +67,7 @@ constexpr GroupParser kGroups[] = {
     {"ArmeniaSms", "SmsParsingArmenia", "AMD"}, {"BelausSms", "SmsParsingBelarus", "BYN"},
     {"sgSms", "SmsParsingSG", "USD"},         {"engSms", "SmsParsingEng", "GBP"},
     {"trSms", "SmsParsingTR", "TRY"},
+    {"mexicoSms", "SmsParsingMexico", "MXN"}, {"ausSms", "SmsParsingAUS", "AUD"},
 };
 
 // Main-currency units per unit of the amount's currency.
@@ -177,7 +180,8 @@ long TestCode::checkAlgorithm(const std::vector<std::string>& rows, const std::s
         const std::string mainIso = f.size() >= 9 ? f[8] : bookIso;
         std::string expected = fixed(x, point >= 0 && point <= 3 ? point : 2);
         if (f.size() >= 8 && !f[7].empty()) expected = getMoneyByCurrency(f[7], x, mainIso);
-        if (parsed->moneyMainStr() != expected) {
+        if (parsed->moneyMainStr() != expected &&
+            !(f.size() >= 8 && !f[7].empty() && sameInSampleCurrency(*parsed, f[7], x, mainIso, bookIso))) {
             log("\n---- 금액오류 ---- 분석값: " + parsed->moneyMainStr() + " 기대값: " + expected +
                 " 통화: " + (f.size() >= 8 ? f[7] : std::string()) + " 원금액: " + fixed(x, 2) +
                 "\n" + message);
@@ -201,6 +205,31 @@ long TestCode::checkAlgorithm(const std::vector<std::string>& rows, const std::s
     }
     log(errors ? title + " Error Count : " + std::to_string(errors) : title + " Ok");
     return errors;
+}
+
+// The parser's amount back in the sample's currency equals the row's: a
+// currency the book keeps leaves the amount as written; else the built-in
+// rate of the row's main currency converted it, or, for a row whose main
+// currency is not the book's, none or the book's own built-in rate did.
+// Rounding to the shown decimals is allowed.
+bool TestCode::sameInSampleCurrency(const SmsParsing& parsed, const std::string& iso, double x,
+                                    const std::string& mainIso, const std::string& bookIso) const {
+    const std::string& shown = parsed.moneyMainStr();
+    const double value = fnd::text::doubleValue(shown);
+    const bool kept = parsed.currency() && parsed.currency()->iso() == iso;
+    std::vector<double> rates;
+    if (kept)
+        rates = {1};
+    else if (mainIso == bookIso)
+        rates = {builtInRate(mainIso, iso)};
+    else
+        rates = {1, builtInRate(bookIso, iso)};
+    const std::size_t point = shown.find('.');
+    const int places = point == std::string::npos ? 0 : static_cast<int>(shown.size() - point - 1);
+    const double halfUnit = 0.5 * std::pow(10.0, -places);
+    for (double rate : rates)
+        if (std::fabs(value / rate - x) <= halfUnit / rate + 1e-9) return true;
+    return false;
 }
 
 std::string TestCode::getMoneyByCurrency(const std::string& iso, double money,

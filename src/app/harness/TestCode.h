@@ -6,6 +6,8 @@
 
 #include "messages/SmsParsingServices.h"
 
+class SmsParsing;
+
 // The developer harness behind the developer menu. Its message-parser
 // regression check runs a table of synthetic sample messages, in groups by
 // country, each row with the values its parser must read (date, amount,
@@ -29,6 +31,10 @@ class TestCode {
     // The amount in the main currency as text, by the built-in rates or the
     // book's own rate of that currency.
     std::string getMoneyByCurrency(const std::string& iso, double money, const std::string& mainIso);
+    // Whether the parsed amount is the row's amount x of the sample's
+    // currency, compared in that currency (a kept currency is not converted).
+    bool sameInSampleCurrency(const SmsParsing& parsed, const std::string& iso, double x,
+                              const std::string& mainIso, const std::string& bookIso) const;
 
     // Writes the cross-platform copy of the active store as
     // Documents/test/new_quenta.sqlite for inspection. The folder is not

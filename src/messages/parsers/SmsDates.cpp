@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/DateHelper.h"
@@ -133,8 +134,7 @@ bool isNumericFormat(std::string_view format) {
 }
 
 // Reads the text by such a format: a year has exactly as many digits as
-// letters (a two-digit year falls within the 80 years before and the 20
-// after this one); a day or month has one or two digits, exactly two when
+// letters (a two-digit year is a year of this century); a day or month has one or two digits, exactly two when
 // another field follows without a sign; the signs must match and the day
 // must be real.
 std::optional<Ymd> parseDigits(std::string_view text, std::string_view format) {
@@ -162,11 +162,7 @@ std::optional<Ymd> parseDigits(std::string_view text, std::string_view format) {
         }
         if (digits < least) return std::nullopt;
         if (c == 'y') {
-            if (width == 2) {
-                const int first = today().year - 79;
-                value += first - first % 100;
-                if (value < first) value += 100;
-            }
+            if (width == 2) value += 2000;
             read.year = value;
         } else if (c == 'M') {
             read.month = value;
@@ -417,6 +413,352 @@ std::optional<std::vector<std::string>> monthDayTexts(std::string_view text) {
             }
         }
         ++s;
+    }
+    return out;
+}
+
+// ---- the date of a bank message
+
+namespace {
+
+bool digitAt(std::string_view t, std::size_t i) {
+    return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
+
+std::size_t digitRun(std::string_view t, std::size_t i) {
+    std::size_t end = i;
+    while (digitAt(t, end)) ++end;
+    return end - i;
+}
+
+int numberAt(std::string_view t, std::size_t i, std::size_t n) {
+    int v = 0;
+    for (std::size_t k = 0; k < n; ++k) v = v * 10 + (t[i + k] - '0');
+    return v;
+}
+
+bool realDay(const Ymd& d) {
+    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && exactDay(d).has_value();
+}
+
+int fullYear(int year, std::size_t digits) {
+    return digits == 2 ? 2000 + year : year;
+}
+
+// A time ("14:22") after optional blanks at i.
+bool timeAt(std::string_view t, std::size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    const std::size_t h = digitRun(t, i);
+    return h >= 1 && h <= 2 && i + h < t.size() && t[i + h] == ':' && digitRun(t, i + h + 1) == 2;
+}
+
+struct Candidate {
+    std::size_t at = 0, length = 0;
+    Ymd date;
+    bool withYear = false;
+    bool real = true;  // names a day of the calendar
+};
+
+// A numeric date starting at i (a digit that does not continue a number).
+std::optional<Candidate> numericAt(std::string_view t, std::size_t i, const DateStyle& style,
+                                   const Ymd& today) {
+    const std::size_t n1 = digitRun(t, i);
+    if (n1 == 0 || n1 == 3 || n1 > 4) return std::nullopt;
+    const std::size_t s1 = i + n1;
+    if (s1 >= t.size()) return std::nullopt;
+    const char sep = t[s1];
+    if (sep != '/' && sep != '-' && sep != '.') return std::nullopt;
+    const std::size_t n2 = digitRun(t, s1 + 1);
+    if (n2 == 0 || n2 > 2) return std::nullopt;
+    const std::size_t s2 = s1 + 1 + n2;
+    const int a = numberAt(t, i, n1), b = numberAt(t, s1 + 1, n2);
+    // A sign and a digit after the text make it part of a longer number.
+    auto continues = [&](std::size_t end) {
+        if (digitAt(t, end)) return true;
+        return end + 1 < t.size() && (t[end] == '.' || t[end] == ',' || t[end] == '/' || t[end] == '-') &&
+               digitAt(t, end + 1);
+    };
+    if (s2 < t.size() && t[s2] == sep && digitAt(t, s2 + 1)) {
+        const std::size_t n3 = digitRun(t, s2 + 1);
+        const std::size_t end = s2 + 1 + n3;
+        if (continues(end)) return std::nullopt;
+        const int c = numberAt(t, s2 + 1, n3);
+        Candidate out{i, end - i, {}, true};
+        out.real = false;
+        if (n1 == 4) {
+            if (n3 > 2) return std::nullopt;
+            out.date = {a, b, c};
+            out.real = realDay(out.date);
+            return out;
+        }
+        if (n3 != 2 && n3 != 4) return std::nullopt;
+        const int year = fullYear(c, n3);
+        const Ymd dayFirst{year, b, a}, monthFirst{year, a, b};
+        const bool dayFirstStyle = style.order == DayOrder::DayFirst;
+        for (const Ymd& d : {dayFirstStyle ? dayFirst : monthFirst, dayFirstStyle ? monthFirst : dayFirst})
+            if (realDay(d)) {
+                out.date = d;
+                out.real = true;
+                return out;
+            }
+        // A two-digit year written first ("24-03-15").
+        if (n1 == 2 && n3 == 2 && realDay({2000 + a, b, c})) {
+            out.date = {2000 + a, b, c};
+            out.real = true;
+        }
+        return out;
+    }
+    if (n1 > 2 || continues(s2)) return std::nullopt;
+    // A pair without a year: slashed, or dotted with a time after it.
+    if (sep == '-' || (sep == '.' && !timeAt(t, s2))) return std::nullopt;
+    const bool dayFirstStyle = style.order == DayOrder::DayFirst;
+    const int dayFirstMonth = b, monthFirstMonth = a;
+    for (bool dayFirst : {dayFirstStyle, !dayFirstStyle}) {
+        const int month = dayFirst ? dayFirstMonth : monthFirstMonth;
+        const int day = dayFirst ? a : b;
+        const Ymd d{yearOf(month, today), month, day};
+        if (realDay(d)) return Candidate{i, s2 - i, d, false};
+    }
+    return Candidate{i, s2 - i, {}, false, false};
+}
+
+// Month names of a locale and of English, lower-cased without dots, with
+// the month they name; per thread and device settings.
+struct MonthWord {
+    std::string word;
+    int month = 0;
+    bool full = false;
+};
+
+const std::vector<MonthWord>& monthWordsOf(const std::string& locale) {
+    struct Cache {
+        uint64_t generation = 0;
+        std::map<std::string, std::vector<MonthWord>> made;
+    };
+    thread_local Cache cache;
+    const uint64_t generation = fnd::Device::generation();
+    if (cache.generation != generation) {
+        cache.made.clear();
+        cache.generation = generation;
+    }
+    auto [it, inserted] = cache.made.try_emplace(locale);
+    if (!inserted) return it->second;
+    std::vector<MonthWord>& words = it->second;
+    auto add = [&](std::string name, int month, bool full) {
+        name = fnd::text::lowercase(name);
+        std::erase(name, '.');
+        if (name.empty()) return;
+        for (unsigned char c : name)
+            if (c == ' ' || (c >= '0' && c <= '9')) return;
+        for (const MonthWord& w : words)
+            if (w.word == name) return;
+        words.push_back({name, month, full});
+    };
+    for (const std::string& loc : {locale, std::string("en_US")}) {
+        for (int month = 1; month <= 12; ++month) {
+            const auto day = startOfDay({2000, month, 15});
+            if (!day) continue;
+            for (const char* format : {"MMMM", "LLLL", "MMM", "LLL"})
+                add(formatterFor(format, loc).stringFromDate(*day), month, format[3] == 'M' || format[3] == 'L');
+        }
+    }
+    add("sept", 9, false);
+    return words;
+}
+
+// The byte length of a letter at i (ASCII or a two-byte UTF-8 letter), 0
+// for anything else.
+std::size_t letterAt(std::string_view t, std::size_t i) {
+    if (i >= t.size()) return 0;
+    const auto b = static_cast<unsigned char>(t[i]);
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) return 1;
+    if (b >= 0xC2 && b <= 0xDF && i + 1 < t.size() &&
+        (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80)
+        return 2;
+    return 0;
+}
+
+// The month a word names: a name as written, or the beginning (three
+// letters or more) of exactly one full name.
+int monthOfWord(const std::string& lowered, const std::vector<MonthWord>& words) {
+    for (const MonthWord& w : words)
+        if (w.word == lowered) return w.month;
+    if (fnd::text::length(lowered) < 3) return 0;
+    int found = 0;
+    for (const MonthWord& w : words) {
+        if (!w.full || w.word.rfind(lowered, 0) != 0) continue;
+        if (found && found != w.month) return 0;
+        found = w.month;
+    }
+    return found;
+}
+
+bool dateGap(char c) {
+    return c == ' ' || c == '-' || c == '.' || c == ',' || c == '/';
+}
+
+// The date around a month name that spans [from, to).
+std::optional<Candidate> aroundMonthName(std::string_view t, std::size_t from, std::size_t to,
+                                         int month, const Ymd& today) {
+    // Blanks, signs and a "de" between the fields ("15 de marzo de 2024").
+    auto skipBack = [&](std::size_t i) {
+        while (i > 0 && dateGap(t[i - 1])) --i;
+        if (i >= 2 && (t.compare(i - 2, 2, "de") == 0 || t.compare(i - 2, 2, "DE") == 0) &&
+            (i == 2 || dateGap(t[i - 3])) && i != from) {
+            i -= 2;
+            while (i > 0 && dateGap(t[i - 1])) --i;
+        }
+        return i;
+    };
+    auto skipForward = [&](std::size_t i) {
+        while (i < t.size() && dateGap(t[i])) ++i;
+        if (t.compare(i, 3, "de ") == 0 || t.compare(i, 3, "DE ") == 0) {
+            i += 2;
+            while (i < t.size() && dateGap(t[i])) ++i;
+        }
+        return i;
+    };
+    auto plainNumberEnd = [&](std::size_t end) {
+        return !digitAt(t, end) && !(end < t.size() && t[end] == ':');
+    };
+    Candidate out;
+    // Day before the name.
+    std::size_t dayEnd = skipBack(from);
+    // An ordinal day ("5th").
+    for (std::string_view suffix : {"th", "st", "nd", "rd"})
+        if (dayEnd >= 3 && t.compare(dayEnd - 2, 2, suffix) == 0 && digitAt(t, dayEnd - 3)) dayEnd -= 2;
+    std::size_t dayStart = dayEnd;
+    while (dayStart > 0 && digitAt(t, dayStart - 1)) --dayStart;
+    const std::size_t dayDigits = dayEnd - dayStart;
+    const bool dayBefore = dayDigits >= 1 && dayDigits <= 2 &&
+                           (dayStart == 0 || (!letterAt(t, dayStart - 1) && t[dayStart - 1] != '.' &&
+                                              t[dayStart - 1] != ','));
+    const std::size_t after = skipForward(to);
+    const std::size_t afterDigits = digitRun(t, after);
+    if (dayBefore) {
+        out.at = dayStart;
+        out.date = {0, month, numberAt(t, dayStart, dayDigits)};
+        out.length = to - dayStart;
+        if ((afterDigits == 4 || afterDigits == 2) && plainNumberEnd(after + afterDigits)) {
+            out.date.year = fullYear(numberAt(t, after, afterDigits), afterDigits);
+            out.length = after + afterDigits - dayStart;
+            out.withYear = true;
+        } else {
+            out.date.year = yearOf(month, today);
+        }
+        if (realDay(out.date)) return out;
+        out = Candidate{};
+    }
+    // Day after the name, then maybe a year.
+    if (afterDigits < 1 || afterDigits > 2 || !plainNumberEnd(after + afterDigits)) return std::nullopt;
+    out.at = from;
+    out.date = {yearOf(month, today), month, numberAt(t, after, afterDigits)};
+    out.length = after + afterDigits - from;
+    std::size_t y = after + afterDigits;
+    if (t.compare(y, 2, "th") == 0 || t.compare(y, 2, "st") == 0 || t.compare(y, 2, "nd") == 0 ||
+        t.compare(y, 2, "rd") == 0)
+        y += 2;
+    std::size_t yearAt = y;
+    while (yearAt < t.size() && (t[yearAt] == ' ' || t[yearAt] == ',')) ++yearAt;
+    if (yearAt > y && digitRun(t, yearAt) == 4 && plainNumberEnd(yearAt + 4)) {
+        out.date.year = numberAt(t, yearAt, 4);
+        out.length = yearAt + 4 - from;
+        out.withYear = true;
+    }
+    return realDay(out.date) ? std::optional(out) : std::nullopt;
+}
+
+// Year, month and day words: "2024年3月5日", "3月5日", "2024년 3월 5일".
+std::optional<Candidate> dateWordsAt(std::string_view t, std::size_t monthWord, std::size_t wordLength,
+                                     std::string_view yearWord, std::string_view dayWord) {
+    std::size_t mEnd = monthWord;
+    while (mEnd > 0 && t[mEnd - 1] == ' ') --mEnd;
+    std::size_t mStart = mEnd;
+    while (mStart > 0 && digitAt(t, mStart - 1)) --mStart;
+    if (mEnd - mStart < 1 || mEnd - mStart > 2) return std::nullopt;
+    std::size_t d = monthWord + wordLength;
+    while (d < t.size() && t[d] == ' ') ++d;
+    const std::size_t dDigits = digitRun(t, d);
+    if (dDigits < 1 || dDigits > 2 || t.compare(d + dDigits, dayWord.size(), dayWord) != 0)
+        return std::nullopt;
+    Candidate out;
+    out.at = mStart;
+    out.length = d + dDigits + dayWord.size() - mStart;
+    out.date = {0, numberAt(t, mStart, mEnd - mStart), numberAt(t, d, dDigits)};
+    std::size_t y = mStart;
+    while (y > 0 && t[y - 1] == ' ') --y;
+    if (y >= yearWord.size() && t.compare(y - yearWord.size(), yearWord.size(), yearWord) == 0) {
+        std::size_t yEnd = y - yearWord.size();
+        std::size_t yStart = yEnd;
+        while (yStart > 0 && digitAt(t, yStart - 1)) --yStart;
+        if (yEnd - yStart == 4 || yEnd - yStart == 2) {
+            out.date.year = fullYear(numberAt(t, yStart, yEnd - yStart), yEnd - yStart);
+            out.length += out.at - yStart;
+            out.at = yStart;
+            out.withYear = true;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<FoundDate> findDate(std::string_view text, const DateStyle& style, const Ymd& today) {
+    return findDates(text, style, today).decided;
+}
+
+FoundDates findDates(std::string_view text, const DateStyle& style, const Ymd& today) {
+    std::vector<Candidate> found;
+    const std::vector<MonthWord>& words = monthWordsOf(style.locale ? style.locale : "en");
+    for (std::size_t i = 0; i < text.size();) {
+        if (digitAt(text, i)) {
+            // A digit that continues a number or a word ("XX1234") starts no date.
+            const bool continuesNumber =
+                i > 0 && (digitAt(text, i - 1) ||
+                          ((text[i - 1] == '.' || text[i - 1] == ',') && i > 1 && digitAt(text, i - 2)));
+            if (!continuesNumber)
+                if (auto c = numericAt(text, i, style, today)) {
+                    found.push_back(*c);
+                    i = c->at + c->length;
+                    continue;
+                }
+            i += digitRun(text, i);
+            continue;
+        }
+        if (const std::size_t first = letterAt(text, i)) {
+            std::size_t end = i + first;
+            while (const std::size_t more = letterAt(text, end)) end += more;
+            const int month = monthOfWord(fnd::text::lowercase(text.substr(i, end - i)), words);
+            if (month && (i == 0 || !letterAt(text, i - 1)))
+                if (auto c = aroundMonthName(text, i, end, month, today)) {
+                    found.push_back(*c);
+                    i = std::max(end, c->at + c->length);
+                    continue;
+                }
+            i = end;
+            continue;
+        }
+        for (const auto& [monthWord, yearWord, dayWord] :
+             {std::tuple<std::string_view, std::string_view, std::string_view>{"月", "年", "日"},
+              {"월", "년", "일"}})
+            if (text.compare(i, monthWord.size(), monthWord) == 0)
+                if (auto c = dateWordsAt(text, i, monthWord.size(), yearWord, dayWord)) {
+                    if (!c->withYear) c->date.year = yearOf(c->date.month, today);
+                    if (realDay(c->date)) found.push_back(*c);
+                }
+        ++i;
+    }
+    FoundDates out;
+    const Candidate* best = nullptr;
+    for (bool withYear : {true, false}) {
+        for (const Candidate& c : found)
+            if (c.real && c.withYear == withYear && (!best || style.lastDecides)) best = &c;
+        if (best) break;
+    }
+    for (const Candidate& c : found) out.texts.emplace_back(c.at, c.length);
+    if (best) {
+        out.decided = FoundDate{best->at, best->length, best->date};
+        out.decidedWithYear = best->withYear;
     }
     return out;
 }

@@ -75,4 +75,49 @@ inline constexpr const char* kMonthDayPattern =
 // space), read on its bytes; nothing for any other text.
 std::optional<std::vector<std::string>> monthDayTexts(std::string_view text);
 
+// How a country writes the dates of its bank messages.
+enum class DayOrder { DayFirst, MonthFirst };
+struct DateStyle {
+    // The order of a numeric date whose year is not first ("05/03/24").
+    DayOrder order = DayOrder::DayFirst;
+    // Locale whose month names (full and short, as written and standing
+    // alone) are read beside the English ones.
+    const char* locale = "en";
+    // Several dates: the last one decides instead of the first.
+    bool lastDecides = false;
+    // A date text that names no real day leaves the date to the entry's
+    // fallback instead of today.
+    bool unrealFallsBack = false;
+};
+
+// A date found in a message: where its text stands (bytes) and the day.
+struct FoundDate {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    Ymd date;
+};
+
+// The date of a bank message. Read: year first with four digits
+// (2024-03-05, 2024/3/5, 2024.03.05); day and month in the country's order
+// with a year of four or two digits (05/03/2024, 05.03.24, 05-03-24; a
+// two-digit year is a year of this century; the other order, then a
+// two-digit year first, when the country's order gives no real day); a
+// month name of the locale or of English, full or short ("Sept" too), with
+// its day and maybe a year (5 March 2024, 05-Mar-24, 05Mar24, Mar 5, 2024,
+// March 5, 15 марта); year, month and day words (2024年3月5日, 3月5日,
+// 3월 5일); a slashed day and month (05/03); a dotted day and month only
+// when a time follows it (05.03 14:22), since "12.50" is a balance's
+// decimals as often. Parts of longer numbers are never read. A date with a
+// year wins over one without; the first (or last) of those decides. A day
+// the calendar does not have is not a date. Without a year, yearOf.
+std::optional<FoundDate> findDate(std::string_view text, const DateStyle& style, const Ymd& today);
+// The same with every date text of the message (those that name no real
+// day too), as [at, length) in the order they stand.
+struct FoundDates {
+    std::optional<FoundDate> decided;
+    bool decidedWithYear = false;
+    std::vector<std::pair<std::size_t, std::size_t>> texts;
+};
+FoundDates findDates(std::string_view text, const DateStyle& style, const Ymd& today);
+
 }  // namespace smsdate

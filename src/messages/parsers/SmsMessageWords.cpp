@@ -1,5 +1,6 @@
 #include "messages/parsers/SmsMessageWords.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -259,6 +260,95 @@ std::optional<std::string> introducedPayee(std::string_view message) {
     return std::nullopt;
 }
 
+namespace {
+
+struct CjkIntroducer {
+    std::string_view start;
+    std::array<std::string_view, 8> closers;  // none: a label, ended by a mark
+};
+constexpr CjkIntroducer kCjkIntroducers[] = {
+    {"商户名称：", {}}, {"商户名称:", {}}, {"商户：", {}}, {"商户:", {}},
+    {"在", {"消费", "支付", "快捷", "刷卡", "购物", "付款", "扣款", "交易"}},
+    {"向", {"转账", "转出", "付款", "支付", "汇款"}},
+    {"于", {"支付", "消费", "付款", "扣款"}},
+    {"来自", {"的转账", "的汇款", "转账", "汇款", "汇入"}},
+    {"收到", {"的转账", "的汇款", "转账", "汇款"}},
+};
+
+// Marks that end a name.
+constexpr std::string_view kCjkMarks[] = {"。", "，", "；", "、", "！", ",", ";", "!", "\n"};
+
+// A name longer than this is a sentence, not a name.
+constexpr std::size_t kCjkNameLimit = 90;
+
+bool dateOrTimeByte(std::string_view s, std::size_t i, std::size_t& length) {
+    const char c = s[i];
+    if ((c >= '0' && c <= '9') || c == ':' || c == '/' || c == '-' || c == '.' || c == ' ') {
+        length = 1;
+        return true;
+    }
+    for (std::string_view w : {"年", "月", "日", "时", "分", "：", "号"})
+        if (s.compare(i, w.size(), w) == 0) {
+            length = w.size();
+            return true;
+        }
+    return false;
+}
+
+std::string cleanCjkName(std::string_view name) {
+    // A date or time right after the introducer ("于03月08日14:22").
+    std::size_t i = 0, length = 0;
+    while (i < name.size() && dateOrTimeByte(name, i, length)) i += length;
+    name.remove_prefix(i);
+    for (std::string_view label : {"商户"})
+        if (name.substr(0, label.size()) == label) name.remove_prefix(label.size());
+    std::string out(name);
+    for (std::string_view bracket : {"【", "】", "[", "]", "「", "」", "（", "）", "(", ")", "“", "”", "\""})
+        for (std::size_t at = out.find(bracket); at != std::string::npos; at = out.find(bracket))
+            out.erase(at, bracket.size());
+    if (out.size() >= 3 && out.compare(out.size() - 3, 3, "的") == 0) out.erase(out.size() - 3);
+    out = fnd::text::trimWhitespace(out);
+    bool hasLetter = false;
+    for (unsigned char c : out) hasLetter = hasLetter || (!(c >= '0' && c <= '9') && c != '.' && c != ',');
+    return hasLetter ? out : std::string();
+}
+
+std::size_t firstMark(std::string_view text, std::size_t from) {
+    std::size_t best = std::string_view::npos;
+    for (std::string_view m : kCjkMarks) best = std::min(best, text.find(m, from));
+    return best;
+}
+
+}  // namespace
+
+std::optional<std::string> chineseIntroducedPayee(std::string_view message) {
+    for (const CjkIntroducer& in : kCjkIntroducers) {
+        for (std::size_t at = message.find(in.start); at != std::string_view::npos;
+             at = message.find(in.start, at + in.start.size())) {
+            const std::size_t from = at + in.start.size();
+            const std::size_t mark = firstMark(message, from);
+            std::size_t end = std::string_view::npos;
+            if (in.closers.front().empty()) {
+                end = mark == std::string_view::npos ? message.size() : mark;
+                // A label's name also ends at a blank after it.
+                const std::size_t blank = message.find(' ', from);
+                if (blank != std::string_view::npos && blank > from) end = std::min(end, blank);
+            } else {
+                for (std::string_view closer : in.closers) {
+                    if (closer.empty()) break;
+                    const std::size_t c = message.find(closer, from);
+                    if (c != std::string_view::npos && (mark == std::string_view::npos || c < mark))
+                        end = std::min(end, c);
+                }
+            }
+            if (end == std::string_view::npos || end <= from || end - from > kCjkNameLimit) continue;
+            std::string name = cleanCjkName(message.substr(from, end - from));
+            if (!name.empty()) return name;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<bool> incomeByWords(std::string_view message) {
     const std::string lowered = fnd::text::lowercase(message);
     const std::size_t income = firstWord(
@@ -268,7 +358,7 @@ std::optional<bool> incomeByWords(std::string_view message) {
          "recebido", "recebida", "recebeu", "estorno", "зачислен", "поступлен", "пополнен",
          "возврат", "zachislenie", "popolnenie", "postuplenie", "iade", "yatırıldı",
          "yatirildi", "accredito", "accreditato", "ricevuto", "rimborso", "gutschrift",
-         "rückerstattung", "入账", "存入", "转入", "退款", "收入"},
+         "rückerstattung", "入账", "收到", "存入", "转入", "退款", "收入"},
         true);
     const std::size_t expense = firstWord(
         lowered,

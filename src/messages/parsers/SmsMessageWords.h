@@ -15,6 +15,12 @@ namespace smsmessagewords {
 // introducer are skipped, and the name ends at a stop word, a full stop, a
 // comma or after five words. Nothing when no introducer names anything.
 std::optional<std::string> introducedPayee(std::string_view message);
+// The same for Chinese messages, whose words stand without blanks: the
+// name after a label ("商户：") up to the next mark, or between an
+// introducer and the word that closes it (在…消费, 在…支付, 向…转账,
+// 于…支付, 来自…的转账, 收到…转账), without a date or time right after the
+// introducer and without brackets around it. Nothing when none is found.
+std::optional<std::string> chineseIntroducedPayee(std::string_view message);
 
 // Whether the first word of direction in the message is one of money coming
 // in ("credited", "received", "refund", "зачисление", "abono", "入账" …):

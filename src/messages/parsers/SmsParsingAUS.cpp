@@ -41,40 +41,10 @@ std::string SmsParsingAUS::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber});
 }
 
-// One date text: a numeric date (two-digit years only from 14 to 19), else
-// a month abbreviation glued to its day.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingAUS::dateFilter(std::string_view text) {
-    static const Pattern kNumeric(
-        R"re(((20)?1[4-9]-[0-1][0-9]-[0-3][0-9])|((20)?1[4-9]/[0-1][0-9]/[0-3][0-9])|[0-1][0-9]/[0-3][0-9](일)?|([0-1][0-9]월[0-3][0-9]일)|((20)?1[4-9]\.[0-3][0-9]\.[0-3][0-9])|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\)[0-3][0-9]일|(1)?[1-9]/([1-3])?[0-9]일|\s[1-9]/[0-3][0-9]\s|(20[0-3][0-9]/[0-1][0-9]/[0-3][0-9])|(20[0-3][0-9]-[0-1][0-9]-[0-3][0-9]))re");
-    static const Pattern kMonthDay(
-        R"re(Jan[0-3][0-9]|Feb[0-3][0-9]|Mar[0-3][0-9]|Apr[0-3][0-9]|May[0-3][0-9]|Jun[0-3][0-9]|Jul[0-3][0-9]|Aug[0-3][0-9]|Sep[0-3][0-9]|Oct[0-3][0-9]|Nov[0-3][0-9]|Dec[0-3][0-9])re");
-    static const Pattern kAny(".");
-    static const SmsDatePair kNumericPair{kAny, SmsDateTag::yyyyMMdd};
-    static const SmsDatePair kMonthDayPair{kAny, SmsDateTag::MMMdd};
-    static const SmsDateCascade kReading{.pairs = {},
-                                         .locale = "en_AU",
-                                         .mmmddFormat = "yyyy LLLLdd",
-                                         .readMMMdd = true,
-                                         .withoutBlanks = true};
-    std::string w(text);
-    const Ymd today = smsdate::today();
-    Ymd v = today;
-    // Australian banks write a full date day first (06/03/2024).
-    static const Pattern kDayFirst(R"re([0-3][0-9]/[0-1][0-9]/20[0-9]{2})re");
-    static const SmsDatePair kDayFirstPair{kAny, SmsDateTag::ddMMyyyy};
-    if (auto dated = smstext::firstMatch(w, kDayFirst)) {
-        w = smstext::remove(w, *dated);
-        readCascadeText(*dated, kDayFirstPair, kReading, v, today);
-    } else if (auto found = smstext::firstMatch(w, kNumeric)) {
-        const std::string date = smstext::remove(*found, " ");
-        w = smstext::remove(w, date);
-        readCascadeText(date, kNumericPair, kReading, v, today);
-    } else if (auto named = smstext::firstMatch(w, kMonthDay)) {
-        w = smstext::remove(w, *named);
-        readCascadeText(*named, kMonthDayPair, kReading, v, today);
-    }
-    setDate(v);
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en_AU"});
 }
 
 std::string SmsParsingAUS::accountFilter(std::string_view text) const {

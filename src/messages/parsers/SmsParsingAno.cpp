@@ -74,8 +74,6 @@ void SmsParsingAno::parsing(const std::string& text, const std::vector<std::stri
         R"re((SAR)?(\s)?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})))re");
     static const Pattern kNumber(
         R"re(((-)?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))))re");
-    static const Pattern kDate(
-        R"re([0-3][0-9]\/[0-1][0-9]\/20[1-2][0-9]|[0-3][0-9]\.[0-1][0-9]\.[1-2][0-9])re");
     static const Pattern kDecimalNumber(
         R"re((([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})))re");
 
@@ -90,15 +88,9 @@ void SmsParsingAno::parsing(const std::string& text, const std::vector<std::stri
             moneyMainStr_ = buf;
         }
     }
+    // A day-first date with its year; without one the fallback date.
     dpDate_ = pastDate_;
-    if (auto date = smstext::firstMatch(w, kDate)) {
-        w = remove(w, *date);
-        auto parts = smsdate::readParts(*date, "/");
-        if (parts.size() <= 2) parts = smsdate::readParts(*date, ".");
-        if (parts.size() == 3 && fnd::text::length(*date) > 4)
-            dpDate_ = smsdate::startOfDayOrToday(
-                {parts[2] < 100 ? parts[2] + 2000 : parts[2], parts[1], parts[0]});
-    }
+    w = readDate(std::move(w), {.order = smsdate::DayOrder::DayFirst}, true);
     w = smstext::cutFirstMatch(w, kDecimalNumber);
 
     // Macro names: once one is found, a short name ends the walk.
@@ -190,58 +182,24 @@ std::string SmsParsingAno::readAmountByWord(std::string w) {
 }
 
 std::string SmsParsingAno::readDateByWords(std::string w, const std::string& lang) {
-    const Ymd today = smsdate::today();
-    Ymd v = today;
-    bool found = false;
-    std::vector<std::string> used;
-    // The digits just before the first occurrence of a date word.
-    auto digitsBefore = [&](std::string_view word) -> std::string {
-        const std::size_t at = w.find(word);
-        if (at == std::string::npos) return {};
-        return numberAtEnd(std::string_view(w).substr(0, at), "");
-    };
-    if (lang == "zh_CN") {
-        const std::string day = digitsBefore("日");
-        if (const int d = smsdate::readInt(day); !day.empty() && d >= 1 && d <= 31) {
-            v.day = d;
-            used.push_back(day + "日");
-            found = true;
-        }
-        const std::string month = digitsBefore("月");
-        if (const int m = smsdate::readInt(month); !month.empty() && m >= 1 && m <= 12) {
-            v.month = m;
-            used.push_back(month + "月");
-            found = true;
-        }
-    } else if (lang == "R$" || lang == "other") {
-        std::vector<std::string> parts = fnd::text::componentsSeparatedBy(w, ",");
-        if (parts.size() <= 2) parts = fnd::text::componentsSeparatedBy(w, ";");
-        if (parts.size() <= 2) parts.clear();
-        for (const char* sign : {"/", "."}) {
-            for (const std::string& part : parts) {
-                if (!contains(part, sign)) continue;
-                const auto pieces = fnd::text::componentsSeparatedBy(part, sign);
-                if (pieces.size() < 2) continue;
-                v = {today.year, smsdate::readInt(pieces[1]), smsdate::readInt(pieces[0])};
-                std::string written = pieces[0] + sign + pieces[1];
-                if (pieces.size() > 2) {
-                    const int year = smsdate::readInt(pieces[2]);
-                    v.year = year < 100 ? year + 2000 : year;
-                    written += sign + std::to_string(year);
-                }
-                used.push_back(written);
-                found = true;
-            }
-        }
-    }
-    if (!found) {
-        dpDate_ = pastDate_;
-        return w;
-    }
-    dpDate_ = smsdate::startOfDayOrToday(v);
-    for (const std::string& u : used)
-        if (!u.empty()) w = remove(w, u);
+    dpDate_ = pastDate_;
+    if (lang == "zh_CN")
+        return readDate(std::move(w), {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"}, false);
+    if (lang == "R$" || lang == "other")
+        return readDate(std::move(w), {.order = smsdate::DayOrder::DayFirst}, false);
     return w;
+}
+
+// The shared reading of a date over the working text: every date text
+// leaves it and the decided day becomes the date (the fallback date stays
+// without one, or with only a date without a year when `withYearOnly`).
+std::string SmsParsingAno::readDate(std::string w, const smsdate::DateStyle& style, bool withYearOnly) {
+    const smsdate::FoundDates found = smsdate::findDates(w, style, smsdate::today());
+    if (found.decided && (!withYearOnly || found.decidedWithYear))
+        dpDate_ = smsdate::startOfDayOrToday(found.decided->date);
+    std::string out = w;
+    for (const auto& [at, length] : found.texts) out = remove(out, w.substr(at, length));
+    return out;
 }
 
 // A time written with ":" or "时" between digits; fewer than two characters

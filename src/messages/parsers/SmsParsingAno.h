@@ -27,6 +27,7 @@ class SmsParsingAno : public SmsParsingCountry {
 
   private:
     std::string readAmountByWord(std::string text);
+    std::string readDate(std::string w, const smsdate::DateStyle& style, bool withYearOnly);
     std::string readDateByWords(std::string text, const std::string& lang);
     std::string readTimeBySign(std::string text);
 };

@@ -65,22 +65,10 @@ std::string SmsParsingArmenia::currencyMoneyFilter(std::string_view text, const 
                              .cancelWord = true});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingArmenia::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kDayMonthYear(
-        R"re((AM|PM)?\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
-    static const Pattern kDayMonthShortYear(
-        R"re((AM|PM)?\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {kDayMonthYear, SmsDateTag::ddMMyyyy},
-        {kDayMonthShortYear, SmsDateTag::ddMMyy},
-    };
-    return cascadeDateWithIssuerDay(text, {.pairs = kPairs,
-                                           .firstOnly = true,
-                                           .monthDayWords = true,
-                                           .withoutBlanks = true,
-                                           .withoutDayHalf = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "hy_AM"});
 }
 
 std::string SmsParsingArmenia::accountFilter(std::string_view text) const {

@@ -51,19 +51,10 @@ std::string SmsParsingBelarus::currencyMoneyFilter(std::string_view text, const 
         text, {.amount = expre, .number = kNumber, .iso = strIso, .rate = rate, .rateBase = "BYN"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingBelarus::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::MMMdd},
-    };
-    return cascadeDate(
-        text, {.pairs = kPairs, .locale = "en", .mmmddFormat = "yyyy LLLLdd", .readMMMdd = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "ru_BY", .lastDecides = true});
 }
 
 std::string SmsParsingBelarus::accountFilter(std::string_view text) const {

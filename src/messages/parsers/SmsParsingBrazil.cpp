@@ -36,50 +36,10 @@ std::string SmsParsingBrazil::moneyMainStrFilter(std::string_view text) {
         {.amount = kAmount, .number = kNumber, .convention = SmsNumberConvention::commaDecimal()});
 }
 
-// Day first; only the first date text is read, every one leaves the text.
-// A day that does not exist leaves the date open (the entry's fallback).
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingBrazil::dateFilter(std::string_view text) {
-    enum class Order { DayMonthYear, YearMonthDay, DayMonth };
-    static const Pattern kDayMonthYear(
-        R"re([0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
-    static const Pattern kYearMonthDay(
-        R"re([2-9][0-9][0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9])re");
-    static const Pattern kDayMonth(R"re([0-3][0-9]\/[0-1][0-9]|(\s)?[0-3][0-9]\.[0-1][0-9]\s)re");
-    const std::pair<const Pattern*, Order> cascade[] = {{&kDayMonthYear, Order::DayMonthYear},
-                                                        {&kYearMonthDay, Order::YearMonthDay},
-                                                        {&kDayMonth, Order::DayMonth}};
-    std::vector<std::string> found;
-    Order order = Order::DayMonth;
-    for (const auto& [pattern, tag] : cascade) {
-        found = smstext::allMatches(text, *pattern);
-        order = tag;
-        if (!found.empty()) break;
-    }
-    std::string w(text);
-    for (const std::string& f : found) w = smstext::remove(w, f);
-
-    const Ymd today = smsdate::today();
-    if (found.empty()) {
-        setDate(today);
-        return w;
-    }
-    // Dashes are read like points.
-    std::string t = smstext::removeWords(found.front(), {" "});
-    const int signs = (smstext::contains(t, "/") ? 1 : 0) + (smstext::contains(t, "-") ? 1 : 0) +
-                      (smstext::contains(t, ".") ? 1 : 0);
-    t = smstext::replace(smstext::replace(t, "/", "."), "-", ".");
-    const std::vector<int> parts = smsdate::readParts(t, ".");
-    Ymd v = today;
-    if (signs == 1) {
-        if (order == Order::DayMonth && parts.size() >= 2)
-            v = {today.year, parts[1], parts[0]};
-        else if (order == Order::DayMonthYear && parts.size() >= 3)
-            v = {parts[2], parts[1], parts[0]};
-        else if (order == Order::YearMonthDay && parts.size() >= 3)
-            v = {parts[0], parts[1], parts[2]};
-    }
-    dpDate_ = smsdate::exactDay(v);
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "pt_BR", .unrealFallsBack = true});
 }
 
 std::string SmsParsingBrazil::accountFilter(std::string_view text) const {

@@ -55,21 +55,10 @@ std::string SmsParsingCanada::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "CAD"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingCanada::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kFullMonthName(
-        R"re((January|February|March|April|May|June|July|August|September|October|November|December)\s[0-3][0-9]\,\s[1-9][0-9]{3})re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::MMMdd},
-        {kFullMonthName, SmsDateTag::MonthName, "MMMM dd, yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_CA", .readMMMdd = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en_CA"});
 }
 
 std::string SmsParsingCanada::accountFilter(std::string_view text) const {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "messages/SmsText.h"
+#include "messages/parsers/SmsMessageWords.h"
 
 using smsdate::Ymd;
 using smstext::contains;
@@ -42,7 +43,10 @@ void SmsParsingChina::parsing(const std::string& text, const std::string& findMa
     decideDirection(w, {});
     w = smstext::cutFirstMatch(w, kTransferOut);
     w = lastWordsFilter(w);
-    mainContentStr_ = payeeOf(w);
+    // The merchant or counterpart the message introduces; what the steps
+    // left only when it introduces none.
+    const std::optional<std::string> named = smsmessagewords::chineseIntroducedPayee(smsOrigine_);
+    mainContentStr_ = payeeOf(named ? std::string_view(*named) : std::string_view(w));
     noteCategoryGuess(lineJoined);
     checkDpDate();
 }
@@ -117,43 +121,10 @@ std::size_t SmsParsingChina::amountSearchStart(std::string_view text) {
     return earliest == std::string_view::npos ? 0 : earliest;
 }
 
-// Dates with 年, 月 and 日, else month first; only the first text is read,
-// and a date without a year is of this year.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingChina::dateFilter(std::string_view text) {
-    static const Pattern kYear(R"re(\d{4}年[0-1]?[0-9]月(\s)?[0-3]?[0-9]日)re");
-    static const Pattern kShortYear(R"re(\d{2}年[0-1]?[0-9]月(\s)?[0-3]?[0-9]日)re");
-    static const Pattern kMonthDay(
-        R"re([0-1]?[0-9]月(\s)?[0-3]?[0-9]日|[0-1][0-9]\/[0-3][0-9](日)?|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\s[1-9]\/[0-3][0-9]\s)re");
-    for (const Pattern* pattern : {&kYear, &kShortYear, &kMonthDay}) {
-        const std::vector<std::string> found = smstext::allMatches(text, *pattern);
-        if (found.empty()) continue;
-        std::string w(text);
-        for (const std::string& f : found) w = smstext::remove(w, f);
-        const Ymd today = smsdate::today();
-        Ymd v = today;
-        const std::string date = found.front();
-        std::vector<int> parts;
-        if (contains(date, "/")) {
-            parts = smsdate::readParts(smstext::remove(date, "日"), "/");
-            if (parts.size() >= 2) v = {today.year, parts[0], parts[1]};
-        } else if (smstext::containsAll(date, {"年", "月", "日"})) {
-            if (auto read = smsdate::readWithDateWords(date, "年", "月", "日"))
-                v = {read->year < 100 ? read->year + 2000 : read->year, read->month, read->day};
-        } else if (smstext::containsAll(date, {"月", "日"})) {
-            auto pieces = fnd::text::componentsSeparatedBy(date, "月");
-            v = {today.year, smsdate::readInt(pieces[0]),
-                 smsdate::readInt(pieces.size() > 1 ? pieces[1] : std::string())};
-        } else if (contains(date, "日")) {
-            v.day = smsdate::readInt(smstext::removeWords(date, {")", "日"}));
-        } else {
-            parts = smsdate::readParts(date, ".");
-            if (parts.size() >= 2) v = {today.year, parts[0], parts[1]};
-        }
-        setDate(v);
-        return w;
-    }
-    setDate(smsdate::today());
-    return std::string(text);
+    return messageDate(text, {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"});
 }
 
 std::string SmsParsingChina::accountFilter(std::string_view text, const std::string& findMacroName,

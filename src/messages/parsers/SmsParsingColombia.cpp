@@ -49,14 +49,10 @@ std::string SmsParsingColombia::currencyMoneyFilter(std::string_view text, const
                              .cancelWord = true});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingColombia::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-    };
-    return cascadeDateWithIssuerDay(
-        text, {.pairs = kPairs, .firstOnly = true, .monthDayWords = true, .withoutBlanks = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "es_CO"});
 }
 
 std::string SmsParsingColombia::accountFilter(std::string_view text) const {

@@ -14,7 +14,6 @@
 
 using smsdate::Ymd;
 using smstext::contains;
-using smstext::containsAll;
 using smstext::remove;
 
 namespace {
@@ -243,159 +242,27 @@ void SmsParsingCountry::setDate(const Ymd& date) {
     dpDate_ = smsdate::startOfDayOrToday(date);
 }
 
-std::string SmsParsingCountry::cascadeDate(std::string_view text, const SmsDateCascade& cascade) {
+std::string SmsParsingCountry::messageDate(std::string_view text, const smsdate::DateStyle& style) {
+    const Ymd today = smsdate::today();
+    const smsdate::FoundDates found = smsdate::findDates(smsOrigine_, style, today);
     std::string w(text);
-    const Ymd today = smsdate::today();
-    Ymd v = today;
-    const SmsDatePair* decided = nullptr;
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < cascade.pairs.size(); ++i) {
-        texts = smstext::allMatches(w, cascade.pairs[i].pattern);
-        if (!texts.empty() || i + 1 == cascade.pairs.size()) {
-            decided = &cascade.pairs[i];
-            break;
-        }
+    for (const auto& [at, length] : found.texts)
+        w = remove(w, std::string_view(smsOrigine_).substr(at, length));
+    if (found.decided) {
+        setDate(found.decided->date);
+        return w;
     }
-    // A day written after its month-day text ("일") belongs before it.
-    if (texts.size() == 2 && contains(texts[1], "일")) std::swap(texts[0], texts[1]);
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (cascade.weekdayForms)
-            for (const char* weekday : {"(월)", "(화)", "(수)", "(목)", "(금)", "(토)", "(일)"})
-                w = remove(w, texts[k] + weekday);
-        w = remove(w, texts[k]);
-        if (decided && (!cascade.firstOnly || k == 0))
-            readCascadeText(texts[k], *decided, cascade, v, today);
+    setDate(today);
+    if (!found.texts.empty()) {
+        if (style.unrealFallsBack) dpDate_ = std::nullopt;
+        return w;
     }
-    setDate(v);
-    return w;
-}
-
-std::string SmsParsingCountry::cascadeDateWithIssuerDay(std::string_view text,
-                                                        const SmsDateCascade& cascade) {
-    std::string w = cascadeDate(text, cascade);
-    const Ymd today = smsdate::today();
-    if (dpDate_ && smsdate::fieldsOf(*dpDate_) == today && smsdate::namesCompactDayIssuer(w)) {
+    if (smsdate::namesCompactDayIssuer(text))
         if (auto compact = smsdate::compactIssuerDay(text, today)) {
-            w = std::move(compact->rest);
             setDate(compact->date);
+            return std::move(compact->rest);
         }
-    }
-    return w;
-}
-
-namespace {
-
-// A date text whose fields are split by two different signs ("2024.05-12")
-// is not read as a date.
-bool mixesSeparators(std::string_view text) {
-    int kinds = 0;
-    for (std::string_view sign : {"/", "-", "."}) kinds += contains(text, sign) ? 1 : 0;
-    return kinds > 1;
-}
-
-int centuryYear(int year) {
-    return year < 999 ? year + 2000 : year;
-}
-
-}  // namespace
-
-void SmsParsingCountry::readCascadeText(std::string text, const SmsDatePair& pair,
-                                        const SmsDateCascade& cascade, Ymd& v,
-                                        const Ymd& today) const {
-    using smsdate::readInt;
-    using smsdate::readParts;
-    if (cascade.withoutDayHalf) text = smstext::removeWords(text, {"AM", "PM"});
-    if (cascade.withoutBlanks) text = remove(text, " ");
-    switch (pair.tag) {
-        case SmsDateTag::Removed:
-            return;
-        case SmsDateTag::MonthName: {
-            std::string t = fnd::text::trimWhitespace(text);
-            if (cascade.formatWithoutSlashes) t = remove(t, "/");
-            v = smsdate::parse(t, pair.format ? pair.format : "", cascade.locale).value_or(today);
-            return;
-        }
-        case SmsDateTag::MMMdd: {
-            if (!cascade.readMMMdd) return;
-            const std::string t =
-                std::to_string(today.year) + " " + fnd::text::trimWhitespace(text);
-            if (auto read = smsdate::parse(t, cascade.mmmddFormat, cascade.locale)) {
-                v.month = read->month;
-                v.day = read->day;
-                v.year = smsdate::yearOf(read->month, today);
-            }
-            return;
-        }
-        case SmsDateTag::ddMMMyy: {
-            const auto pieces =
-                fnd::text::componentsSeparatedBy(text, contains(text, "-") ? "-" : ".");
-            const std::string joined =
-                pieces.size() >= 3 ? pieces[0] + pieces[1] + pieces[2] : pieces[0];
-            if (auto read = smsdate::parse(joined, "ddMMMyy", cascade.locale)) v = *read;
-            return;
-        }
-        default:
-            break;
-    }
-    if (mixesSeparators(text)) return;
-
-    std::vector<int> parts;
-    if (contains(text, "/")) {
-        auto pieces = fnd::text::componentsSeparatedBy(text, "/");
-        v.month = readInt(pieces[0]);
-        if (pieces.size() > 1) v.day = readInt(remove(pieces[1], "일"));
-        v.year = smsdate::yearOf(v.month, today);
-        parts = readParts(text, "/");
-    } else if (contains(text, "-")) {
-        parts = readParts(text, "-");
-    } else if (containsAll(text, {"년", "월", "일"})) {
-        if (auto read = smsdate::readWithDateWords(text, "년", "월", "일")) v = *read;
-    } else if (cascade.monthDayWords && containsAll(text, {"월", "일"})) {
-        auto pieces = fnd::text::componentsSeparatedBy(text, "월");
-        v.month = readInt(pieces[0]);
-        v.day = readInt(remove(pieces.size() > 1 ? pieces[1] : std::string(), "일"));
-    } else if (cascade.monthDayWords && contains(text, "일")) {
-        v.day = readInt(smstext::removeWords(text, {")", "일"}));
-    } else {
-        parts = readParts(text, ".");
-    }
-
-    const bool longText = fnd::text::length(text) > 4;
-    switch (pair.tag) {
-        case SmsDateTag::yyyyMMdd:
-        case SmsDateTag::yyMMdd:
-        case SmsDateTag::MMdd:
-            if (parts.size() == 3 && longText) {
-                v = {centuryYear(parts[0]), parts[1], parts[2]};
-            } else if (parts.size() >= 2 && longText) {
-                v.month = parts[0];
-                v.day = parts[1];
-                v.year = smsdate::yearOf(v.month, today);
-            }
-            break;
-        case SmsDateTag::ddMMyyyy:
-            if (parts.size() >= 3) v = {parts[2], parts[1], parts[0]};
-            break;
-        case SmsDateTag::MMddyyyy:
-            if (parts.size() >= 3) v = {parts[2], parts[0], parts[1]};
-            break;
-        case SmsDateTag::ddMMyy:
-            if (parts.size() >= 3) v = {parts[2] + 2000, parts[1], parts[0]};
-            break;
-        case SmsDateTag::MMddyy:
-            if (parts.size() >= 3)
-                v = {parts[2] < 100 ? parts[2] + 2000 : parts[2], parts[0], parts[1]};
-            break;
-        case SmsDateTag::dM:
-            if (parts.size() >= 2) {
-                v.day = parts[0];
-                v.month = parts[1];
-                v.year = smsdate::yearOf(v.month, today);
-            }
-            break;
-        default:
-            break;
-    }
+    return std::string(text);
 }
 
 // ---- names
@@ -445,58 +312,6 @@ const char* const kMaskedNames =
 
 const Pattern& telephoneNumbers() {
     static const Pattern p(R"re(((1544|1522|1599)-?\d{4})|\d.\d\d\d.\d\d\d.\d\d\d\d)re");
-    return p;
-}
-
-const Pattern& yearMonthDay() {
-    static const Pattern p(
-        R"re([2-9][0-9][0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9]|[1-9][0-9][0-9][0-9]년\s[0-1]?[0-9]월\s[0-3]?[0-9]일)re");
-    return p;
-}
-
-const Pattern& dayMonthYear() {
-    static const Pattern p(R"re(\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
-    return p;
-}
-
-const Pattern& monthDayYear() {
-    static const Pattern p(R"re(\s[0-1][0-9](\-|\/|\.)[0-3][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
-    return p;
-}
-
-// March is written short as well as long, like every other month.
-const Pattern& monthNameDayYear() {
-    static const Pattern p(
-        R"re(\s(Jan|Feb|Mar|March|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\s[0-3][0-9]\,\s[1-9][0-9]{3})re");
-    return p;
-}
-
-const Pattern& shortYearMonthDay() {
-    static const Pattern p(
-        R"re((\s|^\d\*)[0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9]|[0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9](\s|^\d\*))re");
-    return p;
-}
-
-const Pattern& monthDay() {
-    static const Pattern p(
-        R"re([0-1][0-9]\/[0-3][0-9](일)?|[0-1][0-9]월[0-3][0-9]일|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\)[0-3][0-9]일|(1)?[1-9]\/([1-3])?[0-9]일|\s[1-9]\/[0-3][0-9]\s)re");
-    return p;
-}
-
-const Pattern& monthNameDay() {
-    static const Pattern p(R"re((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[0-3][0-9])re");
-    return p;
-}
-
-const Pattern& monthNameOneDayYear() {
-    static const Pattern p(
-        R"re((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\s[0-9]\,\s[2-9][0-9][0-9][0-9])re");
-    return p;
-}
-
-const Pattern& fullMonthNameDayYear() {
-    static const Pattern p(
-        R"re((January|February|March|April|May|June|July|August|September|October|November|December)\s[0-9]?[0-9]\,\s[2-9][0-9][0-9][0-9])re");
     return p;
 }
 

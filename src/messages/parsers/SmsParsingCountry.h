@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,51 +58,6 @@ struct SmsAmountRule {
     bool cancelWord = false;
 };
 
-// How a tagged date text is read.
-enum class SmsDateTag {
-    yyyyMMdd,   // three parts: year, month, day; two parts: month, day
-    yyMMdd,     // as yyyyMMdd
-    MMdd,       // as yyyyMMdd
-    ddMMyyyy,   // day, month, year as written
-    MMddyyyy,   // month, day, year as written
-    ddMMyy,     // day, month, year plus 2000
-    MMddyy,     // month, day, year plus 2000 below 100
-    dM,         // day, month, year by the year rule
-    MonthName,  // read whole by a formatter with the pair's format
-    MMMdd,      // month name and day, read where the cascade says so
-    ddMMMyy,    // day, month name, year (two or four digits), parts joined
-    Removed,    // removed, not read
-};
-
-struct SmsDatePair {
-    const smstext::Pattern& pattern;
-    SmsDateTag tag;
-    const char* format = nullptr;  // for MonthName
-};
-
-// A tagged date cascade: the first pair whose pattern matches decides (the
-// last pair even without a match); its texts leave the message and are
-// read, the last one read deciding.
-struct SmsDateCascade {
-    std::span<const SmsDatePair> pairs;
-    // Locale of the month names, and the format of a month name glued to
-    // its day (read with the current year before it).
-    const char* locale = "en_US";
-    const char* mmmddFormat = "yyyy MMMdd";
-    bool readMMMdd = false;
-    // Read only the first text (the others only leave the message).
-    bool firstOnly = false;
-    // A text that also leaves with a weekday in brackets after it.
-    bool weekdayForms = false;
-    // Month and day written with "월" and "일" (or "일" alone) are read.
-    bool monthDayWords = false;
-    // Blanks, or "AM" and "PM", leave a text before it is read.
-    bool withoutBlanks = false;
-    bool withoutDayHalf = false;
-    // Slashes leave a text before the formatter reads it.
-    bool formatWithoutSlashes = false;
-};
-
 // The base of the country parsers: the steps they share, each taking the
 // working text and returning what is left of it after recording what it
 // recognised. A parser object serves one message.
@@ -151,13 +105,11 @@ class SmsParsingCountry : public SmsParsing {
     // The value written with the decimals the rule gives for the record.
     std::string formatAmount(double value, const Currency* record, SmsDecimals decimals) const;
 
-    std::string cascadeDate(std::string_view text, const SmsDateCascade& cascade);
-    // The cascade, then, when it found no other day than today, the compact
-    // day of the two issuers that write one.
-    std::string cascadeDateWithIssuerDay(std::string_view text, const SmsDateCascade& cascade);
-    // One date text read by the pair's tag into the fields.
-    void readCascadeText(std::string text, const SmsDatePair& pair, const SmsDateCascade& cascade,
-                         smsdate::Ymd& v, const smsdate::Ymd& today) const;
+    // The message's date by the reading every country parser shares
+    // (smsdate::findDate over the whole message): its text leaves the
+    // working text and dpDate becomes its day, or today without one (then
+    // the compact day of the two issuers that write one).
+    std::string messageDate(std::string_view text, const smsdate::DateStyle& style);
     // dpDate = 00:00 of the fields (carried when out of range).
     void setDate(const smsdate::Ymd& date);
 
@@ -186,16 +138,5 @@ extern const char* const kReferences;
 extern const char* const kPointNotes;
 // Masked holder names and approval marks of Korean issuers.
 extern const char* const kMaskedNames;
-
-// Date pairs of the tagged cascades.
-const smstext::Pattern& yearMonthDay();          // 2024-03-15, 2024년 3월 15일
-const smstext::Pattern& dayMonthYear();          // " 15/03/2024"
-const smstext::Pattern& monthDayYear();          // " 03/15/2024"
-const smstext::Pattern& monthNameDayYear();      // " Mar 15, 2024"
-const smstext::Pattern& shortYearMonthDay();     // 24-03-15
-const smstext::Pattern& monthDay();              // 03/15, 03월15일 …
-const smstext::Pattern& monthNameDay();          // Mar15
-const smstext::Pattern& monthNameOneDayYear();   // Mar 5, 2024
-const smstext::Pattern& fullMonthNameDayYear();  // March 5, 2024 / March 15, 2024
 
 }  // namespace smspatterns

@@ -81,22 +81,10 @@ std::string SmsParsingDominican::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber});
 }
 
-// The numeric date day first, else a day, a Spanish month name, a comma and
-// the year; one that names no real day keeps today.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingDominican::dateFilter(std::string_view text) {
-    static const Pattern kNumeric(R"re([0-3][0-9]/[0-1][0-9]/20[0-3][0-9])re");
-    static const Pattern kMonthName(R"re([0-3][0-9]\s[a-z]{3,4}\.?,\s20[0-3][0-9])re");
-    std::string w(text);
-    Ymd v = smsdate::today();
-    if (auto found = smstext::firstMatch(w, kNumeric)) {
-        w = smstext::remove(w, *found);
-        v = smsdate::parse(*found, "dd/MM/yyyy", "es_DO").value_or(v);
-    } else if (auto named = smstext::firstMatch(w, kMonthName)) {
-        w = smstext::remove(w, *named);
-        v = smsdate::parse(*named, "dd MMM, yyyy", "es_DO").value_or(v);
-    }
-    setDate(v);
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "es_DO"});
 }
 
 std::string SmsParsingDominican::accountFilter(std::string_view text) const {

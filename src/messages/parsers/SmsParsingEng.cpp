@@ -37,18 +37,10 @@ std::string SmsParsingEng::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "GBP"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingEng::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::Removed},
-        {fullMonthNameDayYear(), SmsDateTag::MonthName, "MMM d, yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_US"});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en_GB"});
 }
 
 std::string SmsParsingEng::accountFilter(std::string_view text) const {

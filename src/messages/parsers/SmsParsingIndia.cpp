@@ -53,26 +53,10 @@ std::string SmsParsingIndia::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "INR"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingIndia::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kDayMonthShortYear(
-        R"re(\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
-    static const Pattern kDayMonthNameYear(
-        R"re([0-3][0-9](\-)?(J\D{2}|F\D{2}|M\D{2}|A\D{2}|M\D{2}|J\D{2}|J\D{2}|A\D{2}|Sept|S\D{2}|O\D{2}|N\D{2}|D\D{2})(\-)?\d{4})re");
-    static const Pattern kDayMonthNameShortYear(
-        R"re([0-3][0-9](\-)?(J\D{2}|F\D{2}|M\D{2}|A\D{2}|M\D{2}|J\D{2}|J\D{2}|A\D{2}|Sept|S\D{2}|O\D{2}|N\D{2}|D\D{2})(\-)?\d{2})re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-        {kDayMonthShortYear, SmsDateTag::ddMMyy},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {kDayMonthNameYear, SmsDateTag::ddMMMyy},
-        {kDayMonthNameShortYear, SmsDateTag::ddMMMyy},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_IN"});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en_IN"});
 }
 
 std::string SmsParsingIndia::accountFilter(std::string_view text) const {

@@ -40,14 +40,10 @@ std::string SmsParsingItaly::moneyMainStrFilter(std::string_view text) {
         {.amount = kAmount, .number = kNumber, .convention = SmsNumberConvention::commaDecimal()});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingItaly::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-    };
-    return cascadeDateWithIssuerDay(
-        text, {.pairs = kPairs, .firstOnly = true, .monthDayWords = true, .withoutBlanks = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "it_IT"});
 }
 
 std::string SmsParsingItaly::accountFilter(std::string_view text) const {

@@ -64,43 +64,10 @@ std::string SmsParsingLebanon::currencyMoneyFilter(std::string_view text, const 
                              .cancelWord = true});
 }
 
-// Every date text of the first pattern that matches is read (the last one
-// deciding), with "/", "-" and "." alike.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingLebanon::dateFilter(std::string_view text) {
-    enum class Order { YearMonthDay, DayMonthYear, DayMonthShortYear };
-    static const Pattern kYearMonthDay(
-        R"re([2-9][0-9][0-9][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-3][0-9])re");
-    static const Pattern kDayMonthShortYear(
-        R"re(\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
-    const std::pair<const Pattern*, Order> cascade[] = {
-        {&kYearMonthDay, Order::YearMonthDay},
-        {&smspatterns::dayMonthYear(), Order::DayMonthYear},
-        {&kDayMonthShortYear, Order::DayMonthShortYear}};
-    std::vector<std::string> found;
-    Order order = Order::DayMonthShortYear;
-    for (const auto& [pattern, tag] : cascade) {
-        found = smstext::allMatches(text, *pattern);
-        order = tag;
-        if (!found.empty()) break;
-    }
-    std::string w(text);
-    const Ymd today = smsdate::today();
-    Ymd v = today;
-    for (const std::string& date : found) {
-        w = smstext::remove(w, date);
-        std::string t = smstext::remove(date, " ");
-        t = smstext::replace(smstext::replace(t, "/", "."), "-", ".");
-        const std::vector<int> parts = smsdate::readParts(t, ".");
-        const bool longText = fnd::text::length(t) > 4;
-        if (order == Order::YearMonthDay && parts.size() == 3 && longText)
-            v = {parts[0] < 999 ? parts[0] + 2000 : parts[0], parts[1], parts[2]};
-        else if (order == Order::YearMonthDay && parts.size() >= 2 && longText)
-            v = {smsdate::yearOf(parts[0], today), parts[0], parts[1]};
-        else if (order != Order::YearMonthDay && parts.size() >= 3)
-            v = {parts[2] < 999 ? parts[2] + 2000 : parts[2], parts[1], parts[0]};
-    }
-    setDate(v);
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en", .lastDecides = true});
 }
 
 std::string SmsParsingLebanon::accountFilter(std::string_view text) const {

@@ -40,20 +40,10 @@ std::string SmsParsingMexico::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "MXN"});
 }
 
-// A month abbreviation glued to its day ("Mar05") is read as well.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingMexico::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        // Mexican banks write the day first.
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::MMMdd},
-        {monthNameOneDayYear(), SmsDateTag::MonthName, "MMM d, yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_US", .readMMMdd = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "es_MX"});
 }
 
 std::string SmsParsingMexico::accountFilter(std::string_view text) const {

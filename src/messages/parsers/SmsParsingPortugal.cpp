@@ -34,18 +34,10 @@ std::string SmsParsingPortugal::moneyMainStrFilter(std::string_view text) {
         {.amount = kAmount, .number = kNumber, .convention = SmsNumberConvention::commaDecimal()});
 }
 
-// A month abbreviation glued to its day ("Mar05") is read as well.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingPortugal::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::MMMdd},
-        {monthNameOneDayYear(), SmsDateTag::MonthName, "MMM d, yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_US", .readMMMdd = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "pt_PT"});
 }
 
 std::string SmsParsingPortugal::accountFilter(std::string_view text) const {

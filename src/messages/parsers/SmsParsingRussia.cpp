@@ -65,29 +65,10 @@ std::string SmsParsingRussia::currencyMoneyFilter(std::string_view text, const P
                              .rateBase = "RUB"});
 }
 
-// A Korean month-day form ("3/5일") is first written as " 03/05 ".
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingRussia::dateFilter(std::string_view text) {
-    static const Pattern kDayForm(R"re((0|1)?[1-9]\/([1-3])?[0-9]일)re");
-    std::string w(text);
-    if (auto s = smstext::firstMatch(w, kDayForm)) {
-        auto parts = fnd::text::componentsSeparatedBy(smstext::remove(*s, "일"), "/");
-        for (auto& p : parts)
-            if (fnd::text::length(p) == 1) p = "0" + p;
-        if (parts.size() == 2) w = smstext::replace(w, *s, " " + parts[0] + "/" + parts[1] + " ");
-    }
-    using namespace smspatterns;
-    static const Pattern kDayMonthShortYear(
-        R"re(\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
-    static const Pattern kDayMonth(R"re(\s?([1-3])?[0-9]\/[0-3][0-9]\s)re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {dayMonthYear(), SmsDateTag::ddMMyyyy},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {kDayMonthShortYear, SmsDateTag::ddMMyy},
-        {kDayMonth, SmsDateTag::dM},
-    };
-    return cascadeDate(
-        w, {.pairs = kPairs, .firstOnly = true, .weekdayForms = true, .monthDayWords = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "ru_RU"});
 }
 
 std::string SmsParsingRussia::accountFilter(std::string_view text) const {

@@ -42,20 +42,10 @@ std::string SmsParsingSG::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "USD"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingSG::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kDayMonthShortYear(
-        R"re((AM|PM)?\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {kDayMonthShortYear, SmsDateTag::MonthName, "ddMMyy"},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::Removed},
-        {monthNameOneDayYear(), SmsDateTag::MonthName, "MMM d, yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_SG", .formatWithoutSlashes = true});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en_SG"});
 }
 
 std::string SmsParsingSG::accountFilter(std::string_view text) const {

@@ -39,26 +39,10 @@ std::string SmsParsingSwiss::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber});
 }
 
-// One date: numeric, read year first or month first, else a month name; a
-// text the formats cannot read keeps today.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingSwiss::dateFilter(std::string_view text) {
-    static const Pattern kNumeric(
-        R"re([0-1][0-9]/[0-3][0-9]/20[0-3][0-9]|((20)?1[4-9]-[0-1][0-9]-[0-3][0-9])|((20)?1[4-9]/[0-1][0-9]/[0-3][0-9])|((20)?1[4-9]\.[0-3][0-9]\.[0-3][0-9])|(\s)?[0-1][0-9]\.[0-3][0-9]\s|\s[1-9]/[0-3][0-9]\s|(20[0-3][0-9]/[0-1][0-9]/[0-3][0-9])|(20[0-3][0-9]-[0-1][0-9]-[0-3][0-9]))re");
-    static const Pattern kMonthName(R"re([a-z]{3,9}\s[0-1][0-9],\s20[0-3][0-9])re");
-    std::string w(text);
-    Ymd v = smsdate::today();
-    if (auto found = smstext::firstMatch(w, kNumeric)) {
-        w = smstext::remove(w, *found);
-        const std::string date = fnd::text::trimWhitespace(*found);
-        const auto slash = date.find('/');
-        const char* format = slash == 4 ? "yyyy/MM/dd" : "MM/dd/yyyy";
-        v = smsdate::parse(date, format, "en_US").value_or(v);
-    } else if (auto named = smstext::firstMatch(w, kMonthName)) {
-        w = smstext::remove(w, *named);
-        v = smsdate::parse(*named, "MMM dd, yyyy", "en_US").value_or(v);
-    }
-    setDate(v);
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "de_CH"});
 }
 
 std::string SmsParsingSwiss::accountFilter(std::string_view text) const {

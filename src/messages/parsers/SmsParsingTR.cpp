@@ -60,21 +60,10 @@ std::string SmsParsingTR::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kEnglish, .number = kDotNumber, .iso = "TRY"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingTR::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kDayFirst(
-        R"re([0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {kDayFirst, SmsDateTag::ddMMyyyy},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::Removed},
-        {fullMonthNameDayYear(), SmsDateTag::MonthName, "MMM d, yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_US"});
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "tr_TR"});
 }
 
 std::string SmsParsingTR::accountFilter(std::string_view text) const {

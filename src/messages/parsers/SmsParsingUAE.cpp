@@ -40,51 +40,10 @@ std::string SmsParsingUAE::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "AED"});
 }
 
-// The first date text of the first pattern that matches, read day first; a
-// month-name date the formatter cannot read leaves the date to the entry's
-// fallback.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingUAE::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kDayMonthYear(
-        R"re((AM|PM)?\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[2-9][0-9][0-9][0-9])re");
-    static const Pattern kDayMonthShortYear(
-        R"re((AM|PM)?\s[0-3][0-9](\-|\/|\.)[0-1][0-9](\-|\/|\.)[0-9][0-9])re");
-    static const Pattern kMonthName(R"re([A-z]{3,9}\s[0-1][0-9]\s20[0-3][0-9])re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {kDayMonthYear, SmsDateTag::ddMMyyyy},
-        {kDayMonthShortYear, SmsDateTag::ddMMyy},
-    };
-    static const SmsDateCascade kReading{
-        .pairs = {}, .monthDayWords = true, .withoutBlanks = true, .withoutDayHalf = true};
-    std::string w(text);
-    const Ymd today = smsdate::today();
-    Ymd v = today;
-    bool numeric = false;
-    for (const SmsDatePair& pair : kPairs) {
-        if (auto found = smstext::firstMatch(w, pair.pattern)) {
-            w = smstext::remove(w, *found);
-            readCascadeText(*found, pair, kReading, v, today);
-            numeric = true;
-            break;
-        }
-    }
-    if (!numeric) {
-        if (auto named = smstext::firstMatch(w, kMonthName)) {
-            w = smstext::remove(w, *named);
-            auto read = smsdate::parse(*named, "MMM dd yyyy", "en_AE");
-            dpDate_ = read ? smsdate::startOfDay(*read) : std::nullopt;
-            return w;
-        }
-    }
-    setDate(v);
-    if (v == today && smsdate::namesCompactDayIssuer(w)) {
-        if (auto compact = smsdate::compactIssuerDay(text, today)) {
-            w = std::move(compact->rest);
-            setDate(compact->date);
-        }
-    }
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "en_AE"});
 }
 
 std::string SmsParsingUAE::accountFilter(std::string_view text) const {

@@ -46,24 +46,10 @@ std::string SmsParsingUSA::moneyMainStrFilter(std::string_view text) {
     return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "USD"});
 }
 
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingUSA::dateFilter(std::string_view text) {
-    using namespace smspatterns;
-    static const Pattern kMonthDayShortYear(
-        R"re(\s[0-1][0-9](\-|\/|\.)[0-3][0-9](\-|\/|\.)[0-9][0-9])re");
-    static const Pattern kDayMonthNameYear(
-        R"re([0-9]{2}\-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\-[2-9][0-9][0-9][0-9])re");
-    static const SmsDatePair kPairs[] = {
-        {yearMonthDay(), SmsDateTag::yyyyMMdd},
-        {monthDayYear(), SmsDateTag::MMddyyyy},
-        {kMonthDayShortYear, SmsDateTag::MMddyy},
-        {monthNameDayYear(), SmsDateTag::MonthName, "MMMM dd, yyyy"},
-        {shortYearMonthDay(), SmsDateTag::yyMMdd},
-        {monthDay(), SmsDateTag::MMdd},
-        {monthNameDay(), SmsDateTag::Removed},
-        {monthNameOneDayYear(), SmsDateTag::MonthName, "MMM d, yyyy"},
-        {kDayMonthNameYear, SmsDateTag::MonthName, "dd-MMM-yyyy"},
-    };
-    return cascadeDate(text, {.pairs = kPairs, .locale = "en_US"});
+    return messageDate(text, {.order = smsdate::DayOrder::MonthFirst, .locale = "en_US"});
 }
 
 std::string SmsParsingUSA::accountFilter(std::string_view text) const {

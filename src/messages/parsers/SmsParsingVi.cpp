@@ -54,32 +54,10 @@ std::string SmsParsingVi::moneyMainStrFilter(std::string_view text) {
     return rest;
 }
 
-// Day first, with "/", "-" or "."; a written year is kept, a date without
-// one follows the year rule; a text that names no real day keeps today.
+// The shared reading of a message date, in the order and month names
+// this country's banks write.
 std::string SmsParsingVi::dateFilter(std::string_view text) {
-    static const Pattern kDayFirst(
-        R"re([0-3][0-9](/|-|\.)[0-1][0-9](/|-|\.)(20)?[0-4][0-9]|[0-3][0-9]/[0-1][0-9]\s)re");
-    static const Pattern kMonthFirst(R"re([0-1][0-9]/[0-3][0-9])re");
-    std::string w(text);
-    const Ymd today = smsdate::today();
-    Ymd v = today;
-    if (auto found = smstext::firstMatch(w, kDayFirst)) {
-        const std::string date = smstext::remove(*found, " ");
-        w = smstext::remove(w, date);
-        const std::string slashed = smstext::replace(smstext::replace(date, "-", "/"), ".", "/");
-        const std::vector<int> parts = smsdate::readParts(slashed, "/");
-        if (parts.size() >= 3)
-            v = {parts[2] < 100 ? parts[2] + 2000 : parts[2], parts[1], parts[0]};
-        else if (parts.size() == 2)
-            v = {smsdate::yearOf(parts[1], today), parts[1], parts[0]};
-    } else if (auto monthFirst = smstext::firstMatch(w, kMonthFirst)) {
-        w = smstext::remove(w, *monthFirst);
-        const std::vector<int> parts = smsdate::readParts(*monthFirst, "/");
-        if (parts.size() == 2) v = {smsdate::yearOf(parts[0], today), parts[0], parts[1]};
-    }
-    if (!smsdate::exactDay(v)) v = today;
-    setDate(v);
-    return w;
+    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "vi_VN"});
 }
 
 std::string SmsParsingVi::accountFilter(std::string_view text) const {
