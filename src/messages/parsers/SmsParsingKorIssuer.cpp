@@ -74,17 +74,17 @@ const Pattern& headerTags() {
 const Pattern& labelsAndTails() {
     static const Pattern p(
         // discount lines: "10% 할인", "(5%청구할인)", "할인율 10%"
-        "\\(?\\d{1,2}(?:\\.\\d)?\\s?%\\s?(?:청구|즉시)?할인(?:적용|예정)?\\)?|할인율\\s?:?\\s?\\d{1,2}(?:\\.\\d)?\\s?%|"
+        "\\(?\\d{1,2}(?:\\.\\d)?\\s?%\\s?(?:청구|즉시)?할인(?:\\s?(?:적용|예정))?\\)?|할인율\\s?:?\\s?\\d{1,2}(?:\\.\\d)?\\s?%|"
+        // the paying bank of a card bill
+        "(?:결제|출금)(?:계좌|은행)?\\s?:\\s?\\S{1,8}은행|"
         // the "discount expected" and account labels as whole words
         "(?<![^\\s\\[(])할인예정(?:금액)?\\s?:?\\s?(?:\\d[\\d,]*\\s?원)?|"
         // the instalment word an instalment-cancel word leaves
         "(?<![^\\s\\[(])할부(?:취소)?(?=$|\\s)|"
-        "(?<![^\\s\\[(])(?:결제계좌|출금계좌|입금계좌|보통예금|저축예금|입출금통장|통장)(?=$|[\\s:)\\]])|"
+        "(?<![^\\s\\[(])(?:결제계좌|출금계좌|입금계좌|(?:출금|결제|입금)예정일?|보통예금|저축예금|입출금통장|통장)(?=$|[\\s:)\\]])|"
         // country marks after a foreign merchant
         "\\((?:USA|US|JPN|JP|CHN|CN|THA|TH|SGP|SG|HKG|HK|VNM|VN|ARE|AE|NZL|NZ|TWN|TW|RUS|RU|MYS|MY|GBR|GB|"
         "FRA|FR|DEU|DE|ITA|IT|ESP|ES|AUS|AU|CAN|CA|PHL|PH|IDN|ID)\\)|"
-        // the paying bank of a card bill
-        "(?:결제|출금)(?:계좌|은행)?\\s?:\\s?\\S{1,8}은행|"
         // an advertising tail and the refusal number to its end
         "(?<=\\S)\\s*\\(광고\\).*$|무료\\s?수신\\s?거부.*$",
         false);
