@@ -482,6 +482,7 @@ TEST_F(KoreanParser, IssuerHeadersBracketsAndCompoundNames) {
         // A country mark not in parentheses and a bank word inside a name stay.
         {"삼성카드 승인 홍*동 9,900원 일시불 03/09 12:30 USA MART", "9900", "USAMART"},
         {"신한카드 승인 홍*동 9,900원 일시불 03/09 12:30 부산돼지국밥", "9900", "부산돼지국밥"},
+        {"신한카드 승인 홍*동 9,900원 일시불 03/09 12:30 현대(주)정비", "9900", "현대(주)정비"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

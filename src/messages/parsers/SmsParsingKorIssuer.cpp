@@ -49,7 +49,7 @@ const Pattern& bareIssuer() {
     // A bare issuer name is a whole word only when bracketed or glued to
     // the card number, a mark or the approval word.
     static const Pattern p(std::string("\\[\\s*") + alternation(kIssuers) + "\\s*\\]|" + kWordStart +
-                               alternation(kIssuers) + "(?=[\\d*(\\[]|승인|해외승인)",
+                               alternation(kIssuers) + "(?=[\\d*\\[]|\\((?=[\\d*])|승인|해외승인)",
                            false);
     return p;
 }
