@@ -37,7 +37,7 @@ TEST_F(RegressionCheck, TheSampleTablePasses) {
     std::string mismatches;
     for (const auto& line : lines) mismatches += line + "\n";
     for (const char* group :
-         {"new2SMSs Ok", "engSms Ok", "usaSms Ok", "issuerSms Ok", "amountDateSms Ok", "canadaSms Ok",
+         {"new2SMSs Ok", "new3SMSs Ok", "problemSMSs Ok", "engSms Ok", "usaSms Ok", "issuerSms Ok", "amountDateSms Ok", "canadaSms Ok",
           "indiaSms Ok", "rusiaSms Ok", "brazilSms Ok", "trSms Ok", "sgSms Ok", "UAESms Ok", "SaudiSms Ok",
           "chinaSms Ok", "viSms Ok", "lebanonSms Ok", "swisslSms Ok", "ItalySms Ok", "ArmeniaSms Ok",
           "BelausSms Ok", "mexicoSms Ok", "ausSms Ok"})

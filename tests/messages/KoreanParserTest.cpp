@@ -317,8 +317,9 @@ TEST_F(KoreanParser, FormsLookedForOnlyWhereTheyCanBeAreStillFound) {
 }
 
 TEST_F(KoreanParser, IssuerWordsUserWordsAndMacroNames) {
+    // The shop keeps its name; the issuer's own word still goes.
     auto p = parse("롯데카드 승인 5,000원 03/09 롯데마트 잠실", "롯데");
-    EXPECT_EQ(p->mainContentStr(), "롯데카드롯데마트잠실");
+    EXPECT_EQ(p->mainContentStr(), "롯데마트잠실");
     p = parse("삼성카드 승인 5,000원 03/09 삼성화재해상", "삼성카드");
     EXPECT_EQ(p->mainContentStr(), "삼성화재해상");
     p = parse("토스 승인 5,000원 03/09 이삭토스트", "토스");
@@ -440,6 +441,55 @@ TEST_F(KoreanParser, AMaskedNameGluedToTheApproval) {
          "12:30", "1", "0", "스타벅스"},
     };
     for (const auto& e : cases) check(e, "신한카드");
+}
+
+// The issuer is removed wherever it stands after headers, brackets and
+// compound names, and labels and tails go as whole words; a merchant whose
+// name begins like an issuer keeps it.
+TEST_F(KoreanParser, IssuerHeadersBracketsAndCompoundNames) {
+    struct Row {
+        const char* text;
+        const char* amount;
+        const char* payee;
+    };
+    const Row rows[] = {
+        {"[Web발신]\n[결제] KB국민체크(1234) 홍*동님 8,000원 03/09 12:30 메가커피", "8000", "메가커피"},
+        {"[KB]03/09 12:30\n123456**789\n김철수\n입금\n150,000\n잔액1,234,567", "150000", "김철수"},
+        {"[IBK]03/09 12:30 입금 150,000원 이영희 잔액2,000,000원", "150000", "이영희"},
+        {"[신한카드] 신한가족(1234)승인 홍*동 9,900원(일시불)03/09 12:30 김밥천국", "9900", "김밥천국"},
+        {"KB국민카드(가족)1234승인\n홍*동님\n9,900원 일시불\n03/09 12:30\n다이소", "9900", "다이소"},
+        {"KB국민체크1*2*승인\n홍*동님\n9,900원\n03/09 12:30\n올리브영", "9900", "올리브영"},
+        {"우리(1234)승인\n홍*동님\n9,900원 일시불\n03/09 12:30\n우리동네약국", "9900", "우리동네약국"},
+        {"현대카드 ZERO 승인\n홍*동\n9,900원 일시불\n03/09 12:30\n쿠팡", "9900", "쿠팡"},
+        {"NH카드1*2*승인\n홍*동\n9,900원 일시불\n03/09 12:30\n티몬", "9900", "티몬"},
+        {"IBK BC(1234) 홍*동님 9,900원 승인 03/09 12:30 하나로마트 양재점", "9900", "하나로마트양재점"},
+        {"[Sh수협카드] 홍*동님 9,900원 일시불 승인 03/09 12:30 빽다방", "9900", "빽다방"},
+        {"MG새마을금고체크(1234)승인 홍*동님 9,900원 03/09 12:30 공차", "9900", "공차"},
+        {"외환카드 승인\n홍*동님\n9,900원\n03/09 12:30\n피자헛", "9900", "피자헛"},
+        {"[삼성증권] 03/09 12:30 입금 150,000원 홍길동", "150000", "홍길동"},
+        {"[토스페이] 지마켓 9,900원 결제 03/09 12:30", "9900", "지마켓"},
+        // Labels and tails.
+        {"우리카드 할부취소 홍*동님 9,900원 03/09 12:30 노브랜드", "-9900", "노브랜드"},
+        {"KB국민카드1234승인\n홍*동님\n9,900원 일시불\n03/09 12:30\n맥도날드\n할인예정 460원",
+         "9900", "맥도날드"},
+        {"롯데카드 승인 홍*동 9,900원 일시불 03/09 12:30 버거킹 (5% 청구할인)", "9900", "버거킹"},
+        {"삼성카드 승인 홍*동 9,900원 일시불 03/09 12:30 AGODA (USA)", "9900", "AGODA"},
+        {"현대카드 승인\n홍*동\n9,900원 일시불\n03/09 12:30\n쿠팡\n(광고) 포인트 2배 무료수신거부 "
+         "080-000-0000",
+         "9900", "쿠팡"},
+        {"[현대카드] 카드대금 523,000원 03/05 출금 결제계좌:국민은행", "523000", "카드대금"},
+        {"[KB]03/05 12:30\n123456**789\n보통예금\n홍길동\n입금\n50,000\n잔액1,234,567", "50000", "홍길동"},
+        // A country mark not in parentheses and a bank word inside a name stay.
+        {"삼성카드 승인 홍*동 9,900원 일시불 03/09 12:30 USA MART", "9900", "USAMART"},
+        {"신한카드 승인 홍*동 9,900원 일시불 03/09 12:30 부산돼지국밥", "9900", "부산돼지국밥"},
+        {"신한카드 승인 홍*동 9,900원 일시불 03/09 12:30 현대(주)정비", "9900", "현대(주)정비"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        auto p = parse(r.text);
+        EXPECT_EQ(p->moneyMainStr(), r.amount);
+        EXPECT_EQ(p->mainContentStr(), r.payee);
+    }
 }
 
 }  // namespace

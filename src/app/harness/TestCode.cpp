@@ -79,6 +79,7 @@ double builtInRate(const std::string& main, const std::string& iso) {
         {{"KRW", "VND"}, 0.0519},   {{"KRW", "AED"}, 327.9795},  {{"KRW", "NZD"}, 786.4362},
         {{"KRW", "PKR"}, 7.5266},   {{"KRW", "CHF"}, 1225.8428}, {{"KRW", "TWD"}, 38.2842},
         {{"KRW", "RUB"}, 18.4539},  {{"INR", "LKR"}, 0.3963},    {{"SAR", "USD"}, 3.7516},
+        {{"KRW", "MYR"}, 281.6792},
     };
     auto it = rates.find({main, iso});
     return it == rates.end() ? 1 : it->second;

@@ -340,6 +340,8 @@ void SmsParsingKor::removeIssuerWords(std::string& w, const std::string& findMac
     static const Pattern kIssuerFragment(
         R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
     if (mayStartWithIssuerFragment(w)) smstext::cutFirstMatchIn(w, kIssuerFragment);
+    removeIssuerTraces(w);
+    removeLabelsAndTails(w);
 }
 
 void SmsParsingKor::removeApprovalNumbers(std::string& w) const {
@@ -646,6 +648,8 @@ std::string SmsParsingKor::accountFilter(std::string_view text, const std::strin
         if (name == "롯데" &&
             containsAny(t, {"롯데마트", "롯데프레시", "롯데백화점", "롯데리아", "롯데물산"}))
             return t;
+        // The same for the shop chain whose name begins with the bank's.
+        if (name == "하나" && contains(t, "하나로마트")) return t;
         const fnd::Range at = fnd::text::rangeOf(t, name, smstext::caseOptions(name));
         return fnd::text::substringTo(t, at.location) + fnd::text::substringFrom(t, at.end());
     }

@@ -86,6 +86,10 @@ class SmsParsingKor : public SmsParsing {
     void removeLumpSumMarks(std::string& w) const;
     void removeIssuerWords(std::string& w, const std::string& findMacroName,
                            const std::string& findUserMacroName) const;
+    // Issuer headers, tags and joined names left around the payee, then the
+    // labels and tails no merchant's name holds (whole words only).
+    static void removeIssuerTraces(std::string& w);
+    static void removeLabelsAndTails(std::string& w);
     void removeApprovalNumbers(std::string& w) const;
     void removeNamesAndNumbers(std::string& w) const;
     void removeBoilerPlate(std::string& w) const;
