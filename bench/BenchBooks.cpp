@@ -166,14 +166,21 @@ bool Bare::exec(const std::string& sql) {
     return ok;
 }
 
+std::vector<std::int64_t> standardSizes() {
+    std::vector<std::int64_t> sizes =
+        quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
+    // The 3M book takes some minutes to make: only when asked for.
+    if (!quick() && std::getenv("MIRABOOK_BENCH_3M")) sizes.push_back(3000000);
+    return sizes;
+}
+
 int runOnStandardBooks(
     int argc, char** argv,
     const std::function<void(PairRunner&, const std::string& book, const std::filesystem::path&)>&
         measure) {
     PairRunner runner(argc, argv);
     if (!runner.ok()) return 2;
-    const std::vector<std::int64_t> sizes =
-        quick() ? std::vector<std::int64_t>{10000} : std::vector<std::int64_t>{100000, 1000000};
+    const std::vector<std::int64_t> sizes = standardSizes();
     if (!Program::ensureHome()) return 1;
     for (std::int64_t records : sizes) {
         auto file = BookGenerator(standardBook(records)).cached(cacheFolder());
@@ -186,7 +193,7 @@ int runOnStandardBooks(
         Program::close();
     }
     Program::shutDown();
-    runner.printTable(quick() ? "" : "100k", "1M");
+    runner.printTable(quick() ? "" : "100k");
     return 0;
 }
 

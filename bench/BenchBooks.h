@@ -84,6 +84,10 @@ class PairRunner;
 // A benchmark's whole run on the standard books (10k when QUICK, else 100k
 // and 1M): each book opened in the program, measured, closed; then the
 // table. Returns the process's exit status.
+// The books the benchmarks run on: 100k and 1M records (QUICK: 10k), and
+// 3M when MIRABOOK_BENCH_3M is set.
+std::vector<std::int64_t> standardSizes();
+
 int runOnStandardBooks(
     int argc, char** argv,
     const std::function<void(PairRunner&, const std::string& book, const std::filesystem::path&)>&

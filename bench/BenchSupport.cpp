@@ -195,9 +195,9 @@ void PairRunner::run(const Pair& pair) {
     results_.push_back(std::move(r));
 }
 
-void PairRunner::printTable(const std::string& small, const std::string& large) const {
+void PairRunner::printTable(const std::string& small) const {
     auto growth = [&](const PairResult& r) -> std::string {
-        if (small.empty() || r.book != large) return "";
+        if (small.empty() || r.book == small) return "";
         for (const auto& s : results_)
             if (s.figure == r.figure && s.book == small && s.ours > 0 && s.bare > 0) {
                 char text[48];
@@ -208,7 +208,7 @@ void PairRunner::printTable(const std::string& small, const std::string& large) 
     };
     std::printf("%-34s %-5s %-18s %-18s %-22s %-6s %-6s %s\n", "figure", "book", "ours", "bare",
                 "ours/bare [range]", "rounds", "same",
-                small.empty() ? "" : (large + "/" + small + " ours (bare)").c_str());
+                small.empty() ? "" : ("book/" + small + " ours (bare)").c_str());
     for (const auto& r : results_) {
         char ratio[48] = "-";
         if (r.bare > 0)

@@ -106,9 +106,9 @@ class PairRunner {
     // A line printed under the table (a measured figure that has no pair).
     void note(const std::string& line) { notes_.push_back(line); }
     // The table: figure, book, ours, bare, ratio [range], rounds, same
-    // answer, and for figures measured on the books `small` and `large`
-    // the growth large / small of ours (and bare).
-    void printTable(const std::string& small = "", const std::string& large = "") const;
+    // answer, and for figures measured on the book `small` and larger ones
+    // the growth of ours (and bare) over `small`.
+    void printTable(const std::string& small = "") const;
 
   private:
     bool ok_ = true;

@@ -204,6 +204,6 @@ int main(int argc, char** argv) {
         if (runner.selected("reorder 100", book)) reorder(runner, book, *file);
     }
     Program::shutDown();
-    runner.printTable(quick() ? "" : "100k", "1M");
+    runner.printTable(quick() ? "" : "100k");
     return 0;
 }

@@ -325,6 +325,6 @@ int main(int argc, char** argv) {
         Program::close();
     }
     Program::shutDown();
-    runner.printTable(quick() ? "" : "100k", "1M");
+    runner.printTable(quick() ? "" : "100k");
     return 0;
 }

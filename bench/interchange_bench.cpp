@@ -172,6 +172,6 @@ int main(int argc, char** argv) {
     Program::shutDown();
     std::error_code ec;
     fs::remove_all(dir, ec);
-    runner.printTable(quick() ? "" : "100k", "1M");
+    runner.printTable(quick() ? "" : "100k");
     return 0;
 }

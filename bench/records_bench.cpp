@@ -700,11 +700,10 @@ const char* const kFigures[] = {"MonthTotals",
 int main(int argc, char** argv) {
     mb::bench::PairRunner runner(argc, argv);
     if (!runner.ok()) return 2;
-    const std::vector<std::int64_t> sizes = mb::bench::quick()
-                                                ? std::vector<std::int64_t>{10000}
-                                                : std::vector<std::int64_t>{100000, 1000000};
-    std::cout << "books of " << (mb::bench::quick() ? "10k" : "100k and 1M") << " records, kept in "
-              << cacheFolder().string() << "\n";
+    const std::vector<std::int64_t> sizes = mb::bench::standardSizes();
+    std::cout << "books of";
+    for (auto n : sizes) std::cout << " " << label(n);
+    std::cout << " records, kept in " << cacheFolder().string() << "\n";
     if (!Program::ensureHome()) return 1;
     for (std::int64_t records : sizes) {
         if (std::none_of(std::begin(kFigures), std::end(kFigures),
@@ -732,6 +731,6 @@ int main(int argc, char** argv) {
         firstOpen(runner, *book);
     }
     Program::shutDown();
-    runner.printTable(mb::bench::quick() ? "" : "100k", "1M");
+    runner.printTable(mb::bench::quick() ? "" : "100k");
     return 0;
 }

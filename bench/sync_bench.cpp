@@ -733,7 +733,7 @@ int main(int argc, char** argv) {
     }
     const std::size_t deltaSize = mb::bench::quick() ? 10000 : 100000;
     deltaApply(runner, largest, home, deltaSize);
-    runner.printTable(mb::bench::quick() ? "" : "100k", "1M");
+    runner.printTable(mb::bench::quick() ? "" : "100k");
     std::error_code ec;
     fs::remove_all(home, ec);
     return 0;
