@@ -164,6 +164,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
     };
     std::vector<Advance> advances;
     std::vector<std::shared_ptr<InOutCome>> revived;
+    int count = 0;
     for (const auto& rule : rules) {
         if (!rule) continue;
         const int r = rule->repeatType();
@@ -238,14 +239,26 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                 if (transfer) {
                     draft.otherLeg = records.inOutComeByUid(draft.otherLegUid);
                     if (draft.otherLeg) revived.push_back(draft.otherLeg);
+                    // A fee the person gave the stored transfer stays.
+                    if (auto fee = records.feeWithInOutCome(*stored)) {
+                        draft.fee = RecordDraft::Fee{fee->amountSub(),
+                                                     currencies.getCurrencyByUid(fee->currencyUid())};
+                        draft.shownFee = fee;
+                    }
                 }
             }
 
             auto next = nextOccurrence(d, r);
-            if (!next) break;
+            // A code this version does not know writes its day but cannot
+            // advance (and is not counted), as before.
+            if (!next) {
+                drafts.push_back(std::move(draft));
+                break;
+            }
             const std::int64_t nextMs = DateHelper::timeIntervalMillisecond(*next);
             if (nextMs == n) break;
             drafts.push_back(std::move(draft));
+            ++count;
             n = nextMs;
         }
         if (n != first) advances.push_back({rule, n});
@@ -261,7 +274,6 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         return true;
     });
     if (!written) return 0;
-    const int count = static_cast<int>(drafts.size());
     fnd::Log::info(kRepeatTransactionRepositoryTag, fnd::format("repeat records saved: %d", count));
     return count;
 }
