@@ -269,14 +269,17 @@ TEST_F(RecurringThroughTheWriterTest, TheRecordsARunBringsDueAreOneTransactionOr
 
 // A rule brought back to an earlier day (another device's older copy)
 // writes over the records of the days it already wrote, deleted ones too,
-// keeping their tags and the transfer's pair.
-TEST_F(RecurringThroughTheWriterTest, ARunOverStoredDaysKeepsTheirTagsAndPair) {
+// keeping their tags, the transfer's pair and its fee.
+TEST_F(RecurringThroughTheWriterTest, ARunOverStoredDaysKeepsTheirTagsPairAndFee) {
     RepeatTransactionRepository rules(stack);
     ASSERT_EQ(rules.repeatDataInputAll(), 5);
     auto out = rec("R-SAVE_2024-03-02_3");
     ASSERT_TRUE(out);
     const std::string pair = out->txUidTrans();
     ASSERT_TRUE(TagRepository(stack).addTxTag(kPrepaid, out));
+    out->setTxUidFee("FEE-1");
+    ASSERT_TRUE(InOutComeRepository(stack).updateFee(out, 1, nullptr, nullptr, RecordBook::CASH,
+                                                     RecordBook::EURO));
     auto bus = rec("R-BUS_2024-03-02_1");
     bus->setIsDel(mb::IsDel::Deleted);
     for (const auto& r : rules.getListAll())
@@ -293,6 +296,10 @@ TEST_F(RecurringThroughTheWriterTest, ARunOverStoredDaysKeepsTheirTagsAndPair) {
                      "IFNULL(ZISDEL, 0) = 0"),
               1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID LIKE 'R-%'"), 6);
+    EXPECT_EQ(out->txUidFee(), "FEE-1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZTXUIDFEE = 'FEE-1' AND ZDO_TYPE = 1 "
+                     "AND IFNULL(ZISDEL, 0) = 0 AND ZAMOUNTSUB = 1"),
+              1);
 }
 
 }  // namespace
