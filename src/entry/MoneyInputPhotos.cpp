@@ -338,26 +338,25 @@ void MoneyInputViewCon::_noPhoto(int position) {
 
 // ---- saving
 
-std::vector<std::shared_ptr<Photo>> MoneyInputViewCon::updatePhoto() {
-    std::vector<std::shared_ptr<Photo>> rows;
+std::vector<std::string> MoneyInputViewCon::storePhotoFiles() {
+    std::vector<std::string> made;
     int order = 0;
     bool leftOut = false;
     for (auto& photo : arrayAddPhoto) {
         if (photo.isDel == 0) photo.order = ++order;
-        // A copied record's photo is a new row naming the photo's file.
-        const bool copied = photo.uid.empty() && !photo.photoFileName.empty();
-        auto row = inOutComeRepository->addPhoto(photo, std::nullopt, copied);
-        if (row) {
-            rows.push_back(row);
-            if (photo.isDel == 0) photo.uid = row->uid();
-            photo.photoFileName = row->fileName();
-        } else if (photo.isDel == 0) {
-            leftOut = true;
-        }
+        auto stored = inOutComeRepository->storePhotoFile(photo);
+        if (!stored && photo.isDel == 0) leftOut = true;
+        if (stored && *stored) made.push_back(photo.photoFileName);
     }
     // A photo that could not be stored (too large even at the lowest
     // quality) is left out of the record, and the person is told.
     if (leftOut) CommonView::ShowToastView(text("photo_too_large"));
-    return rows;
+    return made;
+}
+
+void MoneyInputViewCon::dropPhotoFiles(const std::vector<std::string>& made,
+                                       std::vector<AddPhoto> before) {
+    for (const auto& name : made) inOutComeRepository->removeMadePhotoFile(name);
+    arrayAddPhoto = std::move(before);
 }
 

@@ -79,7 +79,8 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     auto keep = self();
     const bool wasShown = static_cast<bool>(modiInOutCome);
     const fnd::Date firstDate = saveDate.value_or(fnd::Date::now());
-    const auto photos = updatePhoto();
+    const auto photosBefore = arrayAddPhoto;
+    const auto madeFiles = storePhotoFiles();
 
     // Every month is written in one transaction, or none: a refused plan
     // leaves the form as it was, so that another press writes it whole.
@@ -90,10 +91,11 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     auto written = RecordWriter().change("updateInOutCome", [&] {
         cardMonthDetailInt = getInstallIndex(modiInOutCome.get());
         planFirstMonth_ = cardMonthDetailInt;
-        first = funcSaved(firstDate, photos);
+        first = funcSaved(firstDate, true);
         return first && writePlanMonths(first, firstDate);
     });
     if (!written) {
+        dropPhotoFiles(madeFiles, photosBefore);
         modiInOutCome = formRecord;
         moveOppositeData = formLeg;
         installParentId = formPlanUid;
@@ -129,7 +131,7 @@ bool MoneyInputViewCon::writePlanMonths(const Record& first, fnd::Date firstDate
         moveOppositeData.reset();
         cardMonthDetailInt = k;
         const Record month =
-            funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), {});
+            funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), false);
         if (!month) {
             fnd::Log::error(kMoneyInputPlansTag, fnd::format("instalment month %d not written", k));
             return false;

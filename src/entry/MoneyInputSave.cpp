@@ -20,6 +20,7 @@
 #include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
+#include "storage/Photo.h"
 #include "storage/RecordWriter.h"
 #include "storage/RecordKind.h"
 
@@ -201,8 +202,11 @@ bool MoneyInputViewCon::forAlertFuncSave() {
     if (isSaving) return false;
     isSaving = true;
     auto keep = self();
-    const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), updatePhoto());
+    const auto photosBefore = arrayAddPhoto;
+    const auto madeFiles = storePhotoFiles();
+    const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), true);
     if (!saved) {
+        dropPhotoFiles(madeFiles, photosBefore);
         isSaving = false;
         saveFailed();
         return false;
@@ -234,8 +238,7 @@ std::string MoneyInputViewCon::draftContent() const {
     return text;
 }
 
-RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date,
-                                         const std::vector<std::shared_ptr<Photo>>& photos) {
+RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     RecordDraft draft;
     const bool transfer = doType == Kind::Transfer;
     draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(doType);
@@ -274,13 +277,12 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date,
     draft.cardTimeStampStr = moneyInputBackType == Back::Paste ? cardTimeStampStr : std::string();
     if (!feeBtn->isHidden()) draft.fee = RecordDraft::Fee{feeMoney, feeCurrency};
     draft.shownFee = lastFee;
-    draft.photos = photos;
+    if (withPhotos) draft.photos = arrayAddPhoto;
     return draft;
 }
 
-MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
-    fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos) {
-    const RecordDraft draft = makeDraft(date, photos);
+MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(fnd::Date date, bool withPhotos) {
+    const RecordDraft draft = makeDraft(date, withPhotos);
     bool macroChanged = false;
     auto written = RecordWriter().write(draft, [&] {
         if (moneyInputBackType == Back::Paste) macroChanged = macroModiassetAuto();
@@ -289,6 +291,13 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     if (!written) return nullptr;
     if (macroChanged) CommonData::ReloadAppDataMacro();
     Record record = written->record;
+    // The form's photos are stored rows now.
+    for (std::size_t i = 0; i < written->photos.size() && i < arrayAddPhoto.size(); ++i) {
+        const auto& row = written->photos[i];
+        if (!row) continue;
+        if (arrayAddPhoto[i].isDel == 0) arrayAddPhoto[i].uid = row->uid();
+        arrayAddPhoto[i].photoFileName = row->fileName();
+    }
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
     if (moneyInputBackType == Back::Paste && smsParsingMulti)

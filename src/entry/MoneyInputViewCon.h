@@ -114,7 +114,8 @@ class MoneyInputViewCon : public BaseViewController,
     // Writes the record (the outgoing leg of a transfer) and what goes with
     // it in one transaction (RecordWriter); nullptr when it failed, and then
     // nothing of it was written.
-    Record funcSaved(fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos);
+    // With `withPhotos` the form's photo rows are written with it.
+    Record funcSaved(fnd::Date date, bool withPhotos);
 
     // ---- layout
     void layoutViewCurrencyRateAmount();
@@ -193,8 +194,14 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- photos, message paste, favourites, imported lines, instalment
     // plans and recurring rules: the steps the screen calls, each doing the
     // least the screen needs until its editor exists.
-    // Stores the waiting photos; the stored rows.
-    std::vector<std::shared_ptr<Photo>> updatePhoto();
+    // Numbers the form's photos and stores the files of the new pictures,
+    // before the record's transaction (their rows go with the record); the
+    // files it made. A picture that cannot be stored is left out, and the
+    // person told.
+    std::vector<std::string> storePhotoFiles();
+    // After a save the store refused: the files storePhotoFiles made go and
+    // the form's photos are as they were before it.
+    void dropPhotoFiles(const std::vector<std::string>& made, std::vector<AddPhoto> before);
     // ---- photos (up to kMaxPhotos per record)
     static constexpr int kMaxPhotos = 3;
     // Rebuilds the strip from the shown record's photos.
@@ -418,7 +425,7 @@ class MoneyInputViewCon : public BaseViewController,
     void savePendingEnded();
     void saveFailed();
     // What the form asks to be written for the day, with the photo rows.
-    RecordDraft makeDraft(fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos);
+    RecordDraft makeDraft(fnd::Date date, bool withPhotos);
     // The content to write: the typed one, else (unless the setting says
     // not to) the category or "from → to".
     std::string draftContent() const;

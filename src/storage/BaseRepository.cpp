@@ -77,6 +77,7 @@ store::Result<void> BaseRepository::save(std::string_view operation) {
         ctx->rollback();
         fnd::Log::error(kBaseRepositoryTag, fnd::format("%@ failed: %@", operation, saved.error().message));
     }
+    appDelegate()->pendingSaved(saved.ok());
     return saved;
 }
 

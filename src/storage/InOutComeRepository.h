@@ -197,6 +197,15 @@ class InOutComeRepository : public BaseRepository {
     // the photo's file) for the record uid; nullptr when nothing is stored.
     PhotoPtr addPhoto(const AddPhoto& photo, const std::optional<std::string>& newInOutComeId,
                       bool isCopy);
+    // Stores the file of a picture not yet stored (no uid, no file name):
+    // an identical image's file is re-used, else the picture is written to
+    // a new file. Fills the photo's file name, size, checksum and time; true
+    // when a new file was made, false when none was needed, nothing when the
+    // picture could not be stored. Writes no row.
+    std::optional<bool> storePhotoFile(AddPhoto& photo);
+    // Removes a file storePhotoFile made when no live row names it (the
+    // record it was made for was not written).
+    void removeMadePhotoFile(const std::string& fileName);
     // Replaces the target's photos by copies naming the source's files.
     void copyUpdatePhoto(const InOutCome& target, const InOutCome& source);
     // Stamps and saves; a deleted row's file goes when no live row names it.

@@ -14,6 +14,7 @@
 #include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
 
 using store::Predicate;
 
@@ -79,10 +80,57 @@ std::string AddPhoto::orgFileNameMake(const std::string& orgFileName, int order,
 
 // ---- adding and copying
 
+std::optional<bool> InOutComeRepository::storePhotoFile(AddPhoto& p) {
+    if (!p.uid.empty() || p.isDel == mb::IsDel::Deleted || !p.photoFileName.empty()) return false;
+    if (!p.thumNailImage) return std::nullopt;
+    auto png = p.thumNailImage->pngData();
+    if (!png) return std::nullopt;
+    const std::string checkSum = MD5Util::hashMakeWithData(*png);
+    if (checkSum.empty()) return std::nullopt;
+    std::string fileName;
+    double fileSize = 0;
+    // Re-use the file of an identical image already on the device.
+    auto same = photoListWithCheckSum(checkSum);
+    if (!same.empty() && !same.front()->fileName().empty()) {
+        const std::string& name = same.front()->fileName();
+        auto local = photoFile(name);
+        auto cloud = fileIn(PathUtil::cloudPhotoDirectoryPath(), name);
+        if ((local && Util::fileExistsAtPath(*local)) ||
+            (cloud && Util::fileExistsAtPath(*cloud))) {
+            fileName = name;
+            fileSize = same.front()->fileSize();
+        }
+    }
+    const bool made = fileName.empty();
+    if (made) {
+        fileName = newPhotoFileName();
+        fileSize = Util::saveResizeImage(*p.thumNailImage, fileName);
+        if (fileSize == -1) return std::nullopt;
+    }
+    p.photoFileName = fileName;
+    p.fileSize = fileSize;
+    p.photoOrgFileName = AddPhoto::orgFileNameMake(p.photoOrgFileName, p.order, checkSum,
+                                                   DateHelper::timeIntervalMillisecondNow());
+    return made;
+}
+
+void InOutComeRepository::removeMadePhotoFile(const std::string& fileName) {
+    if (!getListByFileName(fileName).empty()) return;
+    auto path = photoFile(fileName);
+    if (path && path->has_extension()) Util::removeItemAtPath(*path);
+}
+
 InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
-    const AddPhoto& p, const std::optional<std::string>& newInOutComeId, bool isCopy) {
+    const AddPhoto& photo, const std::optional<std::string>& newInOutComeId, bool isCopy) {
     // A photo added and removed before saving leaves nothing.
-    if (p.uid.empty() && p.isDel == mb::IsDel::Deleted) return nullptr;
+    if (photo.uid.empty() && photo.isDel == mb::IsDel::Deleted) return nullptr;
+    AddPhoto p = photo;
+    if (!isCopy && p.uid.empty()) {
+        // A picture not yet stored: its file first, then a row naming it.
+        p.photoFileName.clear();
+        if (!storePhotoFile(p)) return nullptr;
+        isCopy = true;
+    }
 
     std::string fileName, checkSum;
     double fileSize = 0;
@@ -94,7 +142,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
         checkSum = p.getCheckSum();
         ctime = p.getCtime();
         if (ctime == 0) ctime = p.utime;
-    } else if (!p.uid.empty()) {
+    } else {
         row = getPhotoByUid(p.uid);
         if (!row) return nullptr;
         fileName = row->fileName();
@@ -102,29 +150,6 @@ InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
         checkSum = AddPhoto::getCheckSumOrgFileName(row->orgFileName());
         ctime = AddPhoto::getCtimeOrgFileName(row->orgFileName());
         if (ctime == 0) ctime = row->utime();
-    } else {
-        if (!p.thumNailImage) return nullptr;
-        auto png = p.thumNailImage->pngData();
-        if (!png) return nullptr;
-        checkSum = MD5Util::hashMakeWithData(*png);
-        if (checkSum.empty()) return nullptr;
-        // Re-use the file of an identical image already on the device.
-        auto same = photoListWithCheckSum(checkSum);
-        if (!same.empty() && !same.front()->fileName().empty()) {
-            const std::string& name = same.front()->fileName();
-            auto local = photoFile(name);
-            auto cloud = fileIn(PathUtil::cloudPhotoDirectoryPath(), name);
-            if ((local && Util::fileExistsAtPath(*local)) ||
-                (cloud && Util::fileExistsAtPath(*cloud))) {
-                fileName = name;
-                fileSize = same.front()->fileSize();
-            }
-        }
-        if (fileName.empty()) {
-            fileName = newPhotoFileName();
-            fileSize = Util::saveResizeImage(*p.thumNailImage, fileName);
-            if (fileSize == -1) return nullptr;
-        }
     }
 
     if (!row) {
@@ -169,9 +194,15 @@ bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
 
     const std::string name = photo->fileName();
     if (name.empty() || !isDeletedState(photo->isDel())) return true;
-    if (!getListByFileName(name).empty()) return true;
-    auto path = photoFile(name);
-    if (path && path->has_extension()) Util::removeItemAtPath(*path);
+    // Inside a batch the file goes only once the deletion is in the file: a
+    // batch that gives up keeps the row live, and its file with it.
+    StoreStack* stack = appDelegate();
+    stack->whenSaved([stack, name] {
+        InOutComeRepository records(*stack);
+        if (!records.getListByFileName(name).empty()) return;
+        auto path = photoFile(name);
+        if (path && path->has_extension()) Util::removeItemAtPath(*path);
+    });
     return true;
 }
 

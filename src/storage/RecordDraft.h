@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "storage/AddPhoto.h"
 #include "storage/RecordKind.h"
 
 class Currency;
 class InOutCome;
-class Photo;
 
 // What a person (or a rule, or a message) asks to be written as one record:
 // plain values, no rows. RecordWriter turns it into the rows of the book.
@@ -81,6 +81,18 @@ struct RecordDraft {
     };
     std::optional<ShownRatios> shownRatios;
 
-    // Stored photo rows that belong to the record.
-    std::vector<std::shared_ptr<Photo>> photos;
+    // The record's photos as the form holds them, in order: stored rows
+    // (uid), rows to make for a file already stored (file name), deleted
+    // ones. Their rows are written with the record; a picture whose file
+    // is not stored yet (neither) is passed over.
+    std::vector<AddPhoto> photos;
+
+    // A new record's uid and its incoming leg's ("": fresh ones): the
+    // records a recurring rule writes have uids made of the rule, the day
+    // and the leg, so that every device writes the same record.
+    std::string uid;
+    std::string otherLegUid;
+    // The recurrence code of a record a recurring rule wrote, kept in the
+    // plan-month field ("" for the others).
+    std::string recurrence;
 };

@@ -16,6 +16,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/AddPhoto.h"
 #include "storage/Photo.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
@@ -185,7 +186,10 @@ std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeR
     if (leg) {
         legRatio = leg->amountAccount() != 0 ? leg->amount() / leg->amountAccount() : 0;
     } else {
-        leg = mb::entity::as<InOutCome>(records.newObjectForEntityForName(InOutCome::kEntityName));
+        leg = mb::entity::as<InOutCome>(
+            draft.otherLegUid.empty()
+                ? records.newObjectForEntityForName(InOutCome::kEntityName)
+                : records.newObjectForEntityForName(InOutCome::kEntityName, draft.otherLegUid));
         if (!leg) return nullptr;
     }
     leg->setTxUidTrans(out.txUidTrans());
@@ -241,7 +245,9 @@ bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
         oldToAssetUid = record->toAssetUid();
     } else {
         record = mb::entity::as<InOutCome>(
-            records.newObjectForEntityForName(InOutCome::kEntityName));
+            draft.uid.empty()
+                ? records.newObjectForEntityForName(InOutCome::kEntityName)
+                : records.newObjectForEntityForName(InOutCome::kEntityName, draft.uid));
         if (!record) return false;
         record->setSmsOrigine(draft.smsOrigine);
         record->setSmsParseContents(draft.smsParseContents);
@@ -255,6 +261,7 @@ bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
         if (!records.updateInOutCome(draft.otherLeg)) return false;
     }
 
+    if (!draft.recurrence.empty()) record->setCardDivideMonth(draft.recurrence);
     if (draft.plan) {
         record->setCardDivideMonth(draft.plan->mark);
         record->setCardDivideUid(draft.plan->uid.empty() ? record->uid() : draft.plan->uid);
@@ -275,10 +282,14 @@ bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
     record->setCardTimeStampStr(draft.cardTimeStampStr);
     if (!records.updateInOutCome(record)) return false;
 
+    out.photos.clear();
     for (const auto& photo : draft.photos) {
-        if (!photo) continue;
-        photo->setTxUid(record->uid());
-        if (!records.updatePhoto(photo)) return false;
+        const bool named = photo.uid.empty() && !photo.photoFileName.empty();
+        // A stored row that is gone, or a picture without its file, adds
+        // nothing; a failed row write fails the batch's save.
+        out.photos.push_back(photo.uid.empty() && !named
+                                 ? nullptr
+                                 : records.addPhoto(photo, record->uid(), named));
     }
     if (!writeTags(draft, tags, record)) return false;
 

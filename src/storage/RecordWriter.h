@@ -10,6 +10,7 @@
 #include "storage/RecordDraft.h"
 
 class InOutCome;
+class Photo;
 class StoreStack;
 
 // Writes records from drafts: the record with its amounts in the record's,
@@ -26,6 +27,9 @@ class RecordWriter {
     struct Written {
         Record record;    // the record (a transfer's outgoing leg)
         Record otherLeg;  // a transfer's incoming leg; nullptr otherwise
+        // The draft's photos' rows, in the draft's order; nullptr for one
+        // passed over.
+        std::vector<std::shared_ptr<Photo>> photos;
     };
 
     // Works on StoreStack::shared() at each call.

@@ -23,7 +23,10 @@
 #include "storage/FavTransaction.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordWriter.h"
+#include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "storage/TxTag.h"
 
 using store::Predicate;
 
@@ -47,18 +50,6 @@ std::shared_ptr<CategoryMO> cachedCategory(const std::string& uid) {
     auto& seam = CommonDataSeam::shared();
     if (isNoUid(uid) || !seam.categoryByUid) return nullptr;
     return seam.categoryByUid(uid);
-}
-
-// A record of the rule for one day and kind: found (deleted ones too) or made.
-std::shared_ptr<InOutCome> recordFor(InOutComeRepository& records, const std::string& uid,
-                                     bool& created) {
-    if (auto existing = records.inOutComeByUid(uid)) {
-        created = false;
-        return existing;
-    }
-    created = true;
-    return mb::entity::as<InOutCome>(
-        records.newObjectForEntityForName(InOutCome::kEntityName, uid));
 }
 
 // "Empty" for the legacy conversions: null, the empty text or "0".
@@ -158,10 +149,21 @@ std::optional<fnd::Date> RepeatTransactionRepository::nextOccurrence(fnd::Date d
 }
 
 int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_t todayInt) {
-    store::Context* ctx = getContext();
-    if (!ctx) return 0;
-    InOutComeRepository records(*appDelegate());
-    CurrencyRepository currencies(*appDelegate());
+    if (!getContext()) return 0;
+    StoreStack& stack = *appDelegate();
+    InOutComeRepository records(stack);
+    CurrencyRepository currencies(stack);
+    const auto main = mb::CurrencySettings::shared().mainCurrency;
+    const bool autoContent = UserSettings::AutoSaveTxContent() != 0;
+    // The records first, as drafts; the rules' advance and the records are
+    // then written together, in one transaction.
+    std::vector<RecordDraft> drafts;
+    struct Advance {
+        Rule rule;
+        std::int64_t nextDate;
+    };
+    std::vector<Advance> advances;
+    std::vector<std::shared_ptr<InOutCome>> revived;
     int count = 0;
     for (const auto& rule : rules) {
         if (!rule) continue;
@@ -179,102 +181,99 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
         }
         const std::int64_t floor =
             DateHelper::timeIntervalMillisecond(DateHelper::addYear(fnd::Date::now(), -3));
+        const std::int64_t first = n;
         while (n < todayInt && r != 0) {
             if (n <= floor) break;
             auto asset = cachedAsset(rule->assetUid());
             if (!asset) break;
+            std::shared_ptr<CategoryMO> category;
+            if (!transfer) {
+                category = cachedCategory(rule->categoryUid());
+                if (!category) break;
+            }
             const fnd::Date d = DateHelper::dateWithNumber(static_cast<double>(n));
             const std::string key = DateHelper::stringWithFormat(d, "yyyy-MM-dd");
-            bool created = false;
-            auto record =
-                recordFor(records, fnd::format("%@_%@_%d", rule->uid(), key, kind.code()), created);
-            if (!record) break;
-            if (created) record->setAssetUid(asset->uid());
+            auto uidOf = [&](mb::RecordKind k) {
+                return fnd::format("%@_%@_%d", rule->uid(), key, k.code());
+            };
 
+            RecordDraft draft;
             auto currency = currencies.getCurrencyByUid(rule->currencyUid());
-            if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
-            const double amountSub = rule->amountSub();
-            double amount = currency ? amountSub * currency->rate() : amountSub;
-            if (auto main = mb::CurrencySettings::shared().mainCurrency)
-                amount = Util::getAmountByMaximumFractionDigits(amount, main->point());
-            record->setAmountSub(amountSub);
-            record->setAmount(amount);
-            record->setCurrencyUid(currency ? std::optional<std::string>(currency->uid())
-                                            : std::nullopt);
-            record->setAmountAccount(records.getAmountAccount(*record, asset.get()));
-
-            record->setDate(d);
-            record->setTxDateStr(key);
-            record->setMemo(NSStringEasy::trimWhitespace(rule->memo()));
-            record->setMark(rule->mark());
-            record->setUtime(rule->utime());
-            record->setKind(kind);
-            record->setIsSynced(1);
-            record->setIsDel(0);
-            record->setCardDivideMonth(std::to_string(r));
-            const bool autoContent = UserSettings::AutoSaveTxContent() != 0;
+            if (!currency) currency = main;
+            draft.currency = currency;
+            draft.amountSub = rule->amountSub();
+            draft.amount = currency ? draft.amountSub * currency->rate() : draft.amountSub;
+            draft.date = d;
+            draft.memo = rule->memo();
+            draft.mark = rule->mark();
+            draft.recurrence = std::to_string(r);
             const std::string payee = rule->payee();
-
+            // A transfer is written from its outgoing leg: a rule of the
+            // incoming kind sends from its target account.
+            const bool outgoing = !transfer || kind.isTransferOut();
+            const auto& from = outgoing ? asset : other;
             if (!transfer) {
-                auto category = cachedCategory(rule->categoryUid());
-                if (!category) {
-                    ctx->deleteObject(record);
-                    break;
-                }
-                record->setCategoryUid(category->uid());
-                record->setContent(rule->value(RepeatTransaction::Key::payee).isNull()
-                                       ? std::optional<std::string>()
-                                       : std::optional<std::string>(payee));
-                if (!autoContent && payee.empty()) record->setContent(category->Name());
+                draft.kind = kind;
+                draft.categoryUid = category->uid();
+                draft.content = !autoContent && payee.empty() ? category->Name() : payee;
             } else {
-                const std::string pair = newUid();
-                const mb::RecordKind partnerKind = kind.otherLeg();
-                bool partnerCreated = false;
-                auto partner = recordFor(
-                    records, fnd::format("%@_%@_%d", rule->uid(), key, partnerKind.code()),
-                    partnerCreated);
-                if (!partner) break;
-                record->setTxUidTrans(pair);
-                record->setToAssetUid(other->uid());
-                partner->setTxUidTrans(pair);
-                partner->setDate(d);
-                partner->setTxDateStr(key);
-                partner->setAmountSub(amountSub);
-                partner->setAmount(amount);
-                partner->setCardDivideMonth(std::to_string(r));
-                partner->setCurrencyUid(rule->currencyUid());
-                partner->setAssetUid(other->uid());
-                partner->setToAssetUid(asset->uid());
-                partner->setAmountAccount(records.getAmountAccount(*partner, other.get()));
-                partner->setMemo(rule->memo());
-                partner->setKind(partnerKind);
-                partner->setMark(rule->mark());
-                partner->setUtime(rule->utime());
-                partner->setIsSynced(1);
-                partner->setIsDel(0);
-                std::optional<std::string> content;
-                if (!rule->value(RepeatTransaction::Key::payee).isNull()) content = payee;
-                if (!autoContent && payee.empty()) {
-                    const auto& source = kind.isTransferOut() ? asset : other;
-                    const auto& target = kind.isTransferOut() ? other : asset;
-                    content = fnd::format("%@ → %@", source->NicName(), target->NicName());
+                draft.kind = mb::RecordKind::TransferOut;
+                draft.toAssetUid = (outgoing ? other : asset)->uid();
+                draft.content = !autoContent && payee.empty()
+                                    ? fnd::format("%@ → %@", from->NicName(),
+                                                  (outgoing ? other : asset)->NicName())
+                                    : payee;
+            }
+            draft.assetUid = from->uid();
+            draft.uid = uidOf(transfer ? mb::RecordKind::TransferOut : kind);
+            if (transfer) draft.otherLegUid = uidOf(mb::RecordKind::TransferIn);
+            // A record of the day already stored (deleted ones too, from
+            // another device or an earlier run) is written over, keeping
+            // its account, tags and transfer pair.
+            if (auto stored = records.inOutComeByUid(draft.uid)) {
+                draft.record = stored;
+                if (!stored->assetUid().empty() && outgoing) draft.assetUid = stored->assetUid();
+                for (const auto& link : stored->getTxTagList())
+                    if (link) draft.tagUids.push_back(link->tagUid());
+                revived.push_back(stored);
+                if (transfer) {
+                    draft.otherLeg = records.inOutComeByUid(draft.otherLegUid);
+                    if (draft.otherLeg) revived.push_back(draft.otherLeg);
+                    // A fee the person gave the stored transfer stays.
+                    if (auto fee = records.feeWithInOutCome(*stored)) {
+                        draft.fee = RecordDraft::Fee{fee->amountSub(),
+                                                     currencies.getCurrencyByUid(fee->currencyUid())};
+                        draft.shownFee = fee;
+                    }
                 }
-                record->setContent(content);
-                partner->setContent(content);
             }
 
             auto next = nextOccurrence(d, r);
-            if (!next) break;
+            // A code this version does not know writes its day but cannot
+            // advance (and is not counted), as before.
+            if (!next) {
+                drafts.push_back(std::move(draft));
+                break;
+            }
             const std::int64_t nextMs = DateHelper::timeIntervalMillisecond(*next);
             if (nextMs == n) break;
-            rule->setUtime(DateHelper::timeIntervalMillisecondNow());
-            rule->setNextDate(nextMs);
-            rule->setIsSynced(1);
+            drafts.push_back(std::move(draft));
             ++count;
             n = nextMs;
         }
+        if (n != first) advances.push_back({rule, n});
     }
-    if (!save("repeatDataInput")) return 0;
+    if (drafts.empty()) return 0;
+    auto written = RecordWriter(stack).write(drafts, [&] {
+        for (const auto& record : revived) record->setIsDel(0);
+        for (const auto& a : advances) {
+            a.rule->setUtime(DateHelper::timeIntervalMillisecondNow());
+            a.rule->setNextDate(a.nextDate);
+            a.rule->setIsSynced(mb::SyncState::Pending);
+        }
+        return true;
+    });
+    if (!written) return 0;
     fnd::Log::info(kRepeatTransactionRepositoryTag, fnd::format("repeat records saved: %d", count));
     return count;
 }

@@ -33,9 +33,10 @@ class RepeatTransactionRepository : public BaseRepository {
     Rules listInputWillRepeat(std::int64_t limit);
     // Writes every due occurrence of every live rule; the number written.
     int repeatDataInputAll();
-    // Writes the due occurrences of the rules (in the given order) and
-    // advances them; saves once; the number of occurrences written (0 when
-    // the save fails).
+    // Writes the due occurrences of the rules (in the given order) through
+    // the record writer and advances the rules, all in one transaction; the
+    // number of occurrences written (0 when the save fails, and then
+    // nothing was written).
     int repeatDataInput(const Rules& rules, std::int64_t todayInt);
     // Stamps and saves the rule; with isSync and not isAdd asks the cloud at
     // once and takes the change back when refused. The completion gets

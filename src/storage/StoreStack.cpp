@@ -272,6 +272,27 @@ store::Result<void> StoreStack::newFileUploaded(const std::string& fileName) {
     return result;
 }
 
+void StoreStack::whenSaved(std::function<void()> work) {
+    if (!work) return;
+    store::Context* ctx = managedObjectContext();
+    if (!ctx || !defersSaves_) {
+        work();
+        return;
+    }
+    whenSaved_.emplace_back(ctx->rollbackCount(), std::move(work));
+}
+
+void StoreStack::pendingSaved(bool saved) {
+    auto queued = std::move(whenSaved_);
+    whenSaved_.clear();
+    store::Context* ctx = managedObjectContext();
+    if (!saved || !ctx) return;
+    // Work queued before a roll-back belongs to changes that never reached
+    // the file.
+    for (auto& [rollbacks, work] : queued)
+        if (rollbacks == ctx->rollbackCount()) work();
+}
+
 void StoreStack::applicationWillTerminate() {
     if (!store_) return;
     store::Context& ctx = store_->context();

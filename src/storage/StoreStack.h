@@ -98,6 +98,14 @@ class StoreStack {
     // What the record writer's last saves added (lists take them in place).
     RecordChangeLog& recordChanges() { return recordChanges_; }
     bool defersSaves() const { return defersSaves_; }
+    // Work that must wait until the pending changes are in the file (a
+    // photo file whose last row is being deleted): run by the next save that
+    // writes them, dropped when they are rolled back first. With no store,
+    // or outside a batch, it runs at once.
+    void whenSaved(std::function<void()> work);
+    // Called by the repository save once the context is saved (true) or
+    // rolled back (false).
+    void pendingSaved(bool saved);
 
     // Saves pending changes when the program ends.
     void applicationWillTerminate();
@@ -138,6 +146,8 @@ class StoreStack {
     bool openAttempted_ = false;
     bool defersSaves_ = false;
     RecordChangeLog recordChanges_;
+    // Each with the context's roll-back count when it was queued.
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> whenSaved_;
     std::optional<store::Error> openError_;
     std::function<void()> willTearDown_;
     std::function<void(const std::filesystem::path&)> backupBeforeRepair_;

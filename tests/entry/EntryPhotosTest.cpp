@@ -14,6 +14,8 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "storage/CategoryMO.h"
 #include "storage/Photo.h"
+#include "support/ErrorLogCheck.h"
+#include "support/FaultyVfs.h"
 
 namespace {
 
@@ -343,6 +345,66 @@ TEST_F(EntryPhotosTest, AButtonWithoutAFileNameCompletesAtOnceAndFetchesNothing)
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(asked, 0);
     AppServices::shared().downloadPhoto = nullptr;
+}
+
+
+// Made before the program's store and gone after it, so that every
+// connection writes through it.
+struct WithFaultyVfs {
+    mbtest::FaultyVfs vfs;
+};
+
+class EntryPhotoFaultTest : public WithFaultyVfs, public EntryPhotosTest {
+  protected:
+    static std::size_t filesIn(const std::filesystem::path& folder) {
+        if (!std::filesystem::exists(folder)) return 0;
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                      std::filesystem::directory_iterator()));
+    }
+    static long long photoRows() {
+        store::Statement st = StoreStack::shared()->myDB().prepare("SELECT COUNT(*) FROM ZPHOTO");
+        return st.next() ? st.columnInt64(0) : -1;
+    }
+};
+
+// The photo's file is stored before the record's transaction and its row
+// with the record: whichever write of that transaction fails, no record and
+// no photo row are stored, the file made for it is gone, and the form keeps
+// the picture, so that the next press stores it all.
+TEST_F(EntryPhotoFaultTest, AFailedSaveStoresNoPhotoRowAndLeavesNoFile) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    newExpenseWithAmount();
+    attach(pictureFile("p.jpg", 0xff0000ff));
+    const auto folder = PathUtil::photoFolder();
+    const std::size_t filesBefore = filesIn(folder);
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        vfs.failWrite(n);
+        tap(text("save_short_text"));
+        mbtest::pump(1);
+        const bool hit = vfs.failures() > 0;
+        const long transactions = vfs.transactions();
+        vfs.heal();
+        if (!hit) {
+            EXPECT_EQ(transactions, 1);
+            break;
+        }
+        ASSERT_TRUE(entry()) << "the form stays open";
+        EXPECT_TRUE(liveRecords().empty());
+        EXPECT_EQ(photoRows(), 0);
+        EXPECT_EQ(filesIn(folder), filesBefore);
+        ASSERT_EQ(entry()->arrayAddPhoto.size(), 1u);
+        EXPECT_TRUE(entry()->arrayAddPhoto[0].uid.empty());
+        EXPECT_TRUE(entry()->arrayAddPhoto[0].photoFileName.empty());
+    }
+    EXPECT_GT(n, 3);
+    ASSERT_EQ(liveRecords().size(), 1u);
+    auto photos = livePhotos(*liveRecords().front());
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(filesIn(folder), filesBefore + 1);
+    EXPECT_TRUE(std::filesystem::exists(folder / photos[0]->fileName()));
 }
 
 }  // namespace

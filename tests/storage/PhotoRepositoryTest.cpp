@@ -11,7 +11,9 @@
 #include "storage/AddPhoto.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/Photo.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
+#include "support/ErrorLogCheck.h"
 
 namespace {
 
@@ -183,6 +185,37 @@ TEST_F(PhotoRepositoryTest, PhotosWithoutRecordUidFindTheirRecordByOldKey) {
     EXPECT_EQ(fine->txUid(), "R99");
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(lost->utime(), 10);
+}
+
+
+// A photo row deleted inside a batch keeps its file until the batch is in
+// the file: a batch that gives up, or whose save fails, leaves row and file.
+TEST_F(PhotoRepositoryTest, ADeletedRowsFileGoesOnlyWithTheSavedBatch) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "failed");
+    mbtest::ExpectedErrorLog alsoProvoked("RecordWriter", "gave up");
+    mbtest::ExpectedErrorLog refused("store", "refused");
+    auto photo = repo.addPhoto(picture(0x778899ff), std::string("R1"), false);
+    ASSERT_TRUE(photo);
+    const std::string name = photo->fileName();
+    auto deleteIt = [&](bool answer) {
+        return RecordWriter::inOneTransaction(stack, "delete photo", [&] {
+            repo.deletePhotoByDeviceId(photo->uid());
+            return answer;
+        });
+    };
+    EXPECT_FALSE(deleteIt(false));
+    EXPECT_TRUE(inFolder(name));
+    EXPECT_EQ(photo->isDel(), 0);
+
+    ASSERT_TRUE(stack.myDB().exec("CREATE TRIGGER refuse BEFORE UPDATE ON ZPHOTO BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_FALSE(deleteIt(true));
+    EXPECT_TRUE(inFolder(name));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZPHOTO WHERE IFNULL(ZISDEL, 0) = 0"), 1);
+
+    ASSERT_TRUE(stack.myDB().exec("DROP TRIGGER refuse"));
+    EXPECT_TRUE(deleteIt(true));
+    EXPECT_FALSE(inFolder(name));
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "RecordBookTest.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/RecordWriter.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
+#include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
@@ -185,6 +188,118 @@ TEST_F(RecordWriterTest, DraftsWrittenTogetherAreAllWrittenOrNone) {
     ASSERT_TRUE(written);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), count + 4);
     EXPECT_EQ(storeChanges, 1);
+}
+
+
+// A daily expense due from 28 February and a transfer due today: the records
+// the rules bring due and the rules' advance are one transaction, written by
+// the writer; any failed write leaves the book as it was, and the run can
+// be made again.
+class RecurringThroughTheWriterTest : public RecordWriterTest {
+  protected:
+    RecurringThroughTheWriterTest() {
+        rule("R-BUS", 5, 1, RecordBook::FOOD, day(2, 28));
+        rule("R-SAVE", 6, 3, "", day(3, 2));
+        EXPECT_TRUE(context().save());
+    }
+    void rule(const std::string& uid, int code, int doType, const std::string& category,
+              fnd::Date from) {
+        auto r = mb::entity::as<RepeatTransaction>(
+            context().insertObject(RepeatTransaction::kEntityName, uid));
+        r->setRepeatType(code);
+        r->setDoType(doType);
+        r->setAssetUid(RecordBook::CASH);
+        r->setToAssetUid(RecordBook::EURO);
+        r->setCategoryUid(category);
+        r->setAmountSub(4);
+        r->setPayee(" Bus ");
+        r->setIsDel(0);
+        r->setNextDate(DateHelper::timeIntervalMillisecond(DateHelper::addHour(from, 9)));
+    }
+    std::vector<std::string> ruleRecords() {
+        return texts("SELECT ZUID || ' ' || ZDO_TYPE || ' ' || ZASSETUID || ' ' || "
+                     "IFNULL(ZCONTENT, '-') || ' ' || ZCARDDIVIDEMONTH || ' ' || "
+                     "(ZTXUIDTRANS IS NOT NULL) FROM ZINOUTCOME WHERE ZUID LIKE 'R-%' "
+                     "ORDER BY ZUID");
+    }
+};
+
+TEST_F(RecurringThroughTheWriterTest, TheRecordsARunBringsDueAreOneTransactionOrNothing) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    RepeatTransactionRepository rules(stack);
+    const std::string stored = fileBytes();
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        storeChanges = 0;
+        vfs.failWrite(n);
+        const int count = rules.repeatDataInput(
+            rules.listInputWillRepeat(rules.toDayIntRepeatDp_new_2_11_12()),
+            rules.toDayIntRepeatDp_new_2_11_12());
+        const bool hit = vfs.failures() > 0;
+        const long transactions = vfs.transactions();
+        vfs.heal();
+        if (!hit) {
+            EXPECT_EQ(count, 5);
+            EXPECT_EQ(transactions, 1);
+            break;
+        }
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(storeChanges, 0);
+        EXPECT_FALSE(context().hasChanges());
+        ASSERT_EQ(fileBytes(), stored);
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(storeChanges, 1);
+    EXPECT_EQ(ruleRecords(), (std::vector<std::string>{
+                                 "R-BUS_2024-02-28_1 1 A-CASH Bus 5 0",
+                                 "R-BUS_2024-02-29_1 1 A-CASH Bus 5 0",
+                                 "R-BUS_2024-03-01_1 1 A-CASH Bus 5 0",
+                                 "R-BUS_2024-03-02_1 1 A-CASH Bus 5 0",
+                                 "R-SAVE_2024-03-02_3 3 A-CASH Bus 6 1",
+                                 "R-SAVE_2024-03-02_4 4 A-EURO Bus 6 1"}));
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT ZTXUIDTRANS) FROM ZINOUTCOME WHERE ZUID LIKE 'R-SAVE%'"),
+              1);
+    EXPECT_EQ(texts("SELECT ZUID || ' ' || strftime('%Y-%m-%d', ZNEXTDATE / 1000, 'unixepoch', "
+                    "'localtime') FROM ZREPEATTRANSACTION ORDER BY ZUID"),
+              (std::vector<std::string>{"R-BUS 2024-03-03", "R-SAVE 2024-03-09"}));
+    EXPECT_EQ(rules.repeatDataInputAll(), 0) << "nothing is due twice";
+}
+
+// A rule brought back to an earlier day (another device's older copy)
+// writes over the records of the days it already wrote, deleted ones too,
+// keeping their tags, the transfer's pair and its fee.
+TEST_F(RecurringThroughTheWriterTest, ARunOverStoredDaysKeepsTheirTagsPairAndFee) {
+    RepeatTransactionRepository rules(stack);
+    ASSERT_EQ(rules.repeatDataInputAll(), 5);
+    auto out = rec("R-SAVE_2024-03-02_3");
+    ASSERT_TRUE(out);
+    const std::string pair = out->txUidTrans();
+    ASSERT_TRUE(TagRepository(stack).addTxTag(kPrepaid, out));
+    out->setTxUidFee("FEE-1");
+    ASSERT_TRUE(InOutComeRepository(stack).updateFee(out, 1, nullptr, nullptr, RecordBook::CASH,
+                                                     RecordBook::EURO));
+    auto bus = rec("R-BUS_2024-03-02_1");
+    bus->setIsDel(mb::IsDel::Deleted);
+    for (const auto& r : rules.getListAll())
+        r->setNextDate(DateHelper::timeIntervalMillisecond(DateHelper::addHour(day(3, 2), 9)));
+    ASSERT_TRUE(context().save());
+
+    vfs.heal();
+    EXPECT_EQ(rules.repeatDataInputAll(), 2);
+    EXPECT_EQ(vfs.transactions(), 1);
+    EXPECT_EQ(bus->isDel(), 0);
+    EXPECT_EQ(out->txUidTrans(), pair);
+    EXPECT_EQ(rec("R-SAVE_2024-03-02_4")->txUidTrans(), pair);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZTXTAG WHERE ZTXUID = 'R-SAVE_2024-03-02_3' AND "
+                     "IFNULL(ZISDEL, 0) = 0"),
+              1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID LIKE 'R-%'"), 6);
+    EXPECT_EQ(out->txUidFee(), "FEE-1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZTXUIDFEE = 'FEE-1' AND ZDO_TYPE = 1 "
+                     "AND IFNULL(ZISDEL, 0) = 0 AND ZAMOUNTSUB = 1"),
+              1);
 }
 
 }  // namespace
