@@ -108,6 +108,7 @@ void MoneyCalcEngine::commitOperator() {
 std::optional<std::string> MoneyCalcEngine::number(int tag) {
     const bool isSeparator = tag == kKeySeparator;
     const bool isZeros = tag == kKeyDoubleZero || tag == kKeyTripleZero;
+    digitsRefused_ = false;
     if (!isSeparator && !isZeros && (tag < 0 || tag > 9)) return std::nullopt;
 
     // A digit past what the book holds exactly is refused, so the amount
@@ -115,8 +116,10 @@ std::optional<std::string> MoneyCalcEngine::number(int tag) {
     if (checkSum == kTyping && !isSeparator) {
         const int adding = tag == kKeyTripleZero ? 3 : tag == kKeyDoubleZero ? 2 : 1;
         const int digits = mb::significantDigits(presentStr);
-        if ((digits > 0 || (!isZeros && tag != 0)) && digits + adding > mb::kStorableAmountDigits)
+        if ((digits > 0 || (!isZeros && tag != 0)) && digits + adding > mb::kStorableAmountDigits) {
+            digitsRefused_ = true;
             return std::nullopt;
+        }
     }
 
     const bool leadingMinus = presentStr == "-" && numArray.empty();

@@ -39,6 +39,9 @@ class MoneyCalcEngine {
 
     // Keys. Each answers the display text, nothing when ignored.
     std::optional<std::string> number(int tag);
+    // Whether the last number() refused its digits: the entry already held
+    // as many as an amount keeps exactly.
+    bool digitsRefused() const { return digitsRefused_; }
     std::optional<std::string> calc(int tag);
     // "=": evaluates; an empty entry only asks for an empty display.
     std::string result();
@@ -72,6 +75,7 @@ class MoneyCalcEngine {
     int selectedCheckSum = 0;
 
   private:
+    bool digitsRefused_ = false;
     static bool isOperator(const std::string& text);
     static const char* operatorText(int tag);
     void commitOperator();

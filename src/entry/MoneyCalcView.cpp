@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyNumberPad.h"
@@ -230,7 +231,13 @@ void MoneyCalcView::switchToMainCurrencyIfPending() {
 
 void MoneyCalcView::numberSelectedByTag(int tag) {
     switchToMainCurrencyIfPending();
-    if (auto display = engine_.number(tag)) moneyDisplay(*display);
+    if (auto display = engine_.number(tag)) {
+        moneyDisplay(*display);
+    } else if (engine_.digitsRefused()) {
+        // The digit is not lost without a word.
+        CommonView::ShowToastView(fnd::Bundle::mainBundle().localizedString(
+            "Amounts keep at most 15 digits.", "Amounts keep at most 15 digits."));
+    }
 }
 
 void MoneyCalcView::calcButtonSelectedByTag(int tag) {

@@ -124,6 +124,20 @@ TEST_F(EntryPanelsTest, OkAndCloseHandOverTheResultInOrder) {
     EXPECT_FALSE(panel->superview());
 }
 
+TEST_F(EntryPanelsTest, ADigitPastWhatAnAmountHoldsIsRefusedWithAWord) {
+    auto panel = keypad(Calc::Record, "", usd);
+    keys("1 2 3 4 5 6 7 8 9 0 1 2 3 4 5");
+    EXPECT_EQ(toast(), "");
+    recorder->calls.clear();
+    keys("6");
+    EXPECT_EQ(toast(), "Amounts keep at most 15 digits.");
+    EXPECT_TRUE(recorder->calls.empty()) << "the amount stays as it was";
+    tap(text("ok_text"));
+    EXPECT_EQ(recorder->calls,
+              (std::vector<std::string>{"display 123,456,789,012,345", "result 123456789012345",
+                                        "close ok"}));
+}
+
 TEST_F(EntryPanelsTest, CurrencyStripMarksAndSwitchesTheCurrency) {
     auto panel = keypad(Calc::Record, "", usd);
     ASSERT_FALSE(panel->currencyStrip()->isHidden());

@@ -79,6 +79,11 @@ std::string textForPango(std::string_view text) {
         U8_NEXT(bytes, i, n, c);
         if (c <= 0) {
             out += "\xEF\xBF\xBD";
+        } else if (c == '\t') {
+            // Pango's tab stops depend on where a run starts, which a
+            // segment drawn on its own does not know: a tab is four spaces
+            // for measuring and drawing alike.
+            out += "    ";
         } else {
             out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
         }

@@ -30,7 +30,8 @@ void configureTextContext(PangoContext* context);
 double measuredTextWidth(std::string_view text, const Font& font);
 
 // `text` as pango may take it: a malformed byte or a NUL becomes U+FFFD
-// (pango would warn, and stop at the NUL). Valid text comes back unchanged.
+// (pango would warn, and stop at the NUL) and a tab four spaces (the
+// layout's rule). Other valid text comes back unchanged.
 std::string textForPango(std::string_view text);
 
 // The advances of the characters of `text` drawn as one line in the text

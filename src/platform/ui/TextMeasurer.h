@@ -52,8 +52,8 @@ struct TextLayout {
 // point with the marks, selectors and joined code points that follow it) is
 // as wide as pango makes it in the text faces (DejaVu Sans, Noto Sans CJK KR,
 // the colour emoji face) at the font's size and weight, at 72 dpi without
-// hinting, as Graphics draws it. A tab is four spaces; control characters
-// and a lone mark or joiner take no room. Icon fonts keep a fixed rule, one
+// hinting, as Graphics draws it. A tab is four spaces, drawn so too (see
+// textForPango); control characters and a lone mark or joiner take no room. Icon fonts keep a fixed rule, one
 // size per glyph, since they are drawn glyph by glyph at that advance.
 // Widths depend on the installed fonts; scripts/install-deps installs them.
 // A run's kern is added after each character. A line is round(size × 1.2)

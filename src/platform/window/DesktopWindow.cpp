@@ -18,10 +18,13 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
+#include "platform/window/ImeKeyOrder.h"
 
 // Last: the X11 headers define macros (None, Always …) that clash with the toolkit's names.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #undef None
 #undef Always
 #undef Bool
@@ -99,6 +102,43 @@ std::string keyInput(const SDL_Keysym& key) {
     const bool shortcut = key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI);
     if (shortcut && key.sym >= 0x20 && key.sym < 0x7f) return std::string(1, char(key.sym));
     return {};
+}
+
+// What a key press the display server saw means to the toolkit, before an
+// input method takes it; nullopt for modifiers, shortcuts and mode switches
+// (an input method's own keys, such as Shift+Space), which are never typed
+// on its behalf.
+std::optional<TypedKey> rawKeyInput(XKeyEvent key) {
+    if (key.state & (ControlMask | Mod1Mask | Mod4Mask)) return std::nullopt;
+    char text[8] = {};
+    KeySym sym = NoSymbol;
+    const int n = XLookupString(&key, text, sizeof text, &sym, nullptr);
+    auto special = [](std::string_view input) { return TypedKey{std::string(input)}; };
+    using ui::KeyCommand;
+    switch (sym) {
+        case XK_Return:
+        case XK_KP_Enter:
+            return special(KeyCommand::kInputReturn);
+        case XK_Tab:
+            return special(KeyCommand::kInputTab);
+        case XK_BackSpace:
+            return special(KeyCommand::kInputBackspace);
+        case XK_Escape:
+            return special(KeyCommand::kInputEscape);
+        case XK_Up:
+            return special(KeyCommand::kInputUpArrow);
+        case XK_Down:
+            return special(KeyCommand::kInputDownArrow);
+        case XK_Left:
+            return special(KeyCommand::kInputLeftArrow);
+        case XK_Right:
+            return special(KeyCommand::kInputRightArrow);
+        default:
+            break;
+    }
+    if (sym == XK_space && (key.state & ShiftMask)) return std::nullopt;
+    if (n == 1 && text[0] >= 0x20 && text[0] < 0x7f) return TypedKey{std::string(1, text[0])};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -230,6 +270,7 @@ bool DesktopWindow::showError(const std::string& title, const std::string& messa
     while (!done && !(stop && stop())) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) shown->handle(&event);
+        shown->keyOrder_->settle();
         shown->redrawIfNeeded();
     }
     return true;
@@ -244,6 +285,14 @@ DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, std::unique_ptr
                              double scale)
     : window_(std::move(window)), sdl_(std::move(sdl)), scale_(scale) {
     SDL_StartTextInput();
+    // The key presses as the display server saw them, before the input
+    // method: ImeKeyOrder types the ones it took and dropped.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    keyOrder_ = std::make_unique<ImeKeyOrder>(
+        [this](const TypedKey& key) { window_->pressKey(key.input, key.flags); },
+        [this](std::string_view text) {
+            if (auto responder = window_->firstResponder()) responder->setMarkedText(text);
+        });
     ui::View::setDisplayObserver([this] { scheduleRedraw(); });
     // Text inputs copy and paste through the general pasteboard, and with
     // them the paste of a message.
@@ -296,6 +345,7 @@ void DesktopWindow::processEvents() {
     eventsPosted_ = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(&event);
+    keyOrder_->settle();
     handleQueuedLater();
 }
 
@@ -368,23 +418,31 @@ void DesktopWindow::handle(const void* raw) {
             ui::ScrollView::scrollWheel(*window, toPoints(e.wheel.mouseX, e.wheel.mouseY), delta);
             break;
         }
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                e.syswm.msg->msg.x11.event.type == KeyPress) {
+                keyOrder_->rawPress(rawKeyInput(e.syswm.msg->msg.x11.event.xkey));
+            }
+            break;
         case SDL_KEYDOWN: {
             const std::string input = keyInput(e.key.keysym);
-            if (!input.empty()) window->pressKey(input, modifiers(e.key.keysym.mod));
+            if (input.empty()) {
+                keyOrder_->keyDownIgnored();
+            } else {
+                keyOrder_->keyDown(TypedKey{input, modifiers(e.key.keysym.mod)});
+            }
             break;
         }
         case SDL_TEXTINPUT:
             // With a shortcut modifier the key went as a key command.
             if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) break;
-            window->pressKey(e.text.text);
+            keyOrder_->text(e.text.text);
             break;
         case SDL_TEXTEDITING:
-            if (auto responder = window->firstResponder()) responder->setMarkedText(e.edit.text);
+            keyOrder_->editing(e.edit.text);
             break;
         case SDL_TEXTEDITING_EXT:
-            if (auto responder = window->firstResponder()) {
-                responder->setMarkedText(e.editExt.text ? e.editExt.text : "");
-            }
+            keyOrder_->editing(e.editExt.text ? e.editExt.text : "");
             SDL_free(e.editExt.text);
             break;
         default:

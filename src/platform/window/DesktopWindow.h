@@ -15,6 +15,8 @@ class Window;
 
 namespace desktop {
 
+class ImeKeyOrder;
+
 struct WindowOptions {
     std::string title = "mirabook";
     // Pixels per point; unset: the desktop's own (see chooseScale).
@@ -40,7 +42,8 @@ double chooseScale(const char* gdkScale, std::optional<double> xftDpi, ui::Size 
 // long press); the wheel scrolls the scroll view under the pointer; keys go
 // to ui::Window::pressKey (Ctrl as Command, Alt as Alternate, the logo key
 // as Control); typed and input-method text goes to the first responder, the
-// composing text to its setMarkedText; text inputs copy and paste through
+// composing text to its setMarkedText, in the order they were typed (see
+// ImeKeyOrder); text inputs copy and paste through
 // the desktop's clipboard while the window is open. Main thread only; one
 // window at a time.
 class DesktopWindow {
@@ -107,6 +110,7 @@ class DesktopWindow {
     bool redrawPosted_ = false;
     bool eventsPosted_ = false;
     ui::Rect textInputRect_;
+    std::unique_ptr<ImeKeyOrder> keyOrder_;
     // Tells posted tasks whether the window still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -76,6 +76,10 @@ const std::vector<std::string> kTexts = {
     "\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7 \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D"
     "\xF0\x9F\x91\xA7",  // a flag and a joined family
     "Cafe\xCC\x81 \xC3\xA9t\xC3\xA9",
+    // Tabs, as pasted messages and memos carry them.
+    "Rent\t1,200",
+    "\tIndented\t\tcolumns",
+    "\xEC\x8B\x9D\xEB\xB9\x84\t12,000\xEC\x9B\x90",  // 식비<tab>12,000원
 };
 
 const std::vector<Font> kFonts = {Font::systemFont(17), Font::systemFont(13),

@@ -17,10 +17,21 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/window/DesktopWindow.h"
 #include "support/TempHome.h"
 #include "support/xdisplay/XDisplay.h"
+
+// Last: Xlib's macros clash with gtest's and the toolkit's names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef None
+#undef Always
+#undef Bool
+#undef Status
+#undef Success
 
 namespace {
 
@@ -234,6 +245,190 @@ TEST_F(DesktopWindowTest, ComposingTextShowsUnderlinedUntilTheInputMethodCommits
     shown->processEvents();
     EXPECT_EQ(field->text(), "한");
     EXPECT_EQ(field->markedText(), "");
+}
+
+// One event of an input method's session, as SDL hands them over: a key
+// press the display server saw (before the input method), a key SDL passed
+// on, its text or a commit, the composing text.
+struct ImeStep {
+    enum Kind { Press, KeyDown, Text, Editing } kind;
+    const char* what;  // a keysym name for Press and KeyDown, else the text
+    bool shift = false;
+};
+
+// Pushes the steps through the window as one batch, as SDL queues them.
+class ImeSession {
+  public:
+    ImeSession() : display_(XOpenDisplay(nullptr)) {}
+    ~ImeSession() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool ready() const { return display_ != nullptr; }
+
+    void push(const std::vector<ImeStep>& steps) {
+        msgs_.clear();
+        msgs_.reserve(steps.size());
+        for (const ImeStep& step : steps) {
+            SDL_Event e{};
+            const KeySym sym = XStringToKeysym(step.what);
+            switch (step.kind) {
+                case ImeStep::Press: {
+                    SDL_SysWMmsg& msg = msgs_.emplace_back();
+                    SDL_VERSION(&msg.version);
+                    msg.subsystem = SDL_SYSWM_X11;
+                    XKeyEvent& key = msg.msg.x11.event.xkey;
+                    key.type = KeyPress;
+                    key.display = display_;
+                    key.keycode = XKeysymToKeycode(display_, sym);
+                    key.state = step.shift ? ShiftMask : 0;
+                    e.type = SDL_SYSWMEVENT;
+                    e.syswm.msg = &msg;
+                    break;
+                }
+                case ImeStep::KeyDown:
+                    e.type = SDL_KEYDOWN;
+                    e.key.keysym.sym = sym == XK_Return      ? SDLK_RETURN
+                                       : sym == XK_BackSpace ? SDLK_BACKSPACE
+                                                             : SDL_Keycode(sym);
+                    break;
+                case ImeStep::Text:
+                    e.type = SDL_TEXTINPUT;
+                    std::snprintf(e.text.text, sizeof e.text.text, "%s", step.what);
+                    break;
+                case ImeStep::Editing:
+                    e.type = SDL_TEXTEDITING;
+                    std::snprintf(e.edit.text, sizeof e.edit.text, "%s", step.what);
+                    break;
+            }
+            SDL_PushEvent(&e);
+        }
+    }
+
+  private:
+    Display* display_;
+    std::vector<SDL_SysWMmsg> msgs_;
+};
+
+// ibus-hangul in Hangul mode, as recorded under Xvfb: a syllable composed
+// from g, k, s ("한"), then a key that ends it. The input method takes that
+// key, commits the syllable and sends the key back, which SDL drops.
+std::vector<ImeStep> syllableThen(const char* key) {
+    return {{ImeStep::Press, "g"},    {ImeStep::Editing, "ㅎ"}, {ImeStep::Press, "k"},
+            {ImeStep::Editing, "하"}, {ImeStep::Press, "s"},    {ImeStep::Editing, "한"},
+            {ImeStep::Press, key},    {ImeStep::Editing, ""},   {ImeStep::Text, "한"},
+            {ImeStep::Editing, ""},   {ImeStep::Editing, ""}};
+}
+
+// The same with the key let through before the commit, as recorded in
+// the program's window: SDL hands the key and its text over first.
+std::vector<ImeStep> syllablePassingOn(const char* key, const char* text) {
+    return {{ImeStep::Press, "g"},    {ImeStep::Editing, "ㅎ"}, {ImeStep::Press, "k"},
+            {ImeStep::Editing, "하"}, {ImeStep::Press, "s"},    {ImeStep::Editing, "한"},
+            {ImeStep::Press, key},    {ImeStep::KeyDown, key},  {ImeStep::Text, text},
+            {ImeStep::Editing, ""},   {ImeStep::Text, "한"},    {ImeStep::Editing, ""}};
+}
+
+TEST_F(DesktopWindowTest, KeysTheInputMethodTookAreTypedOnceInTheOrderTyped) {
+    ImeSession ime;
+    ASSERT_TRUE(ime.ready());
+    using S = ImeStep;
+    struct Case {
+        const char* name;
+        std::vector<ImeStep> steps;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"space after a syllable", syllableThen("space"), "한 "},
+        {"full stop after a syllable", syllableThen("period"), "한."},
+        {"digit after a syllable", syllableThen("1"), "한1"},
+        {"digits with nothing composed",
+         {{S::Press, "1"}, {S::Editing, ""}, {S::Editing, ""}, {S::Press, "2"}, {S::Editing, ""}},
+         "12"},
+        {"space passed on before the commit", syllablePassingOn("space", " "), "한 "},
+        {"full stop passed on before the commit", syllablePassingOn("period", "."), "한."},
+        {"digit passed on before the commit", syllablePassingOn("1", "1"), "한1"},
+        // A key that picks a candidate is the input method's alone.
+        {"a space that chose a candidate",
+         {{S::Press, "n"},
+          {S::Editing, "ni"},
+          {S::Press, "space"},
+          {S::Editing, ""},
+          {S::Text, "你"}},
+         "你"},
+        {"backspace inside a composition",
+         {{S::Text, "가"},
+          {S::Press, "g"},
+          {S::Editing, "ㅎ"},
+          {S::Press, "BackSpace"},
+          {S::Editing, ""}},
+         "가"},
+        {"backspace with nothing composed",
+         {{S::Text, "가나"}, {S::Press, "BackSpace"}, {S::Editing, ""}},
+         "가"},
+        {"the input method's switch key", {{S::Press, "space", true}, {S::Editing, ""}}, ""},
+        // Without an input method SDL passes every key on with its text.
+        {"plain typing",
+         {{S::Press, "a"},
+          {S::KeyDown, "a"},
+          {S::Text, "a"},
+          {S::Press, "BackSpace"},
+          {S::KeyDown, "BackSpace"},
+          {S::Press, "b"},
+          {S::KeyDown, "b"},
+          {S::Text, "b"}},
+         "b"},
+    };
+    for (const Case& c : cases) {
+        field->setText("");
+        ASSERT_TRUE(field->becomeFirstResponder());
+        ime.push(c.steps);
+        shown->processEvents();
+        EXPECT_EQ(field->text(), c.text) << c.name;
+        EXPECT_EQ(field->markedText(), "") << c.name;
+    }
+
+    // Return ends the field only once the syllable is in it.
+    std::string atReturn = "(none)";
+    field->addAction([&](ui::Control&) { atReturn = field->text(); },
+                     ui::ControlEvents::EditingDidEndOnExit);
+    field->setText("");
+    auto steps = syllablePassingOn("Return", "");
+    steps.erase(steps.begin() + 8);  // Return types no text
+    ime.push(steps);
+    shown->processEvents();
+    EXPECT_EQ(atReturn, "한");
+}
+
+TEST_F(DesktopWindowTest, DigitsReachTheKeypadInHangulMode) {
+    // A keypad takes digits as key commands, as the amount keypad does.
+    auto keypad = std::make_shared<ui::ViewController>();
+    std::string typed;
+    for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
+        keypad->addKeyCommand(
+            ui::KeyCommand(digit, ui::KeyModifierFlags::None,
+                           "digit:", [&typed](const ui::KeyCommand& c) { typed += c.input; }));
+    }
+    window->setRootViewController(keypad);
+    ImeSession ime;
+    ASSERT_TRUE(ime.ready());
+    using S = ImeStep;
+    // Hangul mode with nothing composed: each digit is taken and sent back.
+    ime.push({{S::Press, "1"},
+              {S::Editing, ""},
+              {S::Editing, ""},
+              {S::Press, "5"},
+              {S::Editing, ""},
+              {S::Editing, ""},
+              {S::Press, "0"},
+              {S::Editing, ""}});
+    shown->processEvents();
+    EXPECT_EQ(typed, "150");
+    // Passed on by SDL itself, then the input method's empty composition:
+    // each counts once.
+    ime.push(
+        {{S::Press, "2"}, {S::KeyDown, "2"}, {S::Text, "2"}, {S::Editing, ""}, {S::Editing, ""}});
+    shown->processEvents();
+    EXPECT_EQ(typed, "1502");
 }
 
 TEST_F(DesktopWindowTest, ThePasteboardIsTheDesktopsClipboardWhileTheWindowIsOpen) {

@@ -12,6 +12,7 @@
 #include "screenkit/controls/HTextField.h"
 #include "screenkit/controls/HTextView.h"
 #include "screenkit/controls/HelpTextImageView.h"
+#include "screenkit/controls/TopSummaryView.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/NavigationController.h"
 
@@ -177,6 +178,28 @@ TEST_F(SmallViewsTest, TextViewPlaceholderFollowsTheText) {
     EXPECT_EQ(label->alpha(), 0);
     memo->setText("");
     EXPECT_EQ(label->alpha(), 1);
+}
+
+TEST_F(SmallViewsTest, TotalsThatDoNotFitShrinkBeforeTheyAreCut) {
+    auto bar = TopSummaryView::initNewTopSummaryView();
+    bar->setFrame({0, 0, 390, TopSummaryView::kHeight});
+    bar->settingMoneyStr("12,500.00", "1,234,567,890.12", "999,999,999,999,999.00");
+    bar->layoutIfNeeded();
+    // A short total keeps its size; a longer one is drawn smaller and whole.
+    EXPECT_EQ(bar->lblInMoney->displayedFontScale(), 1);
+    EXPECT_FALSE(bar->lblInMoney->displayedLayout().truncated);
+    const double scale = bar->lblOutMoney->displayedFontScale();
+    EXPECT_LT(scale, 1);
+    EXPECT_GE(scale, 0.7);
+    EXPECT_FALSE(bar->lblOutMoney->displayedLayout().truncated);
+    EXPECT_LE(bar->lblOutMoney->displayedLayout().size.width,
+              bar->lblOutMoney->bounds().width() + 1e-9);
+    // Only a total too long even at the smallest size is cut.
+    bar->settingMoneyStr("12,500.00", "1,234,567,890.12",
+                         "123,456,789,012,345,678,901,234,567,890.00");
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->lblSum->displayedFontScale(), 0.7);
+    EXPECT_TRUE(bar->lblSum->displayedLayout().truncated);
 }
 
 TEST_F(SmallViewsTest, TextFieldBottomLineLooks) {
