@@ -1,4 +1,4 @@
-// A very large spending fills the records tab's sums and totals whole: each
+// A very large spending fills the records and statistics tabs whole: each
 // label that holds it shrinks its font before it would cut the figure.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "records/TxTabView.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "support/book/RecordBook.h"
 
@@ -56,6 +58,20 @@ TEST_F(LargeSumsTest, TheSummaryAndThePeriodListsShowTheLargeSumWhole) {
         EXPECT_GT(found.whole, 0);
         EXPECT_TRUE(found.cut.empty()) << found.cut.front();
     }
+}
+
+TEST_F(LargeSumsTest, TheStatisticsRowsAndTheirDrillDownShowTheLargeSumWhole) {
+    run("tab 1");
+    Found rows;
+    collect(*app->window(), "123,456,7", rows);
+    EXPECT_GT(rows.whole, 0);
+    EXPECT_TRUE(rows.cut.empty()) << rows.cut.front();
+
+    run("tap " + CommonData::categoryByUid(RecordBook::FOOD)->Name());
+    Found drill;
+    collect(*app->window(), "123,456,7", drill);
+    EXPECT_GT(drill.whole, 1) << "the category's header and its row";
+    EXPECT_TRUE(drill.cut.empty()) << drill.cut.front();
 }
 
 }  // namespace
