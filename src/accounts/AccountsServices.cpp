@@ -74,6 +74,11 @@ void install(AppServices& services) {
     services.makeAccountAdd = []() -> std::shared_ptr<ui::ViewController> {
         return AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
     };
+    services.makeAccountAddNamed = [](const std::string& name) -> std::shared_ptr<ui::ViewController> {
+        auto editor = AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
+        if (editor) editor->addAssetName = name;
+        return editor;
+    };
     auto otherTabs = services.makeTabRoot;
     services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
         if (tab == mb::accounts::kAccountsTabIndex) return std::make_shared<AccountMainView>();

@@ -368,6 +368,9 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     const bool hasTags = !tagView->arrayTag().empty();
     tagView->setFrame(
         {20, contentBottom + 46, width - 40, hasTags ? tagView->frame().height() : 0});
+    // Its chips wrap to the new width now and its height follows them, so
+    // the memo starts under the last row.
+    if (hasTags) tagView->layoutIfNeeded();
     const double memoTop = tagView->frame().maxY() + kRowGap;
     const double memoLimit = small ? 150 : 220;
     const double memoHeight = std::min(

@@ -205,11 +205,13 @@ void MoneyInputViewCon::viewExchange() {
 }
 
 void MoneyInputViewCon::pasteAlertFunc() {
-    addStr = "addAsset";
-    auto& make = AppServices::shared().makeAccountEdit;
+    auto& make = AppServices::shared().makeAccountAddNamed;
     auto nav = navigationController();
     if (make && nav)
-        if (auto editor = make("")) nav->pushViewController(editor, true);
+        if (auto editor = make(macroStr)) {
+            addStr = "addAsset";
+            nav->pushViewController(editor, true);
+        }
     macroStr.clear();
 }
 

@@ -272,6 +272,9 @@ void DashboardView::moneyDisplay() {
         title = label(lineFont(), AppTheme::textMedium());
         amount = label(lineFont(), AppTheme::textMedium());
         amount->setTextAlignment(ui::TextAlignment::Right);
+        // A large sum shrinks before it is cut.
+        amount->setAdjustsFontSizeToFitWidth(true);
+        amount->setMinimumScaleFactor(0.5);
         title->setHidden(!shown);
         amount->setHidden(!shown);
         viewAssetLine->addSubview(title);

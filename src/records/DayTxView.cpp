@@ -26,6 +26,7 @@ void DayTxView::setUp() {
     auto self = std::static_pointer_cast<DayTxView>(shared_from_this());
     txTableView = TxTableView::initWithFrame(bounds(), TxTableView::kTypeRecordsTab);
     txTableView->delegate = self;
+    txTableView->isHiddenDayHeader = true;
     addSubview(txTableView);
     memoTableView = MemoTableView::init();
     memoTableView->setFrame(bounds());

@@ -35,12 +35,13 @@ PeriodSumAmountCell::PeriodSumAmountCell(const std::string& reuseIdentifier)
     periodBottomLabel = label(c, ui::TextAlignment::Left);
     expensesSumLabel = label(c, ui::TextAlignment::Right);
     incomeSumLabel = label(c, ui::TextAlignment::Right);
-    for (const auto& l : {expensesSumLabel, incomeSumLabel}) {
+    bottomLeftLabel = label(c, ui::TextAlignment::Right);
+    bottomRightLabel = label(c, ui::TextAlignment::Right);
+    // Sums and totals shrink before they are cut.
+    for (const auto& l : {expensesSumLabel, incomeSumLabel, bottomLeftLabel, bottomRightLabel}) {
         l->setAdjustsFontSizeToFitWidth(true);
         l->setMinimumScaleFactor(0.5);
     }
-    bottomLeftLabel = label(c, ui::TextAlignment::Right);
-    bottomRightLabel = label(c, ui::TextAlignment::Right);
     lineTop = line(c);
     lineBottom = line(c);
 }

@@ -21,12 +21,13 @@ PeriodSumAmountHeaderView::PeriodSumAmountHeaderView(const ui::Rect& frame) : ui
     periodBottomLabel->setNumberOfLines(2);
     expensesSumLabel = label(*this, ui::TextAlignment::Right);
     incomeSumLabel = label(*this, ui::TextAlignment::Right);
-    for (const auto& l : {expensesSumLabel, incomeSumLabel}) {
+    bottomLeftLabel = label(*this, ui::TextAlignment::Right);
+    bottomRightLabel = label(*this, ui::TextAlignment::Right);
+    // Sums and totals shrink before they are cut.
+    for (const auto& l : {expensesSumLabel, incomeSumLabel, bottomLeftLabel, bottomRightLabel}) {
         l->setAdjustsFontSizeToFitWidth(true);
         l->setMinimumScaleFactor(0.5);
     }
-    bottomLeftLabel = label(*this, ui::TextAlignment::Right);
-    bottomRightLabel = label(*this, ui::TextAlignment::Right);
     lineTop = std::make_shared<ui::View>();
     lineBottom = std::make_shared<ui::View>();
     for (const auto& l : {lineTop, lineBottom}) {

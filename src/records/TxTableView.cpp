@@ -440,6 +440,7 @@ std::optional<double> TxTableView::heightForRowAtIndexPath(ui::TableView&, ui::I
 }
 
 std::optional<double> TxTableView::heightForHeaderInSection(ui::TableView&, int) {
+    if (isHiddenDayHeader) return 0.0;
     return kHeaderHeight;
 }
 
@@ -454,7 +455,7 @@ std::shared_ptr<ui::View> TxTableView::viewForFooterInSection(ui::TableView&, in
 }
 
 std::shared_ptr<ui::View> TxTableView::viewForHeaderInSection(ui::TableView&, int s) {
-    if (s < 0 || s >= static_cast<int>(arrayGroupInOutCome.size()))
+    if (isHiddenDayHeader || s < 0 || s >= static_cast<int>(arrayGroupInOutCome.size()))
         return std::make_shared<ui::View>();
     const auto& section = arrayGroupInOutCome[static_cast<std::size_t>(s)];
     auto header = std::make_shared<TxTableHeaderView>();

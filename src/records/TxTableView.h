@@ -108,6 +108,9 @@ class TxTableView : public ui::View,
     Memos arrayMemo;
     std::shared_ptr<Asset> asset;
     bool isHiddenYearMonth = false;
+    // A list of one day under a heading of its own (the day pop-up) shows
+    // no day header over its rows.
+    bool isHiddenDayHeader = false;
     int intSelectedDay = 0;
     bool isModeMultiSelect = false;
     std::shared_ptr<Records> arraySelectData;

@@ -279,6 +279,7 @@ std::shared_ptr<ui::TableViewCell> NotiSettingViewController::cellForRowAtIndexP
         pickerTime_->setDate(DateHelper::makeDate(DateHelper::year(now), DateHelper::month(now),
                                                   DateHelper::day(now), hour, minute, 0));
         pickerTime_->setBackgroundColor(AppTheme::background());
+        pickerTime_->setTextColor(AppTheme::reversal());
         pickerTime_->setFrame({0, 0, W, kPickerHeight});
         pickerTime_->setHidden(false);
         content->addSubview(pickerTime_);

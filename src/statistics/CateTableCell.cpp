@@ -34,6 +34,9 @@ CateTableCell::CateTableCell()
     moneyLabel = std::make_shared<ui::Label>();
     moneyLabel->setTextAlignment(ui::TextAlignment::Right);
     moneyLabel->setBackgroundColor(ui::Color::clear());
+    // A large sum shrinks before it is cut.
+    moneyLabel->setAdjustsFontSizeToFitWidth(true);
+    moneyLabel->setMinimumScaleFactor(0.5);
     lineTop = std::make_shared<ui::View>();
     lineTop->setHidden(true);
     lineBottom = std::make_shared<ui::View>();

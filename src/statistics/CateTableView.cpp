@@ -155,6 +155,9 @@ std::shared_ptr<ui::View> CateTableView::viewForHeaderInSection(ui::TableView& t
     name->setTextColor(AppTheme::textMedium());
     auto money = std::make_shared<ui::Label>(ui::Rect{w - 135, 10, 115, 30});
     money->setFont(AppTheme::fontR(14));
+    // A large total shrinks before it is cut.
+    money->setAdjustsFontSizeToFitWidth(true);
+    money->setMinimumScaleFactor(0.5);
     money->setTextColor(AppTheme::textStrong());
     money->setTextAlignment(ui::TextAlignment::Right);
     if (!dpArray_.empty()) {

@@ -129,6 +129,11 @@ TEST_F(EntryListsTest, ManagingFavouritesAddsFromRecordsRevivesReordersAndDelete
     EXPECT_TRUE(list->typeArray.empty());
     ASSERT_TRUE(list->viewNoData);
     EXPECT_FALSE(list->viewNoData->isHidden());
+    // The empty list's picture stands above its text.
+    ASSERT_TRUE(list->noDataImage && list->noDataLabel);
+    EXPECT_GT(list->noDataImage->frame().height(), 30);
+    EXPECT_FALSE(list->noDataImage->subviews().empty());
+    EXPECT_GE(list->noDataLabel->frame().minY(), list->noDataImage->frame().maxY());
 
     tap(text("config_add_button"));
     ASSERT_TRUE(list->favDetailViewCon);

@@ -30,6 +30,7 @@
 #include "records/InOutRootViewController.h"
 #include "records/PeriodSumAmountHeaderView.h"
 #include "records/TxTabView.h"
+#include "records/TxTableHeaderView.h"
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
@@ -76,6 +77,17 @@ std::vector<Cell> cellsOf(CalendarTxView& grid) {
                        c->customValue() == CalendarTxView::kNotThisMonth});
     }
     return out;
+}
+
+// Day headers drawn inside a view (the pop-up's page has its own heading).
+int dayHeadersIn(const ui::View& view) {
+    int n = 0;
+    for (const auto& v : view.subviews()) {
+        if (std::dynamic_pointer_cast<TxTableHeaderView>(v) && !v->isHidden() && v->frame().height() > 0)
+            ++n;
+        n += dayHeadersIn(*v);
+    }
+    return n;
 }
 
 const Cell* cellOf(const std::vector<Cell>& cells, int day) {
@@ -359,6 +371,12 @@ TEST_F(CalendarTest, ADayTapOpensThePopUpWhichPagesAcrossThePeriodsEnd) {
     EXPECT_EQ(pop->lblInTotal->text(), CalcCurrency::showMoneyByCurrecy(0, 25, nullptr));
     EXPECT_EQ(pop->lblOutTotal->text(), CalcCurrency::showMoneyByCurrecy(0, 0, nullptr));
     EXPECT_EQ(pop->arrayDayTxView[2]->dpDate, RecordBook::day(3, 2));
+    // The day's record is listed under the pop-up's heading only.
+    auto& page = *pop->arrayDayTxView[1];
+    page.layoutIfNeeded();
+    page.txTableView->layoutIfNeeded();
+    EXPECT_EQ(page.rowCount, 1);
+    EXPECT_EQ(dayHeadersIn(page), 0);
     // Back across the period's end: 29 then 28 February.
     pop->goLeft();
     settle();

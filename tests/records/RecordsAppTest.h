@@ -38,8 +38,8 @@ class RecordsAppTest : public apptest::AppTest {
     // `shapeBook` changes the book before the program loads it; `settleSeconds`
     // is how long each half of settle() lets the run loop go.
     explicit RecordsAppTest(const std::function<void(store::Context&)>& shapeBook = {},
-                            double settleSeconds = 0.1)
-        : settleSeconds(settleSeconds) {
+                            double settleSeconds = 0.1, const std::string& locale = "en_US")
+        : AppTest(locale), settleSeconds(settleSeconds) {
         clock.setNow(mbtest::RecordBook::at(2, 14, 10));
         AppWiring::installServices();
         launchAndActivate();

@@ -247,6 +247,13 @@ TEST_F(PasscodeTest, ConfirmationModesAskForThePasscodeWhileOneIsSet) {
         EXPECT_EQ(screen->title(), text(c.titleKey));
         EXPECT_EQ(screen->topLabel()->text(),
                   c.passcodeSet ? text("config4_text4") : "Enter the number '8064' to confirm.");
+        // The prompt is drawn whole inside the screen.
+        screen->view()->layoutIfNeeded();
+        const ui::Rect prompt = screen->topLabel()->frame();
+        EXPECT_GT(prompt.height(), 0);
+        EXPECT_GE(prompt.minX(), 0);
+        EXPECT_LE(prompt.maxX(), screen->view()->bounds().width());
+        EXPECT_FALSE(screen->topLabel()->displayedLayout().truncated);
         type(c.entry);
         EXPECT_EQ(confirmed, c.confirms);
         EXPECT_EQ(presentedPasscode() == nullptr, c.confirms);

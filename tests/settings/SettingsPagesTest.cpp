@@ -7,6 +7,7 @@
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
+#include "screenkit/theme/AppTheme.h"
 #include "settings/FixDataViewController.h"
 #include "settings/MonthStartViewCon.h"
 #include "settings/NotiSettingViewController.h"
@@ -237,6 +239,25 @@ TEST_F(SettingsPagesTest, RefusedNotificationsShowTheSettingsRowInsteadOfTheSwit
     tap(text("yes_text"));
     EXPECT_EQ(ui::Application::sharedApplication().openedURLs().back(), ui::Application::kOpenSettingsURLString);
     EXPECT_FALSE(top<NotiSettingViewController>());
+}
+
+// The reminder's time reads against the page in both looks.
+TEST_F(SettingsPagesTest, TheReminderTimeStandsOutFromItsBackgroundInDarkMode) {
+    auto luminance = [](const ui::Color& c) { return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue; };
+    for (const char* mode : {"LIGHT", "DARK"}) {
+        SCOPED_TRACE(mode);
+        defaults().setObject(mode, std::string(UserSettings::kAppThemeMode));
+        auto page = openReminder();
+        ASSERT_TRUE(page);
+        if (!page->mySwitch()->isOn()) ASSERT_TRUE(ui::Touch::tap(*page->mySwitch()));
+        mbtest::pump(0.2);
+        page->myTableView()->reloadData();
+        page->view()->layoutIfNeeded();
+        auto picker = page->pickerTime();
+        ASSERT_FALSE(picker->isHidden());
+        EXPECT_GT(std::abs(luminance(picker->textColor()) - luminance(AppTheme::background())), 0.5);
+        back();
+    }
 }
 
 TEST_F(SettingsPagesTest, TwentyOneSaturdayTapsAt417OpenTheRepairScreen) {

@@ -9,6 +9,8 @@
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RepeatTransaction.h"
+#include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
 
@@ -123,6 +125,43 @@ void addEntryScreens(ScreensGallery& gallery) {
         d.wait(0.5);
     });
     gallery.add("entry", "RepeatDisplayViewCon", [](GalleryDriver& d) {
+        d.run("tab 3");
+        d.run("tap @config2_list5");
+    });
+    // The list with a monthly salary and a monthly rent, due after the
+    // gallery's day so that none is written as a record.
+    gallery.add("entry", "RepeatDisplayViewCon_Rules", [](GalleryDriver& d) {
+        constexpr int64_t kAfterTheDay = 1773568800000 + 10 * 86400000LL;
+        std::shared_ptr<CategoryMO> income, expense;
+        for (const auto& c : CommonData::mainCategoryList()) {
+            if (c->isDel() == 1) continue;
+            if (c->doType() == 0 && !income) income = c;
+            if (c->doType() == 1 && !expense) expense = c;
+        }
+        const auto accounts = CommonData::getUseAssetList("");
+        if (!income || !expense || accounts.empty()) return d.run("tap (no category or account)");
+        RepeatTransactionRepository rules;
+        struct Rule {
+            int doType;
+            std::shared_ptr<CategoryMO> category;
+            double amount;
+            const char* payee;
+        };
+        for (const Rule& r : {Rule{0, income, 3200, "Employer Inc."}, Rule{1, expense, 950, "Landlord"}}) {
+            auto rule = mb::entity::as<RepeatTransaction>(
+                rules.newObjectForEntityForName(RepeatTransaction::kEntityName));
+            rule->setRepeatType(1);  // monthly
+            rule->setDoType(r.doType);
+            rule->setAssetUid(accounts.front()->uid());
+            rule->setCategoryUid(r.category->uid());
+            rule->setAmountSub(r.amount);
+            rule->setPayee(r.payee);
+            rule->setIsDel(0);
+            rule->setNextDate(kAfterTheDay);
+            bool stored = false;
+            rules.updateRepeat(rule, true, false, [&](bool ok) { stored = ok; });
+            if (!stored) return d.run("tap (rule not stored)");
+        }
         d.run("tab 3");
         d.run("tap @config2_list5");
     });

@@ -153,6 +153,10 @@ Button::Parts Button::partsFor(const Rect& cr) const {
     const auto v = contentVerticalAlignment();
     const double room =
         std::max(0.0, cr.width() - is.width - titleInsets_.left - titleInsets_.right);
+    // A title of more than one line that does not fit wraps in the room
+    // left, and its box grows by the lines it takes.
+    if (ts.width > room && room > 0 && titleLabel_->numberOfLines() != 1)
+        ts = titleLabel_->sizeThatFits({room, TextMeasurer::kUnlimited});
     ts.width =
         h == ContentHorizontalAlignment::Fill && ts.height > 0 ? room : std::min(ts.width, room);
 

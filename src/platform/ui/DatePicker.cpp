@@ -137,9 +137,14 @@ Size DatePicker::sizeThatFits(Size size) const {
     }
 }
 
+void DatePicker::setTextColor(Color color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
 void DatePicker::draw(Graphics& g) {
     const Rect b = bounds();
-    const Color ink = isEnabled() ? Color::black() : Color::white(0.6);
+    const Color ink = isEnabled() ? textColor_ : Color::white(0.6);
     const bool compact = style_ == DatePickerStyle::Compact;
     const Font font = compact ? pickerFont().withSize(17) : pickerFont();
     const TextLayout text = TextMeasurer::layout(AttributedString(displayedText()), font,

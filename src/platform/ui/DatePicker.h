@@ -49,6 +49,11 @@ class DatePicker : public Control {
     const std::optional<fnd::TimeZone>& timeZone() const { return timeZone_; }
     void setTimeZone(std::optional<fnd::TimeZone> zone) { timeZone_ = std::move(zone); }
 
+    // The colour of the shown date while the picker is enabled (black
+    // unless set: a dark screen sets a light one).
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color);
+
     // A person's choice of a date (see the class comment). False when the
     // picker cannot be touched.
     bool pickDate(fnd::Date date);
@@ -73,6 +78,7 @@ class DatePicker : public Control {
     std::optional<fnd::Date> maximum_;
     int minuteInterval_ = 1;
     double countDown_ = 0;
+    Color textColor_ = Color::black();
     std::optional<fnd::Locale> locale_;
     std::optional<fnd::TimeZone> timeZone_;
 };

@@ -89,6 +89,7 @@ const Hook kHooks[] = {
     MB_HOOK(makeSyncAdViewController),
     MB_HOOK(makeAccountSettingList),
     MB_HOOK(makeAccountAdd),
+    MB_HOOK(makeAccountAddNamed),
     MB_HOOK(makeAccountEdit),
     MB_HOOK(cardPaymentDue),
     MB_HOOK(makeCategoryEdit),

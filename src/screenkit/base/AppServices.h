@@ -199,6 +199,10 @@ struct AppServices {
     // it closes).
     std::function<std::shared_ptr<ui::ViewController>()> makeAccountSettingList;
     std::function<std::shared_ptr<ui::ViewController>()> makeAccountAdd;
+    // A new account whose name field starts with the given name (the
+    // add-account offer after a pasted message).
+    std::function<std::shared_ptr<ui::ViewController>(const std::string& name)>
+        makeAccountAddNamed;
     // The account editor of an existing account (the card settings the
     // delete of an automatic card payment offers).
     std::function<std::shared_ptr<ui::ViewController>(const std::string& assetUid)>

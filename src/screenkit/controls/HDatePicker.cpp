@@ -20,6 +20,7 @@ HDatePicker::HDatePicker(ui::DatePickerMode mode,
     pickerTime_->setPreferredDatePickerStyle(ui::DatePickerStyle::Wheels);
     pickerTime_->setLocale(fnd::Locale::current());
     pickerTime_->setBackgroundColor(AppTheme::background());
+    pickerTime_->setTextColor(AppTheme::reversal());
     // The picker is owned by this view, so `this` outlives its action.
     pickerTime_->addAction([this](ui::Control&) { valueChanged(); },
                            ui::ControlEvents::ValueChanged);
@@ -54,6 +55,7 @@ double HDatePicker::headerHeight() {
 void HDatePicker::layoutSubviews() {
     const double w = frame().width(), h = frame().height(), header = headerHeight();
     setBackgroundColor(AppTheme::background());
+    pickerTime_->setTextColor(AppTheme::reversal());
     dpTitleLabel_->setFrame({0, 0, w, header});
     dpCloseBtn_->setFrame({w - header - 5, 0, header, header});
     pickerTime_->setFrame({0, dpTitleLabel_->frame().maxY(), w, h - header});

@@ -630,6 +630,9 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRowAtIndexPath(
         category = CommonData::getCategoryFullName(r);
     TxTableViewCell::setLabelText(*cell->categoryTop,
                                   r.Date() ? DateHelper::localStringWithFormat(*r.Date(), "y. M. d.") : std::string());
+    // A long date form (Korean "2025. 12. 28.") shrinks instead of being cut.
+    cell->categoryTop->setAdjustsFontSizeToFitWidth(true);
+    cell->categoryTop->setMinimumScaleFactor(0.5);
     TxTableViewCell::setLabelText(*cell->categoryBottom, category);
     std::string account = accountName(r.assetUid());
     if (kind.isTransferOut()) account = fnd::format("%@ → %@", account, accountName(r.toAssetUid()));

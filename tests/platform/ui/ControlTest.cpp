@@ -68,6 +68,28 @@ TEST(ButtonTest, DefaultTitleColoursDependOnTheType) {
     EXPECT_EQ(system->currentTitleColor(), Color::white(0.56));
 }
 
+// A two-line title too wide for its button wraps at a word and shows both
+// lines; a one-line title keeps one line's height and is cut instead.
+TEST(ButtonTest, ATwoLineTitleThatDoesNotFitTakesItsSecondLine) {
+    auto b = std::make_shared<Button>(Rect{0, 0, 130, 55});
+    b->titleLabel()->setFont(ui::Font::systemFont(13));
+    b->setTitle("Coffee and Snacks Bar");
+    b->setTitleEdgeInsets({5, 5, 5, 5});
+    b->layoutIfNeeded();
+    const double oneLine = b->titleLabel()->frame().height();
+    EXPECT_LE(b->titleLabel()->frame().width(), 120);
+
+    b->titleLabel()->setNumberOfLines(2);
+    b->titleLabel()->setLineBreakMode(ui::LineBreakMode::WordWrapping);
+    b->setNeedsLayout();
+    b->layoutIfNeeded();
+    const Rect title = b->titleLabel()->frame();
+    EXPECT_GT(title.height(), oneLine * 1.5);
+    EXPECT_LE(title.width(), 120);
+    EXPECT_GE(title.minX(), 5);
+    EXPECT_LE(title.maxX(), 125);
+}
+
 TEST(ButtonTest, LaysOutImageAndTitleAsACentredPair) {
     auto b = std::make_shared<Button>(Rect{0, 0, 100, 44});
     b->titleLabel()->setFont(ui::Font::systemFont(10));

@@ -289,6 +289,35 @@ TEST_F(SearchScreensTest, FilterScreenTotalsChartsAndSummary) {
     EXPECT_EQ(filter->lblOutTotal->text(), money(0));
 }
 
+// Korean dates of two-digit months are the longest; the row's date line
+// shrinks to show them whole.
+class KoreanSearchScreensTest : public recordsapptest::RecordsAppTest {
+  protected:
+    KoreanSearchScreensTest() : RecordsAppTest({}, 0.1, "ko_KR") {}
+};
+
+TEST_F(KoreanSearchScreensTest, ARowsLongDateShrinksInsteadOfBeingCut) {
+    book->add("R-DEC", "1", RecordBook::CASH, 12, RecordBook::at(12, 28, 9), RecordBook::FOOD)
+        ->setContent("December things");
+    (void)context().save();
+    CommonData::ReloadTheData();
+    run("tab 0");
+    run("tap " + text("search_text"));
+    auto search = std::dynamic_pointer_cast<SearchViewController>(root()->searchView);
+    ASSERT_TRUE(search);
+    run("type December");
+    run("return");
+    ASSERT_EQ(search->dataArray.size(), 1u);
+    search->tableSubView->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<TxTableViewCell>(
+        search->tableSubView->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    cell->layoutIfNeeded();
+    const std::string date = cell->categoryTop->text();
+    EXPECT_NE(date.find("12. 28."), std::string::npos) << date;
+    EXPECT_FALSE(cell->categoryTop->displayedLayout().truncated) << date;
+}
+
 TEST_F(SearchScreensTest, AMonthStartingOnThe25thIsTitledWithTheFollowingMonth) {
     mb::PeriodSettings::shared().appStartDay = 25;
     auto filter = openFilter();
