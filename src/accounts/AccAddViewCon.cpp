@@ -73,7 +73,11 @@ std::shared_ptr<ui::TextField> field(const std::string& label) {
     auto f = std::make_shared<ui::TextField>();
     f->setFont(AppTheme::fontR(15));
     f->setTextColor(AppTheme::reversal());
-    f->setPlaceholder(label);
+    // The palette's light text: the field's own grey reads as entered text
+    // on the dark palette.
+    ui::TextAttributes placeholder;
+    placeholder.foregroundColor = AppTheme::textLight();
+    f->setAttributedPlaceholder(ui::AttributedString(label, placeholder));
     f->setAccessibilityLabel(label);
     return f;
 }
