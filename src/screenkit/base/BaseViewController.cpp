@@ -1,4 +1,6 @@
 #include "screenkit/base/BaseViewController.h"
+
+#include "screenkit/controls/ViewGlobal.h"
 #include "screenkit/base/ReviewPrompt.h"
 
 #include <nlohmann/json.hpp>
@@ -322,17 +324,9 @@ void BaseViewController::reOffsetScroll2_(const std::shared_ptr<ui::View>& field
 
 void BaseViewController::baseShowNoDataImage(double x, double y, const std::string& msg) {
     if (!viewNoData) viewNoData = std::make_shared<ui::View>();
-    if (!noDataImage) {
-        noDataImage = std::make_shared<ui::ImageView>(ui::Image::named("noData"));
-        noDataImage->sizeToFit();
-    }
-    if (!noDataLabel) {
-        noDataLabel = std::make_shared<ui::Label>();
-        noDataLabel->setText(NSStringLocalized::localizedXml("popup_message22"));
-        noDataLabel->setTextAlignment(ui::TextAlignment::Center);
-        noDataLabel->setFont(AppTheme::fontR(14));
-        noDataLabel->setTextColor(AppTheme::textLight());
-    }
+    // The shared empty-state picture and text, as the list screens show them.
+    if (!noDataImage) noDataImage = ViewGlobal::noDataImage();
+    if (!noDataLabel) noDataLabel = ViewGlobal::noDataLabel();
     const ui::Size img = noDataImage->frame().size;
     noDataImage->setFrame({150 - img.width / 2, 0, img.width, img.height});
     noDataLabel->setFrame({0, img.height + 15, 300, 17});

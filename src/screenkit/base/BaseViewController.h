@@ -153,7 +153,7 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     bool isEditMode = false;
     bool isShowAd = false;
     std::shared_ptr<ui::View> kMonthView;
-    std::shared_ptr<ui::ImageView> noDataImage;
+    std::shared_ptr<ui::View> noDataImage;
     std::shared_ptr<ui::View> viewNoData;
     // The native-ad controller; set only by the ads subsystem.
     std::shared_ptr<ui::ViewController> nativeViewController;
