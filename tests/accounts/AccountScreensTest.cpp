@@ -341,6 +341,21 @@ TEST_F(AccountScreensTest, ManyCurrenciesScrollInTheirRowInsteadOfRunningOffTheS
     EXPECT_GE(strip->contentSize().width, last->frame().maxX()) << "the last chip is reached by scrolling";
 }
 
+TEST_F(AccountScreensTest, TheNewGroupsTypeRowsSitAboveItsSaveButton) {
+    run("tab 2");
+    auto editor = AccGroupAddViewCon::initAccGroupAddViewCon(nullptr);
+    nav()->pushViewController(editor, false);
+    settle();
+    ASSERT_EQ(editor->typeButtons.size(), 3u);
+    double previousBottom = editor->typeButtons.front()->frame().y();
+    for (const auto& b : editor->typeButtons) {
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_GE(b->frame().y(), previousBottom) << "rows do not overlap";
+        previousBottom = b->frame().maxY();
+    }
+    EXPECT_LE(previousBottom, editor->saveBtn->frame().y());
+}
+
 TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
     // The income category whose name holds "Others".
     std::string others;
