@@ -73,7 +73,11 @@ std::shared_ptr<ui::TextField> field(const std::string& label) {
     auto f = std::make_shared<ui::TextField>();
     f->setFont(AppTheme::fontR(15));
     f->setTextColor(AppTheme::reversal());
-    f->setPlaceholder(label);
+    // The palette's light text: the field's own grey reads as entered text
+    // on the dark palette.
+    ui::TextAttributes placeholder;
+    placeholder.foregroundColor = AppTheme::textLight();
+    f->setAttributedPlaceholder(ui::AttributedString(label, placeholder));
     f->setAccessibilityLabel(label);
     return f;
 }
@@ -337,6 +341,13 @@ void AccAddViewCon::showAmount() {
 void AccAddViewCon::buildCurrencyStrip() {
     for (auto& b : currencyStripButtons) b->removeFromSuperview();
     currencyStripButtons.clear();
+    if (!currencyStripView) {
+        currencyStripView = std::make_shared<ui::ScrollView>();
+        currencyStripView->setShowsHorizontalScrollIndicator(false);
+        currencyStripView->setShowsVerticalScrollIndicator(false);
+        currencyStripView->setScrollsToTop(false);
+        scrollView->addSubview(currencyStripView);
+    }
     std::weak_ptr<AccAddViewCon> weak = self();
     for (const auto& c : curArray) {
         auto b = std::make_shared<CommonButton>();
@@ -350,7 +361,7 @@ void AccAddViewCon::buildCurrencyStrip() {
                 if (auto s = weak.lock()) s->selectCurrency(c);
             },
             ui::ControlEvents::TouchUpInside);
-        scrollView->addSubview(b);
+        currencyStripView->addSubview(b);
         currencyStripButtons.push_back(b);
     }
     // Last, "+" adds a sub-currency; the strip is built again when its list
@@ -382,7 +393,7 @@ void AccAddViewCon::buildCurrencyStrip() {
             if (list && s->navigationController()) s->navigationController()->pushViewController(list, true);
         },
         ui::ControlEvents::TouchUpInside);
-    scrollView->addSubview(plus);
+    currencyStripView->addSubview(plus);
     currencyStripButtons.push_back(plus);
 }
 
@@ -450,18 +461,23 @@ void AccAddViewCon::viewDidLayoutSubviews() {
         y += 45;
     }
     groupNote->setHidden(!shows(Row::GroupNote));
-    double x = labelWidth;
+    double x = 0;
+    currencyStripView->setHidden(!shows(Row::CurrencyStrip));
     for (const auto& cb : currencyStripButtons) {
         cb->setHidden(!shows(Row::CurrencyStrip));
         if (!shows(Row::CurrencyStrip)) continue;
         const double cw = cb->titleLabel()->text().size() <= 1 ? 34 : 50;
-        cb->setFrame({x, y + 7, cw, 32});
+        cb->setFrame({x, 7, cw, 32});
         const bool chosen = thisCurrency && cb->customValue() == thisCurrency->uid();
         cb->setTitleColor(chosen ? AppTheme::active() : AppTheme::reversal());
         cb->setBackgroundColor(chosen ? AppTheme::backgroundSelected() : AppTheme::base());
         x += cw + 12;
     }
-    if (shows(Row::CurrencyStrip)) y += 46 + kRowGap;
+    if (shows(Row::CurrencyStrip)) {
+        currencyStripView->setFrame({labelWidth, y, std::max(0.0, w - labelWidth), 46});
+        currencyStripView->setContentSize({std::max(0.0, x - 12 + 15), 46});
+        y += 46 + kRowGap;
+    }
     if (!debit) place(linkedBtn, Row::LinkedAccount, kRowHeight);
     captionFor(memoCaption, Row::Memo, labelWidth - 17);
     place(memoField, Row::Memo, kRowHeight, labelWidth + 2);

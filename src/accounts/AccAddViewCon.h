@@ -90,6 +90,8 @@ class AccAddViewCon : public BaseViewController,
     std::shared_ptr<PlaceholderButton> groupBtn, amountBtn, linkedBtn, settlementBtn, paymentBtn;
     std::shared_ptr<ui::TextField> nameField, memoField, keywordField;
     std::shared_ptr<CommonButton> currencyBtn;
+    // The currency buttons scroll sideways in their row when they are wider.
+    std::shared_ptr<ui::ScrollView> currencyStripView;
     std::vector<std::shared_ptr<CommonButton>> currencyStripButtons;
     std::shared_ptr<ui::Label> groupNote, debitNote, cycleLine1, cycleLine2;
     std::shared_ptr<ui::Switch> autoPaySwitch, reflectSwitch;

@@ -296,11 +296,12 @@ void AccGroupAddViewCon::viewDidLayoutSubviews() {
     lblTypeDes->setHidden(!(locked && card));
     lblTypeDes->setFrame({20, 10, w - 40, 40});
     titleTextField->setFrame({20, fieldTop, w - 40, 40});
-    double y = titleTextField->frame().maxY() + 10;
+    // The three type rows fit between the field and the save button's place.
+    double y = titleTextField->frame().maxY() + 4;
     for (auto& b : typeButtons) {
         b->setHidden(locked);
         b->setFrame({20, y, w - 40, 30});
-        y += 36;
+        y += 34;
     }
     const double saveTop = locked ? 20 : 148;
     saveBtn->setFrame({20, titleTextField->frame().maxY() + saveTop - (locked ? 0 : 40), w - 40, 44});

@@ -1,5 +1,7 @@
 #include "categories/CategoryEditCell.h"
 
+#include <algorithm>
+
 #include "categories/CategoryScreenCodes.h"
 #include "screenkit/controls/ControlLines.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -67,7 +69,10 @@ void CategoryEditCell::layoutSubviews() {
     categoryName_->setTextColor(isCheck ? AppTheme::active() : AppTheme::reversal());
     if (twoLines) {
         categoryName_->setFrame({textStart, 4, nameWidth, 22});
-        subCategoryNames_->setFrame({textStart, 22, subTextWidth, 22});
+        // Stops short of the pen button rather than running under it.
+        const double beforePen = b.width() - kEditFromRight - 5 - textStart;
+        const double width = btnEdit_->isHidden() ? subTextWidth : std::min(subTextWidth, beforePen);
+        subCategoryNames_->setFrame({textStart, 22, std::max(0.0, width), 22});
     } else {
         categoryName_->setFrame({textStart, 0, nameWidth, 44});
     }

@@ -285,6 +285,9 @@ void ChartView::layoutSubviews() {
     // Redrawn when the size changed; loads redraw themselves.
     if (frame().size.width == drawnSize_.width && frame().size.height == drawnSize_.height) return;
     redraw();
+    // A load before the first layout scrolled for a strip of another
+    // width; show the selected period again in this one.
+    moveScrollOfChart(selectedDayInt, false);
 }
 
 void ChartView::redraw() {
@@ -357,7 +360,7 @@ double ChartView::scrollXFor(std::size_t k) const {
                       10);
 }
 
-void ChartView::moveScrollOfChart(int dayInt) {
+void ChartView::moveScrollOfChart(int dayInt, bool animate) {
     const double end = getContentWidthChart() - trendScrollView()->frame().width();
     if (dayInt == 0 || EasyDate(dayInt, dpType_, !isCard, dpStartDay).intDisplayDate == 0) {
         movePointOfChart(end, false);
@@ -365,7 +368,7 @@ void ChartView::moveScrollOfChart(int dayInt) {
     }
     for (std::size_t k = 0; k < periodArray.size(); ++k) {
         if (!matches(periodArray[k], dayInt)) continue;
-        movePointOfChart(scrollXFor(k), countScrollMove() > 0);
+        movePointOfChart(scrollXFor(k), animate && countScrollMove() > 0);
         return;
     }
 }

@@ -89,7 +89,7 @@ class ChartView : public ChartStrip {
     void notifySelect(int dayInt) override;
     void notifyMoveLeftRight(int dayInt, int pageType) override;
     void leftRightMove(int tag) override;
-    void moveScrollOfChart(int dayInt);
+    void moveScrollOfChart(int dayInt, bool animate = true);
     bool matches(const EasyDate& period, int dayInt) const;
     double plotHeight() const;
     double offsetOf(double v) const;

@@ -320,6 +320,42 @@ TEST_F(AccountScreensTest, EditorRowsFollowTheKindOfGroupAndTheMode) {
     EXPECT_FALSE(editor->visibleRows().count(Row::Keyword));
 }
 
+TEST_F(AccountScreensTest, ManyCurrenciesScrollInTheirRowInsteadOfRunningOffTheScreen) {
+    for (const char* iso : {"GBP", "JPY", "KRW", "CHF", "AUD", "SEK", "NOK"})
+        currency((std::string("USD_") + iso).c_str(), iso, iso, 1, false);
+    save();
+    auto editor = openEditor(383, "");
+    mbtest::pump(0.05);
+    editor->dismissViewControllerAnimated(false);
+    editor->selectGroup(group("1"));
+    settle();
+    ASSERT_TRUE(editor->visibleRows().count(Row::CurrencyStrip));
+    const double width = editor->view()->bounds().width();
+    const auto& strip = editor->currencyStripView;
+    ASSERT_TRUE(strip);
+    EXPECT_LE(strip->frame().maxX(), width);
+    ASSERT_EQ(editor->currencyStripButtons.size(), 11u) << "ten currencies and the plus";
+    const auto& last = editor->currencyStripButtons.back();
+    EXPECT_EQ(last->superview().get(), strip.get());
+    EXPECT_GT(last->frame().maxX(), strip->frame().width()) << "the fixture needs more chips than room";
+    EXPECT_GE(strip->contentSize().width, last->frame().maxX()) << "the last chip is reached by scrolling";
+}
+
+TEST_F(AccountScreensTest, TheNewGroupsTypeRowsSitAboveItsSaveButton) {
+    run("tab 2");
+    auto editor = AccGroupAddViewCon::initAccGroupAddViewCon(nullptr);
+    nav()->pushViewController(editor, false);
+    settle();
+    ASSERT_EQ(editor->typeButtons.size(), 3u);
+    double previousBottom = editor->typeButtons.front()->frame().y();
+    for (const auto& b : editor->typeButtons) {
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_GE(b->frame().y(), previousBottom) << "rows do not overlap";
+        previousBottom = b->frame().maxY();
+    }
+    EXPECT_LE(previousBottom, editor->saveBtn->frame().y());
+}
+
 TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
     // The income category whose name holds "Others".
     std::string others;

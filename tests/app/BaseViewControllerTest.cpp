@@ -326,6 +326,22 @@ TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {
     }
 }
 
+TEST_F(BaseTest, TheEmptyStateShowsAPictureAboveItsText) {
+    auto screen = std::make_shared<BaseViewController>();
+    app->inputOutputNavi()->pushViewController(screen, false);
+    mbtest::pump(0.1);
+    screen->baseShowNoDataImage(0, 100);
+    ASSERT_TRUE(screen->noDataImage && screen->noDataLabel && screen->viewNoData);
+    const ui::Rect picture = screen->noDataImage->frame();
+    EXPECT_GT(picture.width(), 20);
+    EXPECT_GT(picture.height(), 20);
+    EXPECT_FALSE(screen->noDataImage->subviews().empty()) << "the picture has something to draw";
+    EXPECT_EQ(screen->noDataLabel->frame().y(), picture.maxY() + 15);
+    EXPECT_EQ(screen->noDataLabel->text(), NSStringLocalized::localizedXml("popup_message22"));
+    screen->baseShowNoDataImage(0, 100, "Nothing here");
+    EXPECT_EQ(screen->noDataLabel->text(), "Nothing here");
+}
+
 TEST_F(BaseTest, MultiSelectNoticesRestyleTheStatusBar) {
     auto screen = std::make_shared<BaseViewController>();
     auto nav = BaseViewController::getModalNavi(screen);

@@ -4,6 +4,7 @@
 
 #include "CategoryScreensTestKit.h"
 #include "categories/CategoryAddViewController.h"
+#include "categories/CategoryEditCell.h"
 #include "categories/CategoryEditViewController.h"
 #include "categories/SubCateEditViewController.h"
 #include "platform/ui/TableView.h"
@@ -143,6 +144,18 @@ TEST_F(CategoryEditorsTest, SubCategoriesOnAndOff) {
     // The list counts them and names them, trimmed of punctuation at the ends.
     EXPECT_TRUE(find(counted)) << screenText();
     EXPECT_TRUE(find(", Lunch, (Dinner\"")) << screenText();
+    // The longer name list stops before the row's pen button.
+    auto list = top<CategoryEditViewController>();
+    ASSERT_TRUE(list);
+    int twoLineRows = 0;
+    for (const auto& c : list->tableSubView()->visibleCells()) {
+        auto cell = std::dynamic_pointer_cast<CategoryEditCell>(c);
+        if (!cell || cell->subCategoryNames()->isHidden()) continue;
+        ++twoLineRows;
+        EXPECT_LE(cell->subCategoryNames()->frame().maxX(), cell->btnEdit()->frame().x())
+            << cell->subCategoryNames()->text();
+    }
+    EXPECT_GT(twoLineRows, 0);
 
     // Off: no counts, no sub-category texts, and the store gives none.
     subCategoriesOn(false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,26 @@ TEST_F(ChartViewTest, SelectionFollowsThePeriodType) {
     b.front()->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     ASSERT_EQ(host_->taps.size(), 1u);
     EXPECT_EQ(host_->taps[0], chart_->periodArray.front().intDisplayDate);
+}
+
+TEST_F(ChartViewTest, ALoadBeforeTheFirstLayoutShowsTheSelectedPeriodOnceLaidOut) {
+    // As a screen does: loaded in its appearance, given its frame afterwards.
+    auto chart = std::make_shared<ChartView>();
+    window_->addSubview(chart);
+    chart->selectedDayInt = 20240315;
+    chart->graph2(mb::PeriodType::Month, 2, 20240315, 1, "", "");
+    ASSERT_EQ(chart->periodArray.size(), 16u);
+    chart->setFrame({0, 44, 375, 200});
+    chart->layoutIfNeeded();
+    const auto& strip = chart->trendScrollView();
+    EXPECT_EQ(strip->frame(), (ui::Rect{0, 0, 375, 200}));
+    // March is the 14th of 16 periods; it sits near the middle of the strip.
+    const double x = strip->contentOffset().x;
+    EXPECT_EQ(x, std::trunc(13 * 54 + 40 - 375 / 2.0 + 10));
+    const double shown = chart->pointAt(13).x - x;
+    EXPECT_GT(shown, 375 / 4.0);
+    EXPECT_LT(shown, 375 * 3 / 4.0);
+    EXPECT_LE(x + 375, chart->getContentWidthChart()) << "no empty area past the content";
 }
 
 TEST_F(ChartViewTest, ADayOutsideAsksForOtherPeriodsAndShowsTheirEdge) {

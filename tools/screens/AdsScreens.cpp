@@ -64,7 +64,8 @@ void addAdsScreens(ScreensGallery& gallery) {
                              {"hourly", hourly},
                              {"daily", daily}});
         page->cityName = "서울";
-        if (auto root = visibleRoot()) root->presentViewController(std::static_pointer_cast<ui::ViewController>(BaseViewController::getModalNavi(page)), false);
+        // Presented as it is, without a navigation bar of its own.
+        if (auto root = visibleRoot()) root->presentViewController(page, false);
         d.wait(0.5);
     });
 }

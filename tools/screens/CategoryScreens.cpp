@@ -44,4 +44,11 @@ void addCategoryScreens(ScreensGallery& gallery) {
         moreRow(d, "config_setting_list3");
         d.run("tap @main_currency_exchange");
     });
+    // The reset warning after choosing another main currency.
+    gallery.add("categories", "CurrencyListViewCon_ResetWarning", [](GalleryDriver& d) {
+        moreRow(d, "config_setting_list3");
+        d.run("tap @main_currency_exchange");
+        d.tap("UZS - Uzbekistan Sum (soʻm)");
+        d.wait(0.5);
+    });
 }

@@ -75,7 +75,7 @@ void WelComeViewController::viewDidLoad() {
     view()->addSubview(myScrollView_);
     lblTitle_ = std::make_shared<ui::Label>();
     lblTitle_->setText(xml("sign_start_welcome"));
-    lblTitle_->setNumberOfLines(2);
+    lblTitle_->setNumberOfLines(0);  // as many lines as the language needs
     lblTitle_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
     myScrollView_->addSubview(lblTitle_);
 

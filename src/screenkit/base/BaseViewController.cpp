@@ -1,4 +1,5 @@
 #include "screenkit/base/BaseViewController.h"
+
 #include "screenkit/base/ReviewPrompt.h"
 
 #include <nlohmann/json.hpp>

@@ -108,9 +108,10 @@ void SelectTabView::layoutSubviews() {
         placeDot(*buttons_[i], dots_[i]);
     }
     if (selectIndex_ >= 0 && selectIndex_ < static_cast<int>(buttons_.size())) {
+        // Placed from this height each pass: a selection made before the
+        // first layout took its height as 0 and put the line above the tabs.
         const ui::Rect tab = buttons_[static_cast<size_t>(selectIndex_)]->frame();
-        const ui::Rect line = underline_->frame();
-        underline_->setFrame({tab.x(), line.y(), tab.width(), line.height()});
+        underline_->setFrame({tab.x(), h - 3.5, tab.width(), kLineHeight});
     }
     ControlLines::hairLine(*lineBottom_, {0, h - 0.5, w, 0.5});
     ControlLines::hairLine(*lineTop_, {0, 0.5, w, 0.5});

@@ -132,6 +132,17 @@ TEST_F(TabStripTest, SelectingMovesTheUnderlineAndRestylesTheTabs) {
     EXPECT_EQ(empty->selectIndex(), -1);
 }
 
+TEST_F(TabStripTest, ASelectionBeforeTheFirstLayoutPutsTheUnderlineUnderTheTabs) {
+    // As a screen does: made without a frame, tabs drawn and selected, laid out later.
+    auto view = std::make_shared<SelectTabView>();
+    view->draw({"Daily", "Monthly", "Annually"});
+    view->selectTabByIndex(1);
+    view->setFrame({0, 40, 390, 44});
+    view->layoutIfNeeded();
+    const ui::Rect second = view->tabButtons()[1]->frame();
+    EXPECT_EQ(view->viewBtnSelectedLine()->frame(), (ui::Rect{second.x(), 40.5, second.width(), 3}));
+}
+
 TEST_F(TabStripTest, TapsTellTheHostExceptOnTheSelectedTab) {
     auto view = strip(390, {"지출", "수입", "자산이체"});
     view->selectTabByIndex(0);
