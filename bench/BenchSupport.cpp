@@ -25,13 +25,17 @@ fs::path throwAwayHome(const std::string& prefix) {
     std::string tmpl = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (!::mkdtemp(tmpl.data())) return {};
     fs::path home = tmpl;
+    useHome(home);
+    return home;
+}
+
+void useHome(const fs::path& home) {
     fnd::DataHome::setRoot(home);
     fnd::DeviceSettings device;
     device.locale = "en_US";
     device.preferredLanguages = {"en"};
     device.timeZone = "UTC";
     fnd::Device::set(device);
-    return home;
 }
 
 RatioReporter::RatioReporter(Time time)

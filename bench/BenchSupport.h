@@ -22,6 +22,8 @@ bool quick();
 // characters, made the data home, with an en_US device in UTC. Empty when the
 // folder cannot be made.
 std::filesystem::path throwAwayHome(const std::string& prefix);
+// Makes `home` the data home, with the same pinned device.
+void useHome(const std::filesystem::path& home);
 
 // The usual table (coloured on a terminal), keeping each run's time by name
 // so that Finalize can print ratios of them after the table.

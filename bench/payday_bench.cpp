@@ -35,8 +35,6 @@
 #include "foundation/Config.h"
 #include "foundation/PathUtil.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/DataHome.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -47,12 +45,7 @@ using namespace std::chrono;
 // `forgetPayment` takes the day's payment marker away. Prints the
 // milliseconds from launch to the chain's end.
 int startOnce(const fs::path& home, const fs::path& book, bool forgetPayment) {
-    fnd::DataHome::setRoot(home);
-    fnd::DeviceSettings device;
-    device.locale = "en_US";
-    device.preferredLanguages = {"en"};
-    device.timeZone = "UTC";
-    fnd::Device::set(device);
+    mb::bench::useHome(home);
     static mb::bench::HandClock clock(mb::bench::lastDay() + 20h);
     fnd::Clock::install(&clock);
     Config::initSelf();

@@ -203,38 +203,47 @@ struct MonthNames {
     std::vector<std::string> longNames, shortNames;  // January first, lower-cased
 };
 
-const MonthNames& monthNamesOf(const std::string& locale) {
-    struct Cache {
+// A table made from the device's locale data for one locale (month names
+// as the formatter writes them), made once per locale and device: `make`
+// fills it the first time.
+template <typename Table, typename Make>
+const Table& localeTable(const std::string& locale, Make&& make) {
+    struct Made {
         uint64_t generation = 0;
-        std::map<std::string, MonthNames> made;
+        std::map<std::string, Table> tables;
     };
-    thread_local Cache cache;
+    thread_local Made made;
     const uint64_t generation = fnd::Device::generation();
-    if (cache.generation != generation) {
-        cache.made.clear();
-        cache.generation = generation;
+    if (made.generation != generation) {
+        made.tables.clear();
+        made.generation = generation;
     }
-    auto [it, inserted] = cache.made.try_emplace(locale);
-    if (!inserted) return it->second;
-    MonthNames names;
-    bool ascii = true;
-    for (int month = 1; month <= 12 && ascii; ++month) {
-        const auto day = startOfDay({2000, month, 15});
-        if (!day) {
-            ascii = false;
-            break;
-        }
-        for (const char* format : {"MMMM", "MMM"}) {
-            std::string name = formatterFor(format, locale).stringFromDate(*day);
-            for (char& c : name) {
-                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) ascii = false;
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            }
-            (format[3] == 'M' ? names.longNames : names.shortNames).push_back(name);
-        }
-    }
-    if (ascii && !names.longNames.empty()) it->second = std::move(names);
+    auto [it, inserted] = made.tables.try_emplace(locale);
+    if (inserted) make(it->second);
     return it->second;
+}
+
+const MonthNames& monthNamesOf(const std::string& locale) {
+    return localeTable<MonthNames>(locale, [&](MonthNames& table) {
+        MonthNames names;
+        bool ascii = true;
+        for (int month = 1; month <= 12 && ascii; ++month) {
+            const auto day = startOfDay({2000, month, 15});
+            if (!day) {
+                ascii = false;
+                break;
+            }
+            for (const char* format : {"MMMM", "MMM"}) {
+                std::string name = formatterFor(format, locale).stringFromDate(*day);
+                for (char& c : name) {
+                    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) ascii = false;
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                }
+                (format[3] == 'M' ? names.longNames : names.shortNames).push_back(name);
+            }
+        }
+        if (ascii && !names.longNames.empty()) table = std::move(names);
+    });
 }
 
 // "ddMMMyy" written as two digits, three ASCII letters and a year of four
@@ -531,39 +540,28 @@ struct MonthWord {
 };
 
 const std::vector<MonthWord>& monthWordsOf(const std::string& locale) {
-    struct Cache {
-        uint64_t generation = 0;
-        std::map<std::string, std::vector<MonthWord>> made;
-    };
-    thread_local Cache cache;
-    const uint64_t generation = fnd::Device::generation();
-    if (cache.generation != generation) {
-        cache.made.clear();
-        cache.generation = generation;
-    }
-    auto [it, inserted] = cache.made.try_emplace(locale);
-    if (!inserted) return it->second;
-    std::vector<MonthWord>& words = it->second;
-    auto add = [&](std::string name, int month, bool full) {
-        name = fnd::text::lowercase(name);
-        std::erase(name, '.');
-        if (name.empty()) return;
-        for (unsigned char c : name)
-            if (c == ' ' || (c >= '0' && c <= '9')) return;
-        for (const MonthWord& w : words)
-            if (w.word == name) return;
-        words.push_back({name, month, full});
-    };
-    for (const std::string& loc : {locale, std::string("en_US")}) {
-        for (int month = 1; month <= 12; ++month) {
-            const auto day = startOfDay({2000, month, 15});
-            if (!day) continue;
-            for (const char* format : {"MMMM", "LLLL", "MMM", "LLL"})
-                add(formatterFor(format, loc).stringFromDate(*day), month, format[3] == 'M' || format[3] == 'L');
+    return localeTable<std::vector<MonthWord>>(locale, [&](std::vector<MonthWord>& words) {
+        auto add = [&](std::string name, int month, bool full) {
+            name = fnd::text::lowercase(name);
+            std::erase(name, '.');
+            if (name.empty()) return;
+            for (unsigned char c : name)
+                if (c == ' ' || (c >= '0' && c <= '9')) return;
+            for (const MonthWord& w : words)
+                if (w.word == name) return;
+            words.push_back({name, month, full});
+        };
+        for (const std::string& loc : {locale, std::string("en_US")}) {
+            for (int month = 1; month <= 12; ++month) {
+                const auto day = startOfDay({2000, month, 15});
+                if (!day) continue;
+                for (const char* format : {"MMMM", "LLLL", "MMM", "LLL"})
+                    add(formatterFor(format, loc).stringFromDate(*day), month,
+                        format[3] == 'M' || format[3] == 'L');
+            }
         }
-    }
-    add("sept", 9, false);
-    return words;
+        add("sept", 9, false);
+    });
 }
 
 // The byte length of a letter at i (ASCII or a two-byte UTF-8 letter), 0
