@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/AppContext.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
@@ -213,12 +214,10 @@ quentaAppDelegate* BaseViewController::appDelegate() const {
     return quentaAppDelegate::shared();
 }
 
-quentaAppDelegate::quentaAppDelegate()
-    : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })),
-      smsParsingMulti_(std::make_shared<SmsParsingMulti>()) {
+quentaAppDelegate::quentaAppDelegate(AppContext& context)
+    : stack_(&context.storeStack()), smsParsingMulti_(context.smsParsingMulti()) {
     gShared = this;
     installShellServices();
-    StoreStack::setShared(stack_.get());
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
     stack_->setBackupBeforeRepair(
         [](const std::filesystem::path& store) { StoreSafetyCopy::beforeUidFix(store); });
@@ -258,7 +257,8 @@ void quentaAppDelegate::forgetTheOldStore() {
 quentaAppDelegate::~quentaAppDelegate() {
     for (auto t : tokens_) fnd::NotificationCenter::defaultCenter().removeObserver(t);
     if (window_) window_->setRootViewController(nullptr);
-    if (StoreStack::shared() == stack_.get()) StoreStack::setShared(nullptr);
+    stack_->setWillTearDown(nullptr);
+    stack_->setBackupBeforeRepair(nullptr);
     if (gShared == this) gShared = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "budgets/BudgetScreenSupport.h"
 
+#include "platform/foundation/Installed.h"
+
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
@@ -43,6 +45,7 @@ void showSaveFailed() {
 }
 
 ChartScreens& ChartScreens::shared() {
+    if (auto* installed = fnd::Installed<ChartScreens>::current()) return *installed;
     static ChartScreens screens;
     return screens;
 }

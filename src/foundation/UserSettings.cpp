@@ -1,5 +1,7 @@
 #include "foundation/UserSettings.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -119,6 +121,7 @@ void setProperty(const std::string& value, const std::string& name) {
 }  // namespace
 
 UserSettings::Providers& UserSettings::providers() {
+    if (auto* installed = fnd::Installed<Providers>::current()) return *installed;
     static Providers p;
     return p;
 }

@@ -2,6 +2,8 @@
 
 #include "interchange/EasyInitDataMake.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <filesystem>
 
 #include "money/CurrencyCatalogue.h"
@@ -73,6 +75,7 @@ std::string firstRunMainIso() {
 }  // namespace
 
 EasyInitDataMake& EasyInitDataMake::shared() {
+    if (auto* installed = fnd::Installed<EasyInitDataMake>::current()) return *installed;
     static EasyInitDataMake instance;
     return instance;
 }

@@ -1,5 +1,7 @@
 #include "messages/SmsParsingServices.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -159,6 +161,7 @@ SmsParsingServices SmsParsingServices::fromCache() {
 }
 
 SmsParsingServices& SmsParsingServices::shared() {
+    if (auto* installed = fnd::Installed<SmsParsingServices>::current()) return *installed;
     static SmsParsingServices services = fromCache();
     return services;
 }

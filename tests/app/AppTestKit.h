@@ -16,7 +16,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace apptest {
 
@@ -80,7 +80,7 @@ class AppTest : public ::testing::Test {
 
     // Start-up, then the first activation.
     void launch() {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
     }
     // Activates at once: the launch overlay, which holds the activation
@@ -98,7 +98,7 @@ class AppTest : public ::testing::Test {
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock;
     std::shared_ptr<quentaAppDelegate> app;
     std::vector<std::string> calls;

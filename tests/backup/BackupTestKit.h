@@ -28,7 +28,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace backuptest {
 
@@ -61,7 +61,7 @@ class BackupTest : public ::testing::Test {
         mbtest::resetAppState();
     }
     void SetUp() override {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -108,7 +108,7 @@ class BackupTest : public ::testing::Test {
     }
     std::filesystem::path storePath() { return PathUtil::dbFilePath(); }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
 

@@ -36,7 +36,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace budgettest {
 
@@ -62,7 +62,7 @@ class BudgetScreensTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -161,7 +161,7 @@ class BudgetScreensTest : public ::testing::Test {
         return m;
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
 

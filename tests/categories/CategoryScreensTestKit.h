@@ -33,7 +33,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace cattest {
 
@@ -66,7 +66,7 @@ class CategoryScreensTest : public ::testing::Test {
     void SetUp() override { launch(); }
 
     void launch() {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -145,7 +145,7 @@ class CategoryScreensTest : public ::testing::Test {
         return CurrencyRepository().getCurrencyByMainIsoAndIso("USD", iso);
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::LoopbackServer server;
     std::shared_ptr<quentaAppDelegate> app;

@@ -36,7 +36,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace entrytest {
 
@@ -71,7 +71,7 @@ class EntryTest : public ::testing::Test {
     void SetUp() override { launch(); }
 
     void launch() {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -172,7 +172,7 @@ class EntryTest : public ::testing::Test {
         return InOutComeRepository().listInOutCome();
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
     std::shared_ptr<Currency> usd, eur, jpy;

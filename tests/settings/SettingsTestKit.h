@@ -30,7 +30,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace settingstest {
 
@@ -58,7 +58,7 @@ class SettingsTest : public ::testing::Test {
         console_.reset();
         // Activates at once, without the launch overlay.
         AppServices::shared().launchAnimation = nullptr;
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -150,7 +150,7 @@ class SettingsTest : public ::testing::Test {
     }
     static fnd::UserDefaults defaults() { return fnd::UserDefaults::standardUserDefaults(); }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
     int exitStatus = -1;

@@ -1,5 +1,7 @@
 #include "account/signin/SignInHooks.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <cstdlib>
 
 #ifndef MB_GOOGLE_CLIENT_ID
@@ -22,6 +24,7 @@ std::string setting(const char* environment, const char* built) {
 }  // namespace
 
 SignInHooks& SignInHooks::shared() {
+    if (auto* installed = fnd::Installed<SignInHooks>::current()) return *installed;
     static SignInHooks hooks;
     return hooks;
 }

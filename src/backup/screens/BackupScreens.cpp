@@ -1,5 +1,7 @@
 #include "backup/screens/BackupScreens.h"
 
+#include "platform/foundation/Installed.h"
+
 #include "backup/screens/MailComposerViewController.h"
 #include "backup/screens/SettingBackupView.h"
 #include "foundation/NSStringLocalized.h"
@@ -7,6 +9,7 @@
 #include "platform/foundation/Format.h"
 
 BackupScreens& BackupScreens::shared() {
+    if (auto* installed = fnd::Installed<BackupScreens>::current()) return *installed;
     static BackupScreens screens;
     return screens;
 }

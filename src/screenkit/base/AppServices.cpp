@@ -1,5 +1,7 @@
 #include "screenkit/base/AppServices.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <iterator>
 
 namespace {
@@ -118,6 +120,7 @@ const Hook kHooks[] = {
 }  // namespace
 
 AppServices& AppServices::shared() {
+    if (auto* installed = fnd::Installed<AppServices>::current()) return *installed;
     static AppServices services;
     return services;
 }

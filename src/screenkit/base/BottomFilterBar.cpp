@@ -1,5 +1,7 @@
 #include "screenkit/base/BottomFilterBar.h"
 
+#include "platform/foundation/Installed.h"
+
 #include <vector>
 
 #include "foundation/Config.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Label.h"
 
 BottomFilterBar& BottomFilterBar::shared() {
+    if (auto* installed = fnd::Installed<BottomFilterBar>::current()) return *installed;
     static BottomFilterBar bar;
     return bar;
 }

@@ -34,7 +34,7 @@
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace accounttest {
 
@@ -71,7 +71,7 @@ class AccountTest : public ::testing::Test {
     }
     void SetUp() override {
         AppServices::shared().launchAnimation = nullptr;
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -180,7 +180,7 @@ class AccountTest : public ::testing::Test {
         return waitFor([this] { return !toastText().empty(); });
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
     std::shared_ptr<quentaAppDelegate> app;

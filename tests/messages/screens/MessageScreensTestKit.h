@@ -20,7 +20,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace messagescreenstest {
 
@@ -42,7 +42,7 @@ class MessageScreensTest : public ::testing::Test {
         mbtest::resetAppState();
     }
     void SetUp() override {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -74,7 +74,7 @@ class MessageScreensTest : public ::testing::Test {
     }
     static fnd::UserDefaults group() { return *fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName()); }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
 

@@ -33,7 +33,7 @@
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
+#include "support/ContextHome.h"
 
 namespace signintest {
 
@@ -78,7 +78,7 @@ class SignInTest : public ::testing::Test {
 
     void launch() {
         AppServices::shared().launchAnimation = nullptr;
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -173,7 +173,7 @@ class SignInTest : public ::testing::Test {
         return body;
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
     std::shared_ptr<quentaAppDelegate> app;
