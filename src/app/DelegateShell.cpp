@@ -65,8 +65,9 @@ bool DelegateShell::isDataRestore() const {
     return app_.isDataRestore();
 }
 
-void DelegateShell::passwordPassed() {
+bool DelegateShell::passwordPassed() {
     app_.passwordPassed();
+    return true;
 }
 
 void DelegateShell::fireLocalNotification() {

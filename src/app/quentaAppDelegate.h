@@ -23,6 +23,7 @@ class AppContext;
 class Asset;
 class BaseViewController;
 class CustomNavigationController;
+class DelegateShell;
 class Etc;
 class MyTabBarController;
 class PasscodeScreen;
@@ -252,6 +253,8 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     double monotonicSeconds() const;
 
     StoreStack* stack_;
+    // The shell services and sync triggers the screens call.
+    std::unique_ptr<DelegateShell> shell_;
     std::shared_ptr<SmsParsingMulti> smsParsingMulti_;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<MyTabBarController> tabBar_;

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Installed.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
@@ -37,7 +37,7 @@ int totalTypeOf(const BudgetModel& model) {
 
 void storeChanged(ui::ViewController* screen) {
     StoreChange::post();
-    if (auto& sync = AppServices::shared().cloudSync) sync(screen);
+    SyncService::current().cloudSync(screen);
 }
 
 void showSaveFailed() {

@@ -1,6 +1,7 @@
 #include "screenkit/base/ShellServices.h"
 
 #include "platform/foundation/Installed.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
@@ -17,9 +18,11 @@ class Unattached final : public ShellServices {
     void setCashbookDate(const std::string&) override {}
     std::string cashbookDate() const override { return {}; }
     std::optional<std::string> takeHandedOverText() override { return std::nullopt; }
-    void checkNotification() override {}
+    void checkNotification() override {
+        fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+    }
     bool isDataRestore() const override { return false; }
-    void passwordPassed() override {}
+    bool passwordPassed() override { return false; }
     void fireLocalNotification() override {}
     void setRestartStr(const std::string&) override {}
     void reloadViewControllerAll() override {}

@@ -33,14 +33,14 @@ class ShellServices {
     virtual std::string cashbookDate() const = 0;
     // The text another program handed over for the paste entry, taken once.
     virtual std::optional<std::string> takeHandedOverText() = 0;
-    // Asks for the notification permission when it was never asked; the
-    // shell then posts "inOutRootCheckStart".
+    // Asks for the notification permission when it was never asked; then
+    // "inOutRootCheckStart" is posted (at once when there is no shell).
     virtual void checkNotification() = 0;
     // A data restore is waiting or running.
     virtual bool isDataRestore() const = 0;
     // The lock screen's success: unlocked, its view gone, the app started
-    // 10 ms later.
-    virtual void passwordPassed() = 0;
+    // 10 ms later; false when no shell took it (the screen closes itself).
+    [[nodiscard]] virtual bool passwordPassed() = 0;
     // Schedules the daily reminders from the user defaults again.
     virtual void fireLocalNotification() = 0;
     // The process ends at its next background ("restart").
