@@ -1,7 +1,6 @@
 #include "budgets/BudgetScreenSupport.h"
 
 #include "platform/foundation/Installed.h"
-
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"

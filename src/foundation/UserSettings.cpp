@@ -1,7 +1,5 @@
 #include "foundation/UserSettings.h"
 
-#include "platform/foundation/Installed.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -21,6 +19,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"

@@ -2,8 +2,6 @@
 
 #include "interchange/EasyInitDataMake.h"
 
-#include "platform/foundation/Installed.h"
-
 #include <filesystem>
 
 #include "money/CurrencyCatalogue.h"
@@ -17,6 +15,7 @@
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

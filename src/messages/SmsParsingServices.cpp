@@ -1,7 +1,5 @@
 #include "messages/SmsParsingServices.h"
 
-#include "platform/foundation/Installed.h"
-
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -10,6 +8,7 @@
 #include "foundation/DelegateSettings.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Locale.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"

@@ -1,7 +1,5 @@
 #include "settings/SettingViewController.h"
 
-#include "platform/foundation/Installed.h"
-
 #include "ads/DebugViewController.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -10,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/foundation/Installed.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"

@@ -29,10 +29,10 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "support/ShellStandIns.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/ShellStandIns.h"
 #include "support/TempHome.h"
 
 // Screens named as the slot table looks for them.

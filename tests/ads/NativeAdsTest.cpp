@@ -20,10 +20,10 @@
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HButton.h"
-#include "support/ShellStandIns.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/ShellStandIns.h"
 #include "support/TempHome.h"
 
 namespace {

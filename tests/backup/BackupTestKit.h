@@ -26,9 +26,9 @@
 #include "storage/RecordWriter.h"
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/ContextHome.h"
 
 namespace backuptest {
 
@@ -51,14 +51,14 @@ class BackupTest : public ::testing::Test {
   public:
     BackupTest() : home("en_US") {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
     }
     ~BackupTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
     void SetUp() override {
         app = std::make_shared<quentaAppDelegate>(home.context());

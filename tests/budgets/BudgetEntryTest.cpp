@@ -2,6 +2,8 @@
 // of edit, the twelve periods of each period type, the delete, and the
 // refused write, the double save and the decimals of the main currency.
 
+#include <optional>
+
 #include "BudgetScreensTestKit.h"
 #include "budgets/BudgetEditViewController.h"
 #include "budgets/BudgetInputViewController.h"
@@ -12,9 +14,9 @@
 #include "foundation/EasyDate.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
-#include "support/ShellStandIns.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
+#include "support/ShellStandIns.h"
 
 namespace {
 

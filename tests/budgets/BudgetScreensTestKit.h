@@ -34,9 +34,9 @@
 #include "storage/InOutCome.h"
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/ContextHome.h"
 
 namespace budgettest {
 
@@ -51,14 +51,14 @@ class BudgetScreensTest : public ::testing::Test {
   public:
     BudgetScreensTest() : home("en_US") {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
     }
     ~BudgetScreensTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
 
     void SetUp() override {

@@ -34,9 +34,9 @@
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/ContextHome.h"
 
 namespace entrytest {
 
@@ -58,14 +58,14 @@ class EntryTest : public ::testing::Test {
   public:
     explicit EntryTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
     }
     ~EntryTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
 
     void SetUp() override { launch(); }

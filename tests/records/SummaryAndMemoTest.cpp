@@ -53,8 +53,8 @@
 #include "storage/RepeatTransaction.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
-#include "support/ShellStandIns.h"
 #include "support/RunLoopPump.h"
+#include "support/ShellStandIns.h"
 #include "support/book/BudgetBook.h"
 #include "support/book/RecordBook.h"
 

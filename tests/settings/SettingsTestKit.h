@@ -28,9 +28,9 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/ContextHome.h"
 
 namespace settingstest {
 
@@ -43,14 +43,14 @@ class SettingsTest : public ::testing::Test {
   public:
     explicit SettingsTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [this](int status) { exitStatus = status; };
     }
     ~SettingsTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
     void SetUp() override { launch(); }
 

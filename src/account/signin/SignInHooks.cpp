@@ -1,8 +1,8 @@
 #include "account/signin/SignInHooks.h"
 
-#include "platform/foundation/Installed.h"
-
 #include <cstdlib>
+
+#include "platform/foundation/Installed.h"
 
 #ifndef MB_GOOGLE_CLIENT_ID
 #define MB_GOOGLE_CLIENT_ID ""

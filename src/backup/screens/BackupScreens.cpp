@@ -1,12 +1,11 @@
 #include "backup/screens/BackupScreens.h"
 
-#include "platform/foundation/Installed.h"
-
 #include "backup/screens/MailComposerViewController.h"
 #include "backup/screens/SettingBackupView.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Installed.h"
 
 BackupScreens& BackupScreens::shared() {
     if (auto* installed = fnd::Installed<BackupScreens>::current()) return *installed;

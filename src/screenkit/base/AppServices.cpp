@@ -1,8 +1,8 @@
 #include "screenkit/base/AppServices.h"
 
-#include "platform/foundation/Installed.h"
-
 #include <iterator>
+
+#include "platform/foundation/Installed.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "screenkit/base/BottomFilterBar.h"
 
-#include "platform/foundation/Installed.h"
-
 #include <vector>
 
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
+#include "platform/foundation/Installed.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

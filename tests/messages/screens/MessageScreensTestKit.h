@@ -18,9 +18,9 @@
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/ContextHome.h"
 
 namespace messagescreenstest {
 
@@ -33,13 +33,13 @@ class MessageScreensTest : public ::testing::Test {
   public:
     explicit MessageScreensTest(const char* locale = "en_US") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
     }
     ~MessageScreensTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
     void SetUp() override {
         app = std::make_shared<quentaAppDelegate>(home.context());

@@ -30,10 +30,10 @@
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/ContextHome.h"
 
 namespace signintest {
 
@@ -46,7 +46,7 @@ class SignInTest : public ::testing::Test {
   public:
     explicit SignInTest(const std::string& locale = "ko_KR") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         auth::ProviderSignIn::reset();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
@@ -66,7 +66,7 @@ class SignInTest : public ::testing::Test {
     ~SignInTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         auth::ProviderSignIn::reset();
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
