@@ -4,10 +4,7 @@
 #include "accounts/AccountScreens.h"
 #include "backup/screens/BackupScreens.h"
 #include "budgets/BudgetScreenSupport.h"
-#include "foundation/DelegateSettings.h"
 #include "foundation/PathUtil.h"
-#include "foundation/PeriodSettings.h"
-#include "foundation/UserSettings.h"
 #include "interchange/EasyInitDataMake.h"
 #include "messages/SmsParsingMulti.h"
 #include "messages/SmsParsingServices.h"
@@ -19,24 +16,14 @@
 #include "screenkit/theme/LoadingWaitingSeam.h"
 #include "settings/SettingMenuHooks.h"
 #include "statistics/StatisticsSlots.h"
-#include "storage/CloudSyncSeam.h"
-#include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
-#include "storage/CurrencySettings.h"
-#include "storage/MessageMacroSeam.h"
-#include "storage/RecordSumsSeam.h"
+#include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
 
 namespace {
 
 // One instance the context owns, installed as T::shared() while it lives.
 template <class T>
-struct Owned {
-    template <class... Args>
-    explicit Owned(Args&&... args) : value(std::forward<Args>(args)...), scope(value) {}
-    T value;
-    typename fnd::Installed<T>::Scope scope;
-};
+using Owned = StorageInstances::Current<T>;
 
 }  // namespace
 
@@ -47,16 +34,7 @@ struct AppContext::Parts {
 
     StoreStack stack;
     StoreStack* previousStack = nullptr;
-    CommonData::Instance cache;
-    Owned<CommonDataSeam> commonDataSeam;
-    Owned<RecordSumsSeam> recordSums;
-    Owned<CloudSyncSeam> cloudSync;
-    Owned<MessageMacroSeam> messageMacros;
-    Owned<mb::CurrencyCacheSeam> currencyCache;
-    Owned<UserSettings::Providers> preferences;
-    Owned<mb::CurrencySettings> currencySettings;
-    Owned<mb::DelegateSettings> delegateSettings;
-    Owned<mb::PeriodSettings> periodSettings;
+    StorageInstances storage;
     Owned<SmsParsingServices> parsing{SmsParsingServices::fromCache()};
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<LoadingWaitingSeam> loading;
@@ -109,13 +87,13 @@ AppServices& AppContext::services() {
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {
-    return parts_->delegateSettings.value;
+    return parts_->storage.delegateSettings();
 }
 
 mb::PeriodSettings& AppContext::periodSettings() {
-    return parts_->periodSettings.value;
+    return parts_->storage.periodSettings();
 }
 
 mb::CurrencySettings& AppContext::currencySettings() {
-    return parts_->currencySettings.value;
+    return parts_->storage.currencySettings();
 }

@@ -11,39 +11,19 @@
 #include <string>
 
 #include "platform/foundation/Installed.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 
 namespace mbtest {
 
-class FrontScreenShell final : public ShellServices {
+class FrontScreenShell final : public NoShellServices {
   public:
     FrontScreenShell() : scope_(*this) {}
 
     // The screen appVisibleViewController answers.
     std::shared_ptr<ui::ViewController> visible;
 
-    void tabBarViewHidden(bool) override {}
-    std::string lastAppTheme() const override { return {}; }
-    void appChangeTheme() override {}
-    void initNavigationViewController() override {}
-    void tabChosen(ui::ViewController&) override {}
-    void setFrontTab(int) override {}
     std::shared_ptr<ui::ViewController> appVisibleViewController() override { return visible; }
-    void setCashbookDate(const std::string&) override {}
-    std::string cashbookDate() const override { return {}; }
-    std::optional<std::string> takeHandedOverText() override { return std::nullopt; }
-    void checkNotification() override {
-        fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
-    }
-    bool isDataRestore() const override { return false; }
-    bool passwordPassed() override { return false; }
-    void fireLocalNotification() override {}
-    void setRestartStr(const std::string&) override {}
-    void reloadViewControllerAll() override {}
-    void inputOutputNaviButton() override {}
-    bool resetDataAllNotCategory() override { return false; }
 
   private:
     fnd::Installed<ShellServices>::Scope scope_;

@@ -11,13 +11,13 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
-#include "platform/foundation/Installed.h"
 #include "storage/CloudSyncSeam.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/StorageInstances.h"
 
 namespace mbtest {
 
@@ -34,31 +34,7 @@ inline void resetStorageState() {
     mb::PeriodSettings::shared() = {};
 }
 
-// One fresh instance, current while it lives.
-template <class T>
-struct FreshInstance {
-    FreshInstance() : scope(value) {}
-    T value;
-    typename fnd::Installed<T>::Scope scope;
-};
-
-class FreshStorage {
-  public:
-    FreshStorage() = default;
-    FreshStorage(const FreshStorage&) = delete;
-    FreshStorage& operator=(const FreshStorage&) = delete;
-
-  private:
-    CommonData::Instance cache_;
-    FreshInstance<CommonDataSeam> commonDataSeam_;
-    FreshInstance<RecordSumsSeam> recordSums_;
-    FreshInstance<CloudSyncSeam> cloudSync_;
-    FreshInstance<MessageMacroSeam> messageMacros_;
-    FreshInstance<mb::CurrencyCacheSeam> currencyCache_;
-    FreshInstance<UserSettings::Providers> preferences_;
-    FreshInstance<mb::CurrencySettings> currencySettings_;
-    FreshInstance<mb::DelegateSettings> delegateSettings_;
-    FreshInstance<mb::PeriodSettings> periodSettings_;
-};
+// The storage state of the test's own while it lives.
+using FreshStorage = StorageInstances;
 
 }  // namespace mbtest

@@ -59,3 +59,28 @@ class ShellServices {
     // nothing else.
     static ShellServices& current();
 };
+
+// The answers while no shell runs: nothing is shown, pending or restored, and
+// the start-up chain's notice goes out at once. A test's stand-in shell
+// starts from it.
+class NoShellServices : public ShellServices {
+  public:
+    void tabBarViewHidden(bool) override {}
+    std::string lastAppTheme() const override { return {}; }
+    void appChangeTheme() override {}
+    void initNavigationViewController() override {}
+    void tabChosen(ui::ViewController&) override {}
+    void setFrontTab(int) override {}
+    std::shared_ptr<ui::ViewController> appVisibleViewController() override { return nullptr; }
+    void setCashbookDate(const std::string&) override {}
+    std::string cashbookDate() const override { return {}; }
+    std::optional<std::string> takeHandedOverText() override { return std::nullopt; }
+    void checkNotification() override;
+    bool isDataRestore() const override { return false; }
+    bool passwordPassed() override { return false; }
+    void fireLocalNotification() override {}
+    void setRestartStr(const std::string&) override {}
+    void reloadViewControllerAll() override {}
+    void inputOutputNaviButton() override {}
+    bool resetDataAllNotCategory() override { return false; }
+};
