@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "app/AppConsole.h"
+#include "app/AppContext.h"
 #include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
 #include "bench/BenchBooks.h"
@@ -79,6 +80,8 @@ double storeSeconds(sys_days day) {
 }
 
 mb::bench::HandClock gClock(mb::bench::lastDay() + 20h);
+// Made before the app and gone after it.
+std::unique_ptr<AppContext> gContext;
 std::shared_ptr<quentaAppDelegate> gApp;
 std::unique_ptr<AppConsole> gConsole;
 std::ostringstream gOut;
@@ -284,8 +287,9 @@ int main() {
     fs::create_directories(store.parent_path());
     fs::copy_file(*book, store, fs::copy_options::overwrite_existing);
 
+    gContext = std::make_unique<AppContext>();
     AppWiring::installServices();
-    gApp = std::make_shared<quentaAppDelegate>();
+    gApp = std::make_shared<quentaAppDelegate>(*gContext);
     gApp->didFinishLaunchingWithOptions();
     gApp->applicationDidBecomeActive();
     idle(3);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "accounts/CardAutoPayment.h"
+#include "app/AppContext.h"
 #include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
 #include "bench/BenchBooks.h"
@@ -58,8 +59,9 @@ int startOnce(const fs::path& home, const fs::path& book, bool forgetPayment) {
         fnd::UserDefaults::standardUserDefaults().removeObjectForKey(CardAutoPayment::kMarkerKey);
 
     const auto t0 = steady_clock::now();
+    AppContext context;
     AppWiring::installServices();
-    auto app = std::make_shared<quentaAppDelegate>();
+    auto app = std::make_shared<quentaAppDelegate>(context);
     app->didFinishLaunchingWithOptions();
     app->applicationDidBecomeActive();
     mb::bench::settle(clock, [] { return false; }, 10);

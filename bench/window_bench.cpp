@@ -13,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "app/AppConsole.h"
+#include "app/AppContext.h"
 #include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+// Made before the app and gone after it.
+std::unique_ptr<AppContext> gContext;
 std::shared_ptr<quentaAppDelegate> gApp;
 std::shared_ptr<ui::Window> gSheetWindow;
 
@@ -74,8 +77,9 @@ BENCHMARK(BM_RedrawActionSheet)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void setup() {
     mb::bench::throwAwayHome("window-bench");
+    gContext = std::make_unique<AppContext>();
     AppWiring::installServices();
-    gApp = std::make_shared<quentaAppDelegate>();
+    gApp = std::make_shared<quentaAppDelegate>(*gContext);
     gApp->didFinishLaunchingWithOptions();
     gApp->applicationDidBecomeActive();
     AppConsole::settle();

@@ -6,6 +6,7 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/CardSettlement.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -759,7 +760,7 @@ void AccAddViewCon::autoPayChanged() {
             failed();
             return;
         }
-        if (auto& sync = AppServices::shared().cloudSync) sync(this);
+        SyncService::current().cloudSync(this);
     }
     if (autoPay == 1)
         CommonView::ShowNewAlert(self(), bundleText("Automatic Payment Msg"), "", text("ok_text"),
@@ -960,7 +961,7 @@ void AccAddViewCon::_saveAccData(bool bookAsInOut) {
         return;
     }
     StoreChange::post();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
@@ -1025,7 +1026,7 @@ void AccAddViewCon::deleteAccData() {
                                      return;
                                  }
                                  StoreChange::post();
-                                 if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
+                                 SyncService::current().cloudSync(s.get());
                                  auto nav = s->navigationController();
                                  if (!nav) return;
                                  if (s->accAddViewType == mb::accounts::kAccountEditorDetail)

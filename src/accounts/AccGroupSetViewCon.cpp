@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accounts/AccountScreens.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/TextAndDetailCell.h"
@@ -36,7 +36,7 @@ using LocalizedText::bundleText;
 
 void sync(ui::ViewController* screen) {
     StoreChange::post();
-    if (auto& s = AppServices::shared().cloudSync) s(screen);
+    SyncService::current().cloudSync(screen);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void AccGroupSetViewCon::viewWillAppear(bool animated) {
 void AccGroupSetViewCon::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
     // A reordering reaches the sync when the list is left.
-    if (auto& s = AppServices::shared().cloudSync) s(this);
+    SyncService::current().cloudSync(this);
 }
 
 void AccGroupSetViewCon::viewDidLayoutSubviews() {
@@ -349,6 +349,6 @@ void AccGroupAddViewCon::saveAccountGroup() {
         accounts = std::dynamic_pointer_cast<ui::NavigationController>(
             tabs->viewControllers()[mb::accounts::kAccountsTabIndex]);
     if (accounts) accounts->popToRootViewControllerAnimated(false);
-    if (auto& s = AppServices::shared().cloudSync) s(this);
+    SyncService::current().cloudSync(this);
     if (nav && nav != accounts) nav->popViewControllerAnimated(true);
 }

@@ -6,7 +6,7 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/PeriodSumAmountTableViewCell.h"
 #include "accounts/SettingAccCardUsageViewController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HButton.h"
@@ -327,16 +327,13 @@ void AccountDetailView::viewWillAppear(bool animated) {
                               .intDisplayDate;
         if (dayCalcInt == 0) dayCalcInt = today;
         // The day the entry screen left after a save: show its period.
-        auto& services = AppServices::shared();
-        if (services.cashbookDate) {
-            const std::string handed = services.cashbookDate();
-            if (!handed.empty() && services.setCashbookDate) {
-                daySelectScrollInt = std::atoi(handed.c_str());
-                dayCalcInt = EasyDate(daySelectScrollInt, mb::PeriodType::Month,
-                                      account_->isCheckStartDay, account_->startDay)
-                                 .intDisplayDate;
-                services.setCashbookDate("");
-            }
+        auto& shell = ShellServices::current();
+        if (const std::string handed = shell.cashbookDate(); !handed.empty()) {
+            daySelectScrollInt = std::atoi(handed.c_str());
+            dayCalcInt = EasyDate(daySelectScrollInt, mb::PeriodType::Month,
+                                  account_->isCheckStartDay, account_->startDay)
+                             .intDisplayDate;
+            shell.setCashbookDate("");
         }
         thisCurrency = CommonData::currencyByUid(asset->currencyUid());
         if (!thisCurrency) thisCurrency = mb::CurrencySettings::shared().mainCurrency;

@@ -7,7 +7,8 @@
 #include "accounts/AccountMainCell.h"
 #include "accounts/AccountMainTrendViewCon.h"
 #include "accounts/AccountScreens.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HIconButton.h"
@@ -189,7 +190,7 @@ void AccountMainView::changeModeEditClose() {
     layoutNavigationButtons();
     makeDpData();
     view()->setNeedsLayout();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void AccountMainView::viewWillAppear(bool animated) {
@@ -232,8 +233,7 @@ void AccountMainView::viewDidLayoutSubviews() {
 void AccountMainView::viewWillTransitionToSize(ui::Size size,
                                                ui::TransitionCoordinator& coordinator) {
     BaseViewController::viewWillTransitionToSize(size, coordinator);
-    auto& restore = AppServices::shared().isDataRestore;
-    if (Util::isAppStateBackground() || (restore && restore())) return;
+    if (Util::isAppStateBackground() || ShellServices::current().isDataRestore()) return;
     std::weak_ptr<AccountMainView> weak = self();
     coordinator.animateAlongsideTransition([weak] {
         if (auto s = weak.lock()) s->makeDpData();
@@ -248,12 +248,10 @@ void AccountMainView::reloadViewController() {
     CommonData::setTheAccMoneyDic(AccountBalanceRepository().sumAssetAll());
     makeDpData();
     if (!CurrentUser::isLogin()) {
-        if (auto& pay = AppServices::shared().funcAutoPaymentCompletion) {
-            std::weak_ptr<AccountMainView> weak = self();
-            pay([weak](bool booked) {
-                if (auto s = weak.lock(); s && booked) s->reloadViewController();
-            });
-        }
+        std::weak_ptr<AccountMainView> weak = self();
+        SyncService::current().funcAutoPaymentCompletion([weak](bool booked) {
+            if (auto s = weak.lock(); s && booked) s->reloadViewController();
+        });
     }
     if (viewNoData) viewNoData->setHidden(!accGroupArray.empty() && hasAccounts_);
     if (auto refresh = tableSubView->storedRefreshControl(); refresh && refresh->isRefreshing())
@@ -501,7 +499,7 @@ void AccountMainView::commitEditingStyle(ui::TableView&, ui::TableViewCellEditin
         tableSubView->reloadData();
         return;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void AccountMainView::moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui::IndexPath to) {
@@ -588,7 +586,7 @@ void AccountMainView::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool)
     fnd::RunLoop::main().after(0.1, [weak] {
         auto s = weak.lock();
         if (!s) return;
-        if (auto& sync = AppServices::shared().cloudSyncTabSelect) sync(false);
+        SyncService::current().cloudSyncTabSelect(false);
         s->isNeedReload_ = true;
     });
 }

@@ -9,6 +9,7 @@
 #include "accounts/AccountOrder.h"
 #include "accounts/AccountScreens.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -141,7 +142,7 @@ void AccountSettingTypeViewController::changeModeEditClose() {
     layoutRightButton();
     tableSubView->setEditing(false, true);
     tableSubView->reloadData();
-    if (auto& s = AppServices::shared().cloudSync) s(this);
+    SyncService::current().cloudSync(this);
 }
 
 void AccountSettingTypeViewController::viewWillAppear(bool animated) {
@@ -343,7 +344,7 @@ void AccountSettingTypeViewController::didSelectRowAtIndexPath(ui::TableView& ta
 void AccountSettingTypeViewController::saved(bool ok) {
     if (!ok) CommonView::ShowToastView(text("inout_save_fail"));
     StoreChange::post();
-    if (auto& s = AppServices::shared().cloudSync) s(this);
+    SyncService::current().cloudSync(this);
     reloadViewController();
 }
 

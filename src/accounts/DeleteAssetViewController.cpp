@@ -1,7 +1,7 @@
 #include "accounts/DeleteAssetViewController.h"
 
 #include "accounts/AccountMainCell.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -67,7 +67,7 @@ void DeleteAssetViewController::changeModeEditClose() {
     layoutRightButton();
     tableSubView->setEditing(false, true);
     tableSubView->reloadData();
-    if (auto& s = AppServices::shared().cloudSync) s(this);
+    SyncService::current().cloudSync(this);
 }
 
 void DeleteAssetViewController::viewWillAppear(bool animated) {
@@ -200,7 +200,7 @@ void storeState(DeleteAssetViewController& screen, const std::shared_ptr<Asset>&
         return;
     }
     StoreChange::post();
-    if (auto& s = AppServices::shared().cloudSync) s(&screen);
+    SyncService::current().cloudSync(&screen);
     CommonData::ReloadTheData();
     screen.reloadViewController();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accounts/AccountScreens.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
@@ -264,7 +264,7 @@ void SettingAccCardUsageViewController::setType(int row, int basis) {
         tableSubView->reloadRowsAtIndexPaths({{0, row}});
         return;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void SettingAccCardUsageViewController::editAmount(int row) {

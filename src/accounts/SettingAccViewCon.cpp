@@ -5,7 +5,7 @@
 #include "accounts/AccountSettingTypeViewController.h"
 #include "accounts/DeleteAssetViewController.h"
 #include "accounts/SettingAccCardUsageViewController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/TextAndDetailCell.h"
@@ -151,6 +151,6 @@ void SettingAccViewCon::setCardAccounting(int choice) {
     EtcRepository().updateEtcUserSettingByType(mb::EtcDataType::card_accounting_type,
                                                fnd::format("%d", choice));
     StoreChange::post();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     reloadViewController();
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "accounts/SettingAccCardUsageViewController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
@@ -81,6 +81,6 @@ void SettingValueViewController::doneMoneyCalcResult(MoneyCalcView&, const std::
         CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
         return;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

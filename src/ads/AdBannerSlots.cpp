@@ -2,7 +2,6 @@
 
 #include "ads/AdUnits.h"
 #include "ads/UMPUtil.h"
-#include "screenkit/base/AppServices.h"
 #include "foundation/Config.h"
 #include "foundation/UserSettings.h"
 #include "platform/ads/AdNetworks.h"
@@ -10,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
+#include "screenkit/base/ShellServices.h"
 
 namespace {
 constexpr const char* kTag = "AdBannerSlots";
@@ -131,8 +131,7 @@ void AdBannerSlots::bannerAdViewNull() {
 void AdBannerSlots::willEnterForeground(double backgroundSeconds) {
     if (!Config::isAppFree() || !Config::isInitAd()) return;
     if (backgroundSeconds < kForegroundRestartMinutes * 60) return;
-    auto& visibleOf = AppServices::shared().appVisibleViewController;
-    if (auto visible = visibleOf ? visibleOf() : nullptr) {
+    if (auto visible = ShellServices::current().appVisibleViewController()) {
         const Slot kept = slotForClassName(screenClassName(*visible));
         if (auto keptSlot = slots_[kept]) {
             for (int i = 0; i < kSlotCount; ++i) {

@@ -15,8 +15,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HButton.h"
@@ -46,8 +46,7 @@ ui::AttributedString spaced(const std::string& text) {
 }
 
 void reloadVisibleScreen() {
-    auto& visibleOf = AppServices::shared().appVisibleViewController;
-    if (auto visible = visibleOf ? visibleOf() : nullptr)
+    if (auto visible = ShellServices::current().appVisibleViewController())
         if (auto base = std::dynamic_pointer_cast<BaseViewController>(visible))
             base->reloadViewController();
 }

@@ -11,10 +11,10 @@
 #include "ads/AppLovinAdView.h"
 #include "ads/GoogleAdView.h"
 #include "ads/KVAdView.h"
-#include "screenkit/base/AppServices.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/UserSettings.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/foundation/Log.h"
@@ -186,8 +186,7 @@ void BannerAdView::showNativeAd(int placement) {
 }
 
 void BannerAdView::checkBannderAdReStart() {
-    auto& visibleOf = AppServices::shared().appVisibleViewController;
-    auto visible = visibleOf ? visibleOf() : nullptr;
+    auto visible = ShellServices::current().appVisibleViewController();
     auto root = rootViewController.lock();
     if (!visible || !root || screenClassName(*visible) != screenClassName(*root) ||
         ui::Application::sharedApplication().applicationState() != ui::ApplicationState::Active) {

@@ -15,8 +15,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HButton.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -215,8 +215,7 @@ void NativeViewController::refreshAd() {
 }
 
 void NativeViewController::checkNativeAdRefresh() {
-    auto& visibleOf = AppServices::shared().appVisibleViewController;
-    auto visible = visibleOf ? visibleOf() : nullptr;
+    auto visible = ShellServices::current().appVisibleViewController();
     auto root = rootViewController.lock();
     if (!visible || !root || screenClassName(*visible) != screenClassName(*root) ||
         ui::Application::sharedApplication().applicationState() != ui::ApplicationState::Active) {

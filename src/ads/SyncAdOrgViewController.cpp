@@ -9,6 +9,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Log.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/theme/AppTheme.h"
@@ -318,7 +319,7 @@ void SyncAdOrgViewController::stopSyncAd() {
 void SyncAdOrgViewController::didTabBtnClose() {
     dismissViewControllerAnimated(false, [] {
         fnd::RunLoop::main().after(0.001, [] {
-            if (auto& reload = AppServices::shared().reloadViewControllerAll) reload();
+            ShellServices::current().reloadViewControllerAll();
         });
     });
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AppConsole.h"
+#include "app/AppContext.h"
 #include "app/AppWiring.h"
 #include "app/HandOffChannel.h"
 #include "app/TerminationSignals.h"
@@ -308,8 +309,9 @@ int run(int argc, char** argv) {
         return keepHandedOverText(args.message->text) ? 0 : 1;
 
     TerminationSignals::install();
+    AppContext context;
     AppWiring::installServices();
-    auto app = std::make_shared<quentaAppDelegate>();
+    auto app = std::make_shared<quentaAppDelegate>(context);
     app->didFinishLaunchingWithOptions();
 #ifndef NDEBUG
     AppWiring::logUnwiredHooks();

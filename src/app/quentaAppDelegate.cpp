@@ -5,6 +5,8 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/AppContext.h"
+#include "app/DelegateShell.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
@@ -97,105 +99,10 @@ std::string defaultString(std::string_view key) {
     std::abort();
 }
 
-// The shell's services as the screens below it call them; each reaches the
-// live delegate at the call, so a hook outliving a delegate does nothing.
+// The card payment the entry screen prepares; it reaches the live delegate
+// at the call, so a hook outliving a delegate does nothing.
 void installShellServices() {
     auto& s = AppServices::shared();
-    s.tabBarViewHidden = [](bool hidden) {
-        if (auto* app = quentaAppDelegate::shared()) app->tabBarViewHidden(hidden);
-    };
-    s.lastAppTheme = [] {
-        auto* app = quentaAppDelegate::shared();
-        return app ? app->lastAppTheme() : std::string();
-    };
-    s.appChangeTheme = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->appChangeTheme();
-    };
-    s.initNavigationViewController = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->initNavigationViewController();
-    };
-    s.tabChosen = [](ui::ViewController& controller) {
-        auto* app = quentaAppDelegate::shared();
-        if (!app) return;
-        if (&controller == app->inputOutputNavi().get()) {
-            app->inputOutputNaviButton();
-        } else if (&controller == app->staticNavi().get()) {
-            app->staticNaviButton();
-        } else if (&controller == app->assetNavi().get()) {
-            app->assetNaviButton();
-        } else if (&controller == app->settingNavi().get()) {
-            app->settingNaviButton();
-        }
-    };
-    s.setFrontTab = [](int index) {
-        static const char* kLetters[] = {"D", "C", "B", "A"};
-        auto* app = quentaAppDelegate::shared();
-        if (app && index >= 0 && index < 4) app->setFrontView(kLetters[index]);
-    };
-    s.appVisibleViewController = []() -> std::shared_ptr<ui::ViewController> {
-        auto* app = quentaAppDelegate::shared();
-        return app ? app->appVisibleViewController() : nullptr;
-    };
-    s.cloudSync = [](ui::ViewController* screen) {
-        if (auto* app = quentaAppDelegate::shared()) app->cloudSync(screen);
-    };
-    s.cashbookDate = []() -> std::string {
-        auto* app = quentaAppDelegate::shared();
-        return app ? app->cashbookDate() : std::string();
-    };
-    s.setCashbookDate = [](const std::string& day) {
-        if (auto* app = quentaAppDelegate::shared()) app->setCashbookDate(day);
-    };
-    s.takeHandedOverText = []() -> std::optional<std::string> {
-        auto* app = quentaAppDelegate::shared();
-        return app ? app->takeHandedOverText() : std::nullopt;
-    };
-    s.checkNotification = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->checkNotification();
-    };
-    s.passwordPassed = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->passwordPassed();
-    };
-    s.fireLocalNotification = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->fireLocalNotification();
-    };
-    s.setRestartStr = [](const std::string& value) {
-        if (auto* app = quentaAppDelegate::shared()) app->setRestartStr(value);
-    };
-    s.reloadViewControllerAll = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->reloadViewControllerAll();
-    };
-    s.cloudStart = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->cloudStart();
-    };
-    s.inputOutputNaviButton = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->inputOutputNaviButton();
-    };
-    s.resetDataAllNotCategory = [] {
-        auto* app = quentaAppDelegate::shared();
-        return app && app->reSetDataAllNotCategory();
-    };
-    s.syncCompleted = [] {
-        if (auto* app = quentaAppDelegate::shared()) app->syncCompleted();
-    };
-    s.repeatDataInputCompletion = [](bool isSync, std::function<void()> done) {
-        auto* app = quentaAppDelegate::shared();
-        if (!app) {
-            if (done) done();
-            return;
-        }
-        app->funcRepeatDataInputCompletion(isSync, std::move(done));
-    };
-    s.cloudSyncTabSelect = [](bool respectGap) {
-        if (auto* app = quentaAppDelegate::shared()) app->cloudSyncTabSelect(respectGap);
-    };
-    s.funcAutoPaymentCompletion = [](std::function<void(bool)> done) {
-        if (auto* app = quentaAppDelegate::shared()) app->funcAutoPaymentCompletion(std::move(done));
-    };
-    s.isDataRestore = [] {
-        auto* app = quentaAppDelegate::shared();
-        return app && app->isDataRestore();
-    };
     // A card payment pays last period's unpaid amount, else last month's.
     s.cardPaymentDue = [](const std::string& cardUid) -> double {
         auto* app = quentaAppDelegate::shared();
@@ -213,12 +120,12 @@ quentaAppDelegate* BaseViewController::appDelegate() const {
     return quentaAppDelegate::shared();
 }
 
-quentaAppDelegate::quentaAppDelegate()
-    : stack_(std::make_unique<StoreStack>([] { return PathUtil::dbFilePath(); })),
-      smsParsingMulti_(std::make_shared<SmsParsingMulti>()) {
+quentaAppDelegate::quentaAppDelegate(AppContext& context)
+    : stack_(&context.storeStack()),
+      shell_(std::make_unique<DelegateShell>(*this)),
+      smsParsingMulti_(context.smsParsingMulti()) {
     gShared = this;
     installShellServices();
-    StoreStack::setShared(stack_.get());
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
     stack_->setBackupBeforeRepair(
         [](const std::filesystem::path& store) { StoreSafetyCopy::beforeUidFix(store); });
@@ -256,9 +163,14 @@ void quentaAppDelegate::forgetTheOldStore() {
 }
 
 quentaAppDelegate::~quentaAppDelegate() {
+    // Screens that go with the window find no shell behind them.
+    shell_.reset();
     for (auto t : tokens_) fnd::NotificationCenter::defaultCenter().removeObserver(t);
     if (window_) window_->setRootViewController(nullptr);
-    if (StoreStack::shared() == stack_.get()) StoreStack::setShared(nullptr);
+    stack_->setWillTearDown(nullptr);
+    stack_->setBackupBeforeRepair(nullptr);
+    // The store goes with the app, as at the end of a run.
+    stack_->closeWithoutSaving();
     if (gShared == this) gShared = nullptr;
 }
 

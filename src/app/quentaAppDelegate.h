@@ -19,9 +19,11 @@ class View;
 class ViewController;
 class Window;
 }  // namespace ui
+class AppContext;
 class Asset;
 class BaseViewController;
 class CustomNavigationController;
+class DelegateShell;
 class Etc;
 class MyTabBarController;
 class PasscodeScreen;
@@ -29,16 +31,18 @@ class PcManagerService;
 class SmsParsingMulti;
 class StoreStack;
 
-// The hub of the program: it owns the store stack, the window and its four
-// tab stacks, the passcode gate and the life-cycle hooks, the pending deep
-// link, the local notifications and the sync triggers. One per process,
-// made by the program entry (or a test) and reached through shared(). The
+// The hub of the program: on the store stack and the message queue of its
+// app context, it owns the window and its four tab stacks, the passcode gate
+// and the life-cycle hooks, the pending deep link, the local notifications
+// and the sync triggers. One per process, made by the program entry (or a
+// test) after the context, which must outlive it, and reached through
+// shared(). The
 // life-cycle hooks run on ui::Application's state notifications. Main
 // thread only.
 class quentaAppDelegate : public un::UserNotificationCenterDelegate,
                           public std::enable_shared_from_this<quentaAppDelegate> {
   public:
-    quentaAppDelegate();
+    explicit quentaAppDelegate(AppContext& context);
     ~quentaAppDelegate() override;
     quentaAppDelegate(const quentaAppDelegate&) = delete;
     quentaAppDelegate& operator=(const quentaAppDelegate&) = delete;
@@ -150,7 +154,7 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void sleepUserViewController();
 
     // ---- properties
-    StoreStack* storeStack() const { return stack_.get(); }
+    StoreStack* storeStack() const { return stack_; }
     // The PC manager's server, made on first use; it stops when the program
     // goes to the background or the lock screen shows.
     PcManagerService& pcManager();
@@ -248,7 +252,9 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     void presentOverTabBar(std::shared_ptr<ui::ViewController> screen, bool formSheetOnPad);
     double monotonicSeconds() const;
 
-    std::unique_ptr<StoreStack> stack_;
+    StoreStack* stack_;
+    // The shell services and sync triggers the screens call.
+    std::unique_ptr<DelegateShell> shell_;
     std::shared_ptr<SmsParsingMulti> smsParsingMulti_;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<MyTabBarController> tabBar_;

@@ -17,8 +17,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
-#include "screenkit/base/AppServices.h"
 #include "platform/ui/Application.h"
+#include "screenkit/base/ShellServices.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ void quentaAppDelegate::offerDataToOtherEdition() {
         BackupFileDisplayViewCon::initBackupFileDisplayViewCon(BackupFileDisplayViewCon::kViewTypeOffer),
         true);
     fnd::RunLoop::main().after(kHandOverTabBarDelay, [] {
-        if (auto& hide = AppServices::shared().tabBarViewHidden) hide(true);
+        ShellServices::current().tabBarViewHidden(true);
     });
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "screenkit/base/AppServices.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
@@ -116,13 +116,10 @@ void BudgetChartViewController::viewWillAppear(bool animated) {
 
 void BudgetChartViewController::reloadViewController() {
     if (!isViewLoaded()) return;
-    auto& services = AppServices::shared();
-    if (services.cashbookDate) {
-        const std::string handed = services.cashbookDate();
-        if (!handed.empty()) {
-            daySelectScrollInt = std::atoi(handed.c_str());
-            if (services.setCashbookDate) services.setCashbookDate("");
-        }
+    auto& shell = ShellServices::current();
+    if (const std::string handed = shell.cashbookDate(); !handed.empty()) {
+        daySelectScrollInt = std::atoi(handed.c_str());
+        shell.setCashbookDate("");
     }
     isReload = true;
     basicScrollView->replaceBasicScrollViewData(selectedDayInt ? selectedDayInt : dayCalcInt,

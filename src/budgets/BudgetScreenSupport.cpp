@@ -1,6 +1,7 @@
 #include "budgets/BudgetScreenSupport.h"
 
-#include "screenkit/base/AppServices.h"
+#include "platform/foundation/Installed.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
@@ -35,7 +36,7 @@ int totalTypeOf(const BudgetModel& model) {
 
 void storeChanged(ui::ViewController* screen) {
     StoreChange::post();
-    if (auto& sync = AppServices::shared().cloudSync) sync(screen);
+    SyncService::current().cloudSync(screen);
 }
 
 void showSaveFailed() {
@@ -43,6 +44,7 @@ void showSaveFailed() {
 }
 
 ChartScreens& ChartScreens::shared() {
+    if (auto* installed = fnd::Installed<ChartScreens>::current()) return *installed;
     static ChartScreens screens;
     return screens;
 }

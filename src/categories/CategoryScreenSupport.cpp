@@ -1,6 +1,6 @@
 #include "categories/CategoryScreenSupport.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/ui/NavigationController.h"
@@ -18,7 +18,7 @@ void storeChanged(ui::ViewController* screen) {
 }
 
 void cloudSync(ui::ViewController* screen) {
-    if (auto& sync = AppServices::shared().cloudSync) sync(screen);
+    SyncService::current().cloudSync(screen);
 }
 
 void showSaveFailed() {

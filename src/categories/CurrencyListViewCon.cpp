@@ -7,6 +7,7 @@
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreenSupport.h"
 #include "categories/CurrencyInputViewController.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/TextAndDetailCell.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -522,8 +523,7 @@ void CurrencyListViewCon::didActionPassView(int mode) {
 // the chosen currency with the first-run accounts.
 void CurrencyListViewCon::resetDataChangeCurrency() {
     // A book the store would not empty stays as it was, in its currency.
-    auto& reset = AppServices::shared().resetDataAllNotCategory;
-    if (!reset || !reset()) {
+    if (!ShellServices::current().resetDataAllNotCategory()) {
         hideLoading();
         CommonView::ShowToastView(xml("inout_save_fail"));
         return;

@@ -1,6 +1,6 @@
 #include "entry/FavViewController.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "entry/EntryRows.h"
 #include "entry/MyFavTxTableViewCell.h"
@@ -168,6 +168,6 @@ bool FavViewController::storeAsFavourite(const InOutCome& record) {
 void FavViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
     if (!storeAsFavourite(*dpArray[static_cast<size_t>(path.row)])) return;
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
@@ -195,7 +196,7 @@ void MoneyCalcView::updateCurrencyRate() {
         if (!rates.empty())
             repository.updateCurrencyRateMySubCurrency(mainIso,
                                                        repository.getListCurrencyByMainIso(), dic);
-        if (auto& sync = AppServices::shared().cloudSync) sync(nullptr);
+        SyncService::current().cloudSync(nullptr);
         self->isFocusAmount = false;
         self->isFocusRate = true;
         if (self->thisCurrency_) {

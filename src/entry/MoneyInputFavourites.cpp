@@ -3,6 +3,8 @@
 // and moved to the top instead of a second one made).
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/NSStringLocalized.h"
@@ -147,8 +149,8 @@ void MoneyInputViewCon::saveShownAsFavourite() {
         CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
         return;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
-    if (auto& setDay = AppServices::shared().setCashbookDate) setDay("");
+    SyncService::current().cloudSync(this);
+    ShellServices::current().setCashbookDate("");
     std::weak_ptr<MoneyInputViewCon> weak = self();
     CommonView::ShowNewAlert(self(), NSStringLocalized::localizedXml("inout_edit_message3"), "",
                              NSStringLocalized::localizedXml("ok_text"), [weak](int) {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "entry/MoneyInputViewCon.h"
@@ -324,8 +324,7 @@ void MoneyInputViewCon::_noPhoto(int position) {
         if (!photo.uid.empty()) s->inOutComeRepository->deletePhotoByDeviceId(photo.uid);
         s->showImages();
         if (s->modiInOutCome)
-            if (auto& setDay = AppServices::shared().setCashbookDate)
-                setDay(fnd::format("%d", DateHelper::intDefault(s->modiInOutCome->Date().value_or(fnd::Date::now()))));
+            ShellServices::current().setCashbookDate(fnd::format("%d", DateHelper::intDefault(s->modiInOutCome->Date().value_or(fnd::Date::now()))));
     });
     auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [actions](int row) {
         if (row >= 0 && row < static_cast<int>(actions.size())) actions[static_cast<size_t>(row)]();

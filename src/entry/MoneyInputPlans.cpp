@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
@@ -107,10 +108,9 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
     planDone_ = true;
     dpSelectedDate(firstDate);
-    if (auto& setDay = AppServices::shared().setCashbookDate)
-        setDay(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
+    ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
     backButtonSelected(true);
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     isSaving = false;
 }
 
@@ -226,12 +226,7 @@ void MoneyInputViewCon::_funcRepeatDataSave(fnd::Date date) {
                 s->backButtonSelected(true);
                 return;
             }
-            auto& generate = AppServices::shared().repeatDataInputCompletion;
-            if (!generate) {
-                s->backButtonSelected(true);
-                return;
-            }
-            generate(CurrentUser::isLogin(), [weak] {
+            SyncService::current().repeatDataInputCompletion(CurrentUser::isLogin(), [weak] {
                 if (auto s2 = weak.lock()) s2->backButtonSelected(true);
             });
         });

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "entry/EntryPlans.h"
@@ -204,7 +206,7 @@ void MoneyInputViewCon::dataDeleteButton() {
                     s->deleteFailed();
                     return;
                 }
-                if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
+                SyncService::current().cloudSync(s.get());
                 s->backButtonSelected();
             } else if (index == 1) {
                 s->goCardAssetAdd();
@@ -243,8 +245,8 @@ void MoneyInputViewCon::dataDelete() {
                     return;
                 }
                 s->backButtonSelected();
-                if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
-                if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
+                ShellServices::current().setCashbookDate(dayText(*record));
+                SyncService::current().cloudSync(s.get());
             } else if (index == 1) {
                 s->deleteTx();
             }
@@ -254,7 +256,7 @@ void MoneyInputViewCon::dataDelete() {
 void MoneyInputViewCon::deleteTx() {
     auto record = modiInOutCome;
     if (!record) return;
-    if (auto& setDay = AppServices::shared().setCashbookDate) setDay(dayText(*record));
+    ShellServices::current().setCashbookDate(dayText(*record));
     // Both legs of a transfer go in one transaction.
     auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
         return doType == Kind::Transfer ? moveDeleteModifyFunc()
@@ -269,7 +271,7 @@ void MoneyInputViewCon::deleteTx() {
         modiInOutCome.reset();
     }
     backButtonSelected();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 bool MoneyInputViewCon::moveDeleteModifyFunc() {

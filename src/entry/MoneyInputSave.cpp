@@ -2,7 +2,8 @@
 // shows (RecordWriter writes it), and what happens when the store refuses
 // the write.
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "backup/services/RecoveryData.h"
 #include "entry/MoneyInputViewCon.h"
@@ -211,7 +212,7 @@ bool MoneyInputViewCon::forAlertFuncSave() {
         saveFailed();
         return false;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     backButtonSelected(true);
     isSaving = false;
     return true;
@@ -302,8 +303,7 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(fnd::Date date, bool with
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
     if (moneyInputBackType == Back::Paste && smsParsingMulti)
         smsParsingMulti->noteSavedRecord(*record);
-    if (auto& setDay = AppServices::shared().setCashbookDate)
-        setDay(DateHelper::stringWithFormat(date, "yyyyMMdd"));
+    ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(date, "yyyyMMdd"));
     if (repeatType == 0 && installment == 0) modifyToggle = 0;
     // The imported line is in the book now: it leaves its file.
     if (moneyInputBackType == Back::ImportLine && recoveryData && !recoveryData->saveAction())

@@ -1,6 +1,6 @@
 #include "entry/MyFavViewController.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "entry/EntryCodes.h"
@@ -143,7 +143,7 @@ void MyFavViewController::viewWillAppear(bool animated) {
 
 void MyFavViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void MyFavViewController::viewDidLayoutSubviews() {
@@ -253,7 +253,7 @@ void MyFavViewController::layoutEditMode() {
 void MyFavViewController::changeModeEditClose() {
     BaseViewController::changeModeEditClose();
     layoutEditMode();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void MyFavViewController::sectionSelect(int section) {
@@ -326,7 +326,7 @@ void MyFavViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEd
         return;
     }
     reloadViewController();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void MyFavViewController::moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui::IndexPath to) {

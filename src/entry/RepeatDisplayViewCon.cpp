@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -295,8 +295,7 @@ void RepeatDisplayViewCon::updateRepeatSaveType(int value) {
         s->reloadViewController();
         if (value != 1) return;
         fnd::RunLoop::main().after(0.1, [] {
-            if (auto& generate = AppServices::shared().repeatDataInputCompletion)
-                generate(CurrentUser::isLogin(), [] {});
+            SyncService::current().repeatDataInputCompletion(CurrentUser::isLogin(), [] {});
         });
     });
 }
@@ -363,7 +362,7 @@ void RepeatDisplayViewCon::viewWillAppear(bool animated) {
 
 void RepeatDisplayViewCon::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void RepeatDisplayViewCon::viewDidLayoutSubviews() {
@@ -563,7 +562,7 @@ void RepeatDisplayViewCon::commitEditingStyle(ui::TableView&, ui::TableViewCellE
         }
         StoreChange::post();
         s->reloadViewController();
-        if (auto& sync = AppServices::shared().cloudSync) sync(s.get());
+        SyncService::current().cloudSync(s.get());
     });
 }
 

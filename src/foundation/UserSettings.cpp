@@ -19,6 +19,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
@@ -119,6 +120,7 @@ void setProperty(const std::string& value, const std::string& name) {
 }  // namespace
 
 UserSettings::Providers& UserSettings::providers() {
+    if (auto* installed = fnd::Installed<Providers>::current()) return *installed;
     static Providers p;
     return p;
 }

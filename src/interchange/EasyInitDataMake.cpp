@@ -15,6 +15,7 @@
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -73,6 +74,7 @@ std::string firstRunMainIso() {
 }  // namespace
 
 EasyInitDataMake& EasyInitDataMake::shared() {
+    if (auto* installed = fnd::Installed<EasyInitDataMake>::current()) return *installed;
     static EasyInitDataMake instance;
     return instance;
 }

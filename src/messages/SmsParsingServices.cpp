@@ -8,6 +8,7 @@
 #include "foundation/DelegateSettings.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Installed.h"
 #include "platform/foundation/Locale.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
@@ -159,6 +160,7 @@ SmsParsingServices SmsParsingServices::fromCache() {
 }
 
 SmsParsingServices& SmsParsingServices::shared() {
+    if (auto* installed = fnd::Installed<SmsParsingServices>::current()) return *installed;
     static SmsParsingServices services = fromCache();
     return services;
 }

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "screenkit/base/AppServices.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/Util.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Format.h"
@@ -402,7 +402,7 @@ void CalendarTxView::refreshPull() {
     fnd::RunLoop::main().after(kPullDelay, [] {
         if (CurrentUser::isLogin()) CurrentUser::setSyncScreen("txTableView");
         CurrentUser::setCountKeepShowOffModeMsg(4);
-        if (auto& sync = AppServices::shared().cloudSyncTabSelect) sync(false);
+        SyncService::current().cloudSyncTabSelect(false);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "records/DayInOutComeView.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -268,11 +268,11 @@ void DayInOutComeView::showDate() {
 
 void DayInOutComeView::show() {
     reloadMark_.clear();
-    auto& services = AppServices::shared();
-    const std::string handed = services.cashbookDate ? services.cashbookDate() : std::string();
+    auto& shell = ShellServices::current();
+    const std::string handed = shell.cashbookDate();
     if (!handed.empty()) {
         dayCalcInt = std::atoi(handed.c_str());
-        if (services.setCashbookDate) services.setCashbookDate("");
+        shell.setCashbookDate("");
     }
     dpDate_ = DateHelper::dateFromInt(dayCalcInt);
     showDate();

@@ -3,7 +3,7 @@
 // favourites, the filter's end and the bulk-edit bar.
 #include <algorithm>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
@@ -312,8 +312,7 @@ void InOutRootViewController::smsInputViewControl() {
     if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
     SmsParsingMulti& queue = *smsParsingMulti;
     queue.beginRun();
-    if (auto& take = AppServices::shared().takeHandedOverText)
-        if (auto text = take()) queue.setHandedOverText(*text);
+    if (auto text = ShellServices::current().takeHandedOverText()) queue.setHandedOverText(*text);
     openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Paste,
               nullptr, std::nullopt);
 }

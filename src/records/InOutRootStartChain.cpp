@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
@@ -87,8 +88,7 @@ void InOutRootViewController::checkStart() {
             showServiceStopBanner();
             return;
         case 1:
-            if (auto& ask = AppServices::shared().checkNotification) ask();
-            else postNextStep();
+            ShellServices::current().checkNotification();
             return;
         case 2: {
             auto& app = ui::Application::sharedApplication();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "entry/MoneyInputViewCon.h"
@@ -346,12 +346,11 @@ void InOutRootViewController::reloadViewController() {
         tabAction = selectTabView->arrayNames.front();
     periodTypeByTabAction();
 
-    const std::string handed =
-        AppServices::shared().cashbookDate ? AppServices::shared().cashbookDate() : std::string();
+    const std::string handed = ShellServices::current().cashbookDate();
     if (!handed.empty()) {
         daySelectScrollInt = std::atoi(handed.c_str());
         dayCalcInt = displayDayOf(daySelectScrollInt, periodType);
-        if (auto& set = AppServices::shared().setCashbookDate) set("");
+        ShellServices::current().setCashbookDate("");
     } else if (dayCalcInt == 0) {
         dayCalcInt = displayDayOf(today(), periodType);
     }

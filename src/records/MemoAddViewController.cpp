@@ -1,6 +1,7 @@
 #include "records/MemoAddViewController.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -330,14 +331,10 @@ void MemoAddViewController::save() {
     // A later leave edits this memo instead of adding a second one.
     modiMemo = memo;
     fnd::UserDefaults::standardUserDefaults().setObject(memo->uid(), MemoTableView::kAddMemoDateKey);
-    auto& services = AppServices::shared();
-    if (services.setCashbookDate) {
-        services.setCashbookDate(DateHelper::stringWithFormat(saveDate, "yyyyMMdd"));
-        fnd::RunLoop::main().after(kCashbookDateReset, [] {
-            if (auto& set = AppServices::shared().setCashbookDate) set("");
-        });
-    }
-    if (services.cloudSync) services.cloudSync(this);
+    ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(saveDate, "yyyyMMdd"));
+    fnd::RunLoop::main().after(kCashbookDateReset,
+                               [] { ShellServices::current().setCashbookDate(""); });
+    SyncService::current().cloudSync(this);
 }
 
 void MemoAddViewController::deleteWithConfirm() {
@@ -355,7 +352,7 @@ void MemoAddViewController::dataDeleteButton() {
     modiType = kModiDeleted;
     if (modiMemo) memoRepository->deleteMemo(modiMemo);
     backAction();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void MemoAddViewController::backAction() {

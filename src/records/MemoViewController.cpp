@@ -1,6 +1,6 @@
 #include "records/MemoViewController.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
@@ -179,7 +179,7 @@ void MemoViewController::didSelectRowMemoTableView(const std::shared_ptr<Memo>& 
 }
 
 void MemoViewController::didChangeIsShowMemoButton(MemoTableView&) {
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void MemoViewController::didTabShowConfigMemoButton(MemoTableView&) { toggleConfig(); }

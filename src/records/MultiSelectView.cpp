@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
 #include "records/TxTableView.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -557,7 +558,7 @@ bool MultiSelectView::bulkChange(std::string_view operation, const std::function
 void MultiSelectView::finishOrTell(bool saved) {
     if (saved) {
         // The writer told every screen of the change; the sync is asked for.
-        if (auto& sync = AppServices::shared().cloudSync) sync(nullptr);
+        SyncService::current().cloudSync(nullptr);
         hide();
         return;
     }
@@ -573,7 +574,7 @@ void MultiSelectView::presentOverList(ui::ViewController& presenter, const std::
     bar->setMultiSelectViewCloseAction([weakList](ui::Rect) {
         if (auto l = weakList.lock()) l->multiSelectClose();
         fnd::RunLoop::main().after(kReloadDelay, [] {
-            if (auto& all = AppServices::shared().reloadViewControllerAll) all();
+            ShellServices::current().reloadViewControllerAll();
         });
     });
     auto navi = BaseViewController::getModalNavi(bar);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -17,7 +18,6 @@
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"
-#include "screenkit/base/AppServices.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -743,7 +743,7 @@ void TxTableView::refreshPull() {
     fnd::RunLoop::main().after(kRefreshDelay, [] {
         if (CurrentUser::isLogin()) CurrentUser::setSyncScreen("txTableView");
         CurrentUser::setCountKeepShowOffModeMsg(4);
-        if (auto& sync = AppServices::shared().cloudSyncTabSelect) sync(false);
+        SyncService::current().cloudSyncTabSelect(false);
     });
 }
 

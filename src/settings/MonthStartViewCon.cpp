@@ -1,6 +1,7 @@
 #include "settings/MonthStartViewCon.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HCircleCheck.h"
@@ -160,10 +161,9 @@ void MonthStartViewCon::funcSaveStandDay() {
         auto self = weak.lock();
         if (!self) return;
         if (auto nav = self->navigationController()) nav->popViewControllerAnimated(true);
-        auto& s = AppServices::shared();
-        if (s.setRestartStr) s.setRestartStr("restart");
-        if (s.cloudSync) s.cloudSync(self.get());
-        if (s.reloadViewControllerAll) s.reloadViewControllerAll();
+        ShellServices::current().setRestartStr("restart");
+        SyncService::current().cloudSync(self.get());
+        ShellServices::current().reloadViewControllerAll();
     });
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/TextAndDetailCell.h"
@@ -149,7 +149,7 @@ void NotiSettingViewController::viewWillAppear(bool animated) {
         s->view()->setNeedsLayout();
     });
     arrayBtnReload();
-    if (auto& fire = AppServices::shared().fireLocalNotification) fire();
+    ShellServices::current().fireLocalNotification();
 }
 
 void NotiSettingViewController::viewDidAppear(bool animated) {
@@ -159,7 +159,7 @@ void NotiSettingViewController::viewDidAppear(bool animated) {
 
 void NotiSettingViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    if (auto& fire = AppServices::shared().fireLocalNotification) fire();
+    ShellServices::current().fireLocalNotification();
 }
 
 void NotiSettingViewController::baseDidEnterBackground() {

@@ -1,6 +1,6 @@
 #include "settings/PasswordSetViewCon.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/TextAndDetailCell.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
@@ -190,7 +190,7 @@ void PasswordSetViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::Index
     selectedPath_ = "1" + std::to_string(path.row);
     row->setZData(kDelays[path.row]);
     etcRepository->updateEtc(row, false);
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     table.reloadData();
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HNumberPad.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -385,7 +386,7 @@ void PasswordViewCon::matchReaction() {
                 return;
             }
             PasscodeRetryRule::passed();
-            if (auto& sync = AppServices::shared().cloudSync) sync(this);
+            SyncService::current().cloudSync(this);
             dismissViewControllerAnimated(true);
         } else {
             mode_ = Mode::Create;
@@ -417,8 +418,7 @@ void PasswordViewCon::mismatchReaction() {
 }
 
 void PasswordViewCon::unlock() {
-    if (auto& passed = AppServices::shared().passwordPassed) passed();
-    else close();
+    if (!ShellServices::current().passwordPassed()) close();
 }
 
 void PasswordViewCon::removePasscode() {
@@ -426,7 +426,7 @@ void PasswordViewCon::removePasscode() {
         bottomLabel_->setText(xml("passcode_not_saved"));
         return;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     defaults.setInteger(0, mb::settings::kTouchIdSetKey);
     defaults.synchronize();

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -243,7 +244,7 @@ void SettingDayViewCon::openSheetOfRow(int row) {
             sheet_choice_ = [this](int n) {
                 store(T::main_tab_first_view, std::to_string(n));
                 fnd::RunLoop::main().after(kNaviReloadDelay, [] {
-                    if (auto& reload = AppServices::shared().inputOutputNaviButton) reload();
+                    ShellServices::current().inputOutputNaviButton();
                 });
             };
             break;
@@ -253,7 +254,7 @@ void SettingDayViewCon::openSheetOfRow(int row) {
             sheet_choice_ = [this](int n) {
                 store(T::main_tab_scroll_type, n == 0 ? "1" : "0");
                 fnd::RunLoop::main().after(kNaviReloadDelay, [] {
-                    if (auto& reload = AppServices::shared().inputOutputNaviButton) reload();
+                    ShellServices::current().inputOutputNaviButton();
                 });
             };
             break;
@@ -295,7 +296,7 @@ void SettingDayViewCon::openSheetOfRow(int row) {
 
 void SettingDayViewCon::store(int type, const std::string& value) {
     etcRepository->updateEtcUserSettingByType(type, value);
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     didSelectedActionSheet();
     if (table_) table_->reloadData();
 }

@@ -53,4 +53,6 @@ struct SettingMenuHooks {
     Screen makeAcknowledgements;
 
     static SettingMenuHooks& shared();
+    // The hooks as a fresh start has them (the build's page addresses).
+    static SettingMenuHooks defaults();
 };

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/foundation/Installed.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -105,14 +106,17 @@ bool hasPasscode() {
 }  // namespace
 
 SettingMenuHooks& SettingMenuHooks::shared() {
-    static SettingMenuHooks hooks = [] {
-        SettingMenuHooks h;
-        h.helpFileBase = MB_HELP_FILE_BASE;
-        h.communityPage = MB_COMMUNITY_BOARD;
-        h.helpCentreHome = std::string(MB_HELP_CENTER) + "/hc/en-us";
-        return h;
-    }();
+    if (auto* installed = fnd::Installed<SettingMenuHooks>::current()) return *installed;
+    static SettingMenuHooks hooks = defaults();
     return hooks;
+}
+
+SettingMenuHooks SettingMenuHooks::defaults() {
+    SettingMenuHooks h;
+    h.helpFileBase = MB_HELP_FILE_BASE;
+    h.communityPage = MB_COMMUNITY_BOARD;
+    h.helpCentreHome = std::string(MB_HELP_CENTER) + "/hc/en-us";
+    return h;
 }
 
 const std::vector<SettingViewController::Language>& SettingViewController::languages() {

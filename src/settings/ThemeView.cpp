@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HCircleCheck.h"
 #include "screenkit/controls/HIconButton.h"
@@ -123,9 +123,9 @@ void ThemeView::showAppColorPicker() {
 void ThemeView::choose(std::string_view key, const std::string& value) {
     if (!value.empty()) {
         Util::setUserDefaultStandard(key, value);
-        auto& services = AppServices::shared();
-        if (services.appChangeTheme) services.appChangeTheme();
-        if (services.initNavigationViewController) services.initNavigationViewController();
+        auto& shell = ShellServices::current();
+        shell.appChangeTheme();
+        shell.initNavigationViewController();
     }
     for (const auto& sub : viewBgForAppColor_->subviews()) sub->removeFromSuperview();
     showAppColorPicker();

@@ -21,7 +21,7 @@
 #include "platform/ui/NavigationController.h"
 #include "records/MemoViewController.h"
 #include "records/MultiSelectView.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/HSegment.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "screenkit/theme/AppTheme.h"
@@ -189,13 +189,10 @@ void CategorySubViewController::closeModalView() {
 
 void CategorySubViewController::reloadViewController() {
     if (!isViewLoaded()) return;
-    auto& services = AppServices::shared();
-    if (services.cashbookDate) {
-        const std::string handed = services.cashbookDate();
-        if (!handed.empty()) {
-            daySelectScrollInt = std::atoi(handed.c_str());
-            if (services.setCashbookDate) services.setCashbookDate("");
-        }
+    auto& shell = ShellServices::current();
+    if (const std::string handed = shell.cashbookDate(); !handed.empty()) {
+        daySelectScrollInt = std::atoi(handed.c_str());
+        shell.setCashbookDate("");
     }
     // A record edited in a sub-category's list changes the share table of
     // the drill-down below it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
@@ -28,16 +29,11 @@
 #include "storage/MessageMacroSeam.h"
 #include "storage/StoreCodes.h"
 
-namespace {
-
-constexpr std::string_view kCommonDataTag = "CommonData";
-namespace T = mb::EtcDataType;
-
 template <typename P>
 using Dictionary = std::unordered_map<std::string, P>;
 
-// Everything the cache holds, one instance per process.
-struct Cache {
+// Everything one cache holds.
+struct CommonData::Contents {
     CommonData::Currencies currencies;
     Dictionary<CommonData::CurrencyPtr> currencyDic;
     // Every category in Order (the dictionary's rows, kept ordered for the
@@ -56,9 +52,20 @@ struct Cache {
     std::vector<std::shared_ptr<MessageMacro2>> macros;
     bool autoComplete = false;
     int inputOrder = 1;
+    AccountFiguresTable figures;
 };
 
+namespace {
+
+constexpr std::string_view kCommonDataTag = "CommonData";
+namespace T = mb::EtcDataType;
+
+using Cache = CommonData::Contents;
+Cache* gInstalled = nullptr;
+
+// The cache of the instance that lives, else the process's.
 Cache& cache() {
+    if (gInstalled) return *gInstalled;
     static Cache c;
     return c;
 }
@@ -404,6 +411,17 @@ void CommonData::ReloadAppDataMacro() {
         seam.listOfUserCustom ? seam.listOfUserCustom() : std::vector<MessageMacroData>{};
     c.macros =
         seam.listOfUpdate ? seam.listOfUpdate(true) : std::vector<std::shared_ptr<MessageMacro2>>{};
+}
+
+CommonData::Instance::Instance()
+    : contents_(std::make_unique<Contents>()), previous_(std::exchange(gInstalled, contents_.get())) {}
+
+CommonData::Instance::~Instance() {
+    gInstalled = previous_;
+}
+
+AccountFiguresTable& CommonData::figuresTable() {
+    return cache().figures;
 }
 
 void CommonData::Clean() {

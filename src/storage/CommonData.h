@@ -45,6 +45,23 @@ class CommonData {
     using Categories = std::vector<CategoryPtr>;
     using Currencies = std::vector<CurrencyPtr>;
 
+    // ---- instances
+    // A cache of its own, empty when made: the class methods answer from it
+    // while it lives, from the process's cache when none does. The app
+    // context owns one; a test makes a fresh one. Instances nest.
+    struct Contents;
+    class Instance {
+      public:
+        Instance();
+        ~Instance();
+        Instance(const Instance&) = delete;
+        Instance& operator=(const Instance&) = delete;
+
+      private:
+        std::unique_ptr<Contents> contents_;
+        Contents* previous_;
+    };
+
     // ---- loading
     // Points the storage seams (CommonDataSeam, CurrencyCacheSeam) and the
     // preference providers at this cache, and installs the record sums
@@ -219,4 +236,7 @@ class CommonData {
     // Replaces the figures of the accounts in `figures` that the table holds;
     // an empty table stays empty (its first reader computes every account).
     static void refreshAccMoney(const AccountFiguresTable& figures);
+
+  private:
+    static AccountFiguresTable& figuresTable();
 };

@@ -220,6 +220,13 @@ void StoreStack::tearDown() {
     closeMyDB();
 }
 
+void StoreStack::closeWithoutSaving() {
+    closeStore();
+    openAttempted_ = false;
+    openError_.reset();
+    closeMyDB();
+}
+
 void StoreStack::cleanAllData() {
     tearDown();
     managedObjectContext();  // opens the raw connection first

@@ -72,6 +72,10 @@ class StoreStack {
     // without saving, reopens `myDB` on the active file and builds the
     // stack again at once. The caller reloads the shared cache.
     void cleanAllData();
+    // Drops the store without saving and closes the raw connection, as the
+    // stack's end does; the next use opens them again (an app made anew on
+    // this stack starts as on a fresh stack).
+    void closeWithoutSaving();
 
     // Puts `candidate` in place of the active store: it must open, pass
     // PRAGMA integrity_check and have requiredTables(); the old store stays

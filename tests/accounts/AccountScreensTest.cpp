@@ -16,6 +16,7 @@
 #include "../app/AppTestKit.h"
 #include "accounts/AccAddViewCon.h"
 #include "foundation/LanguageFunc.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/HelpSubViewCon.h"
 #include "accounts/AccGroupSetViewCon.h"
 #include "accounts/AccountDetailSums.h"
@@ -32,7 +33,6 @@
 #include "app/MyTabBarController.h"
 #include "entry/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
-#include "screenkit/base/AppServices.h"
 #include "foundation/NSStringLocalized.h"
 #include "records/MemoAddViewController.h"
 #include "records/MemoViewController.h"
@@ -852,7 +852,7 @@ TEST_F(AccountScreensTest, DetailDailyTabIsTheRecordListWithTheBalanceAfterEachR
     // period of that day.
     run("tap Add");
     ASSERT_TRUE(top<MoneyInputViewCon>());
-    AppServices::shared().setCashbookDate("20240210");
+    ShellServices::current().setCashbookDate("20240210");
     run("back");
     EXPECT_EQ(detail->dayCalcInt, 20240201);
     EXPECT_GE(pathOf(*list, "D0").section, 0);

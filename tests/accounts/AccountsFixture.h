@@ -37,8 +37,8 @@ inline fnd::Date at(int year, int month, int day, int hour = 0, int minute = 0) 
     return DateHelper::makeDate(year, month, day, hour, minute, 0);
 }
 
-// Empties the shared cache and what it fills, when made and when gone.
-using CacheReset = mbtest::StorageReset;
+// A shared cache of the test's own, with what it fills.
+using CacheReset = mbtest::FreshStorage;
 
 class AccountsTest : public storagetest::StorageTest {
   protected:

@@ -32,6 +32,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/ShellStandIns.h"
 #include "support/TempHome.h"
 
 // Screens named as the slot table looks for them.
@@ -53,7 +54,6 @@ class AdsFixture {
         mbtest::resetAppState();
         setEdition(adSupported);
         slots = AdsServices::install(AppServices::shared());
-        AppServices::shared().appVisibleViewController = [this] { return visible; };
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
     ~AdsFixture() {
@@ -95,7 +95,9 @@ class AdsFixture {
     mbtest::TempHome home;
     mbtest::ManualClock clock{fnd::Date::fromReferenceSeconds(800000000)};
     std::shared_ptr<AdBannerSlots> slots;
-    std::shared_ptr<ui::ViewController> visible;
+    // The screen in front, as the shell answers it.
+    mbtest::FrontScreenShell shell;
+    std::shared_ptr<ui::ViewController>& visible = shell.visible;
 };
 
 // In both editions.

@@ -23,6 +23,7 @@
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
+#include "support/ShellStandIns.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -34,7 +35,6 @@ class NativeAdsTest : public ::testing::Test {
   protected:
     NativeAdsTest() {
         mbtest::resetAppState();
-        AppServices::shared().appVisibleViewController = [this] { return visible; };
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
     ~NativeAdsTest() override {
@@ -68,7 +68,10 @@ class NativeAdsTest : public ::testing::Test {
     mbtest::TempHome home;
     mbtest::ManualClock clock{fnd::Date::fromReferenceSeconds(800000000)};
     std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> host, visible;
+    std::shared_ptr<ui::ViewController> host;
+    // The screen in front, as the shell answers it.
+    mbtest::FrontScreenShell shell;
+    std::shared_ptr<ui::ViewController>& visible = shell.visible;
 };
 
 TEST_F(NativeAdsTest, WithoutAnAdTheCardsShowTheAffiliateBannerInKoreanElseThePlaceholder) {

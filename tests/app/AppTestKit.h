@@ -14,9 +14,9 @@
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
 
 namespace apptest {
 
@@ -26,7 +26,7 @@ class AppTest : public ::testing::Test {
   protected:
     // The device speaks `locale` (the home is made with it).
     explicit AppTest(const std::string& locale = "en_US") : home(locale) {
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         auto& s = AppServices::shared();
         s.exitProcess = [this](int status) { exitStatus = status; };
         record(s.reloadTheData, "reloadTheData");
@@ -62,7 +62,7 @@ class AppTest : public ::testing::Test {
     ~AppTest() override {
         for (auto t : tokens) fnd::NotificationCenter::defaultCenter().removeObserver(t);
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
 
     void record(std::function<void()>& hook, std::string name) {
@@ -80,7 +80,7 @@ class AppTest : public ::testing::Test {
 
     // Start-up, then the first activation.
     void launch() {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
     }
     // Activates at once: the launch overlay, which holds the activation
@@ -98,7 +98,7 @@ class AppTest : public ::testing::Test {
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock;
     std::shared_ptr<quentaAppDelegate> app;
     std::vector<std::string> calls;

@@ -16,6 +16,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarController.h"
+#include "screenkit/base/SyncService.h"
 #include "support/FakeCloud.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "storage/StoreStack.h"
@@ -195,7 +196,7 @@ TEST_F(CloudWiringTest, TheStartSyncsAndASaveIsSentToTheCloud) {
     row->setValue("utime", store::Value(static_cast<int64_t>(1000)));
     row->setValue("isSynced", store::Value(1));
     ASSERT_TRUE(ctx.save());
-    AppServices::shared().cloudSync(nullptr);
+    SyncService::current().cloudSync(nullptr);
     ASSERT_TRUE(mbtest::runUntil(
         [&] {
             mbtest::pump(0.2);

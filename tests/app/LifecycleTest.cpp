@@ -6,6 +6,7 @@
 #include "app/AppConsole.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
+#include "screenkit/base/SyncService.h"
 #include "settings/SettingsServices.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -355,8 +356,7 @@ TEST_F(AppTest, CompletedSyncGeneratesDueRecordsThenReloadsTheRecords) {
         calls.push_back("funcAutoPayment");
         return false;
     };
-    ASSERT_TRUE(AppServices::shared().syncCompleted);
-    AppServices::shared().syncCompleted();
+    SyncService::current().syncCompleted();
     EXPECT_EQ(calls, (std::vector<std::string>{"repeatDataInputAll", "funcAutoPayment"}));
     EXPECT_EQ(posted, std::vector<std::string>{"InOutRootViewControllerReload"});
 }

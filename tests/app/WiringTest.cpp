@@ -227,7 +227,7 @@ TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
     for (const char* wired :
          {"AppServices.repeatDataInputAll", "AppServices.presentListSheet",
           "AppServices.popUpUpdateNews", "AppServices.deleteAllButCategories",
-          "AppServices.syncCompleted", "AppServices.cloudSync", "MessageMacroSeam.listOfUpdate",
+          "MessageMacroSeam.listOfUpdate",
           "LoadingWaitingSeam.ShowLoadingWaiting"})
         EXPECT_FALSE(has(wired)) << wired;
     EXPECT_TRUE(has("AppServices.changeBook"));

@@ -2,6 +2,8 @@
 // of edit, the twelve periods of each period type, the delete, and the
 // refused write, the double save and the decimals of the main currency.
 
+#include <optional>
+
 #include "BudgetScreensTestKit.h"
 #include "budgets/BudgetEditViewController.h"
 #include "budgets/BudgetInputViewController.h"
@@ -14,6 +16,7 @@
 #include "storage/CurrencySettings.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
+#include "support/ShellStandIns.h"
 
 namespace {
 
@@ -72,15 +75,9 @@ class BudgetEntryTest : public BudgetScreensTest {
         return entry;
     }
     // Counts the delegate's syncs from now on.
-    void countSyncs() {
-        auto& hook = AppServices::shared().cloudSync;
-        auto before = hook;
-        hook = [this, before](ui::ViewController* screen) {
-            ++syncs;
-            if (before) before(screen);
-        };
-    }
-    int syncs = 0;
+    void countSyncs() { spy.emplace(); }
+    int syncs() const { return spy ? spy->cloudSyncs : 0; }
+    std::optional<mbtest::SyncSpy> spy;
 };
 
 TEST_F(BudgetEntryTest, WhatASaveWrites) {
@@ -232,7 +229,7 @@ TEST_F(BudgetEntryTest, ASecondSaveWithinThePopDelayDoesNothing) {
     entry->didTabBtnSave();
     mbtest::pump(1);
     EXPECT_EQ(navi(3)->viewControllers().size(), depth - 1) << "one pop";
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs(), 1);
     EXPECT_EQ(amountAt(uidOf(kMonth), 0), 42);
 }
 
@@ -262,7 +259,7 @@ TEST_F(BudgetWriteFaultTest, ARefusedWriteKeepsTheScreenOpenAndDoesNotSync) {
     mbtest::pump(1);
     EXPECT_EQ(toast(), text("config_save_fail"));
     EXPECT_EQ(top<BudgetInputViewController>(3), entry) << "still open";
-    EXPECT_EQ(syncs, 0);
+    EXPECT_EQ(syncs(), 0);
     EXPECT_EQ(amountAt(uidOf(kMonth), 0), -1);
     vfs.heal();
     keys("7");
@@ -270,7 +267,7 @@ TEST_F(BudgetWriteFaultTest, ARefusedWriteKeepsTheScreenOpenAndDoesNotSync) {
     mbtest::pump(1);
     EXPECT_FALSE(top<BudgetInputViewController>(3));
     EXPECT_EQ(amountAt(uidOf(kMonth), 0), 7) << "the keypad starts over from what was typed";
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs(), 1);
 
     // A refused delete keeps the amounts screen and the budget.
     auto screen = BudgetValueViewController::make(withBudget(row(), kMonth, kToday), kExpense,
@@ -283,7 +280,7 @@ TEST_F(BudgetWriteFaultTest, ARefusedWriteKeepsTheScreenOpenAndDoesNotSync) {
     mbtest::pump(1);
     EXPECT_EQ(toast(), text("config_save_fail"));
     EXPECT_EQ(top<BudgetValueViewController>(3), screen);
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs(), 1);
     EXPECT_EQ(amountAt(uidOf(kMonth), 0), 7);
 }
 

@@ -29,11 +29,11 @@
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
+#include "support/ContextHome.h"
 #include "support/LoopbackServer.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
 
 namespace cattest {
 
@@ -49,7 +49,7 @@ class CategoryScreensTest : public ::testing::Test {
   public:
     explicit CategoryScreensTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
         CurrencyRateClient::setServerBase(server.url(""));
@@ -58,7 +58,7 @@ class CategoryScreensTest : public ::testing::Test {
     ~CategoryScreensTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         CurrencyRateClient::setServerBase(std::nullopt);
         CurrencyRateClient::setTimeoutSeconds(std::nullopt);
     }
@@ -66,7 +66,7 @@ class CategoryScreensTest : public ::testing::Test {
     void SetUp() override { launch(); }
 
     void launch() {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -145,7 +145,7 @@ class CategoryScreensTest : public ::testing::Test {
         return CurrencyRepository().getCurrencyByMainIsoAndIso("USD", iso);
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::LoopbackServer server;
     std::shared_ptr<quentaAppDelegate> app;

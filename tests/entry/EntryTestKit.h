@@ -34,9 +34,9 @@
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
 
 namespace entrytest {
 
@@ -58,20 +58,20 @@ class EntryTest : public ::testing::Test {
   public:
     explicit EntryTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
     }
     ~EntryTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
 
     void SetUp() override { launch(); }
 
     void launch() {
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -172,7 +172,7 @@ class EntryTest : public ::testing::Test {
         return InOutComeRepository().listInOutCome();
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
     std::shared_ptr<Currency> usd, eur, jpy;

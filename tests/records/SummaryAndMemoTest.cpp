@@ -54,6 +54,7 @@
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
+#include "support/ShellStandIns.h"
 #include "support/book/BudgetBook.h"
 #include "support/book/RecordBook.h"
 
@@ -75,12 +76,6 @@ class SummaryAndMemoTest : public recordsapptest::RecordsAppTest {
     SummaryAndMemoTest() : RecordsAppTest(bankGroupHoldsCashAndBank) {
         // A swipe changes the sub-tab: one page of each kind is on screen.
         mb::DelegateSettings::shared().scrollMoveType = 0;
-        auto& services = AppServices::shared();
-        auto sync = services.cloudSync;
-        services.cloudSync = [this, sync](ui::ViewController* screen) {
-            ++syncs;
-            if (sync) sync(screen);
-        };
     }
 
     std::shared_ptr<ui::ViewController> top() { return app->inputOutputNavi()->topViewController(); }
@@ -136,7 +131,8 @@ class SummaryAndMemoTest : public recordsapptest::RecordsAppTest {
         return std::dynamic_pointer_cast<MemoAddViewController>(top());
     }
 
-    int syncs = 0;
+    // Counts the delegate's syncs.
+    mbtest::SyncSpy syncs;
 };
 
 // ---- dashboard ----------------------------------------------------------------
@@ -389,7 +385,7 @@ TEST_F(SummaryAndMemoTest, ANewMemoWithOnlyATitleIsSavedWhite) {
     EXPECT_EQ(memo->orderSeq(), 8);
     EXPECT_EQ(memo->memoDate(), "2024-02-14");
     EXPECT_EQ(memo->isSynced(), mb::SyncState::Pending);
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs.cloudSyncs, 1);
     EXPECT_EQ(fnd::UserDefaults::standardUserDefaults().stringForKey("AddMemoDate").value_or(""), memo->uid());
     // Back on the memo page the new memo is listed.
     EXPECT_TRUE(shows("Buy stamps"));
@@ -411,7 +407,7 @@ TEST_F(SummaryAndMemoTest, EditingSavesOnlyWhatChangedAndAnEmptiedMemoIsSoftDele
     auto memo = stored("M1");
     EXPECT_EQ(memo->utime(), 1000);
     EXPECT_EQ(memo->isSynced(), mb::SyncState::Synced);
-    EXPECT_EQ(syncs, 0);
+    EXPECT_EQ(syncs.cloudSyncs, 0);
 
     // A changed body is stored and synced.
     run("tap Rent");
@@ -420,7 +416,7 @@ TEST_F(SummaryAndMemoTest, EditingSavesOnlyWhatChangedAndAnEmptiedMemoIsSoftDele
     EXPECT_EQ(memo->content(), "Pay by the 15th at the latest");
     EXPECT_GT(memo->utime(), 1000);
     EXPECT_EQ(memo->isSynced(), mb::SyncState::Pending);
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs.cloudSyncs, 1);
 
     // Both texts cleared: soft delete, no sync.
     run("tap Rent");
@@ -428,7 +424,7 @@ TEST_F(SummaryAndMemoTest, EditingSavesOnlyWhatChangedAndAnEmptiedMemoIsSoftDele
     editor()->memoTextView->setText("");
     run("back");
     EXPECT_EQ(memo->isDel(), mb::IsDel::Deleted);
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs.cloudSyncs, 1);
     EXPECT_FALSE(shows("Rent"));
 }
 

@@ -28,9 +28,9 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
 
 namespace settingstest {
 
@@ -43,14 +43,14 @@ class SettingsTest : public ::testing::Test {
   public:
     explicit SettingsTest(const std::string& locale = "en_US") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [this](int status) { exitStatus = status; };
     }
     ~SettingsTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
     void SetUp() override { launch(); }
 
@@ -58,7 +58,7 @@ class SettingsTest : public ::testing::Test {
         console_.reset();
         // Activates at once, without the launch overlay.
         AppServices::shared().launchAnimation = nullptr;
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -150,7 +150,7 @@ class SettingsTest : public ::testing::Test {
     }
     static fnd::UserDefaults defaults() { return fnd::UserDefaults::standardUserDefaults(); }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
     int exitStatus = -1;

@@ -42,20 +42,18 @@ Uids uids(const List& list) {
     return out;
 }
 
-// The real cache over a fresh store; the seams and settings it fills are
-// emptied again afterwards.
+// The real cache over a fresh store, with seams and settings of the test's
+// own for it to fill.
 class CommonDataTest : public StorageTest {
   protected:
     CommonDataTest() {
-        reset();
         LocalizableXmlUtil::appLocalizableXmlFilePasing();
     }
     ~CommonDataTest() override {
-        reset();
         LocalizableXmlUtil::setTables({}, {});
         fnd::Bundle::setMainBundlePath({});
     }
-    static void reset() { mbtest::resetStorageState(); }
+    mbtest::FreshStorage fresh;
 
     std::shared_ptr<AssetGroup> group(const std::string& uid, int order, int status,
                                       std::optional<int> isDel = std::nullopt) {

@@ -24,8 +24,8 @@
 
 namespace storagetest {
 
-// Empties the shared cache and everything it fills when made and when gone.
-using SharedCacheReset = mbtest::StorageReset;
+// A shared cache of the test's own, with everything it fills.
+using SharedCacheReset = mbtest::FreshStorage;
 
 // The hand-computed book with the real shared cache loaded over it,
 // sub-categories on, carry-over on and card accounting off, period settings

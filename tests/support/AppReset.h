@@ -1,10 +1,8 @@
 #pragma once
 
-// The one reset of the process-wide state of the running app and every
-// layer below it (the shell's hooks, the application object, the pending
-// deep link, the loading overlay and toast, the seams, the shared cache,
-// the settings mirrors), for test programs that link the app shell.
-// resetAppState() before a test starts the app and after it ends.
+// The resets of the process-wide state of the running app and every layer
+// below it, for test programs that link the app shell, before a test starts
+// the app and after it ends.
 
 #include "app/AppStartAction.h"
 #include "screenkit/base/AppServices.h"
@@ -23,21 +21,31 @@
 
 namespace mbtest {
 
-inline void resetAppState() {
+// What no app context owns: the platform's stand-ins (the application
+// object, the notification centre, the ad networks, the user defaults), the
+// overlay and toast on screen, the pending deep link and the sync engine.
+// A test on a ContextHome resets only these.
+inline void resetProcessState() {
     CommonView::HideLoadingWaiting();
     if (auto bubble = CommonView::toastBubble()) bubble->removeFromSuperview();
-    AppServices::shared() = AppServices{};
     ui::Application::sharedApplication().reset();
     un::UserNotificationCenter::currentNotificationCenter().reset();
     AppStartAction::sharedAppStartAction().reset();
-    LoadingWaitingSeam::shared() = {};
-    CloudUiSeam::shared() = {};
     SyncCore::sharedSyncCore().reset();
     WidgetPublisher::setAlternateIconName(nullptr);
     fnd::UserDefaults::resetStandardUserDefaults();
-    resetStorageState();
     Config::resetAdStart();
     ads::AdNetworks::shared().reset();
+}
+
+// All of it, with the hooks, the seams and the cache emptied in place, for a
+// test with no context of its own.
+inline void resetAppState() {
+    resetProcessState();
+    AppServices::shared() = AppServices{};
+    LoadingWaitingSeam::shared() = {};
+    CloudUiSeam::shared() = {};
+    resetStorageState();
 }
 
 }  // namespace mbtest

@@ -1,10 +1,12 @@
 #pragma once
 
-// The one reset of the process-wide state that storage and the layers below
-// it keep (the shared cache, what it fills, the settings mirrors), for test
-// programs that link storage. Fixtures hold a StorageReset, which resets
-// when made and when gone, so that no test sees another's book whatever
-// order the tests run in.
+// The process-wide state that storage and the layers below it keep (the
+// shared cache, what it fills, the settings mirrors), for test programs that
+// link storage. A fixture holds a FreshStorage: while it lives, the cache,
+// the seams and the settings are new ones of its own, and the ones before
+// come back when it goes, so that no test sees another's book whatever order
+// the tests run in. resetStorageState() empties the current ones in place,
+// for a test that reaches them without a fixture of its own.
 
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
@@ -15,6 +17,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/StorageInstances.h"
 
 namespace mbtest {
 
@@ -31,11 +34,7 @@ inline void resetStorageState() {
     mb::PeriodSettings::shared() = {};
 }
 
-struct StorageReset {
-    StorageReset() { resetStorageState(); }
-    ~StorageReset() { resetStorageState(); }
-    StorageReset(const StorageReset&) = delete;
-    StorageReset& operator=(const StorageReset&) = delete;
-};
+// The storage state of the test's own while it lives.
+using FreshStorage = StorageInstances;
 
 }  // namespace mbtest

@@ -7,6 +7,7 @@
 #include "ads/ServiceStopBanner.h"
 #include "ads/WeatherViewController.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/base/AppServices.h"
 #include "foundation/UserSettings.h"
@@ -23,15 +24,12 @@ void addAdsScreens(ScreensGallery& gallery) {
             fnd::Date::fromReferenceSeconds(fnd::Date::now().timeIntervalSinceReferenceDate() -
                                             3 * 86400));
         auto& s = AppServices::shared();
-        if (auto root = s.appVisibleViewController ? s.appVisibleViewController() : nullptr)
+        if (auto root = ShellServices::current().appVisibleViewController())
             if (s.checkShowTabulo) s.checkShowTabulo(*root);
         d.wait(1);
     });
 
-    auto visibleRoot = [] {
-        auto& s = AppServices::shared();
-        return s.appVisibleViewController ? s.appVisibleViewController() : nullptr;
-    };
+    auto visibleRoot = [] { return ShellServices::current().appVisibleViewController(); };
     // The explanation before the tracking prompt, as the settings row opens it.
     gallery.add("ads", "AppTrackingViewController", [visibleRoot](GalleryDriver& d) {
         if (auto root = visibleRoot())

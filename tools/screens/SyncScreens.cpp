@@ -4,6 +4,7 @@
 #include "ScreensGallery.h"
 #include "online/CloudUiSeam.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 
 void addSyncScreens(ScreensGallery& gallery) {
     gallery.add("online", "ProgressViewController", [](GalleryDriver& d) {
@@ -15,10 +16,11 @@ void addSyncScreens(ScreensGallery& gallery) {
     // The sync card in ad-only mode, as the records tab presents it.
     gallery.add("ads", "SyncAdOrgViewController", [](GalleryDriver& d) {
         AppServices& s = AppServices::shared();
-        if (!s.makeSyncAdViewController || !s.appVisibleViewController) return;
+        if (!s.makeSyncAdViewController) return;
         auto card = s.makeSyncAdViewController(true);
         card->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-        if (auto front = s.appVisibleViewController()) front->presentViewController(card, false);
+        if (auto front = ShellServices::current().appVisibleViewController())
+            front->presentViewController(card, false);
         d.wait(3);
     });
 }

@@ -21,6 +21,7 @@
 #include "GalleryClock.h"
 #include "ScreensGallery.h"
 #include "app/AppConsole.h"
+#include "app/AppContext.h"
 #include "app/AppStartAction.h"
 #include "app/AppWiring.h"
 #include "screenkit/base/AppServices.h"
@@ -91,17 +92,16 @@ bool makeHome(const Options& o, fs::path& home) {
 }
 
 // The app started afresh on the home, as the tests start it.
-std::shared_ptr<quentaAppDelegate> launch(const Options& o) {
+std::shared_ptr<quentaAppDelegate> launch(const Options& o, AppContext& context) {
     Config::initSelf();
     ui::Application::sharedApplication().reset();
     AppStartAction::sharedAppStartAction().reset();
-    AppServices::shared() = AppServices{};
     fnd::UserDefaults::resetStandardUserDefaults();
     fnd::UserDefaults::standardUserDefaults().setObject(o.mode == "dark" ? "DARK" : "LIGHT",
                                                         "appThemeMode");
     AppWiring::installServices();
     AppServices::shared().exitProcess = [](int) {};
-    auto app = std::make_shared<quentaAppDelegate>();
+    auto app = std::make_shared<quentaAppDelegate>(context);
     app->didFinishLaunchingWithOptions();
     app->applicationDidBecomeActive();
     GalleryClock::pump(3);
@@ -118,7 +118,10 @@ void shutDown(std::shared_ptr<quentaAppDelegate>& app) {
 // Reaches and pictures one screen; false (with a line on standard error)
 // when it could not.
 bool picture(const Options& o, const GalleryScreen& screen) {
-    auto app = launch(o);
+    // A context of its own: the cache, the hooks and the settings of the
+    // screen before are gone.
+    AppContext context;
+    auto app = launch(o, context);
     std::ostringstream transcript;
     bool ok = false;
     {

@@ -6,6 +6,7 @@
 #include "account/profile/AccountTexts.h"
 #include "account/profile/PWViewController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "backup/services/BackupUtil.h"
 #include "online/CloudCore.h"
@@ -309,7 +310,7 @@ void DeleteMeViewController::_downloadSqliteFile() {
     // A sync may have put another store file in place.
     if (StoreStack* stack = StoreStack::shared()) stack->cleanAllData();
     CommonData::ReloadTheData();
-    if (auto& reload = AppServices::shared().reloadViewControllerAll) reload();
+    ShellServices::current().reloadViewControllerAll();
     const int bookId = CurrentUser::currentBook() ? CurrentUser::currentBook()->bookId : 0;
     if (auto& photos = AppServices::shared().listPhotoWithBookId) {
         photos(bookId);

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "account/profile/AccountTexts.h"
-#include "screenkit/base/AppServices.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -208,6 +208,6 @@ void SleepUserViewController::goOn() {
 }
 
 void SleepUserViewController::finishGoingOn() {
-    if (auto& start = AppServices::shared().cloudStart) start();
+    SyncService::current().cloudStart();
     dismissViewControllerAnimated(true);
 }

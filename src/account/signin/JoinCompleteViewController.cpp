@@ -4,7 +4,7 @@
 #include "account/signin/SignInViews.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"
@@ -76,6 +76,6 @@ void JoinCompleteViewController::didTabNext() {
     auto nav = navigationController();
     ui::ViewController& stack = nav ? static_cast<ui::ViewController&>(*nav) : *this;
     stack.dismissViewControllerAnimated(true, [] {
-        if (auto& reload = AppServices::shared().reloadViewControllerAll) reload();
+        ShellServices::current().reloadViewControllerAll();
     });
 }

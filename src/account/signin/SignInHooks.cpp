@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Installed.h"
+
 #ifndef MB_GOOGLE_CLIENT_ID
 #define MB_GOOGLE_CLIENT_ID ""
 #endif
@@ -22,6 +24,7 @@ std::string setting(const char* environment, const char* built) {
 }  // namespace
 
 SignInHooks& SignInHooks::shared() {
+    if (auto* installed = fnd::Installed<SignInHooks>::current()) return *installed;
     static SignInHooks hooks;
     return hooks;
 }

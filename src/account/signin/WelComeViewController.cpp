@@ -22,7 +22,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HTextField.h"
@@ -402,7 +402,7 @@ void WelComeViewController::successLogin() {
     CloudLog::cloudAddSyncLogWithLog("login success : " + CurrentUser::userId().value_or(""));
     fnd::NotificationCenter::defaultCenter().post("PCHelpViewReload");
     dismissViewControllerAnimated(true, [] {
-        if (auto& reload = AppServices::shared().reloadViewControllerAll) reload();
+        ShellServices::current().reloadViewControllerAll();
         if (auto& start = SignInHooks::shared().cloudStart) start();
         else CommonView::HideLoadingWaiting();
     });

@@ -21,7 +21,7 @@
 #include "platform/foundation/StringsFile.h"
 #include "platform/foundation/Text.h"
 #include "records/StartupPopups.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 
 namespace fs = std::filesystem;
@@ -237,8 +237,8 @@ void TestCode::testUpdateToken() {
 }
 
 void TestCode::test_ShowAppUpdate() {
-    auto& visible = AppServices::shared().appVisibleViewController;
-    if (auto screen = visible ? visible() : nullptr) StartupPopups::showAppUpdate(*screen);
+    if (auto screen = ShellServices::current().appVisibleViewController())
+        StartupPopups::showAppUpdate(*screen);
     Util::setUserDefaultStandard("Add_UpdateNews_2_11_X_Noti", nullptr);
 }
 

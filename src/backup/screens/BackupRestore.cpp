@@ -2,6 +2,7 @@
 
 #include "screenkit/base/AppServices.h"
 #include "backup/services/BackupUtil.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringEasy.h"
@@ -36,9 +37,9 @@ void showRestoreSuccess(const std::shared_ptr<ui::ViewController>& screen) {
     const std::string message = fnd::format("%@\n%@", NSStringLocalized::localizedXml("popup_message31"),
                                             NSStringEasy::localized("appRestartMsg"));
     CommonView::ShowNewAlert(screen, message, "", NSStringLocalized::localizedXml("ok_text"), [](int) {
-        AppServices& s = AppServices::shared();
-        if (s.initNavigationViewController) s.initNavigationViewController();
-        if (s.reloadViewControllerAll) s.reloadViewControllerAll();
+        auto& shell = ShellServices::current();
+        shell.initNavigationViewController();
+        shell.reloadViewControllerAll();
     });
 }
 
@@ -98,7 +99,7 @@ void restoreFilePath(const std::shared_ptr<ui::ViewController>& screen, const st
     if (s.reloadTheData) s.reloadTheData();
     if (!EasyInitDataMake::shared()._doMigration()) fnd::Log::warning(kTag, "the restored data were not migrated");
     if (s.reloadTheData) s.reloadTheData();
-    if (s.setRestartStr) s.setRestartStr("restart");
+    ShellServices::current().setRestartStr("restart");
     if (CurrentUser::isLogin()) uploadSqliteRestore();
     else CommonView::HideLoadingWaiting();
     std::weak_ptr<ui::ViewController> weak = screen;

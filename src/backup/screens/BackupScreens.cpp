@@ -5,8 +5,10 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Installed.h"
 
 BackupScreens& BackupScreens::shared() {
+    if (auto* installed = fnd::Installed<BackupScreens>::current()) return *installed;
     static BackupScreens screens;
     return screens;
 }

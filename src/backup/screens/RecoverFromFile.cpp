@@ -20,7 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "screenkit/theme/AppTheme.h"
@@ -116,7 +116,7 @@ void RecoverFromFile::viewDidAppear(bool animated) {
 
 void RecoverFromFile::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void RecoverFromFile::viewDidLayoutSubviews() {

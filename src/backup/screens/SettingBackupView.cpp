@@ -11,6 +11,7 @@
 #include "backup/screens/RecoverFromFile.h"
 #include "backup/screens/iCloudBackupViewController.h"
 #include "backup/services/BackupUtil.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -340,8 +341,7 @@ void SettingBackupView::reSetDataAll() {
         return;
     }
     if (isDeletePhoto_) deleteAllPhotoFile();
-    AppServices& s = AppServices::shared();
-    if (s.setRestartStr) s.setRestartStr("restart");
+    ShellServices::current().setRestartStr("restart");
     resetComplete();
 }
 
@@ -366,7 +366,7 @@ void SettingBackupView::reSetDataOnlyInOut() {
     }
     AppServices& s = AppServices::shared();
     if (s.reloadTheData) s.reloadTheData();
-    if (s.setRestartStr) s.setRestartStr("restart");
+    ShellServices::current().setRestartStr("restart");
     resetComplete();
     if (isDeletePhoto_) deleteAllPhotoFile();
 }
@@ -382,8 +382,7 @@ void SettingBackupView::deleteAllPhotoFile() {
 
 void SettingBackupView::resetComplete() {
     CommonView::HideLoadingWaiting();
-    AppServices& s = AppServices::shared();
-    if (s.reloadViewControllerAll) s.reloadViewControllerAll();
+    ShellServices::current().reloadViewControllerAll();
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     CommonView::ShowNewAlert(shared_from_this(), xml("popup_message11"), "", xml("ok_text"), [weak](int) {
         if (auto me = weak.lock())

@@ -15,6 +15,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"
 #include "storage/Asset.h"
@@ -320,7 +321,7 @@ bool SmsAccSmsViewCon::saveBtnSelected() {
         CommonView::ShowToastView(xml("config_save_fail"), 0);
         return false;
     }
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
     return true;
 }

@@ -12,7 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -36,7 +36,7 @@ std::string bundle(const char* key) {
 }
 
 void cloudSync(ui::ViewController* screen) {
-    if (auto& sync = AppServices::shared().cloudSync) sync(screen);
+    SyncService::current().cloudSync(screen);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "messages/screens/SmsSettingViewCon.h"
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/HelpTextImageView.h"
 #include "screenkit/controls/TextAndDetailCell.h"
@@ -250,14 +251,14 @@ void SmsSettingViewCon::saveBtnSelected(bool on) {
         if (!written || !group->synchronize()) fnd::Log::error(kTag, "cannot write the app group's paste setting");
     }
     reloadViewController();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void SmsSettingViewCon::saveBtnSelected2(bool on) {
     EtcRepository().updateEtcUserSettingByType(mb::EtcDataType::show_sms_original, on ? "1" : "0");
     mb::DelegateSettings::shared().isShowSmsOrg = on ? "1" : "0";
     reloadViewController();
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
 }
 
 void SmsSettingViewCon::loadData() {
@@ -334,7 +335,7 @@ void SmsSettingViewCon::handleLoadedApps(const UpdateParseOperation::Result& res
     const bool marked = defaults.setObject(fnd::Date::now(), kMacroLastUpdateDate) &&
                         defaults.setObject(Config::appShortVersion(), kLastUpdateMacroVersion);
     if (!marked) fnd::Log::error(kTag, "cannot store the macro update date");
-    if (auto& sync = AppServices::shared().cloudSync) sync(this);
+    SyncService::current().cloudSync(this);
     if (presentingViewController()) dismissViewControllerAnimated(false);
     reloadViewController();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
@@ -72,7 +72,7 @@ void PCHelpViewController::viewWillAppear(bool animated) {
 
 void PCHelpViewController::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
-    if (auto& reload = AppServices::shared().reloadViewControllerAll) reload();
+    ShellServices::current().reloadViewControllerAll();
 }
 
 void PCHelpViewController::pcHelpViewReload() {

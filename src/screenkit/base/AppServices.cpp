@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/foundation/Installed.h"
+
 namespace {
 
 struct Hook {
@@ -15,28 +17,6 @@ struct Hook {
 // Every hook of AppServices, in declaration order. A hook added to the
 // struct belongs here too (a test compares the count with the struct's size).
 const Hook kHooks[] = {
-    MB_HOOK(tabBarViewHidden),
-    MB_HOOK(lastAppTheme),
-    MB_HOOK(appChangeTheme),
-    MB_HOOK(initNavigationViewController),
-    MB_HOOK(tabChosen),
-    MB_HOOK(setFrontTab),
-    MB_HOOK(appVisibleViewController),
-    MB_HOOK(cloudSync),
-    MB_HOOK(setCashbookDate),
-    MB_HOOK(takeHandedOverText),
-    MB_HOOK(cashbookDate),
-    MB_HOOK(checkNotification),
-    MB_HOOK(cloudSyncTabSelect),
-    MB_HOOK(funcAutoPaymentCompletion),
-    MB_HOOK(isDataRestore),
-    MB_HOOK(syncCompleted),
-    MB_HOOK(passwordPassed),
-    MB_HOOK(fireLocalNotification),
-    MB_HOOK(setRestartStr),
-    MB_HOOK(reloadViewControllerAll),
-    MB_HOOK(cloudStart),
-    MB_HOOK(inputOutputNaviButton),
     MB_HOOK(reloadTheData),
     MB_HOOK(cleanCache),
     MB_HOOK(sumAssetAll),
@@ -46,10 +26,8 @@ const Hook kHooks[] = {
     MB_HOOK(restoreExternalFile),
     MB_HOOK(calcTodayAndYesterdayForWidget),
     MB_HOOK(repeatDataInputAll),
-    MB_HOOK(repeatDataInputCompletion),
     MB_HOOK(funcAutoPayment),
     MB_HOOK(deleteAllButCategories),
-    MB_HOOK(resetDataAllNotCategory),
     MB_HOOK(syncDetal),
     MB_HOOK(syncAll),
     MB_HOOK(syncPhoto),
@@ -119,6 +97,7 @@ const Hook kHooks[] = {
 }  // namespace
 
 AppServices& AppServices::shared() {
+    if (auto* installed = fnd::Installed<AppServices>::current()) return *installed;
     static AppServices services;
     return services;
 }

@@ -24,60 +24,12 @@ enum class ListSheetType : int {
     Standard = 3,  // the bottom sheet
 };
 
-// The services of later subsystems that the app shell calls, and the
-// shell's own services that screens below it call. Each subsystem fills its
-// hooks at start (the application delegate fills the shell's when it is
-// made, a test fills what it needs); an unset hook does nothing and answers
-// as a fresh install with nothing pending would. Main thread only.
+// The services of later subsystems that the app shell calls, and those the
+// screens call that no shell interface holds yet (the shell's own are in
+// ShellServices and SyncService). Each subsystem fills its hooks at start (a
+// test fills what it needs); an unset hook does nothing and answers as a
+// fresh install with nothing pending would. Main thread only.
 struct AppServices {
-    // ---- the shell, for the screens (installed by the application delegate)
-    std::function<void(bool hidden)> tabBarViewHidden;
-    // The theme the program last applied ("ModeTypeDark", …; empty: none).
-    std::function<std::string()> lastAppTheme;
-    std::function<void()> appChangeTheme;
-    std::function<void()> initNavigationViewController;
-    // A person chose the tab whose navigation controller this is.
-    std::function<void(ui::ViewController& tabController)> tabChosen;
-    // The tab now in front (0 records … 3 more).
-    std::function<void(int index)> setFrontTab;
-    std::function<std::shared_ptr<ui::ViewController>()> appVisibleViewController;
-    // After a screen wrote to the store: reload the cache, sync, reload the
-    // screen (cloudSync: of the delegate).
-    std::function<void(ui::ViewController* screen)> cloudSync;
-    // The day ("yyyyMMdd") the records tab shows next.
-    std::function<void(const std::string& yyyyMMdd)> setCashbookDate;
-    // The text another program handed over for the paste entry, taken once.
-    std::function<std::optional<std::string>()> takeHandedOverText;
-    // That day as set (empty when none).
-    std::function<std::string()> cashbookDate;
-    // Asks for the notification permission when it was never asked; the
-    // delegate then posts "inOutRootCheckStart" (checkNotification).
-    std::function<void()> checkNotification;
-    // A sync asked for by a tab (respecting the minimum gap, or not).
-    std::function<void(bool respectGap)> cloudSyncTabSelect;
-    // The day's automatic card payment; `done` learns whether it booked.
-    std::function<void(std::function<void(bool booked)> done)> funcAutoPaymentCompletion;
-    // A data restore is waiting or running.
-    std::function<bool()> isDataRestore;
-    // The follow-up of a sync that ended without error (the sync engine
-    // calls it on the main loop): the due recurring records, then the day's
-    // automatic card payment, then the records tab reloads.
-    std::function<void()> syncCompleted;
-    // The lock screen's success: unlocked, its view gone, startApp 10 ms
-    // later (passwordPassed of the delegate).
-    std::function<void()> passwordPassed;
-    // Schedules the daily reminders from the user defaults again.
-    std::function<void()> fireLocalNotification;
-    // The process ends at its next background ("restart"; setRestartStr).
-    std::function<void(const std::string& value)> setRestartStr;
-    // Every tab's visible screen reloads (reloadViewControllerAll).
-    std::function<void()> reloadViewControllerAll;
-    // The cloud start of the delegate again (sign-in state checks, then the
-    // full sync).
-    std::function<void()> cloudStart;
-    // The records tab rebuilds its root (inputOutputNaviButton).
-    std::function<void()> inputOutputNaviButton;
-
     // ---- shared cache (CommonData)
     std::function<void()> reloadTheData;  // ReloadTheData
     std::function<void()> cleanCache;     // Clean: drop the cached rows
@@ -97,18 +49,11 @@ struct AppServices {
     // ---- records (repositories)
     std::function<void()> calcTodayAndYesterdayForWidget;
     std::function<int()> repeatDataInputAll;
-    // The delegate's generation of due records after a rule was stored
-    // (funcRepeatDataInputCompletion:completion:); `done` runs after it.
-    std::function<void(bool isSync, std::function<void()> done)> repeatDataInputCompletion;
     std::function<bool()> funcAutoPayment;
     // Deletes currencies, records, photos, accounts, budgets, recurring
     // rules and favourites, in one transaction; false when nothing was
     // deleted.
     std::function<bool()> deleteAllButCategories;
-    // The delegate's reSetDataAllNotCategory: deleteAllButCategories, the
-    // cache reloaded and the process asked to end at its next background;
-    // false when the book could not be emptied.
-    std::function<bool()> resetDataAllNotCategory;
 
     // ---- cloud client and sync
     std::function<void(std::function<void(bool ok)>)> syncDetal;

@@ -13,6 +13,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "platform/foundation/Log.h"
@@ -146,16 +147,16 @@ void BaseViewController::viewWillTransitionToSize(ui::Size size,
 }
 
 void BaseViewController::traitCollectionDidChange(ui::UserInterfaceStyle previous) {
-    auto& shell = AppServices::shared();
+    auto& shell = ShellServices::current();
     const auto style = ui::Screen::mainScreen().userInterfaceStyle();
-    const std::string lastTheme = shell.lastAppTheme ? shell.lastAppTheme() : std::string();
+    const std::string lastTheme = shell.lastAppTheme();
     fnd::Log::debug("base", "lastAppTheme " + lastTheme);
     if (style == previous || lastTheme.empty()) return;
     const bool dark = style == ui::UserInterfaceStyle::Dark;
     if ((lastTheme == "ModeTypeDark" && dark) || (lastTheme == "ModeTypeStandard" && !dark)) return;
-    if (shell.appChangeTheme) shell.appChangeTheme();
+    shell.appChangeTheme();
     changeTheme();
-    if (shell.initNavigationViewController) shell.initNavigationViewController();
+    shell.initNavigationViewController();
 }
 
 ui::StatusBarStyle BaseViewController::preferredStatusBarStyle() const {
@@ -167,11 +168,11 @@ bool BaseViewController::shouldAutorotate() const {
 }
 
 void BaseViewController::hideTabbar() {
-    if (auto& hidden = AppServices::shared().tabBarViewHidden) hidden(true);
+    ShellServices::current().tabBarViewHidden(true);
 }
 
 void BaseViewController::showTabbar() {
-    if (auto& hidden = AppServices::shared().tabBarViewHidden) hidden(false);
+    ShellServices::current().tabBarViewHidden(false);
 }
 
 void BaseViewController::showLineTop() {
@@ -408,14 +409,14 @@ void BaseViewController::changeModeEditClose() {
 
 bool BaseViewController::shouldSelectViewController(ui::TabBarController&,
                                                     ui::ViewController& controller) {
-    if (auto& chosen = AppServices::shared().tabChosen) chosen(controller);
+    ShellServices::current().tabChosen(controller);
     return true;
 }
 
 void BaseViewController::didSelectViewController(ui::TabBarController& tabBarController,
                                                  ui::ViewController&) {
     const int index = tabBarController.selectedIndex();
-    if (auto& front = AppServices::shared().setFrontTab) front(index);
+    ShellServices::current().setFrontTab(index);
 }
 
 void BaseViewController::userNotVerifiedEmail() {
@@ -494,12 +495,11 @@ void BaseViewController::myBookList() {
 
 void BaseViewController::showSyncAdViewController(const fnd::Notification& notification) {
     auto& make = AppServices::shared().makeSyncAdViewController;
-    auto& visible = AppServices::shared().appVisibleViewController;
-    if (!make || !visible) return;
+    if (!make) return;
     bool onlyAd = false;
     if (const bool* flag = std::any_cast<bool>(&notification.object)) onlyAd = *flag;
     auto screen = make(onlyAd);
-    auto presenter = visible();
+    auto presenter = ShellServices::current().appVisibleViewController();
     if (!screen || !presenter) return;
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     presenter->presentViewController(screen, false);

@@ -4,11 +4,13 @@
 
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
+#include "platform/foundation/Installed.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 BottomFilterBar& BottomFilterBar::shared() {
+    if (auto* installed = fnd::Installed<BottomFilterBar>::current()) return *installed;
     static BottomFilterBar bar;
     return bar;
 }

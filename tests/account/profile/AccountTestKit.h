@@ -31,10 +31,10 @@
 #include "screenkit/controls/CommonView.h"
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
 
 namespace accounttest {
 
@@ -48,7 +48,7 @@ class AccountTest : public ::testing::Test {
   public:
     AccountTest() : home("en_US") {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
         net::Reachability::setOverride(2);
@@ -67,11 +67,11 @@ class AccountTest : public ::testing::Test {
         CloudSettings::setApiBaseSource(nullptr);
         NetworkUtil::stopCheckNetwork();
         net::Reachability::setOverride(std::nullopt);
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
     }
     void SetUp() override {
         AppServices::shared().launchAnimation = nullptr;
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -180,7 +180,7 @@ class AccountTest : public ::testing::Test {
         return waitFor([this] { return !toastText().empty(); });
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
     std::shared_ptr<quentaAppDelegate> app;

@@ -30,10 +30,10 @@
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "support/AppReset.h"
+#include "support/ContextHome.h"
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
-#include "support/TempHome.h"
 
 namespace signintest {
 
@@ -46,7 +46,7 @@ class SignInTest : public ::testing::Test {
   public:
     explicit SignInTest(const std::string& locale = "ko_KR") : home(locale) {
         Config::initSelf();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         auth::ProviderSignIn::reset();
         AppWiring::installServices();
         AppServices::shared().exitProcess = [](int) {};
@@ -66,7 +66,7 @@ class SignInTest : public ::testing::Test {
     ~SignInTest() override {
         console_.reset();
         app.reset();
-        mbtest::resetAppState();
+        mbtest::resetProcessState();
         auth::ProviderSignIn::reset();
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
@@ -78,7 +78,7 @@ class SignInTest : public ::testing::Test {
 
     void launch() {
         AppServices::shared().launchAnimation = nullptr;
-        app = std::make_shared<quentaAppDelegate>();
+        app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
         mbtest::pump(1);
@@ -173,7 +173,7 @@ class SignInTest : public ::testing::Test {
         return body;
     }
 
-    mbtest::TempHome home;
+    mbtest::ContextHome home;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
     std::shared_ptr<quentaAppDelegate> app;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class ViewController;
+}  // namespace ui
+
+// What the shell (the application delegate) does for the screens below it:
+// its tabs, its theme, the day the records tab shows, the text another
+// program handed over, the lock screen's end and the restart. The shell
+// implements every method, so a service it lacks does not build. Main
+// thread only.
+class ShellServices {
+  public:
+    virtual ~ShellServices() = default;
+
+    virtual void tabBarViewHidden(bool hidden) = 0;
+    // The theme the program last applied ("ModeTypeDark", …; empty: none).
+    virtual std::string lastAppTheme() const = 0;
+    virtual void appChangeTheme() = 0;
+    virtual void initNavigationViewController() = 0;
+    // A person chose the tab whose navigation controller this is.
+    virtual void tabChosen(ui::ViewController& tabController) = 0;
+    // The tab now in front (0 records … 3 more).
+    virtual void setFrontTab(int index) = 0;
+    virtual std::shared_ptr<ui::ViewController> appVisibleViewController() = 0;
+    // The day ("yyyyMMdd") the records tab shows next; that day as set
+    // (empty when none).
+    virtual void setCashbookDate(const std::string& yyyyMMdd) = 0;
+    virtual std::string cashbookDate() const = 0;
+    // The text another program handed over for the paste entry, taken once.
+    virtual std::optional<std::string> takeHandedOverText() = 0;
+    // Asks for the notification permission when it was never asked; then
+    // "inOutRootCheckStart" is posted (at once when there is no shell).
+    virtual void checkNotification() = 0;
+    // A data restore is waiting or running.
+    virtual bool isDataRestore() const = 0;
+    // The lock screen's success: unlocked, its view gone, the app started
+    // 10 ms later; false when no shell took it (the screen closes itself).
+    [[nodiscard]] virtual bool passwordPassed() = 0;
+    // Schedules the daily reminders from the user defaults again.
+    virtual void fireLocalNotification() = 0;
+    // The process ends at its next background ("restart").
+    virtual void setRestartStr(const std::string& value) = 0;
+    // Every tab's visible screen reloads.
+    virtual void reloadViewControllerAll() = 0;
+    // The records tab rebuilds its root.
+    virtual void inputOutputNaviButton() = 0;
+    // Empties the book but its categories, reloads the cache and asks the
+    // process to end at its next background; false when the book could not
+    // be emptied (nothing changed).
+    [[nodiscard]] virtual bool resetDataAllNotCategory() = 0;
+
+    // The shell that runs; while none does (a screen tested alone, a tool),
+    // one that answers as a fresh install with nothing pending and does
+    // nothing else.
+    static ShellServices& current();
+};
+
+// The answers while no shell runs: nothing is shown, pending or restored, and
+// the start-up chain's notice goes out at once. A test's stand-in shell
+// starts from it.
+class NoShellServices : public ShellServices {
+  public:
+    void tabBarViewHidden(bool) override {}
+    std::string lastAppTheme() const override { return {}; }
+    void appChangeTheme() override {}
+    void initNavigationViewController() override {}
+    void tabChosen(ui::ViewController&) override {}
+    void setFrontTab(int) override {}
+    std::shared_ptr<ui::ViewController> appVisibleViewController() override { return nullptr; }
+    void setCashbookDate(const std::string&) override {}
+    std::string cashbookDate() const override { return {}; }
+    std::optional<std::string> takeHandedOverText() override { return std::nullopt; }
+    void checkNotification() override;
+    bool isDataRestore() const override { return false; }
+    bool passwordPassed() override { return false; }
+    void fireLocalNotification() override {}
+    void setRestartStr(const std::string&) override {}
+    void reloadViewControllerAll() override {}
+    void inputOutputNaviButton() override {}
+    bool resetDataAllNotCategory() override { return false; }
+};

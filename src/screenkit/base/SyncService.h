@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+namespace ui {
+class ViewController;
+}  // namespace ui
+
+// The sync triggers the screens pull after they wrote, and the follow-ups of
+// a sync: the shell implements every method, so one it lacks does not
+// build. Main thread only.
+class SyncService {
+  public:
+    virtual ~SyncService() = default;
+
+    // After a screen wrote to the store: reload the cache, sync, reload the
+    // screen (null: none).
+    virtual void cloudSync(ui::ViewController* screen) = 0;
+    // A sync asked for by a tab (respecting the minimum gap, or not).
+    virtual void cloudSyncTabSelect(bool respectGap) = 0;
+    // The cloud start again (sign-in state checks, then the full sync).
+    virtual void cloudStart() = 0;
+    // The follow-up of a sync that ended without error: the due recurring
+    // records, then the day's automatic card payment, then the records tab
+    // reloads.
+    virtual void syncCompleted() = 0;
+    // The day's automatic card payment; `done` learns whether it booked.
+    virtual void funcAutoPaymentCompletion(std::function<void(bool booked)> done) = 0;
+    // The due records of the recurring rules after a rule was stored; `done`
+    // runs after them.
+    virtual void repeatDataInputCompletion(bool isSync, std::function<void()> done) = 0;
+
+    // The service of the shell that runs; while none does, one that syncs
+    // nothing, books nothing and runs `done` at once.
+    static SyncService& current();
+};

@@ -1,0 +1,102 @@
+// The app context: what it owns is what shared() answers while it lives, a
+// context made inside another starts empty and gives the outer one back, and
+// a screen runs on a context the test made, with nothing reset by hand.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AppConsole.h"
+#include "app/AppContext.h"
+#include "app/AppWiring.h"
+#include "app/quentaAppDelegate.h"
+#include "foundation/DelegateSettings.h"
+#include "foundation/PeriodSettings.h"
+#include "messages/SmsParsingMulti.h"
+#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/SyncService.h"
+#include "storage/Asset.h"
+#include "storage/CommonData.h"
+#include "storage/StoreStack.h"
+#include "support/ContextHome.h"
+#include "support/ManualClock.h"
+#include "support/RunLoopPump.h"
+
+namespace {
+
+TEST(AppContextTest, AContextInsideAnotherStartsEmptyAndGivesTheOuterOneBack) {
+    mbtest::ContextHome outer;
+    mb::DelegateSettings::shared().isUseSubCategory = true;
+    mb::PeriodSettings::shared().appStartDay = 25;
+    int exits = 0;
+    AppServices::shared().exitProcess = [&](int) { ++exits; };
+    CommonData::setTheAccMoneyDic({{"A1", AccountFigures{}}});
+    EXPECT_EQ(&mb::DelegateSettings::shared(), &outer.context().delegateSettings());
+    EXPECT_EQ(&AppServices::shared(), &outer.context().services());
+    {
+        AppContext inner;
+        EXPECT_EQ(AppContext::current(), &inner);
+        EXPECT_EQ(StoreStack::shared(), &inner.storeStack());
+        EXPECT_FALSE(mb::DelegateSettings::shared().isUseSubCategory);
+        EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 1);
+        EXPECT_FALSE(AppServices::shared().exitProcess);
+        EXPECT_TRUE(CommonData::theAccMoneyDic().empty());
+        EXPECT_NE(inner.smsParsingMulti(), outer.context().smsParsingMulti());
+    }
+    EXPECT_EQ(AppContext::current(), &outer.context());
+    EXPECT_EQ(StoreStack::shared(), &outer.context().storeStack());
+    EXPECT_TRUE(mb::DelegateSettings::shared().isUseSubCategory);
+    EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 25);
+    ASSERT_TRUE(AppServices::shared().exitProcess);
+    AppServices::shared().exitProcess(0);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(CommonData::theAccMoneyDic().count("A1"), 1u);
+}
+
+// No reset of the hooks, the seams or the cache before or after: the
+// context is the test's own.
+TEST(AppContextTest, TheAccountsTabRunsOnAContextOfItsOwn) {
+    mbtest::ManualClock clock;
+    std::string accountName;
+    {
+        mbtest::ContextHome home;
+        AppWiring::installServices();
+        AppServices::shared().exitProcess = [](int) {};
+        AppServices::shared().launchAnimation = nullptr;
+        auto app = std::make_shared<quentaAppDelegate>(home.context());
+        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+        app->applicationDidBecomeActive();
+        mbtest::pump(0.5);
+        EXPECT_EQ(app->storeStack(), &home.context().storeStack());
+        EXPECT_EQ(app->smsParsingMulti(), home.context().smsParsingMulti());
+        // The screens' shell is this delegate.
+        ShellServices::current().setCashbookDate("20240210");
+        EXPECT_EQ(app->cashbookDate(), "20240210");
+
+        // The first-run book's accounts, read through this context's cache.
+        ASSERT_FALSE(CommonData::assetList().empty());
+        accountName = CommonData::assetList().front()->NicName();
+        std::ostringstream out;
+        AppConsole console(*app, out);
+        const auto tab = console.execute("tab 2");
+        ASSERT_TRUE(tab.ok) << tab.error;
+        mbtest::pump(0.5);
+        EXPECT_NE(console.screen().find(accountName), std::string::npos) << console.screen();
+        app->leave();
+        app.reset();
+        mbtest::pump(0);
+        // Without it the screens find no shell: nothing is kept or unlocked.
+        ShellServices::current().setCashbookDate("20240211");
+        EXPECT_EQ(ShellServices::current().cashbookDate(), "");
+        EXPECT_FALSE(ShellServices::current().passwordPassed());
+    }
+    // Gone with the context: the process's own cache never held the book.
+    EXPECT_EQ(AppContext::current(), nullptr);
+    EXPECT_EQ(StoreStack::shared(), nullptr);
+    for (const auto& asset : CommonData::assetList()) EXPECT_NE(asset->NicName(), accountName);
+}
+
+}  // namespace
