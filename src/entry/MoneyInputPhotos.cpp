@@ -24,6 +24,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "storage/BaseRepository.h"
+#include "storage/RecordPhotos.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/Photo.h"
@@ -305,9 +306,9 @@ void MoneyInputViewCon::_noPhoto(int position) {
                         entry.isNoPhoto = false;
                     }
                     if (newName && !photo.uid.empty()) {
-                        if (auto row = s->inOutComeRepository->getPhotoByUid(photo.uid)) {
+                        if (auto row = RecordPhotos(*s->inOutComeRepository).getPhotoByUid(photo.uid)) {
                             row->setFileName(name);
-                            if (!s->inOutComeRepository->updatePhoto(row))
+                            if (!RecordPhotos(*s->inOutComeRepository).updatePhoto(row))
                                 CommonView::ShowToastView(text("inout_save_fail"));
                         }
                     }
@@ -321,7 +322,7 @@ void MoneyInputViewCon::_noPhoto(int position) {
     actions.push_back([weak, photo] {
         auto s = weak.lock();
         if (!s) return;
-        if (!photo.uid.empty()) s->inOutComeRepository->deletePhotoByDeviceId(photo.uid);
+        if (!photo.uid.empty()) RecordPhotos(*s->inOutComeRepository).deletePhotoByDeviceId(photo.uid);
         s->showImages();
         if (s->modiInOutCome)
             if (auto& setDay = AppServices::shared().setCashbookDate)
@@ -346,7 +347,7 @@ std::vector<std::shared_ptr<Photo>> MoneyInputViewCon::updatePhoto() {
         if (photo.isDel == 0) photo.order = ++order;
         // A copied record's photo is a new row naming the photo's file.
         const bool copied = photo.uid.empty() && !photo.photoFileName.empty();
-        auto row = inOutComeRepository->addPhoto(photo, std::nullopt, copied);
+        auto row = RecordPhotos(*inOutComeRepository).addPhoto(photo, std::nullopt, copied);
         if (row) {
             rows.push_back(row);
             if (photo.isDel == 0) photo.uid = row->uid();

@@ -20,6 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
+#include "storage/RecordPhotos.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
@@ -134,7 +135,7 @@ bool MoneyInputViewCon::writePlanMonths(const Record& first, fnd::Date firstDate
             fnd::Log::error(kMoneyInputPlansTag, fnd::format("instalment month %d not written", k));
             return false;
         }
-        inOutComeRepository->copyUpdatePhoto(*month, *first);
+        RecordPhotos(*inOutComeRepository).copyUpdatePhoto(*month, *first);
     }
     return true;
 }

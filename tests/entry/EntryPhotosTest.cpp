@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "EntryTestKit.h"
+#include "storage/RecordPhotos.h"
 #include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
 #include "foundation/CurrentUser.h"
@@ -165,7 +166,7 @@ TEST_F(EntryPhotosTest, RemovingTheMiddlePhotoOfAStoredRecordKeepsTwoInOrder) {
     }
     std::sort(orders.begin(), orders.end());
     EXPECT_EQ(orders, (std::vector<int>{1, 2}));
-    EXPECT_EQ(InOutComeRepository().getPhotoByUid(middleUid)->isDel(), 1);
+    EXPECT_EQ(RecordPhotos().getPhotoByUid(middleUid)->isDel(), 1);
 }
 
 TEST_F(EntryPhotosTest, ACopyStoresNewRowsNamingTheSameFilesAndAnEqualPictureReusesItsFile) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RecordBookTest.h"
+#include "storage/TransferLegs.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreChange.h"
@@ -108,7 +109,7 @@ TEST_F(RecordWriterTest, ATransferWithAFeeAndTagsIsWrittenInOneTransaction) {
             EXPECT_EQ(out.uid(), "T3-out");
             EXPECT_EQ(in.uid(), "T3-in");
         }
-        auto fee = InOutComeRepository(stack).feeWithInOutCome(out);
+        auto fee = TransferLegs(stack).feeWithInOutCome(out);
         ASSERT_TRUE(fee);
         EXPECT_EQ(fee->txUidFee(), out.txUidFee());
         EXPECT_EQ(fee->memo(), "Wallet → Euro");

@@ -10,7 +10,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "storage/AddPhoto.h"
+#include "storage/RecordPhotos.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
 #include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/StoreCodes.h"
@@ -50,6 +52,12 @@ std::optional<nlohmann::json> jsonObject(const std::string& text) {
 
 }  // namespace
 
+RecordPhotos::RecordPhotos() = default;
+
+RecordPhotos::RecordPhotos(StoreStack& stack) : RecordRepositoryBase(stack) {}
+
+RecordPhotos::RecordPhotos(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling) {}
+
 // ---- AddPhoto's readers of orgFileName
 
 std::string AddPhoto::getCheckSumOrgFileName(const std::string& orgFileName) {
@@ -79,7 +87,7 @@ std::string AddPhoto::orgFileNameMake(const std::string& orgFileName, int order,
 
 // ---- adding and copying
 
-InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
+RecordPhotos::PhotoPtr RecordPhotos::addPhoto(
     const AddPhoto& p, const std::optional<std::string>& newInOutComeId, bool isCopy) {
     // A photo added and removed before saving leaves nothing.
     if (p.uid.empty() && p.isDel == mb::IsDel::Deleted) return nullptr;
@@ -143,7 +151,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
     return updatePhoto(row) ? row : nullptr;
 }
 
-void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
+void RecordPhotos::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
     deletePhotoByInOutCome(target);
     int order = 0;
     for (const auto& photo : source.listPhoto()) {
@@ -159,7 +167,7 @@ void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCo
 
 // ---- saving and deleting
 
-bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
+bool RecordPhotos::updatePhoto(const PhotoPtr& photo) {
     if (!photo) return false;
     photo->setUtime(DateHelper::timeIntervalMillisecondNow());
     photo->setIsSynced(mb::SyncState::Pending);
@@ -175,14 +183,14 @@ bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
     return true;
 }
 
-void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
+void RecordPhotos::deletePhotoByInOutCome(const InOutCome& record) {
     for (const auto& photo : record.listPhoto()) {
         photo->setIsDel(mb::IsDel::Deleted);
         if (!updatePhoto(photo)) return;
     }
 }
 
-void InOutComeRepository::deletePhotoByDeviceId(const std::string& uid) {
+void RecordPhotos::deletePhotoByDeviceId(const std::string& uid) {
     auto photo = getPhotoByUid(uid);
     if (!photo) return;
     photo->setIsDel(mb::IsDel::Deleted);
@@ -190,7 +198,7 @@ void InOutComeRepository::deletePhotoByDeviceId(const std::string& uid) {
     static_cast<void>(updatePhoto(photo));
 }
 
-void InOutComeRepository::deletePhotoByList(const Photos& photos) {
+void RecordPhotos::deletePhotoByList(const Photos& photos) {
     if (photos.empty()) return;
     store::Context* ctx = getContext();
     if (!ctx) return;
@@ -199,11 +207,11 @@ void InOutComeRepository::deletePhotoByList(const Photos& photos) {
     saveLogged("deletePhotoByList");
 }
 
-void InOutComeRepository::deletePhotoAll() {
+void RecordPhotos::deletePhotoAll() {
     deletePhotoByList(listPhoto(true));
 }
 
-void InOutComeRepository::deletePhotoWithPhotoName(const std::string& fileName) {
+void RecordPhotos::deletePhotoWithPhotoName(const std::string& fileName) {
     store::Context* ctx = getContext();
     if (!ctx) return;
     store::FetchRequest request(Photo::kEntityName, Predicate::parse("fileName = %@", {fileName}));
@@ -216,7 +224,7 @@ void InOutComeRepository::deletePhotoWithPhotoName(const std::string& fileName) 
 
 namespace {
 
-InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchRequest& request) {
+RecordPhotos::Photos fetchPhotos(store::Context* ctx, const store::FetchRequest& request) {
     if (!ctx) return {};
     auto rows = ctx->fetch(request);
     if (!rows) {
@@ -228,14 +236,14 @@ InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchR
 
 }  // namespace
 
-InOutComeRepository::Photos InOutComeRepository::getListByFileName(const std::string& fileName) {
+RecordPhotos::Photos RecordPhotos::getListByFileName(const std::string& fileName) {
     return fetchPhotos(
         getContext(),
         store::FetchRequest(Photo::kEntityName,
                             mb::liveRows() && Predicate::equal(Photo::Key::fileName, fileName)));
 }
 
-InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
+RecordPhotos::Photos RecordPhotos::photoListWithCheckSum(
     const std::string& checkSum) {
     return fetchPhotos(
         getContext(),
@@ -244,14 +252,14 @@ InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
             mb::liveRows() && Predicate::parse("orgFileName CONTAINS[cd] %@", {checkSum})));
 }
 
-InOutComeRepository::Photos InOutComeRepository::listPhoto(bool all) {
+RecordPhotos::Photos RecordPhotos::listPhoto(bool all) {
     store::FetchRequest request(Photo::kEntityName,
                                 all ? Predicate::parse("1 = 1", {}) : mb::liveRows());
     request.sortDescriptors = {{Photo::Key::utime, true}};
     return fetchPhotos(getContext(), request);
 }
 
-InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
+RecordPhotos::Photos RecordPhotos::listDeleteSyncedPhoto() {
     store::FetchRequest request(
         Photo::kEntityName,
         Predicate::parse("(isDel = %d || isDel = %d) && isSynced = %d",
@@ -278,7 +286,7 @@ InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
     return result;
 }
 
-InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByUid(const std::string& uid) {
+RecordPhotos::PhotoPtr RecordPhotos::getPhotoByUid(const std::string& uid) {
     if (uid.empty() || uid == "0") return nullptr;
     store::FetchRequest request(Photo::kEntityName, Predicate::parse(" uid = %@", {uid}));
     request.fetchLimit = 1;
@@ -286,7 +294,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByUid(const std::stri
     return rows.empty() ? nullptr : rows.front();
 }
 
-InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByAid(const std::string& deviceId) {
+RecordPhotos::PhotoPtr RecordPhotos::getPhotoByAid(const std::string& deviceId) {
     store::FetchRequest request(Photo::kEntityName, Predicate::parse("deviceId = %@", {deviceId}));
     request.fetchLimit = 1;
     auto rows = fetchPhotos(getContext(), request);
@@ -295,7 +303,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByAid(const std::stri
 
 // ---- repairs
 
-void InOutComeRepository::photoFileNameFix280() {
+void RecordPhotos::photoFileNameFix280() {
     if (auto last = Util::getUserDefaultStandard(kFix280Key).asDate()) {
         if (DateHelper::newDiffDayOfDaysBetween(*last, fnd::Date::now()) < 1) return;
     }
@@ -323,7 +331,7 @@ void InOutComeRepository::photoFileNameFix280() {
     Util::setUserDefaultStandard(kFix280Key, fnd::DefaultsValue(fnd::Date::now()));
 }
 
-void InOutComeRepository::photoInOutComeAidFix() {
+void RecordPhotos::photoInOutComeAidFix() {
     store::FetchRequest request(
         Photo::kEntityName, mb::liveRows() && Predicate::parse("txUid < %@", {std::string("0")}));
     const Photos photos = fetchPhotos(getContext(), request);
@@ -332,7 +340,7 @@ void InOutComeRepository::photoInOutComeAidFix() {
                    fnd::format("### photo wrong txUid count %d", static_cast<int>(photos.size())));
     // Such a photo is matched by the older layouts' keys: its inOutComeId
     // names the record's aId.
-    const Records records = inOutComeAll();
+    const Records records = recordStore().inOutComeAll();
     for (const auto& photo : photos) {
         if (photo->inOutComeId() == 0) continue;
         for (const auto& record : records) {
