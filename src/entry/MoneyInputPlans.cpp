@@ -80,7 +80,7 @@ void MoneyInputViewCon::funcSaveCardInstallment() {
     auto keep = self();
     const bool wasShown = static_cast<bool>(modiInOutCome);
     const fnd::Date firstDate = saveDate.value_or(fnd::Date::now());
-    const auto photos = updatePhoto();
+    const auto photos = photos_->updatePhoto();
 
     // Every month is written in one transaction, or none: a refused plan
     // leaves the form as it was, so that another press writes it whole.

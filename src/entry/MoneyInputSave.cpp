@@ -172,7 +172,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     const bool planned =
         installment > 0 &&
         (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
-    if (!arrayAddPhoto.empty() || installment > 0) CommonView::ShowLoadingWaiting();
+    if (!photos_->all().empty() || installment > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {
             if (auto s = weak.lock()) s->funcSaveCardInstallment();
@@ -201,7 +201,7 @@ bool MoneyInputViewCon::forAlertFuncSave() {
     if (isSaving) return false;
     isSaving = true;
     auto keep = self();
-    const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), updatePhoto());
+    const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), photos_->updatePhoto());
     if (!saved) {
         isSaving = false;
         saveFailed();

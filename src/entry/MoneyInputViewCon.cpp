@@ -86,7 +86,7 @@ int kindOfRecord(const InOutCome& record) {
 
 }  // namespace
 
-MoneyInputViewCon::MoneyInputViewCon() {
+MoneyInputViewCon::MoneyInputViewCon() : photos_(std::make_unique<EntryPhotos>(*this)) {
     initSelf();
 }
 
@@ -149,7 +149,6 @@ void MoneyInputViewCon::initSelf() {
     favRepository = std::make_shared<FavRepository>();
     messageMacroRepository = std::make_shared<MessageMacroRepository>();
     tagRepository = std::make_shared<TagRepository>();
-    photoIndex = 0;
     isSaveContinue = false;
     labelWidth =
         Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() || Config::IsChianaTW()
@@ -304,10 +303,11 @@ void MoneyInputViewCon::buildBottom() {
     scrollView->addSubview(tagView);
     btnImagePicker = iconButton(kGlyphCamera, 20);
     btnImagePicker->setAccessibilityLabel(text("camera"));
-    btnImagePicker->addTarget(me, &MoneyInputViewCon::imagePicker, ui::ControlEvents::TouchUpInside);
+    btnImagePicker->addTarget(
+        me, [photos = photos_.get()](ui::Control&) { photos->imagePicker(); },
+        ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnImagePicker);
-    photoView = std::make_shared<ui::View>();
-    scrollView->addSubview(photoView);
+    photos_->makeStrip(*scrollView);
     memoTextView = std::make_shared<HTextView>();
     memoTextView->setPlaceholder(bundleText("Add Contents"));
     memoTextView->setAccessibilityLabel(bundleText("Add Contents"));
@@ -492,7 +492,7 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
         } else if (moneyInputBackType == Back::Favourite) {
             transferDataFromFav();
         }
-        showImages();
+        photos_->showImages();
     }
     if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     if (addStr.empty() && modiInOutCome && UserSettings::IsShowInputShortcutTip())
@@ -597,7 +597,7 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
 // ---- reset and leaving
 
 void MoneyInputViewCon::resetAllVariable() {
-    photoIndex = 0;
+    photos_->resetIndex();
     addStr.clear();
     if (!isViewLoaded()) return;
     content->setText("");
@@ -803,10 +803,10 @@ void MoneyInputViewCon::modifySubFunc() {
 }
 
 void MoneyInputViewCon::updateCancel() {
-    isShowPhotoRemoveButton = false;
+    photos_->hideRemoveButtons();
     ViewGlobal().removeNaviRight(self());
     modifyCashData();
-    showImages();
+    photos_->showImages();
     scrollView->setContentOffset({0, 0}, true);
     btnDelete->setHidden(false);
     btnCopy->setHidden(false);

@@ -19,6 +19,7 @@
 #include "entry/DividFuncViewCon.h"
 #include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
+#include "entry/EntryPhotos.h"
 #include "entry/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
@@ -193,33 +194,8 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- photos, message paste, favourites, imported lines, instalment
     // plans and recurring rules: the steps the screen calls, each doing the
     // least the screen needs until its editor exists.
-    // Stores the waiting photos; the stored rows.
-    std::vector<std::shared_ptr<Photo>> updatePhoto();
-    // ---- photos (up to kMaxPhotos per record)
-    static constexpr int kMaxPhotos = 3;
-    // Rebuilds the strip from the shown record's photos.
-    void showImages();
-    void getImages(const InOutCome& record);
-    void initPhotoView();
-    // The camera button: the sheet of camera and photo library.
-    void imagePicker();
-    void showCamera();
-    void showGallery();
-    // Adds a picked picture; nothing without a library identifier or when
-    // the strip is full.
-    void imagePickComplete(const Bitmap& image, const std::optional<std::string>& localIdentifier);
-    // Flags the kept photo at the strip position as removed (stored at save).
-    void removePhoto(int position);
-    // A tapped thumbnail: the browser when it has its image; else fetch
-    // the original again, or delete.
-    void photoViewer(int position);
-    // The full-screen browser on the kept photos, opened on `position`.
-    void _photoViewer(int position);
-    void _noPhoto(int position);
-    void photoImageViewFrame();
-    void loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button);
-    // Kept (not removed) photos, in strip order.
-    std::vector<AddPhoto*> keptPhotos();
+    // The photo strip and its editing (EntryPhotos).
+    EntryPhotos& photos() { return *photos_; }
     // Fills the form from the current pasted message and offers to add the
     // account its macro names when none is linked.
     void setCopyAndPasteData();
@@ -360,13 +336,6 @@ class MoneyInputViewCon : public BaseViewController,
     void showShortcutHelp(bool withNotShow);
     std::shared_ptr<SmsParsingHelper> smsParsingHelper;
     std::shared_ptr<MessageMacroData> theMacroObject;
-    int photoIndex = 0;
-    std::vector<AddPhoto> arrayAddPhoto;
-    bool isShowPhotoRemoveButton = false;
-    std::vector<std::shared_ptr<PhotoViewButton>> arrayPhotoViewButton;
-    std::shared_ptr<ui::View> photoView;
-    double widthPhotoView = 0;
-    double photoHeight = 0;
 
     // ---- controls (made in viewDidLoad)
     std::shared_ptr<ui::ScrollView> scrollView;
@@ -434,6 +403,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<Currency> recordCurrency() const;
     std::shared_ptr<MoneyInputViewCon> self();
 
+    std::unique_ptr<EntryPhotos> photos_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
     // The month of the plan the record being saved is.
