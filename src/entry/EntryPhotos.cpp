@@ -54,10 +54,6 @@ int photoOrder(const std::string& orgFileName) {
 
 EntryPhotos::EntryPhotos(MoneyInputViewCon& form) : form_(form) {}
 
-std::shared_ptr<MoneyInputViewCon> EntryPhotos::form() const {
-    return std::static_pointer_cast<MoneyInputViewCon>(form_.shared_from_this());
-}
-
 void EntryPhotos::makeStrip(ui::View& parent) {
     photoView_ = std::make_shared<ui::View>();
     parent.addSubview(photoView_);
@@ -130,7 +126,7 @@ void EntryPhotos::photoImageViewFrame() {
         arrayPhotoViewButton_.back()->removeFromSuperview();
         arrayPhotoViewButton_.pop_back();
     }
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     while (arrayPhotoViewButton_.size() < n) {
         auto button = std::make_shared<PhotoViewButton>();
         button->initViews();
@@ -182,7 +178,7 @@ void EntryPhotos::photoImageViewFrame() {
 // A stored photo whose file is not here (a signed-in user's may be fetched
 // from the cloud); the image it ends with is kept for viewing and saving.
 void EntryPhotos::loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button) {
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     std::weak_ptr<PhotoViewButton> weakButton = button;
     button->loadPhotoImage([weak, weakButton] {
         auto s = weak.lock();
@@ -201,7 +197,7 @@ void EntryPhotos::loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button) {
 void EntryPhotos::imagePicker() {
     if (keptPhotos().size() >= static_cast<size_t>(kMaxPhotos)) return;
     form_.closeOpenAction(Editor::AllClosed);
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [weak](int row) {
         auto s = weak.lock();
         if (!s) return;
@@ -216,13 +212,13 @@ void EntryPhotos::imagePicker() {
 void EntryPhotos::showCamera() {
     if (photoIndex_ > kMaxPhotos - 1) return;
     // This machine has no camera to take a photo with.
-    CommonView::ShowNewAlert(form(), bundleText("No Camera"), "", text("ok_text"), [](int) {});
+    CommonView::ShowNewAlert(form_.self(), bundleText("No Camera"), "", text("ok_text"), [](int) {});
 }
 
 void EntryPhotos::showGallery() {
     if (photoIndex_ > kMaxPhotos - 1) return;
     form_.addStr = "imagePicker";
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     auto picker = PhotoFilePickerViewCon::initWithCompletion(
         [weak](std::optional<Bitmap> image, std::optional<std::string> identifier) {
             auto s = weak.lock();
@@ -243,7 +239,7 @@ void EntryPhotos::imagePickComplete(const Bitmap& image,
     arrayAddPhoto_.push_back(std::move(photo));
     photoIndex_ = static_cast<int>(keptPhotos().size());
     form_._modifySubFunc();
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     fnd::RunLoop::main().after(kLayoutDelay, [weak] {
         if (auto s = weak.lock()) s->viewWillLayoutSubviews();
     });
@@ -265,7 +261,7 @@ void EntryPhotos::photoViewer(int position) {
     auto kept = keptPhotos();
     if (position < 0 || position >= static_cast<int>(kept.size())) return;
     const bool hasImage = kept[static_cast<size_t>(position)]->thumNailImage.has_value();
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     fnd::RunLoop::main().after(kViewerDelay, [weak, position, hasImage] {
         auto s = weak.lock();
         if (!s) return;
@@ -282,7 +278,7 @@ void EntryPhotos::_photoViewer(int position) {
     if (position < 0 || position >= static_cast<int>(photos.size())) return;
     form_.addStr = "_photoViewer";
     auto browser = PhotoBrowserViewCon::initWithPhotos(std::move(photos), position);
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     browser->onDone = [weak] {
         if (auto s = weak.lock()) s->addStr.clear();
     };
@@ -295,7 +291,7 @@ void EntryPhotos::_noPhoto(int position) {
     const AddPhoto photo = *kept[static_cast<size_t>(position)];
     std::vector<std::string> rows;
     std::vector<std::function<void()>> actions;
-    std::weak_ptr<MoneyInputViewCon> weak = form();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     if (!photo.photoOrgFilePath.empty()) {
         rows.push_back(text("photo_copy_original_file"));
         actions.push_back([weak, photo] {

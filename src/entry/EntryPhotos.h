@@ -68,8 +68,6 @@ class EntryPhotos {
     std::vector<std::shared_ptr<Photo>> updatePhoto();
 
   private:
-    std::shared_ptr<MoneyInputViewCon> form() const;
-
     MoneyInputViewCon& form_;
     int photoIndex_ = 0;
     std::vector<AddPhoto> arrayAddPhoto_;

@@ -123,7 +123,7 @@ void MoneyInputViewCon::drawSkipBtn(const std::string& title) {
         skipBtn->addAction(
             [weak](ui::Control&) {
                 auto s = weak.lock();
-                if (s && s->moneyInputBackType == Back::Paste) s->pasteNextAction();
+                if (s && s->moneyInputBackType == Back::Paste) s->paste().pasteNextAction();
             },
             ui::ControlEvents::TouchUpInside);
         scrollView->addSubview(skipBtn);

@@ -166,7 +166,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
 
     std::weak_ptr<MoneyInputViewCon> weak = self();
     if (repeatType != 0) {
-        askRepeatSave(saveDate.value_or(fnd::Date::now()));
+        plans_->askRepeatSave(saveDate.value_or(fnd::Date::now()));
         return;
     }
     const bool planned =
@@ -175,7 +175,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     if (!photos_->all().empty() || installment > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {
-            if (auto s = weak.lock()) s->funcSaveCardInstallment();
+            if (auto s = weak.lock()) s->plans().funcSaveCardInstallment();
         });
         return;
     }
@@ -250,7 +250,7 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date,
     double s = mainMoney;
     double m = mainAmount;
     const bool convertedShown = !viewCurrencyAmount->isHidden();
-    const bool shared = applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
+    const bool shared = plans_->applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
     if (!convertedShown && !shared) {
         const auto c = recordCurrency();
         m = c ? s * c->rate() : s;
@@ -283,7 +283,7 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     const RecordDraft draft = makeDraft(date, photos);
     bool macroChanged = false;
     auto written = RecordWriter().write(draft, [&] {
-        if (moneyInputBackType == Back::Paste) macroChanged = macroModiassetAuto();
+        if (moneyInputBackType == Back::Paste) macroChanged = paste_->macroModiassetAuto();
         return true;
     });
     if (!written) return nullptr;
@@ -291,8 +291,8 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(
     Record record = written->record;
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
-    if (moneyInputBackType == Back::Paste && smsParsingMulti)
-        smsParsingMulti->noteSavedRecord(*record);
+    if (moneyInputBackType == Back::Paste && paste_->queue())
+        paste_->queue()->noteSavedRecord(*record);
     if (auto& setDay = AppServices::shared().setCashbookDate)
         setDay(DateHelper::stringWithFormat(date, "yyyyMMdd"));
     if (repeatType == 0 && installment == 0) modifyToggle = 0;

@@ -86,7 +86,11 @@ int kindOfRecord(const InOutCome& record) {
 
 }  // namespace
 
-MoneyInputViewCon::MoneyInputViewCon() : photos_(std::make_unique<EntryPhotos>(*this)) {
+MoneyInputViewCon::MoneyInputViewCon()
+    : photos_(std::make_unique<EntryPhotos>(*this)),
+      favourites_(std::make_unique<EntryFavourites>(*this)),
+      paste_(std::make_unique<EntryPaste>(*this)),
+      plans_(std::make_unique<EntryPlanner>(*this)) {
     initSelf();
 }
 
@@ -340,7 +344,7 @@ void MoneyInputViewCon::buildBottom() {
     }, ui::ControlEvents::TouchUpInside);
     if (favBringBtn)
         favBringBtn->addAction([weakMe](ui::Control&) {
-            if (auto s = weakMe.lock()) s->favButtonSelected();
+            if (auto s = weakMe.lock()) s->favourites().favButtonSelected();
         }, ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnCopy);
     scrollView->addSubview(btnDelete);
@@ -479,18 +483,18 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
             ViewGlobal global;
             navigationItem()->setRightBarButtonItem(global.bookMarkButtonItem(
                 [weak = std::weak_ptr<MoneyInputViewCon>(self())](ui::Control&) {
-                    if (auto s = weak.lock()) s->favButtonSelected();
+                    if (auto s = weak.lock()) s->favourites().favButtonSelected();
                 },
                 self()));
         }
         scrollView->setContentOffset({0, 0});
         if (moneyInputBackType == Back::Paste) {
             dpSelectedDate(fnd::Date::now());
-            setCopyAndPasteData();
+            paste_->setCopyAndPasteData();
         } else if (moneyInputBackType == Back::ImportLine) {
             recoveryCashData();
         } else if (moneyInputBackType == Back::Favourite) {
-            transferDataFromFav();
+            favourites_->transferDataFromFav();
         }
         photos_->showImages();
     }
@@ -596,6 +600,15 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
 
 // ---- reset and leaving
 
+void MoneyInputViewCon::beginNextPastedRecord() {
+    resetAllVariable();
+    modiInOutCome.reset();
+    plans_->startOver();
+    savePendingEnded();
+    moneyInputBackType = Back::Paste;
+    fastInputHiddenInt = 1;
+}
+
 void MoneyInputViewCon::resetAllVariable() {
     photos_->resetIndex();
     addStr.clear();
@@ -643,7 +656,7 @@ void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
         return;
     }
     if (moneyInputBackType == Back::Paste) {
-        pasteNextAction();
+        paste_->pasteNextAction();
         return;
     }
     std::weak_ptr<MoneyInputViewCon> weak = self();

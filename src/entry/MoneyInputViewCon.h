@@ -19,6 +19,9 @@
 #include "entry/DividFuncViewCon.h"
 #include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
+#include "entry/EntryFavourites.h"
+#include "entry/EntryPaste.h"
+#include "entry/EntryPlanner.h"
 #include "entry/EntryPhotos.h"
 #include "entry/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
@@ -70,6 +73,8 @@ class MoneyInputViewCon : public BaseViewController,
 
     MoneyInputViewCon();
     ~MoneyInputViewCon() override;
+    // This screen as a shared pointer, for callbacks that may outlive it.
+    std::shared_ptr<MoneyInputViewCon> self();
 
     // ---- opening
     static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
@@ -109,6 +114,10 @@ class MoneyInputViewCon : public BaseViewController,
     std::string blankOpenViewInPupOrderType0(bool saveForm);
     std::string blankOpenViewInPupOrderType1(bool saveForm);
     std::string blankOpenViewInPupOrderType1_1(bool saveForm);
+    // The save asked for has ended: the save buttons are on again.
+    void savePendingEnded();
+    // A refused save: the error toast, and the screen stays open.
+    void saveFailed();
     // The guarded plain save; false when the store refused it (the screen
     // stays open with an error toast).
     bool forAlertFuncSave();
@@ -191,48 +200,15 @@ class MoneyInputViewCon : public BaseViewController,
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
-    // ---- photos, message paste, favourites, imported lines, instalment
-    // plans and recurring rules: the steps the screen calls, each doing the
-    // least the screen needs until its editor exists.
-    // The photo strip and its editing (EntryPhotos).
+    // ---- the helpers the form holds
     EntryPhotos& photos() { return *photos_; }
-    // Fills the form from the current pasted message and offers to add the
-    // account its macro names when none is linked.
-    void setCopyAndPasteData();
-    // Fills the form from the current message of the message queue.
-    void methodForPaste();
-    // Keeps the chosen account for the macro that matched the message;
-    // whether a change was saved (or held for the caller's batch).
-    bool macroModiassetAuto();
-    // After a save or skip of a pasted message: the next waiting message,
-    // or the screen closes when none is left.
-    void pasteNextAction();
-    // The page-curl change between two messages.
-    void viewExchange();
-    // The yes of the add-account offer: the account editor with the
-    // macro's name.
-    void pasteAlertFunc();
+    EntryPaste& paste() { return *paste_; }
+    EntryFavourites& favourites() { return *favourites_; }
+    EntryPlanner& plans() { return *plans_; }
+    // The next pasted message is a new record, with its own save and plan.
+    void beginNextPastedRecord();
+    // Fills the form from an imported text line.
     void recoveryCashData();
-    void transferDataFromFav();
-    void transferDataFromFav(const std::shared_ptr<FavTransaction>& fav);
-    // Stores the shown record's values as a favourite (first in the list).
-    void saveShownAsFavourite();
-    // The favourites button of the navigation bar.
-    void favButtonSelected();
-
-    // ---- instalment plans and recurring rules
-    // Writes the plan: the first month (the shown record or a new one), then
-    // each month not yet written; a failed month keeps the screen open and a
-    // second press writes the months still missing.
-    void funcSaveCardInstallment();
-    // The k of a record's "(k/n)" label; 1 for none.
-    static int getInstallIndex(const InOutCome* record);
-    // Asks whether to store the rule (unless the screen edits rules), then
-    // checks its date and stores it.
-    void askRepeatSave(fnd::Date date);
-    void startRepeatSave(fnd::Date date);
-    void funcRepeatDataSave(fnd::Date date);
-    void _funcRepeatDataSave(fnd::Date date);
 
     // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
@@ -303,7 +279,6 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<Asset> selectedToAsset;
     std::optional<fnd::Date> selectedDate;
     std::weak_ptr<CategoryMO> firstCategory;
-    std::shared_ptr<FavTransaction> selectedFav;
     std::shared_ptr<RepeatTransaction> selectedRepeat;
     std::vector<Record> prePaymentInOutCome;
     std::string assetId;
@@ -326,16 +301,11 @@ class MoneyInputViewCon : public BaseViewController,
     bool isCardUsageException = false;
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
-    std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
-    // The message queue of a paste run (the opener's); the driver of the
-    // current pasted text, and the macro it matched.
-    std::shared_ptr<SmsParsingMulti> smsParsingMulti;
+    std::string smsOrigine, smsParseContents, cardTimeStampStr;
     // The tip on passing messages through Shortcuts, under the save button
     // while it is offered; `withNotShow` adds the box that hides it for good.
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
     void showShortcutHelp(bool withNotShow);
-    std::shared_ptr<SmsParsingHelper> smsParsingHelper;
-    std::shared_ptr<MessageMacroData> theMacroObject;
 
     // ---- controls (made in viewDidLoad)
     std::shared_ptr<ui::ScrollView> scrollView;
@@ -384,29 +354,20 @@ class MoneyInputViewCon : public BaseViewController,
     // Saving.
     enum class BlankStepKind { Account, Category, Amount, Fee, Content };
     std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
-    void savePendingEnded();
-    void saveFailed();
     // What the form asks to be written for the day, with the photo rows.
     RecordDraft makeDraft(fnd::Date date, const std::vector<std::shared_ptr<Photo>>& photos);
     // The content to write: the typed one, else (unless the setting says
     // not to) the category or "from → to".
     std::string draftContent() const;
-    // One month's share of a plan into s and m and the plan month into the
-    // draft; false when the target (nullptr: a new record) is no new month
-    // of a plan.
-    bool applyInstalmentShare(const InOutCome* target, RecordDraft& draft, double& s, double& m,
-                              bool convertedShown);
-    bool writePlanMonths(const Record& first, fnd::Date firstDate);
     // Rounded main-currency value of an amount in the record's currency.
     double roundedMain(double value) const;
     bool isRowBlank(const PlaceholderButton& row) const;
     std::shared_ptr<Currency> recordCurrency() const;
-    std::shared_ptr<MoneyInputViewCon> self();
 
     std::unique_ptr<EntryPhotos> photos_;
+    std::unique_ptr<EntryFavourites> favourites_;
+    std::unique_ptr<EntryPaste> paste_;
+    std::unique_ptr<EntryPlanner> plans_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
-    // The month of the plan the record being saved is.
-    int planFirstMonth_ = 1;
-    bool planDone_ = false;
 };

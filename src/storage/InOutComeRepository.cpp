@@ -44,12 +44,6 @@ std::string dayText(fnd::Date date) {
 
 }  // namespace
 
-InOutComeRepository::InOutComeRepository() = default;
-
-InOutComeRepository::InOutComeRepository(StoreStack& stack) : RecordRepositoryBase(stack) {}
-
-InOutComeRepository::InOutComeRepository(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling) {}
-
 int InOutComeRepository::countTxAll() {
     store::Connection* db = rawDB();
     if (!db) return 0;

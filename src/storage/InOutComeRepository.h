@@ -20,10 +20,7 @@
 // RecordRepairs, TransferLegs) on the same table.
 class InOutComeRepository : public RecordRepositoryBase {
   public:
-    InOutComeRepository();
-    explicit InOutComeRepository(StoreStack& stack);
-    // On the stack of another class of the records table.
-    explicit InOutComeRepository(const RecordRepositoryBase& sibling);
+    using RecordRepositoryBase::RecordRepositoryBase;
 
     // ---- saving
     // Each answers whether everything was saved; a failed save is rolled
@@ -96,7 +93,7 @@ class InOutComeRepository : public RecordRepositoryBase {
     Records getListByDateNotMoveIn(OptDate start, OptDate end, const Strings& assetUids,
                                    const Strings& categoryUids, std::optional<double> minMoney,
                                    std::optional<double> maxMoney);
-    // What the record search asks for (InOutComeRepositorySearch.cpp).
+    // What the record search asks for.
     struct SearchConditions {
         OptDate start, end;         // both or neither
         Strings assetUids;          // either account of the record

@@ -52,12 +52,6 @@ std::optional<nlohmann::json> jsonObject(const std::string& text) {
 
 }  // namespace
 
-RecordPhotos::RecordPhotos() = default;
-
-RecordPhotos::RecordPhotos(StoreStack& stack) : RecordRepositoryBase(stack) {}
-
-RecordPhotos::RecordPhotos(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling) {}
-
 // ---- AddPhoto's readers of orgFileName
 
 std::string AddPhoto::getCheckSumOrgFileName(const std::string& orgFileName) {

@@ -21,10 +21,7 @@ struct AddPhoto;
 // files live in PathUtil::photoFolder().
 class RecordPhotos : public RecordRepositoryBase {
   public:
-    RecordPhotos();
-    explicit RecordPhotos(StoreStack& stack);
-    // On the stack of another class of the records table.
-    explicit RecordPhotos(const RecordRepositoryBase& sibling);
+    using RecordRepositoryBase::RecordRepositoryBase;
 
     using PhotoPtr = std::shared_ptr<Photo>;
     using Photos = std::vector<PhotoPtr>;

@@ -70,12 +70,6 @@ const CategoryMO* categoryWithAid(const std::vector<std::shared_ptr<CategoryMO>>
 
 }  // namespace
 
-RecordRepairs::RecordRepairs() = default;
-
-RecordRepairs::RecordRepairs(StoreStack& stack) : RecordRepositoryBase(stack) {}
-
-RecordRepairs::RecordRepairs(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling) {}
-
 void RecordRepairs::oneCategoryInOutCome() {
     const auto categories = categoryRepository_.getCategoryAll();
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()))) {

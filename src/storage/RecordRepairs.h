@@ -19,10 +19,7 @@ class Currency;
 // tables they name, run at start-up or after a restore.
 class RecordRepairs : public RecordRepositoryBase {
   public:
-    RecordRepairs();
-    explicit RecordRepairs(StoreStack& stack);
-    // On the stack of another class of the records table.
-    explicit RecordRepairs(const RecordRepositoryBase& sibling);
+    using RecordRepositoryBase::RecordRepositoryBase;
 
     // ---- repairs and conversions of older layouts
     void oneCategoryInOutCome();

@@ -9,6 +9,11 @@ RecordRepositoryBase::RecordRepositoryBase() = default;
 RecordRepositoryBase::RecordRepositoryBase(StoreStack& stack)
     : BaseRepository(stack), categoryRepository_(stack), assetRepository_(stack) {}
 
+RecordRepositoryBase::RecordRepositoryBase(const BaseRepository& other)
+    : BaseRepository(other),
+      categoryRepository_(sibling<CategoryRepository>()),
+      assetRepository_(sibling<AssetRepository>()) {}
+
 store::Connection* RecordRepositoryBase::rawDB() const {
     return myDB();
 }

@@ -37,8 +37,12 @@ class RecordRepositoryBase : public BaseRepository {
     // An element of a day list: a record or a carry-over row.
     using DayItem = std::variant<Record, CarryoverRow>;
 
+    // The classes of the table take these constructors as their own: on
+    // StoreStack::shared(), on the stack given, or on the stack of another
+    // repository.
     RecordRepositoryBase();
     explicit RecordRepositoryBase(StoreStack& stack);
+    explicit RecordRepositoryBase(const BaseRepository& other);
 
     CategoryRepository& categoryRepository() { return categoryRepository_; }
     AssetRepository& assetRepository() { return assetRepository_; }

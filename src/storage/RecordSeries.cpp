@@ -51,12 +51,6 @@ std::pair<fnd::Date, fnd::Date> cardWindow(const Asset& asset, const EasyDate& p
 
 }  // namespace
 
-RecordSeries::RecordSeries() = default;
-
-RecordSeries::RecordSeries(StoreStack& stack) : RecordRepositoryBase(stack), sums_(stack) {}
-
-RecordSeries::RecordSeries(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling), sums_(sibling) {}
-
 std::vector<InOutMoney> RecordSeries::listInOutComeByAssetDate(const std::string& assetUid,
                                                                       OptDate start, OptDate end) {
     if (isNoUid(assetUid)) return {};
@@ -87,7 +81,7 @@ std::optional<std::vector<double>> RecordSeries::getInOutForChartByAsset(
         }
         Assets accounts = linkedCards(asset->uid());
         accounts.push_back(asset);
-        totals = sums_.normalTotalAssetSumAmount(accounts, dates, "amountAccount");
+        totals = sums().normalTotalAssetSumAmount(accounts, dates, "amountAccount");
     }
 
     std::vector<double> series;
@@ -96,10 +90,10 @@ std::optional<std::vector<double>> RecordSeries::getInOutForChartByAsset(
         if (card) {
             auto [s, e] = cardWindow(*asset, periods[i], dpType);
             if (i == 0) s = DateHelper::addYear(s, -100);
-            b += sums_.getAmountSum("amountAccount", {asset}, inKinds(), s, e) -
-                 sums_.getAmountSum("amountAccount", {asset}, outKinds(), s, e);
-            b += sums_.getSumCheckCard(*asset, inKinds(), s, e, 0) -
-                 sums_.getSumCheckCard(*asset, outKinds(), s, e, 0);
+            b += sums().getAmountSum("amountAccount", {asset}, inKinds(), s, e) -
+                 sums().getAmountSum("amountAccount", {asset}, outKinds(), s, e);
+            b += sums().getSumCheckCard(*asset, inKinds(), s, e, 0) -
+                 sums().getSumCheckCard(*asset, outKinds(), s, e, 0);
         } else {
             if (i < totals.size()) b += totals[i].totalIn - totals[i].totalOut;
         }
@@ -117,10 +111,10 @@ std::optional<std::vector<double>> RecordSeries::getInOutForChartByCardAsset(
     for (const auto& period : periods) {
         if (card) {
             auto [s, e] = cardWindow(*asset, period, dpType);
-            series.push_back(sums_.getAmountSum("amountAccount", {asset}, outKinds(), s, e) +
-                             sums_.getSumCheckCard(*asset, outKinds(), s, e, 0));
+            series.push_back(sums().getAmountSum("amountAccount", {asset}, outKinds(), s, e) +
+                             sums().getSumCheckCard(*asset, outKinds(), s, e, 0));
         } else {
-            series.push_back(sums_.getAmountSum("amountAccount", {asset}, outKinds(), period.startDate,
+            series.push_back(sums().getAmountSum("amountAccount", {asset}, outKinds(), period.startDate,
                                           period.endDate));
         }
     }
@@ -215,7 +209,7 @@ std::vector<AssetTransfer> RecordSeries::getAssetTransferByDayAndGroup(
     auto main = mb::CurrencySettings::shared().mainCurrency;
     for (const auto& a : assetRepository_.getAssetTransferExpenseList(true)) {
         if (a->groupUid() != groupUid) continue;
-        const auto r = sums_.sumTransAmount(
+        const auto r = sums().sumTransAmount(
             "amount", Assets{a},
             inOutType == 0 ? mb::RecordKind::TransferIn.code() : mb::RecordKind::TransferOut.code(),
             start, end, "", 2);

@@ -18,10 +18,7 @@
 // account history and calendar rows, and the date bounds of an account.
 class RecordSeries : public RecordRepositoryBase {
   public:
-    RecordSeries();
-    explicit RecordSeries(StoreStack& stack);
-    // On the stack of another class of the records table.
-    explicit RecordSeries(const RecordRepositoryBase& sibling);
+    using RecordRepositoryBase::RecordRepositoryBase;
 
     // ---- series
     // Balance at the end of each period; nullopt when no such account.
@@ -45,5 +42,5 @@ class RecordSeries : public RecordRepositoryBase {
     std::vector<InOutMoney> changeInOutMoneyForCalendar(const std::vector<DayItem>& items);
 
   private:
-    RecordSums sums_;
+    RecordSums sums() const { return sibling<RecordSums>(); }
 };

@@ -34,12 +34,6 @@ double attributeValue(const InOutCome& record, const std::string& attribute) {
 
 }  // namespace
 
-RecordSums::RecordSums() = default;
-
-RecordSums::RecordSums(StoreStack& stack) : RecordRepositoryBase(stack) {}
-
-RecordSums::RecordSums(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling) {}
-
 // ---- one attribute
 
 double RecordSums::getAmountSum(const std::string& attribute, const Assets& assets,

@@ -18,10 +18,7 @@
 // aggregates and the widget figures.
 class RecordSums : public RecordRepositoryBase {
   public:
-    RecordSums();
-    explicit RecordSums(StoreStack& stack);
-    // On the stack of another class of the records table.
-    explicit RecordSums(const RecordRepositoryBase& sibling);
+    using RecordRepositoryBase::RecordRepositoryBase;
 
 
     // ---- period sums and filtered lists

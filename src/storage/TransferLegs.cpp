@@ -56,12 +56,6 @@ void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& c
 
 }  // namespace
 
-TransferLegs::TransferLegs() = default;
-
-TransferLegs::TransferLegs(StoreStack& stack) : RecordRepositoryBase(stack) {}
-
-TransferLegs::TransferLegs(const RecordRepositoryBase& sibling) : RecordRepositoryBase(sibling) {}
-
 bool TransferLegs::hasDeletedPartner(const InOutCome& leg) {
     if (leg.txUidTrans().empty()) return false;
     const auto rows = fetch(store::FetchRequest(

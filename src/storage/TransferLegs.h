@@ -20,10 +20,7 @@ class Currency;
 // currency.
 class TransferLegs : public RecordRepositoryBase {
   public:
-    TransferLegs();
-    explicit TransferLegs(StoreStack& stack);
-    // On the stack of another class of the records table.
-    explicit TransferLegs(const RecordRepositoryBase& sibling);
+    using RecordRepositoryBase::RecordRepositoryBase;
 
     // ---- transfer fees
     Record feeWithInOutCome(const InOutCome& leg);

@@ -6,6 +6,7 @@
 
 #include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
+#include "entry/EntryPaste.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/LanguageFunc.h"
@@ -45,29 +46,31 @@ std::string savedTitle(int count) {
 
 }  // namespace
 
-void MoneyInputViewCon::setCopyAndPasteData() {
-    if (addStr == "helpView" || addStr == "repeatView" || addStr == "installMent") return;
+EntryPaste::EntryPaste(MoneyInputViewCon& form) : form_(form) {}
+
+void EntryPaste::setCopyAndPasteData() {
+    if (form_.addStr == "helpView" || form_.addStr == "repeatView" || form_.addStr == "installMent") return;
     methodForPaste();
-    if (addStr == "addAsset" || assetId != kNoAccount) return;
-    macroStr = theMacroObject ? theMacroObject->smsString : std::string();
-    if (macroStr.empty()) return;
-    std::weak_ptr<MoneyInputViewCon> weak = self();
+    if (form_.addStr == "addAsset" || form_.assetId != kNoAccount) return;
+    macroStr_ = theMacroObject_ ? theMacroObject_->smsString : std::string();
+    if (macroStr_.empty()) return;
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     fnd::RunLoop::main().after(0.3, [weak] {
         auto s = weak.lock();
         if (!s) return;
         CommonView::ShowNewAlert(
-            s, LanguageFunc::copyPasteInputLangWithAccStr(s->macroStr), text("ok_text"),
+            s, LanguageFunc::copyPasteInputLangWithAccStr(s->paste().macroStr_), text("ok_text"),
             text("config_button_text1_add"), [weak](int answer) {
                 auto s = weak.lock();
                 if (!s) return;
                 if (answer == 1) {
-                    s->pasteAlertFunc();
+                    s->paste().pasteAlertFunc();
                     return;
                 }
-                s->macroStr.clear();
+                s->paste().macroStr_.clear();
                 fnd::RunLoop::main().after(0.1, [weak] {
                     auto s = weak.lock();
-                    if (!s || (s->smsParsingHelper && s->smsParsingHelper->assetObject)) return;
+                    if (!s || (s->paste().smsParsingHelper_ && s->paste().smsParsingHelper_->assetObject)) return;
                     const auto live = s->assetRepository->assetListNotDelete();
                     if (!live.empty()) s->assetTypeButtonSelected(live.front());
                 });
@@ -75,117 +78,111 @@ void MoneyInputViewCon::setCopyAndPasteData() {
     });
 }
 
-void MoneyInputViewCon::methodForPaste() {
-    smsParsingHelper = nullptr;
-    smsOrigine.clear();
-    if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
-    SmsParsingMulti& queue = *smsParsingMulti;
+void EntryPaste::methodForPaste() {
+    smsParsingHelper_ = nullptr;
+    form_.smsOrigine.clear();
+    if (!smsParsingMulti_) smsParsingMulti_ = std::make_shared<SmsParsingMulti>();
+    SmsParsingMulti& queue = *smsParsingMulti_;
     queue.parsing();
-    smsParsingHelper = queue.smsParsingHelper;
-    if (smsParsingHelper) smsParsingHelper->pastDate = saveDate;
+    smsParsingHelper_ = queue.smsParsingHelper;
+    if (smsParsingHelper_) smsParsingHelper_->pastDate = form_.saveDate;
     const std::optional<SmsParseResult>& r = queue.smsParsing;
-    const auto& cut = smsParsingHelper ? smsParsingHelper->resultSmsStrCut
+    const auto& cut = smsParsingHelper_ ? smsParsingHelper_->resultSmsStrCut
                                        : std::optional<ResultSmsStrCut>();
 
     if (cut && cut->collectCount == 1)
-        smsOrigine = SmsParsing::removeLineChange(cut->orgPasteStr);
+        form_.smsOrigine = SmsParsing::removeLineChange(cut->orgPasteStr);
     else if (r)
-        smsOrigine = r->message;
+        form_.smsOrigine = r->message;
     // The category, the currency row and the duplicate check come from the
     // book, once the message is known.
     const SmsResolvedParse resolved =
-        r ? queue.resolver().resolve(*r, smsOrigine) : SmsResolvedParse{};
+        r ? queue.resolver().resolve(*r, form_.smsOrigine) : SmsResolvedParse{};
 
-    doType = r ? r->kind.code() : Kind::Expense;
-    topSegmentActionDetail(doType);
-    thisCurrency = resolved.currency ? resolved.currency : mb::CurrencySettings::shared().mainCurrency;
-    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") lblOrgSms->setText(smsOrigine);
+    form_.doType = r ? r->kind.code() : Kind::Expense;
+    form_.topSegmentActionDetail(form_.doType);
+    form_.thisCurrency = resolved.currency ? resolved.currency : mb::CurrencySettings::shared().mainCurrency;
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") form_.lblOrgSms->setText(form_.smsOrigine);
 
-    btnContinue->setHidden(true);
+    form_.btnContinue->setHidden(true);
     const int n = queue.getCountSms();
     if (queue.smsParsingType == 1) {
         if (n >= 2) {
-            btnSave->setTitle(savedTitle(n));
-            drawSkipBtn(text("skip_text"));
+            form_.btnSave->setTitle(savedTitle(n));
+            form_.drawSkipBtn(text("skip_text"));
         } else {
-            if (skipBtn) {
-                skipBtn->setHidden(true);
-                skipBtn->setTag(0);
+            if (form_.skipBtn) {
+                form_.skipBtn->setHidden(true);
+                form_.skipBtn->setTag(0);
             }
-            btnSave->setTitle(text("save_short_text"));
+            form_.btnSave->setTitle(text("save_short_text"));
         }
     } else if (n >= 1) {
-        drawSkipBtn(text("skip_text"));
-        if (skipBtn) skipBtn->setHidden(false);
-        btnSave->setTitle(n >= 2 ? savedTitle(n) : text("save_short_text"));
+        form_.drawSkipBtn(text("skip_text"));
+        if (form_.skipBtn) form_.skipBtn->setHidden(false);
+        form_.btnSave->setTitle(n >= 2 ? savedTitle(n) : text("save_short_text"));
     }
 
-    const auto account = smsParsingHelper ? smsParsingHelper->assetObject : nullptr;
-    assetId = account ? account->uid() : std::string(kNoAccount);
-    accBtn->setTitle(account ? account->NicName() : std::string());
-    theMacroObject = smsParsingHelper && smsParsingHelper->theMacroObject
-                         ? std::make_shared<MessageMacroData>(*smsParsingHelper->theMacroObject)
+    const auto account = smsParsingHelper_ ? smsParsingHelper_->assetObject : nullptr;
+    form_.assetId = account ? account->uid() : std::string(kNoAccount);
+    form_.accBtn->setTitle(account ? account->NicName() : std::string());
+    theMacroObject_ = smsParsingHelper_ && smsParsingHelper_->theMacroObject
+                         ? std::make_shared<MessageMacroData>(*smsParsingHelper_->theMacroObject)
                          : nullptr;
 
     const std::optional<fnd::Date> when = r ? r->dateWithTime() : std::nullopt;
-    dpSelectedDate(when);
-    dpSelectedTime(when);
+    form_.dpSelectedDate(when);
+    form_.dpSelectedTime(when);
 
-    mainMoney = r ? r->amount : 0;
-    const double rate = thisCurrency ? thisCurrency->rate() : 1;
-    mainAmount = mainMoney * rate;
-    mainCurrencyRate = rate;
-    if (r) amoBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, mainMoney, thisCurrency.get()));
+    form_.mainMoney = r ? r->amount : 0;
+    const double rate = form_.thisCurrency ? form_.thisCurrency->rate() : 1;
+    form_.mainAmount = form_.mainMoney * rate;
+    form_.mainCurrencyRate = rate;
+    if (r) form_.amoBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, form_.mainMoney, form_.thisCurrency.get()));
 
-    installment = r ? r->instalment : 0;
-    doneDividReaction(installment);
+    form_.installment = r ? r->instalment : 0;
+    form_.doneDividReaction(form_.installment);
 
     if (resolved.cateObject) {
         std::string title = resolved.cateObject->Name();
-        categoryId = resolved.cateObject->uid();
+        form_.categoryId = resolved.cateObject->uid();
         if (resolved.cateSubObject) {
             title += "/" + resolved.cateSubObject->Name();
-            categoryId = resolved.cateSubObject->uid();
+            form_.categoryId = resolved.cateSubObject->uid();
         }
-        cateBtn->setTitle(title);
+        form_.cateBtn->setTitle(title);
     }
 
-    cardTimeStampStr = r ? r->timeText() : std::string();
-    content->setText(r ? r->payee : std::string());
-    smsParseContents = content->text();
+    form_.cardTimeStampStr = r ? r->timeText() : std::string();
+    form_.content->setText(r ? r->payee : std::string());
+    form_.smsParseContents = form_.content->text();
 
     if (!r || !resolved.isPastOverlap) return;
     std::string shown = r->message;
     if (fnd::text::length(shown) > kAlertChars)
         shown = fnd::text::substringTo(shown, kAlertChars) + "...";
     const bool several = cut && cut->collectCount > 1;
-    std::weak_ptr<MoneyInputViewCon> weak = self();
-    CommonView::ShowNewAlert(self(), "'" + shown + "'\n\n" + text("sms_already_exist"), "",
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
+    CommonView::ShowNewAlert(form_.self(), "'" + shown + "'\n\n" + text("sms_already_exist"), "",
                              text("ok_text"), [weak, several](int) {
                                  if (!several) return;
                                  fnd::RunLoop::main().after(0.5, [weak] {
-                                     if (auto s = weak.lock()) s->pasteNextAction();
+                                     if (auto s = weak.lock()) s->paste().pasteNextAction();
                                  });
                              });
 }
 
-void MoneyInputViewCon::pasteNextAction() {
-    if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
-    SmsParsingMulti& queue = *smsParsingMulti;
+void EntryPaste::pasteNextAction() {
+    if (!smsParsingMulti_) smsParsingMulti_ = std::make_shared<SmsParsingMulti>();
+    SmsParsingMulti& queue = *smsParsingMulti_;
     queue.next();
     if (queue.getCountSms() != 0) {
-        resetAllVariable();
-        // The next message is a new record, with its own save and plan.
-        modiInOutCome.reset();
-        planDone_ = false;
-        savePendingEnded();
-        moneyInputBackType = Back::Paste;
-        fastInputHiddenInt = 1;
+        form_.beginNextPastedRecord();
         setCopyAndPasteData();
         viewExchange();
         return;
     }
-    std::weak_ptr<MoneyInputViewCon> weak = self();
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     fnd::RunLoop::main().async([weak] {
         auto s = weak.lock();
         if (!s) return;
@@ -193,8 +190,8 @@ void MoneyInputViewCon::pasteNextAction() {
     });
 }
 
-void MoneyInputViewCon::viewExchange() {
-    std::weak_ptr<MoneyInputViewCon> weak = self();
+void EntryPaste::viewExchange() {
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     ui::View::animate(0.5, [] {});
     fnd::RunLoop::main().after(0.2, [weak] {
         auto s = weak.lock();
@@ -204,21 +201,21 @@ void MoneyInputViewCon::viewExchange() {
     });
 }
 
-void MoneyInputViewCon::pasteAlertFunc() {
-    addStr = "addAsset";
+void EntryPaste::pasteAlertFunc() {
+    form_.addStr = "addAsset";
     auto& make = AppServices::shared().makeAccountEdit;
-    auto nav = navigationController();
+    auto nav = form_.navigationController();
     if (make && nav)
         if (auto editor = make("")) nav->pushViewController(editor, true);
-    macroStr.clear();
+    macroStr_.clear();
 }
 
-bool MoneyInputViewCon::macroModiassetAuto() {
-    if (!theMacroObject || theMacroObject->uid.empty()) return false;
+bool EntryPaste::macroModiassetAuto() {
+    if (!theMacroObject_ || theMacroObject_->uid.empty()) return false;
     MessageMacroRepository macros;
-    auto row = macros.messageMacro2WithUid(theMacroObject->uid);
+    auto row = macros.messageMacro2WithUid(theMacroObject_->uid);
     if (!row) return false;
-    row->setConAssetUid(assetId);
+    row->setConAssetUid(form_.assetId);
     // The next message of this macro comes with the account.
     return macros.update(row, true);
 }
