@@ -101,6 +101,8 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- editors, reset and leaving
     // Closes the open editor and records the new one (mb::entry::Editor).
     void closeOpenAction(int editor);
+    // The field editor that is open (mb::entry::Editor).
+    int openEditor() const { return moneyInputButtonType; }
     void resetAllVariable();
     void backButtonSelected() { backButtonSelected(false); }
     void backButtonSelected(bool fromSave);
@@ -259,7 +261,6 @@ class MoneyInputViewCon : public BaseViewController,
     int modiType = mb::entry::Mode::NewExpense;
     int doType = mb::entry::Kind::Expense;
     int moneyInputBackType = mb::entry::Back::Normal;
-    int moneyInputButtonType = mb::entry::Editor::NoneYet;
     int modifyToggle = 0;
     std::string addStr;
     bool isSaving = false;
@@ -304,8 +305,8 @@ class MoneyInputViewCon : public BaseViewController,
     std::string smsOrigine, smsParseContents, cardTimeStampStr;
     // The tip on passing messages through Shortcuts, under the save button
     // while it is offered; `withNotShow` adds the box that hides it for good.
-    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
     void showShortcutHelp(bool withNotShow);
+    const std::shared_ptr<ShortcutSmsHelp>& shortcutHelp() const { return shortcutSmsHelp; }
 
     // ---- controls (made in viewDidLoad)
     std::shared_ptr<ui::ScrollView> scrollView;
@@ -339,6 +340,8 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
   private:
+    int moneyInputButtonType = mb::entry::Editor::NoneYet;
+    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
     // Loading.
     void buildKindTabs();
     void buildRows();

@@ -235,7 +235,7 @@ TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithout
     newExpenseWithAmount();
     const std::uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
     for (int i = 0; i < 3; ++i) attach(pictureFile("v" + std::to_string(i) + ".jpg", colours[i]));
-    const auto fieldBefore = entry()->moneyInputButtonType;
+    const auto fieldBefore = entry()->openEditor();
     auto shownEntry = entry();
 
     tap("Photo 2");
@@ -263,7 +263,7 @@ TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithout
     tap(text("close_text"));
     mbtest::pump(1);
     EXPECT_FALSE(shownEntry->presentedViewController());
-    EXPECT_EQ(shownEntry->moneyInputButtonType, fieldBefore);
+    EXPECT_EQ(shownEntry->openEditor(), fieldBefore);
     EXPECT_TRUE(shownEntry->addStr.empty());
     EXPECT_EQ(shownEntry->photos().keptPhotos().size(), 3u);
 }
