@@ -151,7 +151,6 @@ class InOutComeRepository : public RecordRepositoryBase {
     // the whole book.
     Records recentRecordsForFavourites(std::size_t limit);
 
-
     // Rows of the records table, deleted ones included; 0 on failure.
     int countTxAll();
 

@@ -54,5 +54,4 @@ class RecordPhotos : public RecordRepositoryBase {
     void photoFileNameFix280();
     // Points photos with an old-style txUid at their record.
     void photoInOutComeAidFix();
-
 };

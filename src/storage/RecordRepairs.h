@@ -36,5 +36,4 @@ class RecordRepairs : public RecordRepositoryBase {
     void inOutComeTransDoTypeFix();
     void installMentFix();
     void fixAmountMainCurrencyEqual();
-
 };

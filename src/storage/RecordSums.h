@@ -20,7 +20,6 @@ class RecordSums : public RecordRepositoryBase {
   public:
     using RecordRepositoryBase::RecordRepositoryBase;
 
-
     // ---- period sums and filtered lists
     // Sum of "amount", "amountSub" or "amountAccount" over the live records
     // meeting the conditions; prepayment 0 none, 1 prepaid only, 2 not

@@ -33,7 +33,6 @@ class TransferLegs : public RecordRepositoryBase {
                    const std::shared_ptr<Currency>& feeCurrency, const std::string& oldAssetUid,
                    const std::string& oldToAssetUid);
 
-
     // ---- transfer pairs and account currency
     // The live transfer legs whose pair is broken, in row order.
     Records moveInOutComeProblem();
@@ -49,5 +48,4 @@ class TransferLegs : public RecordRepositoryBase {
     // Rewrites amountAccount of the account's live records in the new
     // currency, saves, then stamps them for sync; false when a save failed.
     bool updateInOutComeAmountAccountByCurrnecy(const Asset& asset, const Currency& currency);
-
 };
