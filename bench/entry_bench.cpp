@@ -403,7 +403,7 @@ int main() {
             for (const char* c : {"2", "4", "0"}) typeText(c);
             tap(NSStringLocalized::localizedXml("save_short_text"));
             if (screen->installment != 240) return false;
-            for (int p = 0; p < 3; ++p) screen->imagePickComplete(pictures[static_cast<size_t>(p)], "bench-" + std::to_string(p));
+            for (int p = 0; p < 3; ++p) screen->photos().imagePickComplete(pictures[static_cast<size_t>(p)], "bench-" + std::to_string(p));
             idle(0.5);
             const auto t0 = steady_clock::now();
             screen->btnSave->tap();

@@ -43,7 +43,7 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
 #include "storage/MemoRepository.h"
 
 namespace Style = mb::MoneyStyle;
@@ -437,7 +437,7 @@ const InOutMoney* AccountDetailView::monthRowOf(int intDpDate) const {
 
 std::string AccountDetailView::periodTitle() const {
     if (tabIndex == kTabAnnual) {
-        const DateSpan span = InOutComeRepository().firstLastDateWithAssetUid(assetUid);
+        const DateSpan span = RecordSeries().firstLastDateWithAssetUid(assetUid);
         const int first = DateHelper::year(span.minDate);
         const int last = std::max(DateHelper::year(span.maxDate), DateHelper::year(fnd::Date::now()));
         auto y = [](int year) {

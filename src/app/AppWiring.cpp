@@ -70,6 +70,8 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/FavRepository.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordWriter.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
@@ -378,7 +380,7 @@ void installServices() {
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     s.calcTodayAndYesterdayForWidget = [] {
-        InOutComeRepository().calcTodayAndYesterdayForWidget();
+        RecordSums().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
     s.makeMessageReportMail = []() -> std::shared_ptr<ui::ViewController> {
@@ -431,7 +433,7 @@ void installServices() {
             InOutComeRepository records;
             CurrencyRepository().deleteAll();
             if (!records.deleteAll()) return false;
-            records.deletePhotoAll();
+            RecordPhotos().deletePhotoAll();
             AssetRepository().deleteAssetAll();
             if (!BudgetRepository().deleteAll()) return false;
             RepeatTransactionRepository().deleteAll();

@@ -283,7 +283,7 @@ void InOutRootViewController::openEntry(int mode, int kind, int backType,
     if (moneyInputViewCon) moneyInputViewCon->removeFromParentViewController();
     moneyInputViewCon = MoneyInputViewCon::initInput(mode, kind, backType, record);
     if (date) moneyInputViewCon->selectedDate = date;
-    if (backType == mb::entry::Back::Paste) moneyInputViewCon->smsParsingMulti = smsParsingMulti;
+    if (backType == mb::entry::Back::Paste) moneyInputViewCon->paste().setQueue(smsParsingMulti);
     nav->pushViewController(moneyInputViewCon, true);
 }
 

@@ -81,7 +81,7 @@ TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarg
     ASSERT_TRUE(repo.updateFav(fav, true));
 
     auto screen = MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
-    screen->selectedFav = fav;
+    screen->favourites().setSelectedFav(fav);
     records()->pushViewController(screen, false);
     mbtest::pump(1);
     EXPECT_EQ(screen->doType, Kind::Transfer);

@@ -90,7 +90,7 @@ TEST(InstalmentLabelTest, TheMonthNumberOfALabel) {
     EXPECT_EQ(instalmentIndex("(3/10)"), 3);
     EXPECT_EQ(instalmentIndex(""), 1);
     EXPECT_EQ(instalmentIndex("3"), 1);
-    EXPECT_EQ(MoneyInputViewCon::getInstallIndex(nullptr), 1);
+    EXPECT_EQ(EntryPlanner::getInstallIndex(nullptr), 1);
 }
 
 TEST(RepeatFirstDateTest, WeekdaysWeekendsAndMonthEndsMoveTheBase) {
@@ -263,7 +263,7 @@ TEST_F(EntryPlanScreenTest, APlanSaveIsWrittenOnceForTwoQuickPresses) {
     ASSERT_TRUE(screen);
     screen->dataSavedButton(*screen->btnSave);
     screen->dataSavedButton(*screen->btnSave);
-    screen->funcSaveCardInstallment();
+    screen->plans().funcSaveCardInstallment();
     mbtest::pump(1);
     EXPECT_EQ(liveRecords().size(), 3u);
 }

@@ -112,7 +112,7 @@ TEST_P(EntryOpenerTest, OpensABlankNewRecordOfItsKindOnToday) {
     EXPECT_FALSE(screen->btnContinue->isHidden());
     EXPECT_TRUE(screen->feeBtn->isHidden());
     // Amount first (the default order): the keypad is open for the amount.
-    EXPECT_EQ(screen->moneyInputButtonType, Editor::AmountKeypad);
+    EXPECT_EQ(screen->openEditor(), Editor::AmountKeypad);
     ASSERT_TRUE(screen->moneyCalcView);
     EXPECT_TRUE(screen->moneyCalcView->isShowed);
     EXPECT_EQ(screen->moneyCalcView->tag(), Tag::AmountRow);
@@ -146,7 +146,7 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     openNewExpense();
     auto screen = entry();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->moneyInputButtonType, Editor::AccountPicker);
+    EXPECT_EQ(screen->openEditor(), Editor::AccountPicker);
     ASSERT_TRUE(screen->cateAccSelectView);
     EXPECT_TRUE(screen->cateAccSelectView->isShowed);
     EXPECT_EQ(screen->cateAccSelectView->inputType, Picker::Account);
@@ -168,7 +168,7 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     EXPECT_EQ(preset->categoryId, food->uid());
     EXPECT_EQ(titleOf(*preset->cateBtn), CommonData::getCategoryFullNameByCategoryId(food->uid()));
     EXPECT_EQ(preset->saveDate, day);
-    EXPECT_EQ(preset->moneyInputButtonType, Editor::AmountKeypad);
+    EXPECT_EQ(preset->openEditor(), Editor::AmountKeypad);
 }
 
 TEST_F(EntryScreenTest, TheOnlyLiveAccountIsChosenForANewRecord) {
@@ -202,7 +202,7 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
     EXPECT_EQ(shown->content->text(), "Books");
     EXPECT_EQ(titleOf(*shown->amoBtn), money(42, usd));
     // Nothing opens by itself on a shown record.
-    EXPECT_EQ(shown->moneyInputButtonType, Editor::AllClosed);
+    EXPECT_EQ(shown->openEditor(), Editor::AllClosed);
 
     tap(text("inout_edit_lable4"));
     EXPECT_EQ(shown->modifyToggle, 1);
@@ -222,7 +222,7 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
 
 TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
     enterExpense("1 2 + 3", "Cash", "Lunch");
-    EXPECT_EQ(entry()->moneyInputButtonType, Editor::ContentKeyboard);
+    EXPECT_EQ(entry()->openEditor(), Editor::ContentKeyboard);
     tap(text("save_short_text"));
     EXPECT_FALSE(entry()) << "the screen closes after the save";
 
@@ -391,7 +391,7 @@ TEST_F(EntryScreenTest, TheAmountRowFollowsTheKeysAndTheCloseButtonKeepsTheResul
     EXPECT_NE(titleOf(*screen->amoBtn).find("60"), std::string::npos);
     keys("+ 1");
     tap("Close");
-    EXPECT_EQ(screen->moneyInputButtonType, Editor::AllClosed);
+    EXPECT_EQ(screen->openEditor(), Editor::AllClosed);
     EXPECT_FALSE(screen->moneyCalcView->isShowed);
     EXPECT_DOUBLE_EQ(screen->mainMoney, 61);
     EXPECT_EQ(titleOf(*screen->amoBtn), money(61, usd));
@@ -416,16 +416,16 @@ TEST_F(EntryScreenTest, BlankAccountOrCategoryStopsTheSaveWithItsMessage) {
     openNewExpense();
     keys("5 OK");
     // The category picker is the open editor and the category still blank.
-    ASSERT_EQ(entry()->moneyInputButtonType, Editor::CategoryPicker);
+    ASSERT_EQ(entry()->openEditor(), Editor::CategoryPicker);
     tap(text("save_short_text"));
     EXPECT_TRUE(entry());
     EXPECT_EQ(toast(), text("inout_edit_message1"));
-    EXPECT_EQ(entry()->moneyInputButtonType, Editor::CategoryPicker);
+    EXPECT_EQ(entry()->openEditor(), Editor::CategoryPicker);
     tap(firstCategory(1)->Name());
-    ASSERT_EQ(entry()->moneyInputButtonType, Editor::AccountPicker);
+    ASSERT_EQ(entry()->openEditor(), Editor::AccountPicker);
     tap(text("save_short_text"));
     EXPECT_EQ(toast(), text("inout_edit_message2"));
-    EXPECT_EQ(entry()->moneyInputButtonType, Editor::AccountPicker);
+    EXPECT_EQ(entry()->openEditor(), Editor::AccountPicker);
     EXPECT_TRUE(liveRecords().empty());
     // A transfer names the account in both cases.
     tap("Transfer");
@@ -528,24 +528,24 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_TRUE(shown->shortcutSmsHelp);
+    ASSERT_TRUE(shown->shortcutHelp());
     EXPECT_TRUE(find(NSStringEasy::localized("ShortcutTipTitle1")));
-    EXPECT_TRUE(shown->shortcutSmsHelp->isShowBtnNotShow());
-    EXPECT_DOUBLE_EQ(shown->shortcutSmsHelp->frame().y(), shown->btnSave->frame().maxY() + 30);
-    EXPECT_GE(shown->scrollView->contentSize().height, shown->shortcutSmsHelp->frame().maxY());
+    EXPECT_TRUE(shown->shortcutHelp()->isShowBtnNotShow());
+    EXPECT_DOUBLE_EQ(shown->shortcutHelp()->frame().y(), shown->btnSave->frame().maxY() + 30);
+    EXPECT_GE(shown->scrollView->contentSize().height, shown->shortcutHelp()->frame().maxY());
 
     // Closed without the box: offered again next time.
     tap(NSStringEasy::localized("Close"));
-    EXPECT_FALSE(shown->shortcutSmsHelp);
+    EXPECT_FALSE(shown->shortcutHelp());
     EXPECT_FALSE(UserSettings::IsReadInputShortcutTip());
     back();
 
     auto again = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(again, false);
     mbtest::pump(1);
-    ASSERT_TRUE(again->shortcutSmsHelp);
+    ASSERT_TRUE(again->shortcutHelp());
     tap(NSStringLocalized::localizedXml("alert_do_not_show_again"));
-    EXPECT_TRUE(again->shortcutSmsHelp->isNotShow());
+    EXPECT_TRUE(again->shortcutHelp()->isNotShow());
     tap(NSStringEasy::localized("Close"));
     EXPECT_TRUE(UserSettings::IsReadInputShortcutTip());
     back();
@@ -553,7 +553,7 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     auto third = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(third, false);
     mbtest::pump(1);
-    EXPECT_FALSE(third->shortcutSmsHelp);
+    EXPECT_FALSE(third->shortcutHelp());
 }
 
 // The tip's link text opens the help page on pasting messages.
@@ -568,7 +568,7 @@ TEST_F(KoreanEntryTest, TheShortcutTipsLinkOpensThePasteHelp) {
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, liveRecords().front());
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_TRUE(shown->shortcutSmsHelp);
+    ASSERT_TRUE(shown->shortcutHelp());
     tap(NSStringEasy::localized("ShortcutTipTitle1"));
     mbtest::pump(1);
     auto safari = std::dynamic_pointer_cast<ui::SafariViewController>(shown->presentedViewController());

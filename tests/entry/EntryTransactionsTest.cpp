@@ -202,7 +202,7 @@ TEST_F(EntryTransactionsTest, AFavouriteIsSavedInOneTransaction) {
     ASSERT_TRUE(repo.updateFav(fav, true));
     auto screen =
         MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
-    screen->selectedFav = fav;
+    screen->favourites().setSelectedFav(fav);
     records()->pushViewController(screen, false);
     mbtest::pump(1);
     EXPECT_EQ(saveCountingTransactions(), 1);

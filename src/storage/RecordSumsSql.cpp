@@ -15,11 +15,11 @@
 #include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
 #include "storage/CommonData.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 
 #include "foundation/DelegateSettings.h"
 #include "platform/foundation/Text.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordRepositorySupport.h"
 #include "storage/QuentaModel.h"
 #include "storage/RawSql.h"
 #include "storage/StoreStack.h"
@@ -153,7 +153,7 @@ void spendingCondition(Sql& sql, const std::map<AccountClass, std::vector<std::s
 
 }  // namespace
 
-InOutAmount InOutComeRepository::sumInOutAmount(const std::string& column, bool multiDoType,
+InOutAmount RecordSums::sumInOutAmount(const std::string& column, bool multiDoType,
                                                 const Assets& assets, OptDate start, OptDate end) {
     double in = 0, out = 0;
     const std::string col = amountColumn(column);
@@ -177,12 +177,12 @@ InOutAmount InOutComeRepository::sumInOutAmount(const std::string& column, bool 
     return {in, out};
 }
 
-InOutAmount InOutComeRepository::sumInOutAmount(const std::string& column, const Assets& assets,
+InOutAmount RecordSums::sumInOutAmount(const std::string& column, const Assets& assets,
                                                 OptDate start, OptDate end) {
     return sumInOutAmount(column, true, assets, start, end);
 }
 
-std::vector<AssetInOut> InOutComeRepository::sumAssetInOutForFilter(const std::string& column,
+std::vector<AssetInOut> RecordSums::sumAssetInOutForFilter(const std::string& column,
                                                                     OptDate start, OptDate end,
                                                                     const Strings& cardUids) {
     std::vector<AssetInOut> rows;
@@ -209,7 +209,7 @@ std::vector<AssetInOut> InOutComeRepository::sumAssetInOutForFilter(const std::s
     return rows;
 }
 
-std::vector<AssetCount> InOutComeRepository::countTxListGroupByAsset(const Assets& assets,
+std::vector<AssetCount> RecordSums::countTxListGroupByAsset(const Assets& assets,
                                                                      const Strings& doTypes,
                                                                      OptDate start, OptDate end) {
     std::vector<AssetCount> rows;
@@ -223,7 +223,7 @@ std::vector<AssetCount> InOutComeRepository::countTxListGroupByAsset(const Asset
     return rows;
 }
 
-InOutTotal InOutComeRepository::sumInOutForPeriod(OptDate start, OptDate end) {
+InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
     InOutTotal totals;
     if (!start || !end) return totals;
     // One pass over the date index: incomes and expenses (unless card
@@ -282,7 +282,7 @@ InOutTotal InOutComeRepository::sumInOutForPeriod(OptDate start, OptDate end) {
     return totals;
 }
 
-std::vector<InOutComeRepository::WindowKindSum> InOutComeRepository::sumByWindowKindAndAccounts(
+std::vector<RecordSums::WindowKindSum> RecordSums::sumByWindowKindAndAccounts(
     const std::vector<DateWindow>& windows) {
     std::vector<WindowKindSum> rows;
     if (windows.empty()) return rows;
@@ -322,7 +322,7 @@ std::vector<InOutComeRepository::WindowKindSum> InOutComeRepository::sumByWindow
     return rows;
 }
 
-std::vector<CategorySum> InOutComeRepository::sumTxGroupByCategory(const Assets& assets,
+std::vector<CategorySum> RecordSums::sumTxGroupByCategory(const Assets& assets,
                                                                    const Strings& doTypes,
                                                                    OptDate start, OptDate end) {
     std::vector<CategorySum> rows;
@@ -354,7 +354,7 @@ std::vector<CategorySum> InOutComeRepository::sumTxGroupByCategory(const Assets&
     return rows;
 }
 
-double InOutComeRepository::getAmountSumByContent(const std::string& column,
+double RecordSums::getAmountSumByContent(const std::string& column,
                                                   const std::string& content, int inOutType,
                                                   OptDate start, OptDate end) {
     const std::string col = amountColumn(column);
@@ -376,7 +376,7 @@ double InOutComeRepository::getAmountSumByContent(const std::string& column,
     return st.ok() && st.next() ? st.columnDouble(0) : 0;
 }
 
-MoveAmount InOutComeRepository::sumTransFilter(const std::string& column, const Asset& asset,
+MoveAmount RecordSums::sumTransFilter(const std::string& column, const Asset& asset,
                                                OptDate start, OptDate end, Strings& transferUids,
                                                Strings& cardUids) {
     const std::string own = asset.uid();
@@ -412,7 +412,7 @@ constexpr std::size_t kFewAccounts = 16;
 
 // Periods in ascending order that do not overlap, as a year's months or a
 // run of years are.
-bool ascendingApart(const std::vector<InOutComeRepository::DateRange>& dateList) {
+bool ascendingApart(const std::vector<RecordSums::DateRange>& dateList) {
     for (std::size_t i = 1; i < dateList.size(); ++i)
         if (dateList[i].sDate.timeIntervalSinceReferenceDate() <=
             dateList[i - 1].eDate.timeIntervalSinceReferenceDate())
@@ -427,7 +427,7 @@ bool ascendingApart(const std::vector<InOutComeRepository::DateRange>& dateList)
 // index).
 std::optional<std::vector<PeriodInOut>> accountIndexTotals(
     store::Connection* db, const std::vector<std::string>& uids,
-    const std::vector<InOutComeRepository::DateRange>& dateList,
+    const std::vector<RecordSums::DateRange>& dateList,
     const std::function<void(Sql&)>& amount) {
     std::vector<double> starts, ends;
     for (const auto& d : dateList) {
@@ -464,7 +464,7 @@ std::optional<std::vector<PeriodInOut>> accountIndexTotals(
 // so that every row of the accounts lies in the window: one read of the
 // account index then reads no row it does not sum.
 bool reachesBack(store::Connection* db,
-                 const std::vector<InOutComeRepository::DateRange>& dateList) {
+                 const std::vector<RecordSums::DateRange>& dateList) {
     if (!db || !db->isOpen() || dateList.empty()) return false;
     store::Statement st = db->prepare("SELECT MIN(ZDATE) FROM ZINOUTCOME");
     if (!st.ok() || !st.next()) return false;
@@ -474,7 +474,7 @@ bool reachesBack(store::Connection* db,
 
 }  // namespace
 
-std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
+std::vector<PeriodInOut> RecordSums::normalTotalAssetSumAmount(
     const Assets& assets, const std::vector<DateRange>& dateList, const std::string& strAmount) {
     std::vector<PeriodInOut> totals;
     const bool converted = strAmount.empty();
@@ -547,7 +547,7 @@ std::vector<PeriodInOut> InOutComeRepository::normalTotalAssetSumAmount(
     return totals;
 }
 
-std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& periods,
+std::vector<double> RecordSums::sumTrend(const std::vector<EasyDate>& periods,
                                                   int dpType) {
     (void)dpType;
     auto& seam = CommonDataSeam::shared();
@@ -580,7 +580,7 @@ std::vector<double> InOutComeRepository::sumTrend(const std::vector<EasyDate>& p
     return out;
 }
 
-std::vector<double> InOutComeRepository::sumPeriodSpending(const std::vector<DateWindow>& windows) {
+std::vector<double> RecordSums::sumPeriodSpending(const std::vector<DateWindow>& windows) {
     std::vector<double> sums(windows.size(), 0.0);
     if (windows.empty()) return sums;
     double low = windows[0].first.timeIntervalSinceReferenceDate();

@@ -12,8 +12,9 @@
 #include "storage/AssetGroup.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CurrencySettings.h"
-#include "storage/InOutComeRepository.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordSeries.h"
+#include "storage/StoreStack.h"
+#include "storage/RecordRepositorySupport.h"
 
 using namespace mb::records;
 using store::Predicate;
@@ -50,7 +51,21 @@ std::pair<fnd::Date, fnd::Date> cardWindow(const Asset& asset, const EasyDate& p
 
 }  // namespace
 
-std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
+std::vector<InOutMoney> RecordSeries::listInOutComeByAssetDate(const std::string& assetUid,
+                                                                      OptDate start, OptDate end) {
+    if (isNoUid(assetUid)) return {};
+    Predicate p = mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, assetUid);
+    if (auto range = dateRange(start, end)) p = p && *range;
+    // Oldest first, so the history's month runs close at their last record.
+    store::FetchRequest request(InOutCome::kEntityName, p);
+    request.sortDescriptors = {{InOutCome::Key::Date, true}, {InOutCome::Key::uid, true}};
+    Records rows = fetch(request);
+    auto asset = assetRepository().assetByUid(assetUid);
+    return ChangeDataAssetDetail(rows, AssetRepository::getStartDayByAsset(asset), false,
+                                 asset.get());
+}
+
+std::optional<std::vector<double>> RecordSeries::getInOutForChartByAsset(
     const std::vector<EasyDate>& periods, const std::string& assetUid, int dpType) {
     auto asset = cachedAsset(assetUid);
     if (!asset) return std::nullopt;
@@ -58,7 +73,7 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
 
     std::vector<PeriodInOut> totals;
     if (!card) {
-        std::vector<DateRange> dates;
+        std::vector<RecordSums::DateRange> dates;
         for (std::size_t i = 0; i < periods.size(); ++i) {
             fnd::Date s = periods[i].startDate.value_or(fnd::Date());
             if (i == 0) s = DateHelper::addYear(s, -100);
@@ -66,7 +81,7 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
         }
         Assets accounts = linkedCards(asset->uid());
         accounts.push_back(asset);
-        totals = normalTotalAssetSumAmount(accounts, dates, "amountAccount");
+        totals = sums().normalTotalAssetSumAmount(accounts, dates, "amountAccount");
     }
 
     std::vector<double> series;
@@ -75,10 +90,10 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
         if (card) {
             auto [s, e] = cardWindow(*asset, periods[i], dpType);
             if (i == 0) s = DateHelper::addYear(s, -100);
-            b += getAmountSum("amountAccount", {asset}, inKinds(), s, e) -
-                 getAmountSum("amountAccount", {asset}, outKinds(), s, e);
-            b += getSumCheckCard(*asset, inKinds(), s, e, 0) -
-                 getSumCheckCard(*asset, outKinds(), s, e, 0);
+            b += sums().getAmountSum("amountAccount", {asset}, inKinds(), s, e) -
+                 sums().getAmountSum("amountAccount", {asset}, outKinds(), s, e);
+            b += sums().getSumCheckCard(*asset, inKinds(), s, e, 0) -
+                 sums().getSumCheckCard(*asset, outKinds(), s, e, 0);
         } else {
             if (i < totals.size()) b += totals[i].totalIn - totals[i].totalOut;
         }
@@ -87,7 +102,7 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByAsset(
     return series;
 }
 
-std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByCardAsset(
+std::optional<std::vector<double>> RecordSeries::getInOutForChartByCardAsset(
     const std::vector<EasyDate>& periods, const std::string& assetUid, int dpType) {
     auto asset = cachedAsset(assetUid);
     if (!asset) return std::nullopt;
@@ -96,17 +111,17 @@ std::optional<std::vector<double>> InOutComeRepository::getInOutForChartByCardAs
     for (const auto& period : periods) {
         if (card) {
             auto [s, e] = cardWindow(*asset, period, dpType);
-            series.push_back(getAmountSum("amountAccount", {asset}, outKinds(), s, e) +
-                             getSumCheckCard(*asset, outKinds(), s, e, 0));
+            series.push_back(sums().getAmountSum("amountAccount", {asset}, outKinds(), s, e) +
+                             sums().getSumCheckCard(*asset, outKinds(), s, e, 0));
         } else {
-            series.push_back(getAmountSum("amountAccount", {asset}, outKinds(), period.startDate,
+            series.push_back(sums().getAmountSum("amountAccount", {asset}, outKinds(), period.startDate,
                                           period.endDate));
         }
     }
     return series;
 }
 
-std::vector<InOutMoney> InOutComeRepository::ChangeDataAssetDetail(const Records& records,
+std::vector<InOutMoney> RecordSeries::ChangeDataAssetDetail(const Records& records,
                                                                    int startDay, bool isHeader,
                                                                    const Asset* asset) {
     const bool weekendRule = !(asset && isCreditCard(*asset));
@@ -155,7 +170,7 @@ std::vector<InOutMoney> InOutComeRepository::ChangeDataAssetDetail(const Records
     return out;
 }
 
-DateSpan InOutComeRepository::firstLastDateWithAssetUid(const std::string& assetUid) {
+DateSpan RecordSeries::firstLastDateWithAssetUid(const std::string& assetUid) {
     const auto began = std::chrono::steady_clock::now();
     const double now = fnd::Date::now().timeIntervalSinceReferenceDate();
     double minDate = now, maxDate = now;
@@ -187,14 +202,14 @@ DateSpan InOutComeRepository::firstLastDateWithAssetUid(const std::string& asset
     return {fnd::Date::fromReferenceSeconds(minDate), fnd::Date::fromReferenceSeconds(maxDate)};
 }
 
-std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
+std::vector<AssetTransfer> RecordSeries::getAssetTransferByDayAndGroup(
     OptDate start, OptDate end, const std::string& groupUid, int inOutType, int dpType) {
     (void)dpType;
     std::vector<AssetTransfer> rows;
     auto main = mb::CurrencySettings::shared().mainCurrency;
     for (const auto& a : assetRepository_.getAssetTransferExpenseList(true)) {
         if (a->groupUid() != groupUid) continue;
-        const auto r = sumTransAmount(
+        const auto r = sums().sumTransAmount(
             "amount", Assets{a},
             inOutType == 0 ? mb::RecordKind::TransferIn.code() : mb::RecordKind::TransferOut.code(),
             start, end, "", 2);
@@ -212,7 +227,7 @@ std::vector<AssetTransfer> InOutComeRepository::getAssetTransferByDayAndGroup(
     return rows;
 }
 
-InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& records,
+InOutSimple RecordSeries::getTotalMoneyByCategoryAsset(const Records& records,
                                                               const Strings& categoryIds,
                                                               const Strings& cateAssetIds,
                                                               const Strings& assetIds) {
@@ -259,7 +274,7 @@ InOutSimple InOutComeRepository::getTotalMoneyByCategoryAsset(const Records& rec
     return result;
 }
 
-std::vector<InOutMoney> InOutComeRepository::changeInOutMoneyForCalendar(
+std::vector<InOutMoney> RecordSeries::changeInOutMoneyForCalendar(
     const std::vector<DayItem>& items) {
     std::vector<InOutMoney> cells;
     std::unordered_map<int, std::size_t> byDay;

@@ -7,8 +7,9 @@
 #include "platform/foundation/Format.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
+#include "storage/TransferLegs.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordRepositorySupport.h"
 
 using namespace mb::records;
 using store::Predicate;
@@ -30,14 +31,14 @@ constexpr const char* kSourceFormat = "%@ →";
 
 }  // namespace
 
-InOutComeRepository::Record InOutComeRepository::feeWithInOutCome(const InOutCome& leg) {
+TransferLegs::Record TransferLegs::feeWithInOutCome(const InOutCome& leg) {
     const std::string key = leg.txUidFee();
     if (isNoUid(key)) return nullptr;
     return first(mb::liveRows() && Predicate::equal(InOutCome::Key::txUidFee, key) &&
                  mb::kindIn({mb::RecordKind::Expense}));
 }
 
-InOutComeRepository::Record InOutComeRepository::feeLastMoveOutWithAssetUidToAssetUid(
+TransferLegs::Record TransferLegs::feeLastMoveOutWithAssetUidToAssetUid(
     const InOutCome& leaveOut, const std::string& assetUid, const std::string& toAssetUid) {
     Predicate p = mb::liveRows() && mb::kindIn({mb::RecordKind::TransferOut}) &&
                   Predicate::equal(InOutCome::Key::assetUid, assetUid) &&
@@ -52,7 +53,7 @@ InOutComeRepository::Record InOutComeRepository::feeLastMoveOutWithAssetUidToAss
     return nullptr;
 }
 
-bool InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Record& lastFee,
+bool TransferLegs::updateFee(const Record& leg, double feeMoney, const Record& lastFee,
                                     const std::shared_ptr<Currency>& feeCurrency,
                                     const std::string& oldAssetUid,
                                     const std::string& oldToAssetUid) {
@@ -119,6 +120,7 @@ bool InOutComeRepository::updateFee(const Record& leg, double feeMoney, const Re
         mainValue, mainCurrency ? mainCurrency->point() : 0));
     fee->setAmountSub(
         Util::getAmountByMaximumFractionDigits(feeMoney, feeCurrency ? feeCurrency->point() : 0));
-    fee->setAmountAccount(getAmountAccount(*fee, cachedAsset(fee->assetUid()).get()));
-    return updateInOutCome(fee, true);
+    InOutComeRepository records = recordStore();
+    fee->setAmountAccount(records.getAmountAccount(*fee, cachedAsset(fee->assetUid()).get()));
+    return records.updateInOutCome(fee, true);
 }

@@ -19,7 +19,10 @@
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/FavTransaction.h"
+#include "storage/RecordRepairs.h"
+#include "storage/TransferLegs.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
 #include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/RecordKind.h"
@@ -36,7 +39,7 @@ constexpr const char* kInOutComeRepositoryRepairTag = "InOutComeRepository";
 // The code of the older balance-difference records.
 constexpr int kOldBalanceKind = 6;
 using Predicate = store::Predicate;
-using Records = InOutComeRepository::Records;
+using Records = RecordRepairs::Records;
 
 using mb::liveRows;
 
@@ -67,7 +70,7 @@ const CategoryMO* categoryWithAid(const std::vector<std::shared_ptr<CategoryMO>>
 
 }  // namespace
 
-void InOutComeRepository::oneCategoryInOutCome() {
+void RecordRepairs::oneCategoryInOutCome() {
     const auto categories = categoryRepository_.getCategoryAll();
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()))) {
         const mb::RecordKind kind = r->kind();
@@ -117,19 +120,19 @@ void unifyCategory(store::Context* ctx, const std::vector<std::shared_ptr<Catego
 
 }  // namespace
 
-void InOutComeRepository::oneCategoryRepeat() {
+void RecordRepairs::oneCategoryRepeat() {
     unifyCategory<RepeatTransaction>(getContext(), categoryRepository_.getCategoryAll(),
                                      RepeatTransaction::kEntityName);
     saveLogged("oneCategoryRepeat");
 }
 
-void InOutComeRepository::oneCategoryFavTransaction() {
+void RecordRepairs::oneCategoryFavTransaction() {
     unifyCategory<FavTransaction>(getContext(), categoryRepository_.getCategoryAll(),
                                   FavTransaction::kEntityName);
     saveLogged("oneCategoryFavTransaction");
 }
 
-void InOutComeRepository::updateSubCategoryByNotParent() {
+void RecordRepairs::updateSubCategoryByNotParent() {
     // A sub-category whose parent is gone shows nowhere in the category
     // tree, and neither do its records' categories: it becomes a main
     // category of its kind, keeping its name and records.
@@ -140,7 +143,7 @@ void InOutComeRepository::updateSubCategoryByNotParent() {
     saveLogged("updateSubCategoryByNotParent");
 }
 
-std::string InOutComeRepository::getNewSymbol(const std::string& symbol) {
+std::string RecordRepairs::getNewSymbol(const std::string& symbol) {
     static const std::pair<const char*, const char*> kSymbols[] = {
         {"￥", "JP￥"}, {"CZK", "Kč"},    {"£", "￡"},   {"INR", "₹"}, {"रू", "₹"},
         {"MXN", "Mex$"}, {"Leu", "Lei"}, {"රු", "Rs."}, {"د.م.", "MAD"},
@@ -150,7 +153,7 @@ std::string InOutComeRepository::getNewSymbol(const std::string& symbol) {
     return symbol;
 }
 
-void InOutComeRepository::migrationInOutComeCurrency(
+void RecordRepairs::migrationInOutComeCurrency(
     const std::vector<std::shared_ptr<Currency>>& currencies) {
     const Records records = fetch(store::FetchRequest(InOutCome::kEntityName, liveRows()));
     CalcCurrency converter;
@@ -214,11 +217,11 @@ void InOutComeRepository::migrationInOutComeCurrency(
     saveLogged("migrationInOutComeCurrency");
 }
 
-void InOutComeRepository::migration2192(bool thisEdition) {
+void RecordRepairs::migration2192(bool thisEdition) {
     const auto started = std::chrono::steady_clock::now();
     CurrencyRepository currencyRepository(*appDelegate());
     const auto main = currencyRepository.getMainCurrency();
-    const Records records = inOutComeAll();
+    const Records records = recordStore().inOutComeAll();
     fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 inOutComes count %d",
                                      static_cast<int>(records.size())));
     std::set<std::string> givenFromAid;
@@ -268,7 +271,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
         }
     }
     saveLogged("migration2192");
-    fixMoveInOutComeData2192();
+    sibling<TransferLegs>().fixMoveInOutComeData2192();
     fnd::Log::info(kInOutComeRepositoryRepairTag, fnd::format("migration2192 executionTime = %f",
                                      std::chrono::duration<double>(
                                          std::chrono::steady_clock::now() - started)
@@ -287,7 +290,7 @@ void InOutComeRepository::migration2192(bool thisEdition) {
     saveLogged("migration2192 photos");
 }
 
-void InOutComeRepository::assetUidFix() {
+void RecordRepairs::assetUidFix() {
     const Records records = fetch(store::FetchRequest(
         InOutCome::kEntityName,
         Predicate::parse("(assetUid == null || assetUid == '' || assetUid == '0') || assetUid == "
@@ -312,7 +315,7 @@ void InOutComeRepository::assetUidFix() {
     saveLogged("assetUidFix");
 }
 
-void InOutComeRepository::inOutComeUidFix() {
+void RecordRepairs::inOutComeUidFix() {
     const Records records =
         fetch(store::FetchRequest(InOutCome::kEntityName, Predicate::parse("uid == '0'")));
     if (records.empty()) return;
@@ -324,7 +327,7 @@ namespace {
 
 // The live legs from the day on, grouped by pair key, for pairs of exactly
 // two legs: (incoming, outgoing), either possibly missing.
-std::vector<std::pair<InOutComeRepository::Record, InOutComeRepository::Record>> legPairs(
+std::vector<std::pair<RecordRepairs::Record, RecordRepairs::Record>> legPairs(
     const std::function<Records(const store::FetchRequest&)>& fetch, int fromDay) {
     const auto from = DateHelper::dateFromInt(fromDay);
     if (!from) return {};
@@ -341,11 +344,11 @@ std::vector<std::pair<InOutComeRepository::Record, InOutComeRepository::Record>>
         if (group.empty()) order.push_back(leg->txUidTrans());
         group.push_back(leg);
     }
-    std::vector<std::pair<InOutComeRepository::Record, InOutComeRepository::Record>> out;
+    std::vector<std::pair<RecordRepairs::Record, RecordRepairs::Record>> out;
     for (const auto& key : order) {
         const Records& group = byKey[key];
         if (group.size() != 2) continue;
-        InOutComeRepository::Record in, out2;
+        RecordRepairs::Record in, out2;
         for (const auto& leg : group)
             (leg->kind().isTransferIn() ? in : out2) = leg;
         out.emplace_back(in, out2);
@@ -359,7 +362,7 @@ bool endsWith(const std::string& text, std::string_view end) {
 
 }  // namespace
 
-void InOutComeRepository::inOutComeTransToAssetUidFix() {
+void RecordRepairs::inOutComeTransToAssetUidFix() {
     auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
     for (auto& [in, out] : legPairs(fetcher, 20191201)) {
         if (in && out && in->uid() == out->uid()) {
@@ -379,7 +382,7 @@ void InOutComeRepository::inOutComeTransToAssetUidFix() {
     saveLogged("inOutComeTransToAssetUidFix");
 }
 
-void InOutComeRepository::inOutComeTransDoTypeFix() {
+void RecordRepairs::inOutComeTransDoTypeFix() {
     auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
     for (auto& [in, out] : legPairs(fetcher, 20200526)) {
         for (const auto& leg : {in, out}) {
@@ -393,7 +396,7 @@ void InOutComeRepository::inOutComeTransDoTypeFix() {
     saveLogged("inOutComeTransDoTypeFix");
 }
 
-void InOutComeRepository::installMentFix() {
+void RecordRepairs::installMentFix() {
     const Records records = fetch(store::FetchRequest(
         InOutCome::kEntityName,
         Predicate::parse("CardDividId != null && CardDividId != '' && (cardDivideUid == null || "
@@ -402,7 +405,7 @@ void InOutComeRepository::installMentFix() {
     saveLogged("installMentFix");
 }
 
-void InOutComeRepository::fixAmountMainCurrencyEqual() {
+void RecordRepairs::fixAmountMainCurrencyEqual() {
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
     if (!main) return;
     const std::string mainUid = main->uid();
@@ -424,7 +427,7 @@ void InOutComeRepository::fixAmountMainCurrencyEqual() {
         }
     }
     auto& seam = CommonDataSeam::shared();
-    for (const auto& r : listInOutCome()) {
+    for (const auto& r : recordStore().listInOutCome()) {
         if (r->value(InOutCome::Key::currencyUid).isNull()) {
             r->setCurrencyUid(mainUid);
             r->setUtime(nowMillis());

@@ -4,8 +4,8 @@
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Format.h"
 #include "storage/CalcCurrency.h"
-#include "storage/InOutComeRepository.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordSums.h"
+#include "storage/RecordRepositorySupport.h"
 
 using namespace mb::records;
 
@@ -18,7 +18,7 @@ std::string amountText(double value) {
 
 }  // namespace
 
-InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
+RecordSums::WidgetFigures RecordSums::widgetFigures() {
     WidgetFigures f;
     const fnd::Date now = fnd::Date::now();
     f.today = DateHelper::intDefault(now);
@@ -47,7 +47,7 @@ InOutComeRepository::WidgetFigures InOutComeRepository::widgetFigures() {
     return f;
 }
 
-void InOutComeRepository::calcTodayAndYesterdayForWidget() {
+void RecordSums::calcTodayAndYesterdayForWidget() {
     const WidgetFigures f = widgetFigures();
     WidgetPublisher::Figures figures;
     figures.todayDate = f.today;

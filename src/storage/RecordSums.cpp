@@ -8,8 +8,10 @@
 #include "storage/CalcCurrency.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
-#include "storage/InOutComeRepository.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordSums.h"
+#include "storage/StoreStack.h"
+#include "storage/RecordSumsSeam.h"
+#include "storage/RecordRepositorySupport.h"
 #include "storage/TxTag.h"
 
 using namespace mb::records;
@@ -34,7 +36,7 @@ double attributeValue(const InOutCome& record, const std::string& attribute) {
 
 // ---- one attribute
 
-double InOutComeRepository::getAmountSum(const std::string& attribute, const Assets& assets,
+double RecordSums::getAmountSum(const std::string& attribute, const Assets& assets,
                                          const Categories& categories, const Strings& doTypes,
                                          OptDate start, OptDate end, int prepaymentType,
                                          int minusPlus) {
@@ -63,7 +65,7 @@ double InOutComeRepository::getAmountSum(const std::string& attribute, const Ass
     return (*rows)[0]["maskSum"].asDouble();
 }
 
-double InOutComeRepository::sumAmountTransInOut(const std::string& attribute, const Assets& assets,
+double RecordSums::sumAmountTransInOut(const std::string& attribute, const Assets& assets,
                                                 const Strings& doTypes, const Assets& toAssets,
                                                 OptDate start, OptDate end) {
     store::Context* ctx = getContext();
@@ -82,7 +84,7 @@ double InOutComeRepository::sumAmountTransInOut(const std::string& attribute, co
 
 // ---- debit cards of an account
 
-double InOutComeRepository::getSumCheckCard(const Asset& asset, const Strings& doTypes,
+double RecordSums::getSumCheckCard(const Asset& asset, const Strings& doTypes,
                                             OptDate start, OptDate end, int minusPlus) {
     Assets cards = linkedCards(asset.uid());
     if (cards.empty()) return 0;
@@ -92,7 +94,7 @@ double InOutComeRepository::getSumCheckCard(const Asset& asset, const Strings& d
     return getAmountSum(attribute, cards, {}, doTypes, start, end, 0, minusPlus);
 }
 
-double InOutComeRepository::getSumCheckCardTotalTrend(const Asset& asset, const Strings& doTypes,
+double RecordSums::getSumCheckCardTotalTrend(const Asset& asset, const Strings& doTypes,
                                                       OptDate start, OptDate end) {
     auto main = mb::CurrencySettings::shared().mainCurrency;
     auto& seam = CommonDataSeam::shared();
@@ -111,7 +113,7 @@ double InOutComeRepository::getSumCheckCardTotalTrend(const Asset& asset, const 
 
 // ---- transfers
 
-std::optional<TransferSum> InOutComeRepository::sumTransAmount(
+std::optional<TransferSum> RecordSums::sumTransAmount(
     const std::string& attribute, const std::optional<Assets>& filter, int moveType, OptDate start,
     OptDate end, const std::string& content, int sumType) {
     Assets accounts = assetRepository_.getAssetTransferExpenseList(true);
@@ -140,7 +142,7 @@ std::optional<TransferSum> InOutComeRepository::sumTransAmount(
     return TransferSum{sum, count};
 }
 
-double InOutComeRepository::sumAmountMoveOutTransCardAsset(const std::string& attribute,
+double RecordSums::sumAmountMoveOutTransCardAsset(const std::string& attribute,
                                                            const Assets& cardFilter,
                                                            const Assets& assetFilter, OptDate start,
                                                            OptDate end) {
@@ -213,7 +215,7 @@ std::optional<Predicate> filterIdCondition(const FilterIds& f) {
 
 }  // namespace
 
-InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, OptDate end,
+RecordSums::Records RecordSums::txListByFilter(OptDate start, OptDate end,
                                                                  const Strings& assetUids,
                                                                  const Strings& categoryUids,
                                                                  const Strings& cateAssetIds) {
@@ -227,7 +229,7 @@ InOutComeRepository::Records InOutComeRepository::txListByFilter(OptDate start, 
     return fetch(store::FetchRequest(InOutCome::kEntityName, p));
 }
 
-std::vector<double> InOutComeRepository::getInOutSumMoneyByDate(OptDate start, OptDate end,
+std::vector<double> RecordSums::getInOutSumMoneyByDate(OptDate start, OptDate end,
                                                                 const Strings& assetUids,
                                                                 const Strings& categoryUids,
                                                                 const Strings& cateAssetIds) {
@@ -240,7 +242,7 @@ std::vector<double> InOutComeRepository::getInOutSumMoneyByDate(OptDate start, O
     return {in, out, in - out};
 }
 
-std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
+std::vector<double> RecordSums::getInOutSumMoneyByDateForCategory(
     OptDate start, OptDate end, const Strings& assetUids) {
     Assets accounts;
     for (const auto& uid : assetUids)
@@ -260,7 +262,7 @@ std::vector<double> InOutComeRepository::getInOutSumMoneyByDateForCategory(
     return {in + tin, out + tout, (in + tin) - (out + tout)};
 }
 
-std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeStartEndDate(
+std::vector<SumCategoryAsset> RecordSums::sumCategoryTransferByDoTypeStartEndDate(
     int doType, OptDate start, OptDate end) {
     std::vector<SumCategoryAsset> rows;
     const Strings kinds = {RecordKind::fromCode(doType).text()};
@@ -321,7 +323,7 @@ std::vector<SumCategoryAsset> InOutComeRepository::sumCategoryTransferByDoTypeSt
 
 // ---- carry-over
 
-double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) {
+double RecordSums::getAmountCarryover(fnd::Date first, fnd::Date date) {
     if (!carryOverOn()) return 0;
     if (date <= first) return 0;
     const OptDate start = first, end = DateHelper::addDay(date, -1);
@@ -348,7 +350,7 @@ double InOutComeRepository::getAmountCarryover(fnd::Date first, fnd::Date date) 
            (out + payments + transfers(RecordKind::TransferOut.code()));
 }
 
-ThreeCarryover InOutComeRepository::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
+ThreeCarryover RecordSums::threeMonthCarryover(fnd::Date previousStart, fnd::Date start,
                                                         fnd::Date nextStart) {
     ThreeCarryover result;
     if (!carryOverOn()) return result;
@@ -362,7 +364,7 @@ ThreeCarryover InOutComeRepository::threeMonthCarryover(fnd::Date previousStart,
     return result;
 }
 
-std::optional<CarryoverRow> InOutComeRepository::makeCarryoverDic(fnd::Date date, double sumTotal) {
+std::optional<CarryoverRow> RecordSums::makeCarryoverDic(fnd::Date date, double sumTotal) {
     if (sumTotal == 0 || !carryOverOn()) return std::nullopt;
     const std::string amount = fnd::format("%f", std::fabs(sumTotal));
     return CarryoverRow{
@@ -374,7 +376,7 @@ std::optional<CarryoverRow> InOutComeRepository::makeCarryoverDic(fnd::Date date
         amount};
 }
 
-InOutMoney InOutComeRepository::inOutMoney(double moneyIn, double moneyOut, OptDate start,
+InOutMoney RecordSums::inOutMoney(double moneyIn, double moneyOut, OptDate start,
                                            OptDate end, int orgIntYear, const Asset* asset) {
     InOutMoney m;
     m.inmoney = moneyIn;
@@ -397,4 +399,20 @@ PeriodTotalAmount::PeriodTotalAmount() {
     fnd::Date d = DateHelper::makeDateByInt(1980, 1, 1);
     startDate = d;
     endDate = d;
+}
+
+// ---- the category sums' seam
+
+void RecordSums::installRecordSums() {
+    RecordSumsSeam& seam = RecordSumsSeam::shared();
+    seam.sumTxGroupByCategory = [](const RecordSumsSeam::Assets& assets, const Strings& doTypes,
+                                   OptDate start, OptDate end) {
+        return RecordSums().sumTxGroupByCategory(assets, doTypes, start, end);
+    };
+    seam.sumTransAmount = [](const std::string& attribute,
+                             const std::optional<RecordSumsSeam::Assets>& filter, int moveType,
+                             OptDate start, OptDate end, int sumType) {
+        return RecordSums().sumTransAmount(attribute, filter, moveType, start, end, "",
+                                                    sumType);
+    };
 }

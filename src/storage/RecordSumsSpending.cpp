@@ -1,9 +1,9 @@
 // The dashboard's spending sums on the raw connection.
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordKind.h"
 #include "storage/RawSql.h"
 
-std::vector<KindAccountsSum> InOutComeRepository::sumSpendingByAccounts(OptDate start, OptDate end) {
+std::vector<KindAccountsSum> RecordSums::sumSpendingByAccounts(OptDate start, OptDate end) {
     std::vector<KindAccountsSum> rows;
     if (!start || !end) return rows;
     mb::RawSql sql;

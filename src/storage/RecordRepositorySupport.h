@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the files of InOutComeRepository. Internal to storage.
+// Helpers shared by the classes of the records table. Internal to storage.
 
 #include <algorithm>
 #include <memory>

@@ -10,7 +10,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "storage/AddPhoto.h"
+#include "storage/RecordPhotos.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
 #include "storage/LiveRows.h"
 #include "storage/Photo.h"
 #include "storage/StoreCodes.h"
@@ -80,7 +82,7 @@ std::string AddPhoto::orgFileNameMake(const std::string& orgFileName, int order,
 
 // ---- adding and copying
 
-std::optional<bool> InOutComeRepository::storePhotoFile(AddPhoto& p) {
+std::optional<bool> RecordPhotos::storePhotoFile(AddPhoto& p) {
     if (!p.uid.empty() || p.isDel == mb::IsDel::Deleted || !p.photoFileName.empty()) return false;
     if (!p.thumNailImage) return std::nullopt;
     auto png = p.thumNailImage->pngData();
@@ -114,13 +116,13 @@ std::optional<bool> InOutComeRepository::storePhotoFile(AddPhoto& p) {
     return made;
 }
 
-void InOutComeRepository::removeMadePhotoFile(const std::string& fileName) {
+void RecordPhotos::removeMadePhotoFile(const std::string& fileName) {
     if (!getListByFileName(fileName).empty()) return;
     auto path = photoFile(fileName);
     if (path && path->has_extension()) Util::removeItemAtPath(*path);
 }
 
-InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
+RecordPhotos::PhotoPtr RecordPhotos::addPhoto(
     const AddPhoto& photo, const std::optional<std::string>& newInOutComeId, bool isCopy) {
     // A photo added and removed before saving leaves nothing.
     if (photo.uid.empty() && photo.isDel == mb::IsDel::Deleted) return nullptr;
@@ -168,7 +170,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::addPhoto(
     return updatePhoto(row) ? row : nullptr;
 }
 
-void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
+void RecordPhotos::copyUpdatePhoto(const InOutCome& target, const InOutCome& source) {
     deletePhotoByInOutCome(target);
     int order = 0;
     for (const auto& photo : source.listPhoto()) {
@@ -184,7 +186,7 @@ void InOutComeRepository::copyUpdatePhoto(const InOutCome& target, const InOutCo
 
 // ---- saving and deleting
 
-bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
+bool RecordPhotos::updatePhoto(const PhotoPtr& photo) {
     if (!photo) return false;
     photo->setUtime(DateHelper::timeIntervalMillisecondNow());
     photo->setIsSynced(mb::SyncState::Pending);
@@ -198,22 +200,21 @@ bool InOutComeRepository::updatePhoto(const PhotoPtr& photo) {
     // batch that gives up keeps the row live, and its file with it.
     StoreStack* stack = appDelegate();
     stack->whenSaved([stack, name] {
-        InOutComeRepository records(*stack);
-        if (!records.getListByFileName(name).empty()) return;
+        if (!RecordPhotos(*stack).getListByFileName(name).empty()) return;
         auto path = photoFile(name);
         if (path && path->has_extension()) Util::removeItemAtPath(*path);
     });
     return true;
 }
 
-void InOutComeRepository::deletePhotoByInOutCome(const InOutCome& record) {
+void RecordPhotos::deletePhotoByInOutCome(const InOutCome& record) {
     for (const auto& photo : record.listPhoto()) {
         photo->setIsDel(mb::IsDel::Deleted);
         if (!updatePhoto(photo)) return;
     }
 }
 
-void InOutComeRepository::deletePhotoByDeviceId(const std::string& uid) {
+void RecordPhotos::deletePhotoByDeviceId(const std::string& uid) {
     auto photo = getPhotoByUid(uid);
     if (!photo) return;
     photo->setIsDel(mb::IsDel::Deleted);
@@ -221,7 +222,7 @@ void InOutComeRepository::deletePhotoByDeviceId(const std::string& uid) {
     static_cast<void>(updatePhoto(photo));
 }
 
-void InOutComeRepository::deletePhotoByList(const Photos& photos) {
+void RecordPhotos::deletePhotoByList(const Photos& photos) {
     if (photos.empty()) return;
     store::Context* ctx = getContext();
     if (!ctx) return;
@@ -230,11 +231,11 @@ void InOutComeRepository::deletePhotoByList(const Photos& photos) {
     saveLogged("deletePhotoByList");
 }
 
-void InOutComeRepository::deletePhotoAll() {
+void RecordPhotos::deletePhotoAll() {
     deletePhotoByList(listPhoto(true));
 }
 
-void InOutComeRepository::deletePhotoWithPhotoName(const std::string& fileName) {
+void RecordPhotos::deletePhotoWithPhotoName(const std::string& fileName) {
     store::Context* ctx = getContext();
     if (!ctx) return;
     store::FetchRequest request(Photo::kEntityName, Predicate::parse("fileName = %@", {fileName}));
@@ -247,7 +248,7 @@ void InOutComeRepository::deletePhotoWithPhotoName(const std::string& fileName) 
 
 namespace {
 
-InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchRequest& request) {
+RecordPhotos::Photos fetchPhotos(store::Context* ctx, const store::FetchRequest& request) {
     if (!ctx) return {};
     auto rows = ctx->fetch(request);
     if (!rows) {
@@ -259,14 +260,14 @@ InOutComeRepository::Photos fetchPhotos(store::Context* ctx, const store::FetchR
 
 }  // namespace
 
-InOutComeRepository::Photos InOutComeRepository::getListByFileName(const std::string& fileName) {
+RecordPhotos::Photos RecordPhotos::getListByFileName(const std::string& fileName) {
     return fetchPhotos(
         getContext(),
         store::FetchRequest(Photo::kEntityName,
                             mb::liveRows() && Predicate::equal(Photo::Key::fileName, fileName)));
 }
 
-InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
+RecordPhotos::Photos RecordPhotos::photoListWithCheckSum(
     const std::string& checkSum) {
     return fetchPhotos(
         getContext(),
@@ -275,14 +276,14 @@ InOutComeRepository::Photos InOutComeRepository::photoListWithCheckSum(
             mb::liveRows() && Predicate::parse("orgFileName CONTAINS[cd] %@", {checkSum})));
 }
 
-InOutComeRepository::Photos InOutComeRepository::listPhoto(bool all) {
+RecordPhotos::Photos RecordPhotos::listPhoto(bool all) {
     store::FetchRequest request(Photo::kEntityName,
                                 all ? Predicate::parse("1 = 1", {}) : mb::liveRows());
     request.sortDescriptors = {{Photo::Key::utime, true}};
     return fetchPhotos(getContext(), request);
 }
 
-InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
+RecordPhotos::Photos RecordPhotos::listDeleteSyncedPhoto() {
     store::FetchRequest request(
         Photo::kEntityName,
         Predicate::parse("(isDel = %d || isDel = %d) && isSynced = %d",
@@ -309,7 +310,7 @@ InOutComeRepository::Photos InOutComeRepository::listDeleteSyncedPhoto() {
     return result;
 }
 
-InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByUid(const std::string& uid) {
+RecordPhotos::PhotoPtr RecordPhotos::getPhotoByUid(const std::string& uid) {
     if (uid.empty() || uid == "0") return nullptr;
     store::FetchRequest request(Photo::kEntityName, Predicate::parse(" uid = %@", {uid}));
     request.fetchLimit = 1;
@@ -317,7 +318,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByUid(const std::stri
     return rows.empty() ? nullptr : rows.front();
 }
 
-InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByAid(const std::string& deviceId) {
+RecordPhotos::PhotoPtr RecordPhotos::getPhotoByAid(const std::string& deviceId) {
     store::FetchRequest request(Photo::kEntityName, Predicate::parse("deviceId = %@", {deviceId}));
     request.fetchLimit = 1;
     auto rows = fetchPhotos(getContext(), request);
@@ -326,7 +327,7 @@ InOutComeRepository::PhotoPtr InOutComeRepository::getPhotoByAid(const std::stri
 
 // ---- repairs
 
-void InOutComeRepository::photoFileNameFix280() {
+void RecordPhotos::photoFileNameFix280() {
     if (auto last = Util::getUserDefaultStandard(kFix280Key).asDate()) {
         if (DateHelper::newDiffDayOfDaysBetween(*last, fnd::Date::now()) < 1) return;
     }
@@ -354,7 +355,7 @@ void InOutComeRepository::photoFileNameFix280() {
     Util::setUserDefaultStandard(kFix280Key, fnd::DefaultsValue(fnd::Date::now()));
 }
 
-void InOutComeRepository::photoInOutComeAidFix() {
+void RecordPhotos::photoInOutComeAidFix() {
     store::FetchRequest request(
         Photo::kEntityName, mb::liveRows() && Predicate::parse("txUid < %@", {std::string("0")}));
     const Photos photos = fetchPhotos(getContext(), request);
@@ -363,7 +364,7 @@ void InOutComeRepository::photoInOutComeAidFix() {
                    fnd::format("### photo wrong txUid count %d", static_cast<int>(photos.size())));
     // Such a photo is matched by the older layouts' keys: its inOutComeId
     // names the record's aId.
-    const Records records = inOutComeAll();
+    const Records records = recordStore().inOutComeAll();
     for (const auto& photo : photos) {
         if (photo->inOutComeId() == 0) continue;
         for (const auto& record : records) {

@@ -1,9 +1,9 @@
 #include "platform/store/Connection.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/RawSql.h"
 #include "storage/RecordKind.h"
 
-std::vector<ContentKindAccountsSum> InOutComeRepository::sumByContentKindAndAccounts(OptDate start, OptDate end,
+std::vector<ContentKindAccountsSum> RecordSums::sumByContentKindAndAccounts(OptDate start, OptDate end,
                                                                                     const Strings& kinds) {
     std::vector<ContentKindAccountsSum> rows;
     if (!start || !end || kinds.empty()) return rows;

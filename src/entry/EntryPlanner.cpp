@@ -4,10 +4,12 @@
 
 #include <cmath>
 
-#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/AppServices.h"
 #include "screenkit/base/SyncService.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/EntryPlans.h"
+#include "entry/EntryPlanner.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -21,6 +23,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
+#include "storage/RecordPhotos.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
@@ -52,72 +55,74 @@ using LocalizedText::text;
 
 }  // namespace
 
-int MoneyInputViewCon::getInstallIndex(const InOutCome* record) {
+EntryPlanner::EntryPlanner(MoneyInputViewCon& form) : form_(form) {}
+
+int EntryPlanner::getInstallIndex(const InOutCome* record) {
     if (!record) return 1;
     return instalmentIndex(record->cardDivideMonthStr());
 }
 
-bool MoneyInputViewCon::applyInstalmentShare(const InOutCome* target, RecordDraft& draft,
+bool EntryPlanner::applyInstalmentShare(const InOutCome* target, RecordDraft& draft,
                                              double& s, double& m, bool convertedShown) {
-    if (installment <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
-    const auto currency = thisCurrency ? thisCurrency : mb::CurrencySettings::shared().mainCurrency;
+    if (form_.installment <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
+    const auto currency = form_.thisCurrency ? form_.thisCurrency : mb::CurrencySettings::shared().mainCurrency;
     const InstalmentShare share =
-        instalmentShare(mainMoney, installment, currency ? currency->point() : 0);
-    s = cardMonthDetailInt == 1 ? share.first : share.other;
-    m = convertedShown ? mainAmount / installment : s * (currency ? currency->rate() : 1);
-    // The first month names the plan after itself (installParentId is set
+        instalmentShare(form_.mainMoney, form_.installment, currency ? currency->point() : 0);
+    s = form_.cardMonthDetailInt == 1 ? share.first : share.other;
+    m = convertedShown ? form_.mainAmount / form_.installment : s * (currency ? currency->rate() : 1);
+    // The first month names the plan after itself (form_.installParentId is set
     // once it is written).
-    draft.plan = RecordDraft::PlanMonth{kPlanMark, installParentId,
-                                        instalmentLabel(cardMonthDetailInt, installment)};
+    draft.plan = RecordDraft::PlanMonth{kPlanMark, form_.installParentId,
+                                        instalmentLabel(form_.cardMonthDetailInt, form_.installment)};
     return true;
 }
 
-void MoneyInputViewCon::funcSaveCardInstallment() {
+void EntryPlanner::funcSaveCardInstallment() {
     // The same one-save guard as a plain save; a written plan is not
     // written again by a run still waiting.
-    if (isSaving || planDone_) return;
-    isSaving = true;
-    auto keep = self();
-    const bool wasShown = static_cast<bool>(modiInOutCome);
-    const fnd::Date firstDate = saveDate.value_or(fnd::Date::now());
-    const auto photosBefore = arrayAddPhoto;
-    const auto madeFiles = storePhotoFiles();
+    if (form_.isSaving || planDone_) return;
+    form_.isSaving = true;
+    auto keep = form_.self();
+    const bool wasShown = static_cast<bool>(form_.modiInOutCome);
+    const fnd::Date firstDate = form_.saveDate.value_or(fnd::Date::now());
+    const auto photosBefore = form_.photos().all();
+    const auto madeFiles = form_.photos().storePhotoFiles();
 
     // Every month is written in one transaction, or none: a refused plan
     // leaves the form as it was, so that another press writes it whole.
-    const Record formRecord = modiInOutCome, formLeg = moveOppositeData;
-    const std::string formPlanUid = installParentId;
-    const int formToggle = modifyToggle;
-    Record first;
+    const MoneyInputViewCon::Record formRecord = form_.modiInOutCome, formLeg = form_.moveOppositeData;
+    const std::string formPlanUid = form_.installParentId;
+    const int formToggle = form_.modifyToggle;
+    MoneyInputViewCon::Record first;
     auto written = RecordWriter().change("updateInOutCome", [&] {
-        cardMonthDetailInt = getInstallIndex(modiInOutCome.get());
-        planFirstMonth_ = cardMonthDetailInt;
-        first = funcSaved(firstDate, true);
+        form_.cardMonthDetailInt = getInstallIndex(form_.modiInOutCome.get());
+        planFirstMonth_ = form_.cardMonthDetailInt;
+        first = form_.funcSaved(firstDate, true);
         return first && writePlanMonths(first, firstDate);
     });
     if (!written) {
-        dropPhotoFiles(madeFiles, photosBefore);
-        modiInOutCome = formRecord;
-        moveOppositeData = formLeg;
-        installParentId = formPlanUid;
-        modifyToggle = formToggle;
-        isSaving = false;
-        saveFailed();
+        form_.photos().dropPhotoFiles(madeFiles, photosBefore);
+        form_.modiInOutCome = formRecord;
+        form_.moveOppositeData = formLeg;
+        form_.installParentId = formPlanUid;
+        form_.modifyToggle = formToggle;
+        form_.isSaving = false;
+        form_.saveFailed();
         return;
     }
     if (!wasShown) UserSettings::sendEventInstallMentDoType(fnd::text::intValue(first->Do_Type()));
     planDone_ = true;
-    dpSelectedDate(firstDate);
+    form_.dpSelectedDate(firstDate);
     ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
-    backButtonSelected(true);
-    SyncService::current().cloudSync(this);
-    isSaving = false;
+    form_.backButtonSelected(true);
+    SyncService::current().cloudSync(&form_);
+    form_.isSaving = false;
 }
 
-bool MoneyInputViewCon::writePlanMonths(const Record& first, fnd::Date firstDate) {
-    const auto written = inOutComeRepository->getInOutComeByCardDivideUid(first->cardDivideUid());
+bool EntryPlanner::writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd::Date firstDate) {
+    const auto written = form_.inOutComeRepository->getInOutComeByCardDivideUid(first->cardDivideUid());
     auto monthWritten = [&](int k) {
-        const std::string label = instalmentLabel(k, installment);
+        const std::string label = instalmentLabel(k, form_.installment);
         for (const auto& r : written) {
             if (r->cardDivideMonthStr() != label) continue;
             if (mb::RecordKind::of(r->Do_Type()).isTransferIn()) continue;
@@ -125,97 +130,97 @@ bool MoneyInputViewCon::writePlanMonths(const Record& first, fnd::Date firstDate
         }
         return false;
     };
-    for (int k = planFirstMonth_ + 1; k <= installment; ++k) {
+    for (int k = planFirstMonth_ + 1; k <= form_.installment; ++k) {
         if (monthWritten(k)) continue;
-        modiInOutCome.reset();
-        moveOppositeData.reset();
-        cardMonthDetailInt = k;
-        const Record month =
-            funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), false);
+        form_.modiInOutCome.reset();
+        form_.moveOppositeData.reset();
+        form_.cardMonthDetailInt = k;
+        const MoneyInputViewCon::Record month =
+            form_.funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), false);
         if (!month) {
             fnd::Log::error(kMoneyInputPlansTag, fnd::format("instalment month %d not written", k));
             return false;
         }
-        inOutComeRepository->copyUpdatePhoto(*month, *first);
+        RecordPhotos(*form_.inOutComeRepository).copyUpdatePhoto(*month, *first);
     }
     return true;
 }
 
 // ---- recurring rules
 
-void MoneyInputViewCon::askRepeatSave(fnd::Date date) {
-    if (moneyInputBackType == Back::RecurringRule) {
+void EntryPlanner::askRepeatSave(fnd::Date date) {
+    if (form_.moneyInputBackType == Back::RecurringRule) {
         startRepeatSave(date);
         return;
     }
-    auto row = etcRepository->getEtcUserSettingByType(kRepeatReflectRow);
+    auto row = form_.etcRepository->getEtcUserSettingByType(kRepeatReflectRow);
     const bool dayOf = !row || row->Data().empty() || row->Data() == "0";
     const std::string message =
         text(dayOf ? "config_repeat_reflect_the_day_desc" : "config_repeat_reflect_first_day_desc") +
         "\n" + text("config_repeat_check_save");
-    std::weak_ptr<MoneyInputViewCon> weak = self();
-    CommonView::ShowNewAlert(self(), message, text("no_text"), text("yes_text"),
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
+    CommonView::ShowNewAlert(form_.self(), message, text("no_text"), text("yes_text"),
                              [weak, date](int answer) {
                                  auto s = weak.lock();
                                  if (!s) return;
                                  if (answer == 1)
-                                     s->startRepeatSave(date);
+                                     s->plans().startRepeatSave(date);
                                  else
                                      s->savePendingEnded();
                              });
 }
 
-void MoneyInputViewCon::startRepeatSave(fnd::Date date) {
+void EntryPlanner::startRepeatSave(fnd::Date date) {
     const fnd::Date limit = DateHelper::beginningOfMonth(
         fnd::Calendar().dateByAdding(fnd::CalendarUnit::Month, -1, fnd::Date::now())
             .value_or(fnd::Date::now()));
     if (!(date > limit)) {
-        savePendingEnded();
+        form_.savePendingEnded();
         CommonView::ShowToastView(text("inout_edit_message6"));
         return;
     }
     funcRepeatDataSave(date);
 }
 
-void MoneyInputViewCon::funcRepeatDataSave(fnd::Date date) {
-    std::weak_ptr<MoneyInputViewCon> weak = self();
+void EntryPlanner::funcRepeatDataSave(fnd::Date date) {
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     fnd::RunLoop::main().after(kRuleSaveDelay, [weak, date] {
-        if (auto s = weak.lock()) s->_funcRepeatDataSave(date);
+        if (auto s = weak.lock()) s->plans()._funcRepeatDataSave(date);
     });
 }
 
-void MoneyInputViewCon::_funcRepeatDataSave(fnd::Date date) {
-    auto keep = self();
+void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
+    auto keep = form_.self();
     std::shared_ptr<RepeatTransaction> rule;
     bool isAdd = false;
-    if (modiType == Mode::Show && moneyInputBackType == Back::RecurringRule && selectedRepeat) {
-        rule = selectedRepeat;
+    if (form_.modiType == Mode::Show && form_.moneyInputBackType == Back::RecurringRule && form_.selectedRepeat) {
+        rule = form_.selectedRepeat;
     } else {
         rule = mb::entity::as<RepeatTransaction>(
-            repeatTransactionRepository->newObjectForEntityForName(RepeatTransaction::kEntityName));
+            form_.repeatTransactionRepository->newObjectForEntityForName(RepeatTransaction::kEntityName));
         isAdd = true;
     }
     if (!rule) {
-        saveFailed();
+        form_.saveFailed();
         return;
     }
-    const bool transfer = doType == Kind::Transfer;
-    rule->setRepeatType(repeatType);
+    const bool transfer = form_.doType == Kind::Transfer;
+    rule->setRepeatType(form_.repeatType);
     rule->setNextDate(DateHelper::timeIntervalMillisecond(date));
-    rule->setAssetUid(assetId);
-    rule->setToAssetUid(transfer ? std::optional<std::string>(assetInId) : std::nullopt);
-    rule->setCategoryUid(transfer ? std::nullopt : std::optional<std::string>(categoryId));
-    rule->setAmountSub(mainMoney);
-    const auto currency = thisCurrency ? thisCurrency : mb::CurrencySettings::shared().mainCurrency;
+    rule->setAssetUid(form_.assetId);
+    rule->setToAssetUid(transfer ? std::optional<std::string>(form_.assetInId) : std::nullopt);
+    rule->setCategoryUid(transfer ? std::nullopt : std::optional<std::string>(form_.categoryId));
+    rule->setAmountSub(form_.mainMoney);
+    const auto currency = form_.thisCurrency ? form_.thisCurrency : mb::CurrencySettings::shared().mainCurrency;
     rule->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
-    rule->setMark(importantInt);
-    rule->setMemo(memoTextView->text());
-    rule->setPayee(content->text());
-    rule->setDoType(transfer ? mb::RecordKind::TransferOut.code() : doType);
+    rule->setMark(form_.importantInt);
+    rule->setMemo(form_.memoTextView->text());
+    rule->setPayee(form_.content->text());
+    rule->setDoType(transfer ? mb::RecordKind::TransferOut.code() : form_.doType);
     rule->setIsDel(0);
 
-    std::weak_ptr<MoneyInputViewCon> weak = self();
-    repeatTransactionRepository->updateRepeat(
+    std::weak_ptr<MoneyInputViewCon> weak = form_.self();
+    form_.repeatTransactionRepository->updateRepeat(
         rule, isAdd, CurrentUser::isLogin(), [weak](bool ok) {
             auto s = weak.lock();
             if (!s) return;

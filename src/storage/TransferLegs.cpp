@@ -10,7 +10,9 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
+#include "storage/TransferLegs.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/StoreStack.h"
 #include "storage/LiveRows.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreCodes.h"
@@ -19,7 +21,7 @@ namespace {
 
 constexpr const char* kInOutComeRepositoryTransferTag = "InOutComeRepository";
 using Predicate = store::Predicate;
-using Record = InOutComeRepository::Record;
+using Record = TransferLegs::Record;
 
 // The repairs work on legs whose isDel is 0 or null only.
 bool isLive(const InOutCome& r) {
@@ -54,7 +56,7 @@ void logRetie(const InOutCome& leg, const InOutCome* partner, const InOutCome& c
 
 }  // namespace
 
-bool InOutComeRepository::hasDeletedPartner(const InOutCome& leg) {
+bool TransferLegs::hasDeletedPartner(const InOutCome& leg) {
     if (leg.txUidTrans().empty()) return false;
     const auto rows = fetch(store::FetchRequest(
         InOutCome::kEntityName, Predicate::equal(InOutCome::Key::txUidTrans, leg.txUidTrans()) &&
@@ -62,11 +64,11 @@ bool InOutComeRepository::hasDeletedPartner(const InOutCome& leg) {
     return std::any_of(rows.begin(), rows.end(), [](const Record& r) { return !isLive(*r); });
 }
 
-InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
+TransferLegs::Records TransferLegs::moveInOutComeProblem() {
     Records broken;
     for (const auto& leg : fetch(store::FetchRequest(InOutCome::kEntityName))) {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
-        const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
+        const Record partner = recordStore().inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
         // The person deleted the other leg: that is no broken tie.
         if (!partner && hasDeletedPartner(*leg)) continue;
@@ -80,8 +82,8 @@ InOutComeRepository::Records InOutComeRepository::moveInOutComeProblem() {
 // Live legs of the other kind on the leg's local day between the same two
 // accounts, mirrored, that are not already tied to a consistent partner:
 // re-tying a leg that has its pair would break that pair.
-static InOutComeRepository::Records counterparts(InOutComeRepository& repo,
-                                                 const std::function<InOutComeRepository::Records(
+static TransferLegs::Records counterparts(InOutComeRepository& repo,
+                                                 const std::function<TransferLegs::Records(
                                                      const store::FetchRequest&)>& fetch,
                                                  const InOutCome& leg) {
     const auto date = leg.Date();
@@ -95,7 +97,7 @@ static InOutComeRepository::Records counterparts(InOutComeRepository& repo,
                          "assetUid = %@ && (isDel == null || isDel == 0)",
                          {std::to_string(otherKind(leg)), *midnight, next, leg.assetUid(),
                           leg.toAssetUid()}));
-    InOutComeRepository::Records out;
+    TransferLegs::Records out;
     for (const auto& candidate : fetch(request)) {
         const Record its = repo.inOutComeWithTxUidTransDoType(candidate->txUidTrans(),
                                                               otherKind(*candidate));
@@ -104,14 +106,15 @@ static InOutComeRepository::Records counterparts(InOutComeRepository& repo,
     return out;
 }
 
-void InOutComeRepository::fixMoveInOutComeData() {
+void TransferLegs::fixMoveInOutComeData() {
     auto fetcher = [this](const store::FetchRequest& r) { return fetch(r); };
     std::vector<store::ObjectPtr> retied;
     for (const auto& leg : fetch(store::FetchRequest(InOutCome::kEntityName))) {
         if (!isLive(*leg) || !isLeg(*leg)) continue;
-        const Record partner = inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
+        const Record partner = recordStore().inOutComeWithTxUidTransDoType(leg->txUidTrans(), otherKind(*leg));
         if (consistentPair(*leg, partner.get())) continue;
-        for (const auto& c : counterparts(*this, fetcher, *leg)) {
+        InOutComeRepository store = recordStore();
+        for (const auto& c : counterparts(store, fetcher, *leg)) {
             if (c == leg || dayText(*c) != dayText(*leg) || c->toAssetUid() != leg->assetUid() ||
                 !sameWhole(c->amountSub(), leg->amountSub()))
                 continue;
@@ -125,7 +128,7 @@ void InOutComeRepository::fixMoveInOutComeData() {
         }
     }
     // The new keys must reach the other devices too.
-    if (!retied.empty()) appSyncUpdate(retied);
+    if (!retied.empty()) recordStore().appSyncUpdate(retied);
 }
 
 // The live transfer legs of the book, read once and looked up in memory: the
@@ -136,7 +139,7 @@ namespace {
 
 class LegIndex {
   public:
-    explicit LegIndex(const InOutComeRepository::Records& legs) {
+    explicit LegIndex(const TransferLegs::Records& legs) {
         for (const auto& leg : legs) {
             byKey_[leg->txUidTrans()].push_back(leg);
             bySecond_[secondKey(*leg, std::to_string(leg->kind().code()), leg->assetUid(),
@@ -158,8 +161,8 @@ class LegIndex {
 
     // Live legs of the other kind in the same second between the same two
     // accounts, mirrored.
-    const InOutComeRepository::Records& mirrored(const InOutCome& leg) const {
-        static const InOutComeRepository::Records none;
+    const TransferLegs::Records& mirrored(const InOutCome& leg) const {
+        static const TransferLegs::Records none;
         auto it = bySecond_.find(
             secondKey(leg, std::to_string(otherKind(leg)), leg.toAssetUid(), leg.assetUid()));
         return it == bySecond_.end() ? none : it->second;
@@ -185,13 +188,13 @@ class LegIndex {
         return key;
     }
 
-    std::unordered_map<std::string, InOutComeRepository::Records> byKey_;
-    std::unordered_map<std::string, InOutComeRepository::Records> bySecond_;
+    std::unordered_map<std::string, TransferLegs::Records> byKey_;
+    std::unordered_map<std::string, TransferLegs::Records> bySecond_;
 };
 
 }  // namespace
 
-void InOutComeRepository::fixMoveInOutComeData2192() {
+void TransferLegs::fixMoveInOutComeData2192() {
     fnd::Log::info(kInOutComeRepositoryTransferTag, "fixMoveInOutComeData2192");
     store::AggregateRequest countRequest(InOutCome::kEntityName);
     countRequest.groupBy = {"txUidTrans"};
@@ -243,13 +246,13 @@ double valueIn(const InOutCome& r, const Currency& currency) {
 
 }  // namespace
 
-double InOutComeRepository::getInOutComeAmountAccountByCurrnecy(const Asset& asset,
+double TransferLegs::getInOutComeAmountAccountByCurrnecy(const Asset& asset,
                                                                 const Currency* /*orgCurrency*/,
                                                                 const Currency& newCurrency) {
-    Records records = inOutComeByAssetUid(asset.uid());
+    Records records = recordStore().inOutComeByAssetUid(asset.uid());
     if (auto& cards = CommonDataSeam::shared().checkCardListByAsset)
         for (const auto& card : cards(asset.uid(), true)) {
-            Records more = inOutComeByAssetUid(card->uid());
+            Records more = recordStore().inOutComeByAssetUid(card->uid());
             records.insert(records.end(), more.begin(), more.end());
         }
     double total = 0;
@@ -259,11 +262,11 @@ double InOutComeRepository::getInOutComeAmountAccountByCurrnecy(const Asset& ass
     return total;
 }
 
-bool InOutComeRepository::updateInOutComeAmountAccountByCurrnecy(const Asset& asset,
+bool TransferLegs::updateInOutComeAmountAccountByCurrnecy(const Asset& asset,
                                                                  const Currency& currency) {
-    const Records records = inOutComeByAssetUid(asset.uid());
+    const Records records = recordStore().inOutComeByAssetUid(asset.uid());
     for (const auto& r : records) r->setAmountAccount(valueIn(*r, currency));
     if (!save("updateInOutComeAmountAccountByCurrnecy")) return false;
-    appSyncUpdate(std::vector<store::ObjectPtr>(records.begin(), records.end()));
+    recordStore().appSyncUpdate(std::vector<store::ObjectPtr>(records.begin(), records.end()));
     return true;
 }
