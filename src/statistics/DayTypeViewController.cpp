@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "accounts/PeriodSumAmountTableViewCell.h"
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
 #include "foundation/LocalizedText.h"
