@@ -20,6 +20,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 #include "platform/window/DesktopWindow.h"
 #include "storage/StoreStack.h"
@@ -308,6 +309,7 @@ int run(int argc, char** argv) {
         return keepHandedOverText(args.message->text) ? 0 : 1;
 
     TerminationSignals::install();
+    ui::Image::setImageDirectory(fnd::Bundle::mainBundle().bundlePath() / "images");
     AppWiring::installServices();
     auto app = std::make_shared<quentaAppDelegate>();
     app->didFinishLaunchingWithOptions();
