@@ -182,7 +182,7 @@ def pictures():
         "fill '%s' stroke none polygon 88,50 98,50 101,58 85,58\n" % "#d5d8e3" +
         "fill '%s' rectangle 66,34 74,44 rectangle 80,26 88,44 rectangle 94,30 102,44 rectangle 108,20 116,44\n" % BLUE +
         "fill '%s' rectangle 66,16 96,20\n" % RED))
-    p["imgPig.png"] = lambda n: draw(n, 36, 27, pig(-1, 0.5, 0.92, coin=False))
+    p["imgPig.png"] = lambda n: draw(n, 36, 27, pig(-1, 0.5, 0.92, body=WHITE, line=RED_DARK, coin=False))
     runs = {
         "pigRun01.png": (0, 0, 0, 0), "pigRun02.png": (-2, 1, 1, -2), "pigRun03.png": (1, -2, -2, 1),
         "pigRun04.png": (-3, -3, 0, 0), "pigRun05.png": (-3, -3, -3, -3), "pigRun06.png": (0, 0, -2, -2),
@@ -206,7 +206,67 @@ def pictures():
     p["myPageGoogle.png"] = lambda n: draw(n, 25, 25, letter_circle("G", WHITE, INK, 25, ring="#d5d8e3"))
     p["myPageKakao.png"] = lambda n: draw(n, 25, 25, letter_circle("K", "#eceef4", INK, 25))
     p["myPageApple.png"] = lambda n: draw(n, 25, 25, letter_circle("A", INK, WHITE, 25))
+    for code in ("01", "02", "03", "04", "09", "10", "11", "13", "50"):
+        for time in "dn":
+            p["%s%s@2x.png" % (code, time)] = (lambda c, t: lambda n: draw(n, 40, 40, weather(c, t), scale=2))(code, time)
     return p
+
+
+def cloud(x, y, s, fill):
+    return ("fill '%s' stroke none circle %.1f,%.1f %.1f,%.1f circle %.1f,%.1f %.1f,%.1f "
+            "roundrectangle %.1f,%.1f %.1f,%.1f %.1f,%.1f\n" % (
+                fill, x + 9 * s, y + 8 * s, x + 9 * s, y + 2 * s, x + 16 * s, y + 10 * s, x + 16 * s, y + 5 * s,
+                x + 1 * s, y + 8 * s, x + 22 * s, y + 15 * s, 3.5 * s, 3.5 * s))
+
+
+def weather(code, time):
+    """A weather picture for an icon code: 01 clear, 02 few clouds, 03 clouds,
+    04 heavy clouds, 09 showers, 10 rain, 11 storm, 13 snow, 50 mist; d by
+    day, n by night."""
+    import math
+    if time == "d":
+        rays = "".join("line %.1f,%.1f %.1f,%.1f " % (
+            14 + 8.5 * math.cos(math.radians(a)), 14 + 8.5 * math.sin(math.radians(a)),
+            14 + 11.5 * math.cos(math.radians(a)), 14 + 11.5 * math.sin(math.radians(a))) for a in range(0, 360, 45))
+        sky = ("fill '%s' stroke none circle 14,14 14,8\n" % ORANGE +
+               "fill none stroke '%s' stroke-width 2 stroke-linecap round %s\n" % (ORANGE, rays))
+        if code == "01":
+            sky = sky.replace("14,14 14,8", "20,20 20,12").replace("circle 14,14", "circle 20,20")
+            sky = ("fill '%s' stroke none circle 20,20 20,11\n" % ORANGE +
+                   "fill none stroke '%s' stroke-width 2.2 stroke-linecap round %s\n" % (ORANGE, "".join(
+                       "line %.1f,%.1f %.1f,%.1f " % (
+                           20 + 12.5 * math.cos(math.radians(a)), 20 + 12.5 * math.sin(math.radians(a)),
+                           20 + 16.5 * math.cos(math.radians(a)), 20 + 16.5 * math.sin(math.radians(a)))
+                       for a in range(0, 360, 45))))
+    else:
+        moon = "#f2c94c"
+        if code == "01":
+            sky = "fill '%s' stroke none circle 20,20 20,8\nfill '%s' circle 26,15 26,5\n" % (moon, "none")
+            sky = ("fill '%s' stroke none path 'M 24 7 A 13 13 0 1 0 33 26 A 10 10 0 1 1 24 7 Z'\n" % moon)
+        else:
+            sky = "fill '%s' stroke none path 'M 14 4 A 10 10 0 1 0 24 18 A 8 8 0 1 1 14 4 Z'\n" % moon
+    grey, dark = "#c9ccdb", "#8d91a6"
+    if code == "01":
+        return sky
+    if code == "02":
+        return sky + cloud(10, 14, 1.25, grey)
+    if code == "03":
+        return cloud(6, 8, 1.3, grey)
+    if code == "04":
+        return cloud(2, 4, 1.05, dark) + cloud(9, 11, 1.25, grey)
+    drops = ""
+    if code in ("09", "10"):
+        drops = "fill none stroke '%s' stroke-width 2 stroke-linecap round line 13,29 11,35 line 20,29 18,35 line 27,29 25,35\n" % BLUE
+    if code == "11":
+        drops = "fill '%s' stroke none polygon 21,26 14,34 19,34 16,40 25,31 20,31 23,26\n" % ORANGE
+    if code == "13":
+        drops = "".join("fill none stroke '%s' stroke-width 1.6 stroke-linecap round line %d,%d %d,%d line %d,%d %d,%d line %d,%d %d,%d\n" % (
+            BLUE, x - 3, y, x + 3, y, x - 2, y - 2.5, x + 2, y + 2.5, x - 2, y + 2.5, x + 2, y - 2.5) for x, y in ((12, 32), (20, 35), (28, 32)))
+    if code == "50":
+        return ("fill none stroke '%s' stroke-width 2.6 stroke-linecap round "
+                "line 7,12 33,12 line 4,19 30,19 line 10,26 36,26 line 6,33 28,33\n" % dark)
+    base = (sky if code == "10" else "") + cloud(4, 4, 1.35, dark if code in ("09", "11") else grey)
+    return base + drops
 
 
 def main():
