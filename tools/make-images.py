@@ -206,6 +206,20 @@ def pictures():
     p["myPageGoogle.png"] = lambda n: draw(n, 25, 25, letter_circle("G", WHITE, INK, 25, ring="#d5d8e3"))
     p["myPageKakao.png"] = lambda n: draw(n, 25, 25, letter_circle("K", "#eceef4", INK, 25))
     p["myPageApple.png"] = lambda n: draw(n, 25, 25, letter_circle("A", INK, WHITE, 25))
+    # The calculator banner: a wide background, the app's calculator mark and
+    # a download button, laid over each other at 320 x 50 points.
+    p["tabuloAdBg.png"] = lambda n: draw(n, 320, 50, (
+        "fill '%s' stroke none rectangle 0,0 320,50\n" % "#eef5ff" +
+        "fill '%s' circle 300,8 300,-22 circle 24,54 24,30\n" % "#dcebff"))
+    p["tabuloAdIcon.png"] = lambda n: draw(n, 160, 50, (
+        "fill '%s' stroke none roundrectangle 8,7 44,43 9,9\n" % BLUE +
+        "fill white roundrectangle 14,12 38,20 2,2\n" +
+        "".join("roundrectangle %d,%d %d,%d 1.5,1.5 " % (14 + c * 9, 23 + r * 7, 20 + c * 9, 28 + r * 7)
+                for r in range(3) for c in range(3)) + "\n"))
+    p["tabuloAdButton.png"] = lambda n: draw(n, 120, 50, (
+        "fill '%s' stroke none roundrectangle 22,11 112,39 14,14\n" % BLUE +
+        "fill none stroke white stroke-width 2.4 stroke-linecap round stroke-linejoin round "
+        "line 67,17 67,30 polyline 61,25 67,31 73,25 line 59,34 75,34\n"))
     for code in ("01", "02", "03", "04", "09", "10", "11", "13", "50"):
         for time in "dn":
             p["%s%s@2x.png" % (code, time)] = (lambda c, t: lambda n: draw(n, 40, 40, weather(c, t), scale=2))(code, time)
