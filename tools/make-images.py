@@ -177,11 +177,12 @@ def pictures():
         "fill '%s' stroke none circle 88,57 88,55.5 circle 94,57 94,55.5 circle 100,57 100,55.5\n" % RED))
     p["pcWhite.png"] = lambda n: draw(n, 345, 224, monitor(345, 224, WHITE, "#d5d8e3", INK))
     p["pcDark.png"] = lambda n: draw(n, 345, 224, monitor(345, 224, "#1f2129", "#4a4e5e", "#e6e8f0"))
+    # The close button sits over the right 44 points: the screen stays left of it.
     p["newPCBanner.png"] = lambda n: draw(n, 152, 65, (
-        "fill '%s' stroke '%s' stroke-width 2 roundrectangle 58,10 128,50 4,4\n" % (WHITE, "#d5d8e3") +
-        "fill '%s' stroke none polygon 88,50 98,50 101,58 85,58\n" % "#d5d8e3" +
-        "fill '%s' rectangle 66,34 74,44 rectangle 80,26 88,44 rectangle 94,30 102,44 rectangle 108,20 116,44\n" % BLUE +
-        "fill '%s' rectangle 66,16 96,20\n" % RED))
+        "fill '%s' stroke '%s' stroke-width 2 roundrectangle 34,10 104,50 4,4\n" % (WHITE, "#d5d8e3") +
+        "fill '%s' stroke none polygon 64,50 74,50 77,58 61,58\n" % "#d5d8e3" +
+        "fill '%s' rectangle 42,34 50,44 rectangle 56,26 64,44 rectangle 70,30 78,44 rectangle 84,20 92,44\n" % BLUE +
+        "fill '%s' rectangle 42,16 72,20\n" % RED))
     p["imgPig.png"] = lambda n: draw(n, 36, 27, pig(-1, 0.5, 0.92, body=WHITE, line=RED_DARK, coin=False))
     runs = {
         "pigRun01.png": (0, 0, 0, 0), "pigRun02.png": (-2, 1, 1, -2), "pigRun03.png": (1, -2, -2, 1),
