@@ -312,7 +312,7 @@ void AccountDetailView::goMoneyInput(int modiType, int doType, int backType,
     if (!asset) return;
     auto entry = MoneyInputViewCon::initInput(modiType, doType, backType, std::move(record));
     if (!entry) return;
-    if (modiType != Mode::Show) entry->selectedAsset = asset;
+    if (modiType != Mode::Show) entry->setSelectedAsset(asset);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 
@@ -749,8 +749,8 @@ void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
     if (!asset) return;
     auto entry = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::Normal, nullptr);
     if (!entry) return;
-    entry->selectedAsset = asset;
-    entry->selectedDate = date;
+    entry->setSelectedAsset(asset);
+    entry->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 

@@ -315,7 +315,7 @@ void BudgetChartViewController::didSelectRowTxTableView(const std::shared_ptr<In
 void BudgetChartViewController::didSelectHeaderTxTableView(fnd::Date date) {
     moneyInputViewCon = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, 0, nullptr);
     if (!moneyInputViewCon) return;
-    moneyInputViewCon->selectedDate = date;
+    moneyInputViewCon->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 

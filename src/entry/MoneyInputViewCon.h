@@ -251,12 +251,93 @@ class MoneyInputViewCon : public BaseViewController,
     void tabKeyPressed();
     void baseKeyboardWillShow(const fnd::Notification& notification) override;
     void baseDidEnterBackground() override;
-    fnd::Date timeChangeContent;
     // Takes away the calendar, the time picker and the suggestion list.
     void closeFieldPopups();
     void importDataSele();
     void selectBtnDelContent();
     void textFieldDoneEditing();
+
+    // The tip on passing messages through Shortcuts, under the save button
+    // while it is offered; `withNotShow` adds the box that hides it for good.
+    void showShortcutHelp(bool withNotShow);
+    const std::shared_ptr<ShortcutSmsHelp>& shortcutHelp() const { return shortcutSmsHelp; }
+
+    // ---- set by the screen that opens the form, before it is shown
+    void setSelectedAsset(std::shared_ptr<Asset> asset) { selectedAsset = std::move(asset); }
+    void setSelectedToAsset(std::shared_ptr<Asset> asset) { selectedToAsset = std::move(asset); }
+    void setSelectedDate(std::optional<fnd::Date> date) { selectedDate = date; }
+    void setFirstCategory(const std::shared_ptr<CategoryMO>& category) { firstCategory = category; }
+    void setSelectedRepeat(std::shared_ptr<RepeatTransaction> rule) {
+        selectedRepeat = std::move(rule);
+    }
+
+    // ---- what the form holds (mb::entry codes)
+    int mode() const { return modiType; }
+    int kind() const { return doType; }
+    int backType() const { return moneyInputBackType; }
+    // A shown record has been opened for editing.
+    bool isEditing() const { return modifyToggle == 1; }
+    // The marker of the editor to reopen on appearing ("" for none).
+    const std::string& reopenMarker() const { return addStr; }
+    bool saving() const { return isSaving; }
+    // The record shown or edited; nullptr for a new one.
+    const Record& record() const { return modiInOutCome; }
+    // The fee record the form shows for a transfer.
+    const Record& shownFee() const { return lastFee; }
+    const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
+    const std::optional<fnd::Date>& selectedDay() const { return selectedDate; }
+    const std::string& accountUid() const { return assetId; }
+    const std::string& toAccountUid() const { return assetInId; }
+    const std::string& categoryUid() const { return categoryId; }
+    // The amount in the record's currency, the same in the main currency,
+    // and the rate between them.
+    double amountInCurrency() const { return mainMoney; }
+    double amountInMain() const { return mainAmount; }
+    double currencyRate() const { return mainCurrencyRate; }
+    const std::optional<fnd::Date>& recordDate() const { return saveDate; }
+    int instalments() const { return installment; }
+    int instalmentMonth() const { return cardMonthDetailInt; }
+    int repeatCode() const { return repeatType; }
+    bool prepaymentTagged() const { return isPrepayment; }
+
+    // ---- the rows, buttons and panels on screen
+    const std::shared_ptr<ui::ScrollView>& scroller() const { return scrollView; }
+    const std::shared_ptr<PlaceholderButton>& accountRow() const { return accBtn; }
+    const std::shared_ptr<PlaceholderButton>& categoryRow() const { return cateBtn; }
+    const std::shared_ptr<PlaceholderButton>& amountRow() const { return amoBtn; }
+    const std::shared_ptr<PlaceholderButton>& dayRow() const { return dayBtn; }
+    const std::shared_ptr<PlaceholderButton>& feeRow() const { return feeBtn; }
+    const std::shared_ptr<CommonButton>& swapButton() const { return btnTransChange; }
+    const std::shared_ptr<CommonButton>& repeatButton() const { return btnRepeat; }
+    const std::shared_ptr<ui::Label>& instalmentLabel() const { return lblInstallment; }
+    const std::shared_ptr<ui::Label>& instalmentLine() const { return lblInstallmentDes; }
+    const std::shared_ptr<ViewCurrencyRateAmount>& convertedAmountLine() const {
+        return viewCurrencyAmount;
+    }
+    const std::shared_ptr<ViewCurrencyRateAmount>& rateLine() const { return viewCurrencyRate; }
+    const std::shared_ptr<HTextField>& contentField() const { return content; }
+    const std::shared_ptr<HTagView>& tagChips() const { return tagView; }
+    const std::shared_ptr<HTextView>& memoView() const { return memoTextView; }
+    const std::shared_ptr<HIconButton>& copyButton() const { return btnCopy; }
+    const std::shared_ptr<HIconButton>& favouriteButton() const { return favBringBtn; }
+    const std::shared_ptr<HIconButton>& deleteButton() const { return btnDelete; }
+    const std::shared_ptr<CommonButton>& saveButton() const { return btnSave; }
+    const std::shared_ptr<CommonButton>& continueButton() const { return btnContinue; }
+    const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
+    const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
+    const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
+    const std::shared_ptr<AutoCompleteViewController>& suggestionList() const {
+        return autoCompleteViewController;
+    }
+
+  private:
+    // The helpers are parts of the form and work on its state.
+    friend class EntryPhotos;
+    friend class EntryPaste;
+    friend class EntryFavourites;
+    friend class EntryPlanner;
+
+    fnd::Date timeChangeContent;
 
     // ---- state (mb::entry codes)
     int modiType = mb::entry::Mode::NewExpense;
@@ -304,10 +385,6 @@ class MoneyInputViewCon : public BaseViewController,
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
     std::string smsOrigine, smsParseContents, cardTimeStampStr;
-    // The tip on passing messages through Shortcuts, under the save button
-    // while it is offered; `withNotShow` adds the box that hides it for good.
-    void showShortcutHelp(bool withNotShow);
-    const std::shared_ptr<ShortcutSmsHelp>& shortcutHelp() const { return shortcutSmsHelp; }
 
     // ---- controls (made in viewDidLoad)
     std::shared_ptr<ui::ScrollView> scrollView;
@@ -340,7 +417,6 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<DividFuncViewCon> dividView;
     std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
-  private:
     int moneyInputButtonType = mb::entry::Editor::NoneYet;
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
     // Loading.

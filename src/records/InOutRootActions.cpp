@@ -282,7 +282,7 @@ void InOutRootViewController::openEntry(int mode, int kind, int backType,
     if (!nav) return;
     if (moneyInputViewCon) moneyInputViewCon->removeFromParentViewController();
     moneyInputViewCon = MoneyInputViewCon::initInput(mode, kind, backType, record);
-    if (date) moneyInputViewCon->selectedDate = date;
+    if (date) moneyInputViewCon->setSelectedDate(date);
     if (backType == mb::entry::Back::Paste) moneyInputViewCon->paste().setQueue(smsParsingMulti);
     nav->pushViewController(moneyInputViewCon, true);
 }

@@ -185,7 +185,7 @@ TEST_F(EntryPhotosTest, ACopyStoresNewRowsNamingTheSameFilesAndAnEqualPictureReu
     tap(text("copy_today"));
     tap(text("ok_text"));
     mbtest::pump(1);
-    ASSERT_EQ(entry()->modiType, Mode::Copy);
+    ASSERT_EQ(entry()->mode(), Mode::Copy);
     ASSERT_EQ(entry()->photos().keptPhotos().size(), 1u);
     EXPECT_TRUE(entry()->photos().keptPhotos()[0]->uid.empty());
     save();
@@ -266,7 +266,7 @@ TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithout
     mbtest::pump(1);
     EXPECT_FALSE(shownEntry->presentedViewController());
     EXPECT_EQ(shownEntry->openEditor(), fieldBefore);
-    EXPECT_TRUE(shownEntry->addStr.empty());
+    EXPECT_TRUE(shownEntry->reopenMarker().empty());
     EXPECT_EQ(shownEntry->photos().keptPhotos().size(), 3u);
 }
 
