@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DelegateSettings.h"
@@ -205,10 +206,9 @@ void MoneyInputViewCon::viewExchange() {
 }
 
 void MoneyInputViewCon::pasteAlertFunc() {
-    auto& make = AppServices::shared().makeAccountAddNamed;
     auto nav = navigationController();
-    if (make && nav)
-        if (auto editor = make(macroStr)) {
+    if (nav)
+        if (auto editor = Navigator::current().makeAccountAddNamed(macroStr)) {
             addStr = "addAsset";
             nav->pushViewController(editor, true);
         }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
@@ -106,9 +107,10 @@ void InOutRootViewController::checkStart() {
                                      NSStringLocalized::localizedXml("no_text"),
                                      NSStringLocalized::localizedXml("yes_text"), [weak, url](int answer) {
                                          CommonView::HideLoadingWaiting();
-                                         auto& make = AppServices::shared().makeOtherEditionDataRequest;
                                          auto s = weak.lock();
-                                         auto ask = answer == 1 && make && s ? make(url) : nullptr;
+                                         auto ask = answer == 1 && s
+                                                        ? Navigator::current().makeOtherEditionDataRequest(url)
+                                                        : nullptr;
                                          if (!ask) {
                                              postNextStepAfter(kNoAnswerDelay);
                                              return;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/base/EditModeBar.h"
 #include "screenkit/base/ModalWrappers.h"
@@ -421,16 +422,13 @@ void BaseViewController::didSelectViewController(ui::TabBarController& tabBarCon
 
 void BaseViewController::userNotVerifiedEmail() {
     if (auto& hide = AppServices::shared().hideLoadingWaiting) hide();
-    auto& make = AppServices::shared().makeVerifiedEmailViewController;
-    if (!make) return;
-    if (auto screen = make()) presentViewController(getModalNavi(screen), true);
+    if (auto screen = Navigator::current().makeVerifiedEmailViewController()) presentViewController(getModalNavi(screen), true);
 }
 
 void BaseViewController::bookSettingViewController() {
-    auto& make = AppServices::shared().makeBookSettingViewController;
     auto nav = navigationController();
-    if (!make || !nav) return;
-    if (auto screen = make()) nav->pushViewController(screen, true);
+    if (!nav) return;
+    if (auto screen = Navigator::current().makeBookSettingViewController()) nav->pushViewController(screen, true);
 }
 
 namespace {
@@ -494,11 +492,9 @@ void BaseViewController::myBookList() {
 }
 
 void BaseViewController::showSyncAdViewController(const fnd::Notification& notification) {
-    auto& make = AppServices::shared().makeSyncAdViewController;
-    if (!make) return;
     bool onlyAd = false;
     if (const bool* flag = std::any_cast<bool>(&notification.object)) onlyAd = *flag;
-    auto screen = make(onlyAd);
+    auto screen = Navigator::current().makeSyncAdViewController(onlyAd);
     auto presenter = ShellServices::current().appVisibleViewController();
     if (!screen || !presenter) return;
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
