@@ -10,6 +10,7 @@
 #include "messages/SmsParsingServices.h"
 #include "online/CloudUiSeam.h"
 #include "platform/foundation/Installed.h"
+#include "app/AppAds.h"
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/AppServices.h"
@@ -55,6 +56,9 @@ struct AppContext::Parts {
     NoNavigator noNavigator;
     fnd::Installed<Navigator>::Scope noNavigatorScope{noNavigator};
     std::unique_ptr<AppNavigator> navigator;
+    NoAds noAds;
+    fnd::Installed<AdsService>::Scope noAdsScope{noAds};
+    std::unique_ptr<AppAds> ads;
 };
 
 namespace {
@@ -91,8 +95,9 @@ AppServices& AppContext::services() {
     return parts_->services.value;
 }
 
-void AppContext::installNavigator() {
+void AppContext::installScreenServices() {
     if (!parts_->navigator) parts_->navigator = std::make_unique<AppNavigator>();
+    if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ads/AdsServices.h"
 #include "app/LaunchView.h"
 #include "screenkit/base/ReviewPrompt.h"
 #ifdef MB_DEVELOPER_MENU
@@ -338,8 +337,9 @@ void installBackups(AppServices& s) {
 }  // namespace
 
 void installServices() {
-    // The screens open one another through the context's navigator.
-    if (AppContext* context = AppContext::current()) context->installNavigator();
+    // The screens open one another through the context's navigator and
+    // show its ads.
+    if (AppContext* context = AppContext::current()) context->installScreenServices();
 
     // The cache's macro lists come from the macro store (messages), which
     // storage cannot name.
@@ -426,7 +426,6 @@ void installServices() {
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups(s);
-    AdsServices::install(s);
     auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
     budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
                                   int dpType, int /*colour*/, int categoryType) {

@@ -7,6 +7,7 @@
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/TabRoots.h"
@@ -206,8 +207,8 @@ void quentaAppDelegate::endBackgroundTask() {
 }
 
 void quentaAppDelegate::applicationWillEnterForeground() {
-    if (auto& ads = AppServices::shared().adsWillEnterForeground; ads && lastBackgroudEnterTime_)
-        ads(monotonicSeconds() - *lastBackgroudEnterTime_);
+    if (lastBackgroudEnterTime_)
+        AdsService::current().adsWillEnterForeground(monotonicSeconds() - *lastBackgroudEnterTime_);
     showPassword();
     checkSystemUserInterfaceStyle();
     if (isPassWordPass_) startApp();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
@@ -147,8 +148,7 @@ void InOutRootViewController::checkStart() {
             StartupPopups::checkShowUpdateDetailReview(*this);
             return;
         case 9:
-            if (auto& tabulo = AppServices::shared().checkShowTabulo) tabulo(*this);
-            else postNextStep();
+            AdsService::current().checkShowTabulo(*this);
             return;
         default:
             if (firstApp)
@@ -157,7 +157,7 @@ void InOutRootViewController::checkStart() {
             if (!isConsentChecked) {
                 // The consent step runs once; later posts end the chain.
                 isConsentChecked = true;
-                if (auto& consent = AppServices::shared().requestConsent) consent();
+                AdsService::current().requestConsent();
             }
             return;
     }

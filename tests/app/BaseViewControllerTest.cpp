@@ -314,7 +314,7 @@ TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {
     mbtest::pump(0.4);
     EXPECT_FALSE(screen->placed);  // no native-ad controller: nothing placed
     int style = 4;
-    AppServices::shared().nativeAdStyle = [&](const ui::ViewController&) { return style; };
+    ads.style = [&](const ui::ViewController&) { return style; };
     for (double height : {154.0, 63.0}) {
         screen->nativeViewController = std::make_shared<ui::ViewController>();
         screen->loadNativeAdView();

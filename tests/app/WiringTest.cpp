@@ -1,6 +1,8 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "app/AppAds.h"
 #include "app/AppContext.h"
+#include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "app/harness/DeveloperHarness.h"
@@ -347,10 +349,10 @@ TEST_F(WiringTest, CrossPlatformCopyGoesIntoAnExistingTestFolderOnly) {
 namespace apptest {
 namespace {
 
-// The wiring installs the context's navigator: each tab has its root, the
-// screens others open come from their subsystems, and the navigator goes with
-// the context.
-TEST_F(WiringTest, TheNavigatorMakesTheSubsystemsScreens) {
+// The wiring installs the context's navigator and ads: each tab has its root,
+// the screens others open come from their subsystems, the app's ads stand
+// above the test's, and both go with the context.
+TEST_F(WiringTest, TheNavigatorMakesTheSubsystemsScreensAndTheAppsAdsAnswer) {
     launch();
     Navigator& nav = Navigator::current();
     for (int tab = 0; tab < 4; ++tab) EXPECT_TRUE(nav.makeTabRoot(tab)) << "tab " << tab;
@@ -378,11 +380,15 @@ TEST_F(WiringTest, TheNavigatorMakesTheSubsystemsScreens) {
 
     // A context inside starts without the wiring: nothing is opened, until
     // it goes.
+    EXPECT_TRUE(dynamic_cast<AppAds*>(&AdsService::current()));
+    AdsService& appAds = AdsService::current();
     {
         AppContext inner;
         EXPECT_FALSE(Navigator::current().makeTabRoot(0));
+        EXPECT_FALSE(dynamic_cast<AppAds*>(&AdsService::current()));
     }
     EXPECT_EQ(&Navigator::current(), &nav);
+    EXPECT_EQ(&AdsService::current(), &appAds);
 }
 
 }  // namespace

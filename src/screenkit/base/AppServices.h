@@ -101,38 +101,14 @@ struct AppServices {
     std::function<void()> iCloudAutoBackup;
     std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
 
-    // ---- analytics, ads and notices
+    // ---- analytics and notices (the ads are AdsService)
     std::function<void()> startAnalytics;
-    std::function<void()> startAds;
-    // The banner slot of the screen, sized and pointed at it; null for none.
-    std::function<std::shared_ptr<ui::View>(BaseViewController& screen)> adBannerView;
-    // After a size change: every slot restarts at its next attachment, and
-    // the screen's own slot is resized and restarted now.
-    std::function<void()> setAdBannerViewReload;
-    std::function<void(BaseViewController& screen)> adBannerViewReload;
-    // Back in the foreground after that many seconds in the background.
-    std::function<void(double backgroundSeconds)> adsWillEnterForeground;
-    // The consent step that ends the records tab's start-up chain: asks the
-    // consent platform for an update and starts the ads once it allows them.
-    std::function<void()> requestConsent;
-    // The records tab's house-ad step over `root`; it posts
-    // "inOutRootCheckStart" when nothing is due or when the sheet closes.
-    std::function<void(ui::ViewController& root)> checkShowTabulo;
-    // The entry screen appeared: the interstitial loads when pacing allows.
-    std::function<void()> interstitialLoad;
-    // The entry screen is left: true when a loaded interstitial is shown.
-    std::function<bool()> interstitialShow;
     std::function<void(std::function<void(const std::string& id)>)> installationID;
 
     // ---- screens of other subsystems (the factories are the Navigator's)
     // The unpaid amount of a credit card's last settled period (the card
     // payment the entry screen prepares); unset: nothing is due.
     std::function<double(const std::string& cardUid)> cardPaymentDue;
-    // The settings tab's native-ad card for the screen (made once, handed to
-    // its showNativeAdd when placed).
-    std::function<void(BaseViewController& screen)> loadNativeAdViewTab4;
-    // The look of a native-ad controller (4 is the tall one).
-    std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
     std::function<bool(const ui::ViewController&)> isSavedMessageList;
     // The review prompt a tab choice may show on the tab's top screen.
