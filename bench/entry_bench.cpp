@@ -347,9 +347,9 @@ int main() {
                 return 1;
             }
             const auto t0 = steady_clock::now();
-            screen->btnSave->tap();
+            screen->saveButton()->tap();
             const bool closed = settle([&] {
-                return nav->viewControllers().size() == 1 && !screen->isSaving &&
+                return nav->viewControllers().size() == 1 && !screen->saving() &&
                        !screen->parentViewController();
             });
             total += duration<double, std::milli>(steady_clock::now() - t0).count();
@@ -402,14 +402,14 @@ int main() {
             tap(NSStringLocalized::localizedXml("inout_edit_lable8"));
             for (const char* c : {"2", "4", "0"}) typeText(c);
             tap(NSStringLocalized::localizedXml("save_short_text"));
-            if (screen->installment != 240) return false;
-            for (int p = 0; p < 3; ++p) screen->imagePickComplete(pictures[static_cast<size_t>(p)], "bench-" + std::to_string(p));
+            if (screen->instalments() != 240) return false;
+            for (int p = 0; p < 3; ++p) screen->photos().imagePickComplete(pictures[static_cast<size_t>(p)], "bench-" + std::to_string(p));
             idle(0.5);
             const auto t0 = steady_clock::now();
-            screen->btnSave->tap();
+            screen->saveButton()->tap();
             const bool closed = settle(
                 [&] {
-                    return nav->viewControllers().size() == 1 && !screen->isSaving &&
+                    return nav->viewControllers().size() == 1 && !screen->saving() &&
                            !screen->parentViewController();
                 },
                 600);

@@ -50,6 +50,7 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -130,7 +131,7 @@ constexpr const char* kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
 // ---- a month's income and expense totals
 
 void monthTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
-    InOutComeRepository repository;
+    RecordSums repository;
     const std::string sql = std::string(
                                 "SELECT TOTAL(CASE WHEN ZDO_TYPE = '0' THEN ZAMOUNT END), "
                                 "TOTAL(CASE WHEN ZDO_TYPE = '1' THEN ZAMOUNT END) FROM ZINOUTCOME "
@@ -156,7 +157,7 @@ void monthTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
 // ---- totals by category
 
 void categoryTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare, bool month) {
-    InOutComeRepository repository;
+    RecordSums repository;
     const std::string sql =
         std::string("SELECT ZCATEGORYUID, COUNT(*), SUM(ZAMOUNT) FROM ZINOUTCOME WHERE ") + kLive +
         " AND ZDO_TYPE IN ('0', '1')" + (month ? " AND ZDATE >= ? AND ZDATE < ?" : "") +
@@ -196,7 +197,7 @@ void categoryTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare, bo
 // ---- totals by account (the filter screen's lines; all-time: the balances)
 
 void accountTotals(mb::bench::PairRunner& runner, const Book& b, Bare& bare, bool month) {
-    InOutComeRepository repository;
+    RecordSums repository;
     const std::string sql =
         std::string(
             "SELECT ZASSETUID, COUNT(*), TOTAL(CASE WHEN ZDO_TYPE = '0' THEN ZAMOUNT END), "
@@ -332,11 +333,11 @@ double bareSeriesByAccount(const Book& b, Bare& bare) {
 }
 
 void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
-    InOutComeRepository repository;
+    RecordSums repository;
     InOutComeRepository::Assets accounts;
     for (const std::string& uid : b.countedAssets)
         if (auto a = CommonData::assetByUid(uid)) accounts.push_back(a);
-    std::vector<InOutComeRepository::DateRange> dates;
+    std::vector<RecordSums::DateRange> dates;
     for (const Window& w : b.periods) dates.push_back({dateOf(w.start), dateOf(w.end - 86400)});
     runner.run(
         "AssetSeries60", b.label,
@@ -382,7 +383,7 @@ void series(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
 // ---- the widget's figures
 
 void widget(mb::bench::PairRunner& runner, const Book& b, Bare& bare) {
-    InOutComeRepository repository;
+    RecordSums repository;
     // Spending: expenses, and transfers into a transfer-expense account from
     // another account (the book keeps no card accounting), in one pass over
     // yesterday, today and the month.

@@ -38,6 +38,7 @@
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -211,7 +212,7 @@ void periods(PairRunner& runner, const std::string& book, const fs::path& file) 
                 double answer = static_cast<double>(entries.size());
                 for (const auto& e : entries) answer += std::get<InOutComeRow>(e).amount;
                 const auto sections = TxTableView::makeSections(entries, {}, TxTableView::kTypeRecordsTab, 5, {}, nullptr);
-                const InOutTotal totals = repository.sumInOutForPeriod(*b.startDate, *b.endDate);
+                const InOutTotal totals = RecordSums(repository).sumInOutForPeriod(*b.startDate, *b.endDate);
                 answer += totals.inTotal + totals.outTotal;
                 return answer + 0 * static_cast<double>(sections.size());
             },

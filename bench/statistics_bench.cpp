@@ -26,7 +26,7 @@
 #include "storage/Asset.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordSumsSeam.h"
 
 namespace {
@@ -130,7 +130,7 @@ double oursRows(const Period& p, const std::vector<std::string>& filter) {
 
 // The category sums alone (no transfer rows), folded into main categories.
 double oursCategorySums(const Period& p, const std::vector<std::string>& filter) {
-    InOutComeRepository records;
+    RecordSums records;
     RecordSumsSeam::Assets assets;
     for (const auto& uid : filter)
         if (auto a = CommonData::assetByUid(uid)) assets.push_back(a);
@@ -141,7 +141,7 @@ double oursCategorySums(const Period& p, const std::vector<std::string>& filter)
 
 // The page's data path: totals, then the rows.
 double ours(const Period& p, const std::vector<std::string>& filter) {
-    InOutComeRepository records;
+    RecordSums records;
     CategoryRepository categories;
     const auto totals = records.getInOutSumMoneyByDateForCategory(p.start, p.end, filter);
     double answer = totals[0] + totals[1];

@@ -43,6 +43,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/TransferLegs.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
 
@@ -614,7 +615,7 @@ void AccAddViewCon::selectCurrency(const std::shared_ptr<Currency>& currency) {
     if (isEdit() && asset) {
         // The balance in the new currency: a currency change alone asks
         // about no balance difference.
-        const double recomputed = InOutComeRepository().getInOutComeAmountAccountByCurrnecy(
+        const double recomputed = TransferLegs().getInOutComeAmountAccountByCurrnecy(
             *asset, storedCurrency().get(), *currency);
         tempAmoutAccountSum = amountAccountSum =
             Util::getAmountByMaximumFractionDigits(recomputed, currency->point());
@@ -904,13 +905,13 @@ void AccAddViewCon::checkModifyBalanceSaveAccData() {
 
 bool AccAddViewCon::rewriteCurrency(const Currency& newCurrency) {
     InOutComeRepository records;
-    if (!records.updateInOutComeAmountAccountByCurrnecy(*asset, newCurrency)) return false;
+    if (!TransferLegs(records).updateInOutComeAmountAccountByCurrnecy(*asset, newCurrency)) return false;
     AssetRepository accounts;
     for (const auto& card : CommonData::checkCardListByAsset(asset->uid(), true)) {
         if (!card || card->uid() == asset->uid()) continue;
         card->setCurrencyUid(newCurrency.uid());
         if (!accounts.updateAsset(card)) return false;
-        if (!records.updateInOutComeAmountAccountByCurrnecy(*card, newCurrency)) return false;
+        if (!TransferLegs(records).updateInOutComeAmountAccountByCurrnecy(*card, newCurrency)) return false;
     }
     return true;
 }

@@ -17,6 +17,8 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
 #include "storage/StoreCodes.h"
 
 namespace mb::accounts {
@@ -40,7 +42,7 @@ std::string moneyText(double value, const Asset& asset) {
 // one, to the year after the last record's month plus one, never past the
 // current year + 11.
 std::vector<int> yearsOf(const DetailAccount& account, int currentYear) {
-    const DateSpan span = InOutComeRepository().firstLastDateWithAssetUid(account.asset->uid());
+    const DateSpan span = RecordSeries().firstLastDateWithAssetUid(account.asset->uid());
     const int first = DateHelper::year(DateHelper::addMonth(span.minDate, -1));
     const int last = DateHelper::year(DateHelper::addMonth(span.maxDate, 1));
     const int through = std::max(first, std::min(last, currentYear + kYearsAhead)) + 1;
@@ -50,8 +52,8 @@ std::vector<int> yearsOf(const DetailAccount& account, int currentYear) {
 }
 
 std::vector<PeriodInOut> sums(const DetailAccount& account,
-                              const std::vector<InOutComeRepository::DateRange>& ranges) {
-    return InOutComeRepository().normalTotalAssetSumAmount(account.accountSet, ranges,
+                              const std::vector<RecordSums::DateRange>& ranges) {
+    return RecordSums().normalTotalAssetSumAmount(account.accountSet, ranges,
                                                            "amountAccount");
 }
 
@@ -124,7 +126,7 @@ std::optional<DetailAccount> detailAccount(const std::string& assetUid) {
 std::vector<InOutMoney> getDataYear(const DetailAccount& account, int currentYear) {
     const auto began = std::chrono::steady_clock::now();
     const std::vector<int> years = yearsOf(account, currentYear);
-    std::vector<InOutComeRepository::DateRange> ranges;
+    std::vector<RecordSums::DateRange> ranges;
     for (int y : years) {
         const auto firstLast =
             Util::getArrayFirstLastDateByYear(y, account.startDay, account.isCheckStartDay);
@@ -135,7 +137,7 @@ std::vector<InOutMoney> getDataYear(const DetailAccount& account, int currentYea
     std::vector<InOutMoney> rows;
     for (std::size_t i = 0; i < years.size() && i < totals.size(); ++i) {
         const double in = totals[i].totalIn, out = totals[i].totalOut;
-        InOutMoney row = repository.inOutMoney(in, out, ranges[i].sDate, ranges[i].eDate,
+        InOutMoney row = RecordSums(repository).inOutMoney(in, out, ranges[i].sDate, ranges[i].eDate,
                                                years[i], account.asset.get());
         row.cumulativeAmount = (rows.empty() ? 0 : rows.back().cumulativeAmount) + in - out;
         row.cumulativeAmountStr = moneyText(row.cumulativeAmount, *account.asset);
@@ -161,7 +163,7 @@ std::vector<InOutMoney> getMonthData(const DetailAccount& account, int year,
                                      const InOutMoney* preYear) {
     const auto began = std::chrono::steady_clock::now();
     const auto periods = Util::getArrayDateByYear(year, account.startDay, account.isCheckStartDay);
-    std::vector<InOutComeRepository::DateRange> ranges;
+    std::vector<RecordSums::DateRange> ranges;
     for (const auto& p : periods) ranges.push_back({p.front(), p.back()});
     const auto totals = sums(account, ranges);
     const bool debit = account.accType == mb::AssetGroupStatus::DebitCard;
@@ -171,7 +173,7 @@ std::vector<InOutMoney> getMonthData(const DetailAccount& account, int year,
     for (std::size_t j = 0; j < ranges.size() && j < totals.size(); ++j) {
         const double in = totals[j].totalIn, out = totals[j].totalOut;
         const int first = DateHelper::intDefault(ranges[j].sDate);
-        InOutMoney row = repository.inOutMoney(in, out, ranges[j].sDate, ranges[j].eDate, first,
+        InOutMoney row = RecordSums(repository).inOutMoney(in, out, ranges[j].sDate, ranges[j].eDate, first,
                                                account.asset.get());
         if (j > 0 && !debit) carried = rows.back().cumulativeAmount;
         row.cumulativeAmount = carried + in - out;
@@ -193,7 +195,7 @@ std::vector<InOutMoney> takeOutDisplayData(const DetailAccount& account, fnd::Da
     InOutComeRepository repository;
     std::vector<InOutMoney> rows;
     for (const auto& member : account.accountSet) {
-        auto more = repository.listInOutComeByAssetDate(member->uid(), start, end);
+        auto more = RecordSeries(repository).listInOutComeByAssetDate(member->uid(), start, end);
         rows.insert(rows.end(), more.begin(), more.end());
     }
     rows.erase(std::remove_if(rows.begin(), rows.end(),

@@ -43,7 +43,7 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
 #include "storage/MemoRepository.h"
 
 namespace Style = mb::MoneyStyle;
@@ -312,7 +312,7 @@ void AccountDetailView::goMoneyInput(int modiType, int doType, int backType,
     if (!asset) return;
     auto entry = MoneyInputViewCon::initInput(modiType, doType, backType, std::move(record));
     if (!entry) return;
-    if (modiType != Mode::Show) entry->selectedAsset = asset;
+    if (modiType != Mode::Show) entry->setSelectedAsset(asset);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 
@@ -437,7 +437,7 @@ const InOutMoney* AccountDetailView::monthRowOf(int intDpDate) const {
 
 std::string AccountDetailView::periodTitle() const {
     if (tabIndex == kTabAnnual) {
-        const DateSpan span = InOutComeRepository().firstLastDateWithAssetUid(assetUid);
+        const DateSpan span = RecordSeries().firstLastDateWithAssetUid(assetUid);
         const int first = DateHelper::year(span.minDate);
         const int last = std::max(DateHelper::year(span.maxDate), DateHelper::year(fnd::Date::now()));
         auto y = [](int year) {
@@ -749,8 +749,8 @@ void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
     if (!asset) return;
     auto entry = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::Normal, nullptr);
     if (!entry) return;
-    entry->selectedAsset = asset;
-    entry->selectedDate = date;
+    entry->setSelectedAsset(asset);
+    entry->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 

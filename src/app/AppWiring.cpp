@@ -71,6 +71,8 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/FavRepository.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordWriter.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
@@ -380,7 +382,7 @@ void installServices() {
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     s.calcTodayAndYesterdayForWidget = [] {
-        InOutComeRepository().calcTodayAndYesterdayForWidget();
+        RecordSums().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
     // The records tab's search button and the search link open the search.
@@ -408,7 +410,7 @@ void installServices() {
             InOutComeRepository records;
             CurrencyRepository().deleteAll();
             if (!records.deleteAll()) return false;
-            records.deletePhotoAll();
+            RecordPhotos().deletePhotoAll();
             AssetRepository().deleteAssetAll();
             if (!BudgetRepository().deleteAll()) return false;
             RepeatTransactionRepository().deleteAll();

@@ -21,6 +21,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 #include "platform/window/DesktopWindow.h"
 #include "storage/StoreStack.h"
@@ -310,6 +311,7 @@ int run(int argc, char** argv) {
 
     TerminationSignals::install();
     AppContext context;
+    ui::Image::setImageDirectory(fnd::Bundle::mainBundle().bundlePath() / "images");
     AppWiring::installServices();
     auto app = std::make_shared<quentaAppDelegate>(context);
     app->didFinishLaunchingWithOptions();

@@ -31,6 +31,7 @@
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/MemoRepository.h"
 
 namespace {
@@ -155,7 +156,7 @@ void BudgetChartViewController::showChart() {
     const auto categories = summedCategories();
     auto budget = budgetModel.budget();
     const int totalType = budget ? budget->totalTypeInt() : 0;
-    InOutComeRepository records;
+    RecordSums records;
     BudgetRepository budgets;
     const std::vector<std::string> direction{std::to_string(inOutType)};
     for (const auto& p : arrayPeriod) {
@@ -314,7 +315,7 @@ void BudgetChartViewController::didSelectRowTxTableView(const std::shared_ptr<In
 void BudgetChartViewController::didSelectHeaderTxTableView(fnd::Date date) {
     moneyInputViewCon = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, 0, nullptr);
     if (!moneyInputViewCon) return;
-    moneyInputViewCon->selectedDate = date;
+    moneyInputViewCon->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/Budget.h"
+#include "storage/RecordSums.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CategoryRepository.h"
@@ -113,7 +114,7 @@ void BudgetMainView::reloadViewController() {
 
 void BudgetMainView::buildRows(const Period& p) {
     percentToDay = Util::percentToday(dpType, p.start, p.end);
-    const auto totals = inOutComeRepository->getInOutSumMoneyByDateForCategory(p.start, p.end, {});
+    const auto totals = RecordSums(*inOutComeRepository).getInOutSumMoneyByDateForCategory(p.start, p.end, {});
     const double income = totals.size() > 0 ? totals[0] : 0;
     const double expense = totals.size() > 1 ? totals[1] : 0;
     setBtnMoney(income, expense);

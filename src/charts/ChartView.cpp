@@ -23,6 +23,8 @@
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ std::vector<EasyDate> ChartView::periodsAround(int dayInt, int dpType, int pageT
 void ChartView::AccountForChart(const std::string& assetUid, int dpType, int dayInt, int pageType) {
     periodArray = periodsAround(dayInt, dpType, pageType);
     dataArray = timedLoad("AccountForChart", [&] {
-        return InOutComeRepository().getInOutForChartByAsset(periodArray, assetUid, dpType)
+        return RecordSeries().getInOutForChartByAsset(periodArray, assetUid, dpType)
             .value_or(std::vector<double>{});
     });
     loaded();
@@ -142,7 +144,7 @@ void ChartView::AccountForChart(const std::string& assetUid, int dpType, int day
 void ChartView::CardAssetForChart(const std::string& assetUid, int dpType, int dayInt, int pageType) {
     periodArray = periodsAround(dayInt, dpType, pageType);
     dataArray = timedLoad("CardAssetForChart", [&] {
-        return InOutComeRepository().getInOutForChartByCardAsset(periodArray, assetUid, dpType)
+        return RecordSeries().getInOutForChartByCardAsset(periodArray, assetUid, dpType)
             .value_or(std::vector<double>{});
     });
     loaded();
@@ -151,7 +153,7 @@ void ChartView::CardAssetForChart(const std::string& assetUid, int dpType, int d
 void ChartView::AccountTotalForAllChart(int dpType, int dayInt, int pageType) {
     periodArray = periodsAround(dayInt, dpType, pageType);
     dataArray = timedLoad("AccountTotalForAllChart",
-                          [&] { return InOutComeRepository().sumTrend(periodArray, dpType); });
+                          [&] { return RecordSums().sumTrend(periodArray, dpType); });
     loaded();
 }
 
@@ -186,7 +188,7 @@ void ChartView::graph(int dpType, int inOutType, int dayInt, int pageType, const
     const Assets own = account ? Assets{account} : Assets{};
     const std::vector<std::string> direction{std::to_string(inOutType)};
 
-    InOutComeRepository records;
+    RecordSums records;
     dataArray.clear();
     for (const auto& p : periodArray) {
         double sum = 0;
@@ -215,7 +217,7 @@ void ChartView::graph2(int dpType, int inOutType, int dayInt, int pageType, cons
                        const std::string& assetId) {
     periodArray = periodsAround(dayInt, dpType, pageType);
     const std::vector<std::string> direction{std::to_string(inOutType)};
-    InOutComeRepository records;
+    RecordSums records;
     Assets accounts;
     Categories categories;
     bool nothing = false;
@@ -250,7 +252,7 @@ void ChartView::graphTotal(int dpType, int inOutType, int dayInt, int pageType) 
         filter.empty() ? std::nullopt : std::optional<Assets>(filter);
     const std::vector<std::string> direction{std::to_string(inOutType)};
     const int moveType = inOutType == kIncome ? kMoveTypeIncome : kMoveTypeExpense;
-    InOutComeRepository records;
+    RecordSums records;
     dataArray.clear();
     for (const auto& p : periodArray) {
         double sum = records.getAmountSum(kAmountColumn, filter, direction, p.startDate, p.endDate);

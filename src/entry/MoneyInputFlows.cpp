@@ -1,7 +1,7 @@
 // The entry screen's imported lines, instalment plans and recurring rules as
 // the rest of the screen calls them. Until their editors exist each does the
-// least the screen needs. The message paste is in MoneyInputPaste.cpp, the
-// photos in MoneyInputPhotos.cpp.
+// least the screen needs. The message paste is EntryPaste, the photos
+// EntryPhotos, the plan and rule saves EntryPlanner.
 
 #include "backup/services/RecoveryData.h"
 #include "entry/EntryCodes.h"

@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"
+#include "storage/TransferLegs.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
@@ -278,7 +279,7 @@ void MoneyInputViewCon::showFeeByAsset() {
 }
 
 void MoneyInputViewCon::showFee(const Record& record) {
-    auto fee = record ? inOutComeRepository->feeWithInOutCome(*record) : nullptr;
+    auto fee = record ? TransferLegs(*inOutComeRepository).feeWithInOutCome(*record) : nullptr;
     if (fee && doType == Kind::Transfer) {
         feeSelect();
         feeCurrency = currencyRepository->getCurrencyByUid(fee->currencyUid());

@@ -123,7 +123,7 @@ void MoneyInputViewCon::drawSkipBtn(const std::string& title) {
         skipBtn->addAction(
             [weak](ui::Control&) {
                 auto s = weak.lock();
-                if (s && s->moneyInputBackType == Back::Paste) s->pasteNextAction();
+                if (s && s->moneyInputBackType == Back::Paste) s->paste().pasteNextAction();
             },
             ui::ControlEvents::TouchUpInside);
         scrollView->addSubview(skipBtn);
@@ -385,8 +385,8 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     memoLine->setFrame({20, memoTextView->frame().maxY(), width - 40, 0.5});
     btnImagePicker->setFrame({width - 20 - 36, memoTop, 36, 36});
     const bool hasSms = !lblOrgSms->text().empty();
-    photoImageViewFrame();
-    const double smsTop = photoView->frame().maxY() + (hasSms ? 20 : 0);
+    photos_->photoImageViewFrame();
+    const double smsTop = photos_->strip().frame().maxY() + (hasSms ? 20 : 0);
     const double smsHeight = hasSms ? lblOrgSms->sizeThatFits({width - 40, 10000}).height : 0;
     lblOrgSms->setFrame({20, smsTop, width - 40, smsHeight});
     const double buttonsTop = lblOrgSms->frame().maxY() + 25;

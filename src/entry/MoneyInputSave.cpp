@@ -2,8 +2,9 @@
 // shows (RecordWriter writes it), and what happens when the store refuses
 // the write.
 
-#include "screenkit/base/ShellServices.h"
+#include "screenkit/base/AppServices.h"
 #include "screenkit/base/SyncService.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "backup/services/RecoveryData.h"
 #include "entry/MoneyInputViewCon.h"
@@ -21,7 +22,6 @@
 #include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/Photo.h"
 #include "storage/RecordWriter.h"
 #include "storage/RecordKind.h"
 
@@ -168,16 +168,16 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
 
     std::weak_ptr<MoneyInputViewCon> weak = self();
     if (repeatType != 0) {
-        askRepeatSave(saveDate.value_or(fnd::Date::now()));
+        plans_->askRepeatSave(saveDate.value_or(fnd::Date::now()));
         return;
     }
     const bool planned =
         installment > 0 &&
         (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
-    if (!arrayAddPhoto.empty() || installment > 0) CommonView::ShowLoadingWaiting();
+    if (!photos_->all().empty() || installment > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {
-            if (auto s = weak.lock()) s->funcSaveCardInstallment();
+            if (auto s = weak.lock()) s->plans().funcSaveCardInstallment();
         });
         return;
     }
@@ -203,11 +203,11 @@ bool MoneyInputViewCon::forAlertFuncSave() {
     if (isSaving) return false;
     isSaving = true;
     auto keep = self();
-    const auto photosBefore = arrayAddPhoto;
-    const auto madeFiles = storePhotoFiles();
+    const auto photosBefore = photos_->all();
+    const auto madeFiles = photos_->storePhotoFiles();
     const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), true);
     if (!saved) {
-        dropPhotoFiles(madeFiles, photosBefore);
+        photos_->dropPhotoFiles(madeFiles, photosBefore);
         isSaving = false;
         saveFailed();
         return false;
@@ -254,7 +254,7 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     double s = mainMoney;
     double m = mainAmount;
     const bool convertedShown = !viewCurrencyAmount->isHidden();
-    const bool shared = applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
+    const bool shared = plans_->applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
     if (!convertedShown && !shared) {
         const auto c = recordCurrency();
         m = c ? s * c->rate() : s;
@@ -278,7 +278,7 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     draft.cardTimeStampStr = moneyInputBackType == Back::Paste ? cardTimeStampStr : std::string();
     if (!feeBtn->isHidden()) draft.fee = RecordDraft::Fee{feeMoney, feeCurrency};
     draft.shownFee = lastFee;
-    if (withPhotos) draft.photos = arrayAddPhoto;
+    if (withPhotos) draft.photos = photos_->all();
     return draft;
 }
 
@@ -286,23 +286,18 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(fnd::Date date, bool with
     const RecordDraft draft = makeDraft(date, withPhotos);
     bool macroChanged = false;
     auto written = RecordWriter().write(draft, [&] {
-        if (moneyInputBackType == Back::Paste) macroChanged = macroModiassetAuto();
+        if (moneyInputBackType == Back::Paste) macroChanged = paste_->macroModiassetAuto();
         return true;
     });
     if (!written) return nullptr;
     if (macroChanged) CommonData::ReloadAppDataMacro();
     Record record = written->record;
     // The form's photos are stored rows now.
-    for (std::size_t i = 0; i < written->photos.size() && i < arrayAddPhoto.size(); ++i) {
-        const auto& row = written->photos[i];
-        if (!row) continue;
-        if (arrayAddPhoto[i].isDel == 0) arrayAddPhoto[i].uid = row->uid();
-        arrayAddPhoto[i].photoFileName = row->fileName();
-    }
+    photos_->takeStoredRows(written->photos);
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
     if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
-    if (moneyInputBackType == Back::Paste && smsParsingMulti)
-        smsParsingMulti->noteSavedRecord(*record);
+    if (moneyInputBackType == Back::Paste && paste_->queue())
+        paste_->queue()->noteSavedRecord(*record);
     ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(date, "yyyyMMdd"));
     if (repeatType == 0 && installment == 0) modifyToggle = 0;
     // The imported line is in the book now: it leaves its file.

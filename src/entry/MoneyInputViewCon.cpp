@@ -87,7 +87,11 @@ int kindOfRecord(const InOutCome& record) {
 
 }  // namespace
 
-MoneyInputViewCon::MoneyInputViewCon() {
+MoneyInputViewCon::MoneyInputViewCon()
+    : photos_(std::make_unique<EntryPhotos>(*this)),
+      favourites_(std::make_unique<EntryFavourites>(*this)),
+      paste_(std::make_unique<EntryPaste>(*this)),
+      plans_(std::make_unique<EntryPlanner>(*this)) {
     initSelf();
 }
 
@@ -150,7 +154,6 @@ void MoneyInputViewCon::initSelf() {
     favRepository = std::make_shared<FavRepository>();
     messageMacroRepository = std::make_shared<MessageMacroRepository>();
     tagRepository = std::make_shared<TagRepository>();
-    photoIndex = 0;
     isSaveContinue = false;
     labelWidth =
         Config::IsKorean() || Config::IsJapanese() || Config::IsChianaCN() || Config::IsChianaTW()
@@ -305,10 +308,11 @@ void MoneyInputViewCon::buildBottom() {
     scrollView->addSubview(tagView);
     btnImagePicker = iconButton(kGlyphCamera, 20);
     btnImagePicker->setAccessibilityLabel(text("camera"));
-    btnImagePicker->addTarget(me, &MoneyInputViewCon::imagePicker, ui::ControlEvents::TouchUpInside);
+    btnImagePicker->addTarget(
+        me, [photos = photos_.get()](ui::Control&) { photos->imagePicker(); },
+        ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnImagePicker);
-    photoView = std::make_shared<ui::View>();
-    scrollView->addSubview(photoView);
+    photos_->makeStrip(*scrollView);
     memoTextView = std::make_shared<HTextView>();
     memoTextView->setPlaceholder(bundleText("Add Contents"));
     memoTextView->setAccessibilityLabel(bundleText("Add Contents"));
@@ -341,7 +345,7 @@ void MoneyInputViewCon::buildBottom() {
     }, ui::ControlEvents::TouchUpInside);
     if (favBringBtn)
         favBringBtn->addAction([weakMe](ui::Control&) {
-            if (auto s = weakMe.lock()) s->favButtonSelected();
+            if (auto s = weakMe.lock()) s->favourites().favButtonSelected();
         }, ui::ControlEvents::TouchUpInside);
     scrollView->addSubview(btnCopy);
     scrollView->addSubview(btnDelete);
@@ -480,20 +484,20 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
             ViewGlobal global;
             navigationItem()->setRightBarButtonItem(global.bookMarkButtonItem(
                 [weak = std::weak_ptr<MoneyInputViewCon>(self())](ui::Control&) {
-                    if (auto s = weak.lock()) s->favButtonSelected();
+                    if (auto s = weak.lock()) s->favourites().favButtonSelected();
                 },
                 self()));
         }
         scrollView->setContentOffset({0, 0});
         if (moneyInputBackType == Back::Paste) {
             dpSelectedDate(fnd::Date::now());
-            setCopyAndPasteData();
+            paste_->setCopyAndPasteData();
         } else if (moneyInputBackType == Back::ImportLine) {
             recoveryCashData();
         } else if (moneyInputBackType == Back::Favourite) {
-            transferDataFromFav();
+            favourites_->transferDataFromFav();
         }
-        showImages();
+        photos_->showImages();
     }
     if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     if (addStr.empty() && modiInOutCome && UserSettings::IsShowInputShortcutTip())
@@ -597,8 +601,17 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
 
 // ---- reset and leaving
 
+void MoneyInputViewCon::beginNextPastedRecord() {
+    resetAllVariable();
+    modiInOutCome.reset();
+    plans_->startOver();
+    savePendingEnded();
+    moneyInputBackType = Back::Paste;
+    fastInputHiddenInt = 1;
+}
+
 void MoneyInputViewCon::resetAllVariable() {
-    photoIndex = 0;
+    photos_->resetIndex();
     addStr.clear();
     if (!isViewLoaded()) return;
     content->setText("");
@@ -644,7 +657,7 @@ void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
         return;
     }
     if (moneyInputBackType == Back::Paste) {
-        pasteNextAction();
+        paste_->pasteNextAction();
         return;
     }
     std::weak_ptr<MoneyInputViewCon> weak = self();
@@ -804,10 +817,10 @@ void MoneyInputViewCon::modifySubFunc() {
 }
 
 void MoneyInputViewCon::updateCancel() {
-    isShowPhotoRemoveButton = false;
+    photos_->hideRemoveButtons();
     ViewGlobal().removeNaviRight(self());
     modifyCashData();
-    showImages();
+    photos_->showImages();
     scrollView->setContentOffset({0, 0}, true);
     btnDelete->setHidden(false);
     btnCopy->setHidden(false);

@@ -19,6 +19,10 @@
 #include "entry/DividFuncViewCon.h"
 #include "entry/RepeatViewCon.h"
 #include "entry/EntryCodes.h"
+#include "entry/EntryFavourites.h"
+#include "entry/EntryPaste.h"
+#include "entry/EntryPlanner.h"
+#include "entry/EntryPhotos.h"
 #include "entry/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
@@ -69,6 +73,8 @@ class MoneyInputViewCon : public BaseViewController,
 
     MoneyInputViewCon();
     ~MoneyInputViewCon() override;
+    // This screen as a shared pointer, for callbacks that may outlive it.
+    std::shared_ptr<MoneyInputViewCon> self();
 
     // ---- opening
     static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
@@ -95,6 +101,8 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- editors, reset and leaving
     // Closes the open editor and records the new one (mb::entry::Editor).
     void closeOpenAction(int editor);
+    // The field editor that is open (mb::entry::Editor).
+    int openEditor() const { return moneyInputButtonType; }
     void resetAllVariable();
     void backButtonSelected() { backButtonSelected(false); }
     void backButtonSelected(bool fromSave);
@@ -108,6 +116,10 @@ class MoneyInputViewCon : public BaseViewController,
     std::string blankOpenViewInPupOrderType0(bool saveForm);
     std::string blankOpenViewInPupOrderType1(bool saveForm);
     std::string blankOpenViewInPupOrderType1_1(bool saveForm);
+    // The save asked for has ended: the save buttons are on again.
+    void savePendingEnded();
+    // A refused save: the error toast, and the screen stays open.
+    void saveFailed();
     // The guarded plain save; false when the store refused it (the screen
     // stays open with an error toast).
     bool forAlertFuncSave();
@@ -191,79 +203,15 @@ class MoneyInputViewCon : public BaseViewController,
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
-    // ---- photos, message paste, favourites, imported lines, instalment
-    // plans and recurring rules: the steps the screen calls, each doing the
-    // least the screen needs until its editor exists.
-    // Numbers the form's photos and stores the files of the new pictures,
-    // before the record's transaction (their rows go with the record); the
-    // files it made. A picture that cannot be stored is left out, and the
-    // person told.
-    std::vector<std::string> storePhotoFiles();
-    // After a save the store refused: the files storePhotoFiles made go and
-    // the form's photos are as they were before it.
-    void dropPhotoFiles(const std::vector<std::string>& made, std::vector<AddPhoto> before);
-    // ---- photos (up to kMaxPhotos per record)
-    static constexpr int kMaxPhotos = 3;
-    // Rebuilds the strip from the shown record's photos.
-    void showImages();
-    void getImages(const InOutCome& record);
-    void initPhotoView();
-    // The camera button: the sheet of camera and photo library.
-    void imagePicker();
-    void showCamera();
-    void showGallery();
-    // Adds a picked picture; nothing without a library identifier or when
-    // the strip is full.
-    void imagePickComplete(const Bitmap& image, const std::optional<std::string>& localIdentifier);
-    // Flags the kept photo at the strip position as removed (stored at save).
-    void removePhoto(int position);
-    // A tapped thumbnail: the browser when it has its image; else fetch
-    // the original again, or delete.
-    void photoViewer(int position);
-    // The full-screen browser on the kept photos, opened on `position`.
-    void _photoViewer(int position);
-    void _noPhoto(int position);
-    void photoImageViewFrame();
-    void loadPhotoOf(const std::shared_ptr<PhotoViewButton>& button);
-    // Kept (not removed) photos, in strip order.
-    std::vector<AddPhoto*> keptPhotos();
-    // Fills the form from the current pasted message and offers to add the
-    // account its macro names when none is linked.
-    void setCopyAndPasteData();
-    // Fills the form from the current message of the message queue.
-    void methodForPaste();
-    // Keeps the chosen account for the macro that matched the message;
-    // whether a change was saved (or held for the caller's batch).
-    bool macroModiassetAuto();
-    // After a save or skip of a pasted message: the next waiting message,
-    // or the screen closes when none is left.
-    void pasteNextAction();
-    // The page-curl change between two messages.
-    void viewExchange();
-    // The yes of the add-account offer: the account editor with the
-    // macro's name.
-    void pasteAlertFunc();
+    // ---- the helpers the form holds
+    EntryPhotos& photos() { return *photos_; }
+    EntryPaste& paste() { return *paste_; }
+    EntryFavourites& favourites() { return *favourites_; }
+    EntryPlanner& plans() { return *plans_; }
+    // The next pasted message is a new record, with its own save and plan.
+    void beginNextPastedRecord();
+    // Fills the form from an imported text line.
     void recoveryCashData();
-    void transferDataFromFav();
-    void transferDataFromFav(const std::shared_ptr<FavTransaction>& fav);
-    // Stores the shown record's values as a favourite (first in the list).
-    void saveShownAsFavourite();
-    // The favourites button of the navigation bar.
-    void favButtonSelected();
-
-    // ---- instalment plans and recurring rules
-    // Writes the plan: the first month (the shown record or a new one), then
-    // each month not yet written; a failed month keeps the screen open and a
-    // second press writes the months still missing.
-    void funcSaveCardInstallment();
-    // The k of a record's "(k/n)" label; 1 for none.
-    static int getInstallIndex(const InOutCome* record);
-    // Asks whether to store the rule (unless the screen edits rules), then
-    // checks its date and stores it.
-    void askRepeatSave(fnd::Date date);
-    void startRepeatSave(fnd::Date date);
-    void funcRepeatDataSave(fnd::Date date);
-    void _funcRepeatDataSave(fnd::Date date);
 
     // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
@@ -303,18 +251,98 @@ class MoneyInputViewCon : public BaseViewController,
     void tabKeyPressed();
     void baseKeyboardWillShow(const fnd::Notification& notification) override;
     void baseDidEnterBackground() override;
-    fnd::Date timeChangeContent;
     // Takes away the calendar, the time picker and the suggestion list.
     void closeFieldPopups();
     void importDataSele();
     void selectBtnDelContent();
     void textFieldDoneEditing();
 
+    // The tip on passing messages through Shortcuts, under the save button
+    // while it is offered; `withNotShow` adds the box that hides it for good.
+    void showShortcutHelp(bool withNotShow);
+    const std::shared_ptr<ShortcutSmsHelp>& shortcutHelp() const { return shortcutSmsHelp; }
+
+    // ---- set by the screen that opens the form, before it is shown
+    void setSelectedAsset(std::shared_ptr<Asset> asset) { selectedAsset = std::move(asset); }
+    void setSelectedToAsset(std::shared_ptr<Asset> asset) { selectedToAsset = std::move(asset); }
+    void setSelectedDate(std::optional<fnd::Date> date) { selectedDate = date; }
+    void setFirstCategory(const std::shared_ptr<CategoryMO>& category) { firstCategory = category; }
+    void setSelectedRepeat(std::shared_ptr<RepeatTransaction> rule) {
+        selectedRepeat = std::move(rule);
+    }
+
+    // ---- what the form holds (mb::entry codes)
+    int mode() const { return modiType; }
+    int kind() const { return doType; }
+    int backType() const { return moneyInputBackType; }
+    // A shown record has been opened for editing.
+    bool isEditing() const { return modifyToggle == 1; }
+    // The marker of the editor to reopen on appearing ("" for none).
+    const std::string& reopenMarker() const { return addStr; }
+    bool saving() const { return isSaving; }
+    // The record shown or edited; nullptr for a new one.
+    const Record& record() const { return modiInOutCome; }
+    // The fee record the form shows for a transfer.
+    const Record& shownFee() const { return lastFee; }
+    const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
+    const std::optional<fnd::Date>& selectedDay() const { return selectedDate; }
+    const std::string& accountUid() const { return assetId; }
+    const std::string& toAccountUid() const { return assetInId; }
+    const std::string& categoryUid() const { return categoryId; }
+    // The amount in the record's currency, the same in the main currency,
+    // and the rate between them.
+    double amountInCurrency() const { return mainMoney; }
+    double amountInMain() const { return mainAmount; }
+    double currencyRate() const { return mainCurrencyRate; }
+    const std::optional<fnd::Date>& recordDate() const { return saveDate; }
+    int instalments() const { return installment; }
+    int instalmentMonth() const { return cardMonthDetailInt; }
+    int repeatCode() const { return repeatType; }
+    bool prepaymentTagged() const { return isPrepayment; }
+
+    // ---- the rows, buttons and panels on screen
+    const std::shared_ptr<ui::ScrollView>& scroller() const { return scrollView; }
+    const std::shared_ptr<PlaceholderButton>& accountRow() const { return accBtn; }
+    const std::shared_ptr<PlaceholderButton>& categoryRow() const { return cateBtn; }
+    const std::shared_ptr<PlaceholderButton>& amountRow() const { return amoBtn; }
+    const std::shared_ptr<PlaceholderButton>& dayRow() const { return dayBtn; }
+    const std::shared_ptr<PlaceholderButton>& feeRow() const { return feeBtn; }
+    const std::shared_ptr<CommonButton>& swapButton() const { return btnTransChange; }
+    const std::shared_ptr<CommonButton>& repeatButton() const { return btnRepeat; }
+    const std::shared_ptr<ui::Label>& instalmentLabel() const { return lblInstallment; }
+    const std::shared_ptr<ui::Label>& instalmentLine() const { return lblInstallmentDes; }
+    const std::shared_ptr<ViewCurrencyRateAmount>& convertedAmountLine() const {
+        return viewCurrencyAmount;
+    }
+    const std::shared_ptr<ViewCurrencyRateAmount>& rateLine() const { return viewCurrencyRate; }
+    const std::shared_ptr<HTextField>& contentField() const { return content; }
+    const std::shared_ptr<HTagView>& tagChips() const { return tagView; }
+    const std::shared_ptr<HTextView>& memoView() const { return memoTextView; }
+    const std::shared_ptr<HIconButton>& copyButton() const { return btnCopy; }
+    const std::shared_ptr<HIconButton>& favouriteButton() const { return favBringBtn; }
+    const std::shared_ptr<HIconButton>& deleteButton() const { return btnDelete; }
+    const std::shared_ptr<CommonButton>& saveButton() const { return btnSave; }
+    const std::shared_ptr<CommonButton>& continueButton() const { return btnContinue; }
+    const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
+    const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
+    const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
+    const std::shared_ptr<AutoCompleteViewController>& suggestionList() const {
+        return autoCompleteViewController;
+    }
+
+  private:
+    // The helpers are parts of the form and work on its state.
+    friend class EntryPhotos;
+    friend class EntryPaste;
+    friend class EntryFavourites;
+    friend class EntryPlanner;
+
+    fnd::Date timeChangeContent;
+
     // ---- state (mb::entry codes)
     int modiType = mb::entry::Mode::NewExpense;
     int doType = mb::entry::Kind::Expense;
     int moneyInputBackType = mb::entry::Back::Normal;
-    int moneyInputButtonType = mb::entry::Editor::NoneYet;
     int modifyToggle = 0;
     std::string addStr;
     bool isSaving = false;
@@ -334,7 +362,6 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<Asset> selectedToAsset;
     std::optional<fnd::Date> selectedDate;
     std::weak_ptr<CategoryMO> firstCategory;
-    std::shared_ptr<FavTransaction> selectedFav;
     std::shared_ptr<RepeatTransaction> selectedRepeat;
     std::vector<Record> prePaymentInOutCome;
     std::string assetId;
@@ -357,23 +384,7 @@ class MoneyInputViewCon : public BaseViewController,
     bool isCardUsageException = false;
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
-    std::string smsOrigine, smsParseContents, cardTimeStampStr, macroStr;
-    // The message queue of a paste run (the opener's); the driver of the
-    // current pasted text, and the macro it matched.
-    std::shared_ptr<SmsParsingMulti> smsParsingMulti;
-    // The tip on passing messages through Shortcuts, under the save button
-    // while it is offered; `withNotShow` adds the box that hides it for good.
-    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
-    void showShortcutHelp(bool withNotShow);
-    std::shared_ptr<SmsParsingHelper> smsParsingHelper;
-    std::shared_ptr<MessageMacroData> theMacroObject;
-    int photoIndex = 0;
-    std::vector<AddPhoto> arrayAddPhoto;
-    bool isShowPhotoRemoveButton = false;
-    std::vector<std::shared_ptr<PhotoViewButton>> arrayPhotoViewButton;
-    std::shared_ptr<ui::View> photoView;
-    double widthPhotoView = 0;
-    double photoHeight = 0;
+    std::string smsOrigine, smsParseContents, cardTimeStampStr;
 
     // ---- controls (made in viewDidLoad)
     std::shared_ptr<ui::ScrollView> scrollView;
@@ -406,7 +417,8 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<DividFuncViewCon> dividView;
     std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
-  private:
+    int moneyInputButtonType = mb::entry::Editor::NoneYet;
+    std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
     // Loading.
     void buildKindTabs();
     void buildRows();
@@ -422,28 +434,20 @@ class MoneyInputViewCon : public BaseViewController,
     // Saving.
     enum class BlankStepKind { Account, Category, Amount, Fee, Content };
     std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
-    void savePendingEnded();
-    void saveFailed();
     // What the form asks to be written for the day, with the photo rows.
     RecordDraft makeDraft(fnd::Date date, bool withPhotos);
     // The content to write: the typed one, else (unless the setting says
     // not to) the category or "from → to".
     std::string draftContent() const;
-    // One month's share of a plan into s and m and the plan month into the
-    // draft; false when the target (nullptr: a new record) is no new month
-    // of a plan.
-    bool applyInstalmentShare(const InOutCome* target, RecordDraft& draft, double& s, double& m,
-                              bool convertedShown);
-    bool writePlanMonths(const Record& first, fnd::Date firstDate);
     // Rounded main-currency value of an amount in the record's currency.
     double roundedMain(double value) const;
     bool isRowBlank(const PlaceholderButton& row) const;
     std::shared_ptr<Currency> recordCurrency() const;
-    std::shared_ptr<MoneyInputViewCon> self();
 
+    std::unique_ptr<EntryPhotos> photos_;
+    std::unique_ptr<EntryFavourites> favourites_;
+    std::unique_ptr<EntryPaste> paste_;
+    std::unique_ptr<EntryPlanner> plans_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
-    // The month of the plan the record being saved is.
-    int planFirstMonth_ = 1;
-    bool planDone_ = false;
 };

@@ -366,6 +366,6 @@ void MyFavViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::Inde
     moneyInputViewCon = MoneyInputViewCon::initInput(mb::entry::Mode::NewIncome,
                                                      mb::entry::Kind::Expense,
                                                      mb::entry::Back::Favourite, nullptr);
-    moneyInputViewCon->selectedFav = fav;
+    moneyInputViewCon->favourites().setSelectedFav(fav);
     nav->pushViewController(moneyInputViewCon, true);
 }

@@ -572,7 +572,7 @@ void RepeatDisplayViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::Ind
     if (!nav) return;
     moneyInputViewCon = MoneyInputViewCon::initInput(mb::entry::Mode::Show, mb::entry::Kind::Income,
                                                      mb::entry::Back::RecurringRule, nullptr);
-    moneyInputViewCon->selectedRepeat =
-        dpArray[static_cast<size_t>(path.section)][static_cast<size_t>(path.row)];
+    moneyInputViewCon->setSelectedRepeat(
+        dpArray[static_cast<size_t>(path.section)][static_cast<size_t>(path.row)]);
     nav->pushViewController(moneyInputViewCon, true);
 }

@@ -12,7 +12,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/EtcRepository.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void EasyInitDataMake::fixDataBefore(const std::function<void()>& done) {
             UserSettings::sendEventCategoryStatusException(static_cast<int>(odd.size()));
         }
     }
-    InOutComeRepository().photoFileNameFix280();
+    RecordPhotos().photoFileNameFix280();
     if (done) done();
 }
 

@@ -27,7 +27,8 @@
 #include "storage/EtcRepository.h"
 #include "storage/FavRepository.h"
 #include "storage/InOutCome.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordRepairs.h"
+#include "storage/RecordPhotos.h"
 #include "storage/MemoRepository.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreStack.h"
@@ -105,11 +106,11 @@ bool EasyInitDataMake::_doMigration() {
     if (v < 2192 && !runStep("migration2192", 2192, [this] {
             migration2192(isAndroidData());
             migration2192Fix();
-            InOutComeRepository records;
-            records.assetUidFix();
-            records.inOutComeUidFix();
-            records.inOutComeTransToAssetUidFix();
-            records.inOutComeTransDoTypeFix();
+            RecordRepairs repairs;
+            repairs.assetUidFix();
+            repairs.inOutComeUidFix();
+            repairs.inOutComeTransToAssetUidFix();
+            repairs.inOutComeTransDoTypeFix();
             AssetRepository assets;
             assets.assetUidGroupUidFix();
             assets.assetMemoFix();
@@ -159,7 +160,7 @@ void EasyInitDataMake::migration2192(bool isAndroid) {
     CurrencyRepository().migration2192();
     AssetRepository().migration2192();
     CategoryRepository().migration2192();
-    InOutComeRepository().migration2192(!isAndroid);
+    RecordRepairs().migration2192(!isAndroid);
     if (!BudgetRepository().migration2192())
         fnd::Log::error(kEasyInitDataMakeMigrationsTag, "budget migration2192: the budgets were not given uids");
     FavRepository().migration2192();
@@ -197,10 +198,10 @@ void EasyInitDataMake::migration2193() {
 }
 
 void EasyInitDataMake::fixInOutCome() {
-    InOutComeRepository records;
-    records.photoInOutComeAidFix();
-    records.fixAmountMainCurrencyEqual();
-    records.installMentFix();
+    RecordPhotos().photoInOutComeAidFix();
+    RecordRepairs repairs;
+    repairs.fixAmountMainCurrencyEqual();
+    repairs.installMentFix();
 }
 
 void EasyInitDataMake::migration2194() {

@@ -29,7 +29,7 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordRepairs.h"
 #include "storage/RepeatTransactionRepository.h"
 
 using store::Predicate;
@@ -125,7 +125,7 @@ void MigrationForPro::migration2190() {
     const auto all = currencies.getListCurrencyAll();
     if (auto& publish = mb::CurrencyCacheSeam::shared().setListCurrencyAll) publish(all);
     timed("migrationInOutComeCurrency",
-          [&] { InOutComeRepository().migrationInOutComeCurrency(all); });
+          [&] { RecordRepairs().migrationInOutComeCurrency(all); });
     timed("migrationRepeatCurrency",
           [] { RepeatTransactionRepository().migrationRepeatCurrency(); });
     timed("budgetRepository migrationBudget", [] {
@@ -138,7 +138,7 @@ void MigrationForPro::migration2190() {
 
 void MigrationForPro::oneCategoryMigration() {
     fnd::Log::info(kMigrationForProTag, "one category migration");
-    InOutComeRepository records;
+    RecordRepairs records;
     timed("oneCategoryInOutCome", [&] { records.oneCategoryInOutCome(); });
     records.oneCategoryRepeat();
     records.oneCategoryFavTransaction();

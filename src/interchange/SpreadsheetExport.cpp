@@ -16,6 +16,7 @@
 #include "platform/foundation/Random.h"
 #include "platform/foundation/Text.h"
 #include "storage/Asset.h"
+#include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"

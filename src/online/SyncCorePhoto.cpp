@@ -24,7 +24,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
 #include "storage/Photo.h"
 #include "storage/StoreStack.h"
 
@@ -77,10 +77,10 @@ void dismissSheet() {
     if (auto& dismiss = CloudUiSeam::shared().dismissProgress) dismiss();
 }
 
-std::optional<InOutComeRepository> photoRepository() {
+std::optional<RecordPhotos> photoRepository() {
     StoreStack* stack = StoreStack::shared();
     if (!stack) return std::nullopt;
-    return InOutComeRepository(*stack);
+    return RecordPhotos(*stack);
 }
 
 // Uploads one chunk and returns when every photo of it has an answer.
@@ -214,7 +214,7 @@ void SyncCore::deleteCloudPhotoFile2() {
         fnd::RunLoop::main().after(kDeleteFlagDelay, [this] { isPhotoDeleting_ = false; });
     };
     auto photos = photoRepository();
-    const auto rows = photos ? photos->listDeleteSyncedPhoto() : InOutComeRepository::Photos{};
+    const auto rows = photos ? photos->listDeleteSyncedPhoto() : RecordPhotos::Photos{};
     if (rows.empty()) {
         clearLater();
         return;
@@ -257,7 +257,7 @@ void SyncCore::deleteCloudPhotoFile2() {
             }
             // Only rows whose deletion the server confirmed go; the others
             // are asked for again by the next run.
-            InOutComeRepository::Photos done;
+            RecordPhotos::Photos done;
             for (const auto& row : rows)
                 if (gone.count(row->fileName())) done.push_back(row);
             if (auto photos = photoRepository(); photos && !done.empty()) photos->deletePhotoByList(done);

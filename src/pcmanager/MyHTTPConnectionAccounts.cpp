@@ -23,7 +23,8 @@
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ std::string MyHTTPConnection::getDashBoardData() {
     const size_t points = (t == 6 || t == 8) ? 16 : 8;
     const auto periods = Util::createArrayPeriod(fnd::Date::now(), 1, 6,
                                                  mb::PeriodSettings::shared().appStartDay, true);
-    const auto totals = InOutComeRepository(services_.stack).sumTrend(periods, t);
+    const auto totals = RecordSums(services_.stack).sumTrend(periods, t);
     std::string line;
     double lastTotal = 0;
     size_t written = 0;
@@ -242,7 +243,7 @@ std::string MyHTTPConnection::getEachAssetChartData() {
                                           DateHelper::day(start) + 7);
     }
     const auto values =
-        InOutComeRepository(services_.stack).getInOutForChartByAsset(periods, asset->uid(), kWeek);
+        RecordSeries(services_.stack).getInOutForChartByAsset(periods, asset->uid(), kWeek);
     if (!values || values->empty()) return {};
     const bool decimals = WebText::mainCurrencyHasDecimals();
     std::string out = "{assetChartData:[";

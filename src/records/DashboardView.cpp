@@ -37,6 +37,7 @@
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordKind.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransaction.h"
@@ -142,7 +143,7 @@ void DashboardView::reload() { makeDashboard(startDate, endDate); }
 DashboardView::Spending DashboardView::spendingOf(InOutComeRepository& repository, fnd::Date start,
                                                   fnd::Date end) {
     Spending out;
-    for (const auto& row : repository.sumSpendingByAccounts(start, end)) {
+    for (const auto& row : RecordSums(repository).sumSpendingByAccounts(start, end)) {
         const auto kind = mb::RecordKind::of(row.doType);
         if (kind.isTransferOut()) {
             if (CommonData::isTransInOutCome(row.assetUid, row.toAssetUid)) out.transEx += row.amount;

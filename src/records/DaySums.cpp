@@ -1,4 +1,6 @@
 #include "records/DaySums.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,7 +25,7 @@ InOutMoney& cellOf(DaySums::Cells& cells, std::unordered_map<int, std::size_t>& 
 }  // namespace
 
 DaySums::Cells DaySums::read(InOutComeRepository& repository, fnd::Date first, fnd::Date last) {
-    std::vector<InOutComeRepository::DateWindow> windows;
+    std::vector<RecordSums::DateWindow> windows;
     std::vector<int> keys;
     for (fnd::Date d = first; d <= last;) {
         const fnd::Date next = DateHelper::addDay(d, 1);
@@ -33,7 +35,7 @@ DaySums::Cells DaySums::read(InOutComeRepository& repository, fnd::Date first, f
     }
     Cells cells;
     std::unordered_map<int, std::size_t> byDay;
-    for (const auto& row : repository.sumByWindowKindAndAccounts(windows)) {
+    for (const auto& row : RecordSums(repository).sumByWindowKindAndAccounts(windows)) {
         const mb::RecordKind kind = mb::RecordKind::of(row.sum.doType);
         const int type = CommonData::displayDoType(kind, row.sum.assetUid, row.sum.toAssetUid,
                                                    CommonData::kSumTypePeriod);
@@ -49,7 +51,7 @@ DaySums::Cells DaySums::read(InOutComeRepository& repository, fnd::Date first, f
 
 DaySums::Cells DaySums::fromRecords(InOutComeRepository& repository,
                                     const std::vector<InOutComeRepository::DayItem>& items) {
-    Cells cells = repository.changeInOutMoneyForCalendar(items);
+    Cells cells = RecordSeries(repository).changeInOutMoneyForCalendar(items);
     std::sort(cells.begin(), cells.end(),
               [](const auto& a, const auto& b) { return a.intStartDate < b.intStartDate; });
     return cells;

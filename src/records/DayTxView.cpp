@@ -6,6 +6,7 @@
 #include "screenkit/theme/AppTheme.h"
 #include "search/CommonFilter.h"
 #include "storage/Memo.h"
+#include "storage/RecordSums.h"
 
 namespace {
 
@@ -47,9 +48,10 @@ void DayTxView::reload(fnd::Date day, int openType) {
     const int key = DateHelper::intDefault(day);
     const EasyDate period(key, kMonthPeriod, true, mb::PeriodSettings::shared().appStartDay);
     if (!filter && period.intStartDate == key) {
-        const double carried = inOutComeRepository_.getAmountCarryover(
-            DateHelper::addYear(fnd::Date::now(), -kCarryoverYears), day);
-        if (auto row = inOutComeRepository_.makeCarryoverDic(day, carried)) entries.emplace_back(*row);
+        RecordSums sums(inOutComeRepository_);
+        const double carried =
+            sums.getAmountCarryover(DateHelper::addYear(fnd::Date::now(), -kCarryoverYears), day);
+        if (auto row = sums.makeCarryoverDic(day, carried)) entries.emplace_back(*row);
     }
     memoList = memoRepository_.listWithStartEndDate(day, day);
     txTableView->showData(entries, memoList, 0);

@@ -282,8 +282,8 @@ void InOutRootViewController::openEntry(int mode, int kind, int backType,
     if (!nav) return;
     if (moneyInputViewCon) moneyInputViewCon->removeFromParentViewController();
     moneyInputViewCon = MoneyInputViewCon::initInput(mode, kind, backType, record);
-    if (date) moneyInputViewCon->selectedDate = date;
-    if (backType == mb::entry::Back::Paste) moneyInputViewCon->smsParsingMulti = smsParsingMulti;
+    if (date) moneyInputViewCon->setSelectedDate(date);
+    if (backType == mb::entry::Back::Paste) moneyInputViewCon->paste().setQueue(smsParsingMulti);
     nav->pushViewController(moneyInputViewCon, true);
 }
 

@@ -26,6 +26,7 @@
 #include "records/TxEntryRowSink.h"
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
+#include "storage/RecordSums.h"
 #include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -385,7 +386,7 @@ void InOutRootViewController::reloadViewController() {
     const bool dayOrCalendar = tabAction == "day" || tabAction == "calendar";
     if (!CommonFilter::isFilter() && dayOrCalendar && delegateSettings.nextMonth == "1" &&
         basicScrollView->preStartDate && basicScrollView->startDate && basicScrollView->nextStartDate)
-        carry = inOutComeRepository->threeMonthCarryover(
+        carry = RecordSums(*inOutComeRepository).threeMonthCarryover(
             *basicScrollView->preStartDate, *basicScrollView->startDate, *basicScrollView->nextStartDate);
     if (dayOrCalendar) selectedMonth_.set(dayCalcInt);
     if (tabAction == "day") loadDayPage(carry);
@@ -476,7 +477,7 @@ void InOutRootViewController::showSummaryTotals(
         } else if (listed) {
             totals = *listed;
         } else {
-            totals = inOutComeRepository->sumInOutForPeriod(*b.startDate, *b.endDate);
+            totals = RecordSums(*inOutComeRepository).sumInOutForPeriod(*b.startDate, *b.endDate);
         }
     }
     if (current) {

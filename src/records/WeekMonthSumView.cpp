@@ -18,6 +18,7 @@
 #include "records/PeriodSumAmountHeaderView.h"
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
+#include "storage/RecordSums.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ std::pair<double, double> WeekMonthSumView::sumOf(fnd::Date first, fnd::Date las
     CommonFilter::IdList ids;
     if (CommonFilter::isFilter()) ids = CommonFilter::getArraySelectedAsset();
     else if (CommonFilter::isCategoryTabAssetFilter()) ids = CommonFilter::getArraySelectAssetIdCategoryTab();
-    const auto sums = repository_.getInOutSumMoneyByDateForCategory(
+    const auto sums = RecordSums(repository_).getInOutSumMoneyByDateForCategory(
         first, last, ids ? *ids : std::vector<std::string>{});
     return {sums.size() > 0 ? sums[0] : 0, sums.size() > 1 ? sums[1] : 0};
 }

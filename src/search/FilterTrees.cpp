@@ -20,6 +20,7 @@
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/LiveRows.h"
 #include "storage/RecordFilterIds.h"
 #include "storage/RecordKind.h"
@@ -232,7 +233,7 @@ MenuTree recordsAccountTree(InOutComeRepository& repo, OptDate start, OptDate en
     for (const auto& r : period)
         if (transferSet.count(r->toAssetUid())) intoTransferExpense[r->assetUid()] += r->amount();
     std::unordered_map<std::string, AssetInOut> sums;
-    for (auto& s : repo.sumAssetInOutForFilter("amount", start, end, cards))
+    for (auto& s : RecordSums(repo).sumAssetInOutForFilter("amount", start, end, cards))
         sums.emplace(s.assetUid, s);
 
     MenuTree tree;
@@ -256,7 +257,7 @@ MenuTree recordsAccountTree(InOutComeRepository& repo, OptDate start, OptDate en
                                   figures.outAmountCard;
                 child->isCardMoney = card && cardSet.count(a->uid());
                 Ids t = transfer, c = cards;
-                const MoveAmount moved = repo.sumTransFilter("amount", *a, start, end, t, c);
+                const MoveAmount moved = RecordSums(repo).sumTransFilter("amount", *a, start, end, t, c);
                 child->moveInMoney = moved.moveInAmount;
                 child->moveOutMoney = moved.moveOutAmount;
             }

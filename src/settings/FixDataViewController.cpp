@@ -1,4 +1,5 @@
 #include "settings/FixDataViewController.h"
+#include "storage/TransferLegs.h"
 
 #include "foundation/NSStringEasy.h"
 #include "platform/foundation/RunLoop.h"
@@ -39,7 +40,7 @@ void FixDataViewController::viewDidLoad() {
 
 void FixDataViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
-    arrayData_ = inOutComeRepository->moveInOutComeProblem();
+    arrayData_ = TransferLegs(*inOutComeRepository).moveInOutComeProblem();
     lblMessage_->setText("problem data count " + std::to_string(arrayData_.size()));
     btnFix_->setHidden(arrayData_.empty());
     btnClose_->setHidden(!arrayData_.empty());
@@ -60,7 +61,7 @@ void FixDataViewController::fixData() {
 }
 
 void FixDataViewController::_fixData() {
-    inOutComeRepository->fixMoveInOutComeData();
+    TransferLegs(*inOutComeRepository).fixMoveInOutComeData();
     viewWillAppear(false);
 }
 

@@ -26,7 +26,8 @@
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ void AssetGraphTableViewController::showChart() {
                                           mb::PeriodSettings::shared().appStartDay, true);
     const auto accounts = groupAccounts();
     const int moveType = inOutType == CommonData::kIncome ? kMoveIn : kMoveOut;
-    InOutComeRepository records;
+    RecordSums records;
     BudgetRepository budgets;
     for (const auto& p : arrayPeriod) {
         // No transfer-expense account in the group: nothing moved (an empty
@@ -215,7 +216,7 @@ void AssetGraphTableViewController::showTable() {
         endDate = basicScrollView->endDate;
     }
     if (selectedDayInt == 0) selectedDayInt = dayCalcInt;
-    dpArray = InOutComeRepository().getAssetTransferByDayAndGroup(startDate, endDate, groupID,
+    dpArray = RecordSeries().getAssetTransferByDayAndGroup(startDate, endDate, groupID,
                                                                  inOutType, dpType);
     totalMoney = 0;
     for (const auto& r : dpArray) totalMoney += r.money;

@@ -11,6 +11,7 @@
 #include "statistics/CategoryBaseView.h"
 #include "statistics/StatisticsSlots.h"
 #include "storage/CommonData.h"
+#include "storage/RecordSums.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
@@ -98,7 +99,7 @@ void CategoryGraphView::reloadCateView(int type, int dayInt, int inOut) {
         if (auto ids = CommonFilter::getArraySelectAssetIdCategoryTab()) filter = *ids;
 
     const std::vector<double> totals =
-        inOutComeRepository->getInOutSumMoneyByDateForCategory(start, end, filter);
+        RecordSums(*inOutComeRepository).getInOutSumMoneyByDateForCategory(start, end, filter);
     cateInMoney = totals.size() > 0 ? totals[0] : 0;
     cateOutMoney = totals.size() > 1 ? totals[1] : 0;
     inMoneyStr_.clear();

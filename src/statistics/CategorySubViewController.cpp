@@ -457,16 +457,16 @@ void CategorySubViewController::didSelectHeaderTxTableView(fnd::Date date) {
         auto graphAccount = CommonData::assetByUid(toAssetUid);
         auto counterpart = CommonData::assetByUid(assetUid);
         const bool movedIn = mb::RecordKind::fromCode(inOutType) == mb::RecordKind::TransferIn;
-        moneyInputViewCon->selectedAsset = movedIn ? counterpart : graphAccount;
-        moneyInputViewCon->selectedToAsset = movedIn ? graphAccount : counterpart;
+        moneyInputViewCon->setSelectedAsset(movedIn ? counterpart : graphAccount);
+        moneyInputViewCon->setSelectedToAsset(movedIn ? graphAccount : counterpart);
     } else {
         const int direction =
             mb::RecordKind::fromCode(inOutType) == mb::RecordKind::Income ? Kind::Income : Kind::Expense;
         moneyInputViewCon = MoneyInputViewCon::initInput(direction, direction, 0, nullptr);
         if (!moneyInputViewCon) return;
-        moneyInputViewCon->firstCategory = CommonData::categoryByUid(categoryUid);
+        moneyInputViewCon->setFirstCategory(CommonData::categoryByUid(categoryUid));
     }
-    moneyInputViewCon->selectedDate = date;
+    moneyInputViewCon->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 

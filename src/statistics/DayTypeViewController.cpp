@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "accounts/PeriodSumAmountTableViewCell.h"
+#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"
 #include "foundation/LocalizedText.h"
@@ -25,6 +26,8 @@
 #include "storage/CalcCurrency.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
 #include "storage/LiveRows.h"
 
 namespace {
@@ -71,7 +74,7 @@ std::vector<std::string> DayTypeViewController::yearAccounts() {
 std::vector<InOutMoney> DayTypeViewController::getDataYear(const std::vector<std::string>& accountUids) {
     const auto began = std::chrono::steady_clock::now();
     InOutComeRepository records;
-    const DateSpan span = records.firstLastDateWithAssetUid();
+    const DateSpan span = RecordSeries(records).firstLastDateWithAssetUid();
     const int firstYear = DateHelper::year(DateHelper::addMonth(span.minDate, -1)) - 1;
     const int lastYear = DateHelper::year(DateHelper::addMonth(span.maxDate, 1)) + 1;
     const int startDay = appStartDay();
@@ -91,7 +94,7 @@ std::vector<InOutMoney> DayTypeViewController::getDataYear(const std::vector<std
             if (jump > y) y = jump - 1;
             continue;
         }
-        const std::vector<double> sums = records.getInOutSumMoneyByDateForCategory(start, end, accountUids);
+        const std::vector<double> sums = RecordSums(records).getInOutSumMoneyByDateForCategory(start, end, accountUids);
         const double in = sums.size() > 0 ? sums[0] : 0;
         const double out = sums.size() > 1 ? sums[1] : 0;
         if (in == 0 && out == 0) continue;
@@ -192,7 +195,7 @@ void DayTypeViewController::reloadViewController() {
     } else {
         periodView->hideLeftRightButton(true);
         basicScrollView->replaceBasicScrollViewData(dayCalcInt, PT::UserRange);
-        const DateSpan span = InOutComeRepository().firstLastDateWithAssetUid();
+        const DateSpan span = RecordSeries().firstLastDateWithAssetUid();
         periodView->setMonthText(fnd::format("%@ ~ %@", DateHelper::localStringWithFormat(span.minDate, "y"),
                                              DateHelper::localStringWithFormat(span.maxDate, "y")));
         if (periodView->lineBottom()) periodView->lineBottom()->setHidden(false);

@@ -21,6 +21,7 @@
 #include "storage/CommonData.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordKind.h"
 
 namespace {
@@ -93,7 +94,7 @@ std::vector<PayeeGroup> PayeeView::groupByContent(std::optional<fnd::Date> start
     const std::string own = inOutType == CommonData::kIncome ? mb::RecordKind::Income.text()
                                                              : mb::RecordKind::Expense.text();
     for (const auto& row :
-         InOutComeRepository().sumByContentKindAndAccounts(start, end, {own, mb::RecordKind::TransferOut.text()})) {
+         RecordSums().sumByContentKindAndAccounts(start, end, {own, mb::RecordKind::TransferOut.text()})) {
         const int shown = CommonData::displayDoType(mb::RecordKind::of(row.sum.doType), row.sum.assetUid,
                                                     row.sum.toAssetUid, CommonData::kSumTypePeriod);
         if (shown != inOutType) continue;
@@ -250,7 +251,7 @@ void PayeeView::reloadCateView() {
         endDate = r->periodEnd();
     }
     const std::vector<double> totals =
-        inOutComeRepository->getInOutSumMoneyByDateForCategory(startDate, endDate, {});
+        RecordSums(*inOutComeRepository).getInOutSumMoneyByDateForCategory(startDate, endDate, {});
     const double in = totals.size() > 0 ? totals[0] : 0;
     const double out = totals.size() > 1 ? totals[1] : 0;
     inMoneyStr_ = in != 0 ? CalcCurrency::showMoneyByCurrecy(0, in, nullptr) : std::string();

@@ -16,6 +16,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 
@@ -127,7 +128,7 @@ std::vector<BudgetModel> BudgetRepository::listBudgetWithData(int inOutType, int
     StoreStack* stack = appDelegate();
     if (!stack) return {};
     std::map<std::pair<int, std::string>, double> used;
-    for (const auto& sum : InOutComeRepository(*stack).sumCategoryTransferByDoTypeStartEndDate(
+    for (const auto& sum : RecordSums(*stack).sumCategoryTransferByDoTypeStartEndDate(
              inOutType, startDate, endDate))
         used[{sum.type, sum.uid}] += sum.money;
     auto usedOf = [&](int type, const std::string& uid) {
@@ -207,7 +208,7 @@ std::vector<BudgetModel> BudgetRepository::listAssetTransferBudgetWithData(
     head.budgetMoney = amountOf(groupAmount);
 
     std::vector<BudgetModel> rows;
-    InOutComeRepository records(*stack);
+    RecordSums records(*stack);
     for (const auto& account : assets.getAssetTransferExpenseList(false)) {
         if (account->groupUid() != group->uid()) continue;
         BudgetModel row(*this);
@@ -251,7 +252,7 @@ std::vector<BudgetModel> BudgetRepository::listCategoryBudgetWithData(int inOutT
     // Records of either direction count.
     const auto [start, end] = periodOfDay(dayInt, periodType);
     std::map<std::string, double> used;
-    for (const auto& sum : InOutComeRepository(*stack).sumTxGroupByCategory(
+    for (const auto& sum : RecordSums(*stack).sumTxGroupByCategory(
              {}, mb::kindTexts({mb::RecordKind::Income, mb::RecordKind::Expense}), start, end))
         used[sum.categoryUid] += sum.sum;
     auto usedOf = [&](const std::string& uid) {

@@ -24,6 +24,7 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRow.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 #include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSeam.h"
@@ -288,7 +289,7 @@ void CommonData::install() {
         return displayDoTypeByInOutCome(record, sumType);
     };
     // The category sums read the record sums only once the cache is there.
-    InOutComeRepository::installRecordSums();
+    RecordSums::installRecordSums();
     mb::CurrencyCacheSeam::shared().setListCurrencyAll = [](Currencies list) {
         setListCurrencyAll(std::move(list));
     };

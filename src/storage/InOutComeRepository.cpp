@@ -10,8 +10,9 @@
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordRepositorySupport.h"
 #include "storage/Photo.h"
+#include "storage/RecordPhotos.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -43,15 +44,6 @@ std::string dayText(fnd::Date date) {
 
 }  // namespace
 
-InOutComeRepository::InOutComeRepository() = default;
-
-InOutComeRepository::InOutComeRepository(StoreStack& stack)
-    : BaseRepository(stack), categoryRepository_(stack), assetRepository_(stack) {}
-
-store::Connection* InOutComeRepository::rawDB() const {
-    return myDB();
-}
-
 int InOutComeRepository::countTxAll() {
     store::Connection* db = rawDB();
     if (!db) return 0;
@@ -64,22 +56,6 @@ int InOutComeRepository::countTxAll() {
 
 store::ReadTransaction InOutComeRepository::readBatch() const {
     return store::ReadTransaction(rawDB());
-}
-
-InOutComeRepository::Records InOutComeRepository::fetch(const store::FetchRequest& request) {
-    return fetchEntities<InOutCome>(request);
-}
-
-InOutComeRepository::Record InOutComeRepository::first(const Predicate& predicate) {
-    store::FetchRequest request(InOutCome::kEntityName, predicate);
-    request.fetchLimit = 1;
-    auto rows = fetch(request);
-    return rows.empty() ? nullptr : rows.front();
-}
-
-int InOutComeRepository::displayDoType(const InOutCome& record, int sumType) {
-    auto& seam = CommonDataSeam::shared();
-    return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : -1;
 }
 
 // ---- saving
@@ -234,20 +210,6 @@ InOutComeRepository::Records InOutComeRepository::listInOutCome(const Assets& as
     store::FetchRequest request(InOutCome::kEntityName, p);
     request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::uid, false}};
     return fetch(request);
-}
-
-std::vector<InOutMoney> InOutComeRepository::listInOutComeByAssetDate(const std::string& assetUid,
-                                                                      OptDate start, OptDate end) {
-    if (isNoUid(assetUid)) return {};
-    Predicate p = mb::liveRows() && Predicate::equal(InOutCome::Key::assetUid, assetUid);
-    if (auto range = dateRange(start, end)) p = p && *range;
-    // Oldest first, so the history's month runs close at their last record.
-    store::FetchRequest request(InOutCome::kEntityName, p);
-    request.sortDescriptors = {{InOutCome::Key::Date, true}, {InOutCome::Key::uid, true}};
-    Records rows = fetch(request);
-    auto asset = assetRepository_.assetByUid(assetUid);
-    return ChangeDataAssetDetail(rows, AssetRepository::getStartDayByAsset(asset), false,
-                                 asset.get());
 }
 
 InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, OptDate end) {
@@ -579,6 +541,7 @@ bool InOutComeRepository::updateCategoryArrayData(const Records& records,
 bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
                                                        const std::shared_ptr<Asset>& source,
                                                        const std::shared_ptr<Asset>& target) {
+    RecordPhotos photos = sibling<RecordPhotos>();
     if (!source || !target) return false;
     for (const auto& r : records) {
         if (!r) continue;
@@ -621,7 +584,7 @@ bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
         if (!isNoUid(r->txUidFee())) leg->setTxUidFee(r->txUidFee());
         leg->setUtime(nextStamp());
         if (!updateInOutCome(leg, true)) return false;
-        copyUpdatePhoto(*leg, *r);
+        photos.copyUpdatePhoto(*leg, *r);
     }
     return updateInOutComeList(records);
 }
@@ -668,16 +631,17 @@ bool InOutComeRepository::deleteWithInOutCome(const Record& record) {
 }
 
 bool InOutComeRepository::deleteWithArray(const Records& records) {
+    RecordPhotos photos = sibling<RecordPhotos>();
     for (const auto& r : records) {
         if (!r) continue;
         Record other = otherLeg(*r);  // looked up while r is still live
         r->setIsDel(mb::IsDel::Deleted);
         if (!updateInOutCome(r, true)) return false;
-        deletePhotoByInOutCome(*r);
+        photos.deletePhotoByInOutCome(*r);
         if (other) {
             other->setIsDel(mb::IsDel::Deleted);
             if (!updateInOutCome(other, true)) return false;
-            deletePhotoByInOutCome(*other);
+            photos.deletePhotoByInOutCome(*other);
         }
     }
     return true;
@@ -690,20 +654,4 @@ bool InOutComeRepository::deleteAll() {
     if (!save("deleteAll")) return false;
     fnd::Log::info(kInOutComeRepositoryTag, "deleteAll success");
     return true;
-}
-
-// ---- the category sums' seam
-
-void InOutComeRepository::installRecordSums() {
-    RecordSumsSeam& seam = RecordSumsSeam::shared();
-    seam.sumTxGroupByCategory = [](const RecordSumsSeam::Assets& assets, const Strings& doTypes,
-                                   OptDate start, OptDate end) {
-        return InOutComeRepository().sumTxGroupByCategory(assets, doTypes, start, end);
-    };
-    seam.sumTransAmount = [](const std::string& attribute,
-                             const std::optional<RecordSumsSeam::Assets>& filter, int moveType,
-                             OptDate start, OptDate end, int sumType) {
-        return InOutComeRepository().sumTransAmount(attribute, filter, moveType, start, end, "",
-                                                    sumType);
-    };
 }

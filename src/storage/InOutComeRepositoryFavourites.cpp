@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "storage/InOutComeRepository.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordRepositorySupport.h"
 #include "storage/LiveRows.h"
 
 namespace {

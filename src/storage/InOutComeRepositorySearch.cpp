@@ -1,7 +1,7 @@
 // The record search: every condition in one statement, the text bound and
 // matched literally (no LIKE pattern), so "%" and "_" are plain characters.
 #include "storage/InOutComeRepository.h"
-#include "storage/InOutComeRepositorySupport.h"
+#include "storage/RecordRepositorySupport.h"
 
 using mb::records::contains;
 using mb::records::dateRange;

@@ -17,11 +17,13 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/AddPhoto.h"
+#include "storage/RecordPhotos.h"
 #include "storage/Photo.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 #include "storage/TagRepository.h"
+#include "storage/TransferLegs.h"
 #include "storage/TxTag.h"
 
 namespace {
@@ -179,7 +181,7 @@ bool writeTags(const RecordDraft& draft, TagRepository& tags,
 // The incoming leg of the outgoing leg `out`: the stored one refreshed, or
 // a new one.
 std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeRepository& records,
-                                            CurrencyRepository& currencies, const InOutCome& out,
+                                            RecordPhotos& photos, CurrencyRepository& currencies, const InOutCome& out,
                                             bool keepsRatios) {
     auto leg = draft.otherLeg;
     double legRatio = 0;
@@ -217,7 +219,7 @@ std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeR
             : amountInAccount(draft, currencies, account.get(), out.amountSub(), out.amount(),
                               legRatio, keepsRatios));
     if (!records.updateInOutCome(leg)) return nullptr;
-    records.copyUpdatePhoto(*leg, out);
+    photos.copyUpdatePhoto(*leg, out);
     return leg;
 }
 
@@ -234,6 +236,8 @@ StoreStack* RecordWriter::stack() const {
 bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
     StoreStack& stack = *this->stack();
     InOutComeRepository records(stack);
+    RecordPhotos photos(stack);
+    TransferLegs legs(stack);
     TagRepository tags(stack);
     CurrencyRepository currencies(stack);
     const bool transfer = draft.kind.isTransferOut();
@@ -289,18 +293,18 @@ bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
         // nothing; a failed row write fails the batch's save.
         out.photos.push_back(photo.uid.empty() && !named
                                  ? nullptr
-                                 : records.addPhoto(photo, record->uid(), named));
+                                 : photos.addPhoto(photo, record->uid(), named));
     }
     if (!writeTags(draft, tags, record)) return false;
 
     Record leg;
     if (transfer) {
-        leg = writeIncomingLeg(draft, records, currencies, *record, keepsRatios);
+        leg = writeIncomingLeg(draft, records, photos, currencies, *record, keepsRatios);
         if (!leg) return false;
     }
     if (draft.fee) {
-        if (!records.updateFee(record, draft.fee->money, draft.shownFee, draft.fee->currency,
-                               oldAssetUid, oldToAssetUid))
+        if (!legs.updateFee(record, draft.fee->money, draft.shownFee, draft.fee->currency,
+                            oldAssetUid, oldToAssetUid))
             return false;
     } else if (transfer && draft.shownFee && !isNoKey(draft.shownFee->txUidFee()) &&
                draft.shownFee->txUidFee() == ownFeeKey) {

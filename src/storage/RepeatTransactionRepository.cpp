@@ -26,6 +26,7 @@
 #include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "storage/TransferLegs.h"
 #include "storage/TxTag.h"
 
 using store::Predicate;
@@ -240,7 +241,7 @@ int RepeatTransactionRepository::repeatDataInput(const Rules& rules, std::int64_
                     draft.otherLeg = records.inOutComeByUid(draft.otherLegUid);
                     if (draft.otherLeg) revived.push_back(draft.otherLeg);
                     // A fee the person gave the stored transfer stays.
-                    if (auto fee = records.feeWithInOutCome(*stored)) {
+                    if (auto fee = TransferLegs(records).feeWithInOutCome(*stored)) {
                         draft.fee = RecordDraft::Fee{fee->amountSub(),
                                                      currencies.getCurrencyByUid(fee->currencyUid())};
                         draft.shownFee = fee;

@@ -783,7 +783,7 @@ TEST_F(AccountScreensTest, DetailYearAndMonthRowsCarryTheBalanceAndConvertALinke
     run("tap Add");
     auto entry = top<MoneyInputViewCon>();
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->selectedAsset, asset("2"));
+    EXPECT_EQ(entry->selectedAccount(), asset("2"));
     run("back");
     detail->txTableView->didSelectRowAtIndexPath(*detail->txTableView->myTableView, {0, 0});
     settle();
@@ -843,9 +843,9 @@ TEST_F(AccountScreensTest, DetailDailyTabIsTheRecordListWithTheBalanceAfterEachR
     settle();
     auto entry = top<MoneyInputViewCon>();
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->selectedAsset, asset("2"));
-    ASSERT_TRUE(entry->selectedDate);
-    EXPECT_EQ(DateHelper::intDefault(*entry->selectedDate), 20240302);
+    EXPECT_EQ(entry->selectedAccount(), asset("2"));
+    ASSERT_TRUE(entry->selectedDay());
+    EXPECT_EQ(DateHelper::intDefault(*entry->selectedDay()), 20240302);
     run("back");
 
     // Back from the entry screen with a saved day: the list shows the

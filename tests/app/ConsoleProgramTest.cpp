@@ -84,6 +84,19 @@ TEST_F(ConsoleProgramTest, ScriptSwitchesTabsAndTakesAScreenshot) {
         << r.out;
 }
 
+TEST_F(ConsoleProgramTest, FreshStartFindsTheBundledPictures) {
+    writeScript("show\ntab 3\nwait 1\ntap Copy-Paste Settings\nwait 1\ntap Read message texts\n"
+                "wait 1\nshow\n");
+    const ProgramRun r =
+        runMirabook("--home " + quoted(home.path()) + " --script " + quoted(script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    // The launch overlay's figure and logo, and the help sheet's pictures in
+    // the English variant.
+    for (const char* shown : {"image=pigRun01", "image=logoW", "image=smsCopy_eng", "image=smsPaste_eng"})
+        EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+    EXPECT_EQ(r.out.find("image=smsCopy "), std::string::npos) << r.out;
+}
+
 TEST_F(ConsoleProgramTest, ErrorsNameTheLineAndFailTheRun) {
     writeScript("tab 1\ntab 9\nfrobnicate\ntap Nothing Like This\npress Nothing Like This\n");
     const ProgramRun r =

@@ -81,14 +81,14 @@ TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarg
     ASSERT_TRUE(repo.updateFav(fav, true));
 
     auto screen = MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
-    screen->selectedFav = fav;
+    screen->favourites().setSelectedFav(fav);
     records()->pushViewController(screen, false);
     mbtest::pump(1);
-    EXPECT_EQ(screen->doType, Kind::Transfer);
-    EXPECT_EQ(screen->assetId, cash->uid());
-    EXPECT_EQ(screen->assetInId, bankAccount->uid());
-    EXPECT_EQ(screen->content->text(), "Savings");
-    EXPECT_DOUBLE_EQ(screen->mainMoney, 25);
+    EXPECT_EQ(screen->kind(), Kind::Transfer);
+    EXPECT_EQ(screen->accountUid(), cash->uid());
+    EXPECT_EQ(screen->toAccountUid(), bankAccount->uid());
+    EXPECT_EQ(screen->contentField()->text(), "Savings");
+    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), 25);
     tap(text("save_short_text"));
     mbtest::pump(1);
     ASSERT_EQ(liveRecords().size(), 2u);

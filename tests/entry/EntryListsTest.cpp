@@ -101,11 +101,11 @@ TEST_F(EntryListsTest, TheFavouritesButtonOfANewEntryPicksAFavouriteThatFillsThe
     tap("Savings");
     EXPECT_FALSE(records()->presentedViewController());
     auto form = entry();
-    EXPECT_EQ(form->doType, Kind::Transfer);
-    EXPECT_EQ(form->assetId, bankAccount->uid());
-    EXPECT_EQ(form->assetInId, cash->uid());
-    EXPECT_EQ(form->content->text(), "Savings");
-    EXPECT_TRUE(form->addStr.empty());
+    EXPECT_EQ(form->kind(), Kind::Transfer);
+    EXPECT_EQ(form->accountUid(), bankAccount->uid());
+    EXPECT_EQ(form->toAccountUid(), cash->uid());
+    EXPECT_EQ(form->contentField()->text(), "Savings");
+    EXPECT_TRUE(form->reopenMarker().empty());
 
     // Closing the list hands nothing back.
     back();
@@ -115,8 +115,8 @@ TEST_F(EntryListsTest, TheFavouritesButtonOfANewEntryPicksAFavouriteThatFillsThe
     tap(text("close_text"));
     mbtest::pump(0.5);
     EXPECT_FALSE(records()->presentedViewController());
-    EXPECT_TRUE(entry()->addStr.empty());
-    EXPECT_TRUE(entry()->content->text().empty());
+    EXPECT_TRUE(entry()->reopenMarker().empty());
+    EXPECT_TRUE(entry()->contentField()->text().empty());
 }
 
 TEST_F(EntryListsTest, ManagingFavouritesAddsFromRecordsRevivesReordersAndDeletes) {
@@ -272,8 +272,8 @@ TEST_F(RepeatListTest, TheListGroupsRulesAndTotalsTheMonthInTheMainCurrency) {
     auto nav = list->navigationController();
     auto form = std::dynamic_pointer_cast<MoneyInputViewCon>(nav->topViewController());
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->moneyInputBackType, Back::RecurringRule);
-    EXPECT_EQ(form->modiType, Mode::Show);
+    EXPECT_EQ(form->backType(), Back::RecurringRule);
+    EXPECT_EQ(form->mode(), Mode::Show);
     back();
 
     // Deleting a rule stops it; its earlier records stay.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "EntryTestKit.h"
+#include "storage/RecordPhotos.h"
 #include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
 #include "foundation/CurrentUser.h"
@@ -81,13 +82,13 @@ TEST_F(EntryPhotosTest, ThreePhotosAreStoredInOrderAndAFourthIsNotOffered) {
     newExpenseWithAmount();
     const std::uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
     for (int i = 0; i < 3; ++i) attach(pictureFile("p" + std::to_string(i) + ".jpg", colours[i]));
-    ASSERT_EQ(entry()->keptPhotos().size(), 3u);
+    ASSERT_EQ(entry()->photos().keptPhotos().size(), 3u);
     EXPECT_TRUE(find("Photo 3"));
     // Full: the camera button offers nothing more.
     tap(text("camera"));
     EXPECT_FALSE(find(text("gallery")));
     // Three thumbnails of even width side by side.
-    auto& buttons = entry()->arrayPhotoViewButton;
+    auto& buttons = entry()->photos().buttons();
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_NEAR(buttons[0]->frame().width(), buttons[2]->frame().width(), 0.01);
     EXPECT_NEAR(buttons[1]->frame().x(), buttons[0]->frame().maxX() + 10, 0.01);
@@ -122,7 +123,7 @@ TEST_F(EntryPhotosTest, AFileThatIsNoPictureIsRefusedAndChangesNothing) {
         tap(text("ok_text"));
         EXPECT_TRUE(find(text("photo_file_unreadable"))) << path;
         tap(text("cancel_text"));
-        EXPECT_TRUE(entry()->arrayAddPhoto.empty()) << path;
+        EXPECT_TRUE(entry()->photos().all().empty()) << path;
     }
     const auto library = photos::PhotoLibrary::folder();
     EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library));
@@ -140,22 +141,22 @@ TEST_F(EntryPhotosTest, RemovingTheMiddlePhotoOfAStoredRecordKeepsTwoInOrder) {
     ASSERT_EQ(before.size(), 3u);
 
     auto shown = show(record);
-    ASSERT_EQ(shown->keptPhotos().size(), 3u);
-    ASSERT_EQ(shown->arrayPhotoViewButton.size(), 3u);
-    EXPECT_TRUE(shown->arrayPhotoViewButton[1]->btnRemove->isHidden());  // read-only until edited
-    const std::string middleUid = shown->keptPhotos()[1]->uid;
+    ASSERT_EQ(shown->photos().keptPhotos().size(), 3u);
+    ASSERT_EQ(shown->photos().buttons().size(), 3u);
+    EXPECT_TRUE(shown->photos().buttons()[1]->btnRemove->isHidden());  // read-only until edited
+    const std::string middleUid = shown->photos().keptPhotos()[1]->uid;
     // A long press on a thumbnail puts the shown record into edit state.
     auto press = std::dynamic_pointer_cast<ui::LongPressGestureRecognizer>(
-        shown->arrayPhotoViewButton[1]->gestureRecognizers().front());
+        shown->photos().buttons()[1]->gestureRecognizers().front());
     ASSERT_TRUE(press);
     shown->modifySubFunc();
     shown->viewWillLayoutSubviews();
-    ASSERT_FALSE(shown->arrayPhotoViewButton[1]->btnRemove->isHidden());
-    ASSERT_TRUE(ui::Touch::tap(*shown->arrayPhotoViewButton[1]->btnRemove));
+    ASSERT_FALSE(shown->photos().buttons()[1]->btnRemove->isHidden());
+    ASSERT_TRUE(ui::Touch::tap(*shown->photos().buttons()[1]->btnRemove));
     mbtest::pump(0.3);
-    ASSERT_EQ(shown->arrayPhotoViewButton.size(), 2u);
-    EXPECT_NEAR(shown->arrayPhotoViewButton[0]->frame().width(),
-                shown->arrayPhotoViewButton[1]->frame().width(), 0.01);
+    ASSERT_EQ(shown->photos().buttons().size(), 2u);
+    EXPECT_NEAR(shown->photos().buttons()[0]->frame().width(),
+                shown->photos().buttons()[1]->frame().width(), 0.01);
     save();
 
     const auto after = livePhotos(*record);
@@ -167,7 +168,7 @@ TEST_F(EntryPhotosTest, RemovingTheMiddlePhotoOfAStoredRecordKeepsTwoInOrder) {
     }
     std::sort(orders.begin(), orders.end());
     EXPECT_EQ(orders, (std::vector<int>{1, 2}));
-    EXPECT_EQ(InOutComeRepository().getPhotoByUid(middleUid)->isDel(), 1);
+    EXPECT_EQ(RecordPhotos().getPhotoByUid(middleUid)->isDel(), 1);
 }
 
 TEST_F(EntryPhotosTest, ACopyStoresNewRowsNamingTheSameFilesAndAnEqualPictureReusesItsFile) {
@@ -184,9 +185,9 @@ TEST_F(EntryPhotosTest, ACopyStoresNewRowsNamingTheSameFilesAndAnEqualPictureReu
     tap(text("copy_today"));
     tap(text("ok_text"));
     mbtest::pump(1);
-    ASSERT_EQ(entry()->modiType, Mode::Copy);
-    ASSERT_EQ(entry()->keptPhotos().size(), 1u);
-    EXPECT_TRUE(entry()->keptPhotos()[0]->uid.empty());
+    ASSERT_EQ(entry()->mode(), Mode::Copy);
+    ASSERT_EQ(entry()->photos().keptPhotos().size(), 1u);
+    EXPECT_TRUE(entry()->photos().keptPhotos()[0]->uid.empty());
     save();
     while (records()->viewControllers().size() > 1) back();
 
@@ -221,22 +222,22 @@ TEST_F(EntryPhotosTest, AStoredPhotoWhoseFileIsGoneShowsNoPhotoAndCanBeDeleted) 
     std::filesystem::remove(PathUtil::photoFolder() / photo->fileName());
 
     auto shown = show(record);
-    ASSERT_EQ(shown->arrayPhotoViewButton.size(), 1u);
+    ASSERT_EQ(shown->photos().buttons().size(), 1u);
     shown->view()->layoutIfNeeded();
-    EXPECT_TRUE(shown->arrayPhotoViewButton[0]->showsNoPhoto());
+    EXPECT_TRUE(shown->photos().buttons()[0]->showsNoPhoto());
     tap("Photo 1");
     EXPECT_TRUE(find(text("photo_copy_original_file")));
     tap(text("delete_text"));
     mbtest::pump(0.5);
     EXPECT_TRUE(livePhotos(*record).empty());
-    EXPECT_TRUE(shown->arrayPhotoViewButton.empty());
+    EXPECT_TRUE(shown->photos().buttons().empty());
 }
 
 TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithoutOpeningAField) {
     newExpenseWithAmount();
     const std::uint32_t colours[] = {0xff0000ff, 0x00ff00ff, 0x0000ffff};
     for (int i = 0; i < 3; ++i) attach(pictureFile("v" + std::to_string(i) + ".jpg", colours[i]));
-    const auto fieldBefore = entry()->moneyInputButtonType;
+    const auto fieldBefore = entry()->openEditor();
     auto shownEntry = entry();
 
     tap("Photo 2");
@@ -264,9 +265,9 @@ TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithout
     tap(text("close_text"));
     mbtest::pump(1);
     EXPECT_FALSE(shownEntry->presentedViewController());
-    EXPECT_EQ(shownEntry->moneyInputButtonType, fieldBefore);
-    EXPECT_TRUE(shownEntry->addStr.empty());
-    EXPECT_EQ(shownEntry->keptPhotos().size(), 3u);
+    EXPECT_EQ(shownEntry->openEditor(), fieldBefore);
+    EXPECT_TRUE(shownEntry->reopenMarker().empty());
+    EXPECT_EQ(shownEntry->photos().keptPhotos().size(), 3u);
 }
 
 // A signed-in user's stored photo whose file is not on this device is
@@ -309,9 +310,9 @@ TEST_F(EntryPhotosTest, AMissingFileOfASignedInUserIsFetchedFromTheCloud) {
                 done(c.brings);
             };
         auto shown = show(record);
-        ASSERT_EQ(shown->arrayPhotoViewButton.size(), 1u);
+        ASSERT_EQ(shown->photos().buttons().size(), 1u);
         shown->view()->layoutIfNeeded();
-        auto& button = *shown->arrayPhotoViewButton[0];
+        auto& button = *shown->photos().buttons()[0];
         EXPECT_EQ(asked, c.hookSet ? std::vector<std::string>{name} : std::vector<std::string>{});
         EXPECT_EQ(button.showsNoPhoto(), !c.brings);
         EXPECT_EQ(static_cast<bool>(button.currentBackgroundImage()), c.brings);
@@ -395,9 +396,9 @@ TEST_F(EntryPhotoFaultTest, AFailedSaveStoresNoPhotoRowAndLeavesNoFile) {
         EXPECT_TRUE(liveRecords().empty());
         EXPECT_EQ(photoRows(), 0);
         EXPECT_EQ(filesIn(folder), filesBefore);
-        ASSERT_EQ(entry()->arrayAddPhoto.size(), 1u);
-        EXPECT_TRUE(entry()->arrayAddPhoto[0].uid.empty());
-        EXPECT_TRUE(entry()->arrayAddPhoto[0].photoFileName.empty());
+        ASSERT_EQ(entry()->photos().all().size(), 1u);
+        EXPECT_TRUE(entry()->photos().all()[0].uid.empty());
+        EXPECT_TRUE(entry()->photos().all()[0].photoFileName.empty());
     }
     EXPECT_GT(n, 3);
     ASSERT_EQ(liveRecords().size(), 1u);

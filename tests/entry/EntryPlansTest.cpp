@@ -90,7 +90,7 @@ TEST(InstalmentLabelTest, TheMonthNumberOfALabel) {
     EXPECT_EQ(instalmentIndex("(3/10)"), 3);
     EXPECT_EQ(instalmentIndex(""), 1);
     EXPECT_EQ(instalmentIndex("3"), 1);
-    EXPECT_EQ(MoneyInputViewCon::getInstallIndex(nullptr), 1);
+    EXPECT_EQ(EntryPlanner::getInstallIndex(nullptr), 1);
 }
 
 TEST(RepeatFirstDateTest, WeekdaysWeekendsAndMonthEndsMoveTheBase) {
@@ -159,8 +159,8 @@ TEST_F(EntryPlanScreenTest, AThreeMonthPlanSplitsTheAmountAndSharesOneUid) {
     chooseInstalments("3");
     auto screen = entry();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->installment, 3);
-    EXPECT_EQ(screen->btnRepeat->title(ui::ControlState::Normal), "3 months");
+    EXPECT_EQ(screen->instalments(), 3);
+    EXPECT_EQ(screen->repeatButton()->title(ui::ControlState::Normal), "3 months");
     tap(text("save_short_text"));
     mbtest::pump(1);
 
@@ -183,13 +183,11 @@ TEST_F(EntryPlanScreenTest, AThreeMonthPlanSplitsTheAmountAndSharesOneUid) {
 
 TEST_F(EntryPlanScreenTest, AYenPlanHasNoDecimals) {
     openNewExpense();
+    tap(jpy->symbol());
     keys("1 0 0 0 OK");
     tap(firstExpenseCategory()->Name());
     tap("Bank Accounts");
     chooseInstalments("3");
-    auto screen = entry();
-    ASSERT_TRUE(screen);
-    screen->thisCurrency = jpy;
     tap(text("save_short_text"));
     mbtest::pump(1);
     const auto rows = byDate();
@@ -236,12 +234,12 @@ TEST_F(EntryPlanScreenTest, EditingOneMonthOfAPlanChangesOnlyThatMonth) {
     ASSERT_EQ(rows.size(), 3u);
 
     auto shown = show(rows[1]);
-    EXPECT_EQ(shown->installment, 3);
-    EXPECT_EQ(shown->cardMonthDetailInt, 2);
-    EXPECT_EQ(shown->lblInstallment->text(), "(2/3)");
+    EXPECT_EQ(shown->instalments(), 3);
+    EXPECT_EQ(shown->instalmentMonth(), 2);
+    EXPECT_EQ(shown->instalmentLabel()->text(), "(2/3)");
     // The plan's total and what is still to come after this month.
-    EXPECT_NE(shown->lblInstallmentDes->text().find("33.33"), std::string::npos);
-    EXPECT_NE(shown->lblInstallmentDes->text().find("100.00"), std::string::npos);
+    EXPECT_NE(shown->instalmentLine()->text().find("33.33"), std::string::npos);
+    EXPECT_NE(shown->instalmentLine()->text().find("100.00"), std::string::npos);
 
     tap(text("inout_edit_lable4"));
     for (int i = 0; i < 5; ++i) tap(text("delete_text"));
@@ -261,9 +259,9 @@ TEST_F(EntryPlanScreenTest, APlanSaveIsWrittenOnceForTwoQuickPresses) {
     chooseInstalments("3");
     auto screen = entry();
     ASSERT_TRUE(screen);
-    screen->dataSavedButton(*screen->btnSave);
-    screen->dataSavedButton(*screen->btnSave);
-    screen->funcSaveCardInstallment();
+    screen->dataSavedButton(*screen->saveButton());
+    screen->dataSavedButton(*screen->saveButton());
+    screen->plans().funcSaveCardInstallment();
     mbtest::pump(1);
     EXPECT_EQ(liveRecords().size(), 3u);
 }
@@ -304,7 +302,7 @@ TEST_F(EntryPlanScreenTest, DeletingATransferRemovesBothLegs) {
     ASSERT_TRUE(incoming);
     auto shown = show(incoming);
     // The incoming leg shows as the transfer from its sending account.
-    EXPECT_EQ(shown->modiInOutCome->Do_Type(), "3");
+    EXPECT_EQ(shown->record()->Do_Type(), "3");
     tap(text("delete_text"));
     tap(text("yes_text"));
     mbtest::pump(1);
@@ -323,7 +321,7 @@ TEST_F(EntryPlanScreenTest, DeletingAnAutomaticCardPaymentWarnsFirst) {
     keys("3 0 OK");
     tap("Cash");
     tap("Credit Card");
-    entry()->memoTextView->setText(fnd::Bundle::mainBundle().localizedString(
+    entry()->memoView()->setText(fnd::Bundle::mainBundle().localizedString(
         "Automatic Payment", "Automatic Payment"));
     tap(text("save_short_text"));
     mbtest::pump(1);
@@ -362,7 +360,7 @@ TEST_F(EntryPlanScreenTest, CopiesGetTodayOrTheRecordsDate) {
         mbtest::pump(1);
         auto copy = entry();
         ASSERT_TRUE(copy) << c.row;
-        EXPECT_EQ(copy->modiType, Mode::Copy);
+        EXPECT_EQ(copy->mode(), Mode::Copy);
         tap(text("save_short_text"));
         mbtest::pump(1);
         bool found = false;
@@ -383,7 +381,7 @@ TEST_F(EntryPlanScreenTest, ARecurringExpenseIsStoredAsARuleAndItsFirstRecordMad
     tap(text("inout_edit_button1"));
     tap(text("repeat"));
     tap("Every month");
-    EXPECT_EQ(entry()->repeatType, 1);
+    EXPECT_EQ(entry()->repeatCode(), 1);
     tap(text("save_short_text"));
     // The question first; "no" stores nothing and keeps the screen.
     tap(text("no_text"));
@@ -447,7 +445,7 @@ TEST_F(EntryPlanScreenTest, TheMonthsFieldTakesDigitsUpTo240) {
     EXPECT_EQ(divid->titleTextField->text(), "05" + unit);
     tap(text("save_short_text"));
     mbtest::pump(0.5);
-    EXPECT_EQ(entry()->installment, 5);
+    EXPECT_EQ(entry()->instalments(), 5);
 }
 
 }  // namespace

@@ -99,23 +99,23 @@ TEST_P(EntryOpenerTest, OpensABlankNewRecordOfItsKindOnToday) {
     mbtest::pump(1);
     auto screen = entry();
     ASSERT_TRUE(screen) << screenText();
-    EXPECT_EQ(screen->modiType, o.mode);
-    EXPECT_EQ(screen->doType, o.kind);
-    EXPECT_EQ(screen->moneyInputBackType, Back::Normal);
+    EXPECT_EQ(screen->mode(), o.mode);
+    EXPECT_EQ(screen->kind(), o.kind);
+    EXPECT_EQ(screen->backType(), Back::Normal);
     EXPECT_EQ(screen->title(), o.titleKey);
-    EXPECT_EQ(titleOf(*screen->accBtn), "");
-    EXPECT_EQ(titleOf(*screen->cateBtn), "");
-    EXPECT_EQ(titleOf(*screen->amoBtn), "");
-    EXPECT_EQ(titleOf(*screen->dayBtn),
+    EXPECT_EQ(titleOf(*screen->accountRow()), "");
+    EXPECT_EQ(titleOf(*screen->categoryRow()), "");
+    EXPECT_EQ(titleOf(*screen->amountRow()), "");
+    EXPECT_EQ(titleOf(*screen->dayRow()),
               DateHelper::localStringWithFormat(fnd::Date::now(), "yMd (E)"));
-    EXPECT_FALSE(screen->btnSave->isHidden());
-    EXPECT_FALSE(screen->btnContinue->isHidden());
-    EXPECT_TRUE(screen->feeBtn->isHidden());
+    EXPECT_FALSE(screen->saveButton()->isHidden());
+    EXPECT_FALSE(screen->continueButton()->isHidden());
+    EXPECT_TRUE(screen->feeRow()->isHidden());
     // Amount first (the default order): the keypad is open for the amount.
-    EXPECT_EQ(screen->moneyInputButtonType, Editor::AmountKeypad);
-    ASSERT_TRUE(screen->moneyCalcView);
-    EXPECT_TRUE(screen->moneyCalcView->isShowed);
-    EXPECT_EQ(screen->moneyCalcView->tag(), Tag::AmountRow);
+    EXPECT_EQ(screen->openEditor(), Editor::AmountKeypad);
+    ASSERT_TRUE(screen->amountKeypad());
+    EXPECT_TRUE(screen->amountKeypad()->isShowed);
+    EXPECT_EQ(screen->amountKeypad()->tag(), Tag::AmountRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,10 +146,10 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     openNewExpense();
     auto screen = entry();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->moneyInputButtonType, Editor::AccountPicker);
-    ASSERT_TRUE(screen->cateAccSelectView);
-    EXPECT_TRUE(screen->cateAccSelectView->isShowed);
-    EXPECT_EQ(screen->cateAccSelectView->inputType, Picker::Account);
+    EXPECT_EQ(screen->openEditor(), Editor::AccountPicker);
+    ASSERT_TRUE(screen->pickerPanel());
+    EXPECT_TRUE(screen->pickerPanel()->isShowed);
+    EXPECT_EQ(screen->pickerPanel()->inputType, Picker::Account);
 
     // An opener's account, date and category fill their rows; the walk then
     // opens the amount, the first blank field.
@@ -157,18 +157,19 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     auto food = firstCategory(1);
     auto preset =
         MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
-    preset->selectedAsset = account("Cash");
+    preset->setSelectedAsset(account("Cash"));
     const fnd::Date day = *DateHelper::dateFromInt(20260301);
-    preset->selectedDate = day;
-    preset->firstCategory = food;
+    preset->setSelectedDate(day);
+    preset->setFirstCategory(food);
     records()->pushViewController(preset, false);
     mbtest::pump(1);
-    EXPECT_EQ(titleOf(*preset->accBtn), "Cash");
-    EXPECT_EQ(preset->assetId, account("Cash")->uid());
-    EXPECT_EQ(preset->categoryId, food->uid());
-    EXPECT_EQ(titleOf(*preset->cateBtn), CommonData::getCategoryFullNameByCategoryId(food->uid()));
-    EXPECT_EQ(preset->saveDate, day);
-    EXPECT_EQ(preset->moneyInputButtonType, Editor::AmountKeypad);
+    EXPECT_EQ(titleOf(*preset->accountRow()), "Cash");
+    EXPECT_EQ(preset->accountUid(), account("Cash")->uid());
+    EXPECT_EQ(preset->categoryUid(), food->uid());
+    EXPECT_EQ(titleOf(*preset->categoryRow()),
+              CommonData::getCategoryFullNameByCategoryId(food->uid()));
+    EXPECT_EQ(preset->recordDate(), day);
+    EXPECT_EQ(preset->openEditor(), Editor::AmountKeypad);
 }
 
 TEST_F(EntryScreenTest, TheOnlyLiveAccountIsChosenForANewRecord) {
@@ -179,8 +180,8 @@ TEST_F(EntryScreenTest, TheOnlyLiveAccountIsChosenForANewRecord) {
     }
     CommonData::ReloadTheData();
     openNewExpense();
-    EXPECT_EQ(titleOf(*entry()->accBtn), "Cash");
-    EXPECT_EQ(entry()->assetId, account("Cash")->uid());
+    EXPECT_EQ(titleOf(*entry()->accountRow()), "Cash");
+    EXPECT_EQ(entry()->accountUid(), account("Cash")->uid());
 }
 
 TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
@@ -191,24 +192,24 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    EXPECT_EQ(shown->doType, Kind::Expense);
-    EXPECT_EQ(shown->modifyToggle, 0);
-    EXPECT_TRUE(shown->btnSave->isHidden());
-    EXPECT_FALSE(shown->btnDelete->isHidden());
-    EXPECT_FALSE(shown->btnCopy->isHidden());
-    ASSERT_TRUE(shown->favBringBtn);
-    EXPECT_FALSE(shown->favBringBtn->isHidden());
-    EXPECT_EQ(titleOf(*shown->accBtn), "Cash");
-    EXPECT_EQ(shown->content->text(), "Books");
-    EXPECT_EQ(titleOf(*shown->amoBtn), money(42, usd));
+    EXPECT_EQ(shown->kind(), Kind::Expense);
+    EXPECT_FALSE(shown->isEditing());
+    EXPECT_TRUE(shown->saveButton()->isHidden());
+    EXPECT_FALSE(shown->deleteButton()->isHidden());
+    EXPECT_FALSE(shown->copyButton()->isHidden());
+    ASSERT_TRUE(shown->favouriteButton());
+    EXPECT_FALSE(shown->favouriteButton()->isHidden());
+    EXPECT_EQ(titleOf(*shown->accountRow()), "Cash");
+    EXPECT_EQ(shown->contentField()->text(), "Books");
+    EXPECT_EQ(titleOf(*shown->amountRow()), money(42, usd));
     // Nothing opens by itself on a shown record.
-    EXPECT_EQ(shown->moneyInputButtonType, Editor::AllClosed);
+    EXPECT_EQ(shown->openEditor(), Editor::AllClosed);
 
     tap(text("inout_edit_lable4"));
-    EXPECT_EQ(shown->modifyToggle, 1);
-    EXPECT_FALSE(shown->btnSave->isHidden());
-    EXPECT_TRUE(shown->btnDelete->isHidden());
-    EXPECT_TRUE(shown->favBringBtn->isHidden());
+    EXPECT_TRUE(shown->isEditing());
+    EXPECT_FALSE(shown->saveButton()->isHidden());
+    EXPECT_TRUE(shown->deleteButton()->isHidden());
+    EXPECT_TRUE(shown->favouriteButton()->isHidden());
     tap(text("delete_text"));
     keys("5 OK");
     tap(text("save_short_text"));
@@ -222,7 +223,7 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
 
 TEST_F(EntryScreenTest, AnExpenseIsStoredAndCountedOnTheRecordsTab) {
     enterExpense("1 2 + 3", "Cash", "Lunch");
-    EXPECT_EQ(entry()->moneyInputButtonType, Editor::ContentKeyboard);
+    EXPECT_EQ(entry()->openEditor(), Editor::ContentKeyboard);
     tap(text("save_short_text"));
     EXPECT_FALSE(entry()) << "the screen closes after the save";
 
@@ -290,15 +291,15 @@ TEST_F(EntryScreenTest, ATransferWithAFeeWritesTwoLegsAndAFeeRecord) {
     stampBook("2.4.9");
     openNewExpense();
     tap("Transfer");
-    EXPECT_EQ(entry()->cateBtn->accessibilityLabel(), text("inout_edit_lable7"));
+    EXPECT_EQ(entry()->categoryRow()->accessibilityLabel(), text("inout_edit_lable7"));
     keys("1 0 0 OK");
     tap("Cash");
     tap("Bank Accounts");
     // The fee switch shows the fee row; its keypad starts from 0.
     tap(text("input_transfer_fee"));
-    EXPECT_FALSE(entry()->feeBtn->isHidden());
+    EXPECT_FALSE(entry()->feeRow()->isHidden());
     tap(text("input_transfer_fee"));
-    EXPECT_EQ(entry()->moneyCalcView->tag(), Tag::FeeRow);
+    EXPECT_EQ(entry()->amountKeypad()->tag(), Tag::FeeRow);
     keys("2 OK");
     tap(text("save_short_text"));
     ASSERT_FALSE(entry());
@@ -338,12 +339,12 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
     keys("1 0");
     auto screen = entry();
     // The converted amount and the rate follow the typing.
-    EXPECT_FALSE(screen->viewCurrencyAmount->isHidden());
-    EXPECT_EQ(screen->viewCurrencyAmount->lblAmount()->text(), money(15, usd));
-    EXPECT_EQ(screen->viewCurrencyRate->lblCurrencyRate()->text(),
+    EXPECT_FALSE(screen->convertedAmountLine()->isHidden());
+    EXPECT_EQ(screen->convertedAmountLine()->lblAmount()->text(), money(15, usd));
+    EXPECT_EQ(screen->rateLine()->lblCurrencyRate()->text(),
               text("currency_rate") + " : 1.5");
     tap(text("ok_text"));
-    EXPECT_EQ(titleOf(*screen->amoBtn), money(10, eur));
+    EXPECT_EQ(titleOf(*screen->amountRow()), money(10, eur));
     tap(firstCategory(1)->Name());
     tap("Bank Accounts");
     tap(text("save_short_text"));
@@ -363,16 +364,16 @@ TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {
     tap(eur->symbol());
     keys("1 0 OK");
     auto screen = entry();
-    tap(screen->viewCurrencyRate->lblCurrencyRate()->text());
+    tap(screen->rateLine()->lblCurrencyRate()->text());
     mbtest::pump(0.1);
-    ASSERT_TRUE(screen->moneyCurrencyView);
-    EXPECT_TRUE(screen->moneyCurrencyView->isShowed);
-    EXPECT_TRUE(screen->moneyCurrencyView->isFocusRate);
+    ASSERT_TRUE(screen->rateKeypad());
+    EXPECT_TRUE(screen->rateKeypad()->isShowed);
+    EXPECT_TRUE(screen->rateKeypad()->isFocusRate);
     keys("2");
     tap(text("ok_text"));
-    EXPECT_DOUBLE_EQ(screen->mainCurrencyRate, 2);
-    EXPECT_DOUBLE_EQ(screen->mainAmount, 20);
-    EXPECT_DOUBLE_EQ(screen->mainMoney, 10);
+    EXPECT_DOUBLE_EQ(screen->currencyRate(), 2);
+    EXPECT_DOUBLE_EQ(screen->amountInMain(), 20);
+    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), 10);
     tap(firstCategory(1)->Name());
     tap("Cash");
     tap(text("save_short_text"));
@@ -386,28 +387,28 @@ TEST_F(EntryScreenTest, TheAmountRowFollowsTheKeysAndTheCloseButtonKeepsTheResul
     openNewExpense();
     auto screen = entry();
     keys("1 2 + 3 ×");
-    EXPECT_NE(titleOf(*screen->amoBtn).find("(12 + 3) x"), std::string::npos);
+    EXPECT_NE(titleOf(*screen->amountRow()).find("(12 + 3) x"), std::string::npos);
     keys("4 =");
-    EXPECT_NE(titleOf(*screen->amoBtn).find("60"), std::string::npos);
+    EXPECT_NE(titleOf(*screen->amountRow()).find("60"), std::string::npos);
     keys("+ 1");
     tap("Close");
-    EXPECT_EQ(screen->moneyInputButtonType, Editor::AllClosed);
-    EXPECT_FALSE(screen->moneyCalcView->isShowed);
-    EXPECT_DOUBLE_EQ(screen->mainMoney, 61);
-    EXPECT_EQ(titleOf(*screen->amoBtn), money(61, usd));
+    EXPECT_EQ(screen->openEditor(), Editor::AllClosed);
+    EXPECT_FALSE(screen->amountKeypad()->isShowed);
+    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), 61);
+    EXPECT_EQ(titleOf(*screen->amountRow()), money(61, usd));
 }
 
 TEST_F(EntryScreenTest, ContinueSavesAndOpensTheNextEntryOnTheSameDay) {
     enterExpense("7", "Cash", "Coffee");
-    const auto day = entry()->saveDate;
+    const auto day = entry()->recordDate();
     tap(text("inout_add_continue"));
     mbtest::pump(1);
     auto next = entry();
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->modiType, Mode::Continue);
-    EXPECT_EQ(next->doType, Kind::Expense);
-    EXPECT_EQ(next->saveDate, day);
-    EXPECT_EQ(titleOf(*next->amoBtn), "");
+    EXPECT_EQ(next->mode(), Mode::Continue);
+    EXPECT_EQ(next->kind(), Kind::Expense);
+    EXPECT_EQ(next->recordDate(), day);
+    EXPECT_EQ(titleOf(*next->amountRow()), "");
     EXPECT_EQ(records()->viewControllers().size(), 2u) << "back leads to the records tab";
     EXPECT_EQ(liveRecords().size(), 1u);
 }
@@ -416,16 +417,16 @@ TEST_F(EntryScreenTest, BlankAccountOrCategoryStopsTheSaveWithItsMessage) {
     openNewExpense();
     keys("5 OK");
     // The category picker is the open editor and the category still blank.
-    ASSERT_EQ(entry()->moneyInputButtonType, Editor::CategoryPicker);
+    ASSERT_EQ(entry()->openEditor(), Editor::CategoryPicker);
     tap(text("save_short_text"));
     EXPECT_TRUE(entry());
     EXPECT_EQ(toast(), text("inout_edit_message1"));
-    EXPECT_EQ(entry()->moneyInputButtonType, Editor::CategoryPicker);
+    EXPECT_EQ(entry()->openEditor(), Editor::CategoryPicker);
     tap(firstCategory(1)->Name());
-    ASSERT_EQ(entry()->moneyInputButtonType, Editor::AccountPicker);
+    ASSERT_EQ(entry()->openEditor(), Editor::AccountPicker);
     tap(text("save_short_text"));
     EXPECT_EQ(toast(), text("inout_edit_message2"));
-    EXPECT_EQ(entry()->moneyInputButtonType, Editor::AccountPicker);
+    EXPECT_EQ(entry()->openEditor(), Editor::AccountPicker);
     EXPECT_TRUE(liveRecords().empty());
     // A transfer names the account in both cases.
     tap("Transfer");
@@ -442,20 +443,20 @@ TEST_F(EntryScreenTest, ChangingKindClearsTheCategoryAndFollowsTheCaptions) {
     keys("5 OK");
     tap(firstCategory(1)->Name());
     auto screen = entry();
-    EXPECT_FALSE(screen->categoryId.empty());
+    EXPECT_FALSE(screen->categoryUid().empty());
     tap("Transfer");
-    EXPECT_EQ(screen->doType, Kind::Transfer);
-    EXPECT_TRUE(screen->categoryId.empty());
-    EXPECT_EQ(titleOf(*screen->cateBtn), "");
-    EXPECT_EQ(screen->accBtn->accessibilityLabel(), text("inout_edit_lable6"));
-    EXPECT_FALSE(screen->btnTransChange->isHidden());
+    EXPECT_EQ(screen->kind(), Kind::Transfer);
+    EXPECT_TRUE(screen->categoryUid().empty());
+    EXPECT_EQ(titleOf(*screen->categoryRow()), "");
+    EXPECT_EQ(screen->accountRow()->accessibilityLabel(), text("inout_edit_lable6"));
+    EXPECT_FALSE(screen->swapButton()->isHidden());
     tap("Cash");
     tap("Bank Accounts");
     tap(text("input_transfer_fee"));
-    EXPECT_FALSE(screen->feeBtn->isHidden());
+    EXPECT_FALSE(screen->feeRow()->isHidden());
     tap("Income");
-    EXPECT_TRUE(screen->feeBtn->isHidden());
-    EXPECT_EQ(screen->assetInId, account("Bank Accounts")->uid()) << "kept for a switch back";
+    EXPECT_TRUE(screen->feeRow()->isHidden());
+    EXPECT_EQ(screen->toAccountUid(), account("Bank Accounts")->uid()) << "kept for a switch back";
     EXPECT_EQ(screen->title(), "Income");
 }
 
@@ -476,8 +477,8 @@ TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
     records()->pushViewController(screen, false);
     mbtest::pump(1);
     screen->view()->layoutIfNeeded();
-    std::vector<std::shared_ptr<PlaceholderButton>> all = {screen->accBtn, screen->cateBtn,
-                                                           screen->amoBtn};
+    std::vector<std::shared_ptr<PlaceholderButton>> all = {
+        screen->accountRow(), screen->categoryRow(), screen->amountRow()};
     double previous = -1;
     for (const char* key : o.rows) {
         std::shared_ptr<PlaceholderButton> row;
@@ -488,8 +489,8 @@ TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
         previous = row->frame().y();
     }
     // A transfer's rows leave room for the swap button.
-    const double width = screen->scrollView->frame().width();
-    EXPECT_EQ(screen->accBtn->frame().width(), o.kind == Kind::Transfer ? width - 30 : width);
+    const double width = screen->scroller()->frame().width();
+    EXPECT_EQ(screen->accountRow()->frame().width(), o.kind == Kind::Transfer ? width - 30 : width);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -528,24 +529,24 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_TRUE(shown->shortcutSmsHelp);
+    ASSERT_TRUE(shown->shortcutHelp());
     EXPECT_TRUE(find(NSStringEasy::localized("ShortcutTipTitle1")));
-    EXPECT_TRUE(shown->shortcutSmsHelp->isShowBtnNotShow());
-    EXPECT_DOUBLE_EQ(shown->shortcutSmsHelp->frame().y(), shown->btnSave->frame().maxY() + 30);
-    EXPECT_GE(shown->scrollView->contentSize().height, shown->shortcutSmsHelp->frame().maxY());
+    EXPECT_TRUE(shown->shortcutHelp()->isShowBtnNotShow());
+    EXPECT_DOUBLE_EQ(shown->shortcutHelp()->frame().y(), shown->saveButton()->frame().maxY() + 30);
+    EXPECT_GE(shown->scroller()->contentSize().height, shown->shortcutHelp()->frame().maxY());
 
     // Closed without the box: offered again next time.
     tap(NSStringEasy::localized("Close"));
-    EXPECT_FALSE(shown->shortcutSmsHelp);
+    EXPECT_FALSE(shown->shortcutHelp());
     EXPECT_FALSE(UserSettings::IsReadInputShortcutTip());
     back();
 
     auto again = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(again, false);
     mbtest::pump(1);
-    ASSERT_TRUE(again->shortcutSmsHelp);
+    ASSERT_TRUE(again->shortcutHelp());
     tap(NSStringLocalized::localizedXml("alert_do_not_show_again"));
-    EXPECT_TRUE(again->shortcutSmsHelp->isNotShow());
+    EXPECT_TRUE(again->shortcutHelp()->isNotShow());
     tap(NSStringEasy::localized("Close"));
     EXPECT_TRUE(UserSettings::IsReadInputShortcutTip());
     back();
@@ -553,7 +554,7 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     auto third = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
     records()->pushViewController(third, false);
     mbtest::pump(1);
-    EXPECT_FALSE(third->shortcutSmsHelp);
+    EXPECT_FALSE(third->shortcutHelp());
 }
 
 // The tip's link text opens the help page on pasting messages.
@@ -568,13 +569,13 @@ TEST_F(KoreanEntryTest, TheShortcutTipsLinkOpensThePasteHelp) {
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, liveRecords().front());
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_TRUE(shown->shortcutSmsHelp);
+    ASSERT_TRUE(shown->shortcutHelp());
     tap(NSStringEasy::localized("ShortcutTipTitle1"));
     mbtest::pump(1);
     auto safari = std::dynamic_pointer_cast<ui::SafariViewController>(shown->presentedViewController());
     ASSERT_TRUE(safari);
     EXPECT_NE(safari->url().find("1006"), std::string::npos) << safari->url();
-    EXPECT_EQ(shown->addStr, "help");
+    EXPECT_EQ(shown->reopenMarker(), "help");
 }
 
 }  // namespace

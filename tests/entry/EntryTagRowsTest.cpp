@@ -35,12 +35,12 @@ TEST_F(EntryTagRowsTest, WrappedChipsPushTheMemoDown) {
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
     t.records()->pushViewController(shown, false);
     mbtest::pump(1);
-    const auto& chips = shown->tagView->arrayTagView();
+    const auto& chips = shown->tagChips()->arrayTagView();
     ASSERT_EQ(chips.size(), 2u);
     ASSERT_GT(chips[1]->frame().minY(), chips[0]->frame().minY()) << "the two chips share one row";
-    const double tagTop = shown->tagView->frame().minY();
+    const double tagTop = shown->tagChips()->frame().minY();
     for (const auto& chip : chips)
-        EXPECT_LE(tagTop + chip->frame().maxY(), shown->memoTextView->frame().minY());
+        EXPECT_LE(tagTop + chip->frame().maxY(), shown->memoView()->frame().minY());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(EntryTransactionsTest, ATransferWithAFeeIsSavedInOneTransaction) {
     keys("5 0 OK");
     tap("Cash");
     tap("Bank Accounts");
-    if (entry()->feeBtn->isHidden()) tap(text("input_transfer_fee"));
+    if (entry()->feeRow()->isHidden()) tap(text("input_transfer_fee"));
     tap(text("input_transfer_fee"));
     keys("3 OK");
     EXPECT_EQ(saveCountingTransactions(), 1);
@@ -108,8 +108,8 @@ TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
     };
 
     auto shown = showRecord();
-    EXPECT_TRUE(shown->isPrepayment);
-    ASSERT_EQ(shown->tagView->arrayTag(),
+    EXPECT_TRUE(shown->prepaymentTagged());
+    ASSERT_EQ(shown->tagChips()->arrayTag(),
               std::vector<std::string>{std::string(mb::SystemTag::Prepayment)});
     tap(text("inout_edit_lable4"));
     keys("8 OK");
@@ -119,12 +119,12 @@ TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
     EXPECT_TRUE(record->isPrepayment()) << "the edit keeps the tag";
 
     shown = showRecord();
-    ASSERT_EQ(shown->tagView->arrayTagView().size(), 1u);
-    auto remove = HTagView::chipRemoveButton(*shown->tagView->arrayTagView().front());
+    ASSERT_EQ(shown->tagChips()->arrayTagView().size(), 1u);
+    auto remove = HTagView::chipRemoveButton(*shown->tagChips()->arrayTagView().front());
     ASSERT_TRUE(remove);
     remove->tap();
     mbtest::pump(1);
-    EXPECT_FALSE(shown->isPrepayment);
+    EXPECT_FALSE(shown->prepaymentTagged());
     tap(text("save_short_text"));
     mbtest::pump(1);
     EXPECT_FALSE(entry());
@@ -143,7 +143,7 @@ TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook
     keys("5 0 OK");
     tap("Credit Card");
     tap("Cash");
-    if (entry()->feeBtn->isHidden()) tap(text("input_transfer_fee"));
+    if (entry()->feeRow()->isHidden()) tap(text("input_transfer_fee"));
     tap(text("input_transfer_fee"));
     keys("3 OK");
     tap(text("save_short_text"));
@@ -157,8 +157,8 @@ TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook
     auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    ASSERT_EQ(shown->tagView->arrayTagView().size(), 2u);
-    HTagView::chipRemoveButton(*shown->tagView->arrayTagView().front())->tap();
+    ASSERT_EQ(shown->tagChips()->arrayTagView().size(), 2u);
+    HTagView::chipRemoveButton(*shown->tagChips()->arrayTagView().front())->tap();
     mbtest::pump(1);
     tap(text("inout_edit_lable4"));
     keys("6 0 OK");
@@ -202,7 +202,7 @@ TEST_F(EntryTransactionsTest, AFavouriteIsSavedInOneTransaction) {
     ASSERT_TRUE(repo.updateFav(fav, true));
     auto screen =
         MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
-    screen->selectedFav = fav;
+    screen->favourites().setSelectedFav(fav);
     records()->pushViewController(screen, false);
     mbtest::pump(1);
     EXPECT_EQ(saveCountingTransactions(), 1);

@@ -450,8 +450,8 @@ TEST_F(CalendarTest, ThePopUpsAddButtonDatesTheNewRecordOnItsDayAtTheClocksTime)
     popup()->goInputInOutCome();
     settle();
     ASSERT_TRUE(tab->moneyInputViewCon);
-    ASSERT_TRUE(tab->moneyInputViewCon->selectedDate);
-    const fnd::Date at = *tab->moneyInputViewCon->selectedDate;
+    ASSERT_TRUE(tab->moneyInputViewCon->selectedDay());
+    const fnd::Date at = *tab->moneyInputViewCon->selectedDay();
     EXPECT_EQ(DateHelper::intDefault(at), 20240210);
     EXPECT_NEAR(at.timeIntervalSinceDate(RecordBook::at(2, 10, 10)), 0, 5) << "the clock's time of day";
 }

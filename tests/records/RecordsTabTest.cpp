@@ -551,7 +551,7 @@ TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {
     run("tap Euro");
     auto entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->modiInOutCome, book->record("R11"));
+    EXPECT_EQ(entry->record(), book->record("R11"));
     run("back");
     // A day header: a new expense on that day at its first record's time.
     auto header = list()->viewForHeaderInSection(*list()->myTableView, 3);
@@ -560,14 +560,15 @@ TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {
     mbtest::pump(0.3);
     entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
     ASSERT_TRUE(entry);
-    ASSERT_TRUE(entry->selectedDate);
-    EXPECT_EQ(DateHelper::stringWithFormat(*entry->selectedDate, "yyyyMMdd HH:mm"), "20240210 12:00");
+    ASSERT_TRUE(entry->selectedDay());
+    EXPECT_EQ(DateHelper::stringWithFormat(*entry->selectedDay(), "yyyyMMdd HH:mm"),
+              "20240210 12:00");
     run("back");
     // The add button and the deep link of a new income.
     run("tap " + NSStringLocalized::localizedXml("config_add_button"));
     entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->doType, 1);
+    EXPECT_EQ(entry->kind(), 1);
 }
 
 // ---- bulk edit ------------------------------------------------------------------

@@ -53,7 +53,7 @@ class CommonFilterTest : public RecordBookTest {
     // The expense the filtered sums give for the first quarter with the
     // same lists.
     double filteredExpense(const Ids& accounts, const Ids& categories, const Ids& pseudoIds) {
-        return repo.getInOutSumMoneyByDate(day(1, 1), day(3, 31), accounts, categories,
+        return sums.getInOutSumMoneyByDate(day(1, 1), day(3, 31), accounts, categories,
                                            pseudoIds)[1];
     }
 };

@@ -5,6 +5,7 @@
 #include "BudgetTest.h"
 #include "foundation/DateHelper.h"
 #include "storage/Asset.h"
+#include "storage/RecordSums.h"
 #include "storage/CategoryMO.h"
 
 namespace storagetest {
@@ -121,7 +122,7 @@ TEST_F(BudgetRowsTest, MainListHasTransferGroupsThenMainCategoriesWithTheirUse) 
 TEST_F(BudgetRowsTest, SumsOfPseudoCategoriesHaveNoBudgetRow) {
     book.add("R22", "1", RecordBook::CASH, 6, RecordBook::at(3, 4, 12), "-2");
     book.add("R23", "1", RecordBook::CASH, 2, RecordBook::at(3, 5, 12), "-2");
-    auto sums = repo.sumCategoryTransferByDoTypeStartEndDate(kExpense, day(3, 1), day(3, 31));
+    auto sums = RecordSums(repo).sumCategoryTransferByDoTypeStartEndDate(kExpense, day(3, 1), day(3, 31));
     ASSERT_EQ(sums.size(), 3u);
     const auto uncategorised = std::find_if(sums.begin(), sums.end(),
                                             [](const auto& row) { return row.uid == "-2"; });
@@ -137,7 +138,7 @@ TEST_F(BudgetRowsTest, TheRowsAddUpToTheTotalBudgetsUse) {
     auto jan = dashboard(1, 31);
     EXPECT_DOUBLE_EQ(jan.budget, 400);
     EXPECT_DOUBLE_EQ(jan.used, 190);
-    EXPECT_DOUBLE_EQ(jan.used, repo.getInOutSumMoneyByDate(day(1, 1), day(1, 31))[1]);
+    EXPECT_DOUBLE_EQ(jan.used, RecordSums(repo).getInOutSumMoneyByDate(day(1, 1), day(1, 31))[1]);
     auto feb = dashboard(2, 29);
     EXPECT_DOUBLE_EQ(feb.budget, 500);
     EXPECT_DOUBLE_EQ(feb.used, 27);

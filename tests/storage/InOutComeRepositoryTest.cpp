@@ -201,7 +201,7 @@ TEST_F(InOutComeRecordsTest, DeleteAllRemovesEveryRowFromTheFile) {
     EXPECT_TRUE(repo.inOutComeAll().empty());
     EXPECT_EQ(repo.inOutComeByUid("R15"), nullptr);
     // The raw connection reads the file, so the removal was saved.
-    EXPECT_TRUE(repo.countTxListGroupByAsset({}, {}, std::nullopt, std::nullopt).empty());
+    EXPECT_TRUE(sums.countTxListGroupByAsset({}, {}, std::nullopt, std::nullopt).empty());
     auto accounts = context().fetch(store::FetchRequest(Asset::kEntityName));
     ASSERT_TRUE(accounts);
     EXPECT_FALSE(accounts->empty());  // other rows stay
@@ -332,9 +332,9 @@ class InOutComeFeeTest : public RecordBookTest {
         auto leg = rec(legUid);
         leg->setTxUidFee(key);
         EXPECT_TRUE(context().save());
-        repo.updateFee(leg, money, lastFee, CommonDataSeam::shared().currencyByUid(currency),
+        legs.updateFee(leg, money, lastFee, CommonDataSeam::shared().currencyByUid(currency),
                        oldAsset, oldToAsset);
-        return repo.feeWithInOutCome(*leg);
+        return legs.feeWithInOutCome(*leg);
     }
 };
 
@@ -357,7 +357,7 @@ TEST_F(InOutComeFeeTest, NoKeyMeansNoFee) {
     auto leg = rec("T1-out");
     for (const char* key : {"", "0"}) {
         leg->setTxUidFee(std::string(key));
-        EXPECT_EQ(repo.feeWithInOutCome(*leg), nullptr) << key;
+        EXPECT_EQ(legs.feeWithInOutCome(*leg), nullptr) << key;
     }
 }
 

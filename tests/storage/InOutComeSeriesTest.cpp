@@ -20,25 +20,25 @@ std::vector<EasyDate> months() {
 TEST_F(InOutComeSeriesTest, BalanceOfAnOrdinaryAccountIncludesItsDebitCard) {
     // BANK: +1000, -100 and DEBIT's -20 in January; -50 and -30 in
     // February; +25 in March.
-    EXPECT_EQ(repo.getInOutForChartByAsset(months(), RecordBook::BANK, 6),
+    EXPECT_EQ(series.getInOutForChartByAsset(months(), RecordBook::BANK, 6),
               (std::vector<double>{880, 800, 825}));
-    EXPECT_EQ(repo.getInOutForChartByAsset(months(), "nope", 6), std::nullopt);
-    EXPECT_EQ(repo.getInOutForChartByCardAsset(months(), "nope", 6), std::nullopt);
+    EXPECT_EQ(series.getInOutForChartByAsset(months(), "nope", 6), std::nullopt);
+    EXPECT_EQ(series.getInOutForChartByCardAsset(months(), "nope", 6), std::nullopt);
 }
 
 TEST_F(InOutComeSeriesTest, CreditCardFollowsItsBillingCycle) {
     // Cycles from the 15th: the January purchase and its payment on
     // 14 February fall in one cycle; the 16 February purchase in the next.
-    EXPECT_EQ(repo.getInOutForChartByAsset(months(), RecordBook::CARD, 6),
+    EXPECT_EQ(series.getInOutForChartByAsset(months(), RecordBook::CARD, 6),
               (std::vector<double>{0, -12, -12}));
-    EXPECT_EQ(repo.getInOutForChartByCardAsset(months(), RecordBook::CARD, 6),
+    EXPECT_EQ(series.getInOutForChartByCardAsset(months(), RecordBook::CARD, 6),
               (std::vector<double>{30, 12, 0}));
 }
 
 TEST_F(InOutComeSeriesTest, TrendOfAllCountedAccountsInTheMainCurrency) {
     // Every account but the debit-card group's own (DEBIT counts through
     // BANK); the euro expense counts as 15.
-    EXPECT_EQ(repo.sumTrend(months(), 6), (std::vector<double>{910, 896, 886}));
+    EXPECT_EQ(sums.sumTrend(months(), 6), (std::vector<double>{910, 896, 886}));
 }
 
 TEST_F(InOutComeSeriesTest, TrendCountsGroupsWithoutADeletionMarkButNotDeletedGroups) {
@@ -46,19 +46,19 @@ TEST_F(InOutComeSeriesTest, TrendCountsGroupsWithoutADeletionMarkButNotDeletedGr
     exec("UPDATE ZASSETGROUP SET ZISDEL = NULL");
     context().refreshAll();
     reload();
-    EXPECT_EQ(repo.sumTrend(months(), 6), (std::vector<double>{910, 896, 886}));
+    EXPECT_EQ(sums.sumTrend(months(), 6), (std::vector<double>{910, 896, 886}));
 
     // A deleted group's accounts leave the trend (SAVE: +100 in January,
     // -25 in March).
     exec("UPDATE ZASSETGROUP SET ZISDEL = 1 WHERE ZUID = 'G-SAVINGS'");
     context().refreshAll();
     reload();
-    EXPECT_EQ(repo.sumTrend(months(), 6), (std::vector<double>{810, 796, 811}));
+    EXPECT_EQ(sums.sumTrend(months(), 6), (std::vector<double>{810, 796, 811}));
 }
 
 TEST_F(InOutComeSeriesTest, AccountHistoryHeadersCloseEachMonthRun) {
     auto rows = repo.inOutComeByAssetUid(RecordBook::BANK);  // oldest first
-    auto headers = repo.ChangeDataAssetDetail(rows, 1, true, asset(RecordBook::BANK).get());
+    auto headers = series.ChangeDataAssetDetail(rows, 1, true, asset(RecordBook::BANK).get());
     ASSERT_EQ(headers.size(), 3u);
     EXPECT_EQ(headers[0].intStartDate, 20240101);
     EXPECT_EQ(headers[0].inmoney, 1000);
@@ -69,18 +69,18 @@ TEST_F(InOutComeSeriesTest, AccountHistoryHeadersCloseEachMonthRun) {
     EXPECT_EQ(headers[2].inmoney, 25);
     EXPECT_EQ(headers[2].hourMinute, 1200);
 
-    auto each = repo.listInOutComeByAssetDate(RecordBook::BANK, std::nullopt, std::nullopt);
+    auto each = series.listInOutComeByAssetDate(RecordBook::BANK, std::nullopt, std::nullopt);
     EXPECT_EQ(each.size(), rows.size());
 }
 
 TEST_F(InOutComeSeriesTest, CalendarCells) {
-    const auto surplus = repo.makeCarryoverDic(day(2, 1), 810);
-    const auto deficit = repo.makeCarryoverDic(day(2, 10), -5);
+    const auto surplus = sums.makeCarryoverDic(day(2, 1), 810);
+    const auto deficit = sums.makeCarryoverDic(day(2, 10), -5);
     ASSERT_TRUE(surplus && deficit);
     std::vector<InOutComeRepository::DayItem> items = {*surplus, *deficit};
     auto feb = repo.listInOutCome({}, {}, {}, day(2, 1), day(2, 29));
     for (auto it = feb.rbegin(); it != feb.rend(); ++it) items.push_back(*it);
-    auto cells = repo.changeInOutMoneyForCalendar(items);
+    auto cells = series.changeInOutMoneyForCalendar(items);
 
     auto cell = [&](int date) {
         for (auto& c : cells)
@@ -100,15 +100,15 @@ TEST_F(InOutComeSeriesTest, CalendarCells) {
 }
 
 TEST_F(InOutComeSeriesTest, DateBoundsGroupRowsAndFilteredTotals) {
-    auto bounds = repo.firstLastDateWithAssetUid(RecordBook::BANK);  // with DEBIT
+    auto bounds = series.firstLastDateWithAssetUid(RecordBook::BANK);  // with DEBIT
     EXPECT_EQ(bounds.minDate, RecordBook::at(1, 5, 9));
     EXPECT_EQ(bounds.maxDate, RecordBook::at(3, 1, 12));
-    auto none = repo.firstLastDateWithAssetUid("A-NONE");
+    auto none = series.firstLastDateWithAssetUid("A-NONE");
     EXPECT_EQ(none.minDate, fnd::Date::now());
     EXPECT_EQ(none.maxDate, fnd::Date::now());
 
     auto group =
-        repo.getAssetTransferByDayAndGroup(day(1, 1), day(3, 31), RecordBook::G_SAVINGS, 1, 6);
+        series.getAssetTransferByDayAndGroup(day(1, 1), day(3, 31), RecordBook::G_SAVINGS, 1, 6);
     ASSERT_EQ(group.size(), 1u);
     EXPECT_EQ(group[0].key, RecordBook::SAVE);
     EXPECT_EQ(group[0].money, 100);
@@ -116,13 +116,13 @@ TEST_F(InOutComeSeriesTest, DateBoundsGroupRowsAndFilteredTotals) {
     asset(RecordBook::SAVE)->setIsDel(1);
     ASSERT_TRUE(context().save());
     EXPECT_TRUE(
-        repo.getAssetTransferByDayAndGroup(day(4, 1), day(4, 30), RecordBook::G_SAVINGS, 1, 6)
+        series.getAssetTransferByDayAndGroup(day(4, 1), day(4, 30), RecordBook::G_SAVINGS, 1, 6)
             .empty());
 
     auto all = repo.listInOutCome();
-    auto food = repo.getTotalMoneyByCategoryAsset(all, {RecordBook::FOOD}, {}, {});
+    auto food = series.getTotalMoneyByCategoryAsset(all, {RecordBook::FOOD}, {}, {});
     EXPECT_EQ(food.outmoney, 82);
-    auto cashFood = repo.getTotalMoneyByCategoryAsset(
+    auto cashFood = series.getTotalMoneyByCategoryAsset(
         all, {RecordBook::FOOD}, {std::string(RecordBook::SAVE) + "#OUTCOMETRANS"},
         {RecordBook::BANK});
     EXPECT_EQ(cashFood.outmoney, 100);  // the transfer into savings; BANK has no food
@@ -142,7 +142,7 @@ class InOutComeWidgetTest : public RecordBookTest {
 
 TEST_F(InOutComeWidgetTest, FiguresOfTodayYesterdayAndThePeriod) {
     settings().smsPasteBtnShow = "1";
-    repo.calcTodayAndYesterdayForWidget();  // Saturday 2 March 2024, 15:00
+    sums.calcTodayAndYesterdayForWidget();  // Saturday 2 March 2024, 15:00
     EXPECT_EQ(key("widgetadd_today_date"), "20240302");
     EXPECT_EQ(key("widgetadd_today_amount"), "7.00");
     // Yesterday held only money out of the savings account: income.
@@ -163,7 +163,7 @@ TEST_F(InOutComeWidgetTest, ADeficitCarriedInCountsAsSpending) {
     book.add("BIG", "1", RecordBook::CASH, 838, day(2, 25));  // carry-over 788 - 838 = -50
     settings().moneyColor = 1;
     WidgetPublisher::setAlternateIconName([] { return "Dark"; });
-    repo.calcTodayAndYesterdayForWidget();
+    sums.calcTodayAndYesterdayForWidget();
     WidgetPublisher::setAlternateIconName(nullptr);
     settings().moneyColor = 0;
     EXPECT_EQ(key("widgetadd_thismonth_amount"), "60.00");
@@ -171,7 +171,7 @@ TEST_F(InOutComeWidgetTest, ADeficitCarriedInCountsAsSpending) {
     EXPECT_EQ(key("widgetadd_iconName"), "Dark");
 
     settings().nextMonth = "0";
-    repo.calcTodayAndYesterdayForWidget();
+    sums.calcTodayAndYesterdayForWidget();
     EXPECT_EQ(key("widgetadd_thismonth_amount"), "10.00");
     EXPECT_EQ(key("widgetadd_iconName"), std::nullopt);
 }
@@ -180,7 +180,7 @@ TEST_F(InOutComeWidgetTest, WeekPeriodAndCardAccounting) {
     mb::PeriodSettings::shared().appPeriodType = 8;  // weeks from Sunday
     settings().cardCashbookStr = "1";
     book.add("CARD-TODAY", "1", RecordBook::CARD, 9, RecordBook::at(3, 2, 10));
-    repo.calcTodayAndYesterdayForWidget();
+    sums.calcTodayAndYesterdayForWidget();
     EXPECT_EQ(key("widgetadd_ToMonthPeriod"), "2. 25. ~ 3. 2.");
     EXPECT_EQ(key("widgetadd_today_amount"), "7.00");  // the card purchase waits
     EXPECT_EQ(key("widgetadd_thismonth_amount"), "7.00");
@@ -198,7 +198,7 @@ TEST_F(InOutComeWidgetTest, FiguresEqualTheRecordsAndPeriodTotalsTheyStandFor) {
                 settings().cardCashbookStr = card;
                 mb::PeriodSettings::shared().appPeriodType = periodType;
                 clock.setNow(RecordBook::at(n.month, n.day, n.hour));
-                const auto f = repo.widgetFigures();
+                const auto f = sums.widgetFigures();
                 const fnd::Date d0 = day(n.month, n.day);
                 double today = 0, yesterday = 0;
                 for (auto& r : repo.getListByDate(DateHelper::addDay(d0, -1), d0))
@@ -209,8 +209,8 @@ TEST_F(InOutComeWidgetTest, FiguresEqualTheRecordsAndPeriodTotalsTheyStandFor) {
                 EasyDate period(DateHelper::intDefault(d0), periodType, true,
                                 mb::PeriodSettings::shared().appStartDay);
                 const double spent =
-                    repo.getInOutSumMoneyByDate(period.startDate, period.endDate)[1];
-                const double carried = repo.getAmountCarryover(
+                    sums.getInOutSumMoneyByDate(period.startDate, period.endDate)[1];
+                const double carried = sums.getAmountCarryover(
                     DateHelper::addYear(*period.startDate, -100), *period.startDate);
                 const auto where = ::testing::Message()
                                    << card << " " << periodType << " " << n.month << "-" << n.day

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "RecordBookTest.h"
+#include "storage/RecordSums.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
 #include "storage/StoreCodes.h"
@@ -33,11 +34,11 @@ TEST_F(InOutComeSumsTest, PeriodTotalsByDisplayType) {
     };
     for (const auto& c : cases) {
         settings().cardCashbookStr = c.card;
-        auto t = repo.getInOutSumMoneyByDate(day(c.month, 1), day(c.month, c.lastDay));
+        auto t = sums.getInOutSumMoneyByDate(day(c.month, 1), day(c.month, c.lastDay));
         EXPECT_DOUBLE_EQ(t[0], c.in) << c.month << c.card;
         EXPECT_DOUBLE_EQ(t[1], c.out) << c.month << c.card;
         EXPECT_DOUBLE_EQ(t[2], c.in - c.out) << c.month << c.card;
-        const InOutTotal period = repo.sumInOutForPeriod(day(c.month, 1), day(c.month, c.lastDay));
+        const InOutTotal period = sums.sumInOutForPeriod(day(c.month, 1), day(c.month, c.lastDay));
         EXPECT_DOUBLE_EQ(period.inTotal, c.in) << c.month << c.card;
         EXPECT_DOUBLE_EQ(period.outTotal, c.out) << c.month << c.card;
     }
@@ -67,7 +68,7 @@ TEST_F(InOutComeSumsTest, PeriodStatementClassesRecordsAsTheRuleForOneRecord) {
             settings().cardCashbookStr = card;
             for (const auto& [start, end] : windows) {
                 const InOutTotal listed = CommonData::inOutSumWithTx(repo.getListByDate(start, end));
-                const InOutTotal period = repo.sumInOutForPeriod(start, end);
+                const InOutTotal period = sums.sumInOutForPeriod(start, end);
                 EXPECT_DOUBLE_EQ(period.inTotal, listed.inTotal) << name << " card " << card;
                 EXPECT_DOUBLE_EQ(period.outTotal, listed.outTotal) << name << " card " << card;
             }
@@ -76,14 +77,14 @@ TEST_F(InOutComeSumsTest, PeriodStatementClassesRecordsAsTheRuleForOneRecord) {
 }
 
 TEST_F(InOutComeSumsTest, FilterIdsAndAccountsNarrowThePeriodTotals) {
-    auto savings = repo.getInOutSumMoneyByDate(day(1, 1), day(3, 31), {}, {},
+    auto savings = sums.getInOutSumMoneyByDate(day(1, 1), day(3, 31), {}, {},
                                                {std::string(RecordBook::SAVE) + "#OUTCOMETRANS"});
     EXPECT_DOUBLE_EQ(savings[1], 100);
     EXPECT_DOUBLE_EQ(savings[0], 0);
     auto food =
-        repo.getInOutSumMoneyByDate(day(1, 1), day(3, 31), {RecordBook::CASH}, {RecordBook::FOOD});
+        sums.getInOutSumMoneyByDate(day(1, 1), day(3, 31), {RecordBook::CASH}, {RecordBook::FOOD});
     EXPECT_DOUBLE_EQ(food[1], 47);  // R2 and R18
-    EXPECT_EQ(repo.txListByFilter(day(1, 1), day(3, 31), {RecordBook::CASH}, {RecordBook::FOOD}, {})
+    EXPECT_EQ(sums.txListByFilter(day(1, 1), day(3, 31), {RecordBook::CASH}, {RecordBook::FOOD}, {})
                   .size(),
               2u);
 }
@@ -109,7 +110,7 @@ TEST_F(InOutComeSumsTest, SqlTotalsEqualTotalsOfTheFetchedRecords) {
                         if (k == "0" || (multi && (k == "4" || k == "7"))) in += v;
                         if (k == "1" || (multi && (k == "3" || k == "8"))) out += v;
                     }
-                    auto sql = repo.sumInOutAmount(column, multi, accounts, w.start, w.end);
+                    auto sql = sums.sumInOutAmount(column, multi, accounts, w.start, w.end);
                     EXPECT_DOUBLE_EQ(sql.inAmount, in);
                     EXPECT_DOUBLE_EQ(sql.outAmount, out);
                 }
@@ -117,7 +118,7 @@ TEST_F(InOutComeSumsTest, SqlTotalsEqualTotalsOfTheFetchedRecords) {
 
 TEST_F(InOutComeSumsTest, WindowEdges) {
     auto total = [&](std::optional<fnd::Date> s, std::optional<fnd::Date> e) {
-        return repo.sumInOutAmount("amount", true, {asset(RecordBook::BANK)}, s, e);
+        return sums.sumInOutAmount("amount", true, {asset(RecordBook::BANK)}, s, e);
     };
     // The end date counts as a whole day: T1 at 23:59 on 31 January is in,
     // T3 at 00:00 on 1 February is not.
@@ -127,21 +128,21 @@ TEST_F(InOutComeSumsTest, WindowEdges) {
     EXPECT_DOUBLE_EQ(total(day(3, 1), std::nullopt).inAmount, 1025);
     // An unknown column is refused, and nothing matching gives zeros.
     EXPECT_DOUBLE_EQ(
-        repo.sumInOutAmount("zamount) --", true, {}, std::nullopt, std::nullopt).inAmount, 0);
+        sums.sumInOutAmount("zamount) --", true, {}, std::nullopt, std::nullopt).inAmount, 0);
     EXPECT_DOUBLE_EQ(total(day(6, 1), day(6, 30)).inAmount, 0);
 }
 
 TEST_F(InOutComeSumsTest, CarryOver) {
     const fnd::Date origin = DateHelper::addYear(day(1, 1), -100);
-    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(2, 1)), 810);
-    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 788);
-    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(day(2, 1), day(2, 1)), 0);
+    EXPECT_DOUBLE_EQ(sums.getAmountCarryover(origin, day(2, 1)), 810);
+    EXPECT_DOUBLE_EQ(sums.getAmountCarryover(origin, day(3, 1)), 788);
+    EXPECT_DOUBLE_EQ(sums.getAmountCarryover(day(2, 1), day(2, 1)), 0);
     settings().cardCashbookStr = "1";  // the purchase waits for the card payment
-    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(2, 1)), 840);
-    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 800);
+    EXPECT_DOUBLE_EQ(sums.getAmountCarryover(origin, day(2, 1)), 840);
+    EXPECT_DOUBLE_EQ(sums.getAmountCarryover(origin, day(3, 1)), 800);
     settings().cardCashbookStr = "";
 
-    auto three = repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
+    auto three = sums.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
     EXPECT_FALSE(three.carryoverPre);  // nothing before January
     ASSERT_TRUE(three.carryoverCurrent && three.carryoverNext);
     EXPECT_EQ(three.carryoverCurrent->amount, "810.000000");
@@ -150,20 +151,20 @@ TEST_F(InOutComeSumsTest, CarryOver) {
     EXPECT_EQ(three.carryoverNext->amount, "788.000000");
     EXPECT_EQ(three.carryoverNext->uid, "-100");
 
-    auto negative = repo.makeCarryoverDic(day(3, 1), -50);
+    auto negative = sums.makeCarryoverDic(day(3, 1), -50);
     ASSERT_TRUE(negative);
     EXPECT_EQ(negative->doType, "1");
     EXPECT_EQ(negative->amountSub, "50.000000");
-    EXPECT_FALSE(repo.makeCarryoverDic(day(3, 1), 0));
+    EXPECT_FALSE(sums.makeCarryoverDic(day(3, 1), 0));
 
     settings().nextMonth = "0";
-    EXPECT_DOUBLE_EQ(repo.getAmountCarryover(origin, day(3, 1)), 0);
-    const auto off = repo.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
+    EXPECT_DOUBLE_EQ(sums.getAmountCarryover(origin, day(3, 1)), 0);
+    const auto off = sums.threeMonthCarryover(day(1, 1), day(2, 1), day(3, 1));
     EXPECT_FALSE(off.carryoverPre || off.carryoverCurrent || off.carryoverNext);
 }
 
 TEST_F(InOutComeSumsTest, CategoryTotals) {
-    auto rows = repo.sumTxGroupByCategory({}, {"1"}, day(1, 1), day(3, 31));
+    auto rows = sums.sumTxGroupByCategory({}, {"1"}, day(1, 1), day(3, 31));
     // R19 has no category and is left out; the deleted R15 never counts.
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].categoryUid, "C-FOOD");
@@ -172,18 +173,18 @@ TEST_F(InOutComeSumsTest, CategoryTotals) {
     EXPECT_EQ(rows[1].categoryUid, "C-LUNCH");
     EXPECT_EQ(rows[1].count, 2);
     EXPECT_DOUBLE_EQ(rows[1].sum, 42);
-    EXPECT_DOUBLE_EQ(repo.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(3, 31)), 127);
+    EXPECT_DOUBLE_EQ(sums.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(3, 31)), 127);
 
     auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
     auto lunch = CommonDataSeam::shared().categoryByUid(RecordBook::LUNCH);
     EXPECT_DOUBLE_EQ(
-        repo.getAmountSum("amount", {}, {food, lunch}, {"1"}, std::nullopt, std::nullopt), 124);
+        sums.getAmountSum("amount", {}, {food, lunch}, {"1"}, std::nullopt, std::nullopt), 124);
 
     // Category statistics: raw kinds 0 and 1 plus transfers by sum type 2.
-    auto stats = repo.getInOutSumMoneyByDateForCategory(day(1, 1), day(3, 31), {});
+    auto stats = sums.getInOutSumMoneyByDateForCategory(day(1, 1), day(3, 31), {});
     EXPECT_EQ(stats, (std::vector<double>{1030, 227, 803}));
 
-    auto budget = repo.sumCategoryTransferByDoTypeStartEndDate(1, day(1, 1), day(2, 29));
+    auto budget = sums.sumCategoryTransferByDoTypeStartEndDate(1, day(1, 1), day(2, 29));
     ASSERT_EQ(budget.size(), 2u);
     EXPECT_EQ(budget[0].uid, RecordBook::FOOD);  // Lunch folds into Food
     EXPECT_DOUBLE_EQ(budget[0].money, 117);
@@ -193,27 +194,27 @@ TEST_F(InOutComeSumsTest, CategoryTotals) {
 }
 
 TEST_F(InOutComeSumsTest, TransferAndCardSums) {
-    auto out = repo.sumTransAmount("amount", std::nullopt, 3, day(1, 1), day(3, 31));
+    auto out = sums.sumTransAmount("amount", std::nullopt, 3, day(1, 1), day(3, 31));
     ASSERT_TRUE(out);
     EXPECT_DOUBLE_EQ(out->sum, 100);
     EXPECT_EQ(out->count, 1);
-    auto in = repo.sumTransAmount("amount", std::nullopt, 4, day(1, 1), day(3, 31));
+    auto in = sums.sumTransAmount("amount", std::nullopt, 4, day(1, 1), day(3, 31));
     ASSERT_TRUE(in);
     EXPECT_DOUBLE_EQ(in->sum, 25);
     EXPECT_EQ(in->count, 1);
-    EXPECT_FALSE(repo.sumTransAmount("amount", Assets{}, 3, day(1, 1), day(3, 31)));
+    EXPECT_FALSE(sums.sumTransAmount("amount", Assets{}, 3, day(1, 1), day(3, 31)));
 
-    EXPECT_DOUBLE_EQ(repo.sumAmountMoveOutTransCardAsset("amount", {}, {}, day(1, 1), day(3, 31)),
+    EXPECT_DOUBLE_EQ(sums.sumAmountMoveOutTransCardAsset("amount", {}, {}, day(1, 1), day(3, 31)),
                      30);
     auto bank = asset(RecordBook::BANK);
-    EXPECT_DOUBLE_EQ(repo.getSumCheckCard(*bank, {"1"}, day(1, 1), day(3, 31), 0), 20);
-    EXPECT_DOUBLE_EQ(repo.getSumCheckCardTotalTrend(*bank, {"1"}, day(1, 1), day(3, 31)), 20);
+    EXPECT_DOUBLE_EQ(sums.getSumCheckCard(*bank, {"1"}, day(1, 1), day(3, 31), 0), 20);
+    EXPECT_DOUBLE_EQ(sums.getSumCheckCardTotalTrend(*bank, {"1"}, day(1, 1), day(3, 31)), 20);
 
     // Outgoing legs of BANK toward chosen accounts; no target list means all.
     const Assets targets = {asset(RecordBook::SAVE), asset(RecordBook::CARD)};
     EXPECT_DOUBLE_EQ(
-        repo.sumAmountTransInOut("amount", {bank}, {"3"}, targets, day(1, 1), day(3, 31)), 130);
-    EXPECT_DOUBLE_EQ(repo.sumAmountTransInOut("amount", {bank}, {"3"}, {}, day(2, 1), day(3, 31)),
+        sums.sumAmountTransInOut("amount", {bank}, {"3"}, targets, day(1, 1), day(3, 31)), 130);
+    EXPECT_DOUBLE_EQ(sums.sumAmountTransInOut("amount", {bank}, {"3"}, {}, day(2, 1), day(3, 31)),
                      80);
 }
 
@@ -224,7 +225,7 @@ TEST_F(InOutComeSumsTest, PrepaymentCountsOnlyWhileItsTagLinkIsLive) {
     link->setTx(rec("R2"));
     ASSERT_TRUE(context().save());
     auto prepaid = [&](int type) {
-        return repo.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(1, 31), type);
+        return sums.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(1, 31), type);
     };
     EXPECT_DOUBLE_EQ(prepaid(1), 40);
     EXPECT_DOUBLE_EQ(prepaid(2), 50);
@@ -235,7 +236,7 @@ TEST_F(InOutComeSumsTest, PrepaymentCountsOnlyWhileItsTagLinkIsLive) {
 
 TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
     settings().cardCashbookStr = "1";
-    auto rows = repo.sumAssetInOutForFilter("amount", day(1, 1), day(3, 31), {RecordBook::CARD});
+    auto rows = sums.sumAssetInOutForFilter("amount", day(1, 1), day(3, 31), {RecordBook::CARD});
     int seen = 0;
     for (auto& row : rows)
         if (row.assetUid == RecordBook::BANK) {
@@ -247,7 +248,7 @@ TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(rows.size(), 6u);  // one per account with records
     auto counts =
-        repo.countTxListGroupByAsset({asset(RecordBook::CASH)}, {"1"}, std::nullopt, std::nullopt);
+        sums.countTxListGroupByAsset({asset(RecordBook::CASH)}, {"1"}, std::nullopt, std::nullopt);
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(counts[0].assetUid, "A-CASH");
     EXPECT_EQ(counts[0].count, 3);
@@ -255,12 +256,12 @@ TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
     rec("R2")->setContent(std::string("O'Brien's"));
     rec("T1-out")->setContent(std::string("O'Brien's"));
     ASSERT_TRUE(context().save());
-    EXPECT_DOUBLE_EQ(repo.getAmountSumByContent("amount", "O'Brien's", 1, day(1, 1), day(3, 31)),
+    EXPECT_DOUBLE_EQ(sums.getAmountSumByContent("amount", "O'Brien's", 1, day(1, 1), day(3, 31)),
                      140);
 
     std::vector<std::string> transfer = {RecordBook::SAVE, RecordBook::BANK};
     std::vector<std::string> cards = {RecordBook::CARD};
-    auto moves = repo.sumTransFilter("amount", *asset(RecordBook::BANK), day(1, 1), day(3, 31),
+    auto moves = sums.sumTransFilter("amount", *asset(RecordBook::BANK), day(1, 1), day(3, 31),
                                      transfer, cards);
     EXPECT_EQ(transfer, std::vector<std::string>{RecordBook::SAVE});  // own uid removed
     EXPECT_DOUBLE_EQ(moves.moveOutAmount, 50);                        // only BANK→CASH
@@ -269,10 +270,10 @@ TEST_F(InOutComeSumsTest, PerAccountAndPayeeStatementsBindTheirTexts) {
 
 TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
     // Overlapping windows: a record counts in every window it lies in.
-    std::vector<InOutComeRepository::DateRange> windows = {
+    std::vector<RecordSums::DateRange> windows = {
         {day(1, 1), day(1, 31)}, {day(1, 15), day(2, 20)}, {day(2, 1), day(3, 31)}};
     for (const char* name : {"", "amount", "amountAccount"}) {
-        auto totals = repo.normalTotalAssetSumAmount({}, windows, name);
+        auto totals = sums.normalTotalAssetSumAmount({}, windows, name);
         ASSERT_EQ(totals.size(), windows.size()) << name;
         for (int i = 0; i < 3; ++i) {
             double in = 0, out = 0;
@@ -287,7 +288,7 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
             EXPECT_DOUBLE_EQ(totals[i].totalOut, out) << name << i;
         }
     }
-    EXPECT_TRUE(repo.normalTotalAssetSumAmount({}, {}, "").empty());
+    EXPECT_TRUE(sums.normalTotalAssetSumAmount({}, {}, "").empty());
 }
 
 // The series reads each account's rate once instead of joining accounts and
@@ -297,10 +298,10 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsPerWindowTotals) {
 // (the first window reaching back before every record) of some accounts
 // reads them off the account index once: the same totals.
 TEST_F(InOutComeSumsTest, PeriodSeriesEqualsTheStatementJoiningAccountsAndCurrencies) {
-    const std::vector<InOutComeRepository::DateRange> windowSets[] = {
+    const std::vector<RecordSums::DateRange> windowSets[] = {
         {{day(1, 1), day(1, 31)}, {day(2, 1), day(3, 31)}},
         {{DateHelper::addYear(day(1, 1), -100), day(1, 31)}, {day(2, 1), day(3, 31)}}};
-    auto joined = [&](const std::vector<InOutComeRepository::DateRange>& windows, int i,
+    auto joined = [&](const std::vector<RecordSums::DateRange>& windows, int i,
                       const char* kinds, const std::string& accounts) {
         const double from = windows[i].sDate.timeIntervalSinceReferenceDate();
         const double to = DateHelper::addDay(windows[i].eDate, 1).timeIntervalSinceReferenceDate();
@@ -334,7 +335,7 @@ TEST_F(InOutComeSumsTest, PeriodSeriesEqualsTheStatementJoiningAccountsAndCurren
             const std::string list = some ? "'A-EURO', 'A-CASH'" : "";
             for (const auto& windows : windowSets) {
                 const bool running = &windows != &windowSets[0];
-                auto totals = repo.normalTotalAssetSumAmount(accounts, windows, "");
+                auto totals = sums.normalTotalAssetSumAmount(accounts, windows, "");
                 ASSERT_EQ(totals.size(), 2u);
                 for (int i = 0; i < 2; ++i) {
                     EXPECT_DOUBLE_EQ(totals[i].totalIn, joined(windows, i, "'0', '4', '7'", list))

@@ -9,7 +9,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/SignInTestKit.h"
 #include "storage/AddPhoto.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
 #include "storage/Photo.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
@@ -41,7 +41,7 @@ class PhotoRepositoryTest : public storagetest::StorageTest {
     static bool inFolder(const std::string& name) {
         return fs::exists(PathUtil::photoFolder() / name);
     }
-    InOutComeRepository repo;
+    RecordPhotos repo;
 };
 
 TEST_F(PhotoRepositoryTest, SamePictureSharesOneFileUntilTheLastRowIsDeleted) {

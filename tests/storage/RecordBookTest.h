@@ -17,6 +17,11 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
+#include "storage/RecordRepairs.h"
+#include "storage/RecordSeries.h"
+#include "storage/RecordSums.h"
+#include "storage/TransferLegs.h"
 #include "storage/RecordSumsSeam.h"
 #include "support/StorageReset.h"
 #include "support/ManualClock.h"
@@ -54,6 +59,11 @@ class RecordBookTest : public StorageTest {
     SharedCacheReset cacheReset;
     mbtest::RecordBook book;
     InOutComeRepository repo;
+    RecordSums sums;
+    RecordSeries series;
+    RecordPhotos photos;
+    TransferLegs legs;
+    RecordRepairs repairs;
 };
 
 }  // namespace storagetest

@@ -58,42 +58,42 @@ TEST_F(RecordPlansTest, ScreenTotalsReadTheirIndexes) {
         std::function<void()> call;
         const char* plan;  // every statement's plan holds this
     } cases[] = {
-        {"month totals", [&] { repo.sumInOutAmount("amount", false, {}, from, to); },
+        {"month totals", [&] { sums.sumInOutAmount("amount", false, {}, from, to); },
          "COVERING INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
         {"a month of some accounts",
-         [&] { repo.sumInOutAmount("amountAccount", accounts, from, to); },
+         [&] { sums.sumInOutAmount("amountAccount", accounts, from, to); },
          "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
         {"balances of some accounts",
-         [&] { repo.sumInOutAmount("amountAccount", accounts, std::nullopt, std::nullopt); },
+         [&] { sums.sumInOutAmount("amountAccount", accounts, std::nullopt, std::nullopt); },
          "COVERING INDEX MB_INOUTCOME_ASSETUID (ZASSETUID=?)"},
         {"all-time by category",
          [&] {
-             repo.sumTxGroupByCategory({}, {"0", "1"}, std::nullopt, std::nullopt);
+             sums.sumTxGroupByCategory({}, {"0", "1"}, std::nullopt, std::nullopt);
          },
          "SCAN I USING COVERING INDEX MB_INOUTCOME_CATEGORYUID"},
         {"a month by category",
          [&] {
-             repo.sumTxGroupByCategory({}, {"0", "1"}, from, to);
+             sums.sumTxGroupByCategory({}, {"0", "1"}, from, to);
          },
          "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
         {"all-time by account",
-         [&] { repo.sumAssetInOutForFilter("amount", std::nullopt, std::nullopt, {}); },
+         [&] { sums.sumAssetInOutForFilter("amount", std::nullopt, std::nullopt, {}); },
          "COVERING INDEX MB_INOUTCOME_ASSETUID (ZASSETUID>?)"},
-        {"a month by account", [&] { repo.sumAssetInOutForFilter("amount", from, to, {}); },
+        {"a month by account", [&] { sums.sumAssetInOutForFilter("amount", from, to, {}); },
          "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
         {"a month by account, counted",
-         [&] { repo.countTxListGroupByAsset(accounts, {"1"}, from, to); },
+         [&] { sums.countTxListGroupByAsset(accounts, {"1"}, from, to); },
          "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
         {"the balance trend",
          [&] {
              std::vector<EasyDate> months;
              for (int m : {20240101, 20240201, 20240301}) months.emplace_back(m, 6, false, 1);
-             repo.sumTrend(months, 6);
+             sums.sumTrend(months, 6);
          },
          // A running balance: the accounts' rows off the account index (and
          // the first date off the date index), never the table.
          "COVERING INDEX MB_INOUTCOME_"},
-        {"the widget", [&] { repo.widgetFigures(); },
+        {"the widget", [&] { sums.widgetFigures(); },
          "INDEX MB_INOUTCOME_DATE (ZDATE>? AND ZDATE<?)"},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include "RecordBookTest.h"
+#include "storage/RecordRepairs.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/NSStringLocalized.h"
 #include "storage/Photo.h"
@@ -51,6 +52,7 @@ class RecordRepairTest : public StorageTest {
     }
 
     InOutComeRepository repo;
+    RecordRepairs repairs;
 };
 
 TEST_F(RecordRepairTest, OneCategoryPicksTheSubCategoryAndTheRightKind) {
@@ -65,7 +67,7 @@ TEST_F(RecordRepairTest, OneCategoryPicksTheSubCategoryAndTheRightKind) {
     put("InOutCome", "balance", {{"Do_Type", V("7")}});
     put("InOutCome", "transfer", {{"Do_Type", V("3")}, {"Category_ID", V(2)}, {"categoryId", V(4)}});
     put("InOutCome", "deleted", {{"Do_Type", V("1")}, {"Category_ID", V(2)}, {"isDel", V(1)}});
-    twice([&] { repo.oneCategoryInOutCome(); });
+    twice([&] { repairs.oneCategoryInOutCome(); });
     EXPECT_EQ(rec("wrong-kind")->value("categoryId"), V(1));
     EXPECT_EQ(rec("sub")->value("categoryId"), V(5));
     EXPECT_EQ(rec("missing-sub")->value("categoryId"), V(1));
@@ -82,8 +84,8 @@ TEST_F(RecordRepairTest, RulesAndFavouritesTakeTheirSubCategory) {
     put("FavTransaction", "f1", {{"doType", V(0)}, {"category_id", V(3)}, {"subcategory_id", V(5)}});
     put("FavTransaction", "f2", {{"doType", V(3)}, {"category_id", V(3)}});
     twice([&] {
-        repo.oneCategoryRepeat();
-        repo.oneCategoryFavTransaction();
+        repairs.oneCategoryRepeat();
+        repairs.oneCategoryFavTransaction();
     });
     auto value = [&](const char* entity, const char* uid) {
         return repo.dataByUid(entity, uid)->value("categoryId");
@@ -97,7 +99,7 @@ TEST_F(RecordRepairTest, RulesAndFavouritesTakeTheirSubCategory) {
 TEST_F(RecordRepairTest, OrphanSubCategoryBecomesAMainCategory) {
     put("Category", "orphan", {{"Name", V("Lunch")}, {"Status", V(2)}, {"doType", V(1)}});
     put("Category", "child", {{"Name", V("Tea")}, {"Status", V(2)}, {"pUid", V("main")}});
-    twice([&] { repo.updateSubCategoryByNotParent(); });
+    twice([&] { repairs.updateSubCategoryByNotParent(); });
     EXPECT_EQ(repo.dataByUid("Category", "orphan")->value("Status"), V(0));
     EXPECT_EQ(repo.dataByUid("Category", "child")->value("Status"), V(2));
 }
@@ -107,7 +109,7 @@ TEST(RecordRepairSymbols, OldSymbolsMapToCurrentOnes) {
         {"￥", "JP￥"}, {"CZK", "Kč"}, {"£", "￡"}, {"INR", "₹"}, {"रू", "₹"}, {"MXN", "Mex$"},
         {"Leu", "Lei"}, {"රු", "Rs."}, {"د.م.", "MAD"}, {"TL", "TL"}, {"$", "$"}, {"", ""},
     };
-    for (const auto& [old, current] : cases) EXPECT_EQ(InOutComeRepository::getNewSymbol(old), current);
+    for (const auto& [old, current] : cases) EXPECT_EQ(RecordRepairs::getNewSymbol(old), current);
 }
 
 TEST_F(RecordRepairTest, KeyConversionFillsOnlyEmptyKeys) {
@@ -126,7 +128,7 @@ TEST_F(RecordRepairTest, KeyConversionFillsOnlyEmptyKeys) {
     put("InOutCome", "kept", {{"assetUid", V("A9")}, {"txDateStr", V("given")}, {"Date", V(day)}});
     put("Photo", "", {{"deviceId", V("p-old")}, {"inOutComeId", V(15)},
                       {"filePath", V("/var/mobile/Containers/X/Documents/photo/a.jpg")}});
-    twice([&] { repo.migration2192(true); });
+    twice([&] { repairs.migration2192(true); });
 
     EXPECT_NE(rec("15"), nullptr);
     EXPECT_EQ(rec("15")->value("currencyUid"), V("USD_EUR"));
@@ -152,7 +154,7 @@ TEST_F(RecordRepairTest, AccountsFoundByNameLiveOnesFirst) {
     put("InOutCome", "r2", {{"Asset_Nic", V("Nowhere")}, {"Do_Type", V("3")},
                             {"Category_Name", V("Cash")}});
     put("InOutCome", "r3", {{"assetUid", V("cash")}, {"Asset_Nic", V("Bank")}});
-    twice([&] { repo.assetUidFix(); });
+    twice([&] { repairs.assetUidFix(); });
     EXPECT_EQ(rec("r1")->value("assetUid"), V("live"));
     EXPECT_EQ(rec("r2")->value("assetUid"), V("-2"));
     EXPECT_EQ(rec("r2")->value("toAssetUid"), V("cash"));
@@ -164,8 +166,8 @@ TEST_F(RecordRepairTest, UidZeroGetsAFreshUidAndInstalmentsTheirPlanKey) {
     put("InOutCome", "plan", {{"CardDividId", V(77)}, {"isDel", V(1)}});
     put("InOutCome", "has", {{"CardDividId", V(78)}, {"cardDivideUid", V("P")}});
     twice([&] {
-        repo.inOutComeUidFix();
-        repo.installMentFix();
+        repairs.inOutComeUidFix();
+        repairs.installMentFix();
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZUID = '0'"), 0);
     EXPECT_EQ(rec("plan")->value("cardDivideUid"), V("77"));
@@ -187,8 +189,8 @@ TEST_F(RecordRepairTest, AutomaticPaymentPairsGetTheirMarksAccountsAndKinds) {
     put("InOutCome", "OLD_3", {{"Do_Type", V("4")}, {"txUidTrans", V("J")},
                                {"Date", V(DateHelper::makeDate(2019, 1, 1, 0, 0, 0))}});
     twice([&] {
-        repo.inOutComeTransToAssetUidFix();
-        repo.inOutComeTransDoTypeFix();
+        repairs.inOutComeTransToAssetUidFix();
+        repairs.inOutComeTransDoTypeFix();
     });
     EXPECT_EQ(texts("SELECT ZUID || ' ' || ZDO_TYPE || ' ' || ZASSETUID || '>' || ZTOASSETUID "
                     "FROM ZINOUTCOME WHERE ZTXUIDTRANS = 'K' ORDER BY Z_PK"),
@@ -205,7 +207,7 @@ TEST_F(RecordRepairTest, OldAmountTextsBecomeAmountsInEveryCurrency) {
     put("InOutCome", "r1", {{"Money", V("1,250")}, {"Asset_Name", V("US$|1550000000")},
                             {"currency", V("US$|1")}, {"Asset_ID", V(4)}, {"utime", V(1550000000)}});
     put("InOutCome", "r2", {{"Money", V("800")}, {"Asset_Name", V("no symbol")}});
-    twice([&] { repo.migrationInOutComeCurrency({usd}); });
+    twice([&] { repairs.migrationInOutComeCurrency({usd}); });
     auto r1 = rec("r1");
     EXPECT_EQ(r1->value("amountSub"), V(12.5));
     EXPECT_EQ(r1->value("amount"), V(12.5));
@@ -228,14 +230,14 @@ TEST_F(MainCurrencyRepairTest, AmountsInTheMainCurrencyAgreeAndTravel) {
     auto r11 = rec("R11");  // euros on a euro account: only the account amount must agree
     ASSERT_TRUE(context().save());
     const double r11Amount = r11->amount();
-    repo.fixAmountMainCurrencyEqual();
+    repairs.fixAmountMainCurrencyEqual();
     EXPECT_EQ(r2->amount(), 40);
     EXPECT_EQ(r2->amountAccount(), 40);
     EXPECT_GT(r2->utime(), 0);
     EXPECT_EQ(r2->isSynced(), 2);
     EXPECT_EQ(r11->amount(), r11Amount);
     const auto stamped = r2->utime();
-    repo.fixAmountMainCurrencyEqual();
+    repairs.fixAmountMainCurrencyEqual();
     EXPECT_EQ(r2->utime(), stamped);
 }
 

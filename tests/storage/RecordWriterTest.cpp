@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RecordBookTest.h"
+#include "storage/TransferLegs.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/RecordWriter.h"
 #include "storage/RepeatTransaction.h"
@@ -18,6 +19,7 @@
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
+#include "storage/TransferLegs.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
 
@@ -111,7 +113,7 @@ TEST_F(RecordWriterTest, ATransferWithAFeeAndTagsIsWrittenInOneTransaction) {
             EXPECT_EQ(out.uid(), "T3-out");
             EXPECT_EQ(in.uid(), "T3-in");
         }
-        auto fee = InOutComeRepository(stack).feeWithInOutCome(out);
+        auto fee = TransferLegs(stack).feeWithInOutCome(out);
         ASSERT_TRUE(fee);
         EXPECT_EQ(fee->txUidFee(), out.txUidFee());
         EXPECT_EQ(fee->memo(), "Wallet → Euro");
@@ -278,7 +280,7 @@ TEST_F(RecurringThroughTheWriterTest, ARunOverStoredDaysKeepsTheirTagsPairAndFee
     const std::string pair = out->txUidTrans();
     ASSERT_TRUE(TagRepository(stack).addTxTag(kPrepaid, out));
     out->setTxUidFee("FEE-1");
-    ASSERT_TRUE(InOutComeRepository(stack).updateFee(out, 1, nullptr, nullptr, RecordBook::CASH,
+    ASSERT_TRUE(TransferLegs(stack).updateFee(out, 1, nullptr, nullptr, RecordBook::CASH,
                                                      RecordBook::EURO));
     auto bus = rec("R-BUS_2024-03-02_1");
     bus->setIsDel(mb::IsDel::Deleted);

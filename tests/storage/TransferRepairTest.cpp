@@ -11,7 +11,7 @@ class TransferRepairTest : public RecordBookTest {
   protected:
     std::vector<std::string> problems() {
         std::vector<std::string> uids;
-        for (const auto& r : repo.moveInOutComeProblem()) uids.push_back(r->uid());
+        for (const auto& r : legs.moveInOutComeProblem()) uids.push_back(r->uid());
         std::sort(uids.begin(), uids.end());
         return uids;
     }
@@ -47,7 +47,7 @@ TEST_F(TransferRepairTest, LostPartnerIsReTiedUnderANewKeyAndSentToTheCloud) {
     save();
     EXPECT_EQ(problems(), (std::vector<std::string>{"T1-in", "T1-out"}));
 
-    repo.fixMoveInOutComeData();
+    legs.fixMoveInOutComeData();
     EXPECT_TRUE(problems().empty());
     const std::string key = rec("T1-out")->txUidTrans();
     EXPECT_NE(key, "T1");
@@ -65,12 +65,12 @@ TEST_F(TransferRepairTest, KeyConversionTiesOnlyTheSameSecond) {
     rec("T1-in")->setDate(RecordBook::at(1, 31, 23, 58));  // a minute apart
     rec("T3-in")->setTxUidTrans("ALONE");                     // the same second
     save();
-    repo.fixMoveInOutComeData2192();
+    legs.fixMoveInOutComeData2192();
     EXPECT_EQ(rec("T1-in")->txUidTrans(), "LOST");
     EXPECT_EQ(rec("T3-in")->txUidTrans(), rec("T3-out")->txUidTrans());
     EXPECT_EQ(rec("T3-in")->value("isSynced"), store::Value());
 
-    repo.fixMoveInOutComeData();
+    legs.fixMoveInOutComeData();
     EXPECT_EQ(rec("T1-in")->txUidTrans(), rec("T1-out")->txUidTrans());
 }
 
@@ -82,17 +82,17 @@ TEST_F(TransferRepairTest, AccountCurrencyPreviewAndRewrite) {
     book.add("N2", "1", "A-NEW", 30, RecordBook::at(3, 1, 10), RecordBook::FOOD);
     save();
     auto fresh = std::dynamic_pointer_cast<Asset>(context().insertObject("Asset", "A-NEW"));
-    EXPECT_DOUBLE_EQ(repo.getInOutComeAmountAccountByCurrnecy(*fresh, nullptr, *gbp), 35);
+    EXPECT_DOUBLE_EQ(legs.getInOutComeAmountAccountByCurrnecy(*fresh, nullptr, *gbp), 35);
 
     // BANK's debit card keeps its records unless it is rewritten too.
     const double debitBefore = rec("R4")->amountAccount();
-    ASSERT_TRUE(repo.updateInOutComeAmountAccountByCurrnecy(*asset(RecordBook::BANK), *gbp));
+    ASSERT_TRUE(legs.updateInOutComeAmountAccountByCurrnecy(*asset(RecordBook::BANK), *gbp));
     EXPECT_DOUBLE_EQ(rec("R1")->amountAccount(), 500);
     EXPECT_EQ(rec("R1")->isSynced(), 1);
     EXPECT_DOUBLE_EQ(rec("R4")->amountAccount(), debitBefore);
     // In the bank's own preview the card's expense counts.
     const double preview =
-        repo.getInOutComeAmountAccountByCurrnecy(*asset(RecordBook::BANK), nullptr, *gbp);
+        legs.getInOutComeAmountAccountByCurrnecy(*asset(RecordBook::BANK), nullptr, *gbp);
     EXPECT_DOUBLE_EQ(preview, (1000 - 100 - 50 - 30 + 25 - 20) / 2.0);
 }
 

@@ -91,6 +91,10 @@ struct LoopbackServer::Impl {
     std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> replies;
     std::vector<HttpRequest> requests;
     std::shared_ptr<const Handler> handler;
+    // Handler calls running now: a new handler (or none) is in force only
+    // once the old one has returned, so an owner may go after handle().
+    int handling = 0;
+    std::condition_variable handled;
     std::shared_ptr<const BodySink> bodySink;
 
     HttpReply nextReply(const HttpRequest& request) {
@@ -104,11 +108,17 @@ struct LoopbackServer::Impl {
                 return reply;
             }
             handled = handler;
+            if (handled) ++handling;
         }
         // Outside the lock: a handler may take its time (or script replies).
-        if (handled && *handled) {
-            if (auto reply = (*handled)(request)) return std::move(*reply);
+        std::optional<HttpReply> reply;
+        if (handled && *handled) reply = (*handled)(request);
+        if (handled) {
+            std::lock_guard lock(mutex);
+            --handling;
+            this->handled.notify_all();
         }
+        if (reply) return std::move(*reply);
         return HttpReply{404, {}, "", {}, false, false};
     }
 
@@ -264,8 +274,9 @@ void LoopbackServer::reply(std::string method, std::string path, HttpReply reply
 }
 
 void LoopbackServer::handle(Handler handler) {
-    std::lock_guard lock(impl_->mutex);
+    std::unique_lock lock(impl_->mutex);
     impl_->handler = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+    impl_->handled.wait(lock, [this] { return impl_->handling == 0; });
 }
 
 void LoopbackServer::sinkBodies(BodySink sink) {

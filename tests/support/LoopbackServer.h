@@ -77,7 +77,8 @@ class LoopbackServer {
     // Answers what no scripted reply answers: the handler sees each such
     // request (on the server's threads, one per connection, so it must
     // lock what it shares) and gives the reply, or nothing for 404. One
-    // handler at a time; an empty one removes it.
+    // handler at a time; an empty one removes it, and handle() returns once
+    // no call of the earlier handler is running.
     using Handler = std::function<std::optional<HttpReply>(const HttpRequest& request)>;
     void handle(Handler handler);
 

@@ -50,14 +50,18 @@ void addAdsScreens(ScreensGallery& gallery) {
     gallery.add("ads", "WeatherViewController", [visibleRoot](GalleryDriver& d) {
         const double now = fnd::Date::now().timeIntervalSince1970();
         nlohmann::json hourly = nlohmann::json::array(), daily = nlohmann::json::array();
+        const char* const kHourIcons[] = {"02d", "03d", "04d", "10d"};
+        const char* const kDayIcons[] = {"02d", "01d", "10d", "11d", "04d", "13d", "50d"};
         for (int i = 0; i < 8; ++i)
-            hourly.push_back({{"dt", now + 3600 * i}, {"temp", 8 + i * 0.7}, {"pop", 0.1 * i}});
+            hourly.push_back({{"dt", now + 3600 * i}, {"temp", 8 + i * 0.7}, {"pop", 0.1 * i},
+                              {"weather", {{{"icon", kHourIcons[i % 4]}}}}});
         for (int i = 0; i < 7; ++i)
-            daily.push_back({{"dt", now + 86400 * i}, {"temp", {{"min", 2 + i}, {"max", 11 + i}}}, {"pop", 0.05 * i}});
+            daily.push_back({{"dt", now + 86400 * i}, {"temp", {{"min", 2 + i}, {"max", 11 + i}}}, {"pop", 0.05 * i},
+                             {"weather", {{{"icon", kDayIcons[i]}}}}});
         auto page = std::make_shared<WeatherViewController>();
         page->setWeatherAll({{"current",
                               {{"temp", 12.1}, {"wind_speed", 3.4}, {"humidity", 41},
-                               {"weather", {{{"description", "구름 조금"}}}}}},
+                               {"weather", {{{"description", "구름 조금"}, {"icon", "02d"}}}}}},
                              {"airPollution", {{"list", {{{"main", {{"aqi", 2}}}}}}}},
                              {"hourly", hourly},
                              {"daily", daily}});

@@ -33,7 +33,9 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/Window.h"
 
@@ -99,6 +101,7 @@ std::shared_ptr<quentaAppDelegate> launch(const Options& o, AppContext& context)
     fnd::UserDefaults::resetStandardUserDefaults();
     fnd::UserDefaults::standardUserDefaults().setObject(o.mode == "dark" ? "DARK" : "LIGHT",
                                                         "appThemeMode");
+    ui::Image::setImageDirectory(fnd::Bundle::mainBundle().bundlePath() / "images");
     AppWiring::installServices();
     AppServices::shared().exitProcess = [](int) {};
     auto app = std::make_shared<quentaAppDelegate>(context);

@@ -33,6 +33,7 @@
 #include "storage/FavTransaction.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
 #include "storage/Memo.h"
 #include "storage/MemoRepository.h"
 #include "storage/MessageMacro2.h"
@@ -286,7 +287,7 @@ int TestCode::checkRows() {
         const std::string assetCurrency = currencyOf(asset ? asset->currencyUid() : std::string());
         report(currency == assetCurrency && r->amountSub() != r->amountAccount(), line, false);
     }
-    for (const auto& p : InOutComeRepository().listPhoto(true))
+    for (const auto& p : RecordPhotos().listPhoto(true))
         report(p->uid().empty() || p->txUid().empty() || p->uid() == "0",
                "CheckData photo " + p->uid() + " " + p->txUid() + " " + std::to_string(p->isDel()));
     AssetRepository assets;

@@ -33,6 +33,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordPhotos.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreStack.h"
 #include "storage/TagRepository.h"
@@ -309,7 +310,7 @@ void SettingBackupView::showAlertDeletePhoto(bool all) {
         });
     };
     const int base = all ? kModeResetAllKeepPhotos : kModeResetRecordsKeepPhotos;
-    if (InOutComeRepository().listPhoto(false).empty()) {
+    if (RecordPhotos().listPhoto(false).empty()) {
         confirm(base);
         return;
     }
@@ -354,7 +355,7 @@ void SettingBackupView::reSetDataOnlyInOut() {
             TagRepository().deleteAllTxTagList();
             InOutComeRepository records;
             if (!records.deleteAll()) return false;
-            records.deletePhotoAll();
+            RecordPhotos(records).deletePhotoAll();
             return true;
         });
         emptied = done.ok();

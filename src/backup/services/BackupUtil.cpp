@@ -25,7 +25,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Uuid.h"
-#include "storage/InOutComeRepository.h"
+#include "storage/RecordRepairs.h"
 #include "storage/StoreStack.h"
 
 namespace fs = std::filesystem;
@@ -167,7 +167,7 @@ BackupUtil::BackupUtil() { isiCloud_ = getUrliCloudRoot().has_value(); }
 // ---- device copies ------------------------------------------------------------
 
 bool BackupUtil::backupDB(const Path& path) {
-    InOutComeRepository().fixAmountMainCurrencyEqual();
+    RecordRepairs().fixAmountMainCurrencyEqual();
     const Path store = activeStore();
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

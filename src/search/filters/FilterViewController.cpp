@@ -23,6 +23,7 @@
 #include "storage/CalcCurrency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordSums.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ void FilterViewController::getSelectedMoneyByAssetCategory2() {
 
 void FilterViewController::periodTotals() {
     const auto sums =
-        repo_->getInOutSumMoneyByDate(basicScrollView->startDate, basicScrollView->endDate);
+        RecordSums(*repo_).getInOutSumMoneyByDate(basicScrollView->startDate, basicScrollView->endDate);
     inTotal = sums[0];
     outTotal = sums[1];
 }

@@ -101,8 +101,8 @@ TEST_F(SearchScreensTest, APersonSearchesAPayeeOpensTheRecordAndFiltersTheMonthB
     auto entry = std::dynamic_pointer_cast<MoneyInputViewCon>(
         search->navigationController()->viewControllers().back());
     ASSERT_TRUE(entry);
-    ASSERT_TRUE(entry->modiInOutCome);
-    EXPECT_EQ(entry->modiInOutCome->uid(), "R2");
+    ASSERT_TRUE(entry->record());
+    EXPECT_EQ(entry->record()->uid(), "R2");
     run("back");
 
     auto filter = openFilter();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/EasyDate.h"
+#include "platform/foundation/Date.h"
+#include "storage/InOutValues.h"
+#include "storage/RecordRepositoryBase.h"
+
+class Currency;
+
+// The repairs and conversions of older layouts of the records and the
+// tables they name, run at start-up or after a restore.
+class RecordRepairs : public RecordRepositoryBase {
+  public:
+    using RecordRepositoryBase::RecordRepositoryBase;
+
+    // ---- repairs and conversions of older layouts
+    void oneCategoryInOutCome();
+    void oneCategoryRepeat();
+    void oneCategoryFavTransaction();
+    // Makes each sub-category whose parent is gone a main category.
+    void updateSubCategoryByNotParent();
+    static std::string getNewSymbol(const std::string& symbol);
+    void migrationInOutComeCurrency(const std::vector<std::shared_ptr<Currency>>& currencies);
+    void migration2192(bool thisEdition);
+    void assetUidFix();
+    void inOutComeUidFix();
+    void inOutComeTransToAssetUidFix();
+    void inOutComeTransDoTypeFix();
+    void installMentFix();
+    void fixAmountMainCurrencyEqual();
+};
