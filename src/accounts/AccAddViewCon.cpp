@@ -6,6 +6,7 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/CardSettlement.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -377,10 +378,9 @@ void AccAddViewCon::buildCurrencyStrip() {
     plus->addAction(
         [weak](ui::Control&) {
             auto s = weak.lock();
-            auto& make = AppServices::shared().makeCurrencySubList;
-            if (!s || !make) return;
+            if (!s) return;
             s->closeOpenAction(kPanelCurrency);
-            auto list = make([weak] {
+            auto list = Navigator::current().makeCurrencySubList([weak] {
                 auto again = weak.lock();
                 if (!again) return;
                 again->curArray.clear();

@@ -65,25 +65,24 @@ void install(AppServices& services) {
         return AccountBalanceRepository().sumAssetAll(asset);
     };
     services.funcAutoPayment = [] { return CardAutoPayment().funcAutoPayment(); };
-    // The entry screen's account picker opens the account list and the
-    // editor for a new account.
-    services.makeAccountSettingList = []() -> std::shared_ptr<ui::ViewController> {
-        return AccountSettingTypeViewController::initAccountTypeSetting(
-            mb::accounts::kSettingAccountList);
-    };
-    services.makeAccountAdd = []() -> std::shared_ptr<ui::ViewController> {
-        return AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
-    };
-    services.makeAccountAddNamed = [](const std::string& name) -> std::shared_ptr<ui::ViewController> {
-        auto editor = AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
-        if (editor) editor->addAssetName = name;
-        return editor;
-    };
-    auto otherTabs = services.makeTabRoot;
-    services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
-        if (tab == mb::accounts::kAccountsTabIndex) return std::make_shared<AccountMainView>();
-        return otherTabs ? otherTabs(tab) : nullptr;
-    };
+}
+
+std::shared_ptr<ui::ViewController> makeAccountSettingList() {
+    return AccountSettingTypeViewController::initAccountTypeSetting(mb::accounts::kSettingAccountList);
+}
+
+std::shared_ptr<ui::ViewController> makeAccountAdd() {
+    return AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
+}
+
+std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string& name) {
+    auto editor = AccAddViewCon::initAccAddViewCon(mb::accounts::kAccountEditorNew, nullptr, nullptr);
+    if (editor) editor->addAssetName = name;
+    return editor;
+}
+
+std::shared_ptr<BaseViewController> makeTabRoot() {
+    return std::make_shared<AccountMainView>();
 }
 
 }  // namespace AccountsServices

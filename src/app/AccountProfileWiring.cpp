@@ -11,9 +11,6 @@ namespace AppWiring {
 
 void installAccountProfile() {
     SettingMenuHooks::shared().makeMyPage = [] { return std::make_shared<MyPageViewController>(); };
-    AppServices::shared().makeSleepUserViewController = [] {
-        return std::make_shared<SleepUserViewController>();
-    };
 }
 
 }  // namespace AppWiring

@@ -10,6 +10,8 @@
 #include "messages/SmsParsingServices.h"
 #include "online/CloudUiSeam.h"
 #include "platform/foundation/Installed.h"
+#include "app/AppAds.h"
+#include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/AppServices.h"
 #include "screenkit/base/BottomFilterBar.h"
@@ -50,6 +52,13 @@ struct AppContext::Parts {
     Owned<BudgetScreenSupport::ChartScreens> chartScreens;
     std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
     AppContext* previousContext = nullptr;
+    // A context starts with no navigator, not the outer context's.
+    NoNavigator noNavigator;
+    fnd::Installed<Navigator>::Scope noNavigatorScope{noNavigator};
+    std::unique_ptr<AppNavigator> navigator;
+    NoAds noAds;
+    fnd::Installed<AdsService>::Scope noAdsScope{noAds};
+    std::unique_ptr<AppAds> ads;
 };
 
 namespace {
@@ -84,6 +93,11 @@ const std::shared_ptr<SmsParsingMulti>& AppContext::smsParsingMulti() const {
 
 AppServices& AppContext::services() {
     return parts_->services.value;
+}
+
+void AppContext::installScreenServices() {
+    if (!parts_->navigator) parts_->navigator = std::make_unique<AppNavigator>();
+    if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

@@ -42,6 +42,9 @@ class AppContext {
     const std::shared_ptr<SmsParsingMulti>& smsParsingMulti() const;
     // The hooks the shell and the subsystems fill at start.
     AppServices& services();
+    // Installs the app's navigator and ads as the current ones for the rest
+    // of the context's life (once; the wiring of the app's services does it).
+    void installScreenServices();
     mb::DelegateSettings& delegateSettings();
     mb::PeriodSettings& periodSettings();
     mb::CurrencySettings& currencySettings();

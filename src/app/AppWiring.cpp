@@ -1,9 +1,10 @@
 #include "app/AppWiring.h"
 
+#include "app/AppContext.h"
+
 #include <algorithm>
 #include <iterator>
 
-#include "ads/AdsServices.h"
 #include "app/LaunchView.h"
 #include "screenkit/base/ReviewPrompt.h"
 #ifdef MB_DEVELOPER_MENU
@@ -239,9 +240,6 @@ void installSync(AppServices& s) {
     };
     s.notUploadedDeltaFileUpload = [] { SyncCore::sharedSyncCore().notUploadedDeltaFileUpload(); };
     s.removeDeltaFile = [] { SyncCore::removeDeltaFile(); };
-    s.makeSyncAdViewController = [](bool onlyAd) -> std::shared_ptr<ui::ViewController> {
-        return SyncAdOrgViewController::make(onlyAd);
-    };
 }
 
 // The cloud client's needs of the screens, and the shell's cloud hooks.
@@ -341,6 +339,10 @@ void installBackups(AppServices& s) {
 }  // namespace
 
 void installServices() {
+    // The screens open one another through the context's navigator and
+    // show its ads.
+    if (AppContext* context = AppContext::current()) context->installScreenServices();
+
     // The cache's macro lists come from the macro store (messages), which
     // storage cannot name.
     MessageMacroRepository::installCacheSeam();
@@ -383,22 +385,6 @@ void installServices() {
         RecordSums().calcTodayAndYesterdayForWidget();
     };
     CategoryScreens::installServices();
-    s.makeMessageReportMail = []() -> std::shared_ptr<ui::ViewController> {
-        auto mail = std::make_shared<MailComposerViewController>();
-        mail->mailReportSmsBug();
-        mail->setTitle(NSStringLocalized::localizedXml("config7_button_text1"));
-        return mail;
-    };
-    s.makeMessageWordList = [](int mode) -> std::shared_ptr<ui::ViewController> {
-        return SmsFilterViewCon::initSmsFilterViewCon(mode);
-    };
-    s.makeOtherEditionDataRequest = [](const std::string& url) -> std::shared_ptr<ui::ViewController> {
-        auto ask = BackupFileDisplayViewCon::initBackupFileDisplayViewCon(
-            BackupFileDisplayViewCon::kViewTypeAsk);
-        ask->setStrUrlGetDataApp(url);
-        ask->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
-        return ask;
-    };
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
@@ -409,21 +395,12 @@ void installServices() {
     mb::records::RecordsScreens::shared().smsHelp = []() -> std::shared_ptr<ui::ViewController> {
         return std::make_shared<SmsHelpViewController>();
     };
-    SettingsServices::install(s);
     installSettingMenu();
     installAccountProfile();
     installSignIn();
     // The recurring rules write their due records at start-up, on return to
     // the foreground and after a sync.
     s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
-    // The card settings that deleting an automatic card payment offers.
-    s.makeAccountEdit = [](const std::string& uid) -> std::shared_ptr<ui::ViewController> {
-        auto& editor = mb::accounts::AccountScreens::shared().accountEditor;
-        auto asset = CommonData::assetByUid(uid);
-        if (!editor || !asset) return nullptr;
-        constexpr int kEditExisting = 283;
-        return editor(kEditExisting, CommonData::getAssetGroupPk(asset->groupUid()), asset);
-    };
     s.deleteAllButCategories = [] {
         StoreStack* stack = StoreStack::shared();
         if (!stack) return false;
@@ -446,25 +423,11 @@ void installServices() {
     s.popUpUpdateNews = [](ui::ViewController& presenter) {
         PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
     };
-    // The entry screen's favourites button: the favourites list in pick mode.
-    s.pickFavourite = [](ui::ViewController& presenter,
-                         std::function<void(std::shared_ptr<FavTransaction>)> chosen) {
-        auto list = MyFavViewController::initFavSelectViewCon(
-            MyFavViewController::kPickMode,
-            [chosen](const std::shared_ptr<FavTransaction>& fav) { chosen(fav); },
-            [chosen] { chosen(nullptr); });
-        presenter.presentViewController(BaseViewController::getModalNavi(list), true);
-    };
     AccountsServices::install(s);
-    RecordsServices::install(s, []() -> std::shared_ptr<SmsParsingMulti> {
-        const quentaAppDelegate* app = quentaAppDelegate::shared();
-        return app ? app->smsParsingMulti() : nullptr;
-    });
     installCloud(s);
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups(s);
-    AdsServices::install(s);
     auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
     budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
                                   int dpType, int /*colour*/, int categoryType) {

@@ -66,10 +66,6 @@ void installSettingMenu() {
     };
     // The settings' sync button taps a bar of its own, as the records tab's.
     h.syncAll = [] { CloudSyncView::make()->didTabSelf(); };
-    // The book chooser's "book settings" row opens the books list.
-    AppServices::shared().makeBookSettingViewController = [] {
-        return std::make_shared<BookSettingViewController>();
-    };
     // The alternate icons this program carries (the chooser's names without
     // their "image_" prefix).
     std::set<std::string> icons;

@@ -6,14 +6,10 @@
 
 #include "online/SyncCore.h"
 #include "app/quentaAppDelegate.h"
-#include "screenkit/base/AppServices.h"
 
 namespace AppWiring {
 
 void installSignIn() {
-    AppServices& s = AppServices::shared();
-    s.makeWelComeViewController = [] { return SignInScreens::makeWelComeViewController(); };
-    s.makeVerifiedEmailViewController = [] { return SignInScreens::makeVerifiedEmailViewController(); };
     SignInHooks& h = SignInHooks::shared();
     h = SignInHooks{};
     h.cloudStart = [] {

@@ -9,6 +9,7 @@
 #include "app/DelegateShell.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
 #include "screenkit/base/BaseViewController.h"
 #include "foundation/AppThemeColor.h"
 #include "foundation/Config.h"
@@ -288,7 +289,7 @@ void quentaAppDelegate::startOutsideServicesAfterLaunch() {
     fnd::RunLoop::main().async([weak] {
         auto& s = AppServices::shared();
         if (s.startAnalytics) s.startAnalytics();
-        if (s.startAds) s.startAds();
+        AdsService::current().startAds();
         RemoteConfigCommon::fetchConfig();
         if (s.installationID)
             s.installationID([weak](const std::string& id) {

@@ -7,6 +7,8 @@
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
@@ -122,9 +124,8 @@ void quentaAppDelegate::showPassword() {
     if (pcManager_) pcManager_->stop();
 
     if (!passViewCon_) {
-        auto& make = AppServices::shared().makePasswordViewCon;
-        if (make) passViewCon_ = make(PasscodeScreen::kTypeUnlockApp);
-        else fnd::Log::warning(kquentaAppDelegateLifecycleTag, "no passcode screen to lock with");
+        passViewCon_ = Navigator::current().makePasswordViewCon(PasscodeScreen::kTypeUnlockApp);
+        if (!passViewCon_) fnd::Log::warning(kquentaAppDelegateLifecycleTag, "no passcode screen to lock with");
     }
     if (!passViewCon_ || !window_) return;
     auto screen = passViewCon_->viewController();
@@ -206,8 +207,8 @@ void quentaAppDelegate::endBackgroundTask() {
 }
 
 void quentaAppDelegate::applicationWillEnterForeground() {
-    if (auto& ads = AppServices::shared().adsWillEnterForeground; ads && lastBackgroudEnterTime_)
-        ads(monotonicSeconds() - *lastBackgroudEnterTime_);
+    if (lastBackgroudEnterTime_)
+        AdsService::current().adsWillEnterForeground(monotonicSeconds() - *lastBackgroudEnterTime_);
     showPassword();
     checkSystemUserInterfaceStyle();
     if (isPassWordPass_) startApp();

@@ -4,6 +4,7 @@
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
@@ -184,11 +185,9 @@ void quentaAppDelegate::presentOverTabBar(std::shared_ptr<ui::ViewController> sc
 }
 
 void quentaAppDelegate::welComeViewController() {
-    if (auto& make = AppServices::shared().makeWelComeViewController)
-        presentOverTabBar(make(), true);
+    if (auto screen = Navigator::current().makeWelComeViewController()) presentOverTabBar(screen, true);
 }
 
 void quentaAppDelegate::sleepUserViewController() {
-    if (auto& make = AppServices::shared().makeSleepUserViewController)
-        presentOverTabBar(make(), false);
+    if (auto screen = Navigator::current().makeSleepUserViewController()) presentOverTabBar(screen, false);
 }

@@ -3,6 +3,7 @@
 
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/TabRoots.h"
 #include "app/quentaAppDelegate.h"
@@ -62,8 +63,7 @@ std::string tabTitle(int tab) {
 }
 
 std::shared_ptr<BaseViewController> makeRoot(int tab) {
-    if (auto& make = AppServices::shared().makeTabRoot)
-        if (auto root = make(tab)) return root;
+    if (auto root = Navigator::current().makeTabRoot(tab)) return root;
     return std::make_shared<EmptyTabRoot>(tabTitle(tab));
 }
 

@@ -39,11 +39,6 @@ std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()> on
 
 void installServices() {
     AppServices& s = AppServices::shared();
-    s.makeCategoryEdit = [](bool expense) { return makeCategoryEdit(expense ? 1 : 0); };
-    s.makeCategoryAdd = [](bool expense) { return makeCategoryAdd(expense ? 1 : 0); };
-    s.makeCurrencySubList = [](std::function<void()> onClose) {
-        return makeCurrencySubList(std::move(onClose));
-    };
     s.currencyRate = [](const std::string& mainIso, bool isUpdateCheck,
                         std::function<void(std::map<std::string, double>, std::string)> done) {
         CurrencyRateClient::currencyRate(

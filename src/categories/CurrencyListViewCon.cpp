@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "online/MainCurrencyChange.h"
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreenSupport.h"
@@ -497,11 +498,9 @@ void CurrencyListViewCon::handleLongPress(ui::IndexPath indexPath) {
 }
 
 void CurrencyListViewCon::showPasswordConfirm(int mode) {
-    auto& confirm = AppServices::shared().confirmWithPasscode;
-    if (!confirm) return;
     std::weak_ptr<CurrencyListViewCon> weak =
         std::static_pointer_cast<CurrencyListViewCon>(shared_from_this());
-    confirm(*this, mode, [weak, mode] {
+    Navigator::current().confirmWithPasscode(*this, mode, [weak, mode] {
         if (auto s = weak.lock()) s->didActionPassView(mode);
     });
 }

@@ -3,6 +3,7 @@
 // and moved to the top instead of a second one made).
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
@@ -41,12 +42,10 @@ void EntryFavourites::favButtonSelected() {
     }
     // The favourites list to pick from is a screen of its own; the shell
     // opens it when it is installed and hands the choice back here.
-    auto& pick = AppServices::shared().pickFavourite;
-    if (!pick) return;
     form_.addStr = "favoriteView";
     form_.closeOpenAction(Editor::AllClosed);
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();
-    pick(form_, [weak](std::shared_ptr<FavTransaction> fav) {
+    Navigator::current().pickFavourite(form_, [weak](std::shared_ptr<FavTransaction> fav) {
         auto s = weak.lock();
         if (!s) return;
         s->addStr.clear();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/EntryPaste.h"
 #include "entry/MoneyInputViewCon.h"
@@ -202,10 +203,9 @@ void EntryPaste::viewExchange() {
 }
 
 void EntryPaste::pasteAlertFunc() {
-    auto& make = AppServices::shared().makeAccountAddNamed;
     auto nav = form_.navigationController();
-    if (make && nav)
-        if (auto editor = make(macroStr_)) {
+    if (nav)
+        if (auto editor = Navigator::current().makeAccountAddNamed(macroStr_)) {
             form_.addStr = "addAsset";
             nav->pushViewController(editor, true);
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/Util.h"
@@ -171,11 +172,10 @@ void MoneyInputViewCon::doneCurrencyStr(MoneyCalcView& panel, const std::string&
 }
 
 void MoneyInputViewCon::didSelectEditSubCurrencyList(MoneyCalcView& panel) {
-    auto& make = AppServices::shared().makeCurrencySubList;
     auto nav = navigationController();
-    if (!make || !nav) return;
+    if (!nav) return;
     std::weak_ptr<MoneyInputViewCon> weak = self();
-    auto screen = make([weak] {
+    auto screen = Navigator::current().makeCurrencySubList([weak] {
         if (auto s = weak.lock()) s->didCloseCurrencySubListViewCon();
     });
     if (!screen) return;

@@ -2,6 +2,7 @@
 // picker, and a transfer's fee row.
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
@@ -175,15 +176,14 @@ void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main
 
 void MoneyInputViewCon::doneCateAccViewChangeAction(CateAccSelectView& panel) {
     auto nav = navigationController();
-    auto& shell = AppServices::shared();
+    auto& shell = Navigator::current();
     std::shared_ptr<ui::ViewController> screen;
     const int type = panel.inputType;
     if (type == Picker::Account || type == Picker::ReceivingAccount) {
-        if (shell.makeAccountSettingList) screen = shell.makeAccountSettingList();
+        screen = shell.makeAccountSettingList();
         if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
     } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        if (shell.makeCategoryEdit)
-            screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
+        screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
         if (screen) addStr = "addCategory";
     }
     if (nav && screen) nav->pushViewController(screen, true);
@@ -191,14 +191,13 @@ void MoneyInputViewCon::doneCateAccViewChangeAction(CateAccSelectView& panel) {
 
 void MoneyInputViewCon::doneCateAccAddSelect(int type) {
     auto nav = navigationController();
-    auto& shell = AppServices::shared();
+    auto& shell = Navigator::current();
     std::shared_ptr<ui::ViewController> screen;
     if (type == Picker::Account || type == Picker::ReceivingAccount) {
-        if (shell.makeAccountAdd) screen = shell.makeAccountAdd();
+        screen = shell.makeAccountAdd();
         if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
     } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        if (shell.makeCategoryAdd)
-            screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
+        screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
         if (screen) addStr = "addCategory";
     }
     if (nav && screen) nav->pushViewController(screen, true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
@@ -285,10 +286,9 @@ void MoneyInputViewCon::deleteFailed() {
 
 void MoneyInputViewCon::goCardAssetAdd() {
     if (!modiInOutCome) return;
-    auto& make = AppServices::shared().makeAccountEdit;
     auto nav = navigationController();
-    if (!make || !nav) return;
-    if (auto editor = make(modiInOutCome->toAssetUid())) nav->pushViewController(editor, true);
+    if (!nav) return;
+    if (auto editor = Navigator::current().makeAccountEdit(modiInOutCome->toAssetUid())) nav->pushViewController(editor, true);
 }
 
 // ---- card payment

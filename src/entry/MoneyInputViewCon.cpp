@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -455,7 +456,7 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
     baseKeyboardWiilShowAddNotification();
     baseRegistNotification();
     hideTabbar();
-    if (auto& load = AppServices::shared().interstitialLoad) load();
+    AdsService::current().interstitialLoad();
 
     if (addStr.empty()) {
         if (modiType == Mode::Show) {
@@ -666,7 +667,7 @@ void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
         if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);
     };
     // A loaded interstitial shows first; the screen closes behind it.
-    if (auto& show = AppServices::shared().interstitialShow; show && show()) {
+    if (AdsService::current().interstitialShow()) {
         CommonView::ShowLoadingWaiting();
         fnd::RunLoop::main().after(kInterstitialCloseSeconds, [close] {
             CommonView::HideLoadingWaiting();

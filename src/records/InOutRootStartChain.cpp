@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
@@ -106,9 +108,10 @@ void InOutRootViewController::checkStart() {
                                      NSStringLocalized::localizedXml("no_text"),
                                      NSStringLocalized::localizedXml("yes_text"), [weak, url](int answer) {
                                          CommonView::HideLoadingWaiting();
-                                         auto& make = AppServices::shared().makeOtherEditionDataRequest;
                                          auto s = weak.lock();
-                                         auto ask = answer == 1 && make && s ? make(url) : nullptr;
+                                         auto ask = answer == 1 && s
+                                                        ? Navigator::current().makeOtherEditionDataRequest(url)
+                                                        : nullptr;
                                          if (!ask) {
                                              postNextStepAfter(kNoAnswerDelay);
                                              return;
@@ -145,8 +148,7 @@ void InOutRootViewController::checkStart() {
             StartupPopups::checkShowUpdateDetailReview(*this);
             return;
         case 9:
-            if (auto& tabulo = AppServices::shared().checkShowTabulo) tabulo(*this);
-            else postNextStep();
+            AdsService::current().checkShowTabulo(*this);
             return;
         default:
             if (firstApp)
@@ -155,7 +157,7 @@ void InOutRootViewController::checkStart() {
             if (!isConsentChecked) {
                 // The consent step runs once; later posts end the chain.
                 isConsentChecked = true;
-                if (auto& consent = AppServices::shared().requestConsent) consent();
+                AdsService::current().requestConsent();
             }
             return;
     }

@@ -32,6 +32,8 @@ class PasscodeOutcome : public PasswordViewDelegate {
     std::function<void(int)> done_;
 };
 
+}  // namespace
+
 void confirmWithPasscode(ui::ViewController& presenter, int mode, std::function<void()> confirmed) {
     auto screen = PasswordViewCon::initPasswordViewCon(mode);
     screen->ownDelegate = std::make_shared<PasscodeOutcome>([confirmed](int) {
@@ -40,19 +42,12 @@ void confirmWithPasscode(ui::ViewController& presenter, int mode, std::function<
     presenter.presentViewController(BaseViewController::getModalNavi(screen), true);
 }
 
-}  // namespace
+std::shared_ptr<PasscodeScreen> makePasswordViewCon(int type) {
+    return PasswordViewCon::initPasswordViewCon(type);
+}
 
-void install(AppServices& services) {
-    services.makePasswordViewCon = [](int type) -> std::shared_ptr<PasscodeScreen> {
-        return PasswordViewCon::initPasswordViewCon(type);
-    };
-    services.confirmWithPasscode = confirmWithPasscode;
-    // The more tab is the settings menu.
-    auto otherTabs = services.makeTabRoot;
-    services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
-        if (tab == 3) return std::make_shared<SettingViewController>();
-        return otherTabs ? otherTabs(tab) : nullptr;
-    };
+std::shared_ptr<BaseViewController> makeTabRoot() {
+    return std::make_shared<SettingViewController>();
 }
 
 void openPasscodeSettings(const std::shared_ptr<ui::NavigationController>& nav) {

@@ -54,12 +54,11 @@ std::shared_ptr<ui::ViewController> makePeriodSumList(const StatisticsSlots::Per
 
 }  // namespace
 
-void install(AppServices& services) {
-    auto otherTabs = services.makeTabRoot;
-    services.makeTabRoot = [otherTabs](int tab) -> std::shared_ptr<BaseViewController> {
-        if (tab == kStatisticsTabIndex) return std::make_shared<CategoryBaseView>();
-        return otherTabs ? otherTabs(tab) : nullptr;
-    };
+std::shared_ptr<BaseViewController> makeTabRoot() {
+    return std::make_shared<CategoryBaseView>();
+}
+
+void install(AppServices&) {
     auto& slots = StatisticsSlots::shared();
     slots.makeDrillDown = makeDrillDown;
     slots.makePeriodSumList = makePeriodSumList;

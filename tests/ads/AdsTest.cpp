@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ads/AdBannerSlots.h"
+#include "app/AppAds.h"
+#include "screenkit/base/AdsService.h"
 #include "ads/AdUnits.h"
 #include "ads/AdUtil.h"
 #include "ads/AdsServices.h"
@@ -53,11 +55,13 @@ class AdsFixture {
     explicit AdsFixture(bool adSupported) : adSupported_(adSupported) {
         mbtest::resetAppState();
         setEdition(adSupported);
-        slots = AdsServices::install(AppServices::shared());
+        appAds = std::make_unique<AppAds>();
+        slots = &appAds->slots();
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
     ~AdsFixture() {
-        slots.reset();
+        slots = nullptr;
+        appAds.reset();
         fnd::Bundle::mainBundle().setBundleIdentifier("");
         mbtest::resetAppState();
         analytics::RemoteConfig::remoteConfig().reset();
@@ -75,7 +79,7 @@ class AdsFixture {
         mbtest::pump();
     }
     void startAds() {
-        AppServices::shared().startAds();
+        AdsService::current().startAds();
         mbtest::pump();
     }
     template <typename T>
@@ -94,7 +98,8 @@ class AdsFixture {
     bool adSupported_;
     mbtest::TempHome home;
     mbtest::ManualClock clock{fnd::Date::fromReferenceSeconds(800000000)};
-    std::shared_ptr<AdBannerSlots> slots;
+    std::unique_ptr<AppAds> appAds;
+    AdBannerSlots* slots = nullptr;
     // The screen in front, as the shell answers it.
     mbtest::FrontScreenShell shell;
     std::shared_ptr<ui::ViewController>& visible = shell.visible;
@@ -311,9 +316,9 @@ TEST_F(AdSlotsTest, ReturningAfterThirtyMinutesKeepsOnlyTheVisibleSlot) {
     attach(*memo);
     attach(*accounts);
     visible = memo;
-    AppServices::shared().adsWillEnterForeground(29 * 60);
+    AdsService::current().adsWillEnterForeground(29 * 60);
     EXPECT_NE(slots->slot(AdBannerSlots::kAssetMain), nullptr);
-    AppServices::shared().adsWillEnterForeground(30 * 60);
+    AdsService::current().adsWillEnterForeground(30 * 60);
     EXPECT_EQ(slots->slot(AdBannerSlots::kAssetMain), nullptr);
     EXPECT_NE(slots->slot(AdBannerSlots::kMemoAdd), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "support/AdsStandIn.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/ManualClock.h"
@@ -31,7 +32,7 @@ class AppTest : public ::testing::Test {
         s.exitProcess = [this](int status) { exitStatus = status; };
         record(s.reloadTheData, "reloadTheData");
         record(s.startAnalytics, "startAnalytics");
-        record(s.startAds, "startAds");
+        ads.onStartAds = [this] { calls.push_back("startAds"); };
         record(s.autoUpdateMacro, "autoUpdateMacro");
         record(s.configLogInBox, "configLogInBox");
         record(s.calcTodayAndYesterdayForWidget, "calcWidget");
@@ -99,6 +100,7 @@ class AppTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    mbtest::AdsStandIn ads;
     mbtest::ManualClock clock;
     std::shared_ptr<quentaAppDelegate> app;
     std::vector<std::string> calls;

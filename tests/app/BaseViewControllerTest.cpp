@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "support/NavigatorStandIn.h"
 
 namespace apptest {
 namespace {
@@ -50,7 +51,7 @@ class RecordsRoot : public BaseViewController, public RecordsTabRoot {
 class BaseTest : public AppTest {
   protected:
     void SetUp() override {
-        AppServices::shared().makeTabRoot = [this](int tab) -> std::shared_ptr<BaseViewController> {
+        navigator.tabRoot = [this](int tab) -> std::shared_ptr<BaseViewController> {
             if (tab != 0) return nullptr;
             records = std::make_shared<RecordsRoot>();
             return records;
@@ -59,6 +60,7 @@ class BaseTest : public AppTest {
         mbtest::pump(3);
     }
     std::shared_ptr<RecordsRoot> records;
+    mbtest::NavigatorStandIn navigator;
 };
 
 TEST_F(BaseTest, FilterBarBelongsToTheScreenThatShowedItLast) {
@@ -312,7 +314,7 @@ TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {
     mbtest::pump(0.4);
     EXPECT_FALSE(screen->placed);  // no native-ad controller: nothing placed
     int style = 4;
-    AppServices::shared().nativeAdStyle = [&](const ui::ViewController&) { return style; };
+    ads.style = [&](const ui::ViewController&) { return style; };
     for (double height : {154.0, 63.0}) {
         screen->nativeViewController = std::make_shared<ui::ViewController>();
         screen->loadNativeAdView();

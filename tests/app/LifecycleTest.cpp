@@ -22,6 +22,7 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreStack.h"
+#include "support/NavigatorStandIn.h"
 
 namespace apptest {
 namespace {
@@ -42,7 +43,11 @@ class FakePasscodeScreen : public PasscodeScreen {
 
 class LockTest : public AppTest {
   protected:
-    LockTest() { SettingsServices::install(AppServices::shared()); }
+    LockTest() {
+        navigator.passcodeScreen = SettingsServices::makePasswordViewCon;
+        navigator.tabRoot = [](int tab) { return tab == 3 ? SettingsServices::makeTabRoot() : nullptr; };
+    }
+    mbtest::NavigatorStandIn navigator;
     void setPasscode(const std::string& delay) {
         EtcRepository repo(*StoreStack::shared());
         repo.updatePassword(fnd::Secret("1234"));
@@ -125,7 +130,7 @@ TEST_F(LockTest, LockDelayIsMeasuredOnTheMonotonicClock) {
                      ", touchId " + std::to_string(c.touchId));
         app.reset();
         launch();
-        AppServices::shared().makePasswordViewCon = [&](int) {
+        navigator.passcodeScreen = [&](int) -> std::shared_ptr<PasscodeScreen> {
             return std::make_shared<FakePasscodeScreen>(c.touchId);
         };
         setPasscode(c.delay);

@@ -19,6 +19,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreStack.h"
+#include "support/NavigatorStandIn.h"
 
 namespace apptest {
 namespace {
@@ -33,7 +34,8 @@ TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart
         calls.push_back("reloadTheData");
         rowsWhenCacheFilled = etcRows();
     };
-    AppServices::shared().makeTabRoot = [this](int tab) -> std::shared_ptr<BaseViewController> {
+    mbtest::NavigatorStandIn navigator;
+    navigator.tabRoot = [this](int tab) -> std::shared_ptr<BaseViewController> {
         calls.push_back("tabRoot" + std::to_string(tab));
         return nullptr;
     };

@@ -1,5 +1,10 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "app/AppAds.h"
+#include "app/AppContext.h"
+#include "screenkit/base/AdsService.h"
+#include "screenkit/base/Navigator.h"
+#include "screenkit/base/PasscodeScreen.h"
 #include "app/harness/DeveloperHarness.h"
 #include "interchange/EasyInitDataMake.h"
 #include "app/MyTabBarController.h"
@@ -336,6 +341,54 @@ TEST_F(WiringTest, CrossPlatformCopyGoesIntoAnExistingTestFolderOnly) {
     store::Statement accounts = copy->prepare("SELECT COUNT(*) FROM ASSETS");
     ASSERT_TRUE(accounts.next());
     EXPECT_EQ(accounts.columnInt(0), static_cast<int>(AssetRepository().getAssetList(true).size()));
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The wiring installs the context's navigator and ads: each tab has its root,
+// the screens others open come from their subsystems, the app's ads stand
+// above the test's, and both go with the context.
+TEST_F(WiringTest, TheNavigatorMakesTheSubsystemsScreensAndTheAppsAdsAnswer) {
+    launch();
+    Navigator& nav = Navigator::current();
+    for (int tab = 0; tab < 4; ++tab) EXPECT_TRUE(nav.makeTabRoot(tab)) << "tab " << tab;
+    EXPECT_FALSE(nav.makeTabRoot(4));
+    EXPECT_TRUE(nav.makePasswordViewCon(PasscodeScreen::kTypeUnlockApp));
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<ui::ViewController>()>>> screens = {
+        {"welcome", [&] { return nav.makeWelComeViewController(); }},
+        {"dormant account", [&] { return nav.makeSleepUserViewController(); }},
+        {"verify e-mail", [&] { return nav.makeVerifiedEmailViewController(); }},
+        {"books", [&] { return nav.makeBookSettingViewController(); }},
+        {"sync card", [&] { return nav.makeSyncAdViewController(true); }},
+        {"account list", [&] { return nav.makeAccountSettingList(); }},
+        {"new account", [&] { return nav.makeAccountAdd(); }},
+        {"new named account", [&] { return nav.makeAccountAddNamed("Card"); }},
+        {"category editor", [&] { return nav.makeCategoryEdit(true); }},
+        {"new category", [&] { return nav.makeCategoryAdd(false); }},
+        {"sub-currencies", [&] { return nav.makeCurrencySubList(nullptr); }},
+        {"report mail", [&] { return nav.makeMessageReportMail(); }},
+        {"word list", [&] { return nav.makeMessageWordList(1874); }},
+        {"other edition", [&] { return nav.makeOtherEditionDataRequest("MirabookGetData://"); }},
+    };
+    for (const auto& [name, make] : screens) EXPECT_TRUE(make()) << name;
+    // An account the book does not have has no editor.
+    EXPECT_FALSE(nav.makeAccountEdit("no-such-account"));
+
+    // A context inside starts without the wiring: nothing is opened, until
+    // it goes.
+    EXPECT_TRUE(dynamic_cast<AppAds*>(&AdsService::current()));
+    AdsService& appAds = AdsService::current();
+    {
+        AppContext inner;
+        EXPECT_FALSE(Navigator::current().makeTabRoot(0));
+        EXPECT_FALSE(dynamic_cast<AppAds*>(&AdsService::current()));
+    }
+    EXPECT_EQ(&Navigator::current(), &nav);
+    EXPECT_EQ(&AdsService::current(), &appAds);
 }
 
 }  // namespace

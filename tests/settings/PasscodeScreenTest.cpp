@@ -15,6 +15,7 @@
 #include "settings/PasswordSetViewCon.h"
 #include "settings/SettingsCodes.h"
 #include "storage/StoreStack.h"
+#include "screenkit/base/Navigator.h"
 
 namespace settingstest {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(PasscodeTest, ConfirmationModesAskForThePasscodeWhileOneIsSet) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.passcodeSet ? " with passcode, " : " without, ") + c.entry);
         EtcRepository().updatePassword(fnd::Secret(c.passcodeSet ? "1357" : ""));
         bool confirmed = false;
-        AppServices::shared().confirmWithPasscode(*moreNavi(), c.mode, [&] { confirmed = true; });
+        Navigator::current().confirmWithPasscode(*moreNavi(), c.mode, [&] { confirmed = true; });
         mbtest::pump(0.5);
         auto screen = presentedPasscode();
         ASSERT_TRUE(screen);

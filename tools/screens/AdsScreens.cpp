@@ -10,6 +10,7 @@
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Date.h"
@@ -23,9 +24,8 @@ void addAdsScreens(ScreensGallery& gallery) {
             UserSettings::kFirstAppLaunchTime,
             fnd::Date::fromReferenceSeconds(fnd::Date::now().timeIntervalSinceReferenceDate() -
                                             3 * 86400));
-        auto& s = AppServices::shared();
         if (auto root = ShellServices::current().appVisibleViewController())
-            if (s.checkShowTabulo) s.checkShowTabulo(*root);
+            AdsService::current().checkShowTabulo(*root);
         d.wait(1);
     });
 

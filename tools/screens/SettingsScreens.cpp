@@ -8,6 +8,7 @@
 #include "storage/EtcRepository.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "settings/SettingsCodes.h"
 
 namespace {
@@ -97,9 +98,8 @@ void addSettingsScreens(ScreensGallery& gallery) {
     gallery.add("settings", "PasswordViewCon_Confirm", [](GalleryDriver& d) {
         unlock(d);
         // As the data reset asks before it empties the records.
-        auto& confirm = AppServices::shared().confirmWithPasscode;
-        if (auto tabs = d.app().tabBarViewController(); tabs && confirm)
-            confirm(*tabs, mb::settings::PasswordViewType::ResetRecords, [] {});
+        if (auto tabs = d.app().tabBarViewController())
+            Navigator::current().confirmWithPasscode(*tabs, mb::settings::PasswordViewType::ResetRecords, [] {});
     });
     gallery.add("settings", "PasswordSetViewCon", [](GalleryDriver& d) {
         setPasscode(d);

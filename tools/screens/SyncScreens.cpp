@@ -4,6 +4,7 @@
 #include "ScreensGallery.h"
 #include "online/CloudUiSeam.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 
 void addSyncScreens(ScreensGallery& gallery) {
@@ -15,9 +16,8 @@ void addSyncScreens(ScreensGallery& gallery) {
     });
     // The sync card in ad-only mode, as the records tab presents it.
     gallery.add("ads", "SyncAdOrgViewController", [](GalleryDriver& d) {
-        AppServices& s = AppServices::shared();
-        if (!s.makeSyncAdViewController) return;
-        auto card = s.makeSyncAdViewController(true);
+        auto card = Navigator::current().makeSyncAdViewController(true);
+        if (!card) return;
         card->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
         if (auto front = ShellServices::current().appVisibleViewController())
             front->presentViewController(card, false);

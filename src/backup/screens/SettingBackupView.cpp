@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/BackupRestore.h"
 #include "backup/screens/BackupScreens.h"
@@ -303,9 +304,8 @@ void SettingBackupView::showAlertDeletePhoto(bool all) {
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     auto confirm = [weak](int mode) {
         auto s = std::static_pointer_cast<SettingBackupView>(weak.lock());
-        auto& passcode = AppServices::shared().confirmWithPasscode;
-        if (!s || !passcode) return;
-        passcode(*s, mode, [weak, mode] {
+        if (!s) return;
+        Navigator::current().confirmWithPasscode(*s, mode, [weak, mode] {
             if (auto t = std::static_pointer_cast<SettingBackupView>(weak.lock())) t->didActionPassView(mode);
         });
     };

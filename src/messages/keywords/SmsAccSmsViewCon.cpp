@@ -15,6 +15,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"
@@ -263,18 +264,16 @@ void SmsAccSmsViewCon::didHideCateAccSelectView(CateAccSelectView&) {
 }
 
 void SmsAccSmsViewCon::doneCateAccViewChangeAction(CateAccSelectView&) {
-    auto& make = AppServices::shared().makeAccountSettingList;
     auto nav = navigationController();
-    if (make && nav)
-        if (auto screen = make()) nav->pushViewController(screen, true);
+    if (nav)
+        if (auto screen = Navigator::current().makeAccountSettingList()) nav->pushViewController(screen, true);
     if (filterText_->text().empty()) filterText_->becomeFirstResponder();
 }
 
 void SmsAccSmsViewCon::doneCateAccAddSelect(int) {
-    auto& make = AppServices::shared().makeAccountAdd;
     auto nav = navigationController();
-    if (make && nav)
-        if (auto screen = make()) nav->pushViewController(screen, true);
+    if (nav)
+        if (auto screen = Navigator::current().makeAccountAdd()) nav->pushViewController(screen, true);
 }
 
 void SmsAccSmsViewCon::checkBlankAccContent() {

@@ -1,6 +1,7 @@
 #include "messages/screens/SmsSettingViewCon.h"
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/HelpTextImageView.h"
@@ -171,8 +172,7 @@ void SmsSettingViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
     }
     if (key == "copyPasteProblem") {
         table.deselectRowAtIndexPath(path, true);
-        auto& make = AppServices::shared().makeMessageReportMail;
-        auto mail = make ? make() : nullptr;
+        auto mail = Navigator::current().makeMessageReportMail();
         if (!mail) return;
         hideTabbar();
         if (auto nav = navigationController()) nav->pushViewController(mail, true);
@@ -181,8 +181,8 @@ void SmsSettingViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
     if (key == "linkKeywordAccount" || key == "filterSetting") {
         table.deselectRowAtIndexPath(path, true);
         // The keyword screens sit above this library; the shell makes them.
-        auto& make = AppServices::shared().makeMessageWordList;
-        auto list = make ? make(key == "linkKeywordAccount" ? kKeywordListMode : kRemovalWordListMode) : nullptr;
+        auto list = Navigator::current().makeMessageWordList(key == "linkKeywordAccount" ? kKeywordListMode
+                                                                                         : kRemovalWordListMode);
         if (auto nav = navigationController(); nav && list) nav->pushViewController(list, true);
         return;
     }

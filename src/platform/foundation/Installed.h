@@ -7,26 +7,36 @@ namespace fnd {
 // The instance of T that T::shared() answers while one is installed: the app
 // context installs the ones it owns, a test its fresh ones, and T::shared()
 // falls back to its own instance of the process when none is. Scopes nest:
-// each gives back the instance it replaced when it goes. Main thread only.
+// the latest that lives answers; one that ends before a later one leaves the
+// later one answering (a test's stand-in made before the context's wiring).
+// Main thread only.
 template <class T>
 class Installed {
   public:
     // The installed instance, nullptr when none is.
-    static T* current() { return current_; }
+    static T* current() { return top_ ? top_->instance_ : nullptr; }
 
     class Scope {
       public:
-        explicit Scope(T& instance) : previous_(std::exchange(current_, &instance)) {}
-        ~Scope() { current_ = previous_; }
+        explicit Scope(T& instance) : instance_(&instance), below_(std::exchange(top_, this)) {}
+        ~Scope() {
+            for (Scope** link = &top_; *link; link = &(*link)->below_)
+                if (*link == this) {
+                    *link = below_;
+                    return;
+                }
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
       private:
-        T* previous_;
+        friend class Installed;
+        T* instance_;
+        Scope* below_;
     };
 
   private:
-    static inline T* current_ = nullptr;
+    static inline Scope* top_ = nullptr;
 };
 
 }  // namespace fnd

@@ -15,8 +15,6 @@ class ViewController;
 }  // namespace ui
 class Asset;
 class BaseViewController;
-class FavTransaction;
-class PasscodeScreen;
 
 // The looks of the list sheet (the action sheet's layout types).
 enum class ListSheetType : int {
@@ -103,88 +101,14 @@ struct AppServices {
     std::function<void()> iCloudAutoBackup;
     std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
 
-    // ---- analytics, ads and notices
+    // ---- analytics and notices (the ads are AdsService)
     std::function<void()> startAnalytics;
-    std::function<void()> startAds;
-    // The banner slot of the screen, sized and pointed at it; null for none.
-    std::function<std::shared_ptr<ui::View>(BaseViewController& screen)> adBannerView;
-    // After a size change: every slot restarts at its next attachment, and
-    // the screen's own slot is resized and restarted now.
-    std::function<void()> setAdBannerViewReload;
-    std::function<void(BaseViewController& screen)> adBannerViewReload;
-    // Back in the foreground after that many seconds in the background.
-    std::function<void(double backgroundSeconds)> adsWillEnterForeground;
-    // The consent step that ends the records tab's start-up chain: asks the
-    // consent platform for an update and starts the ads once it allows them.
-    std::function<void()> requestConsent;
-    // The records tab's house-ad step over `root`; it posts
-    // "inOutRootCheckStart" when nothing is due or when the sheet closes.
-    std::function<void(ui::ViewController& root)> checkShowTabulo;
-    // The entry screen appeared: the interstitial loads when pacing allows.
-    std::function<void()> interstitialLoad;
-    // The entry screen is left: true when a loaded interstitial is shown.
-    std::function<bool()> interstitialShow;
     std::function<void(std::function<void(const std::string& id)>)> installationID;
 
-    // ---- screens of other subsystems
-    // The four tab roots (records, statistics, accounts, more); unset: an
-    // empty screen with the tab's title.
-    std::function<std::shared_ptr<BaseViewController>(int tab)> makeTabRoot;
-    // The passcode screen of the given type (5 unlocks the app); unset: the
-    // app cannot be unlocked while a passcode is set.
-    std::function<std::shared_ptr<PasscodeScreen>(int type)> makePasswordViewCon;
-    std::function<std::shared_ptr<ui::ViewController>()> makeWelComeViewController;
-    std::function<std::shared_ptr<ui::ViewController>()> makeSleepUserViewController;
-    std::function<std::shared_ptr<ui::ViewController>()> makeVerifiedEmailViewController;
-    std::function<std::shared_ptr<ui::ViewController>()> makeBookSettingViewController;
-    std::function<std::shared_ptr<ui::ViewController>(bool onlyAd)> makeSyncAdViewController;
-    // Screens the entry screen pushes from its picker and keypad: the plain
-    // account list, a new account, the category editor and a new category
-    // (of expenses when true), and the sub-currency list (onClose runs when
-    // it closes).
-    std::function<std::shared_ptr<ui::ViewController>()> makeAccountSettingList;
-    std::function<std::shared_ptr<ui::ViewController>()> makeAccountAdd;
-    // A new account whose name field starts with the given name (the
-    // add-account offer after a pasted message).
-    std::function<std::shared_ptr<ui::ViewController>(const std::string& name)>
-        makeAccountAddNamed;
-    // The account editor of an existing account (the card settings the
-    // delete of an automatic card payment offers).
-    std::function<std::shared_ptr<ui::ViewController>(const std::string& assetUid)>
-        makeAccountEdit;
+    // ---- screens of other subsystems (the factories are the Navigator's)
     // The unpaid amount of a credit card's last settled period (the card
     // payment the entry screen prepares); unset: nothing is due.
     std::function<double(const std::string& cardUid)> cardPaymentDue;
-    std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryEdit;
-    std::function<std::shared_ptr<ui::ViewController>(bool expense)> makeCategoryAdd;
-    std::function<std::shared_ptr<ui::ViewController>(std::function<void()> onClose)>
-        makeCurrencySubList;
-    // The mail screen set up for a report of a badly read bank message.
-    std::function<std::shared_ptr<ui::ViewController>()> makeMessageReportMail;
-    // The account keyword list (1874) or the removal-word list (5372) of
-    // the message settings.
-    std::function<std::shared_ptr<ui::ViewController>(int mode)> makeMessageWordList;
-    // The screen that asks the other edition for its data by opening `url`
-    // (its scheme), presented over the records tab; unset: nothing is asked.
-    std::function<std::shared_ptr<ui::ViewController>(const std::string& url)>
-        makeOtherEditionDataRequest;
-    // The passcode confirmation of a destructive action (the `mode` tells
-    // which): laid over `presenter`; `confirmed` runs after the person gave
-    // the passcode (or, without one, the number the screen showed) and the
-    // confirmation is gone. Cancelling runs nothing. Unset: nothing can be
-    // confirmed.
-    std::function<void(ui::ViewController& presenter, int mode, std::function<void()> confirmed)>
-        confirmWithPasscode;
-    // The favourites list in pick mode over the screen; `chosen` gets the
-    // favourite picked, or nothing when the list closed without one.
-    std::function<void(ui::ViewController& presenter,
-                       std::function<void(std::shared_ptr<FavTransaction>)> chosen)>
-        pickFavourite;
-    // The settings tab's native-ad card for the screen (made once, handed to
-    // its showNativeAdd when placed).
-    std::function<void(BaseViewController& screen)> loadNativeAdViewTab4;
-    // The look of a native-ad controller (4 is the tall one).
-    std::function<int(const ui::ViewController& nativeViewController)> nativeAdStyle;
     // Whether the controller is the saved-message list.
     std::function<bool(const ui::ViewController&)> isSavedMessageList;
     // The review prompt a tab choice may show on the tab's top screen.

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/AdsService.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/base/EditModeBar.h"
 #include "screenkit/base/ModalWrappers.h"
@@ -51,9 +53,8 @@ void BaseViewController::viewWillAppear(bool animated) {
         std::weak_ptr<ui::ViewController> weak = shared_from_this();
         fnd::RunLoop::main().async([weak] {
             auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
-            auto& attach = AppServices::shared().adBannerView;
-            if (!self || !self->adView || !attach) return;
-            if (auto banner = attach(*self)) self->adView->addSubview(banner);
+            if (!self || !self->adView) return;
+            if (auto banner = AdsService::current().adBannerView(*self)) self->adView->addSubview(banner);
             self->view()->addSubview(self->adView);
             self->viewDidLayoutSubviews();
         });
@@ -134,10 +135,10 @@ void BaseViewController::viewWillTransitionToSize(ui::Size size,
             Config::SetWindowSize(w->frame().size.width, w->frame().size.height);
         self->viewWillLayoutSubviews();
         self->viewDidLayoutSubviews();
-        auto& shell = AppServices::shared();
-        if (shell.setAdBannerViewReload) shell.setAdBannerViewReload();
+        auto& ads = AdsService::current();
+        ads.setAdBannerViewReload();
         if (self->view()->window() && self->isShowAd && Config::isAppFree() && Config::isInitAd()) {
-            if (shell.adBannerViewReload) shell.adBannerViewReload(*self);
+            ads.adBannerViewReload(*self);
             if (self->adView)
                 for (const auto& banner : self->adView->subviews()) banner->layoutSubviews();
         }
@@ -421,16 +422,13 @@ void BaseViewController::didSelectViewController(ui::TabBarController& tabBarCon
 
 void BaseViewController::userNotVerifiedEmail() {
     if (auto& hide = AppServices::shared().hideLoadingWaiting) hide();
-    auto& make = AppServices::shared().makeVerifiedEmailViewController;
-    if (!make) return;
-    if (auto screen = make()) presentViewController(getModalNavi(screen), true);
+    if (auto screen = Navigator::current().makeVerifiedEmailViewController()) presentViewController(getModalNavi(screen), true);
 }
 
 void BaseViewController::bookSettingViewController() {
-    auto& make = AppServices::shared().makeBookSettingViewController;
     auto nav = navigationController();
-    if (!make || !nav) return;
-    if (auto screen = make()) nav->pushViewController(screen, true);
+    if (!nav) return;
+    if (auto screen = Navigator::current().makeBookSettingViewController()) nav->pushViewController(screen, true);
 }
 
 namespace {
@@ -494,11 +492,9 @@ void BaseViewController::myBookList() {
 }
 
 void BaseViewController::showSyncAdViewController(const fnd::Notification& notification) {
-    auto& make = AppServices::shared().makeSyncAdViewController;
-    if (!make) return;
     bool onlyAd = false;
     if (const bool* flag = std::any_cast<bool>(&notification.object)) onlyAd = *flag;
-    auto screen = make(onlyAd);
+    auto screen = Navigator::current().makeSyncAdViewController(onlyAd);
     auto presenter = ShellServices::current().appVisibleViewController();
     if (!screen || !presenter) return;
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
@@ -525,8 +521,7 @@ void BaseViewController::loadNativeAdView() {
     fnd::RunLoop::main().after(0.3, [weak] {
         auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
         if (!self || !self->nativeViewController) return;
-        auto& style = AppServices::shared().nativeAdStyle;
-        const bool tall = style && style(*self->nativeViewController) == 4;
+        const bool tall = AdsService::current().nativeAdStyle(*self->nativeViewController) == 4;
         auto adContent = self->nativeViewController->view();
         adContent->setFrame({0, 0, self->view()->frame().size.width, tall ? 154.0 : 63.0});
         self->showNativeAdd(adContent);
@@ -534,7 +529,7 @@ void BaseViewController::loadNativeAdView() {
 }
 
 void BaseViewController::loadNativeAdViewTab4() {
-    if (auto& load = AppServices::shared().loadNativeAdViewTab4) load(*this);
+    AdsService::current().loadNativeAdViewTab4(*this);
 }
 
 void BaseViewController::showReviewAdFull() { ReviewPrompt::showReviewAdFull(*this); }

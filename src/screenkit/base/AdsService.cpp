@@ -1,0 +1,14 @@
+#include "screenkit/base/AdsService.h"
+
+#include "platform/foundation/Installed.h"
+#include "platform/foundation/NotificationCenter.h"
+
+void NoAds::checkShowTabulo(ui::ViewController&) {
+    fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
+}
+
+AdsService& AdsService::current() {
+    if (auto* installed = fnd::Installed<AdsService>::current()) return *installed;
+    static NoAds none;
+    return none;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class ViewController;
+}  // namespace ui
+class BaseViewController;
+class FavTransaction;
+class PasscodeScreen;
+
+// The screens one screen opens that other subsystems make. The app
+// implements every method from the subsystems' own factories, so a factory
+// it lacks does not build. A factory answers null when it has no screen to
+// give. Main thread only.
+class Navigator {
+  public:
+    virtual ~Navigator() = default;
+
+    // The four tab roots (records, statistics, accounts, more); null: the
+    // shell shows an empty screen with the tab's title.
+    virtual std::shared_ptr<BaseViewController> makeTabRoot(int tab) = 0;
+    // The passcode screen of the given type (5 unlocks the app).
+    virtual std::shared_ptr<PasscodeScreen> makePasswordViewCon(int type) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeWelComeViewController() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeSleepUserViewController() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeBookSettingViewController() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool onlyAd) = 0;
+    // The screens the entry screen pushes from its picker and keypad: the
+    // plain account list, a new account (whose name field may start with a
+    // name: the add-account offer after a pasted message), the editor of an
+    // existing account, the category editor and a new category (of expenses
+    // when true), and the sub-currency list (onClose runs when it closes).
+    virtual std::shared_ptr<ui::ViewController> makeAccountSettingList() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountAdd() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string& name) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountEdit(const std::string& assetUid) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeCategoryEdit(bool expense) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeCategoryAdd(bool expense) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()> onClose) = 0;
+    // The mail screen set up for a report of a badly read bank message.
+    virtual std::shared_ptr<ui::ViewController> makeMessageReportMail() = 0;
+    // The account keyword list (1874) or the removal-word list (5372) of the
+    // message settings.
+    virtual std::shared_ptr<ui::ViewController> makeMessageWordList(int mode) = 0;
+    // The screen that asks the other edition for its data by opening `url`
+    // (its scheme), presented over the records tab.
+    virtual std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string& url) = 0;
+    // The passcode confirmation of a destructive action (the `mode` tells
+    // which) laid over `presenter`; `confirmed` runs after the person gave
+    // the passcode (or, without one, the number the screen showed) and the
+    // confirmation is gone. Cancelling runs nothing.
+    virtual void confirmWithPasscode(ui::ViewController& presenter, int mode,
+                                     std::function<void()> confirmed) = 0;
+    // The favourites list in pick mode over the screen; `chosen` gets the
+    // favourite picked, or null when the list closed without one.
+    virtual void pickFavourite(ui::ViewController& presenter,
+                               std::function<void(std::shared_ptr<FavTransaction>)> chosen) = 0;
+
+    // The navigator installed now; while none is (a screen tested alone, a
+    // tool before the app's services), one that opens nothing.
+    static Navigator& current();
+};
+
+// Opens nothing: every screen is null and nothing is confirmed or picked. A
+// test's stand-in starts from it.
+class NoNavigator : public Navigator {
+  public:
+    std::shared_ptr<BaseViewController> makeTabRoot(int) override { return nullptr; }
+    std::shared_ptr<PasscodeScreen> makePasswordViewCon(int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeWelComeViewController() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSleepUserViewController() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBookSettingViewController() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountSettingList() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountAdd() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string&) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountEdit(const std::string&) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCategoryEdit(bool) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCategoryAdd(bool) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()>) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageReportMail() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageWordList(int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string&) override {
+        return nullptr;
+    }
+    void confirmWithPasscode(ui::ViewController&, int, std::function<void()>) override {}
+    void pickFavourite(ui::ViewController&, std::function<void(std::shared_ptr<FavTransaction>)>) override {}
+};
