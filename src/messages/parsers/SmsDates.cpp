@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -440,7 +441,10 @@ std::size_t digitRun(std::string_view t, std::size_t i) {
     return end - i;
 }
 
+// The digits' value; a run too long for any date part reads as a value no
+// date part has (outside input can be any length).
 int numberAt(std::string_view t, std::size_t i, std::size_t n) {
+    if (n > 8) return std::numeric_limits<int>::max();
     int v = 0;
     for (std::size_t k = 0; k < n; ++k) v = v * 10 + (t[i + k] - '0');
     return v;
