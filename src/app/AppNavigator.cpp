@@ -15,6 +15,7 @@
 #include "records/RecordsServices.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/PasscodeScreen.h"
+#include "screenkit/theme/CustomNavigationController.h"
 #include "settings/BookSettingViewController.h"
 #include "settings/SettingsServices.h"
 #include "statistics/StatisticsServices.h"
