@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SettingsTestKit.h"
+#include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HCircleCheck.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"

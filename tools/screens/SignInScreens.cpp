@@ -11,6 +11,7 @@
 
 #include "GalleryClock.h"
 #include "account/signin/SocialWeblLoginViewController.h"
+#include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "online/CloudSettings.h"

@@ -3,6 +3,7 @@
 // and the sync card with its ad.
 #include "ScreensGallery.h"
 #include "online/CloudUiSeam.h"
+#include "platform/ui/ViewController.h"
 #include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
