@@ -11,6 +11,7 @@
 #include "online/CloudUiSeam.h"
 #include "platform/foundation/Installed.h"
 #include "app/AppAds.h"
+#include "app/AppBackups.h"
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/AppServices.h"
@@ -59,6 +60,9 @@ struct AppContext::Parts {
     NoAds noAds;
     fnd::Installed<AdsService>::Scope noAdsScope{noAds};
     std::unique_ptr<AppAds> ads;
+    NoBackups noBackups;
+    fnd::Installed<BackupService>::Scope noBackupsScope{noBackups};
+    std::unique_ptr<AppBackups> backups;
 };
 
 namespace {
@@ -98,6 +102,7 @@ AppServices& AppContext::services() {
 void AppContext::installScreenServices() {
     if (!parts_->navigator) parts_->navigator = std::make_unique<AppNavigator>();
     if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
+    if (!parts_->backups) parts_->backups = std::make_unique<AppBackups>();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

@@ -295,19 +295,11 @@ void installCloud(AppServices& s) {
     };
     s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
     s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
-    s.checkBackupCloudAuto = [](std::function<void(const std::string& error)> done) {
-        CloudCore::sharedCloudCore().checkBackupCloudAuto(
-            [done = std::move(done)](std::optional<net::Error> error) {
-                if (done) done(error ? error->domain : std::string());
-            });
-    };
 }
 
-// Backups: the daily iCloud copy at the background, the dashboard's
-// spreadsheet mail, and the menu's reset of everything.
-void installBackups(AppServices& s) {
-    s.iCloudAutoBackup = [] { BackupUtil().iCloudAutoBackup(); };
-    s.iCloudAutoBackupNow = [] { BackupUtil()._iCloudAutoBackup(); };
+// Backups: the dashboard's spreadsheet mail and the menu's reset of
+// everything (the daily copies are AppBackups').
+void installBackups() {
     mb::records::RecordsScreens::shared().excelMail = [](std::optional<fnd::Date> start,
                                                          std::optional<fnd::Date> end) {
         return BackupScreens::makeExcelMail(start, end);
@@ -427,7 +419,7 @@ void installServices() {
     installCloud(s);
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
-    installBackups(s);
+    installBackups();
     auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
     budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
                                   int dpType, int /*colour*/, int categoryType) {

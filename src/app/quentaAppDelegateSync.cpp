@@ -4,6 +4,7 @@
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/BackupService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
@@ -155,15 +156,15 @@ void quentaAppDelegate::cloudStartReload() {
 }
 
 void quentaAppDelegate::autoBackupProcess() {
-    auto& services = AppServices::shared();
-    if (CurrentUser::isLogin() && services.checkBackupCloudAuto) {
-        services.checkBackupCloudAuto([](const std::string& error) {
+    BackupService& backups = BackupService::current();
+    if (CurrentUser::isLogin()) {
+        backups.checkBackupCloudAuto([](const std::string& error) {
             fnd::Log::info(kquentaAppDelegateSyncTag, "checkBackupCloudAuto " + (error.empty() ? "success" : error));
             // Recorded whatever the answer, so the server is asked once a day.
             CurrentUser::setLastAutoCloudBackupDate(fnd::Date::now());
         });
     }
-    if (services.iCloudAutoBackup) services.iCloudAutoBackup();
+    backups.iCloudAutoBackup();
 }
 
 bool quentaAppDelegate::reSetDataAllNotCategory() {

@@ -14,6 +14,7 @@
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "support/AdsStandIn.h"
+#include "support/BackupStandIn.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/ManualClock.h"
@@ -37,7 +38,7 @@ class AppTest : public ::testing::Test {
         record(s.configLogInBox, "configLogInBox");
         record(s.calcTodayAndYesterdayForWidget, "calcWidget");
         record(s.notUploadedDeltaFileUpload, "deltaUpload");
-        record(s.iCloudAutoBackup, "iCloudAutoBackup");
+        record(backups.autoBackup, "iCloudAutoBackup");
         record(s.syncAll, "syncAll");
         record(s.showLoadingWaiting, "showLoading");
         record(s.hideLoadingWaiting, "hideLoading");
@@ -101,6 +102,7 @@ class AppTest : public ::testing::Test {
 
     mbtest::ContextHome home;
     mbtest::AdsStandIn ads;
+    mbtest::BackupStandIn backups;
     mbtest::ManualClock clock;
     std::shared_ptr<quentaAppDelegate> app;
     std::vector<std::string> calls;

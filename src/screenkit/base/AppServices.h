@@ -74,7 +74,6 @@ struct AppServices {
     std::function<void()> configLogInBox;
     std::function<void(std::function<void(const std::string& answer)>)> deviceUpdate;
     std::function<void(bool showWelcome)> cloudLogOut;
-    std::function<void(std::function<void(const std::string& error)>)> checkBackupCloudAuto;
     std::function<void()> oldCloudLogRemove;
     // Rebuilds the local store from the server files of the chosen book.
     std::function<void(int bookId, std::function<void(bool ok)>)> changeBook;
@@ -96,10 +95,6 @@ struct AppServices {
         uploadSqliteRestoreFile;
     // Removes this device's pending change-journal files.
     std::function<void()> removeDeltaFile;
-
-    // ---- backups
-    std::function<void()> iCloudAutoBackup;
-    std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
 
     // ---- analytics and notices (the ads are AdsService)
     std::function<void()> startAnalytics;
