@@ -12,6 +12,7 @@
 #include "platform/foundation/Installed.h"
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
+#include "app/AppCloud.h"
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/AppServices.h"
@@ -63,6 +64,9 @@ struct AppContext::Parts {
     NoBackups noBackups;
     fnd::Installed<BackupService>::Scope noBackupsScope{noBackups};
     std::unique_ptr<AppBackups> backups;
+    NoCloud noCloud;
+    fnd::Installed<CloudService>::Scope noCloudScope{noCloud};
+    std::unique_ptr<AppCloud> cloud;
 };
 
 namespace {
@@ -103,6 +107,7 @@ void AppContext::installScreenServices() {
     if (!parts_->navigator) parts_->navigator = std::make_unique<AppNavigator>();
     if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
     if (!parts_->backups) parts_->backups = std::make_unique<AppBackups>();
+    if (!parts_->cloud) parts_->cloud = std::make_unique<AppCloud>();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

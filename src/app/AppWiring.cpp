@@ -182,7 +182,7 @@ std::shared_ptr<ProgressViewController>& syncProgressSheet() {
     return sheet;
 }
 
-void installSync(AppServices& s) {
+void installSync() {
     CloudUiSeam& ui = CloudUiSeam::shared();
     ui.showLoadingQuiet = [] { CommonView::ShowLoadingWaiting("", false, false); };
     ui.reloadAfterSync = [] {
@@ -217,33 +217,15 @@ void installSync(AppServices& s) {
         });
     };
     CloudSyncSeam::shared().syncDetal = detal;
-    s.syncDetal = detal;
     CloudSyncSeam::shared().syncRequest = [](std::function<void(bool)> done) {
         CloudCore::sharedCloudCore().syncRequest([done = std::move(done)](bool ok, auto) {
             if (done) done(ok);
         });
     };
-    s.syncAll = [] { SyncCore::sharedSyncCore().syncAll(); };
-    s.syncPhoto = [] { SyncCore::sharedSyncCore().syncPhoto(); };
-    // The account deletion's two syncs and its photo download.
-    s.startSync = [](bool listFirst, std::function<void(bool ok)> done) {
-        SyncCore::sharedSyncCore().startSync(listFirst, [done = std::move(done)](std::optional<net::Error> error) {
-            if (done) done(!error);
-        });
-    };
-    s.listPhotoWithBookId = [](int bookId) { SyncCore::sharedSyncCore().listPhotoWithBookId(bookId); };
-    s.downloadPhoto = [](const std::string& fileName, std::function<void(bool)> done) {
-        SyncCore::sharedSyncCore().downloadPhoto(fileName,
-                                                 [done = std::move(done)](auto error) {
-                                                     if (done) done(!error);
-                                                 });
-    };
-    s.notUploadedDeltaFileUpload = [] { SyncCore::sharedSyncCore().notUploadedDeltaFileUpload(); };
-    s.removeDeltaFile = [] { SyncCore::removeDeltaFile(); };
 }
 
-// The cloud client's needs of the screens, and the shell's cloud hooks.
-void installCloud(AppServices& s) {
+// The cloud client's needs of the screens (the shell's own are AppCloud's).
+void installCloud() {
     // The cloud and the exchange-rate client share one server address.
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
     CloudUiSeam& ui = CloudUiSeam::shared();
@@ -283,18 +265,7 @@ void installCloud(AppServices& s) {
     CloudSyncSeam::shared().sendLog = [](const std::string& action, const nlohmann::json& data) {
         CloudCore::sharedCloudCore().sendLog(action, data);
     };
-    installSync(s);
-    s.noticeUpdate = [] { CloudCore::sharedCloudCore().noticeUpdate(); };
-    s.configLogInBox = [] { CloudCore::sharedCloudCore().configLogInBox(); };
-    s.deviceUpdate = [](std::function<void(const std::string& answer)> done) {
-        CloudCore::sharedCloudCore().deviceUpdate(
-            [done = std::move(done)](auto reply, std::optional<net::Error> error) {
-                if (!done) return;
-                done(error ? CloudErrorText::errorMsg(&*error) : std::string(reply ? "ok" : ""));
-            });
-    };
-    s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
-    s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
+    installSync();
 }
 
 // Backups: the dashboard's spreadsheet mail and the menu's reset of
@@ -376,7 +347,6 @@ void installServices() {
     s.calcTodayAndYesterdayForWidget = [] {
         RecordSums().calcTodayAndYesterdayForWidget();
     };
-    CategoryScreens::installServices();
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
@@ -416,7 +386,7 @@ void installServices() {
         PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
     };
     AccountsServices::install(s);
-    installCloud(s);
+    installCloud();
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups();

@@ -7,6 +7,7 @@
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
@@ -59,12 +60,11 @@ void quentaAppDelegate::applicationDidBecomeActive() {
     Util::setUserDefaultStandard("preferredContentSize", size);
     if (isDontBecomeActive_) return;
 
-    auto& services = AppServices::shared();
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     if (isFirstBecomeActive_) {
         if (tabBar_) Config::SetTabBarHeight(tabBar_->tabBar()->frame().size.height);
         try {
-            if (services.oldCloudLogRemove) services.oldCloudLogRemove();
+            CloudService::current().oldCloudLogRemove();
         } catch (const std::exception& e) {
             fnd::Log::warning(kquentaAppDelegateLifecycleTag, "old cloud logs: " + fnd::FileUtil::logText(e));
         }
@@ -76,17 +76,16 @@ void quentaAppDelegate::applicationDidBecomeActive() {
         later(weak, 0.6, [](quentaAppDelegate& self) {
             if (!CurrentUser::isLogin()) return;
             if (self.appLaunchType_ == 1) {
-                if (auto& update = AppServices::shared().deviceUpdate)
-                    update([](const std::string& answer) {
-                        fnd::Log::info(kquentaAppDelegateLifecycleTag, "deviceUpdate result : " + answer);
-                    });
+                CloudService::current().deviceUpdate([](const std::string& answer) {
+                    fnd::Log::info(kquentaAppDelegateLifecycleTag, "deviceUpdate result : " + answer);
+                });
             } else if (self.appLaunchType_ == 0) {
                 fnd::Log::debug(kquentaAppDelegateLifecycleTag, "no device update needed");
             }
         });
     }
     later(weak, 0.1, [](quentaAppDelegate&) {
-        if (auto& notices = AppServices::shared().noticeUpdate) notices();
+        CloudService::current().noticeUpdate();
     });
     // Text files the share extension left in the app group become ours.
     const auto files = Util::listFileWithFolderPath(fnd::DataHome::group());
@@ -198,7 +197,7 @@ void quentaAppDelegate::applicationDidEnterBackground() {
 }
 
 void quentaAppDelegate::backgroundChores() {
-    if (auto& upload = AppServices::shared().notUploadedDeltaFileUpload) upload();
+    CloudService::current().notUploadedDeltaFileUpload();
     autoBackupProcess();
 }
 
@@ -238,7 +237,7 @@ void quentaAppDelegate::startApp() {
             if (auto& macro = AppServices::shared().autoUpdateMacro) macro();
         });
         later(weak, 0.01, [](quentaAppDelegate&) {
-            if (auto& box = AppServices::shared().configLogInBox) box();
+            CloudService::current().configLogInBox();
         });
         later(weak, 0.5, [](quentaAppDelegate&) {
             fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
@@ -311,5 +310,5 @@ void quentaAppDelegate::firstTabBarTitle() {
 
 void quentaAppDelegate::appleIDStateRevoked() {
     fnd::Log::info(kquentaAppDelegateLifecycleTag, "appleIDStateRevoked");
-    if (auto& logOut = AppServices::shared().cloudLogOut) logOut(true);
+    CloudService::current().cloudLogOut(true);
 }

@@ -4,6 +4,7 @@
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/BackupService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
@@ -39,14 +40,10 @@ void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completi
     if (CurrentUser::isLogin()) {
         auto done = [weakScreen, completion](bool) {
             reloadScreen(weakScreen);
-            if (auto& photos = AppServices::shared().syncPhoto) photos();
+            CloudService::current().syncPhoto();
             if (completion) completion();
         };
-        if (services.syncDetal) {
-            services.syncDetal(done);
-        } else {
-            done(false);
-        }
+        CloudService::current().syncDetal(done);
         return;
     }
     funcRepeatDataInputCompletion(false, [weakScreen, completion] {
@@ -110,7 +107,7 @@ void quentaAppDelegate::cloudSyncAllWithOverlay(double delay) {
     if (auto& show = AppServices::shared().showLoadingWaiting) show();
     fnd::RunLoop::main().after(delay, [] {
         BackupRestore::retryPendingUpload([] {
-            if (auto& sync = AppServices::shared().syncAll) sync();
+            CloudService::current().syncAll();
         });
     });
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "support/AdsStandIn.h"
 #include "support/BackupStandIn.h"
+#include "support/CloudStandIn.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/ManualClock.h"
@@ -35,14 +36,14 @@ class AppTest : public ::testing::Test {
         record(s.startAnalytics, "startAnalytics");
         ads.onStartAds = [this] { calls.push_back("startAds"); };
         record(s.autoUpdateMacro, "autoUpdateMacro");
-        record(s.configLogInBox, "configLogInBox");
+        record(cloudService.onConfigLogInBox, "configLogInBox");
         record(s.calcTodayAndYesterdayForWidget, "calcWidget");
-        record(s.notUploadedDeltaFileUpload, "deltaUpload");
+        record(cloudService.onNotUploadedDeltaFileUpload, "deltaUpload");
         record(backups.autoBackup, "iCloudAutoBackup");
-        record(s.syncAll, "syncAll");
+        record(cloudService.onSyncAll, "syncAll");
         record(s.showLoadingWaiting, "showLoading");
         record(s.hideLoadingWaiting, "hideLoading");
-        record(s.noticeUpdate, "noticeUpdate");
+        record(cloudService.onNoticeUpdate, "noticeUpdate");
         s.versionCheckForMigration = [this](bool after) {
             calls.push_back(after ? "migration(after restore)" : "migration");
         };
@@ -103,6 +104,7 @@ class AppTest : public ::testing::Test {
     mbtest::ContextHome home;
     mbtest::AdsStandIn ads;
     mbtest::BackupStandIn backups;
+    mbtest::CloudStandIn cloudService;
     mbtest::ManualClock clock;
     std::shared_ptr<quentaAppDelegate> app;
     std::vector<std::string> calls;

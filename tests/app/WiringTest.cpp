@@ -235,7 +235,6 @@ TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
           "MessageMacroSeam.listOfUpdate",
           "LoadingWaitingSeam.ShowLoadingWaiting"})
         EXPECT_FALSE(has(wired)) << wired;
-    EXPECT_TRUE(has("AppServices.changeBook"));
     EXPECT_FALSE(has("CloudSyncSeam.syncDetal"));
 }
 

@@ -53,49 +53,6 @@ struct AppServices {
     // deleted.
     std::function<bool()> deleteAllButCategories;
 
-    // ---- cloud client and sync
-    std::function<void(std::function<void(bool ok)>)> syncDetal;
-    std::function<void()> syncAll;
-    std::function<void()> syncPhoto;
-    // One sync of the current book on the chosen strategy, listing the
-    // server files first when asked; `done` learns whether it succeeded.
-    // Unset: nothing is synced and `done` hears false at once.
-    std::function<void(bool listFirst, std::function<void(bool ok)> done)> startSync;
-    // Downloads every photo of the book into its photo backup folder and
-    // posts "PhotoDownloadComplete" when the run has ended (also after a
-    // failed page). Unset: the caller goes on without photos.
-    std::function<void(int bookId)> listPhotoWithBookId;
-    // Fetches a stored photo's file from the book's cloud store into the
-    // cloud photo folder; `done` learns whether it came (on the main loop).
-    // Unset: nothing is fetched and `done` hears false at once.
-    std::function<void(const std::string& fileName, std::function<void(bool ok)> done)> downloadPhoto;
-    std::function<void()> notUploadedDeltaFileUpload;
-    std::function<void()> noticeUpdate;
-    std::function<void()> configLogInBox;
-    std::function<void(std::function<void(const std::string& answer)>)> deviceUpdate;
-    std::function<void(bool showWelcome)> cloudLogOut;
-    std::function<void()> oldCloudLogRemove;
-    // Rebuilds the local store from the server files of the chosen book.
-    std::function<void(int bookId, std::function<void(bool ok)>)> changeBook;
-
-    // Downloads the current exchange rates of the main currency (ISO code →
-    // value of one unit in the main currency); `done` gets them, or an error
-    // text. With isUpdateCheck a download less than 360 minutes old answers at
-    // once with no rates and no error.
-    std::function<void(
-        const std::string& mainIso, bool isUpdateCheck,
-        std::function<void(std::map<std::string, double> rates, std::string error)> done)>
-        currencyRate;
-
-    // Uploads the store file as the book's new baseline (after the book was
-    // emptied and started in another main currency); `done` gets an error
-    // text, empty on success. Unset: nothing is uploaded.
-    std::function<void(const std::string& storePath,
-                       std::function<void(const std::string& error)> done)>
-        uploadSqliteRestoreFile;
-    // Removes this device's pending change-journal files.
-    std::function<void()> removeDeltaFile;
-
     // ---- analytics and notices (the ads are AdsService)
     std::function<void()> startAnalytics;
     std::function<void(std::function<void(const std::string& id)>)> installationID;
