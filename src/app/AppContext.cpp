@@ -13,6 +13,7 @@
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
 #include "app/AppCloud.h"
+#include "app/AppData.h"
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/AppServices.h"
@@ -67,6 +68,9 @@ struct AppContext::Parts {
     NoCloud noCloud;
     fnd::Installed<CloudService>::Scope noCloudScope{noCloud};
     std::unique_ptr<AppCloud> cloud;
+    NoData noData;
+    fnd::Installed<DataService>::Scope noDataScope{noData};
+    std::unique_ptr<AppData> data;
 };
 
 namespace {
@@ -108,6 +112,7 @@ void AppContext::installScreenServices() {
     if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
     if (!parts_->backups) parts_->backups = std::make_unique<AppBackups>();
     if (!parts_->cloud) parts_->cloud = std::make_unique<AppCloud>();
+    if (!parts_->data) parts_->data = std::make_unique<AppData>();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

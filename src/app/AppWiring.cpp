@@ -121,7 +121,7 @@ void ageThePagerStampsOnStoreChanges() {
 
 // First-run data and the data-version chain: the shell lends the overlay,
 // its start routine and the closing notice.
-void installDataInitialisation(AppServices& s) {
+void installDataInitialisation() {
     EasyInitDataMake::Hooks& hooks = EasyInitDataMake::shared().hooks();
     hooks.showLoading = [] { CommonView::ShowLoadingWaiting(); };
     hooks.hideLoading = [] { CommonView::HideLoadingWaiting(); };
@@ -144,16 +144,6 @@ void installDataInitialisation(AppServices& s) {
     hooks.clearRestorePending = [] {
         if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
     };
-    s.fixDataBefore = [](std::function<void()> done) {
-        EasyInitDataMake::shared().fixDataBefore(done);
-    };
-    s.restoreExternalFile = [](const std::string& path) {
-        EasyInitDataMake::shared().restoreExternalFile(path);
-    };
-    s.versionCheckForMigration = [](bool afterRestore) {
-        EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
-    };
-    s.autoUpdateMacro = [] { EasyInitDataMake::shared().autoUpdateMacro(); };
     hooks.startMacroFeedUpdate = []() -> std::shared_ptr<void> {
         auto updater = SmsSettingViewCon::initWidthIsMainLoad(true);
         updater->loadData();
@@ -325,7 +315,6 @@ void installServices() {
     // The developer menu's harness entries (debug builds only).
     DeveloperHarness::install(s);
 #endif
-    s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.showReviewAdFull = [](ui::ViewController& screen) { ReviewPrompt::showReviewAdFull(screen); };
     s.appLaunchType = [] {
         quentaAppDelegate* app = quentaAppDelegate::shared();
@@ -340,13 +329,9 @@ void installServices() {
         window.addSubview(overlay);
         overlay->firstAnimation();
     };
-    s.cleanCache = [] { CommonData::Clean(); };
-    installDataInitialisation(s);
+    installDataInitialisation();
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
-    s.calcTodayAndYesterdayForWidget = [] {
-        RecordSums().calcTodayAndYesterdayForWidget();
-    };
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
@@ -360,32 +345,11 @@ void installServices() {
     installSettingMenu();
     installAccountProfile();
     installSignIn();
-    // The recurring rules write their due records at start-up, on return to
-    // the foreground and after a sync.
-    s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
-    s.deleteAllButCategories = [] {
-        StoreStack* stack = StoreStack::shared();
-        if (!stack) return false;
-        // All of it or nothing: a book half emptied would start again with
-        // records of accounts that are gone.
-        auto emptied = RecordWriter::inOneTransaction(*stack, "deleteAllButCategories", [] {
-            InOutComeRepository records;
-            CurrencyRepository().deleteAll();
-            if (!records.deleteAll()) return false;
-            RecordPhotos().deletePhotoAll();
-            AssetRepository().deleteAssetAll();
-            if (!BudgetRepository().deleteAll()) return false;
-            RepeatTransactionRepository().deleteAll();
-            FavRepository().deleteAll();
-            return true;
-        });
-        return emptied.ok();
-    };
     s.presentListSheet = presentListSheet;
     s.popUpUpdateNews = [](ui::ViewController& presenter) {
         PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
     };
-    AccountsServices::install(s);
+    AccountsServices::install();
     installCloud();
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;

@@ -1,7 +1,7 @@
 #include "app/RestoreClosing.h"
 
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
@@ -60,7 +60,7 @@ void restoreFinish() {
     if (app->passObject() && app->passViewCon() && tabBar) tabBar->setSelectedIndex(0);
     CommonView::ShowNewAlert(tabBar, message, "", text("ok_text"), [](int) {
         quentaAppDelegate* app = quentaAppDelegate::shared();
-        if (auto& reload = AppServices::shared().reloadTheData) reload();
+        DataService::current().reloadTheData();
         finishRestore();
         if (!app) return;
         app->initNavigationViewController();

@@ -7,6 +7,7 @@
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
@@ -142,7 +143,7 @@ void quentaAppDelegate::passwordPassed() {
 }
 
 void quentaAppDelegate::applicationWillResignActive() {
-    if (auto& widget = AppServices::shared().calcTodayAndYesterdayForWidget) widget();
+    DataService::current().calcTodayAndYesterdayForWidget();
 }
 
 void quentaAppDelegate::applicationDidEnterBackground() {
@@ -230,11 +231,10 @@ void quentaAppDelegate::leave() {
 
 void quentaAppDelegate::startApp() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
-    auto& services = AppServices::shared();
     if (isFirstLaunch_) {
         isFirstLaunch_ = false;
         later(weak, 2, [](quentaAppDelegate&) {
-            if (auto& macro = AppServices::shared().autoUpdateMacro) macro();
+            DataService::current().autoUpdateMacro();
         });
         later(weak, 0.01, [](quentaAppDelegate&) {
             CloudService::current().configLogInBox();
@@ -242,7 +242,7 @@ void quentaAppDelegate::startApp() {
         later(weak, 0.5, [](quentaAppDelegate&) {
             fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
         });
-        if (services.versionCheckForMigration) services.versionCheckForMigration(false);
+        DataService::current().versionCheckForMigration(false);
         autoPaymentAtStart();
         return;
     }
@@ -252,10 +252,7 @@ void quentaAppDelegate::startApp() {
             tabBar_->setSelectedIndex(0);
         }
         later(weak, 0.5, [](quentaAppDelegate& self) {
-            auto& restore = AppServices::shared().restoreExternalFile;
-            if (restore) {
-                restore(self.inboxRestoreFilePath_);
-            } else {
+            if (!DataService::current().restoreExternalFile(self.inboxRestoreFilePath_)) {
                 // Nothing can restore it yet: the pending file is dropped.
                 fnd::Log::warning(kquentaAppDelegateLifecycleTag, "no restore service; the opened file is ignored");
                 self.isDataRestore_ = false;

@@ -4,6 +4,7 @@
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/BackupService.h"
 #include "screenkit/base/Navigator.h"
@@ -33,8 +34,7 @@ void quentaAppDelegate::cloudSync(ui::ViewController* screen) {
 }
 
 void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completion completion) {
-    auto& services = AppServices::shared();
-    if (services.reloadTheData) services.reloadTheData();
+    DataService::current().reloadTheData();
     std::weak_ptr<ui::ViewController> weakScreen;
     if (screen) weakScreen = screen->shared_from_this();
     if (CurrentUser::isLogin()) {
@@ -54,8 +54,7 @@ void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completi
 
 void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion completion) {
     fnd::Log::debug(kquentaAppDelegateSyncTag, "funcRepeatDataInputCompletion");
-    auto& repeat = AppServices::shared().repeatDataInputAll;
-    const int made = repeat ? repeat() : 0;
+    const int made = DataService::current().repeatDataInputAll();
     if (made > 0 && isSync) {
         cloudSyncCompletion(nullptr, [completion] {
             if (completion) completion();
@@ -67,8 +66,7 @@ void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion co
 
 void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> completion) {
     fnd::Log::debug(kquentaAppDelegateSyncTag, "funcAutoPaymentCompletion");
-    auto& pay = AppServices::shared().funcAutoPayment;
-    const bool booked = pay ? pay() : false;
+    const bool booked = DataService::current().funcAutoPayment();
     if (CurrentUser::isLogin()) {
         cloudSyncCompletion(nullptr, [completion, booked] {
             if (completion) completion(booked);
@@ -97,7 +95,7 @@ void quentaAppDelegate::autoPaymentAtStart() {
         // New transfers: the widget, the records tab and the screen in front
         // see them (the payment refreshed the figures of the accounts it
         // moved).
-        if (auto& widget = AppServices::shared().calcTodayAndYesterdayForWidget) widget();
+        DataService::current().calcTodayAndYesterdayForWidget();
         fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
         self->appVisibleViewControllerReload();
     });
@@ -148,7 +146,7 @@ void quentaAppDelegate::cloudStart() {
 }
 
 void quentaAppDelegate::cloudStartReload() {
-    if (auto& reload = AppServices::shared().reloadTheData) reload();
+    DataService::current().reloadTheData();
     reloadViewControllerAll();
 }
 
@@ -165,9 +163,8 @@ void quentaAppDelegate::autoBackupProcess() {
 }
 
 bool quentaAppDelegate::reSetDataAllNotCategory() {
-    auto& services = AppServices::shared();
-    if (services.deleteAllButCategories && !services.deleteAllButCategories()) return false;
-    if (services.reloadTheData) services.reloadTheData();
+    if (!DataService::current().deleteAllButCategories()) return false;
+    DataService::current().reloadTheData();
     restartStr_ = "restart";
     return true;
 }

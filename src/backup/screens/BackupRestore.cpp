@@ -1,6 +1,6 @@
 #include "backup/screens/BackupRestore.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"
 #include "backup/services/BackupUtil.h"
 #include "screenkit/base/ShellServices.h"
@@ -96,10 +96,9 @@ void restoreFilePath(const std::shared_ptr<ui::ViewController>& screen, const st
         restoreFailAlert(screen);
         return;
     }
-    AppServices& s = AppServices::shared();
-    if (s.reloadTheData) s.reloadTheData();
+    DataService::current().reloadTheData();
     if (!EasyInitDataMake::shared()._doMigration()) fnd::Log::warning(kTag, "the restored data were not migrated");
-    if (s.reloadTheData) s.reloadTheData();
+    DataService::current().reloadTheData();
     ShellServices::current().setRestartStr("restart");
     if (CurrentUser::isLogin()) uploadSqliteRestore();
     else CommonView::HideLoadingWaiting();

@@ -17,20 +17,8 @@ struct Hook {
 // Every hook of AppServices, in declaration order. A hook added to the
 // struct belongs here too (a test compares the count with the struct's size).
 const Hook kHooks[] = {
-    MB_HOOK(reloadTheData),
-    MB_HOOK(cleanCache),
-    MB_HOOK(sumAssetAll),
-    MB_HOOK(versionCheckForMigration),
-    MB_HOOK(autoUpdateMacro),
-    MB_HOOK(fixDataBefore),
-    MB_HOOK(restoreExternalFile),
-    MB_HOOK(calcTodayAndYesterdayForWidget),
-    MB_HOOK(repeatDataInputAll),
-    MB_HOOK(funcAutoPayment),
-    MB_HOOK(deleteAllButCategories),
     MB_HOOK(startAnalytics),
     MB_HOOK(installationID),
-    MB_HOOK(cardPaymentDue),
     MB_HOOK(isSavedMessageList),
     MB_HOOK(showReviewAdFull),
     MB_HOOK(popUpUpdateNews),

@@ -28,39 +28,11 @@ enum class ListSheetType : int {
 // test fills what it needs); an unset hook does nothing and answers as a
 // fresh install with nothing pending would. Main thread only.
 struct AppServices {
-    // ---- shared cache (CommonData)
-    std::function<void()> reloadTheData;  // ReloadTheData
-    std::function<void()> cleanCache;     // Clean: drop the cached rows
-    // The figures of every account (null) or of one account, by uid.
-    std::function<AccountFiguresTable(const std::shared_ptr<Asset>& asset)> sumAssetAll;
-
-    // ---- first-run data and migrations (EasyInitDataMake)
-    std::function<void(bool afterRestore)> versionCheckForMigration;
-    std::function<void()> autoUpdateMacro;
-    // The one-time fix-ups of data from old versions, one of the records
-    // tab's start checks; `done` runs when they are through.
-    std::function<void(std::function<void()> done)> fixDataBefore;
-    // Takes a pending opened file through the restore dialogue; it clears
-    // the delegate's isDataRestore and calls startApp when done.
-    std::function<void(const std::string& path)> restoreExternalFile;
-
-    // ---- records (repositories)
-    std::function<void()> calcTodayAndYesterdayForWidget;
-    std::function<int()> repeatDataInputAll;
-    std::function<bool()> funcAutoPayment;
-    // Deletes currencies, records, photos, accounts, budgets, recurring
-    // rules and favourites, in one transaction; false when nothing was
-    // deleted.
-    std::function<bool()> deleteAllButCategories;
-
     // ---- analytics and notices (the ads are AdsService)
     std::function<void()> startAnalytics;
     std::function<void(std::function<void(const std::string& id)>)> installationID;
 
     // ---- screens of other subsystems (the factories are the Navigator's)
-    // The unpaid amount of a credit card's last settled period (the card
-    // payment the entry screen prepares); unset: nothing is due.
-    std::function<double(const std::string& cardUid)> cardPaymentDue;
     // Whether the controller is the saved-message list.
     std::function<bool(const ui::ViewController&)> isSavedMessageList;
     // The review prompt a tab choice may show on the tab's top screen.
