@@ -5,7 +5,7 @@
 
 #include "accounts/AccountScreens.h"
 #include "accounts/CardSettlement.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
@@ -259,10 +259,9 @@ void AccAddViewCon::viewDidLoad() {
 
     if (isEdit() && asset) {
         // The balance the account has now, computed for it alone.
-        if (auto& sum = AppServices::shared().sumAssetAll) {
-            const auto figures = sum(asset);
-            auto it = figures.find(asset->uid());
-            tempAmoutAccountSum = it != figures.end() ? it->second.money : 0;
+        if (const auto figures = DataService::current().sumAssetAll(asset)) {
+            auto it = figures->find(asset->uid());
+            tempAmoutAccountSum = it != figures->end() ? it->second.money : 0;
         }
     }
     replaceData();
@@ -1005,7 +1004,7 @@ bool AccAddViewCon::writeBalanceRecord(bool bookAsInOut) {
     record->setAmountAccount(difference);
     record->setAmountSub(difference);
     if (!records.updateInOutCome(record)) return false;
-    if (auto& sum = AppServices::shared().sumAssetAll) CommonData::setTheAccMoneyDic(sum(nullptr));
+    if (auto figures = DataService::current().sumAssetAll(nullptr)) CommonData::setTheAccMoneyDic(*figures);
     return true;
 }
 

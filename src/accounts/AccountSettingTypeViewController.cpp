@@ -8,7 +8,7 @@
 #include "accounts/AccountMainCell.h"
 #include "accounts/AccountOrder.h"
 #include "accounts/AccountScreens.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -70,7 +70,7 @@ std::shared_ptr<AccountSettingTypeViewController> AccountSettingTypeViewControll
 void AccountSettingTypeViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(AppTheme::background());
-    if (auto& sum = AppServices::shared().sumAssetAll) CommonData::setTheAccMoneyDic(sum(nullptr));
+    if (auto figures = DataService::current().sumAssetAll(nullptr)) CommonData::setTheAccMoneyDic(*figures);
     std::weak_ptr<AccountSettingTypeViewController> weak = self();
     if (accountSettingType == kSettingTransferExpense) {
         memoTempView = std::make_shared<ui::Label>();
@@ -183,7 +183,7 @@ void AccountSettingTypeViewController::reloadViewController() {
     for (const auto& a : CommonData::assetList())
         if (a->isDel() != mb::IsDel::Deleted && a->isDel() != mb::IsDel::AssetRemoved) accArray.push_back(a);
     if (accountSettingType == kSettingTotals)
-        if (auto& sum = AppServices::shared().sumAssetAll) CommonData::setTheAccMoneyDic(sum(nullptr));
+        if (auto figures = DataService::current().sumAssetAll(nullptr)) CommonData::setTheAccMoneyDic(*figures);
     makeDpData();
     isLoading = false;
     if (viewNoData) viewNoData->setHidden(!sections.empty());

@@ -12,7 +12,6 @@
 #include "accounts/SettingValueViewController.h"
 #include "accounts/PrepaymentHelp.h"
 #include "records/RecordsScreens.h"
-#include "screenkit/base/AppServices.h"
 
 namespace AccountsServices {
 
@@ -59,12 +58,8 @@ void installScreens() {
 
 }  // namespace
 
-void install(AppServices& services) {
+void install() {
     installScreens();
-    services.sumAssetAll = [](const std::shared_ptr<Asset>& asset) {
-        return AccountBalanceRepository().sumAssetAll(asset);
-    };
-    services.funcAutoPayment = [] { return CardAutoPayment().funcAutoPayment(); };
 }
 
 std::shared_ptr<ui::ViewController> makeAccountSettingList() {

@@ -3,18 +3,16 @@
 #include <memory>
 #include <string>
 
-struct AppServices;
 class BaseViewController;
 namespace ui {
 class ViewController;
 }
 
-// The accounts subsystem's answers to the shell: the account figures, the
-// automatic card payment (installed by the app's wiring at start), and the
-// screens others open: the plain account list, a new account (its name
+// The accounts subsystem's screens for the shell (installed by the app's
+// wiring at start), and the screens others open: the plain account list, a new account (its name
 // field starting with `name`) and the accounts tab's root.
 namespace AccountsServices {
-void install(AppServices& services);
+void install();
 std::shared_ptr<ui::ViewController> makeAccountSettingList();
 std::shared_ptr<ui::ViewController> makeAccountAdd();
 std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string& name);

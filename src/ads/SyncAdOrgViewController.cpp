@@ -9,6 +9,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Log.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -95,8 +96,8 @@ void SyncAdOrgViewController::startCloudSyncAdNative() {
     CurrentUser::setSyncScreen("syncAd");
     if (isShowOnlyAd_) {
         fnd::NotificationCenter::defaultCenter().post(kCompleteSyncAd);
-    } else if (auto& sync = AppServices::shared().syncAll) {
-        sync();
+    } else {
+        CloudService::current().syncAll();
     }
 }
 

@@ -11,6 +11,9 @@
 #include "online/CloudUiSeam.h"
 #include "platform/foundation/Installed.h"
 #include "app/AppAds.h"
+#include "app/AppBackups.h"
+#include "app/AppCloud.h"
+#include "app/AppData.h"
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/AppServices.h"
@@ -59,6 +62,15 @@ struct AppContext::Parts {
     NoAds noAds;
     fnd::Installed<AdsService>::Scope noAdsScope{noAds};
     std::unique_ptr<AppAds> ads;
+    NoBackups noBackups;
+    fnd::Installed<BackupService>::Scope noBackupsScope{noBackups};
+    std::unique_ptr<AppBackups> backups;
+    NoCloud noCloud;
+    fnd::Installed<CloudService>::Scope noCloudScope{noCloud};
+    std::unique_ptr<AppCloud> cloud;
+    NoData noData;
+    fnd::Installed<DataService>::Scope noDataScope{noData};
+    std::unique_ptr<AppData> data;
 };
 
 namespace {
@@ -98,6 +110,9 @@ AppServices& AppContext::services() {
 void AppContext::installScreenServices() {
     if (!parts_->navigator) parts_->navigator = std::make_unique<AppNavigator>();
     if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
+    if (!parts_->backups) parts_->backups = std::make_unique<AppBackups>();
+    if (!parts_->cloud) parts_->cloud = std::make_unique<AppCloud>();
+    if (!parts_->data) parts_->data = std::make_unique<AppData>();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

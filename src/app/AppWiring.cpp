@@ -121,7 +121,7 @@ void ageThePagerStampsOnStoreChanges() {
 
 // First-run data and the data-version chain: the shell lends the overlay,
 // its start routine and the closing notice.
-void installDataInitialisation(AppServices& s) {
+void installDataInitialisation() {
     EasyInitDataMake::Hooks& hooks = EasyInitDataMake::shared().hooks();
     hooks.showLoading = [] { CommonView::ShowLoadingWaiting(); };
     hooks.hideLoading = [] { CommonView::HideLoadingWaiting(); };
@@ -144,16 +144,6 @@ void installDataInitialisation(AppServices& s) {
     hooks.clearRestorePending = [] {
         if (quentaAppDelegate* app = quentaAppDelegate::shared()) app->setIsDataRestore(false);
     };
-    s.fixDataBefore = [](std::function<void()> done) {
-        EasyInitDataMake::shared().fixDataBefore(done);
-    };
-    s.restoreExternalFile = [](const std::string& path) {
-        EasyInitDataMake::shared().restoreExternalFile(path);
-    };
-    s.versionCheckForMigration = [](bool afterRestore) {
-        EasyInitDataMake::shared().versionCheckForMigration(afterRestore);
-    };
-    s.autoUpdateMacro = [] { EasyInitDataMake::shared().autoUpdateMacro(); };
     hooks.startMacroFeedUpdate = []() -> std::shared_ptr<void> {
         auto updater = SmsSettingViewCon::initWidthIsMainLoad(true);
         updater->loadData();
@@ -182,7 +172,7 @@ std::shared_ptr<ProgressViewController>& syncProgressSheet() {
     return sheet;
 }
 
-void installSync(AppServices& s) {
+void installSync() {
     CloudUiSeam& ui = CloudUiSeam::shared();
     ui.showLoadingQuiet = [] { CommonView::ShowLoadingWaiting("", false, false); };
     ui.reloadAfterSync = [] {
@@ -217,33 +207,15 @@ void installSync(AppServices& s) {
         });
     };
     CloudSyncSeam::shared().syncDetal = detal;
-    s.syncDetal = detal;
     CloudSyncSeam::shared().syncRequest = [](std::function<void(bool)> done) {
         CloudCore::sharedCloudCore().syncRequest([done = std::move(done)](bool ok, auto) {
             if (done) done(ok);
         });
     };
-    s.syncAll = [] { SyncCore::sharedSyncCore().syncAll(); };
-    s.syncPhoto = [] { SyncCore::sharedSyncCore().syncPhoto(); };
-    // The account deletion's two syncs and its photo download.
-    s.startSync = [](bool listFirst, std::function<void(bool ok)> done) {
-        SyncCore::sharedSyncCore().startSync(listFirst, [done = std::move(done)](std::optional<net::Error> error) {
-            if (done) done(!error);
-        });
-    };
-    s.listPhotoWithBookId = [](int bookId) { SyncCore::sharedSyncCore().listPhotoWithBookId(bookId); };
-    s.downloadPhoto = [](const std::string& fileName, std::function<void(bool)> done) {
-        SyncCore::sharedSyncCore().downloadPhoto(fileName,
-                                                 [done = std::move(done)](auto error) {
-                                                     if (done) done(!error);
-                                                 });
-    };
-    s.notUploadedDeltaFileUpload = [] { SyncCore::sharedSyncCore().notUploadedDeltaFileUpload(); };
-    s.removeDeltaFile = [] { SyncCore::removeDeltaFile(); };
 }
 
-// The cloud client's needs of the screens, and the shell's cloud hooks.
-void installCloud(AppServices& s) {
+// The cloud client's needs of the screens (the shell's own are AppCloud's).
+void installCloud() {
     // The cloud and the exchange-rate client share one server address.
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
     CloudUiSeam& ui = CloudUiSeam::shared();
@@ -283,31 +255,12 @@ void installCloud(AppServices& s) {
     CloudSyncSeam::shared().sendLog = [](const std::string& action, const nlohmann::json& data) {
         CloudCore::sharedCloudCore().sendLog(action, data);
     };
-    installSync(s);
-    s.noticeUpdate = [] { CloudCore::sharedCloudCore().noticeUpdate(); };
-    s.configLogInBox = [] { CloudCore::sharedCloudCore().configLogInBox(); };
-    s.deviceUpdate = [](std::function<void(const std::string& answer)> done) {
-        CloudCore::sharedCloudCore().deviceUpdate(
-            [done = std::move(done)](auto reply, std::optional<net::Error> error) {
-                if (!done) return;
-                done(error ? CloudErrorText::errorMsg(&*error) : std::string(reply ? "ok" : ""));
-            });
-    };
-    s.cloudLogOut = [](bool showWelcome) { CloudCore::sharedCloudCore().cloudLogOut(showWelcome); };
-    s.oldCloudLogRemove = [] { CloudLog::oldCloudLogRemove(); };
-    s.checkBackupCloudAuto = [](std::function<void(const std::string& error)> done) {
-        CloudCore::sharedCloudCore().checkBackupCloudAuto(
-            [done = std::move(done)](std::optional<net::Error> error) {
-                if (done) done(error ? error->domain : std::string());
-            });
-    };
+    installSync();
 }
 
-// Backups: the daily iCloud copy at the background, the dashboard's
-// spreadsheet mail, and the menu's reset of everything.
-void installBackups(AppServices& s) {
-    s.iCloudAutoBackup = [] { BackupUtil().iCloudAutoBackup(); };
-    s.iCloudAutoBackupNow = [] { BackupUtil()._iCloudAutoBackup(); };
+// Backups: the dashboard's spreadsheet mail and the menu's reset of
+// everything (the daily copies are AppBackups').
+void installBackups() {
     mb::records::RecordsScreens::shared().excelMail = [](std::optional<fnd::Date> start,
                                                          std::optional<fnd::Date> end) {
         return BackupScreens::makeExcelMail(start, end);
@@ -362,7 +315,6 @@ void installServices() {
     // The developer menu's harness entries (debug builds only).
     DeveloperHarness::install(s);
 #endif
-    s.reloadTheData = [] { CommonData::ReloadTheData(); };
     s.showReviewAdFull = [](ui::ViewController& screen) { ReviewPrompt::showReviewAdFull(screen); };
     s.appLaunchType = [] {
         quentaAppDelegate* app = quentaAppDelegate::shared();
@@ -377,14 +329,9 @@ void installServices() {
         window.addSubview(overlay);
         overlay->firstAnimation();
     };
-    s.cleanCache = [] { CommonData::Clean(); };
-    installDataInitialisation(s);
+    installDataInitialisation();
     s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
     s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
-    s.calcTodayAndYesterdayForWidget = [] {
-        RecordSums().calcTodayAndYesterdayForWidget();
-    };
-    CategoryScreens::installServices();
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
@@ -398,36 +345,15 @@ void installServices() {
     installSettingMenu();
     installAccountProfile();
     installSignIn();
-    // The recurring rules write their due records at start-up, on return to
-    // the foreground and after a sync.
-    s.repeatDataInputAll = [] { return RepeatTransactionRepository().repeatDataInputAll(); };
-    s.deleteAllButCategories = [] {
-        StoreStack* stack = StoreStack::shared();
-        if (!stack) return false;
-        // All of it or nothing: a book half emptied would start again with
-        // records of accounts that are gone.
-        auto emptied = RecordWriter::inOneTransaction(*stack, "deleteAllButCategories", [] {
-            InOutComeRepository records;
-            CurrencyRepository().deleteAll();
-            if (!records.deleteAll()) return false;
-            RecordPhotos().deletePhotoAll();
-            AssetRepository().deleteAssetAll();
-            if (!BudgetRepository().deleteAll()) return false;
-            RepeatTransactionRepository().deleteAll();
-            FavRepository().deleteAll();
-            return true;
-        });
-        return emptied.ok();
-    };
     s.presentListSheet = presentListSheet;
     s.popUpUpdateNews = [](ui::ViewController& presenter) {
         PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
     };
-    AccountsServices::install(s);
-    installCloud(s);
+    AccountsServices::install();
+    installCloud();
     StatisticsServices::install(s);
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
-    installBackups(s);
+    installBackups();
     auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
     budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
                                   int dpType, int /*colour*/, int categoryType) {

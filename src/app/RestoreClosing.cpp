@@ -1,7 +1,8 @@
 #include "app/RestoreClosing.h"
 
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
+#include "screenkit/base/CloudService.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/CurrentUser.h"
@@ -28,14 +29,14 @@ void restoreCompletePopup() {
         restoreFinish();
         return;
     }
-    auto& upload = AppServices::shared().uploadSqliteRestoreFile;
-    if (!upload) {
+    CloudService& cloud = CloudService::current();
+    if (!cloud.canUploadSqliteRestoreFile()) {
         fnd::Log::warning(kRestoreClosingTag, "no cloud client: the migrated store stays local");
         restoreFinish();
         return;
     }
     CommonView::ShowLoadingWaiting();
-    upload(PathUtil::dbFilePath().string(), [](const std::string& error) {
+    cloud.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [](const std::string& error) {
         CommonView::HideLoadingWaiting();
         if (!error.empty()) {
             CommonView::ShowToastView(error);
@@ -43,7 +44,7 @@ void restoreCompletePopup() {
         }
         fnd::Log::info(kRestoreClosingTag, "uploadSqlite success");
         restoreFinish();
-        if (auto& remove = AppServices::shared().removeDeltaFile) remove();
+        CloudService::current().removeDeltaFile();
     });
 }
 
@@ -59,7 +60,7 @@ void restoreFinish() {
     if (app->passObject() && app->passViewCon() && tabBar) tabBar->setSelectedIndex(0);
     CommonView::ShowNewAlert(tabBar, message, "", text("ok_text"), [](int) {
         quentaAppDelegate* app = quentaAppDelegate::shared();
-        if (auto& reload = AppServices::shared().reloadTheData) reload();
+        DataService::current().reloadTheData();
         finishRestore();
         if (!app) return;
         app->initNavigationViewController();

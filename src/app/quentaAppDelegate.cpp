@@ -9,6 +9,7 @@
 #include "app/DelegateShell.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/BaseViewController.h"
 #include "foundation/AppThemeColor.h"
@@ -100,21 +101,6 @@ std::string defaultString(std::string_view key) {
     std::abort();
 }
 
-// The card payment the entry screen prepares; it reaches the live delegate
-// at the call, so a hook outliving a delegate does nothing.
-void installShellServices() {
-    auto& s = AppServices::shared();
-    // A card payment pays last period's unpaid amount, else last month's.
-    s.cardPaymentDue = [](const std::string& cardUid) -> double {
-        auto* app = quentaAppDelegate::shared();
-        if (!app) return 0;
-        const auto figures = app->sumAsset(CommonData::assetByUid(cardUid));
-        if (!figures) return 0;
-        return figures->displayPastPayAmount != 0 ? figures->displayPastPayAmount
-                                                  : figures->lastMonthMoney;
-    };
-}
-
 }  // namespace
 
 quentaAppDelegate* BaseViewController::appDelegate() const {
@@ -126,7 +112,6 @@ quentaAppDelegate::quentaAppDelegate(AppContext& context)
       shell_(std::make_unique<DelegateShell>(*this)),
       smsParsingMulti_(context.smsParsingMulti()) {
     gShared = this;
-    installShellServices();
     stack_->setWillTearDown([this] { forgetTheOldStore(); });
     stack_->setBackupBeforeRepair(
         [](const std::filesystem::path& store) { StoreSafetyCopy::beforeUidFix(store); });
@@ -149,7 +134,7 @@ void quentaAppDelegate::setPastStandCur(std::string iso) {
 }
 
 void quentaAppDelegate::forgetTheOldStore() {
-    if (auto& clean = AppServices::shared().cleanCache) clean();
+    DataService::current().cleanCache();
     passwordTimer_.reset();
     auto& settings = mb::DelegateSettings::shared();
     settings.installmentStr.clear();
@@ -217,7 +202,7 @@ bool quentaAppDelegate::didFinishLaunchingWithOptions() {
     resetLaunchState();
     recordFirstLaunch();
     makeFirstRunDataOnAFreshStore();
-    if (auto& reload = AppServices::shared().reloadTheData) reload();
+    DataService::current().reloadTheData();
     refreshPassObject();
     buildTheTabs();
     showTheWindow();
@@ -273,7 +258,7 @@ void quentaAppDelegate::observeShellNotifications() {
         // The stack is rebuilt either way, so the cache is reloaded either way.
         if (auto r = stack_->newFileUploaded(*name); !r)
             fnd::Log::warning(kquentaAppDelegateTag, "the uploaded store was refused");
-        if (auto& reload = AppServices::shared().reloadTheData) reload();
+        DataService::current().reloadTheData();
         refreshPassObject();
     }));
     observe("TestCode", [this] { testCode(); });
@@ -452,7 +437,7 @@ PcManagerService& quentaAppDelegate::pcManager() {
         hooks.webFolder = fnd::Bundle::mainBundle().bundlePath() / "korvane";
         hooks.newFileUploaded = [this](const std::string& name) {
             const bool replaced = bool(stack_->newFileUploaded(name));
-            if (auto& reload = AppServices::shared().reloadTheData) reload();
+            DataService::current().reloadTheData();
             refreshPassObject();
             return replaced;
         };
@@ -462,16 +447,15 @@ PcManagerService& quentaAppDelegate::pcManager() {
 }
 
 void quentaAppDelegate::sumAssetAll() {
-    auto& sum = AppServices::shared().sumAssetAll;
-    CommonData::setTheAccMoneyDic(sum ? sum(nullptr) : AccountFiguresTable{});
+    CommonData::setTheAccMoneyDic(DataService::current().sumAssetAll(nullptr).value_or(AccountFiguresTable{}));
 }
 
 std::optional<AccountFigures> quentaAppDelegate::sumAsset(const std::shared_ptr<Asset>& asset) {
-    auto& sum = AppServices::shared().sumAssetAll;
-    if (!sum || !asset || asset->uid().empty()) return std::nullopt;
-    auto figures = sum(asset);
-    auto it = figures.find(asset->uid());
-    if (it == figures.end()) return std::nullopt;
+    if (!asset || asset->uid().empty()) return std::nullopt;
+    auto all = DataService::current().sumAssetAll(asset);
+    if (!all) return std::nullopt;
+    auto it = all->find(asset->uid());
+    if (it == all->end()) return std::nullopt;
     return std::move(it->second);
 }
 

@@ -7,6 +7,8 @@
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
@@ -59,12 +61,11 @@ void quentaAppDelegate::applicationDidBecomeActive() {
     Util::setUserDefaultStandard("preferredContentSize", size);
     if (isDontBecomeActive_) return;
 
-    auto& services = AppServices::shared();
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
     if (isFirstBecomeActive_) {
         if (tabBar_) Config::SetTabBarHeight(tabBar_->tabBar()->frame().size.height);
         try {
-            if (services.oldCloudLogRemove) services.oldCloudLogRemove();
+            CloudService::current().oldCloudLogRemove();
         } catch (const std::exception& e) {
             fnd::Log::warning(kquentaAppDelegateLifecycleTag, "old cloud logs: " + fnd::FileUtil::logText(e));
         }
@@ -76,17 +77,16 @@ void quentaAppDelegate::applicationDidBecomeActive() {
         later(weak, 0.6, [](quentaAppDelegate& self) {
             if (!CurrentUser::isLogin()) return;
             if (self.appLaunchType_ == 1) {
-                if (auto& update = AppServices::shared().deviceUpdate)
-                    update([](const std::string& answer) {
-                        fnd::Log::info(kquentaAppDelegateLifecycleTag, "deviceUpdate result : " + answer);
-                    });
+                CloudService::current().deviceUpdate([](const std::string& answer) {
+                    fnd::Log::info(kquentaAppDelegateLifecycleTag, "deviceUpdate result : " + answer);
+                });
             } else if (self.appLaunchType_ == 0) {
                 fnd::Log::debug(kquentaAppDelegateLifecycleTag, "no device update needed");
             }
         });
     }
     later(weak, 0.1, [](quentaAppDelegate&) {
-        if (auto& notices = AppServices::shared().noticeUpdate) notices();
+        CloudService::current().noticeUpdate();
     });
     // Text files the share extension left in the app group become ours.
     const auto files = Util::listFileWithFolderPath(fnd::DataHome::group());
@@ -143,7 +143,7 @@ void quentaAppDelegate::passwordPassed() {
 }
 
 void quentaAppDelegate::applicationWillResignActive() {
-    if (auto& widget = AppServices::shared().calcTodayAndYesterdayForWidget) widget();
+    DataService::current().calcTodayAndYesterdayForWidget();
 }
 
 void quentaAppDelegate::applicationDidEnterBackground() {
@@ -198,7 +198,7 @@ void quentaAppDelegate::applicationDidEnterBackground() {
 }
 
 void quentaAppDelegate::backgroundChores() {
-    if (auto& upload = AppServices::shared().notUploadedDeltaFileUpload) upload();
+    CloudService::current().notUploadedDeltaFileUpload();
     autoBackupProcess();
 }
 
@@ -231,19 +231,18 @@ void quentaAppDelegate::leave() {
 
 void quentaAppDelegate::startApp() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
-    auto& services = AppServices::shared();
     if (isFirstLaunch_) {
         isFirstLaunch_ = false;
         later(weak, 2, [](quentaAppDelegate&) {
-            if (auto& macro = AppServices::shared().autoUpdateMacro) macro();
+            DataService::current().autoUpdateMacro();
         });
         later(weak, 0.01, [](quentaAppDelegate&) {
-            if (auto& box = AppServices::shared().configLogInBox) box();
+            CloudService::current().configLogInBox();
         });
         later(weak, 0.5, [](quentaAppDelegate&) {
             fnd::NotificationCenter::defaultCenter().post("inOutRootCheckStart");
         });
-        if (services.versionCheckForMigration) services.versionCheckForMigration(false);
+        DataService::current().versionCheckForMigration(false);
         autoPaymentAtStart();
         return;
     }
@@ -253,10 +252,7 @@ void quentaAppDelegate::startApp() {
             tabBar_->setSelectedIndex(0);
         }
         later(weak, 0.5, [](quentaAppDelegate& self) {
-            auto& restore = AppServices::shared().restoreExternalFile;
-            if (restore) {
-                restore(self.inboxRestoreFilePath_);
-            } else {
+            if (!DataService::current().restoreExternalFile(self.inboxRestoreFilePath_)) {
                 // Nothing can restore it yet: the pending file is dropped.
                 fnd::Log::warning(kquentaAppDelegateLifecycleTag, "no restore service; the opened file is ignored");
                 self.isDataRestore_ = false;
@@ -311,5 +307,5 @@ void quentaAppDelegate::firstTabBarTitle() {
 
 void quentaAppDelegate::appleIDStateRevoked() {
     fnd::Log::info(kquentaAppDelegateLifecycleTag, "appleIDStateRevoked");
-    if (auto& logOut = AppServices::shared().cloudLogOut) logOut(true);
+    CloudService::current().cloudLogOut(true);
 }

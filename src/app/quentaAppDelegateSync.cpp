@@ -4,6 +4,9 @@
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
+#include "screenkit/base/CloudService.h"
+#include "screenkit/base/BackupService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
@@ -31,21 +34,16 @@ void quentaAppDelegate::cloudSync(ui::ViewController* screen) {
 }
 
 void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completion completion) {
-    auto& services = AppServices::shared();
-    if (services.reloadTheData) services.reloadTheData();
+    DataService::current().reloadTheData();
     std::weak_ptr<ui::ViewController> weakScreen;
     if (screen) weakScreen = screen->shared_from_this();
     if (CurrentUser::isLogin()) {
         auto done = [weakScreen, completion](bool) {
             reloadScreen(weakScreen);
-            if (auto& photos = AppServices::shared().syncPhoto) photos();
+            CloudService::current().syncPhoto();
             if (completion) completion();
         };
-        if (services.syncDetal) {
-            services.syncDetal(done);
-        } else {
-            done(false);
-        }
+        CloudService::current().syncDetal(done);
         return;
     }
     funcRepeatDataInputCompletion(false, [weakScreen, completion] {
@@ -56,8 +54,7 @@ void quentaAppDelegate::cloudSyncCompletion(ui::ViewController* screen, Completi
 
 void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion completion) {
     fnd::Log::debug(kquentaAppDelegateSyncTag, "funcRepeatDataInputCompletion");
-    auto& repeat = AppServices::shared().repeatDataInputAll;
-    const int made = repeat ? repeat() : 0;
+    const int made = DataService::current().repeatDataInputAll();
     if (made > 0 && isSync) {
         cloudSyncCompletion(nullptr, [completion] {
             if (completion) completion();
@@ -69,8 +66,7 @@ void quentaAppDelegate::funcRepeatDataInputCompletion(bool isSync, Completion co
 
 void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> completion) {
     fnd::Log::debug(kquentaAppDelegateSyncTag, "funcAutoPaymentCompletion");
-    auto& pay = AppServices::shared().funcAutoPayment;
-    const bool booked = pay ? pay() : false;
+    const bool booked = DataService::current().funcAutoPayment();
     if (CurrentUser::isLogin()) {
         cloudSyncCompletion(nullptr, [completion, booked] {
             if (completion) completion(booked);
@@ -99,7 +95,7 @@ void quentaAppDelegate::autoPaymentAtStart() {
         // New transfers: the widget, the records tab and the screen in front
         // see them (the payment refreshed the figures of the accounts it
         // moved).
-        if (auto& widget = AppServices::shared().calcTodayAndYesterdayForWidget) widget();
+        DataService::current().calcTodayAndYesterdayForWidget();
         fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
         self->appVisibleViewControllerReload();
     });
@@ -109,7 +105,7 @@ void quentaAppDelegate::cloudSyncAllWithOverlay(double delay) {
     if (auto& show = AppServices::shared().showLoadingWaiting) show();
     fnd::RunLoop::main().after(delay, [] {
         BackupRestore::retryPendingUpload([] {
-            if (auto& sync = AppServices::shared().syncAll) sync();
+            CloudService::current().syncAll();
         });
     });
 }
@@ -150,26 +146,25 @@ void quentaAppDelegate::cloudStart() {
 }
 
 void quentaAppDelegate::cloudStartReload() {
-    if (auto& reload = AppServices::shared().reloadTheData) reload();
+    DataService::current().reloadTheData();
     reloadViewControllerAll();
 }
 
 void quentaAppDelegate::autoBackupProcess() {
-    auto& services = AppServices::shared();
-    if (CurrentUser::isLogin() && services.checkBackupCloudAuto) {
-        services.checkBackupCloudAuto([](const std::string& error) {
+    BackupService& backups = BackupService::current();
+    if (CurrentUser::isLogin()) {
+        backups.checkBackupCloudAuto([](const std::string& error) {
             fnd::Log::info(kquentaAppDelegateSyncTag, "checkBackupCloudAuto " + (error.empty() ? "success" : error));
             // Recorded whatever the answer, so the server is asked once a day.
             CurrentUser::setLastAutoCloudBackupDate(fnd::Date::now());
         });
     }
-    if (services.iCloudAutoBackup) services.iCloudAutoBackup();
+    backups.iCloudAutoBackup();
 }
 
 bool quentaAppDelegate::reSetDataAllNotCategory() {
-    auto& services = AppServices::shared();
-    if (services.deleteAllButCategories && !services.deleteAllButCategories()) return false;
-    if (services.reloadTheData) services.reloadTheData();
+    if (!DataService::current().deleteAllButCategories()) return false;
+    DataService::current().reloadTheData();
     restartStr_ = "restart";
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "app/MyTabBarController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/BackupService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/TabRoots.h"
@@ -287,7 +288,7 @@ void quentaAppDelegate::testCode() {
         const std::string& label = kRows[index];
         auto& services = AppServices::shared();
         if (label == "icloud 자동 백업 실행") {
-            if (services.iCloudAutoBackupNow) services.iCloudAutoBackupNow();
+            BackupService::current().iCloudAutoBackupNow();
         } else if (label == "새로운 PC가계부 팝업창 초기화") {
             Util::setUserDefaultStandard("lastDateShowNewPCPop2.8.25", nullptr);
             Util::setUserDefaultStandard("IsReadNewPCEditBanner2.8.25", nullptr);

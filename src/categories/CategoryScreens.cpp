@@ -37,19 +37,4 @@ std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()> on
     return list;
 }
 
-void installServices() {
-    AppServices& s = AppServices::shared();
-    s.currencyRate = [](const std::string& mainIso, bool isUpdateCheck,
-                        std::function<void(std::map<std::string, double>, std::string)> done) {
-        CurrencyRateClient::currencyRate(
-            mainIso, isUpdateCheck,
-            [done = std::move(done)](std::optional<CurrencyRateReply> reply,
-                                     std::optional<net::Error> error) {
-                if (!done) return;
-                done(reply.value_or(CurrencyRateReply{}),
-                     error ? CategoryScreenSupport::rateErrorText(*error) : std::string());
-            });
-    };
-}
-
 }  // namespace CategoryScreens

@@ -10,10 +10,6 @@ class ViewController;
 // How the rest of the program opens the category and currency screens.
 namespace CategoryScreens {
 
-// Fills the shell's hooks these screens answer: the entry screen's category
-// editor, new category and sub-currency list, and the rate download.
-void installServices();
-
 // The screens the settings menu opens from its rows.
 // The category list editor of a direction (0 income, 1 expense).
 std::shared_ptr<ui::ViewController> makeCategoryEdit(int inOutType);

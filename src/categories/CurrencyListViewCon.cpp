@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/Navigator.h"
 #include "online/MainCurrencyChange.h"
 #include "categories/CategoryScreenCodes.h"
@@ -551,16 +552,16 @@ void CurrencyListViewCon::resetDataChangeCurrency() {
 // baseline and drops the journal of the old one.
 void CurrencyListViewCon::finishReset() {
     if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(true);
-    auto& upload = AppServices::shared().uploadSqliteRestoreFile;
-    if (!CurrentUser::isLogin() || !upload) return;
+    CloudService& cloud = CloudService::current();
+    if (!CurrentUser::isLogin() || !cloud.canUploadSqliteRestoreFile()) return;
     showLoading();
-    upload(PathUtil::dbFilePath().string(), [](const std::string& error) {
+    cloud.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [](const std::string& error) {
         hideLoading();
         if (!error.empty()) {
             CommonView::ShowToastView(error);
             return;
         }
-        if (auto& remove = AppServices::shared().removeDeltaFile) remove();
+        CloudService::current().removeDeltaFile();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -212,10 +213,5 @@ void MoneyCalcView::updateCurrencyRate() {
         self->numberPad_->isHideDotButton = self->getIsHideDotButton();
         self->setNeedsLayout();
     };
-    auto& download = AppServices::shared().currencyRate;
-    if (!download) {
-        done({}, NSStringLocalized::localizedXml("cloud_fail"));
-        return;
-    }
-    download(mainIso, true, std::move(done));
+    CloudService::current().currencyRate(mainIso, true, std::move(done));
 }

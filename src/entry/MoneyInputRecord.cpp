@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
@@ -304,8 +304,7 @@ void MoneyInputViewCon::moveCardAsset(int mode) {
     accBtn->setTitle(from ? from->NicName() : std::string());
     cateBtn->setTitle(card->NicName());
     if (mode == Mode::CardPayment) {
-        auto& due = AppServices::shared().cardPaymentDue;
-        mainMoney = due ? std::fabs(due(card->uid())) : 0;
+        mainMoney = std::fabs(DataService::current().cardPaymentDue(card->uid()));
         mainAmount = mainMoney * (thisCurrency ? thisCurrency->rate() : 1);
     }
     content->setText(text("inout_edit_lable11"));

@@ -1,6 +1,7 @@
 #include "entry/PhotoViewButton.h"
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
@@ -136,10 +137,7 @@ void PhotoViewButton::downloadPhotoImage(const std::function<void()>& completion
         }
         if (completion) completion();
     };
-    if (auto& download = AppServices::shared().downloadPhoto)
-        download(name, answered);
-    else
-        answered(false);
+    CloudService::current().downloadPhoto(name, answered);
 }
 
 void PhotoViewButton::layoutPhotoImage() {

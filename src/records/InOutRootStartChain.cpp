@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
@@ -132,8 +133,7 @@ void InOutRootViewController::checkStart() {
             // The one-time data fixes of older books; the chain goes on when
             // they are done.
             fnd::RunLoop::main().after(0.001, [] {
-                if (auto& fix = AppServices::shared().fixDataBefore) fix(postNextStep);
-                else postNextStep();
+                DataService::current().fixDataBefore(postNextStep);
             });
             return;
         case 7: {

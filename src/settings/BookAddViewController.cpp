@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"
 #include "settings/BookSettingViewController.h"
@@ -164,8 +165,7 @@ void BookAddViewController::changeBook() {
             return;
         }
         fnd::RunLoop::main().after(0.1, [] {
-            if (auto& sync = AppServices::shared().syncAll) sync();
-            else CommonView::HideLoadingWaiting();
+            CloudService::current().syncAll();
         });
     });
 }

@@ -16,6 +16,7 @@
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
+#include "support/CloudStandIn.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class SyncAdScreenTest : public ::testing::Test {
     SyncAdScreenTest() {
         mbtest::resetAppState();
         LocalizableXmlUtil::appLocalizableXmlFilePasing();
-        AppServices::shared().syncAll = [this] { ++syncs; };
+        cloud.onSyncAll = [this] { ++syncs; };
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
     ~SyncAdScreenTest() override {
@@ -59,6 +60,7 @@ class SyncAdScreenTest : public ::testing::Test {
     }
 
     mbtest::TempHome home;
+    mbtest::CloudStandIn cloud;
     mbtest::ManualClock clock{fnd::Date::fromReferenceSeconds(800000000)};
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;

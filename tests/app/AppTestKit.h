@@ -14,6 +14,9 @@
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "support/AdsStandIn.h"
+#include "support/BackupStandIn.h"
+#include "support/CloudStandIn.h"
+#include "support/DataStandIn.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/ManualClock.h"
@@ -30,27 +33,28 @@ class AppTest : public ::testing::Test {
         mbtest::resetProcessState();
         auto& s = AppServices::shared();
         s.exitProcess = [this](int status) { exitStatus = status; };
-        record(s.reloadTheData, "reloadTheData");
+        record(data.onReloadTheData, "reloadTheData");
         record(s.startAnalytics, "startAnalytics");
         ads.onStartAds = [this] { calls.push_back("startAds"); };
-        record(s.autoUpdateMacro, "autoUpdateMacro");
-        record(s.configLogInBox, "configLogInBox");
-        record(s.calcTodayAndYesterdayForWidget, "calcWidget");
-        record(s.notUploadedDeltaFileUpload, "deltaUpload");
-        record(s.iCloudAutoBackup, "iCloudAutoBackup");
-        record(s.syncAll, "syncAll");
+        record(data.onAutoUpdateMacro, "autoUpdateMacro");
+        record(cloudService.onConfigLogInBox, "configLogInBox");
+        record(data.onCalcTodayAndYesterdayForWidget, "calcWidget");
+        record(cloudService.onNotUploadedDeltaFileUpload, "deltaUpload");
+        record(backups.autoBackup, "iCloudAutoBackup");
+        record(cloudService.onSyncAll, "syncAll");
         record(s.showLoadingWaiting, "showLoading");
         record(s.hideLoadingWaiting, "hideLoading");
-        record(s.noticeUpdate, "noticeUpdate");
-        s.versionCheckForMigration = [this](bool after) {
+        record(cloudService.onNoticeUpdate, "noticeUpdate");
+        data.onVersionCheckForMigration = [this](bool after) {
             calls.push_back(after ? "migration(after restore)" : "migration");
         };
-        s.repeatDataInputAll = [this] {
+        data.onRepeatDataInputAll = [this] {
             calls.push_back("repeatDataInputAll");
             return 0;
         };
-        s.restoreExternalFile = [this](const std::string& path) {
+        data.onRestoreExternalFile = [this](const std::string& path) {
             calls.push_back("restore " + path);
+            return true;
         };
         for (const char* name :
              {"inOutRootCheckStart", "InOutRootViewControllerReload", "widgetsearch", "widgetentry",
@@ -101,6 +105,9 @@ class AppTest : public ::testing::Test {
 
     mbtest::ContextHome home;
     mbtest::AdsStandIn ads;
+    mbtest::BackupStandIn backups;
+    mbtest::CloudStandIn cloudService;
+    mbtest::DataStandIn data;
     mbtest::ManualClock clock;
     std::shared_ptr<quentaAppDelegate> app;
     std::vector<std::string> calls;

@@ -274,7 +274,7 @@ TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
     };
     std::vector<int> changed;
     std::function<void(bool)> finish;
-    s.changeBook = [&](int bookId, std::function<void(bool)> done) {
+    cloudService.onChangeBook = [&](int bookId, std::function<void(bool)> done) {
         changed.push_back(bookId);
         finish = std::move(done);
     };

@@ -82,7 +82,7 @@ TEST_F(CloudWiringTest, ActivationRemovesOldLogsAndFetchesTheNoticeAndTheDeviceH
     }();
     EXPECT_FALSE(fs::exists(old));
     std::string answer;
-    AppServices::shared().deviceUpdate([&](const std::string& a) { answer = a; });
+    CloudService::current().deviceUpdate([&](const std::string& a) { answer = a; });
     ASSERT_TRUE(mbtest::runUntil([&] { return !answer.empty(); }, 10));
     EXPECT_EQ(answer, "ok");
     EXPECT_EQ(cloud.user("u1")->device["adId"], CurrentUser::cloudAdId());
@@ -96,7 +96,7 @@ TEST_F(CloudWiringTest, TheShellsSignOutGoesThroughTheCloudClient) {
     int welcomes = 0;
     tokens.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
         CloudCore::kWelcomeNotification, [&](const fnd::Notification&) { ++welcomes; }));
-    AppServices::shared().cloudLogOut(true);
+    CloudService::current().cloudLogOut(true);
     mbtest::pump(2);
     EXPECT_FALSE(CurrentUser::isLogin());
     EXPECT_FALSE(fs::exists(userFolder));

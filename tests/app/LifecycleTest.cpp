@@ -357,7 +357,7 @@ TEST_F(AppTest, CompletedSyncGeneratesDueRecordsThenReloadsTheRecords) {
     mbtest::pump(3);
     calls.clear();
     posted.clear();
-    AppServices::shared().funcAutoPayment = [this] {
+    data.onFuncAutoPayment = [this] {
         calls.push_back("funcAutoPayment");
         return false;
     };

@@ -30,7 +30,7 @@ int etcRows() {
 
 TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart) {
     int rowsWhenCacheFilled = -1;
-    AppServices::shared().reloadTheData = [&] {
+    data.onReloadTheData = [&] {
         calls.push_back("reloadTheData");
         rowsWhenCacheFilled = etcRows();
     };
@@ -134,7 +134,7 @@ namespace {
 // When another file takes the store's place, what belonged to the old file
 // is forgotten before the stack is built again; the caller reloads the cache.
 TEST_F(AppTest, SwappedStoreForgetsTheOldFilesSettings) {
-    record(AppServices::shared().cleanCache, "cleanCache");
+    record(data.onCleanCache, "cleanCache");
     launch();
     auto& settings = mb::DelegateSettings::shared();
     settings.nextMonth = "1";

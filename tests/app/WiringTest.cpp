@@ -230,12 +230,10 @@ TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
         return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
     };
     for (const char* wired :
-         {"AppServices.repeatDataInputAll", "AppServices.presentListSheet",
-          "AppServices.popUpUpdateNews", "AppServices.deleteAllButCategories",
+         {"AppServices.presentListSheet", "AppServices.popUpUpdateNews",
           "MessageMacroSeam.listOfUpdate",
           "LoadingWaitingSeam.ShowLoadingWaiting"})
         EXPECT_FALSE(has(wired)) << wired;
-    EXPECT_TRUE(has("AppServices.changeBook"));
     EXPECT_FALSE(has("CloudSyncSeam.syncDetal"));
 }
 

@@ -18,6 +18,7 @@
 #include "records/RecordsScreens.h"
 #include "storage/Photo.h"
 #include "support/ErrorLogCheck.h"
+#include "support/CloudStandIn.h"
 
 namespace backuptest {
 namespace {
@@ -289,12 +290,12 @@ TEST_F(BackupScreensTest, ARestoreTheServerDidNotTakeIsUploadedBeforeTheNextSync
     // must try the upload first and sync nothing while it is refused.
     bool serverTakes = false;
     int uploads = 0, syncs = 0;
-    AppServices& s = AppServices::shared();
-    s.uploadSqliteRestoreFile = [&](const std::string&, std::function<void(const std::string&)> done) {
+    mbtest::CloudStandIn cloud;
+    cloud.onUploadSqliteRestoreFile = [&](const std::string&, std::function<void(const std::string&)> done) {
         ++uploads;
         done(serverTakes ? "" : "network down");
     };
-    s.syncAll = [&] { ++syncs; };
+    cloud.onSyncAll = [&] { ++syncs; };
     openMenu();
     auto menu = top<SettingBackupView>();
     BackupRestore::restoreFilePath(menu, file);

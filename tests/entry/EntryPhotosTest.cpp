@@ -17,6 +17,7 @@
 #include "storage/Photo.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
+#include "support/CloudStandIn.h"
 
 namespace {
 
@@ -295,20 +296,21 @@ TEST_F(EntryPhotosTest, AMissingFileOfASignedInUserIsFetchedFromTheCloud) {
         bool hookSet, brings;
     };
     for (const Case c : {Case{"brings the file", true, true}, Case{"fails", true, false},
-                         Case{"unset", false, false}}) {
+                         Case{"no cloud", false, false}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(*cloud / name);
         std::vector<std::string> asked;
-        AppServices::shared().downloadPhoto = nullptr;
-        if (c.hookSet)
-            AppServices::shared().downloadPhoto = [&, c](const std::string& file, std::function<void(bool)> done) {
-                asked.push_back(file);
-                if (c.brings) {
-                    std::filesystem::create_directories(*cloud);
-                    std::ofstream(*cloud / file, std::ios::binary) << bytes;
-                }
-                done(c.brings);
-            };
+        mbtest::CloudStandIn standIn;
+        NoCloud none;
+        standIn.onDownloadPhoto = [&, c](const std::string& file, std::function<void(bool)> done) {
+            if (!c.hookSet) return none.downloadPhoto(file, std::move(done));
+            asked.push_back(file);
+            if (c.brings) {
+                std::filesystem::create_directories(*cloud);
+                std::ofstream(*cloud / file, std::ios::binary) << bytes;
+            }
+            done(c.brings);
+        };
         auto shown = show(record);
         ASSERT_EQ(shown->photos().buttons().size(), 1u);
         shown->view()->layoutIfNeeded();
@@ -328,13 +330,13 @@ TEST_F(EntryPhotosTest, AMissingFileOfASignedInUserIsFetchedFromTheCloud) {
         back();
         mbtest::pump(0.5);
     }
-    AppServices::shared().downloadPhoto = nullptr;
 }
 
 TEST_F(EntryPhotosTest, AButtonWithoutAFileNameCompletesAtOnceAndFetchesNothing) {
     ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("user-1", "device-1")));
     int asked = 0;
-    AppServices::shared().downloadPhoto = [&](const std::string&, std::function<void(bool)> done) {
+    mbtest::CloudStandIn cloud;
+    cloud.onDownloadPhoto = [&](const std::string&, std::function<void(bool)> done) {
         ++asked;
         done(false);
     };
@@ -345,7 +347,6 @@ TEST_F(EntryPhotosTest, AButtonWithoutAFileNameCompletesAtOnceAndFetchesNothing)
     button->loadPhotoImage([&] { ++completed; });
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(asked, 0);
-    AppServices::shared().downloadPhoto = nullptr;
 }
 
 

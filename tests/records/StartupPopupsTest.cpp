@@ -20,6 +20,7 @@
 #include "platform/ui/SafariViewController.h"
 #include "records/InOutRootViewController.h"
 #include "records/StartupPopups.h"
+#include "support/DataStandIn.h"
 
 namespace {
 
@@ -168,7 +169,8 @@ TEST_F(StartupPopupsTest, TheUpdateNoticeShowsOnceAfterAnUpdateAndItsRowAsksForA
 
 TEST_F(StartupPopupsTest, TheDataFixStepWaitsForTheFixesOfOlderBooks) {
     std::function<void()> finish;
-    AppServices::shared().fixDataBefore = [&](std::function<void()> done) { finish = std::move(done); };
+    mbtest::DataStandIn data;
+    data.onFixDataBefore = [&](std::function<void()> done) { finish = std::move(done); };
     EXPECT_FALSE(runStep(6)) << "the chain waits for the fixes";
     ASSERT_TRUE(finish);
     const auto before = std::count(posted.begin(), posted.end(), "inOutRootCheckStart");

@@ -6,6 +6,7 @@
 #include "account/profile/AccountTexts.h"
 #include "account/profile/PWViewController.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "backup/services/BackupUtil.h"
@@ -277,27 +278,14 @@ void DeleteMeViewController::didTabBtnDownLoadMyData() {
 void DeleteMeViewController::downloadSqlite() {
     std::weak_ptr<DeleteMeViewController> weak =
         std::static_pointer_cast<DeleteMeViewController>(shared_from_this());
-    auto& sync = AppServices::shared().startSync;
-    if (!sync) {
-        // No sync engine: the copy is of the store as it stands.
-        firstSyncOk_ = false;
-        pendingSyncsOk_ = false;
-        CommonView::ShowLoadingWaiting();
-        _downloadSqliteFile();
-        return;
-    }
-    sync(true, [weak](bool firstOk) {
+    // Without a sync engine both syncs fail at once: the copy is of the
+    // store as it stands.
+    CloudService::current().startSync(true, [weak](bool firstOk) {
         auto s = weak.lock();
         if (!s) return;
         s->firstSyncOk_ = firstOk;
         CommonView::ShowLoadingWaiting();
-        auto& again = AppServices::shared().startSync;
-        if (!again) {
-            s->pendingSyncsOk_ = false;
-            s->_downloadSqliteFile();
-            return;
-        }
-        again(false, [weak](bool secondOk) {
+        CloudService::current().startSync(false, [weak](bool secondOk) {
             auto t = weak.lock();
             if (!t) return;
             t->pendingSyncsOk_ = t->firstSyncOk_ && secondOk;
@@ -312,12 +300,8 @@ void DeleteMeViewController::_downloadSqliteFile() {
     CommonData::ReloadTheData();
     ShellServices::current().reloadViewControllerAll();
     const int bookId = CurrentUser::currentBook() ? CurrentUser::currentBook()->bookId : 0;
-    if (auto& photos = AppServices::shared().listPhotoWithBookId) {
-        photos(bookId);
-        return;
-    }
     // Without a photo transfer the end comes at once.
-    fnd::NotificationCenter::defaultCenter().post(kPhotoDownloadComplete);
+    CloudService::current().listPhotoWithBookId(bookId);
 }
 
 void DeleteMeViewController::photoDownloadComplete() {

@@ -1,6 +1,7 @@
 #include "backup/screens/BackupRestore.h"
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
+#include "screenkit/base/CloudService.h"
 #include "backup/services/BackupUtil.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
@@ -50,13 +51,13 @@ bool isRestoreUploadPending() {
 }
 
 void uploadSqliteRestore() {
-    AppServices& s = AppServices::shared();
+    CloudService& cloud = CloudService::current();
     Util::setUserDefaultStandard(kRestoreUploadPending, true);
-    if (!s.uploadSqliteRestoreFile) {
+    if (!cloud.canUploadSqliteRestoreFile()) {
         CommonView::HideLoadingWaiting();
         return;
     }
-    s.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [](const std::string& error) {
+    cloud.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [](const std::string& error) {
         CommonView::HideLoadingWaiting();
         if (!error.empty()) {
             // The mark stays: the next sync sends the restored store again
@@ -66,24 +67,24 @@ void uploadSqliteRestore() {
         }
         Util::setUserDefaultStandard(kRestoreUploadPending, false);
         fnd::Log::info(kTag, "uploadSqlite success");
-        if (AppServices::shared().removeDeltaFile) AppServices::shared().removeDeltaFile();
+        CloudService::current().removeDeltaFile();
     });
 }
 
 void retryPendingUpload(std::function<void()> sync) {
-    AppServices& s = AppServices::shared();
-    if (!isRestoreUploadPending() || !CurrentUser::isLogin() || !s.uploadSqliteRestoreFile) {
+    CloudService& cloud = CloudService::current();
+    if (!isRestoreUploadPending() || !CurrentUser::isLogin() || !cloud.canUploadSqliteRestoreFile()) {
         if (sync) sync();
         return;
     }
-    s.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [sync](const std::string& error) {
+    cloud.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(), [sync](const std::string& error) {
         if (!error.empty()) {
             fnd::Log::warning(kTag, "the restored store is still not on the server; no sync this time");
             CommonView::HideLoadingWaiting();
             return;
         }
         Util::setUserDefaultStandard(kRestoreUploadPending, false);
-        if (AppServices::shared().removeDeltaFile) AppServices::shared().removeDeltaFile();
+        CloudService::current().removeDeltaFile();
         if (sync) sync();
     });
 }
@@ -95,10 +96,9 @@ void restoreFilePath(const std::shared_ptr<ui::ViewController>& screen, const st
         restoreFailAlert(screen);
         return;
     }
-    AppServices& s = AppServices::shared();
-    if (s.reloadTheData) s.reloadTheData();
+    DataService::current().reloadTheData();
     if (!EasyInitDataMake::shared()._doMigration()) fnd::Log::warning(kTag, "the restored data were not migrated");
-    if (s.reloadTheData) s.reloadTheData();
+    DataService::current().reloadTheData();
     ShellServices::current().setRestartStr("restart");
     if (CurrentUser::isLogin()) uploadSqliteRestore();
     else CommonView::HideLoadingWaiting();

@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/DataService.h"
 #include "screenkit/base/Navigator.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/BackupRestore.h"
@@ -365,8 +365,7 @@ void SettingBackupView::reSetDataOnlyInOut() {
         CommonView::ShowToastView(xml("popup_message40"));
         return;
     }
-    AppServices& s = AppServices::shared();
-    if (s.reloadTheData) s.reloadTheData();
+    DataService::current().reloadTheData();
     ShellServices::current().setRestartStr("restart");
     resetComplete();
     if (isDeletePhoto_) deleteAllPhotoFile();

@@ -28,87 +28,11 @@ enum class ListSheetType : int {
 // test fills what it needs); an unset hook does nothing and answers as a
 // fresh install with nothing pending would. Main thread only.
 struct AppServices {
-    // ---- shared cache (CommonData)
-    std::function<void()> reloadTheData;  // ReloadTheData
-    std::function<void()> cleanCache;     // Clean: drop the cached rows
-    // The figures of every account (null) or of one account, by uid.
-    std::function<AccountFiguresTable(const std::shared_ptr<Asset>& asset)> sumAssetAll;
-
-    // ---- first-run data and migrations (EasyInitDataMake)
-    std::function<void(bool afterRestore)> versionCheckForMigration;
-    std::function<void()> autoUpdateMacro;
-    // The one-time fix-ups of data from old versions, one of the records
-    // tab's start checks; `done` runs when they are through.
-    std::function<void(std::function<void()> done)> fixDataBefore;
-    // Takes a pending opened file through the restore dialogue; it clears
-    // the delegate's isDataRestore and calls startApp when done.
-    std::function<void(const std::string& path)> restoreExternalFile;
-
-    // ---- records (repositories)
-    std::function<void()> calcTodayAndYesterdayForWidget;
-    std::function<int()> repeatDataInputAll;
-    std::function<bool()> funcAutoPayment;
-    // Deletes currencies, records, photos, accounts, budgets, recurring
-    // rules and favourites, in one transaction; false when nothing was
-    // deleted.
-    std::function<bool()> deleteAllButCategories;
-
-    // ---- cloud client and sync
-    std::function<void(std::function<void(bool ok)>)> syncDetal;
-    std::function<void()> syncAll;
-    std::function<void()> syncPhoto;
-    // One sync of the current book on the chosen strategy, listing the
-    // server files first when asked; `done` learns whether it succeeded.
-    // Unset: nothing is synced and `done` hears false at once.
-    std::function<void(bool listFirst, std::function<void(bool ok)> done)> startSync;
-    // Downloads every photo of the book into its photo backup folder and
-    // posts "PhotoDownloadComplete" when the run has ended (also after a
-    // failed page). Unset: the caller goes on without photos.
-    std::function<void(int bookId)> listPhotoWithBookId;
-    // Fetches a stored photo's file from the book's cloud store into the
-    // cloud photo folder; `done` learns whether it came (on the main loop).
-    // Unset: nothing is fetched and `done` hears false at once.
-    std::function<void(const std::string& fileName, std::function<void(bool ok)> done)> downloadPhoto;
-    std::function<void()> notUploadedDeltaFileUpload;
-    std::function<void()> noticeUpdate;
-    std::function<void()> configLogInBox;
-    std::function<void(std::function<void(const std::string& answer)>)> deviceUpdate;
-    std::function<void(bool showWelcome)> cloudLogOut;
-    std::function<void(std::function<void(const std::string& error)>)> checkBackupCloudAuto;
-    std::function<void()> oldCloudLogRemove;
-    // Rebuilds the local store from the server files of the chosen book.
-    std::function<void(int bookId, std::function<void(bool ok)>)> changeBook;
-
-    // Downloads the current exchange rates of the main currency (ISO code →
-    // value of one unit in the main currency); `done` gets them, or an error
-    // text. With isUpdateCheck a download less than 360 minutes old answers at
-    // once with no rates and no error.
-    std::function<void(
-        const std::string& mainIso, bool isUpdateCheck,
-        std::function<void(std::map<std::string, double> rates, std::string error)> done)>
-        currencyRate;
-
-    // Uploads the store file as the book's new baseline (after the book was
-    // emptied and started in another main currency); `done` gets an error
-    // text, empty on success. Unset: nothing is uploaded.
-    std::function<void(const std::string& storePath,
-                       std::function<void(const std::string& error)> done)>
-        uploadSqliteRestoreFile;
-    // Removes this device's pending change-journal files.
-    std::function<void()> removeDeltaFile;
-
-    // ---- backups
-    std::function<void()> iCloudAutoBackup;
-    std::function<void()> iCloudAutoBackupNow;  // without the once-a-day test
-
     // ---- analytics and notices (the ads are AdsService)
     std::function<void()> startAnalytics;
     std::function<void(std::function<void(const std::string& id)>)> installationID;
 
     // ---- screens of other subsystems (the factories are the Navigator's)
-    // The unpaid amount of a credit card's last settled period (the card
-    // payment the entry screen prepares); unset: nothing is due.
-    std::function<double(const std::string& cardUid)> cardPaymentDue;
     // Whether the controller is the saved-message list.
     std::function<bool(const ui::ViewController&)> isSavedMessageList;
     // The review prompt a tab choice may show on the tab's top screen.

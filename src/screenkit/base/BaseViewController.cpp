@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BottomFilterBar.h"
@@ -437,9 +438,10 @@ namespace {
 // follows a successful change.
 void changeToBook(int bookId) {
     auto& services = AppServices::shared();
-    if (!services.changeBook) return;
+    CloudService& cloud = CloudService::current();
+    if (!cloud.canChangeBook()) return;
     if (services.showLoadingWaiting) services.showLoadingWaiting();
-    services.changeBook(bookId, [](bool ok) {
+    cloud.changeBook(bookId, [](bool ok) {
         auto& services = AppServices::shared();
         if (!ok) {
             if (services.hideLoadingWaiting) services.hideLoadingWaiting();
@@ -447,7 +449,7 @@ void changeToBook(int bookId) {
         }
         if (services.showLoadingWaiting) services.showLoadingWaiting();
         fnd::RunLoop::main().after(0.1, [] {
-            if (auto& sync = AppServices::shared().syncAll) sync();
+            CloudService::current().syncAll();
         });
     });
 }

@@ -8,6 +8,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
 #include "screenkit/base/AppServices.h"
+#include "screenkit/base/CloudService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/theme/AppTheme.h"
 
@@ -44,7 +45,7 @@ std::shared_ptr<CloudSyncView> CloudSyncView::make() {
 }
 
 void CloudSyncView::didTabSelf() {
-    if (auto& sync = AppServices::shared().syncAll) sync();
+    CloudService::current().syncAll();
 }
 
 double CloudSyncView::barHeight() { return std::min(kMaxHeight, kBaseHeight * ScreenRatio()); }

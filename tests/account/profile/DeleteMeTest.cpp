@@ -16,6 +16,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewQuery.h"
 #include "screenkit/theme/AppTheme.h"
+#include "support/CloudStandIn.h"
 
 namespace fs = std::filesystem;
 
@@ -27,13 +28,12 @@ class DeleteMeTest : public AccountTest {
     // The sync engine and the photo transfer as this screen sees them:
     // each sync answers as told, the photo run ends at once.
     void installSync(bool firstOk, bool secondOk) {
-        auto& s = AppServices::shared();
-        s.startSync = [this, firstOk, secondOk](bool listFirst, std::function<void(bool)> done) {
+        cloudService.onStartSync = [this, firstOk, secondOk](bool listFirst, std::function<void(bool)> done) {
             syncs.push_back(listFirst);
             const bool ok = syncs.size() == 1 ? firstOk : secondOk;
             fnd::RunLoop::main().after(0.1, [done, ok] { done(ok); });
         };
-        s.listPhotoWithBookId = [this](int bookId) {
+        cloudService.onListPhotoWithBookId = [this](int bookId) {
             photoBooks.push_back(bookId);
             fnd::RunLoop::main().after(0.1, [] {
                 fnd::NotificationCenter::defaultCenter().post(DeleteMeViewController::kPhotoDownloadComplete);
@@ -59,6 +59,7 @@ class DeleteMeTest : public AccountTest {
     }
     std::vector<bool> syncs;
     std::vector<int> photoBooks;
+    mbtest::CloudStandIn cloudService;
 };
 
 TEST_F(DeleteMeTest, OnlyATickedAgreementOpensThePasswordStep) {

@@ -5,6 +5,7 @@
 #include "AccountTestKit.h"
 #include "account/profile/SleepUserViewController.h"
 #include "screenkit/controls/CommonButton.h"
+#include "support/CloudStandIn.h"
 
 namespace accounttest {
 namespace {
@@ -23,10 +24,11 @@ class SleepUserTest : public AccountTest {
         return presentedScreen<SleepUserViewController>();
     }
     int fullSyncs = 0;
+    mbtest::CloudStandIn cloudService;
 };
 
 TEST_F(SleepUserTest, AConfirmedWakeUpGreetsThenHandsBackToTheCloudStart) {
-    AppServices::shared().syncAll = [this] { ++fullSyncs; };
+    cloudService.onSyncAll = [this] { ++fullSyncs; };
     auto screen = openDormant();
     ASSERT_TRUE(screen) << screenText();
     EXPECT_TRUE(shows(text("cloud_sleep_user_title")));
@@ -66,7 +68,7 @@ TEST_F(SleepUserTest, AReplyWithoutSuccessLeavesTheAccountAsleep) {
 }
 
 TEST_F(SleepUserTest, WithoutACurrentBookTheListComesFirstAndCloseGoesOnWithoutAsking) {
-    AppServices::shared().syncAll = [this] { ++fullSyncs; };
+    cloudService.onSyncAll = [this] { ++fullSyncs; };
     auto screen = openDormant();
     ASSERT_TRUE(screen);
     tap(text("cloud_sleep_user_activate"));

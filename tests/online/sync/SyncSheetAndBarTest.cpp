@@ -5,6 +5,7 @@
 #include "foundation/Config.h"
 #include "foundation/SignInTestKit.h"
 #include "screenkit/controls/NSStringAwesome.h"
+#include "support/CloudStandIn.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ class SyncSheetAndBarTest : public ::testing::Test {
     }
     ~SyncSheetAndBarTest() override {
         LocalizableXmlUtil::setTables({}, {});
-        AppServices::shared().syncAll = nullptr;
         Config::initSelf();
     }
     std::shared_ptr<ProgressViewController> sheet() {
@@ -61,7 +61,8 @@ TEST_F(SyncSheetAndBarTest, TheSheetShowsTheWholePercentCutAndStopsOnceComplete)
 
 TEST_F(SyncSheetAndBarTest, TappingTheBarStartsAFullSync) {
     int syncs = 0;
-    AppServices::shared().syncAll = [&] { ++syncs; };
+    mbtest::CloudStandIn cloud;
+    cloud.onSyncAll = [&] { ++syncs; };
     auto bar = CloudSyncView::make();
     bar->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
     EXPECT_EQ(syncs, 1);

@@ -1,4 +1,5 @@
 #include "SignInTestKit.h"
+#include "screenkit/base/CloudService.h"
 #include "account/signin/AgreeViewController.h"
 #include "account/signin/EmailViewController.h"
 #include "account/signin/JoinCompleteViewController.h"
@@ -62,7 +63,7 @@ TEST_F(SignInTest, APersonSignsUpByEmailVerifiesSignsOutAndSignsIn) {
     EXPECT_TRUE(CurrentUser::isVerifiedEmail());
 
     // Signing out (the account screens offer it) leaves the device signed out.
-    AppServices::shared().cloudLogOut(false);
+    CloudService::current().cloudLogOut(false);
     ASSERT_TRUE(until([&] { return !CurrentUser::isLogin(); }));
     settle(2);
 

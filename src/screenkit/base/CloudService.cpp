@@ -1,0 +1,36 @@
+#include "screenkit/base/CloudService.h"
+
+#include "foundation/NSStringLocalized.h"
+#include "platform/foundation/Installed.h"
+#include "platform/foundation/NotificationCenter.h"
+
+void NoCloud::syncDetal(std::function<void(bool)> done) {
+    if (done) done(false);
+}
+
+void NoCloud::startSync(bool, std::function<void(bool)> done) {
+    if (done) done(false);
+}
+
+void NoCloud::listPhotoWithBookId(int) {
+    fnd::NotificationCenter::defaultCenter().post("PhotoDownloadComplete");
+}
+
+void NoCloud::downloadPhoto(const std::string&, std::function<void(bool)> done) {
+    if (done) done(false);
+}
+
+void NoCloud::changeBook(int, std::function<void(bool)> done) {
+    if (done) done(false);
+}
+
+void NoCloud::currencyRate(const std::string&, bool,
+                           std::function<void(std::map<std::string, double>, std::string)> done) {
+    if (done) done({}, NSStringLocalized::localizedXml("cloud_fail"));
+}
+
+CloudService& CloudService::current() {
+    if (auto* installed = fnd::Installed<CloudService>::current()) return *installed;
+    static NoCloud none;
+    return none;
+}
