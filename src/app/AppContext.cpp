@@ -35,6 +35,18 @@ using Owned = StorageInstances::Current<T>;
 // Declared in the order they are made; they go in the reverse order, the
 // store stack last, so nothing that reaches for the store outlives it.
 struct AppContext::Parts {
+    // One service of the context: its no-app stand-in answers from the
+    // start, the app's implementation (installed while it lives) once made.
+    template <typename Interface, typename StandIn, typename App>
+    struct ServiceSlot {
+        StandIn none;
+        typename fnd::Installed<Interface>::Scope noneScope{none};
+        std::unique_ptr<App> app;
+        void make() {
+            if (!app) app = std::make_unique<App>();
+        }
+    };
+
     explicit Parts(PathProvider path) : stack(std::move(path)) {}
 
     StoreStack stack;
@@ -55,22 +67,13 @@ struct AppContext::Parts {
     Owned<BudgetScreenSupport::ChartScreens> chartScreens;
     std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
     AppContext* previousContext = nullptr;
-    // A context starts with no navigator, not the outer context's.
-    NoNavigator noNavigator;
-    fnd::Installed<Navigator>::Scope noNavigatorScope{noNavigator};
-    std::unique_ptr<AppNavigator> navigator;
-    NoAds noAds;
-    fnd::Installed<AdsService>::Scope noAdsScope{noAds};
-    std::unique_ptr<AppAds> ads;
-    NoBackups noBackups;
-    fnd::Installed<BackupService>::Scope noBackupsScope{noBackups};
-    std::unique_ptr<AppBackups> backups;
-    NoCloud noCloud;
-    fnd::Installed<CloudService>::Scope noCloudScope{noCloud};
-    std::unique_ptr<AppCloud> cloud;
-    NoData noData;
-    fnd::Installed<DataService>::Scope noDataScope{noData};
-    std::unique_ptr<AppData> data;
+    // A context starts with no services, not the outer context's: each
+    // answers with its no-app stand-in until the app's is made.
+    ServiceSlot<Navigator, NoNavigator, AppNavigator> navigator;
+    ServiceSlot<AdsService, NoAds, AppAds> ads;
+    ServiceSlot<BackupService, NoBackups, AppBackups> backups;
+    ServiceSlot<CloudService, NoCloud, AppCloud> cloud;
+    ServiceSlot<DataService, NoData, AppData> data;
 };
 
 namespace {
@@ -108,11 +111,11 @@ AppServices& AppContext::services() {
 }
 
 void AppContext::installScreenServices() {
-    if (!parts_->navigator) parts_->navigator = std::make_unique<AppNavigator>();
-    if (!parts_->ads) parts_->ads = std::make_unique<AppAds>();
-    if (!parts_->backups) parts_->backups = std::make_unique<AppBackups>();
-    if (!parts_->cloud) parts_->cloud = std::make_unique<AppCloud>();
-    if (!parts_->data) parts_->data = std::make_unique<AppData>();
+    parts_->navigator.make();
+    parts_->ads.make();
+    parts_->backups.make();
+    parts_->cloud.make();
+    parts_->data.make();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

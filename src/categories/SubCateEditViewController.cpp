@@ -78,11 +78,8 @@ void SubCateEditViewController::reloadViewController() {
             if (auto s = weak.lock()) s->didTabNaviRight(sender);
         },
         shared_from_this(), false);
-    const auto& items = navigationItem()->rightBarButtonItems();
-    const char* labels[] = {"config_add_button", "assets_button_modify"};
-    for (size_t i = 0; i < items.size() && i < 2; ++i)
-        if (auto button = items[i]->customView())
-            button->setAccessibilityLabel(NSStringLocalized::localizedXml(labels[i]));
+    ViewGlobal().labelRightNaviButtons(shared_from_this(),
+                                       {"config_add_button", "assets_button_modify"});
     if (adView) adView->setHidden(false);
     tableSubView_->reloadData();
 }

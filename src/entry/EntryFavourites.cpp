@@ -19,6 +19,7 @@
 #include "storage/FavRepository.h"
 #include "storage/FavTransaction.h"
 #include "storage/InOutCome.h"
+#include "storage/RecordKind.h"
 
 namespace Mode = mb::entry::Mode;
 namespace Kind = mb::entry::Kind;
@@ -70,14 +71,15 @@ void EntryFavourites::transferDataFromFav(const std::shared_ptr<FavTransaction>&
         return;
     }
     const int kind = fav->doType();
-    if (kind == 3 || kind == 2 || kind == 4) {
+    const mb::RecordKind recordKind = mb::RecordKind::fromCode(kind);
+    if (recordKind.isTransfer() || recordKind.isTransferChoice()) {
         form_.topSegmentActionDetail(Kind::Transfer);
-        const bool outgoing = kind == 3;
+        const bool outgoing = recordKind.isTransferOut();
         form_.assetId = outgoing ? fav->assetUid() : fav->toAssetUid();
         form_.assetInId = outgoing ? fav->toAssetUid() : fav->assetUid();
         form_.accBtn->setTitle(nickname(form_.assetId));
         form_.cateBtn->setTitle(nickname(form_.assetInId));
-    } else if (kind == 0 || kind == 1 || kind == 7 || kind == 8) {
+    } else if (recordKind.isIncomeOrExpense() || recordKind.isBalanceDifference()) {
         form_.topSegmentActionDetail(kind);
         form_.categoryId = fav->categoryUid();
         form_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(form_.categoryId));

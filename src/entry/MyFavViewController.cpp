@@ -196,10 +196,8 @@ void MyFavViewController::layoutRightButton() {
                 if (auto s = weak.lock()) s->didTabRightBtn(sender);
             },
             shared_from_this(), false);
-        const auto& items = navigationItem()->rightBarButtonItems();
-        const char* labels[] = {"config_add_button", "assets_button_modify"};
-        for (size_t i = 0; i < items.size() && i < 2; ++i)
-            if (auto button = items[i]->customView()) button->setAccessibilityLabel(xml(labels[i]));
+        ViewGlobal().labelRightNaviButtons(shared_from_this(),
+                                           {"config_add_button", "assets_button_modify"});
     } else {
         navigationItem()->setRightBarButtonItems({});
     }

@@ -44,6 +44,17 @@ void logFailure(const std::string& what, const net::Error& error) {
     fnd::Log::info(kTag, what + " failed: " + error.domain + " " + std::to_string(error.code));
 }
 
+// Whether a check answered; otherwise the wait ends and the person is told
+// (neither an answer nor an error: nothing is known, so nothing is sent).
+bool answered(const std::string& what, const nlohmann::json* reply,
+              const std::optional<net::Error>& error) {
+    if (!error && reply) return true;
+    if (error) logFailure(what, *error);
+    CommonView::HideLoadingWaiting();
+    CommonView::ShowToastView(CloudErrorText::errorMsg(error ? &*error : nullptr));
+    return false;
+}
+
 }  // namespace
 
 bool EmailViewController::isEmailEditable() const {
@@ -282,16 +293,7 @@ void EmailViewController::didCreateUserEamil() {
     CloudCore::sharedCloudCore().checkEmail(emailAddress, [weak](auto reply, auto error) {
         auto s = weak.lock();
         if (!s) return CommonView::HideLoadingWaiting();
-        if (error) {
-            logFailure("e-mail check", *error);
-            CommonView::HideLoadingWaiting();
-            return CommonView::ShowToastView(CloudErrorText::errorMsg(&*error));
-        }
-        if (!reply) {
-            // Neither an answer nor an error: nothing is known, so nothing is sent.
-            CommonView::HideLoadingWaiting();
-            return CommonView::ShowToastView(CloudErrorText::errorMsg(nullptr));
-        }
+        if (!answered("e-mail check", reply.get(), error)) return;
         if (reply->value("isDuplicated", false)) {
             s->emailError_ = xml("sign_email_duplicated");
             s->fieldEmail()->isFocusError = true;
@@ -301,15 +303,7 @@ void EmailViewController::didCreateUserEamil() {
         CloudCore::sharedCloudCore().checkNickName(s->nickName_, [weak](auto reply, auto error) {
             auto s = weak.lock();
             if (!s) return CommonView::HideLoadingWaiting();
-            if (error) {
-                logFailure("nickname check", *error);
-                CommonView::HideLoadingWaiting();
-                return CommonView::ShowToastView(CloudErrorText::errorMsg(&*error));
-            }
-            if (!reply) {
-                CommonView::HideLoadingWaiting();
-                return CommonView::ShowToastView(CloudErrorText::errorMsg(nullptr));
-            }
+            if (!answered("nickname check", reply.get(), error)) return;
             if (reply->value("isDuplicated", false)) {
                 s->nickNameError_ = xml("sign_email_nickname_already");
                 s->fieldNickName()->isFocusError = true;

@@ -176,6 +176,15 @@ void ViewGlobal::addAwesomeBtnInNavi(const std::vector<std::string>& glyphs, Act
     addAwesomeBtnInNavi2(buttons, std::move(action), vCon, isLeft);
 }
 
+void ViewGlobal::labelRightNaviButtons(const std::shared_ptr<ui::ViewController>& vCon,
+                                       const std::vector<std::string>& xmlKeys) {
+    if (!vCon) return;
+    const auto& items = vCon->navigationItem()->rightBarButtonItems();
+    for (size_t i = 0; i < items.size() && i < xmlKeys.size(); ++i)
+        if (auto button = items[i]->customView())
+            button->setAccessibilityLabel(NSStringLocalized::localizedXml(xmlKeys[i]));
+}
+
 void ViewGlobal::addAwesomeBtnInNavi2(const std::vector<std::shared_ptr<ui::Button>>& buttons,
                                       Action action,
                                       const std::shared_ptr<ui::ViewController>& vCon,

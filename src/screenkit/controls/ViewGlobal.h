@@ -50,6 +50,10 @@ class ViewGlobal {
     // right bar items; an empty list clears them.
     void addAwesomeBtnInNavi(const std::vector<std::string>& glyphs, Action action,
                              const std::shared_ptr<ui::ViewController>& vCon, bool isLeft);
+    // Names the right bar buttons, in order, with the texts of the XML keys
+    // (what a screen reader and the console's taps use).
+    void labelRightNaviButtons(const std::shared_ptr<ui::ViewController>& vCon,
+                               const std::vector<std::string>& xmlKeys);
     // The given buttons, 35 × 44, tags in order, titles and fonts untouched.
     void addAwesomeBtnInNavi2(const std::vector<std::shared_ptr<ui::Button>>& buttons,
                               Action action, const std::shared_ptr<ui::ViewController>& vCon,
