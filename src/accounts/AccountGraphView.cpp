@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/ViewGlobal.h"

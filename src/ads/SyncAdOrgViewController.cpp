@@ -8,7 +8,6 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/Log.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"

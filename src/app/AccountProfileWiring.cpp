@@ -4,7 +4,6 @@
 
 #include "account/profile/MyPageViewController.h"
 #include "account/profile/SleepUserViewController.h"
-#include "screenkit/base/AppServices.h"
 #include "settings/SettingMenuHooks.h"
 
 namespace AppWiring {

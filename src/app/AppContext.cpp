@@ -14,9 +14,9 @@
 #include "app/AppBackups.h"
 #include "app/AppCloud.h"
 #include "app/AppData.h"
+#include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/theme/LoadingWaitingSeam.h"
 #include "settings/SettingMenuHooks.h"
@@ -56,7 +56,6 @@ struct AppContext::Parts {
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<LoadingWaitingSeam> loading;
     Owned<CloudUiSeam> cloudUi;
-    Owned<AppServices> services;
     Owned<BottomFilterBar> filterBar;
     Owned<mb::records::RecordsScreens> recordsScreens;
     Owned<mb::accounts::AccountScreens> accountScreens;
@@ -74,6 +73,7 @@ struct AppContext::Parts {
     ServiceSlot<BackupService, NoBackups, AppBackups> backups;
     ServiceSlot<CloudService, NoCloud, AppCloud> cloud;
     ServiceSlot<DataService, NoData, AppData> data;
+    ServiceSlot<ProgramLifetime, NoProgramLifetime, AppLifetime> lifetime;
 };
 
 namespace {
@@ -106,16 +106,13 @@ const std::shared_ptr<SmsParsingMulti>& AppContext::smsParsingMulti() const {
     return parts_->messageQueue;
 }
 
-AppServices& AppContext::services() {
-    return parts_->services.value;
-}
-
 void AppContext::installScreenServices() {
     parts_->navigator.make();
     parts_->ads.make();
     parts_->backups.make();
     parts_->cloud.make();
     parts_->data.make();
+    parts_->lifetime.make();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

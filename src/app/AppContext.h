@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-struct AppServices;
 class SmsParsingMulti;
 class StoreStack;
 namespace mb {
@@ -40,10 +39,9 @@ class AppContext {
     StoreStack& storeStack();
     // The queue of bank messages waiting to be saved, one per run.
     const std::shared_ptr<SmsParsingMulti>& smsParsingMulti() const;
-    // The hooks the shell and the subsystems fill at start.
-    AppServices& services();
-    // Installs the app's navigator and ads as the current ones for the rest
-    // of the context's life (once; the wiring of the app's services does it).
+    // Installs the app's services (navigator, ads, backups, cloud, data,
+    // lifetime) as the current ones for the rest of the context's life
+    // (once; the wiring of the app's services does it).
     void installScreenServices();
     mb::DelegateSettings& delegateSettings();
     mb::PeriodSettings& periodSettings();

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
+#include "messages/screens/SmsSaveViewController.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
@@ -82,8 +83,7 @@ void AppStartAction::run(const std::string& text) {
         }
         const auto& children = presented->childViewControllers();
         if (children.empty()) throw std::runtime_error("the presented screen has no child");
-        auto& isList = AppServices::shared().isSavedMessageList;
-        if (isList && isList(*children.front())) return;
+        if (dynamic_cast<const SmsSaveViewController*>(children.front().get())) return;
         presented->dismissViewControllerAnimated(false);
         fnd::Log::info(kAppStartActionTag, "smsSave modal open");
         postAfter(0.1, "widgetsaveapaste");
@@ -105,8 +105,8 @@ void AppStartAction::run(const std::string& text) {
     if (text == lowered("UpdateNews_2_11_X")) {
         fnd::RunLoop::main().after(0.1, [] {
             auto* app = quentaAppDelegate::shared();
-            auto& open = AppServices::shared().popUpUpdateNews;
-            if (app && app->tabBarViewController() && open) open(*app->tabBarViewController());
+            if (app && app->tabBarViewController())
+                PopUpUrlUtil::popUpUpdateNews2_11_X(*app->tabBarViewController());
         });
     }
 }

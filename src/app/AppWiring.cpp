@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/LaunchView.h"
-#include "screenkit/base/ReviewPrompt.h"
-#ifdef MB_DEVELOPER_MENU
-#include "app/harness/DeveloperHarness.h"
-#endif
 
 #include "accounts/AccountsServices.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
@@ -32,7 +27,6 @@
 #include "app/quentaAppDelegate.h"
 #include "interchange/EasyInitDataMake.h"
 #include "accounts/AccountScreens.h"
-#include "screenkit/base/AppServices.h"
 #include "categories/CategoryScreens.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
@@ -42,14 +36,12 @@
 #include "online/CloudUiSeam.h"
 #include "online/SyncCore.h"
 #include "screenkit/controls/CommonView.h"
-#include "screenkit/controls/HActionSheet.h"
 #include "entry/MyFavViewController.h"
 #include "foundation/DateHelper.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/theme/LoadingWaitingSeam.h"
-#include "screenkit/theme/PopUpUrlUtil.h"
 #include "messages/MessageMacroRepository.h"
 #include "messages/screens/SmsSettingViewCon.h"
 #include "messages/keywords/SmsFilterViewCon.h"
@@ -149,20 +141,6 @@ void installDataInitialisation() {
         updater->loadData();
         return updater;
     };
-}
-
-// The shell's list sheet: the action sheet of that look over the presenter.
-void presentListSheet(ui::ViewController& presenter, ListSheetType type,
-                      const std::vector<std::string>& rows, int selected,
-                      std::function<void(int index)> chosen) {
-    auto sheet = std::make_shared<HActionSheet>(
-        static_cast<int>(type), [chosen = std::move(chosen)](int row) {
-            if (chosen) chosen(row);
-        });
-    sheet->arrayNames = rows;
-    sheet->arrayKey = rows;
-    sheet->settingSelectedIndex(selected);
-    presenter.presentViewController(sheet, false);
 }
 
 // The sync engine: the shell's hooks and storage's seam call it, and its
@@ -310,28 +288,7 @@ void installServices() {
 
     ageThePagerStampsOnStoreChanges();
 
-    AppServices& s = AppServices::shared();
-#ifdef MB_DEVELOPER_MENU
-    // The developer menu's harness entries (debug builds only).
-    DeveloperHarness::install(s);
-#endif
-    s.showReviewAdFull = [](ui::ViewController& screen) { ReviewPrompt::showReviewAdFull(screen); };
-    s.appLaunchType = [] {
-        quentaAppDelegate* app = quentaAppDelegate::shared();
-        return app ? app->appLaunchType() : 0;
-    };
-    // The launch overlay over the whole window; it hands over to the
-    // activation when it is gone.
-    s.launchAnimation = [](ui::View& window, std::function<void()> finished) {
-        quentaAppDelegate* app = quentaAppDelegate::shared();
-        auto overlay = std::make_shared<LaunchView>(app && app->passObject(), std::move(finished));
-        overlay->setFrame(window.bounds());
-        window.addSubview(overlay);
-        overlay->firstAnimation();
-    };
     installDataInitialisation();
-    s.showLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
-    s.hideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
     // The records tab's search button and the search link open the search.
     mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
     mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
@@ -345,13 +302,9 @@ void installServices() {
     installSettingMenu();
     installAccountProfile();
     installSignIn();
-    s.presentListSheet = presentListSheet;
-    s.popUpUpdateNews = [](ui::ViewController& presenter) {
-        PopUpUrlUtil::popUpUpdateNews2_11_X(presenter);
-    };
     AccountsServices::install();
     installCloud();
-    StatisticsServices::install(s);
+    StatisticsServices::install();
     StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups();
     auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
@@ -387,7 +340,6 @@ void installServices() {
 
 std::vector<std::string> unwiredHooks() {
     std::vector<std::string> names;
-    for (auto& name : AppServices::shared().unwiredHooks()) names.push_back("AppServices." + name);
     const CloudSyncSeam& cloud = CloudSyncSeam::shared();
     if (!cloud.syncRequest) names.emplace_back("CloudSyncSeam.syncRequest");
     if (!cloud.syncDetal) names.emplace_back("CloudSyncSeam.syncDetal");

@@ -65,6 +65,10 @@ bool DelegateShell::isDataRestore() const {
     return app_.isDataRestore();
 }
 
+int DelegateShell::appLaunchType() const {
+    return app_.appLaunchType();
+}
+
 bool DelegateShell::passwordPassed() {
     app_.passwordPassed();
     return true;

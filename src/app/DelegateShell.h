@@ -28,6 +28,7 @@ class DelegateShell final : public ShellServices, public SyncService {
     std::optional<std::string> takeHandedOverText() override;
     void checkNotification() override;
     bool isDataRestore() const override;
+    int appLaunchType() const override;
     bool passwordPassed() override;
     void fireLocalNotification() override;
     void setRestartStr(const std::string& value) override;

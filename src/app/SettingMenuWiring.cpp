@@ -3,7 +3,6 @@
 
 #include "accounts/AccountScreens.h"
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudSyncView.h"
 #include "app/quentaAppDelegate.h"
 #include "backup/screens/BackupScreens.h"

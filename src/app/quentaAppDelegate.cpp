@@ -8,7 +8,7 @@
 #include "app/AppContext.h"
 #include "app/DelegateShell.h"
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ProgramLifetime.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/BaseViewController.h"
@@ -266,20 +266,14 @@ void quentaAppDelegate::observeShellNotifications() {
     observe("SleepUserViewController", [this] { sleepUserViewController(); });
 }
 
-// Analytics, ads, remote configuration and the installation id start once
-// the launch has returned.
+// Ads, remote configuration and the analytics user properties start once
+// the launch has returned. The analytics log needs no start and has no
+// installation id.
 void quentaAppDelegate::startOutsideServicesAfterLaunch() {
     Config::SharedInstance();
-    std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
-    fnd::RunLoop::main().async([weak] {
-        auto& s = AppServices::shared();
-        if (s.startAnalytics) s.startAnalytics();
+    fnd::RunLoop::main().async([] {
         AdsService::current().startAds();
         RemoteConfigCommon::fetchConfig();
-        if (s.installationID)
-            s.installationID([weak](const std::string& id) {
-                if (auto self = weak.lock()) self->installationID_ = id;
-            });
         UserSettings::setDefaultUserProperty();
     });
 }
@@ -344,11 +338,9 @@ void quentaAppDelegate::startLaunchAnimation() {
     const std::string firstLanguage = defaultString("fistInstallLanguage");
     const bool skipAnimation = Config::IsTurkish() || Config::IsIndonesia() ||
                                firstLanguage == "tr" || firstLanguage == "id";
-    auto& animate = AppServices::shared().launchAnimation;
-    if (skipAnimation || !animate) return;
-    isDontBecomeActive_ = true;
+    if (skipAnimation) return;
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
-    animate(*window_, [weak] {
+    isDontBecomeActive_ = ProgramLifetime::current().launchAnimation(*window_, [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->isDontBecomeActive_ = false;

@@ -199,7 +199,6 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::optional<double> macroLastUpdateDate() const { return macroLastUpdateDate_; }
     void setMacroLastUpdateDate(std::optional<double> at) { macroLastUpdateDate_ = at; }
     int appLaunchType() const { return appLaunchType_; }
-    const std::string& installationID() const { return installationID_; }
     const AccountFiguresTable& theAccMoneyDic() const;
     const std::shared_ptr<ui::View>& viewBlack() const { return viewBlack_; }
     const std::shared_ptr<ui::View>& badgeView() const { return badgeView_; }
@@ -279,7 +278,6 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::string frontView_;
     std::string restartStr_;
     std::string lastAppTheme_;
-    std::string installationID_;
     std::string cashbookDate_;
     int appLaunchType_ = 0;
     int bgTask_ = 0;

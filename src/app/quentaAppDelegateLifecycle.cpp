@@ -6,7 +6,7 @@
 #include "app/AppStartAction.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/PasscodeScreen.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ProgramLifetime.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/AdsService.h"
@@ -158,12 +158,8 @@ void quentaAppDelegate::applicationDidEnterBackground() {
         // The swapped store is closed as at a clean end, so the next start
         // does not take the restart for a crash.
         if (stack_) stack_->close();
-        auto& exit = AppServices::shared().exitProcess;
-        if (exit) {
-            exit(0);
-            return;
-        }
-        std::exit(0);
+        ProgramLifetime::current().exitProcess(0);
+        return;
     }
     refreshPassObject();
     if (passObject_) {

@@ -3,7 +3,7 @@
 
 #include "app/MyTabBarController.h"
 #include "backup/screens/BackupRestore.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/controls/CommonView.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/BackupService.h"
@@ -102,7 +102,7 @@ void quentaAppDelegate::autoPaymentAtStart() {
 }
 
 void quentaAppDelegate::cloudSyncAllWithOverlay(double delay) {
-    if (auto& show = AppServices::shared().showLoadingWaiting) show();
+    CommonView::ShowLoadingWaiting();
     fnd::RunLoop::main().after(delay, [] {
         BackupRestore::retryPendingUpload([] {
             CloudService::current().syncAll();
@@ -125,20 +125,19 @@ void quentaAppDelegate::cloudSyncTabSelect(bool respectGap) {
 }
 
 void quentaAppDelegate::cloudStart() {
-    auto& services = AppServices::shared();
     layoutTabBarBadge();
     if (!CurrentUser::isLogin()) {
         fnd::Log::debug(kquentaAppDelegateSyncTag, "not signed in; no sync");
-        if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+        CommonView::HideLoadingWaiting();
         return;
     }
     if (CurrentUser::status().value_or("") == "SLEEP") {
-        if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+        CommonView::HideLoadingWaiting();
         fnd::NotificationCenter::defaultCenter().post("SleepUserViewController");
         return;
     }
     if (!CurrentUser::isVerifiedEmail()) {
-        if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+        CommonView::HideLoadingWaiting();
         fnd::NotificationCenter::defaultCenter().post("UserNotVerifiedEmail");
         return;
     }

@@ -2,7 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
+#include "app/harness/DeveloperHarness.h"
+#include "screenkit/base/ReviewPrompt.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "screenkit/base/BackupService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BaseViewController.h"
@@ -111,7 +113,7 @@ void quentaAppDelegate::tabChosen(int tab) {
     auto nav = navi(tab);
     if (!nav) return;
     if (auto top = nav->topViewController())
-        if (auto& review = AppServices::shared().showReviewAdFull) review(*top);
+        ReviewPrompt::showReviewAdFull(*top);
     const std::string letter = kLetters[tab];
     const bool onlyRoot = nav->viewControllers().size() == 1;
     const bool reTap = frontView_ == letter || (tab == 0 && frontView_.empty());
@@ -281,19 +283,17 @@ void quentaAppDelegate::testCode() {
         "번역 결과 > xml 파일 만들기",
         "GDPR 리셋",
     };
-    auto& present = AppServices::shared().presentListSheet;
-    if (!present || !tabBar_) return;
-    present(*tabBar_, ListSheetType::Standard, kRows, -1, [](int index) {
+    if (!tabBar_) return;
+    HActionSheet::presentList(*tabBar_, HActionSheet::kTypeStandard, kRows, -1, [](int index) {
         if (index < 0 || index >= static_cast<int>(kRows.size())) return;
         const std::string& label = kRows[index];
-        auto& services = AppServices::shared();
         if (label == "icloud 자동 백업 실행") {
             BackupService::current().iCloudAutoBackupNow();
         } else if (label == "새로운 PC가계부 팝업창 초기화") {
             Util::setUserDefaultStandard("lastDateShowNewPCPop2.8.25", nullptr);
             Util::setUserDefaultStandard("IsReadNewPCEditBanner2.8.25", nullptr);
-        } else if (services.runTestCode) {
-            services.runTestCode(label);
+        } else {
+            DeveloperHarness::run(label);
         }
     });
 #endif

@@ -1,6 +1,5 @@
 #include "categories/CategoryAddViewController.h"
 
-#include "screenkit/base/AppServices.h"
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreenSupport.h"
 #include "screenkit/controls/CommonView.h"

@@ -1,6 +1,5 @@
 #include "categories/CategoryScreens.h"
 
-#include "screenkit/base/AppServices.h"
 #include "online/CurrencyRateClient.h"
 #include "categories/CategoryAddViewController.h"
 #include "categories/CategoryEditViewController.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/Navigator.h"
 #include "online/MainCurrencyChange.h"
@@ -49,11 +48,11 @@ std::string firstCharacter(const std::string& line) {
 }
 
 void showLoading() {
-    if (auto& show = AppServices::shared().showLoadingWaiting) show();
+    CommonView::ShowLoadingWaiting();
 }
 
 void hideLoading() {
-    if (auto& hide = AppServices::shared().hideLoadingWaiting) hide();
+    CommonView::HideLoadingWaiting();
 }
 
 }  // namespace

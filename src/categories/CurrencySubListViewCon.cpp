@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/AppServices.h"
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreenSupport.h"
 #include "categories/CurrencyInputViewController.h"
@@ -48,11 +47,11 @@ std::string oneUnit(int point) {
 }
 
 void showLoading() {
-    if (auto& show = AppServices::shared().showLoadingWaiting) show();
+    CommonView::ShowLoadingWaiting();
 }
 
 void hideLoading() {
-    if (auto& hide = AppServices::shared().hideLoadingWaiting) hide();
+    CommonView::HideLoadingWaiting();
 }
 
 }  // namespace

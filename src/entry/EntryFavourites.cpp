@@ -2,7 +2,6 @@
 // record is stored as a favourite (an equal one, deleted or not, is revived
 // and moved to the top instead of a second one made).
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/base/ShellServices.h"

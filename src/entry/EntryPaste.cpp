@@ -4,7 +4,6 @@
 // macro that matched.
 #include <cstdio>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/EntryPaste.h"

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"

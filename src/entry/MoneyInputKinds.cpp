@@ -1,7 +1,6 @@
 // The entry screen's kind tabs, the account and category rows with their
 // picker, and a transfer's fee row.
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"

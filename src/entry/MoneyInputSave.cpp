@@ -2,7 +2,6 @@
 // shows (RecordWriter writes it), and what happens when the store refuses
 // the write.
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"

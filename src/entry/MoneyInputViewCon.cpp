@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"

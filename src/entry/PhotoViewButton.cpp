@@ -1,6 +1,5 @@
 #include "entry/PhotoViewButton.h"
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/CurrentUser.h"

@@ -2,7 +2,7 @@
 // the server notice banner.
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ProgramLifetime.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
@@ -200,7 +200,7 @@ void InOutRootViewController::showInAppUpdate() {
         }
         ui::Application::sharedApplication().openURL(Config::UrlForReview());
         fnd::RunLoop::main().after(kExitDelay, [] {
-            if (auto& exit = AppServices::shared().exitProcess) exit(0);
+            ProgramLifetime::current().exitProcess(0);
         });
     };
     if (immediate) {

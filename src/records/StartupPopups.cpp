@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ShellServices.h"
 #include "screenkit/base/ReviewPrompt.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "foundation/Config.h"
@@ -96,8 +96,7 @@ void showPopup(ui::ViewController& presenter, const std::string& trustedHosts) {
 }
 
 void checkShowUpdateDetailReview(ui::ViewController& presenter) {
-    auto& launchType = AppServices::shared().appLaunchType;
-    const bool afterUpdate = launchType && launchType() == 1;
+    const bool afterUpdate = ShellServices::current().appLaunchType() == 1;
     const bool read = Util::getUserDefaultStandard(kUpdateNoticeReadKey).asBool().value_or(false);
     if (!afterUpdate || read) {
         postNextStep();

@@ -9,7 +9,6 @@
 #include "online/SyncCore.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/theme/AppTheme.h"

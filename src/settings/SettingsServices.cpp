@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/MonthStartViewCon.h"

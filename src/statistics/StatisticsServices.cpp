@@ -1,7 +1,6 @@
 #include "statistics/StatisticsServices.h"
 
 #include "accounts/AccountGraphView.h"
-#include "screenkit/base/AppServices.h"
 #include "statistics/CategoryBaseView.h"
 #include "statistics/CategorySubViewController.h"
 #include "statistics/DayTypeViewController.h"
@@ -58,7 +57,7 @@ std::shared_ptr<BaseViewController> makeTabRoot() {
     return std::make_shared<CategoryBaseView>();
 }
 
-void install(AppServices&) {
+void install() {
     auto& slots = StatisticsSlots::shared();
     slots.makeDrillDown = makeDrillDown;
     slots.makePeriodSumList = makePeriodSumList;

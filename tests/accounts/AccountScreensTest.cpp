@@ -103,7 +103,7 @@ class AccountScreensTest : public apptest::AppTest {
   protected:
     explicit AccountScreensTest(const std::string& locale = "en_US") : apptest::AppTest(locale) {
         clock.setNow(dateAt(2024, 3, 20, 10));
-        AppWiring::installServices();
+        wireApp();
         fnd::UserDefaults::standardUserDefaults().setInteger(20240320, CardAutoPayment::kMarkerKey);
         launchAndActivate();
         console = std::make_unique<AppConsole>(*app, transcript);

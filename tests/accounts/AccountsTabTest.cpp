@@ -68,7 +68,7 @@ class AccountsTabTest : public apptest::AppTest {
   protected:
     AccountsTabTest() {
         clock.setNow(dateAt(2024, 3, 20, 10));
-        AppWiring::installServices();
+        wireApp();
         fnd::UserDefaults::standardUserDefaults().setInteger(20240320, CardAutoPayment::kMarkerKey);
         launchAndActivate();
         console = std::make_unique<AppConsole>(*app, transcript);

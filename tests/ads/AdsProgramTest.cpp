@@ -24,7 +24,7 @@ class AdsProgramTest : public apptest::AppTest, public ::testing::WithParamInter
         fnd::Bundle::mainBundle().setBundleIdentifier(GetParam() ? Config::kAdSupportedIdentifier
                                                                  : "");
         Config::initSelf();
-        AppWiring::installServices();
+        wireApp();
         launchAndActivate();
         console = std::make_unique<AppConsole>(*app, transcript);
     }
@@ -90,7 +90,7 @@ class ConsentChainTest : public apptest::AppTest {
     ConsentChainTest() {
         fnd::Bundle::mainBundle().setBundleIdentifier(Config::kAdSupportedIdentifier);
         Config::initSelf();
-        AppWiring::installServices();
+        wireApp();
         ads::AdNetworks::shared().setCanRequestAds(false);
         launchAndActivate();
     }

@@ -17,7 +17,6 @@
 #include "ads/KVAdView.h"
 #include "screenkit/controls/CommonButton.h"
 #include "platform/ui/ImageView.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/BaseViewController.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"

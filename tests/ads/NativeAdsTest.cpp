@@ -17,7 +17,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HButton.h"
 #include "support/AppReset.h"

@@ -11,7 +11,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "screenkit/base/AppServices.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"

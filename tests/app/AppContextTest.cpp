@@ -15,13 +15,14 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "messages/SmsParsingMulti.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"
 #include "storage/StoreStack.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -31,18 +32,17 @@ TEST(AppContextTest, AContextInsideAnotherStartsEmptyAndGivesTheOuterOneBack) {
     mbtest::ContextHome outer;
     mb::DelegateSettings::shared().isUseSubCategory = true;
     mb::PeriodSettings::shared().appStartDay = 25;
-    int exits = 0;
-    AppServices::shared().exitProcess = [&](int) { ++exits; };
+    int shown = 0;
+    LoadingWaitingSeam::shared().ShowLoadingWaiting = [&] { ++shown; };
     CommonData::setTheAccMoneyDic({{"A1", AccountFigures{}}});
     EXPECT_EQ(&mb::DelegateSettings::shared(), &outer.context().delegateSettings());
-    EXPECT_EQ(&AppServices::shared(), &outer.context().services());
     {
         AppContext inner;
         EXPECT_EQ(AppContext::current(), &inner);
         EXPECT_EQ(StoreStack::shared(), &inner.storeStack());
         EXPECT_FALSE(mb::DelegateSettings::shared().isUseSubCategory);
         EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 1);
-        EXPECT_FALSE(AppServices::shared().exitProcess);
+        EXPECT_FALSE(LoadingWaitingSeam::shared().ShowLoadingWaiting);
         EXPECT_TRUE(CommonData::theAccMoneyDic().empty());
         EXPECT_NE(inner.smsParsingMulti(), outer.context().smsParsingMulti());
     }
@@ -50,9 +50,8 @@ TEST(AppContextTest, AContextInsideAnotherStartsEmptyAndGivesTheOuterOneBack) {
     EXPECT_EQ(StoreStack::shared(), &outer.context().storeStack());
     EXPECT_TRUE(mb::DelegateSettings::shared().isUseSubCategory);
     EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 25);
-    ASSERT_TRUE(AppServices::shared().exitProcess);
-    AppServices::shared().exitProcess(0);
-    EXPECT_EQ(exits, 1);
+    LoadingWaitingSeam::shared().show();
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(CommonData::theAccMoneyDic().count("A1"), 1u);
 }
 
@@ -64,8 +63,8 @@ TEST(AppContextTest, TheAccountsTabRunsOnAContextOfItsOwn) {
     {
         mbtest::ContextHome home;
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
-        AppServices::shared().launchAnimation = nullptr;
+        mbtest::LifetimeStandIn lifetime;
+        lifetime.leaveOutLaunchAnimation();
         auto app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppStartAction.h"
-#include "screenkit/base/AppServices.h"
+#include "app/AppWiring.h"
 #include "app/quentaAppDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/notifications/UserNotificationCenter.h"
@@ -17,6 +18,7 @@
 #include "support/BackupStandIn.h"
 #include "support/CloudStandIn.h"
 #include "support/DataStandIn.h"
+#include "support/LifetimeStandIn.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/ManualClock.h"
@@ -31,10 +33,8 @@ class AppTest : public ::testing::Test {
     // The device speaks `locale` (the home is made with it).
     explicit AppTest(const std::string& locale = "en_US") : home(locale) {
         mbtest::resetProcessState();
-        auto& s = AppServices::shared();
-        s.exitProcess = [this](int status) { exitStatus = status; };
+        lifetime.emplace();
         record(data.onReloadTheData, "reloadTheData");
-        record(s.startAnalytics, "startAnalytics");
         ads.onStartAds = [this] { calls.push_back("startAds"); };
         record(data.onAutoUpdateMacro, "autoUpdateMacro");
         record(cloudService.onConfigLogInBox, "configLogInBox");
@@ -42,8 +42,6 @@ class AppTest : public ::testing::Test {
         record(cloudService.onNotUploadedDeltaFileUpload, "deltaUpload");
         record(backups.autoBackup, "iCloudAutoBackup");
         record(cloudService.onSyncAll, "syncAll");
-        record(s.showLoadingWaiting, "showLoading");
-        record(s.hideLoadingWaiting, "hideLoading");
         record(cloudService.onNoticeUpdate, "noticeUpdate");
         data.onVersionCheckForMigration = [this](bool after) {
             calls.push_back(after ? "migration(after restore)" : "migration");
@@ -83,6 +81,15 @@ class AppTest : public ::testing::Test {
         return std::find(posted.begin(), posted.end(), name) != posted.end();
     }
 
+    // The app's services as the program wires them, under this test's
+    // lifetime (the process never ends).
+    void wireApp() {
+        AppWiring::installServices();
+        lifetime.emplace();
+    }
+    // The status the program last asked to end with, -1 none.
+    int exitStatus() const { return lifetime->exitStatus; }
+
     // Start-up, then the first activation.
     void launch() {
         app = std::make_shared<quentaAppDelegate>(home.context());
@@ -91,7 +98,7 @@ class AppTest : public ::testing::Test {
     // Activates at once: the launch overlay, which holds the activation
     // back, is left out.
     void launchAndActivate() {
-        AppServices::shared().launchAnimation = nullptr;
+        lifetime->leaveOutLaunchAnimation();
         launch();
         app->applicationDidBecomeActive();
         mbtest::pump(0);
@@ -113,7 +120,7 @@ class AppTest : public ::testing::Test {
     std::vector<std::string> calls;
     std::vector<std::string> posted;
     std::vector<fnd::ObserverToken> tokens;
-    int exitStatus = -1;
+    std::optional<mbtest::LifetimeStandIn> lifetime;
 };
 
 }  // namespace apptest

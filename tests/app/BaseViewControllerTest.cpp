@@ -9,6 +9,8 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/SignInTestKit.h"
 #include "foundation/Util.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Button.h"
@@ -259,19 +261,6 @@ TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
     CurrentUser::setListBook(
         nlohmann::json::array({{{"name", "Home"}, {"bookId", 1}, {"isDefault", true}},
                                {{"name", "Shop"}, {"bookId", 2}}}));
-    std::vector<std::string> shown;
-    int selected = -2;
-    std::optional<ListSheetType> look;
-    std::function<void(int)> choose;
-    auto& s = AppServices::shared();
-    s.presentListSheet = [&](ui::ViewController&, ListSheetType type,
-                             const std::vector<std::string>& rows, int sel,
-                             std::function<void(int)> chosen) {
-        look = type;
-        shown = rows;
-        selected = sel;
-        choose = std::move(chosen);
-    };
     std::vector<int> changed;
     std::function<void(bool)> finish;
     cloudService.onChangeBook = [&](int bookId, std::function<void(bool)> done) {
@@ -280,31 +269,44 @@ TEST_F(BaseTest, ChoosingAnotherBookChangesItThenSyncs) {
     };
     auto screen = std::make_shared<BaseViewController>();
     app->inputOutputNavi()->pushViewController(screen, false);
-    screen->myBookList();
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[1], "Shop");
-    EXPECT_EQ(selected, 0);
-    EXPECT_EQ(look, ListSheetType::Compact);
-
-    choose(0);  // the current book: nothing
+    // The switcher as a person sees it: the compact sheet over the screen.
+    auto openSwitcher = [&] {
+        screen->myBookList();
+        return std::dynamic_pointer_cast<HActionSheet>(screen->presentedViewController());
+    };
+    auto choose = [&](int row) {
+        auto sheet = openSwitcher();
+        ASSERT_TRUE(sheet);
+        sheet->selectRow(row);
+        mbtest::pump(0.3);
+    };
+    auto sheet = openSwitcher();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->arrayNames.size(), 4u);
+    EXPECT_EQ(sheet->arrayNames[1], "Shop");
+    EXPECT_EQ(sheet->selectedIndex(), 0);
+    EXPECT_EQ(sheet->hActionSheetType, HActionSheet::kTypeCompact);
+    sheet->selectRow(0);  // the current book: nothing
+    mbtest::pump(0.3);
+    EXPECT_FALSE(screen->presentedViewController());
     EXPECT_TRUE(changed.empty());
+
     calls.clear();
     choose(1);
     ASSERT_EQ(changed, std::vector<int>{2});
-    EXPECT_EQ(count("showLoading"), 1);
+    EXPECT_TRUE(CommonView::isSpinning());
     finish(false);
     mbtest::pump(0.2);
     EXPECT_FALSE(called("syncAll"));
-    EXPECT_TRUE(called("hideLoading"));  // a failed change leaves no overlay
+    EXPECT_FALSE(CommonView::isSpinning());  // a failed change leaves no overlay
     choose(1);
     finish(true);
     mbtest::pump(0.2);
     EXPECT_EQ(count("syncAll"), 1);
+    CommonView::HideLoadingWaiting();
 
     CurrentUser::clearCurrentUser();
-    shown.clear();
-    screen->myBookList();
-    EXPECT_TRUE(shown.empty());  // signed out: no switcher
+    EXPECT_FALSE(openSwitcher());  // signed out: no switcher
 }
 
 TEST_F(BaseTest, NativeAdTakesTheHeightOfItsStyle) {

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 class CloudWiringTest : public AppTest {
   protected:
     CloudWiringTest() {
-        AppWiring::installServices();
+        wireApp();
         net::Reachability::setOverride(2);
         CurrencyRateClient::setServerBase(cloud.base());
         CloudSettings::setNoticeBase(cloud.noticeBase());

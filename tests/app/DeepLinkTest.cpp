@@ -7,20 +7,16 @@
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"
 #include "platform/foundation/FileUtil.h"
+#include "messages/screens/SmsSaveViewController.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/NavigationController.h"
 
 namespace apptest {
 namespace {
 
-class SavedMessageList : public ui::ViewController {};
-
 class DeepLinkTest : public AppTest {
   protected:
     void SetUp() override {
-        AppServices::shared().isSavedMessageList = [](const ui::ViewController& vc) {
-            return dynamic_cast<const SavedMessageList*>(&vc) != nullptr;
-        };
         launchAndActivate();
         mbtest::pump(3);
         posted.clear();
@@ -90,7 +86,7 @@ TEST_F(DeepLinkTest, SavePasteOpensTheListOnceAndEndsOnAScreenWithoutChildren) {
 
     // The list already shows: nothing changes.
     posted.clear();
-    auto list = ui::NavigationController::withRoot(std::make_shared<SavedMessageList>());
+    auto list = ui::NavigationController::withRoot(std::make_shared<SmsSaveViewController>());
     root->presentViewController(list, false);
     act("widgetsavepaste");
     mbtest::pump(0.1);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "app/harness/DeveloperHarness.h"
 #include "app/harness/TestCode.h"
 #include "foundation/PathUtil.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "foundation/Util.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/store/Context.h"
@@ -23,7 +25,7 @@ namespace {
 
 class DeveloperHarnessTest : public AppTest {
   protected:
-    DeveloperHarnessTest() { AppWiring::installServices(); }
+    DeveloperHarnessTest() { wireApp(); }
     store::Context& context() { return *StoreStack::shared()->managedObjectContext(); }
     template <class T>
     std::shared_ptr<T> insert(const char* entity, const std::string& uid) {
@@ -67,17 +69,37 @@ TEST_F(DeveloperHarnessTest, CheckDataCountsTheBrokenRowsOnly) {
     for (const auto& l : lines) EXPECT_EQ(l.find("CheckData Etc"), std::string::npos) << l;
 }
 
-// Only debug builds carry the developer menu and the harness hook: here the
-// menu's notification shows nothing and the hook stays empty.
+// Only debug builds carry the developer menu: here the menu's notification
+// shows nothing.
 TEST_F(DeveloperHarnessTest, OutsideDebugBuildsTheDeveloperMenuDoesNothing) {
 #ifdef MB_DEVELOPER_MENU
     GTEST_SKIP() << "a debug build carries the developer menu";
 #endif
     launchAndActivate();
-    EXPECT_FALSE(AppServices::shared().runTestCode);
     fnd::NotificationCenter::defaultCenter().post("TestCode");
     mbtest::pump(1);
     EXPECT_FALSE(app->tabBarViewController()->presentedViewController());
+}
+
+// In debug builds the menu is the standard sheet over the tabs, and a row
+// picked there runs its operation.
+TEST_F(DeveloperHarnessTest, TheDeveloperMenuRunsThePickedRow) {
+#ifndef MB_DEVELOPER_MENU
+    GTEST_SKIP() << "only debug builds carry the developer menu";
+#endif
+    launchAndActivate();
+    fnd::NotificationCenter::defaultCenter().post("TestCode");
+    mbtest::pump(1);
+    auto sheet = std::dynamic_pointer_cast<HActionSheet>(
+        app->tabBarViewController()->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->hActionSheetType, HActionSheet::kTypeStandard);
+    const auto& rows = sheet->arrayNames;
+    const auto row = std::find(rows.begin(), rows.end(), "하단 빨간줄 보이기 / 안보이기");
+    ASSERT_NE(row, rows.end());
+    sheet->selectRow(static_cast<int>(row - rows.begin()));
+    mbtest::pump(1);
+    EXPECT_TRUE(Util::getUserDefaultStandard("removeBottomDebugView").asBool().value_or(false));
 }
 
 // The date checks find nothing wrong in the program's own period and
@@ -141,14 +163,11 @@ TEST_F(DeveloperHarnessTest, TheSyncSnapshotCopiesStoreAndDeltaFiles) {
         << "copies of the book are the owner's only";
 }
 
-TEST_F(DeveloperHarnessTest, TheHarnessRowsRunThroughTheInstalledHook) {
+TEST_F(DeveloperHarnessTest, AHarnessRowRunsItsOperation) {
     launch();
-    DeveloperHarness::install(AppServices::shared());
-    auto& run = AppServices::shared().runTestCode;
-    ASSERT_TRUE(run);
-    run("하단 빨간줄 보이기 / 안보이기");
+    DeveloperHarness::run("하단 빨간줄 보이기 / 안보이기");
     EXPECT_TRUE(Util::getUserDefaultStandard("removeBottomDebugView").asBool().value_or(false));
-    run("하단 빨간줄 보이기 / 안보이기");
+    DeveloperHarness::run("하단 빨간줄 보이기 / 안보이기");
     EXPECT_FALSE(Util::getUserDefaultStandard("removeBottomDebugView").asBool().value_or(true));
 }
 

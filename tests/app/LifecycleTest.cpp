@@ -22,6 +22,7 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreStack.h"
+#include "screenkit/controls/CommonView.h"
 #include "support/NavigatorStandIn.h"
 
 namespace apptest {
@@ -279,13 +280,10 @@ TEST_F(AppTest, TheRestartAfterARestoreClosesTheBookCleanly) {
     mbtest::pump(3);
     const auto marker = StoreStack::openMarkerPath(PathUtil::dbFilePath());
     ASSERT_TRUE(std::filesystem::exists(marker));
-    int exited = -1;
-    AppServices::shared().exitProcess = [&](int status) { exited = status; };
     app->setRestartStr("restart");
     app->applicationDidEnterBackground();
-    EXPECT_EQ(exited, 0);
+    EXPECT_EQ(exitStatus(), 0);
     EXPECT_FALSE(std::filesystem::exists(marker));
-    AppServices::shared().exitProcess = nullptr;
 }
 
 TEST_F(AppTest, SignedInStartAppStartsTheCloudUnlessAnUpdateIsRequired) {
@@ -303,14 +301,14 @@ TEST_F(AppTest, SignedInStartAppStartsTheCloudUnlessAnUpdateIsRequired) {
     EXPECT_FALSE(called("repeatDataInputAll"));
     EXPECT_EQ(CurrentUser::sycnType().value_or(""), "reStart");
     EXPECT_FALSE(called("syncAll"));
-    EXPECT_FALSE(called("showLoading"));
+    EXPECT_FALSE(CommonView::isSpinning());
 
     Config::SetNeedAppUpdate(false);
     app->startApp();
     mbtest::pump(0.2);
     EXPECT_FALSE(called("syncAll"));
     mbtest::pump(0.2);
-    EXPECT_TRUE(called("showLoading"));
+    EXPECT_TRUE(CommonView::isSpinning());
     EXPECT_TRUE(called("syncAll"));
     CurrentUser::clearCurrentUser();
 }
@@ -330,7 +328,7 @@ TEST_F(AppTest, BackgroundChoresRunAndTheTaskEndsAfter180Seconds) {
     EXPECT_NE(app->bgTask(), 0);
     mbtest::pump(1);
     EXPECT_EQ(app->bgTask(), 0);
-    EXPECT_EQ(exitStatus, -1);
+    EXPECT_EQ(exitStatus(), -1);
 }
 
 // Leaving the program (quit, a script's end, a signal, the window closed)
@@ -372,7 +370,7 @@ TEST_F(AppTest, RestartEndsTheProcessOnEnteringTheBackground) {
     EXPECT_TRUE(app->reSetDataAllNotCategory());
     EXPECT_EQ(app->restartStr(), "restart");
     toBackground();
-    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(exitStatus(), 0);
     mbtest::pump(0);
     EXPECT_FALSE(called("deltaUpload"));
 }
@@ -394,8 +392,9 @@ TEST_F(AppTest, ActivationMovesTextFilesFromTheAppGroup) {
 
 TEST_F(AppTest, LaunchAnimationHoldsTheActivationUntilItEnds) {
     std::function<void()> finish;
-    AppServices::shared().launchAnimation = [&](ui::View&, std::function<void()> done) {
+    lifetime->onLaunchAnimation = [&](ui::View&, std::function<void()> done) {
         finish = std::move(done);
+        return true;
     };
     launch();
     ASSERT_TRUE(app->isDontBecomeActive());

@@ -64,9 +64,8 @@ TEST_F(AppTest, FreshHomeMakesFirstRunDataBeforeTheCacheAndDefersTheServiceStart
               app->inputOutputNavi()->viewControllers().front());
 
     // The services start on the main queue, after start-up returned.
-    EXPECT_FALSE(called("startAnalytics"));
+    EXPECT_FALSE(called("startAds"));
     mbtest::pump(0);
-    EXPECT_TRUE(called("startAnalytics"));
     EXPECT_TRUE(called("startAds"));
 }
 

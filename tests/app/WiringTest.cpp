@@ -1,6 +1,8 @@
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
 #include "app/AppAds.h"
+#include "app/AppLifetime.h"
+#include "app/LaunchView.h"
 #include "app/AppContext.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
@@ -46,7 +48,7 @@ namespace {
 // The program's own services instead of recorders.
 class WiringTest : public AppTest {
   protected:
-    WiringTest() { AppWiring::installServices(); }
+    WiringTest() { wireApp(); }
     // The base fixture resets the process-wide state (support/AppReset.h).
 };
 
@@ -128,13 +130,8 @@ TEST_F(WiringTest, StartAppWritesTheDueRecordsOfRecurringRules) {
     EXPECT_GT(rule->nextDate(), DateHelper::timeIntervalMillisecond(fnd::Date::now()));
 }
 
-TEST_F(WiringTest, LoadingOverlayFromTheShellAndFromFoundation) {
+TEST_F(WiringTest, FoundationsLoadingOverlayIsTheCommonOne) {
     launch();
-    AppServices::shared().showLoadingWaiting();
-    EXPECT_TRUE(CommonView::isSpinning());
-    AppServices::shared().hideLoadingWaiting();
-    EXPECT_FALSE(CommonView::isSpinning());
-
     LoadingWaitingSeam::shared().show();
     EXPECT_TRUE(CommonView::isSpinning());
     LoadingWaitingSeam::shared().hide();
@@ -221,17 +218,13 @@ namespace {
 // Debug start-up names the hooks nobody filled; the ones the shell and the
 // subsystems built so far install are not among them.
 TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
-    // Every hook of the struct is in the list the names come from.
-    EXPECT_EQ(AppServices::hookCount() * sizeof(std::function<void()>), sizeof(AppServices))
-        << "a hook of AppServices is missing from kHooks in AppServices.cpp";
     launch();
     const auto unwired = AppWiring::unwiredHooks();
     auto has = [&](const std::string& name) {
         return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
     };
     for (const char* wired :
-         {"AppServices.presentListSheet", "AppServices.popUpUpdateNews",
-          "MessageMacroSeam.listOfUpdate",
+         {"MessageMacroSeam.listOfUpdate",
           "LoadingWaitingSeam.ShowLoadingWaiting"})
         EXPECT_FALSE(has(wired)) << wired;
     EXPECT_FALSE(has("CloudSyncSeam.syncDetal"));
@@ -243,8 +236,8 @@ TEST_F(WiringTest, ListSheetShowsTheRowsInTheAskedLook) {
     auto& tabs = *app->tabBarViewController();
     std::vector<int> chosen;
     const std::vector<std::string> rows = {"Home", "Shop"};
-    AppServices::shared().presentListSheet(tabs, ListSheetType::Compact, rows, 1,
-                                           [&](int row) { chosen.push_back(row); });
+    HActionSheet::presentList(tabs, HActionSheet::kTypeCompact, rows, 1,
+                              [&](int row) { chosen.push_back(row); });
     auto sheet = std::dynamic_pointer_cast<HActionSheet>(tabs.presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->hActionSheetType, HActionSheet::kTypeCompact);
@@ -256,7 +249,7 @@ TEST_F(WiringTest, ListSheetShowsTheRowsInTheAskedLook) {
     EXPECT_FALSE(tabs.presentedViewController());
 
     // The developer menu's look is the standard bottom sheet.
-    AppServices::shared().presentListSheet(tabs, ListSheetType::Standard, rows, -1, nullptr);
+    HActionSheet::presentList(tabs, HActionSheet::kTypeStandard, rows, -1, nullptr);
     sheet = std::dynamic_pointer_cast<HActionSheet>(tabs.presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->hActionSheetType, HActionSheet::kTypeStandard);
@@ -316,17 +309,13 @@ TEST_F(WiringTest, CrossPlatformCopyGoesIntoAnExistingTestFolderOnly) {
     ASSERT_TRUE(ctx->save());
     const auto folder = PathUtil::document() / "test";
     const auto file = folder / "new_quenta.sqlite";
-    DeveloperHarness::install(AppServices::shared());
-    auto& runTestCode = AppServices::shared().runTestCode;
-    ASSERT_TRUE(runTestCode);
-
-    runTestCode("안드로이드 파일 변환");
+    DeveloperHarness::run("안드로이드 파일 변환");
     EXPECT_FALSE(std::filesystem::exists(folder));
 
     // An older file there is replaced.
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     ASSERT_TRUE(Util::createFileAtPath(file, "older"));
-    runTestCode("안드로이드 파일 변환");
+    DeveloperHarness::run("안드로이드 파일 변환");
     auto copy = store::Connection::open(file);
     ASSERT_TRUE(copy);
     store::Statement version = copy->prepare("PRAGMA user_version");
@@ -387,6 +376,20 @@ TEST_F(WiringTest, TheNavigatorMakesTheSubsystemsScreensAndTheAppsAdsAnswer) {
     }
     EXPECT_EQ(&Navigator::current(), &nav);
     EXPECT_EQ(&AdsService::current(), &appAds);
+
+    // Under the test's stand-in, the program's lifetime is the app's: the
+    // launch overlay covers the window.
+    lifetime.reset();
+    ASSERT_TRUE(dynamic_cast<AppLifetime*>(&ProgramLifetime::current()));
+    ui::View window(ui::Rect{{0, 0}, {390, 844}});
+    EXPECT_TRUE(ProgramLifetime::current().launchAnimation(window, [] {}));
+    ASSERT_EQ(window.subviews().size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LaunchView>(window.subviews().front()));
+    {
+        AppContext inner;
+        EXPECT_FALSE(dynamic_cast<AppLifetime*>(&ProgramLifetime::current()));
+    }
+    lifetime.emplace();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,7 +11,6 @@
 
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
-#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
@@ -27,6 +27,7 @@
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -53,7 +54,7 @@ class BackupTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
+        lifetime.emplace();
     }
     ~BackupTest() override {
         console_.reset();
@@ -109,6 +110,8 @@ class BackupTest : public ::testing::Test {
     std::filesystem::path storePath() { return PathUtil::dbFilePath(); }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
-#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
@@ -35,6 +35,7 @@
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -53,7 +54,7 @@ class BudgetScreensTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
+        lifetime.emplace();
     }
     ~BudgetScreensTest() override {
         console_.reset();
@@ -162,6 +163,8 @@ class BudgetScreensTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,7 +12,6 @@
 #include "app/AppConsole.h"
 #include "app/AppStartAction.h"
 #include "app/AppWiring.h"
-#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "online/CurrencyRateClient.h"
 #include "screenkit/controls/CommonView.h"
@@ -30,6 +30,7 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/LoopbackServer.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
@@ -51,7 +52,7 @@ class CategoryScreensTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
+        lifetime.emplace();
         CurrencyRateClient::setServerBase(server.url(""));
         CurrencyRateClient::setTimeoutSeconds(1);
     }
@@ -146,6 +147,8 @@ class CategoryScreensTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::LoopbackServer server;
     std::shared_ptr<quentaAppDelegate> app;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "app/AppStartAction.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/TopSummaryView.h"
@@ -35,6 +35,7 @@
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -60,7 +61,7 @@ class EntryTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
+        lifetime.emplace();
     }
     ~EntryTest() override {
         console_.reset();
@@ -173,6 +174,8 @@ class EntryTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
     std::shared_ptr<Currency> usd, eur, jpy;

@@ -41,7 +41,7 @@ class RecordsAppTest : public apptest::AppTest {
                             double settleSeconds = 0.1, const std::string& locale = "en_US")
         : AppTest(locale), settleSeconds(settleSeconds) {
         clock.setNow(mbtest::RecordBook::at(2, 14, 10));
-        AppWiring::installServices();
+        wireApp();
         launchAndActivate();
         console = std::make_unique<AppConsole>(*app, transcript);
         book = std::make_unique<mbtest::RecordBook>(context());

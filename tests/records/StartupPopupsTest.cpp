@@ -5,15 +5,20 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "RecordsAppTest.h"
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/ReviewPrompt.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/analytics/RemoteConfig.h"
+#include "foundation/RemoteConfigCommon.h"
+#include "foundation/NSStringEasy.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -21,6 +26,7 @@
 #include "records/InOutRootViewController.h"
 #include "records/StartupPopups.h"
 #include "support/DataStandIn.h"
+#include "support/ShellStandIns.h"
 
 namespace {
 
@@ -144,7 +150,7 @@ TEST_F(StartupPopupsTest, TheUpdateNoticeShowsOnceAfterAnUpdateAndItsRowAsksForA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.launchType);
         defaults().removeObjectForKey(StartupPopups::kUpdateNoticeReadKey);
-        AppServices::shared().appLaunchType = [&] { return c.launchType; };
+        mbtest::LaunchTypeShell shell(c.launchType);
         EXPECT_EQ(runStep(8), !c.shows);
         EXPECT_TRUE(defaults().boolForKey(StartupPopups::kUpdateNoticeReadKey));
         if (!c.shows) {
@@ -165,6 +171,38 @@ TEST_F(StartupPopupsTest, TheUpdateNoticeShowsOnceAfterAnUpdateAndItsRowAsksForA
         EXPECT_TRUE(runStep(8));
         EXPECT_FALSE(sheet());
     }
+}
+
+// A required update: the person's "Update" opens the store page and the
+// program ends a moment later; a later version only is one.
+TEST_F(StartupPopupsTest, ARequiredUpdateEndsTheProgramAfterOpeningTheStore) {
+    const struct {
+        const char* version;
+        bool asks;
+    } cases[] = {{"0.0.1", false}, {"999.0.0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const nlohmann::json condition = {
+            {"updateType", {{"immediate", {{"use", true}, {"versionCode", c.version}}}}}};
+        ASSERT_TRUE(fnd::FileUtil::writeAtomically(
+            analytics::RemoteConfig::sourcePath(),
+            nlohmann::json({{"IN_APP_UPDATE_CONDITION", condition.dump()}}).dump()));
+        RemoteConfigCommon::fetchConfig();
+        settle();
+        ui::Application::sharedApplication().clearOpenedURLs();
+        root()->showInAppUpdate();
+        settle();
+        EXPECT_EQ(shows(NSStringEasy::localized("immediateUpdateAppMsg")), c.asks);
+        if (!c.asks) continue;
+        run("tap " + NSStringEasy::localized("Update"));
+        mbtest::pump(1);  // the alert's way out
+        EXPECT_EQ(ui::Application::sharedApplication().openedURLs(),
+                  std::vector<std::string>{Config::UrlForReview()});
+        EXPECT_EQ(exitStatus(), -1) << "the store page opens first";
+        mbtest::pump(2.5);
+        EXPECT_EQ(exitStatus(), 0);
+    }
+    Config::SetNeedAppUpdate(false);
 }
 
 TEST_F(StartupPopupsTest, TheDataFixStepWaitsForTheFixesOfOlderBooks) {

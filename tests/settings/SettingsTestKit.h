@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,7 +13,6 @@
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/theme/CustomNavigationController.h"
-#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
@@ -29,6 +29,7 @@
 #include "storage/EtcRepository.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -45,7 +46,7 @@ class SettingsTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [this](int status) { exitStatus = status; };
+        lifetime.emplace();
     }
     ~SettingsTest() override {
         console_.reset();
@@ -57,7 +58,7 @@ class SettingsTest : public ::testing::Test {
     void launch() {
         console_.reset();
         // Activates at once, without the launch overlay.
-        AppServices::shared().launchAnimation = nullptr;
+        lifetime->leaveOutLaunchAnimation();
         app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
@@ -151,9 +152,10 @@ class SettingsTest : public ::testing::Test {
     static fnd::UserDefaults defaults() { return fnd::UserDefaults::standardUserDefaults(); }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
-    int exitStatus = -1;
 
   private:
     static void nlohmann_json_set(fnd::DeviceSettings& s, bool allowed, const std::string& answer) {

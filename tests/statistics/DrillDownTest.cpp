@@ -80,7 +80,7 @@ class DrillDownTest : public apptest::AppTest {
   protected:
     explicit DrillDownTest(const std::string& locale = "en_US") : apptest::AppTest(locale) {
         clock.setNow(dateAt(2024, 3, 20, 10));
-        AppWiring::installServices();
+        wireApp();
         launchAndActivate();
         console = std::make_unique<AppConsole>(*app, transcript);
         book();

@@ -75,7 +75,7 @@ class StatisticsTabTest : public apptest::AppTest {
   protected:
     StatisticsTabTest() {
         clock.setNow(dateAt(2024, 3, 20, 10));
-        AppWiring::installServices();
+        wireApp();
         launchAndActivate();
         console = std::make_unique<AppConsole>(*app, transcript);
         book();

@@ -5,7 +5,6 @@
 // the app and after it ends.
 
 #include "app/AppStartAction.h"
-#include "screenkit/base/AppServices.h"
 #include "online/CloudUiSeam.h"
 #include "online/SyncCore.h"
 #include "screenkit/controls/CommonView.h"
@@ -42,7 +41,6 @@ inline void resetProcessState() {
 // test with no context of its own.
 inline void resetAppState() {
     resetProcessState();
-    AppServices::shared() = AppServices{};
     LoadingWaitingSeam::shared() = {};
     CloudUiSeam::shared() = {};
     resetStorageState();

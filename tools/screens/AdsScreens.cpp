@@ -9,7 +9,6 @@
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/AdsService.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"

@@ -7,7 +7,6 @@
 #include "settings/FixDataViewController.h"
 #include "storage/EtcRepository.h"
 #include "app/MyTabBarController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "settings/SettingsCodes.h"
 

@@ -4,7 +4,6 @@
 #include "ScreensGallery.h"
 #include "online/CloudUiSeam.h"
 #include "platform/ui/ViewController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 

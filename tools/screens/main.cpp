@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,7 +25,7 @@
 #include "app/AppContext.h"
 #include "app/AppStartAction.h"
 #include "app/AppWiring.h"
-#include "screenkit/base/AppServices.h"
+#include "screenkit/base/ProgramLifetime.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/Config.h"
@@ -34,6 +35,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Installed.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Render.h"
@@ -93,8 +95,24 @@ bool makeHome(const Options& o, fs::path& home) {
     return fs::copy_file(source, PathUtil::dbFilePath(), ec);
 }
 
-// The app started afresh on the home, as the tests start it.
-std::shared_ptr<quentaAppDelegate> launch(const Options& o, AppContext& context) {
+// The program's lifetime in the gallery: the launch overlay as the app
+// shows it, but the gallery goes on when a screen asks the program to end.
+class GalleryLifetime final : public ProgramLifetime {
+  public:
+    GalleryLifetime() : app_(ProgramLifetime::current()), scope_(*this) {}
+
+    bool launchAnimation(ui::View& window, std::function<void()> finished) override {
+        return app_.launchAnimation(window, std::move(finished));
+    }
+    void exitProcess(int) override {}
+
+  private:
+    ProgramLifetime& app_;
+    fnd::Installed<ProgramLifetime>::Scope scope_;
+};
+
+// A fresh start's settings and the app's services, as the tests set them.
+void wire(const Options& o) {
     Config::initSelf();
     ui::Application::sharedApplication().reset();
     AppStartAction::sharedAppStartAction().reset();
@@ -103,7 +121,10 @@ std::shared_ptr<quentaAppDelegate> launch(const Options& o, AppContext& context)
                                                         "appThemeMode");
     ui::Image::setImageDirectory(fnd::Bundle::mainBundle().bundlePath() / "images");
     AppWiring::installServices();
-    AppServices::shared().exitProcess = [](int) {};
+}
+
+// The app started afresh on the home, as the tests start it.
+std::shared_ptr<quentaAppDelegate> launch(AppContext& context) {
     auto app = std::make_shared<quentaAppDelegate>(context);
     app->didFinishLaunchingWithOptions();
     app->applicationDidBecomeActive();
@@ -124,7 +145,9 @@ bool picture(const Options& o, const GalleryScreen& screen) {
     // A context of its own: the cache, the hooks and the settings of the
     // screen before are gone.
     AppContext context;
-    auto app = launch(o, context);
+    wire(o);
+    GalleryLifetime lifetime;
+    auto app = launch(context);
     std::ostringstream transcript;
     bool ok = false;
     {

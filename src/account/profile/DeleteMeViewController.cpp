@@ -5,7 +5,6 @@
 
 #include "account/profile/AccountTexts.h"
 #include "account/profile/PWViewController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"

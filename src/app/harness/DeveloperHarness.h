@@ -1,10 +1,11 @@
 #pragma once
 
-struct AppServices;
+#include <string>
 
-// Fills the developer menu's harness hook (AppServices::runTestCode): each
-// menu row runs its operation on a new TestCode. Only debug builds of the
-// program call this; without it the harness rows do nothing.
+// The developer menu's harness: each menu row runs its operation on a new
+// TestCode. Only debug builds of the program show the menu; the tests run
+// the rows directly.
 namespace DeveloperHarness {
-void install(AppServices& services);
+// Runs the operation of the menu row of that label (an unknown label: none).
+void run(const std::string& label);
 }

@@ -14,7 +14,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"

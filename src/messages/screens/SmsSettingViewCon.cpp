@@ -1,6 +1,5 @@
 #include "messages/screens/SmsSettingViewCon.h"
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HActionSheet.h"

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/AdsService.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/base/EditModeBar.h"
 #include "screenkit/base/ModalWrappers.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
@@ -127,7 +128,7 @@ void BaseViewController::viewWillTransitionToSize(ui::Size size,
     if (window)
         for (const auto& sub : window->subviews())
             if (sub->tag() == kLoadingOverlayTag && sub->isVisible()) overlayUp = true;
-    if (auto& hide = AppServices::shared().hideLoadingWaiting) hide();
+    CommonView::HideLoadingWaiting();
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     coordinator.animateAlongsideTransition([weak, overlayUp] {
         auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
@@ -143,8 +144,7 @@ void BaseViewController::viewWillTransitionToSize(ui::Size size,
             if (self->adView)
                 for (const auto& banner : self->adView->subviews()) banner->layoutSubviews();
         }
-        if (overlayUp)
-            if (auto& show = AppServices::shared().showLoadingWaiting) show();
+        if (overlayUp) CommonView::ShowLoadingWaiting();
     });
 }
 
@@ -422,7 +422,7 @@ void BaseViewController::didSelectViewController(ui::TabBarController& tabBarCon
 }
 
 void BaseViewController::userNotVerifiedEmail() {
-    if (auto& hide = AppServices::shared().hideLoadingWaiting) hide();
+    CommonView::HideLoadingWaiting();
     if (auto screen = Navigator::current().makeVerifiedEmailViewController()) presentViewController(getModalNavi(screen), true);
 }
 
@@ -437,17 +437,15 @@ namespace {
 // The sync engine rebuilds the store from the chosen book; a full sync
 // follows a successful change.
 void changeToBook(int bookId) {
-    auto& services = AppServices::shared();
     CloudService& cloud = CloudService::current();
     if (!cloud.canChangeBook()) return;
-    if (services.showLoadingWaiting) services.showLoadingWaiting();
+    CommonView::ShowLoadingWaiting();
     cloud.changeBook(bookId, [](bool ok) {
-        auto& services = AppServices::shared();
         if (!ok) {
-            if (services.hideLoadingWaiting) services.hideLoadingWaiting();
+            CommonView::HideLoadingWaiting();
             return;
         }
-        if (services.showLoadingWaiting) services.showLoadingWaiting();
+        CommonView::ShowLoadingWaiting();
         fnd::RunLoop::main().after(0.1, [] {
             CloudService::current().syncAll();
         });
@@ -458,8 +456,6 @@ void changeToBook(int bookId) {
 
 void BaseViewController::myBookList() {
     if (!CurrentUser::isLogin()) return;
-    auto& present = AppServices::shared().presentListSheet;
-    if (!present) return;
     const nlohmann::json books = CurrentUser::listBook();
     std::vector<std::string> rows;
     std::vector<int> ids;
@@ -479,8 +475,8 @@ void BaseViewController::myBookList() {
     rows.push_back(NSStringLocalized::localizedXml("cloud_multi_book_config"));
     rows.push_back(NSStringLocalized::localizedXml("cloud_my_page"));
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
-    present(*this, ListSheetType::Compact, rows, selected,
-            [weak, bookCount, selected, ids](int index) {
+    HActionSheet::presentList(*this, HActionSheet::kTypeCompact, rows, selected,
+                              [weak, bookCount, selected, ids](int index) {
         auto self = std::static_pointer_cast<BaseViewController>(weak.lock());
         if (!self) return;
         if (index == bookCount) {

@@ -75,7 +75,8 @@ class BaseViewController : public ui::ViewController, public ui::TabBarControlle
     // Services.
     // The application delegate. Defined by the app shell (mb_app): the base
     // screen sits below it, so screen libraries reach the shell's services
-    // through AppServices instead and never call this.
+    // through the shell's interfaces (ShellServices, Navigator, …) instead
+    // and never call this.
     quentaAppDelegate* appDelegate() const;
     void hideTabbar();
     void showTabbar();

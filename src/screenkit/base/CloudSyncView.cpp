@@ -7,7 +7,6 @@
 #include "foundation/LocalizableXmlUtil.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Device.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/theme/AppTheme.h"

@@ -9,8 +9,8 @@ class TextField;
 }  // namespace ui
 
 // The passcode screen as the app shell uses it: laid over the window, it
-// tells the shell (AppServices::passwordPassed) when the right passcode was
-// given. The settings subsystem makes it (AppServices::makePasswordViewCon).
+// tells the shell (ShellServices::passwordPassed) when the right passcode was
+// given. The settings subsystem makes it (Navigator::makePasswordViewCon).
 class PasscodeScreen {
   public:
     // Biometric state: 0 reset, 1 passed, 2 cancelled or typing chosen,

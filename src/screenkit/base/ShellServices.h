@@ -38,6 +38,9 @@ class ShellServices {
     virtual void checkNotification() = 0;
     // A data restore is waiting or running.
     virtual bool isDataRestore() const = 0;
+    // How this launch started: -1 first launch, 1 first after an update, 0
+    // otherwise (the shell's reading at start-up).
+    virtual int appLaunchType() const = 0;
     // The lock screen's success: unlocked, its view gone, the app started
     // 10 ms later; false when no shell took it (the screen closes itself).
     [[nodiscard]] virtual bool passwordPassed() = 0;
@@ -77,6 +80,7 @@ class NoShellServices : public ShellServices {
     std::optional<std::string> takeHandedOverText() override { return std::nullopt; }
     void checkNotification() override;
     bool isDataRestore() const override { return false; }
+    int appLaunchType() const override { return 0; }
     bool passwordPassed() override { return false; }
     void fireLocalNotification() override {}
     void setRestartStr(const std::string&) override {}

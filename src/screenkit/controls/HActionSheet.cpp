@@ -39,6 +39,18 @@ HActionSheet::HActionSheet(int type, SelectedAction hActionSheetSelectedAction) 
 HActionSheet::HActionSheet(SelectedAction hActionSheetSelectedAction)
     : HActionSheet(kTypeStandard, std::move(hActionSheetSelectedAction)) {}
 
+void HActionSheet::presentList(ui::ViewController& presenter, int type,
+                               const std::vector<std::string>& rows, int selected,
+                               SelectedAction chosen) {
+    auto sheet = std::make_shared<HActionSheet>(type, [chosen = std::move(chosen)](int row) {
+        if (chosen) chosen(row);
+    });
+    sheet->arrayNames = rows;
+    sheet->arrayKey = rows;
+    sheet->settingSelectedIndex(selected);
+    presenter.presentViewController(sheet, false);
+}
+
 void HActionSheet::initSelf() {
     isShowed_ = false;
     setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);

@@ -49,6 +49,13 @@ class HActionSheet : public ui::ViewController,
     // Type 3.
     explicit HActionSheet(SelectedAction hActionSheetSelectedAction);
 
+    // A plain list of `rows` in the sheet of that type, presented over
+    // `presenter` without animation, `selected` marked (-1 none); `chosen`
+    // (may be empty) gets the row picked.
+    static void presentList(ui::ViewController& presenter, int type,
+                            const std::vector<std::string>& rows, int selected,
+                            SelectedAction chosen);
+
     // --- What the caller fills in ------------------------------------------
     std::vector<std::string> arrayNames;
     std::vector<std::string> arrayKey;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <functional>
 #include <thread>
 #include <memory>
@@ -27,11 +28,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "storage/StoreStack.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
@@ -50,7 +51,7 @@ class AccountTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
+        lifetime.emplace();
         net::Reachability::setOverride(2);
         NetworkUtil::initCheckNetwork();
         CurrencyRateClient::setServerBase(cloud.base());
@@ -70,7 +71,7 @@ class AccountTest : public ::testing::Test {
         mbtest::resetProcessState();
     }
     void SetUp() override {
-        AppServices::shared().launchAnimation = nullptr;
+        lifetime->leaveOutLaunchAnimation();
         app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
@@ -181,6 +182,8 @@ class AccountTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
     std::shared_ptr<quentaAppDelegate> app;

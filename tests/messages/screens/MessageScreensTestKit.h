@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
-#include "screenkit/base/AppServices.h"
 #include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
@@ -19,6 +19,7 @@
 #include "storage/EtcRepository.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -35,6 +36,7 @@ class MessageScreensTest : public ::testing::Test {
         Config::initSelf();
         mbtest::resetProcessState();
         AppWiring::installServices();
+        lifetime.emplace();
     }
     ~MessageScreensTest() override {
         console_.reset();
@@ -75,6 +77,8 @@ class MessageScreensTest : public ::testing::Test {
     static fnd::UserDefaults group() { return *fnd::UserDefaults::initWithSuiteName(AppUserDefaultGroupName()); }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     std::shared_ptr<quentaAppDelegate> app;
 

@@ -1,5 +1,4 @@
 #include "SyncEngineKit.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/base/CloudSyncView.h"
 #include "screenkit/base/ProgressViewController.h"
 #include "foundation/Config.h"

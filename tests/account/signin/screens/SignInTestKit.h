@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,10 +28,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewQuery.h"
-#include "screenkit/base/AppServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
+#include "support/LifetimeStandIn.h"
 #include "support/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
@@ -49,7 +50,7 @@ class SignInTest : public ::testing::Test {
         mbtest::resetProcessState();
         auth::ProviderSignIn::reset();
         AppWiring::installServices();
-        AppServices::shared().exitProcess = [](int) {};
+        lifetime.emplace();
         net::Reachability::setOverride(2);
         CurrencyRateClient::setServerBase(cloud.base());
         CloudSettings::setNoticeBase(cloud.noticeBase());
@@ -77,7 +78,7 @@ class SignInTest : public ::testing::Test {
     void SetUp() override { launch(); }
 
     void launch() {
-        AppServices::shared().launchAnimation = nullptr;
+        lifetime->leaveOutLaunchAnimation();
         app = std::make_shared<quentaAppDelegate>(home.context());
         ASSERT_TRUE(app->didFinishLaunchingWithOptions());
         app->applicationDidBecomeActive();
@@ -174,6 +175,8 @@ class SignInTest : public ::testing::Test {
     }
 
     mbtest::ContextHome home;
+    // The process never ends; made after the wiring, which installs the real one.
+    std::optional<mbtest::LifetimeStandIn> lifetime;
     mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
     std::shared_ptr<quentaAppDelegate> app;
