@@ -5,9 +5,7 @@
 namespace mb::accounts {
 
 AccountScreens& AccountScreens::shared() {
-    if (auto* installed = fnd::Installed<AccountScreens>::current()) return *installed;
-    static AccountScreens screens;
-    return screens;
+    return fnd::Installed<AccountScreens>::currentOr<AccountScreens>();
 }
 
 }  // namespace mb::accounts

@@ -44,9 +44,7 @@ void showSaveFailed() {
 }
 
 ChartScreens& ChartScreens::shared() {
-    if (auto* installed = fnd::Installed<ChartScreens>::current()) return *installed;
-    static ChartScreens screens;
-    return screens;
+    return fnd::Installed<ChartScreens>::currentOr<ChartScreens>();
 }
 
 }  // namespace BudgetScreenSupport

@@ -5,9 +5,7 @@
 namespace mb {
 
 DelegateSettings& DelegateSettings::shared() {
-    if (auto* installed = fnd::Installed<DelegateSettings>::current()) return *installed;
-    static DelegateSettings settings;
-    return settings;
+    return fnd::Installed<DelegateSettings>::currentOr<DelegateSettings>();
 }
 
 }  // namespace mb

@@ -5,9 +5,7 @@
 namespace mb {
 
 PeriodSettings& PeriodSettings::shared() {
-    if (auto* installed = fnd::Installed<PeriodSettings>::current()) return *installed;
-    static PeriodSettings settings;
-    return settings;
+    return fnd::Installed<PeriodSettings>::currentOr<PeriodSettings>();
 }
 
 }  // namespace mb

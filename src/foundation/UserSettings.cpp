@@ -120,9 +120,7 @@ void setProperty(const std::string& value, const std::string& name) {
 }  // namespace
 
 UserSettings::Providers& UserSettings::providers() {
-    if (auto* installed = fnd::Installed<Providers>::current()) return *installed;
-    static Providers p;
-    return p;
+    return fnd::Installed<Providers>::currentOr<Providers>();
 }
 
 // --- Old settings file ---------------------------------------------------------

@@ -74,9 +74,7 @@ std::string firstRunMainIso() {
 }  // namespace
 
 EasyInitDataMake& EasyInitDataMake::shared() {
-    if (auto* installed = fnd::Installed<EasyInitDataMake>::current()) return *installed;
-    static EasyInitDataMake instance;
-    return instance;
+    return fnd::Installed<EasyInitDataMake>::currentOr<EasyInitDataMake>();
 }
 
 std::vector<std::shared_ptr<Etc>> EasyInitDataMake::getListEtc() {

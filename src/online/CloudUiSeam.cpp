@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 CloudUiSeam& CloudUiSeam::shared() {
-    if (auto* installed = fnd::Installed<CloudUiSeam>::current()) return *installed;
-    static CloudUiSeam seam;
-    return seam;
+    return fnd::Installed<CloudUiSeam>::currentOr<CloudUiSeam>();
 }

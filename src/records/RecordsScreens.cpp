@@ -5,9 +5,7 @@
 namespace mb::records {
 
 RecordsScreens& RecordsScreens::shared() {
-    if (auto* installed = fnd::Installed<RecordsScreens>::current()) return *installed;
-    static RecordsScreens screens;
-    return screens;
+    return fnd::Installed<RecordsScreens>::currentOr<RecordsScreens>();
 }
 
 }  // namespace mb::records

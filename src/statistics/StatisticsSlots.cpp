@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 StatisticsSlots& StatisticsSlots::shared() {
-    if (auto* installed = fnd::Installed<StatisticsSlots>::current()) return *installed;
-    static StatisticsSlots slots;
-    return slots;
+    return fnd::Installed<StatisticsSlots>::currentOr<StatisticsSlots>();
 }

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 CloudSyncSeam& CloudSyncSeam::shared() {
-    if (auto* installed = fnd::Installed<CloudSyncSeam>::current()) return *installed;
-    static CloudSyncSeam seam;
-    return seam;
+    return fnd::Installed<CloudSyncSeam>::currentOr<CloudSyncSeam>();
 }

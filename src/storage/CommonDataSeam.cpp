@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 CommonDataSeam& CommonDataSeam::shared() {
-    if (auto* installed = fnd::Installed<CommonDataSeam>::current()) return *installed;
-    static CommonDataSeam seam;
-    return seam;
+    return fnd::Installed<CommonDataSeam>::currentOr<CommonDataSeam>();
 }

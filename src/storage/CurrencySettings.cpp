@@ -5,15 +5,11 @@
 namespace mb {
 
 CurrencySettings& CurrencySettings::shared() {
-    if (auto* installed = fnd::Installed<CurrencySettings>::current()) return *installed;
-    static CurrencySettings settings;
-    return settings;
+    return fnd::Installed<CurrencySettings>::currentOr<CurrencySettings>();
 }
 
 CurrencyCacheSeam& CurrencyCacheSeam::shared() {
-    if (auto* installed = fnd::Installed<CurrencyCacheSeam>::current()) return *installed;
-    static CurrencyCacheSeam seam;
-    return seam;
+    return fnd::Installed<CurrencyCacheSeam>::currentOr<CurrencyCacheSeam>();
 }
 
 }  // namespace mb

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 MessageMacroSeam& MessageMacroSeam::shared() {
-    if (auto* installed = fnd::Installed<MessageMacroSeam>::current()) return *installed;
-    static MessageMacroSeam seam;
-    return seam;
+    return fnd::Installed<MessageMacroSeam>::currentOr<MessageMacroSeam>();
 }

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 RecordSumsSeam& RecordSumsSeam::shared() {
-    if (auto* installed = fnd::Installed<RecordSumsSeam>::current()) return *installed;
-    static RecordSumsSeam seam;
-    return seam;
+    return fnd::Installed<RecordSumsSeam>::currentOr<RecordSumsSeam>();
 }

@@ -20,7 +20,6 @@ class LifetimeStandIn final : public ProgramLifetime {
 
     // The status of the last exitProcess, -1 before any.
     int exitStatus = -1;
-    int exits = 0;
     // Set: the launch overlay (its answer: whether one is shown).
     std::function<bool(ui::View& window, std::function<void()> finished)> onLaunchAnimation;
 
@@ -33,10 +32,7 @@ class LifetimeStandIn final : public ProgramLifetime {
         return onLaunchAnimation ? onLaunchAnimation(window, std::move(finished))
                                  : next_.launchAnimation(window, std::move(finished));
     }
-    void exitProcess(int status) override {
-        exitStatus = status;
-        ++exits;
-    }
+    void exitProcess(int status) override { exitStatus = status; }
 
   private:
     ProgramLifetime& next_;

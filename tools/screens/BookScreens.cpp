@@ -1,5 +1,5 @@
-// The books list and the book editor of a signed-in user, reached from the
-// more tab's log-in box through the book chooser. Their books come from the
+// The book chooser, the books list and the book editor of a signed-in user,
+// reached from the more tab's log-in box. Their books come from the
 // test kit's fake cloud, so they are pictured only in builds with the tests.
 #include "ScreensGallery.h"
 
@@ -36,15 +36,21 @@ mbtest::FakeCloud& cloud() {
     return *fake;
 }
 
-// Signs the fake's user in on the running program and opens the books list,
-// waiting (in real time) for the server's list to arrive.
-bool openBooks(GalleryDriver& d) {
+// Signs the fake's user in on the running program and opens the book
+// chooser from the more tab's log-in box.
+bool openBookChooser(GalleryDriver& d) {
     net::Reachability::setOverride(2);
     CurrencyRateClient::setServerBase(cloud().base());
     CloudSettings::setApiBaseSource([] { return CurrencyRateClient::serverBase(); });
     if (!CurrentUser::setLoginInfo(cloud().signInReply("u1", "gallery"))) return false;
     d.run("tab 3");
     d.tap(GalleryDriver::text("config_cloud_realtime_sync_on"));
+    return true;
+}
+
+// The books list, waiting (in real time) for the server's list to arrive.
+bool openBooks(GalleryDriver& d) {
+    if (!openBookChooser(d)) return false;
     d.tap(GalleryDriver::text("cloud_multi_book_config"));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < end) {
@@ -64,6 +70,10 @@ bool openBooks(GalleryDriver& d) {
 }  // namespace
 
 void addBookScreens(ScreensGallery& gallery) {
+    gallery.add("settings", "BookChooserSheet", [](GalleryDriver& d) {
+        if (!openBookChooser(d)) d.run("tap (the user could not sign in)");
+        d.wait(0.5);
+    });
     gallery.add("settings", "BookSettingViewController", [](GalleryDriver& d) {
         if (!openBooks(d)) d.run("tap (the books did not arrive)");
     });

@@ -24,9 +24,7 @@ std::string setting(const char* environment, const char* built) {
 }  // namespace
 
 SignInHooks& SignInHooks::shared() {
-    if (auto* installed = fnd::Installed<SignInHooks>::current()) return *installed;
-    static SignInHooks hooks;
-    return hooks;
+    return fnd::Installed<SignInHooks>::currentOr<SignInHooks>();
 }
 
 std::string SignInSettings::googleClientId() {

@@ -8,9 +8,7 @@
 #include "platform/foundation/Installed.h"
 
 BackupScreens& BackupScreens::shared() {
-    if (auto* installed = fnd::Installed<BackupScreens>::current()) return *installed;
-    static BackupScreens screens;
-    return screens;
+    return fnd::Installed<BackupScreens>::currentOr<BackupScreens>();
 }
 
 std::shared_ptr<ui::ViewController> BackupScreens::makeSettingBackupView() {

@@ -15,6 +15,15 @@ class Installed {
   public:
     // The installed instance, nullptr when none is.
     static T* current() { return top_ ? top_->instance_ : nullptr; }
+    // The installed instance, else the process's one `Fallback`, made on
+    // first use: the process's own T where no context lives, or a service's
+    // stand-in for when no app is wired.
+    template <class Fallback>
+    static T& currentOr() {
+        if (T* installed = current()) return *installed;
+        static Fallback fallback;
+        return fallback;
+    }
 
     class Scope {
       public:

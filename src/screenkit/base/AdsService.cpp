@@ -8,7 +8,5 @@ void NoAds::checkShowTabulo(ui::ViewController&) {
 }
 
 AdsService& AdsService::current() {
-    if (auto* installed = fnd::Installed<AdsService>::current()) return *installed;
-    static NoAds none;
-    return none;
+    return fnd::Installed<AdsService>::currentOr<NoAds>();
 }

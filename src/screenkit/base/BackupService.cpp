@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 BackupService& BackupService::current() {
-    if (auto* installed = fnd::Installed<BackupService>::current()) return *installed;
-    static NoBackups none;
-    return none;
+    return fnd::Installed<BackupService>::currentOr<NoBackups>();
 }

@@ -10,9 +10,7 @@
 #include "platform/ui/Label.h"
 
 BottomFilterBar& BottomFilterBar::shared() {
-    if (auto* installed = fnd::Installed<BottomFilterBar>::current()) return *installed;
-    static BottomFilterBar bar;
-    return bar;
+    return fnd::Installed<BottomFilterBar>::currentOr<BottomFilterBar>();
 }
 
 std::shared_ptr<ui::Label> BottomFilterBar::label(int index) const {

@@ -30,7 +30,5 @@ void NoCloud::currencyRate(const std::string&, bool,
 }
 
 CloudService& CloudService::current() {
-    if (auto* installed = fnd::Installed<CloudService>::current()) return *installed;
-    static NoCloud none;
-    return none;
+    return fnd::Installed<CloudService>::currentOr<NoCloud>();
 }

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 DataService& DataService::current() {
-    if (auto* installed = fnd::Installed<DataService>::current()) return *installed;
-    static NoData none;
-    return none;
+    return fnd::Installed<DataService>::currentOr<NoData>();
 }

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 Navigator& Navigator::current() {
-    if (auto* installed = fnd::Installed<Navigator>::current()) return *installed;
-    static NoNavigator none;
-    return none;
+    return fnd::Installed<Navigator>::currentOr<NoNavigator>();
 }

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 ProgramLifetime& ProgramLifetime::current() {
-    if (auto* installed = fnd::Installed<ProgramLifetime>::current()) return *installed;
-    static NoProgramLifetime none;
-    return none;
+    return fnd::Installed<ProgramLifetime>::currentOr<NoProgramLifetime>();
 }

@@ -8,7 +8,5 @@ void NoShellServices::checkNotification() {
 }
 
 ShellServices& ShellServices::current() {
-    if (auto* installed = fnd::Installed<ShellServices>::current()) return *installed;
-    static NoShellServices none;
-    return none;
+    return fnd::Installed<ShellServices>::currentOr<NoShellServices>();
 }

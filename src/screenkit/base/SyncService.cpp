@@ -24,7 +24,5 @@ class Unattached final : public SyncService {
 }  // namespace
 
 SyncService& SyncService::current() {
-    if (auto* installed = fnd::Installed<SyncService>::current()) return *installed;
-    static Unattached none;
-    return none;
+    return fnd::Installed<SyncService>::currentOr<Unattached>();
 }

@@ -3,7 +3,5 @@
 #include "platform/foundation/Installed.h"
 
 LoadingWaitingSeam& LoadingWaitingSeam::shared() {
-    if (auto* installed = fnd::Installed<LoadingWaitingSeam>::current()) return *installed;
-    static LoadingWaitingSeam seam;
-    return seam;
+    return fnd::Installed<LoadingWaitingSeam>::currentOr<LoadingWaitingSeam>();
 }
