@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/View.h"
@@ -81,6 +82,16 @@ bool isInside(const ui::View* view, const ui::View* ancestor) {
     return false;
 }
 
+// The guidelines leave out the text of a control that cannot be used now
+// (a Save button until the form is filled).
+bool isInDisabledControl(const ui::View* view) {
+    for (; view; view = view->superview().get()) {
+        auto* control = dynamic_cast<const ui::Control*>(view);
+        if (control && !control->isEnabled()) return true;
+    }
+    return false;
+}
+
 // A label under a later view with a colour of its own (a sheet, a dimming
 // layer, a pushed screen) is not what the person reads.
 bool isCovered(size_t index, const std::vector<ui::View*>& views, const ui::Rect& area,
@@ -131,7 +142,7 @@ std::vector<LowContrast> findLowContrast(ui::View& root) {
     std::vector<LowContrast> found;
     for (size_t i = 0; i < views.size(); ++i) {
         auto* label = dynamic_cast<ui::Label*>(views[i]);
-        if (!label || !hasVisibleText(label->text())) continue;
+        if (!label || !hasVisibleText(label->text()) || isInDisabledControl(label)) continue;
         const ui::Rect area = visibleArea(*label, root);
         if (area.size.width < 1 || area.size.height < 1 || isCovered(i, views, area, root)) {
             continue;
@@ -150,8 +161,12 @@ std::vector<LowContrast> findLowContrast(ui::View& root) {
             const double ratio = contrastRatio(colour, background);
             if (ratio > best) best = ratio, foreground = colour;
         }
-        // A text drawn in its background's colour is as unreadable as one
-        // drawn faintly.
+        // Nothing but the background in a label cut by an edge: its text
+        // lies in the part out of sight. A whole label drawn so is unreadable.
+        const ui::Rect whole = label->convertRectToView(label->bounds(), &root);
+        const bool cut = area.size.width < whole.size.width - 0.5 ||
+                         area.size.height < whole.size.height - 0.5;
+        if (foreground == background && cut) continue;
         const double required = requiredContrast(*label);
         if (best < required) {
             found.push_back({label->text(), best, required, hex(foreground), hex(background)});

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ContrastCheck.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -98,6 +99,14 @@ TEST(ContrastCheck, IgnoresWhatThePersonCannotSee) {
     clipped.root->addSubview(strip);
     clipped.label("#eeeeee", 12, strip.get())->setFrame({10, 60, 150, 30});
     EXPECT_TRUE(findLowContrast(*clipped.root).empty());
+
+    Screen disabled("#ffffff");
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, 200, 60});
+    disabled.root->addSubview(button);
+    disabled.label("#eeeeee", 12, button.get());
+    ASSERT_EQ(findLowContrast(*disabled.root).size(), 1u);
+    button->setEnabled(false);
+    EXPECT_TRUE(findLowContrast(*disabled.root).empty());
 
     Screen blank("#ffffff");
     blank.label("#eeeeee")->setText("   ");
