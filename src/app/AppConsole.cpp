@@ -2,11 +2,9 @@
 
 #include "platform/ui/TableView.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 #include "app/MyTabBarController.h"
 #include "app/TerminationSignals.h"
@@ -88,16 +86,11 @@ void AppConsole::settle() {
 }
 
 void AppConsole::wait(double seconds, const std::function<void()>& poll) {
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::duration<double>(seconds);
-    while (true) {
+    fnd::RunLoop::main().runFor(seconds, [&poll] {
         if (poll) poll();
         settle();
-        const auto now = clock::now();
-        if (now >= end || TerminationSignals::requested()) break;
-        const double left = std::chrono::duration<double>(end - now).count();
-        fnd::RunLoop::main().runOnce(std::min(left, 0.05));
-    }
+        return TerminationSignals::requested();
+    });
 }
 
 std::string AppConsole::screen() {
@@ -108,10 +101,9 @@ std::string AppConsole::screen() {
 
 void AppConsole::waitForTheLaunch() {
     constexpr double kLongestLaunchSeconds = 3;
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::duration<double>(kLongestLaunchSeconds);
-    while (app_.isDontBecomeActive() && clock::now() < end && !TerminationSignals::requested())
-        fnd::RunLoop::main().runOnce(0.05);
+    fnd::RunLoop::main().runFor(kLongestLaunchSeconds, [this] {
+        return !app_.isDontBecomeActive() || TerminationSignals::requested();
+    });
 }
 
 AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {

@@ -42,12 +42,14 @@ class AppConsole {
 
     // Lets the main loop run what is due now (tasks and due timers).
     static void settle();
-    // Lets `seconds` of real time pass on the main loop; `poll` runs at
-    // every turn (the hand-over channel).
+    // Lets `seconds` pass on the program's clock while the main loop runs
+    // (under a manual clock the wait moves it on); `poll` runs at every
+    // turn (the hand-over channel).
     static void wait(double seconds, const std::function<void()>& poll = {});
 
   private:
-    // A person acts once the launch overlay is gone (at most a few seconds).
+    // A person acts once the launch overlay is gone (at most a few seconds
+    // on the program's clock).
     void waitForTheLaunch();
     Outcome tap(const std::string& what);
     Outcome press(const std::string& what);

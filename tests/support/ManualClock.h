@@ -27,6 +27,8 @@ class ManualClock : public fnd::Clock {
     int64_t wallMillis() const override { return wall_.load(); }
     int64_t monotonicMillis() const override { return monotonic_.load(); }
     bool advancesByItself() const override { return false; }
+    // A wait on the program's clock moves it on.
+    void letPass(int64_t millis) override { advanceMillis(millis); }
 
     // Moves wall and monotonic time forward together (negative amounts are ignored).
     void advance(double seconds);

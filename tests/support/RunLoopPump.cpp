@@ -11,22 +11,13 @@
 namespace mbtest {
 
 void pump(double seconds) {
-    fnd::RunLoop& loop = fnd::RunLoop::main();
-    auto* clock = dynamic_cast<ManualClock*>(fnd::Clock::installed());
-    if (!clock) {
+    if (!dynamic_cast<ManualClock*>(fnd::Clock::installed())) {
         ADD_FAILURE() << "pump() needs a ManualClock";
         return;
     }
+    fnd::RunLoop& loop = fnd::RunLoop::main();
     loop.runUntilIdle();
-    const int64_t end = clock->monotonicMillis() + (seconds > 0 ? std::llround(seconds * 1000) : 0);
-    for (;;) {
-        auto next = loop.nextFireMillis();
-        if (!next || *next > end) break;
-        clock->advanceMillis(*next - clock->monotonicMillis());
-        loop.runUntilIdle();
-    }
-    clock->advanceMillis(end - clock->monotonicMillis());
-    loop.runUntilIdle();
+    loop.runFor(seconds);
 }
 
 bool runUntil(const std::function<bool()>& done, double timeoutSeconds) {

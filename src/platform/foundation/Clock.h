@@ -17,6 +17,10 @@ class Clock {
     // Whether time moves without anyone setting it. A run loop waits for a
     // timer's deadline only on such a clock; a manual clock moves when told.
     virtual bool advancesByItself() const { return true; }
+    // Lets `millis` pass for one who waits on the clock: a clock that does
+    // not advance by itself moves on by them; one that does ignores the call,
+    // as waiting is what lets its time pass.
+    virtual void letPass(int64_t /*millis*/) {}
 
     // The clock in use; the system clock unless one was installed.
     static Clock& current();

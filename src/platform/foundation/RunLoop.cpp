@@ -427,6 +427,23 @@ size_t RunLoop::runUntilIdle() {
     return total;
 }
 
+bool RunLoop::runFor(double seconds, const std::function<bool()>& done) {
+    Clock& clock = Clock::current();
+    const int64_t end = clock.monotonicMillis() + toMillis(seconds);
+    for (;;) {
+        if (done && done()) return true;
+        const int64_t now = clock.monotonicMillis();
+        if (now >= end) return false;
+        if (clock.advancesByItself()) {
+            runOnce(std::min(static_cast<double>(end - now) / 1000.0, kTurnSeconds));
+        } else {
+            const auto next = nextFireMillis();
+            clock.letPass((next && *next < end ? std::max(*next, now) : end) - now);
+        }
+        runUntilIdle();
+    }
+}
+
 std::optional<int64_t> RunLoop::nextFireMillis() const {
     std::lock_guard lock(state_->mutex);
     if (state_->timers.empty()) return std::nullopt;

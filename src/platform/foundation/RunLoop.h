@@ -131,6 +131,15 @@ class RunLoop {
     size_t runOnce(double maxWaitSeconds = 0);
     // Passes until one finds nothing to run; never waits for real time.
     size_t runUntilIdle();
+    // Runs the loop while `seconds` pass on the clock, or until `done` answers
+    // true (asked before each turn). On a clock that advances by itself a
+    // turn waits up to kTurnSeconds of real time for work; on one that does
+    // not, a turn lets the clock pass to the next timer due on the way (at
+    // last to the end) and runs what is due there, never waiting for real
+    // time, so a repeating timer fires once per interval. Returns whether
+    // `done` answered true.
+    bool runFor(double seconds, const std::function<bool()>& done = {});
+    static constexpr double kTurnSeconds = 0.05;
     // Wakes a waiting run()/runOnce() so that it looks at the clock again.
     void wakeUp();
 

@@ -259,6 +259,29 @@ TEST_F(RunLoopTest, TimersOfOneClockDoNotOutliveIt) {
     EXPECT_FALSE(fired);
 }
 
+// A wait on the manual clock moves it: each timer on the way fires at its
+// own time, and the wait ends at its span or when the caller is done.
+TEST_F(RunLoopTest, RunForLetsItsSpanPassOnTheManualClock) {
+    std::vector<int64_t> firedAt;
+    auto timer = loop.scheduleTimer(0.3, true, [&](Timer&) { firedAt.push_back(elapsed()); });
+    loop.after(5, [&] { log.push_back("late"); });
+
+    EXPECT_FALSE(loop.runFor(1.0));
+    EXPECT_EQ(firedAt, (std::vector<int64_t>{300, 600, 900}));
+    EXPECT_EQ(elapsed(), 1000);
+    EXPECT_TRUE(log.empty());
+    timer->invalidate();
+
+    bool done = false;
+    loop.after(0.7, [&] { done = true; });
+    EXPECT_TRUE(loop.runFor(60, [&] { return done; }));
+    EXPECT_EQ(elapsed(), 1700) << "the wait ends when the caller is done";
+
+    // Asked before anything runs: a caller already done lets no time pass.
+    EXPECT_TRUE(loop.runFor(60, [] { return true; }));
+    EXPECT_EQ(elapsed(), 1700);
+}
+
 TEST(RunLoopSystemClock, RunWaitsForTheNextTimerOnARealClock) {
     mbtest::TempHome home;
     ASSERT_EQ(fnd::Clock::installed(), nullptr);
@@ -282,6 +305,21 @@ TEST(RunLoopSystemClock, RunWaitsForTheNextTimerOnARealClock) {
 
     ASSERT_NE(firedAt, 0) << "run() returned without the timer";
     EXPECT_GE(firedAt - scheduledAt, 20);  // never early
+}
+
+// On a real clock the wait lasts its span of real time and runs the
+// timers due in it.
+TEST(RunLoopSystemClock, RunForWaitsItsSpanOnARealClock) {
+    mbtest::TempHome home;
+    ASSERT_EQ(fnd::Clock::installed(), nullptr);
+    RunLoop loop;
+    fnd::SystemClock real;
+    const int64_t began = real.monotonicMillis();
+    bool fired = false;
+    loop.after(0.01, [&] { fired = true; });
+    EXPECT_FALSE(loop.runFor(0.03));
+    EXPECT_TRUE(fired);
+    EXPECT_GE(real.monotonicMillis() - began, 30);  // never early
 }
 
 // A pipe whose ends close with the test.
