@@ -68,9 +68,9 @@ screens: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target make-book screens-gallery
 	$(BUILD_DIR)/tools/make-book --home $(SCREENS_DIR)/book --records 300 --last-day 20260315 \
 	  --force > /dev/null
-	for language in en ko; do for mode in light dark; do \
+	status=0; for language in en ko; do for mode in light dark; do \
 	  $(BUILD_DIR)/tools/screens/screens-gallery --book $(SCREENS_DIR)/book --out $(SCREENS_DIR) \
-	    --language $$language --mode $$mode || exit 1; done; done
+	    --language $$language --mode $$mode || status=1; done; done; exit $$status
 
 # The pie page in headless Chromium beside the in-app script host (opt-in;
 # installs Debian's chromium when it is missing).

@@ -56,6 +56,7 @@ class AccountMainView : public BaseViewController,
     bool canEditRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             ui::IndexPath indexPath) override;
+    bool canMoveRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
     void moveRowAtIndexPath(ui::TableView& tableView, ui::IndexPath from,
                             ui::IndexPath to) override;
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override {

@@ -17,6 +17,7 @@
 #include "pcmanager/screens/PCHelpViewController.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ui/AcknowledgementsViewController.h"
+#include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Application.h"
 #include "settings/BookSettingViewController.h"
 #include "settings/ChangeIconView.h"
@@ -51,7 +52,11 @@ void installSettingMenu() {
         return app ? std::make_shared<PCHelpViewController>(app->pcManager()) : nullptr;
     };
     h.makeAcknowledgements = []() -> std::shared_ptr<ui::ViewController> {
-        return std::make_shared<ui::AcknowledgementsViewController>();
+        ui::AcknowledgementsViewController::Look look;
+        look.background = AppTheme::base();
+        look.text = AppTheme::reversal();
+        look.separator = AppTheme::BorderMain();
+        return std::make_shared<ui::AcknowledgementsViewController>(look);
     };
     h.presentPrivacyOptions = [] { ads::AdNetworks::shared().presentPrivacyOptionsForm({}); };
     h.writeReview = [] { ui::Application::sharedApplication().openURL(Config::UrlForReview()); };

@@ -389,13 +389,18 @@ void quentaAppDelegate::refreshPassObject() {
 void quentaAppDelegate::checkSystemUserInterfaceStyle() {
     auto theme = UserSettings::getAppThemeColor();
     if (!theme) return;
+    std::optional<ui::UserInterfaceStyle> forced;
     if (theme->mode() == "DARK") {
         windowDark_ = true;
+        forced = ui::UserInterfaceStyle::Dark;
     } else if (theme->mode() == "SYNC") {
         windowDark_ = ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark;
     } else {
         windowDark_ = false;
+        forced = ui::UserInterfaceStyle::Light;
     }
+    // The system's sheets and alerts take the window's look.
+    if (window_) window_->setOverrideUserInterfaceStyle(forced);
 }
 
 void quentaAppDelegate::appChangeTheme() {

@@ -43,6 +43,7 @@ class SubCateEditViewController : public BaseViewController,
     std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                             ui::IndexPath indexPath) override;
+    bool canMoveRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
     void moveRowAtIndexPath(ui::TableView& tableView, ui::IndexPath from,
                             ui::IndexPath to) override;
     void didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;

@@ -125,11 +125,10 @@ void MyFavViewController::viewDidLoad() {
         return std::make_shared<MyFavTxTableViewCell>(ui::TableViewCellStyle::Value1, id);
     });
     view()->addSubview(tableSubView);
-    // The main bundle's own text, shown under the picture in Korean only.
-    const std::string msg =
-        Config::IsKorean() ? fnd::Bundle::mainBundle().localizedString("No Favorite Msg", "")
-                           : std::string();
-    baseShowNoDataImage(0, view()->bounds().height() / 4, msg);
+    // The main bundle's own hint under the picture, in every language that
+    // has it: it says how to add the first favourite.
+    baseShowNoDataImage(0, view()->bounds().height() / 4,
+                        fnd::Bundle::mainBundle().localizedString("No Favorite Msg", ""));
 }
 
 void MyFavViewController::viewWillAppear(bool animated) {

@@ -119,6 +119,14 @@ TEST_F(EntryListsTest, TheFavouritesButtonOfANewEntryPicksAFavouriteThatFillsThe
     EXPECT_TRUE(entry()->contentField()->text().empty());
 }
 
+// An empty list says how to add the first favourite, in English as in Korean.
+TEST_F(EntryListsTest, AnEmptyFavouritesListShowsHowToAddOne) {
+    openNewExpense();
+    tap(text("main_title_btn4"));
+    ASSERT_TRUE(favouritesShown());
+    EXPECT_TRUE(find("No favourites yet. Add one with the plus button."));
+}
+
 TEST_F(EntryListsTest, ManagingFavouritesAddsFromRecordsRevivesReordersAndDeletes) {
     record("1", "Bakery", 1);
     record("3", "Out leg", 2);  // outgoing legs are never offered

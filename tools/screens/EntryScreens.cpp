@@ -73,6 +73,10 @@ void addEntryScreens(ScreensGallery& gallery) {
     });
     gallery.add("entry", "MoneyInputViewCon_Income", [](GalleryDriver& d) {
         d.run("tap @config_add_button");
+        d.run("tap @main_title_btn5");
+    });
+    gallery.add("entry", "MoneyInputViewCon_Transfer", [](GalleryDriver& d) {
+        d.run("tap @config_add_button");
         d.run("tap @inout_edit_option3");
     });
     gallery.add("entry", "PhotoFilePickerViewCon", [](GalleryDriver& d) {

@@ -7,7 +7,9 @@
 // copied, never changed. Each screen is reached from a fresh start of the
 // app, as a person reaches it, and rendered at the phone's size to
 // DIR/<folder>/<Screen>_<language>_<mode>.png. The exit status is 1 when a
-// screen could not be reached or written.
+// screen could not be reached or written, or (in the dark look) shows a text
+// with less contrast against its background than a reader needs
+// (ContrastCheck.h).
 
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "ContrastCheck.h"
 #include "GalleryClock.h"
 #include "ScreensGallery.h"
 #include "app/AppConsole.h"
@@ -139,6 +142,22 @@ void shutDown(std::shared_ptr<quentaAppDelegate>& app) {
     GalleryClock::pump(0);
 }
 
+// Every text on the screen stands out from what lies behind it; each one that
+// does not is named on standard error. Only the dark look fails on it: the
+// light look keeps its fixed palette, whose secondary greys and accents sit
+// below the mark, and is reported (docs/decisions/620-contrast-check.md).
+bool readable(const Options& o, const GalleryScreen& screen, ui::View& window) {
+    const auto faint = findLowContrast(window);
+    const bool enforced = o.mode == "dark";
+    for (const auto& label : faint) {
+        std::fprintf(stderr, "screens-gallery: %s%s/%s: \"%s\" has contrast %.2f:1 of %.1f:1 (%s on %s)\n",
+                     enforced ? "" : "note: ", screen.folder.c_str(), screen.name.c_str(),
+                     label.text.c_str(), label.ratio, label.required, label.foreground.c_str(),
+                     label.background.c_str());
+    }
+    return !enforced || faint.empty();
+}
+
 // Reaches and pictures one screen; false (with a line on standard error)
 // when it could not.
 bool picture(const Options& o, const GalleryScreen& screen) {
@@ -166,7 +185,7 @@ bool picture(const Options& o, const GalleryScreen& screen) {
             std::fprintf(stderr, "screens-gallery: cannot write %s\n", file.c_str());
         } else {
             std::printf("%s\n", file.c_str());
-            ok = true;
+            ok = readable(o, screen, *app->window());
         }
     }
     shutDown(app);

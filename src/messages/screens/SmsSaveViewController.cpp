@@ -120,6 +120,7 @@ void SmsSaveViewController::viewDidLoad() {
 
 void SmsSaveViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto nav = navigationController()) AppTheme::NavigationEditMode(nav, 0);
     // Opening the list is the person's request to collect the copied text.
     autoSmsSaveReload();
 }

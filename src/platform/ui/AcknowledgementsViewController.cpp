@@ -20,11 +20,14 @@ constexpr double kMargin = 16;
 // One licence's text on a page of its own.
 class LicenceTextController : public ViewController {
   public:
-    explicit LicenceTextController(std::string text) : text_(std::move(text)) {}
+    LicenceTextController(std::string text, AcknowledgementsViewController::Look look)
+        : text_(std::move(text)), look_(look) {}
     void viewDidLoad() override {
         ViewController::viewDidLoad();
+        view()->setBackgroundColor(look_.background);
         scroll_ = std::make_shared<ScrollView>();
         label_ = std::make_shared<Label>();
+        label_->setTextColor(look_.text);
         label_->setNumberOfLines(0);
         label_->setFont(Font::systemFont(12));
         label_->setText(text_);
@@ -43,6 +46,7 @@ class LicenceTextController : public ViewController {
 
   private:
     std::string text_;
+    AcknowledgementsViewController::Look look_;
     std::shared_ptr<ScrollView> scroll_;
     std::shared_ptr<Label> label_;
 };
@@ -65,11 +69,18 @@ std::vector<AcknowledgementsViewController::Entry> AcknowledgementsViewControlle
     return entries;
 }
 
-AcknowledgementsViewController::AcknowledgementsViewController() : entries_(bundleEntries()) {}
+AcknowledgementsViewController::AcknowledgementsViewController()
+    : AcknowledgementsViewController(Look{}) {}
+
+AcknowledgementsViewController::AcknowledgementsViewController(Look look)
+    : entries_(bundleEntries()), look_(look) {}
 
 void AcknowledgementsViewController::viewDidLoad() {
     ViewController::viewDidLoad();
+    view()->setBackgroundColor(look_.background);
     tableView = std::make_shared<TableView>();
+    tableView->setBackgroundColor(look_.background);
+    tableView->setSeparatorColor(look_.separator);
     auto self = std::static_pointer_cast<AcknowledgementsViewController>(shared_from_this());
     tableView->setDataSource(self);
     tableView->setDelegate(self);
@@ -89,6 +100,8 @@ std::shared_ptr<TableViewCell> AcknowledgementsViewController::cellForRowAtIndex
                                                                                      IndexPath indexPath) {
     auto cell = table.dequeueReusableCell("licence");
     if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "licence");
+    cell->setBackgroundColor(look_.background);
+    cell->textLabel()->setTextColor(look_.text);
     cell->textLabel()->setText(entries_[indexPath.row].title);
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     return cell;
@@ -96,7 +109,7 @@ std::shared_ptr<TableViewCell> AcknowledgementsViewController::cellForRowAtIndex
 
 void AcknowledgementsViewController::didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
-    auto page = std::make_shared<LicenceTextController>(entries_[indexPath.row].text);
+    auto page = std::make_shared<LicenceTextController>(entries_[indexPath.row].text, look_);
     page->setTitle(entries_[indexPath.row].title);
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }

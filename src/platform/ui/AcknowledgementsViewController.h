@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Color.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -25,7 +26,17 @@ class AcknowledgementsViewController : public ViewController,
     // The entries of the bundle's list; none when it is missing or broken.
     static std::vector<Entry> bundleEntries();
 
+    // The colours of the list and the licence pages; the host gives its own
+    // look (a dark one) here, before the screen is shown.
+    struct Look {
+        Color background = Color::white();
+        Color text = Color::black();
+        Color separator = Color::white(0.85);
+    };
+
     AcknowledgementsViewController();
+    explicit AcknowledgementsViewController(Look look);
+    const Look& look() const { return look_; }
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -39,6 +50,7 @@ class AcknowledgementsViewController : public ViewController,
 
   private:
     std::vector<Entry> entries_;
+    Look look_;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 namespace {
@@ -31,6 +32,21 @@ class AlertActionButton : public Button {
         if (style == AlertActionStyle::Destructive) fields.push_back("destructive");
     }
 };
+
+// The sheet's colours in the light and the dark look, the dark ones as
+// readable on the dark panel as the light ones are on the white.
+struct Look {
+    Color panel, cancelPanel, text, tint, destructive;
+};
+
+Look lookFor(UserInterfaceStyle style) {
+    if (style == UserInterfaceStyle::Dark) {
+        return {Color::rgba(0.17, 0.17, 0.18), Color::rgba(0.17, 0.17, 0.18), Color::white(),
+                Color::rgba(0.30, 0.63, 1), Color::rgba(1, 0.42, 0.39)};
+    }
+    return {Color::white(0.97), Color::white(), Color::black(), Color::rgba(0, 122 / 255.0, 1),
+            Color::rgba(1, 59 / 255.0, 48 / 255.0)};
+}
 
 }  // namespace
 
@@ -138,19 +154,22 @@ std::shared_ptr<Button> AlertController::buttonForAction(
 }
 
 void AlertController::loadView() {
+    const Look look = lookFor(Window::currentUserInterfaceStyle());
     auto root = std::make_shared<DimmingView>(Screen::mainScreen().bounds());
     root->setBackgroundColor(Color::black().withAlpha(0.4));
+    root->setTintColor(look.tint);
     panel_ = std::make_shared<AlertView>();
     panel_->style = style_;
     panel_->title = alertTitle_;
     panel_->message = message_;
-    panel_->setBackgroundColor(Color::white(0.97));
+    panel_->setBackgroundColor(look.panel);
     panel_->layer().cornerRadius = 13;
     panel_->setClipsToBounds(true);
     for (auto* label : {panel_->titleLabel.get(), panel_->messageLabel.get()}) {
         label->setNumberOfLines(0);
         label->setLineBreakMode(LineBreakMode::WordWrapping);
         label->setTextAlignment(TextAlignment::Center);
+        label->setTextColor(look.text);
     }
     panel_->titleLabel->setFont(
         Font::systemFont(style_ == AlertControllerStyle::Alert ? 17 : 13, FontWeight::Semibold));
@@ -161,7 +180,7 @@ void AlertController::loadView() {
     root->addSubview(panel_);
     if (style_ == AlertControllerStyle::ActionSheet) {
         cancelPanel_ = std::make_shared<AlertView>();
-        cancelPanel_->setBackgroundColor(Color::white());
+        cancelPanel_->setBackgroundColor(look.cancelPanel);
         cancelPanel_->layer().cornerRadius = 13;
         cancelPanel_->setClipsToBounds(true);
         root->addSubview(cancelPanel_);
@@ -183,7 +202,7 @@ void AlertController::rebuildButtons() {
                              action->style() == AlertActionStyle::Cancel ? FontWeight::Semibold
                                                                          : FontWeight::Regular));
         if (action->style() == AlertActionStyle::Destructive) {
-            button->setTitleColor(Color::rgba(1, 59 / 255.0, 48 / 255.0));
+            button->setTitleColor(lookFor(Window::currentUserInterfaceStyle()).destructive);
         }
         button->setEnabled(action->isEnabled());
         std::weak_ptr<AlertAction> weakAction = action;

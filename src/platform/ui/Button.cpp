@@ -117,6 +117,10 @@ void Button::stateDidChange() {
     refreshContent();
 }
 
+void Button::tintColorDidChange() {
+    refreshContent();
+}
+
 void Button::refreshContent() {
     // The parts are subviews (below any the host adds) once the button is
     // shared; before that they are kept aside.

@@ -81,6 +81,8 @@ class Button : public Control {
 
   protected:
     void stateDidChange() override;
+    // A title drawn in the tint follows the tint it inherits.
+    void tintColorDidChange() override;
 
   private:
     struct Parts {

@@ -321,7 +321,10 @@ void Touch::end() {
                 auto table = std::dynamic_pointer_cast<TableView>(t);
                 if (!table) continue;
                 if (auto path = table->indexPathForCell(*cell)) {
-                    tappedControl_ = table->tapRowAtIndexPath(*path);
+                    const Point inCell = cell->convertPointFromView(location_, nullptr);
+                    tappedControl_ = table->isEditing() && cell->editingControlContains(inCell)
+                                         ? table->tapEditingControlAtIndexPath(*path)
+                                         : table->tapRowAtIndexPath(*path);
                 }
                 return;
             }

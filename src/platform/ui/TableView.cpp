@@ -440,6 +440,7 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 void TableView::configure(TableViewCell& cell, IndexPath path) {
     cell.setEditing(editing_);
     TableViewCellEditingStyle style = TableViewCellEditingStyle::None;
+    bool movable = false;
     if (editing_) {
         auto ds = dataSource_.lock();
         if (ds && ds->canEditRowAtIndexPath(*this, path)) {
@@ -447,8 +448,10 @@ void TableView::configure(TableViewCell& cell, IndexPath path) {
             style = d ? d->editingStyleForRowAtIndexPath(*this, path)
                       : TableViewCellEditingStyle::Delete;
         }
+        movable = ds && ds->canMoveRowAtIndexPath(*this, path);
     }
     cell.setEditingStyle(style);
+    cell.setShowsReorderControl(movable);
     cell.setSelected(selected_.count(path) > 0);
 }
 

@@ -50,8 +50,10 @@ class TableViewDataSource {
     virtual bool canEditRowAtIndexPath(TableView& /*tableView*/, IndexPath /*indexPath*/) {
         return true;
     }
+    // Rows that can be moved show a reorder control while editing; a data
+    // source that moves rows says so here.
     virtual bool canMoveRowAtIndexPath(TableView& /*tableView*/, IndexPath /*indexPath*/) {
-        return true;
+        return false;
     }
     // A swipe's delete, or an editing control's delete or insert. The data
     // source changes its data and tells the table (deleteRows…).

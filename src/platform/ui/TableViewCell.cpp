@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/TableView.h"
+
 namespace ui {
 
 // The cell's content view; the dump shows it only for views others added.
@@ -25,6 +29,34 @@ namespace {
 
 const Color kDetailGrey = Color::white(0.56);
 constexpr double kEditingControlWidth = 38;
+
+// The red minus (or green plus) before a row being edited.
+class EditingControl : public View {
+  public:
+    TableViewCellEditingStyle style = TableViewCellEditingStyle::Delete;
+    void draw(Graphics& g) override {
+        const Rect b = bounds();
+        const double d = 22;
+        const Rect circle{(b.width() - d) / 2, (b.height() - d) / 2, d, d};
+        const bool insert = style == TableViewCellEditingStyle::Insert;
+        g.fillEllipse(circle, insert ? Color::rgba(0.2, 0.78, 0.35) : Color::rgba(1, 0.23, 0.19));
+        const Point c{circle.x() + d / 2, circle.y() + d / 2};
+        g.strokeLine({c.x - 6, c.y}, {c.x + 6, c.y}, Color::white(), 2.5);
+        if (insert) g.strokeLine({c.x, c.y - 6}, {c.x, c.y + 6}, Color::white(), 2.5);
+    }
+};
+
+// The three grey lines a row is dragged by.
+class ReorderControl : public View {
+  public:
+    void draw(Graphics& g) override {
+        const Rect b = bounds();
+        const double w = 18, x = (b.width() - w) / 2, mid = b.height() / 2;
+        for (const double dy : {-5.0, 0.0, 5.0}) {
+            g.strokeLine({x, mid + dy}, {x + w, mid + dy}, Color::white(0.6), 2);
+        }
+    }
+};
 
 }  // namespace
 
@@ -148,7 +180,59 @@ double TableViewCell::accessoryWidth() const {
     }
 }
 
+// A drag by the reorder control ends over the row it moves to.
+void TableViewCell::dropDraggedRow(GestureRecognizer& pan) {
+    for (auto v = superview(); v; v = v->superview()) {
+        auto table = std::dynamic_pointer_cast<TableView>(v);
+        if (!table) continue;
+        const auto from = table->indexPathForCell(*this);
+        const auto to = table->indexPathForRowAtPoint(pan.locationInView(table.get()));
+        if (from && to) table->moveRowByDragging(*from, *to);
+        return;
+    }
+}
+
+bool TableViewCell::editingControlContains(Point point) const {
+    return editingControl_ && !editingControl_->isHidden() &&
+           editingControl_->frame().contains(point);
+}
+
+// The controls are made on the first editing and sit above the backgrounds.
+void TableViewCell::placeEditingControls() {
+    const Rect b = bounds();
+    const bool controlLeft = editing_ && editingStyle_ != TableViewCellEditingStyle::None;
+    const bool reorder = editing_ && showsReorderControl_;
+    if (controlLeft && !editingControl_) {
+        editingControl_ = std::make_shared<EditingControl>();
+        editingControl_->setUserInteractionEnabled(false);
+        addSubview(editingControl_);
+    }
+    if (editingControl_) {
+        static_cast<EditingControl&>(*editingControl_).style = editingStyle_;
+        editingControl_->setHidden(!controlLeft);
+        editingControl_->setFrame({0, 0, kEditingControlWidth, b.height()});
+        editingControl_->setNeedsDisplay();
+    }
+    if (reorder && !reorderControl_) {
+        reorderControl_ = std::make_shared<ReorderControl>();
+        std::weak_ptr<View> weakCell = weak_from_this();
+        reorderControl_->addGestureRecognizer(
+            std::make_shared<PanGestureRecognizer>([weakCell](GestureRecognizer& pan) {
+                if (pan.state() != GestureRecognizerState::Ended) return;
+                auto cell = std::static_pointer_cast<TableViewCell>(weakCell.lock());
+                if (cell) cell->dropDraggedRow(pan);
+            }));
+        addSubview(reorderControl_);
+    }
+    if (reorderControl_) {
+        reorderControl_->setHidden(!reorder);
+        reorderControl_->setFrame(
+            {b.width() - kEditingControlWidth, 0, kEditingControlWidth, b.height()});
+    }
+}
+
 void TableViewCell::layoutSubviews() {
+    placeEditingControls();
     const Rect b = bounds();
     const bool controlLeft = editing_ && editingStyle_ != TableViewCellEditingStyle::None;
     const bool reorder = editing_ && showsReorderControl_;
@@ -208,7 +292,8 @@ void TableViewCell::layoutSubviews() {
 bool TableViewCell::isBuiltInPart(const View& view) const {
     return &view == textLabel_.get() || &view == detailTextLabel_.get() ||
            &view == imageView_.get() || &view == contentView_.get() ||
-           &view == backgroundView_.get() || &view == selectedBackgroundView_.get();
+           &view == backgroundView_.get() || &view == selectedBackgroundView_.get() ||
+           &view == editingControl_.get() || &view == reorderControl_.get();
 }
 
 void TableViewCell::describe(std::vector<std::string>& fields) const {

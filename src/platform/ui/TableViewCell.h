@@ -9,6 +9,8 @@
 
 namespace ui {
 
+class GestureRecognizer;
+
 enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellAccessoryType {
     None,
@@ -83,9 +85,14 @@ class TableViewCell : public View {
     // Whether the view is one of the cell's own parts (labels, image, content
     // view, backgrounds), which the dump shows on the cell's line.
     bool isBuiltInPart(const View& view) const;
+    // Whether a point of the cell lies on the delete or insert control shown
+    // while editing.
+    bool editingControlContains(Point point) const;
 
   private:
     void refreshBackground();
+    void placeEditingControls();
+    void dropDraggedRow(GestureRecognizer& pan);
     double accessoryWidth() const;
 
     TableViewCellStyle style_;
@@ -104,6 +111,8 @@ class TableViewCell : public View {
     bool showsReorderControl_ = false;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> selectedBackgroundView_;
+    std::shared_ptr<View> editingControl_;
+    std::shared_ptr<View> reorderControl_;
     EdgeInsets separatorInset_{0, kMargin, 0, 0};
 };
 

@@ -71,6 +71,14 @@ void View::setTintColor(std::optional<Color> color) {
     if (color == tintColor_) return;
     tintColor_ = color;
     setNeedsDisplay();
+    tintChanged();
+}
+
+void View::tintChanged() {
+    tintColorDidChange();
+    for (const auto& child : subviews_) {
+        if (!child->tintColor_) child->tintChanged();
+    }
 }
 
 View::~View() = default;
@@ -179,6 +187,7 @@ void View::insert(const std::shared_ptr<View>& view, size_t index) {
     // Added in a constructor: linked once this view is shared.
     if (view->superview_.expired()) hasOrphans_ = true;
     view->didMoveToSuperview();
+    if (!view->tintColor_) view->tintChanged();
     didAddSubview(*view);
     if (view->window() != oldWindow) {
         view->notifyWindowChanged();

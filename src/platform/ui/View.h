@@ -120,6 +120,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Hooks around hierarchy changes, for subclasses.
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
+    // The tint this view inherits changed: its own was set or cleared, an
+    // ancestor's was, or the view moved under another superview.
+    virtual void tintColorDidChange() {}
     virtual void didMoveToWindow() {}
     virtual void didAddSubview(View& /*subview*/) {}
     virtual void willRemoveSubview(View& /*subview*/) {}
@@ -237,6 +240,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void insertNextTo(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling,
                       size_t after);
     void notifyWindowChanged();
+    void tintChanged();
     // Links subviews that were added while this view was not yet shared.
     void adoptOrphans() const;
     Point offsetToRoot() const;

@@ -41,6 +41,15 @@ std::shared_ptr<Window> Window::keyWindow() {
     return keyWindowSlot().lock();
 }
 
+UserInterfaceStyle Window::effectiveUserInterfaceStyle() const {
+    return overrideStyle_.value_or(Screen::mainScreen().userInterfaceStyle());
+}
+
+UserInterfaceStyle Window::currentUserInterfaceStyle() {
+    if (auto key = keyWindow()) return key->effectiveUserInterfaceStyle();
+    return Screen::mainScreen().userInterfaceStyle();
+}
+
 void Window::scheduleLayout() {
     if (layoutScheduled_) return;
     auto self = std::static_pointer_cast<Window>(weak_from_this().lock());

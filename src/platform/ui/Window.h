@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -58,6 +60,15 @@ class Window : public View {
 
     void layoutSubviews() override;
 
+    // A look forced on everything the window shows (the system's sheets and
+    // alerts among it), in place of the screen's own.
+    void setOverrideUserInterfaceStyle(std::optional<UserInterfaceStyle> style) {
+        overrideStyle_ = style;
+    }
+    UserInterfaceStyle effectiveUserInterfaceStyle() const;
+    // The key window's look, else the screen's.
+    static UserInterfaceStyle currentUserInterfaceStyle();
+
   private:
     friend class Responder;
     friend class View;
@@ -68,6 +79,7 @@ class Window : public View {
     void checkFirstResponder();
 
     bool layoutScheduled_ = false;
+    std::optional<UserInterfaceStyle> overrideStyle_;
     std::shared_ptr<ViewController> root_;
     std::weak_ptr<Responder> firstResponder_;
 };

@@ -9,6 +9,9 @@ HIconButton::HIconButton(const ui::Rect& frame)
       lblIcon_(std::make_shared<ui::Label>()),
       lblText_(std::make_shared<ui::Label>()),
       imageViewIcon_(std::make_shared<ui::ImageView>()) {
+    // Texts on the base colour unless the owner tints them.
+    lblIcon_->setTextColor(AppTheme::reversal());
+    lblText_->setTextColor(AppTheme::reversal());
     lblText_->setFont(AppTheme::fontR(11));
     lblText_->setTextAlignment(ui::TextAlignment::Center);
     lblText_->setAdjustsFontSizeToFitWidth(true);

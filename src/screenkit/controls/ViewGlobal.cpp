@@ -35,13 +35,20 @@ constexpr uint32_t kGlyphStar = 0xF005;
 constexpr uint32_t kGlyphBadge = 0xF039;
 constexpr uint32_t kGlyphMoney = 0xF0D6;
 
+// The empty states' faint grey; half of the light grey over the dark base
+// would be too faint to read, so the dark look draws it whole.
+ui::Color emptyStateColor() {
+    const ui::Color grey = AppTheme::textLight();
+    return AppTheme::modeType() == AppTheme::kModeDark ? grey : grey.withAlpha(0.5);
+}
+
 std::shared_ptr<ui::Label> glyphLabel(uint32_t glyph, const char* font, double size) {
     auto label = std::make_shared<ui::Label>();
     label->setFont(ui::Font::fontWithName(font, size));
     label->setMinimumScaleFactor(0.5);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setText(awesomeIcon(glyph));
-    label->setTextColor(AppTheme::textLight().withAlpha(0.5));
+    label->setTextColor(emptyStateColor());
     label->setTextAlignment(ui::TextAlignment::Center);
     return label;
 }
@@ -118,7 +125,7 @@ std::shared_ptr<ui::Label> ViewGlobal::noDataLabel() {
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 280, 17});
     label->setText(NSStringLocalized::localizedXml("popup_message22"));
     label->setFont(AppTheme::fontR(14));
-    label->setTextColor(AppTheme::textLight().withAlpha(0.5));
+    label->setTextColor(emptyStateColor());
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);
     return label;

@@ -56,13 +56,13 @@ const ThemeRow& rowOf(AppTheme::ThemeColor name) {
     static const ThemeRow tabBackground{
         {"#f7f7fb", "#E03728", "#EB537C", "#13A260", "#147CE3", "#343232"}, "#000000"};
     static const ThemeRow tabText{
-        {"#a2a2a2", "#FFCCC7", "#FFDDE5", "#BCFFE0", "#BAE1FF", "#BAB6B6"}, "#7d7f84"};
+        {"#a2a2a2", "#FFCCC7", "#FFDDE5", "#BCFFE0", "#BAE1FF", "#BAB6B6"}, "#9a9ca1"};
     static const ThemeRow tabLine{
         {"#ff6256", "#FFF2F2", "#FFF2F2", "#F2FCF0", "#ffffff", "#F4F2F2"}, "#ff6256"};
     static const ThemeRow tabBorder{
         {"#dbdbdb", "#F05244", "#FF6F96", "#1FB76F", "#2A93FC", "#525252"}, "#343639"};
     static const ThemeRow backgroundSelected{
-        {"#fff1ed", "#FFF2F2", "#FFF2F2", "#F2FCF0", "#F0F9FF", "#F4F2F2"}, "#5A2525"};
+        {"#fff1ed", "#FFF2F2", "#FFF2F2", "#F2FCF0", "#F0F9FF", "#F4F2F2"}, "#482020"};
     static const ThemeRow navigationBackground{
         {"#f7f7fb", "#f7f7fb", "#f7f7fb", "#f7f7fb", "#f7f7fb", "#f7f7fb"}, "#1f2022"};
     // "WHITE" has its own red; the other colours take active1.
@@ -285,7 +285,7 @@ Color AppTheme::textMedium() {
     return pick("#7b7b7b", "#abadb2");
 }
 Color AppTheme::textLight() {
-    return pick("#8d8d8d", "#767676");
+    return pick("#8d8d8d", "#9a9a9a");
 }
 Color AppTheme::reversal() {
     return pick("#000000", "#ffffff");
@@ -312,7 +312,7 @@ Color AppTheme::blueBG() {
     return pick("#eff6ff", "#2c3b4d");
 }
 Color AppTheme::icon() {
-    return pick("#9c9c9c", "#707172");
+    return pick("#9c9c9c", "#909192");
 }
 Color AppTheme::highlightWhite() {
     return pick("#efeff2", "#393b41");
@@ -333,7 +333,7 @@ Color AppTheme::whiteObuttonBackground() {
     return pick("#fdfdfd", "#383a40");
 }
 Color AppTheme::keypadHeader() {
-    return pick("#000000", "#7D7F84");
+    return pick("#000000", "#a0a2a7");
 }
 Color AppTheme::textBanner1() {
     return pick("#3c4684", "#c7c8db");

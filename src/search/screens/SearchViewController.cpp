@@ -225,6 +225,7 @@ void SearchViewController::viewDidLoad() {
 
     tableSubView = std::make_shared<ui::TableView>(ui::Rect{}, ui::TableViewStyle::Plain);
     tableSubView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableSubView->setBackgroundColor(AppTheme::base());
     tableSubView->setDataSource(weak);
     tableSubView->setDelegate(weak);
     view()->addSubview(tableSubView);

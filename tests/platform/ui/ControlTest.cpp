@@ -68,6 +68,22 @@ TEST(ButtonTest, DefaultTitleColoursDependOnTheType) {
     EXPECT_EQ(system->currentTitleColor(), Color::white(0.56));
 }
 
+// A system button's title is drawn in the tint it inherits, whether the
+// button joins a tinted bar or the bar's tint changes after it was added.
+TEST(ButtonTest, ASystemTitleFollowsTheInheritedTint) {
+    auto bar = std::make_shared<View>(Rect{0, 0, 200, 44});
+    bar->setTintColor(Color::white());
+    auto button = std::make_shared<Button>(ButtonType::System);
+    button->setTitle("Records");
+    bar->addSubview(button);
+    EXPECT_EQ(button->titleLabel()->textColor(), Color::white());
+    bar->setTintColor(Color::fromHex("#ff6255"));
+    EXPECT_EQ(button->titleLabel()->textColor().hexString(), "#ff6255");
+    button->setTitleColor(Color::black());
+    bar->setTintColor(Color::white());
+    EXPECT_EQ(button->titleLabel()->textColor(), Color::black());
+}
+
 // A two-line title too wide for its button wraps at a word and shows both
 // lines; a one-line title keeps one line's height and is cut instead.
 TEST(ButtonTest, ATwoLineTitleThatDoesNotFitTakesItsSecondLine) {

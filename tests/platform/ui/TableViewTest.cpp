@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/ui/Dump.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -57,6 +59,8 @@ class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
         table.deleteRowsAtIndexPaths({p});
     }
     bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return p.row != 0; }
+    bool canMoveRowAtIndexPath(TableView&, IndexPath) override { return movable; }
+    bool movable = true;
     void moveRowAtIndexPath(TableView&, IndexPath from, IndexPath to) override {
         log.push_back("move " + std::to_string(from.row) + "->" + std::to_string(to.row));
         auto text = sections[from.section][from.row];
@@ -218,6 +222,40 @@ TEST_F(TableViewTest, MovingARowInEditingModeTellsTheDataSourceAndKeepsTheCell) 
     EXPECT_EQ(texts(*table), (std::vector<std::string>{"Row 1", "Row 2", "Row 3", "Row 0"}));
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), moving);
     EXPECT_EQ(rows->cellsMade, 4);
+}
+
+// In editing mode a row shows its delete control and, when it can move, its
+// reorder control; a person taps the one and drags the other.
+TEST_F(TableViewTest, EditingControlsAreShownTappedAndDragged) {
+    rows->sections = {numbered(4)};
+    auto table = makeTable();
+    auto window = std::make_shared<ui::Window>(Rect{0, 0, 320, 440});
+    window->addSubview(table);
+    table->setEditing(true);
+    table->layoutIfNeeded();
+    auto row1 = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(row1);
+    EXPECT_EQ(row1->editingStyle(), ui::TableViewCellEditingStyle::Delete);
+    EXPECT_TRUE(row1->showsReorderControl());
+    EXPECT_TRUE(row1->editingControlContains({19, 22}));
+    EXPECT_FALSE(row1->editingControlContains({160, 22}));
+
+    // The delete control of the second row, then a tap on its text selects.
+    EXPECT_TRUE(ui::Touch::tap(*table, {19, 44 + 22}));
+    EXPECT_EQ(texts(*table), (std::vector<std::string>{"Row 0", "Row 2", "Row 3"}));
+    table->setAllowsSelectionDuringEditing(true);
+    EXPECT_TRUE(ui::Touch::tap(*table, {160, 44 + 22}));
+    EXPECT_EQ(rows->log.back(), "select 1");
+
+    // The first row dragged by its handle onto the last.
+    EXPECT_TRUE(ui::Touch::pan(*table, {320 - 19, 22}, {320 - 19, 2 * 44 + 22}, 6));
+    EXPECT_EQ(texts(*table), (std::vector<std::string>{"Row 2", "Row 3", "Row 0"}));
+
+    // A data source that moves nothing shows no handle.
+    rows->movable = false;
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->showsReorderControl());
 }
 
 TEST_F(TableViewTest, TapsSelectThroughTheDelegate) {

@@ -351,3 +351,34 @@ TEST_F(ViewControllerTest, ASizeChangeIsAnnouncedThenLaidOutThenAnimatedAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window forced dark shows the system's alerts dark, with readable texts;
+// the same alert in a light window stays light.
+TEST_F(ViewControllerTest, AnAlertTakesTheLookTheWindowForces) {
+    auto a = screen("A");
+    show(a);
+    window->makeKeyAndVisible();
+    for (const auto style : {ui::UserInterfaceStyle::Dark, ui::UserInterfaceStyle::Light}) {
+        window->setOverrideUserInterfaceStyle(style);
+        auto alert = ui::AlertController::alertControllerWithTitle(
+            "Reset?", "Every record is deleted.", ui::AlertControllerStyle::ActionSheet);
+        alert->addAction(ui::AlertAction::actionWithTitle("Reset", ui::AlertActionStyle::Default));
+        alert->addAction(ui::AlertAction::actionWithTitle("Cancel", ui::AlertActionStyle::Cancel));
+        a->presentViewController(alert, false);
+        mbtest::pump(0.3);
+        const auto reset = alert->buttonForAction(alert->actions()[0]);
+        ASSERT_TRUE(reset && reset->superview());
+        const ui::Color panel = reset->superview()->backgroundColor();
+        const bool dark = style == ui::UserInterfaceStyle::Dark;
+        EXPECT_EQ(panel.red < 0.5, dark);
+        EXPECT_EQ(reset->currentTitleColor().red > 0.2, dark);  // the lighter blue on dark
+        alert->dismissViewControllerAnimated(false);
+        mbtest::pump(ui::ViewController::kPresentationDuration);
+    }
+    window->setOverrideUserInterfaceStyle(std::nullopt);
+    EXPECT_EQ(window->effectiveUserInterfaceStyle(), ui::Screen::mainScreen().userInterfaceStyle());
+}
+
+}  // namespace
