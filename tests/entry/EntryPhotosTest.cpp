@@ -247,9 +247,12 @@ TEST_F(EntryPhotosTest, ATappedThumbnailOpensTheBrowserThatPagesAndClosesWithout
     ASSERT_TRUE(browser);
     EXPECT_TRUE(find("2 / 3"));
     EXPECT_EQ(browser->photoCount(), 3);
-    // A swipe to the left shows the third photo, one further stays there.
+    // The second photo fills the screen, no edge of a neighbour in sight.
     const double w = browser->view()->bounds().width();
     ASSERT_GT(w, 0);
+    EXPECT_EQ(browser->pagingView()->contentOffset().x, w);
+    EXPECT_EQ(browser->pagingView()->frame().width(), w);
+    // A swipe to the left shows the third photo, one further stays there.
     for (int swipe = 0; swipe < 2; ++swipe) {
         auto& paging = *browser->pagingView();
         paging.simulateDrag({paging.contentOffset().x + w * 0.6, 0}, {800, 0});
