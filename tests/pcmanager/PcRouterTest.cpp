@@ -51,6 +51,7 @@ class PcRouterTest : public BudgetTest {
             PcBookReader(stack).records(day(1, 1), day(12, 31), std::nullopt, false).size());
     }
 
+  public:
     struct Ask {
         std::string method = "GET";
         std::string target;
@@ -61,6 +62,8 @@ class PcRouterTest : public BudgetTest {
         std::string peer = "127.0.0.1";
         std::string contentType = "application/x-www-form-urlencoded";
     };
+
+  protected:
     httptest::Wire send(const Ask& a) {
         const std::string own = "127.0.0.1:" + port;
         std::string head = a.method + " " + a.target + " HTTP/1.1\r\nHost: " +
@@ -99,6 +102,16 @@ struct Route {
     const char* type;   // the reply's Content-Type ("" for none)
     const char* shows;  // a part of the reply's body
 };
+
+// The route as a logged-in browser asks for it.
+PcRouterTest::Ask askFor(const Route& r, const std::string& session) {
+    PcRouterTest::Ask a;
+    a.method = r.method;
+    a.target = r.target;
+    a.body = r.body;
+    a.cookie = session;
+    return a;
+}
 
 // Every route the pages use, with what a logged-in browser gets.
 const Route kRoutes[] = {
@@ -151,12 +164,7 @@ TEST_F(PcRouterTest, EveryRouteAnswersALoggedInBrowser) {
     ASSERT_EQ(id.size(), 40u);
     const int before = liveRecords();
     for (const Route& r : kRoutes) {
-        Ask a;
-        a.method = r.method;
-        a.target = r.target;
-        a.body = r.body;
-        a.cookie = id;
-        const auto reply = send(a);
+        const auto reply = send(askFor(r, id));
         EXPECT_EQ(reply.status(), 200) << r.target;
         EXPECT_EQ(reply.header("Content-Type"), r.type) << r.target;
         EXPECT_NE(reply.body().find(r.shows), std::string::npos) << r.target << ": " << reply.raw;
@@ -193,11 +201,7 @@ TEST_F(PcRouterTest, EveryRouteRefusesWhatIsNotTheLoggedInBrowser) {
     for (const Route& r : kRoutes) {
         if (std::string(r.target) == "/" || std::string(r.target) == "/print.html") continue;
         for (const auto& refusal : refusals) {
-            Ask a;
-            a.method = r.method;
-            a.target = r.target;
-            a.body = r.body;
-            a.cookie = id;
+            Ask a = askFor(r, id);
             refusal.change(a);
             const auto reply = send(a);
             EXPECT_EQ(reply.status(), refusal.status) << r.target << " " << refusal.what;
@@ -215,12 +219,7 @@ TEST_F(PcRouterTest, EveryRouteRefusesWhatIsNotTheLoggedInBrowser) {
     // the session; only the lock state.
     locked = true;
     for (const Route& r : kRoutes) {
-        Ask a;
-        a.method = r.method;
-        a.target = r.target;
-        a.body = r.body;
-        a.cookie = id;
-        const auto reply = send(a);
+        const auto reply = send(askFor(r, id));
         EXPECT_EQ(reply.status(), 423) << r.target;
         EXPECT_EQ(reply.body(), PcManagerService::kLockedReply) << r.target;
     }

@@ -97,10 +97,13 @@ std::string Wire::body() const {
     return raw.substr(end + 4, std::strtoull(length.c_str(), nullptr, 10));
 }
 
-Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMillis) {
+namespace {
+
+Wire exchangeOver(const char* source, uint16_t port, const std::vector<std::string>& pieces,
+                  int pauseMillis) {
     Wire wire;
     whileServing([&] {
-        const int fd = connectTo(port);
+        const int fd = connectTo(port, source);
         if (fd < 0) return;
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (i > 0 && pauseMillis > 0)
@@ -116,19 +119,14 @@ Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMi
     return wire;
 }
 
+}  // namespace
+
+Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMillis) {
+    return exchangeOver(nullptr, port, pieces, pauseMillis);
+}
+
 Wire exchangeFrom(const std::string& source, uint16_t port, const std::string& request) {
-    Wire wire;
-    whileServing([&] {
-        const int fd = connectTo(port, source.c_str());
-        if (fd < 0) return;
-        sendAll(fd, request);
-        char buffer[65536];
-        ssize_t n;
-        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-            wire.raw.append(buffer, static_cast<size_t>(n));
-        ::close(fd);
-    });
-    return wire;
+    return exchangeOver(source.c_str(), port, {request}, 0);
 }
 
 http::Headers formOf(std::string_view text) {
