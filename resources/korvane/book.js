@@ -383,6 +383,7 @@ function editAccount(id, groupId, name, amount) {
   $('assetGroupId').value = groupId;
   $('assetName').value = name;
   $('assetMoney').value = Number(amount);
+  $('accountFormTitle').textContent = t('edit') + ': ' + name;
   $('accountSave').textContent = t('save');
   $('accountCancel').hidden = false;
 }
@@ -391,6 +392,7 @@ function resetAccountForm() {
   $('accountId').value = '';
   $('assetName').value = '';
   $('assetMoney').value = '';
+  $('accountFormTitle').textContent = t('newAccount');
   $('accountSave').textContent = t('add');
   $('accountCancel').hidden = true;
 }
@@ -414,6 +416,7 @@ function editCard(c) {
   $('jungsanDay').value = c.jungsanDay;
   $('linkAssetId').value = c.linkAssetId !== '-1' ? c.linkAssetId : '';
   for (const e of document.querySelectorAll('.newOnly')) e.hidden = true;
+  $('cardFormTitle').textContent = t('edit') + ': ' + c.assetName;
   $('cardSave').textContent = t('save');
   $('cardCancel').hidden = false;
 }
@@ -423,6 +426,7 @@ function resetCardForm() {
   $('cardName').value = '';
   $('notPayMoney').value = '';
   for (const e of document.querySelectorAll('.newOnly')) e.hidden = false;
+  $('cardFormTitle').textContent = t('newCard');
   $('cardSave').textContent = t('add');
   $('cardCancel').hidden = true;
 }
@@ -458,6 +462,7 @@ async function showAccount(id, name) {
   $('accountDetailName').textContent = name;
   const chart = await call('getEachAssetChartData', { assetId: id });
   const points = chart.status === 200 ? readLiteral(chart.text).assetChartData : [];
+  $('accountChartNone').hidden = points.length > 0;
   drawLine($('accountChart'), points.map((p) => p.month.slice(5)), points.map((p) => Number(p.assetMoney)));
   const list = await call('getDataByPeriod?' + new URLSearchParams(Object.assign(period(), { assetId: id })));
   const body = $('accountRecords').tBodies[0];

@@ -84,8 +84,12 @@ async function call(path, fields) {
       options.body = new URLSearchParams(fields).toString();
     }
   }
-  const reply = await fetch('/quentaBook/' + path, options);
-  return { status: reply.status, text: await reply.text() };
+  try {
+    const reply = await fetch('/quentaBook/' + path, options);
+    return { status: reply.status, text: await reply.text() };
+  } catch (e) {
+    return { status: 0, text: '' };  // no answer: the caller says what failed
+  }
 }
 
 const succeeded = (reply) => reply.status === 200 && reply.text.indexOf('success:true') >= 0;

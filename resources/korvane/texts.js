@@ -4,7 +4,6 @@
 window.Korvane = window.Korvane || {};
 window.PAGE_TEXTS = {
   en: {
-    title: 'Book',
     code: 'Code',
     codeHelp: 'Type the code the PC manager screen shows.',
     logIn: 'Log in',
@@ -85,7 +84,6 @@ window.PAGE_TEXTS = {
     no: 'No'
   },
   ko: {
-    title: '가계부',
     code: '코드',
     codeHelp: 'PC 매니저 화면에 보이는 코드를 입력하세요.',
     logIn: '로그인',

@@ -25,9 +25,10 @@ class PcManagerService {
     // The ports the screen offers, in the order its change-port button
     // moves through them.
     static constexpr uint16_t kPorts[] = {8888, 9999, 9090, 8080};
-    // A browser opens up to six connections to a host.
-    static constexpr unsigned kConnectionsPerPeer = 8;
-    static constexpr unsigned kConnections = 64;
+    // A browser opens up to six connections to a host for each kind of
+    // request (with and without credentials) and some ahead of need.
+    static constexpr unsigned kConnectionsPerPeer = 16;
+    static constexpr unsigned kConnections = 256;
     static constexpr unsigned kIdleSeconds = 10;
 
     struct Hooks {

@@ -1,6 +1,7 @@
-// The PC manager's reading of a request on any bytes: the query, the form
-// body, the period texts, the cookie and the Host and Origin checks, the
-// byte range and the file lookup, routed on an empty book. Texts that reach
+// The PC manager's reading of a request on any bytes: the period texts, the
+// cookie and the Host and Origin checks, the byte range and the file lookup,
+// and the routes with any arguments and form fields (as the server library
+// hands them out), on an empty book. Texts that reach
 // the replies' script literals and XML stay inside them.
 #include <filesystem>
 #include <iterator>

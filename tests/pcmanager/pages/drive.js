@@ -197,6 +197,9 @@
   const driven = location.pathname === '/print.html' ? hash.has('listed') : hash.has('code');
   if (!driven) return;
   window.addEventListener('load', () => {
-    run().then(() => { steps.push('DONE'); report(); }, (e) => { steps.push('FAILED ' + e.message); report(); });
+    run().then(() => { steps.push('DONE'); report(); }, (e) => {
+      steps.push('FAILED ' + e.message + ' (status: ' + ($('status') ? $('status').textContent : '') + ')');
+      report();
+    });
   });
 })();
