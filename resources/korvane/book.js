@@ -1,91 +1,10 @@
 'use strict';
-// The book in the browser. Every text of the book is put on the page as
-// text (textContent, canvas text), never as markup, and the server's
-// object literals are read by the parser below, never evaluated.
+// The book's main page: the log-in, a period's records with the summary, the
+// record form of every kind, the accounts and cards, the dashboard, the
+// files (spreadsheet, store download and upload) and the print page.
 
-// Reads the server's object-literal notation: bare or quoted keys,
-// single- or double-quoted strings with backslash escapes, numbers,
-// true/false/null, arrays and objects.
-function readLiteral(text) {
-  let at = 0;
-  const fail = () => { throw new Error('bad reply at ' + at); };
-  const space = () => { while (at < text.length && /\s/.test(text[at])) at++; };
-  function string() {
-    const quote = text[at++];
-    let out = '';
-    while (at < text.length && text[at] !== quote) {
-      let c = text[at++];
-      if (c === '\\') {
-        const e = text[at++];
-        if (e === 'n') c = '\n';
-        else if (e === 'r') c = '\r';
-        else if (e === 't') c = '\t';
-        else if (e === 'x') { c = String.fromCharCode(parseInt(text.substr(at, 2), 16)); at += 2; }
-        else if (e === 'u') { c = String.fromCharCode(parseInt(text.substr(at, 4), 16)); at += 4; }
-        else c = e;
-      }
-      out += c;
-    }
-    if (text[at++] !== quote) fail();
-    return out;
-  }
-  function value() {
-    space();
-    const c = text[at];
-    if (c === '{') {
-      at++;
-      const out = {};
-      for (space(); text[at] !== '}'; space()) {
-        let key;
-        if (text[at] === "'" || text[at] === '"') key = string();
-        else { const m = /^[A-Za-z_$][\w$]*/.exec(text.slice(at)); if (!m) fail(); key = m[0]; at += key.length; }
-        space();
-        if (text[at++] !== ':') fail();
-        out[key] = value();
-        space();
-        if (text[at] === ',') at++;
-      }
-      at++;
-      return out;
-    }
-    if (c === '[') {
-      at++;
-      const out = [];
-      for (space(); text[at] !== ']'; space()) {
-        out.push(value());
-        space();
-        if (text[at] === ',') at++;
-      }
-      at++;
-      return out;
-    }
-    if (c === "'" || c === '"') return string();
-    const m = /^(true|false|null|-?[\d.]+(e[+-]?\d+)?)/.exec(text.slice(at));
-    if (!m) fail();
-    at += m[0].length;
-    return m[0] === 'true' ? true : m[0] === 'false' ? false : m[0] === 'null' ? null : Number(m[0]);
-  }
-  const out = value();
-  return out;
-}
-
-const $ = (id) => document.getElementById(id);
 const state = { init: null, rows: [] };
-
-async function call(path, form) {
-  const options = { credentials: 'same-origin' };
-  if (form !== undefined) {
-    options.method = 'POST';
-    options.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
-    options.body = form;
-  }
-  const reply = await fetch('/quentaBook/' + path, options);
-  return { status: reply.status, text: await reply.text() };
-}
-
-function encodeForm(fields) {
-  return Object.keys(fields).map((k) => encodeURIComponent(k) + '=' + encodeURIComponent(fields[k])).join('&');
-}
+const INCOME = '0', EXPENSE = '1', TRANSFER_OUT = '3', TRANSFER_IN = '4';
 
 function option(select, value, label) {
   const o = document.createElement('option');
@@ -96,155 +15,513 @@ function option(select, value, label) {
 
 function showStatus(text) { $('status').textContent = text; }
 
+// A question answered in the page: true for yes.
+function ask(text) {
+  return new Promise((resolve) => {
+    const dialog = $('ask');
+    $('askText').textContent = text;
+    dialog.addEventListener('close', () => resolve(dialog.returnValue === 'yes'), { once: true });
+    dialog.showModal();
+  });
+}
+
+function showTab(id) {
+  for (const tab of document.querySelectorAll('.tab')) tab.hidden = tab.id !== id;
+  for (const b of document.querySelectorAll('.tabs button')) b.classList.toggle('on', b.dataset.tab === id);
+  if (id === 'accountsTab') loadAccounts();
+  if (id === 'dashboardTab') loadDashboard();
+}
+
+// ---- start and log-in
+
 async function start() {
   const reply = await call('getInitData');
-  if (reply.status === 401) {
+  $('lockedNote').hidden = reply.status !== 423;
+  if (reply.status === 401 || reply.status === 423) {
     $('book').hidden = true;
-    $('login').hidden = false;
+    $('login').hidden = reply.status !== 401;
     return;
   }
-  const init = readLiteral(reply.text);
-  state.init = init;
+  await takeInit(reply);
   $('login').hidden = true;
   $('book').hidden = false;
-  $('bookName').textContent = init.initData.mbName;
-  $('startDate').value = init.initData.initStartDate;
-  $('endDate').value = init.initData.initEndDate;
-  $('mbDate').value = init.initData.initStartDate;
-  $('assetId').textContent = '';
-  for (const p of init.payType) option($('assetId'), p.ptid, p.ptname);
-  fillCategories();
+  $('startDate').value = state.init.initData.initStartDate;
+  $('endDate').value = state.init.initData.initEndDate;
+  $('mbDate').value = state.init.initData.initStartDate;
   await load();
+  // "#tab=accountsTab" opens that tab (a link to it).
+  const tab = new URLSearchParams(location.hash.slice(1)).get('tab');
+  if (tab && $(tab) && $(tab).classList.contains('tab')) showTab(tab);
 }
 
-function fillCategories() {
-  const list = $('inOutCode').value === '0' ? state.init.category_0 : state.init.category_1;
-  $('mcid').textContent = '';
-  for (const c of list) option($('mcid'), c.mcid, c.mcname);
+// The pick lists from the start data.
+async function takeInit(reply) {
+  const init = readLiteral(reply.text);
+  state.init = init;
+  $('bookName').textContent = init.initData.mbName;
+  document.title = init.initData.mbName;
+  for (const id of ['assetId', 'toAssetId', 'linkAssetId']) {
+    const select = $(id);
+    const was = select.value;
+    select.textContent = '';
+    if (id === 'linkAssetId') option(select, '', '—');
+    for (const p of init.payType) option(select, p.ptid, p.ptname);
+    if (was) select.value = was;
+  }
+  $('assetGroupId').textContent = '';
+  for (const g of init.assetGroups) option($('assetGroupId'), g.assetGroupId, g.assetName);
+  fillCategories();
 }
+
+async function reloadInit() {
+  const reply = await call('getInitData');
+  if (reply.status === 200) await takeInit(reply);
+}
+
+async function logIn(event) {
+  event.preventDefault();
+  const reply = await call('login', { pwd: $('code').value });
+  if (!succeeded(reply)) {
+    $('loginError').hidden = false;
+    return;
+  }
+  $('loginError').hidden = true;
+  $('code').value = '';
+  await start();
+}
+
+// ---- records of a period
 
 function period() {
-  return 'startDate=' + encodeURIComponent($('startDate').value) + '&endDate=' + encodeURIComponent($('endDate').value);
+  return { startDate: $('startDate').value, endDate: $('endDate').value };
 }
 
 async function load() {
-  const list = await call('getDataByPeriod?' + period());
-  const xml = new DOMParser().parseFromString(list.status === 200 ? list.text : '<dataset/>', 'application/xml');
+  const list = await call('getDataByPeriod?' + new URLSearchParams(period()));
+  state.rows = recordRows(list);
+  showRows();
+  await loadSummary();
+  $('printLink').href = '/print.html?' + new URLSearchParams(Object.assign(period(), { lang: pageLanguage() }));
+}
+
+function matches(r, words) {
+  const text = [r.mbContent, r.mbDetailContent, r.mbCategory, r.subCategory, r.payType, r.inOutType]
+    .join(' ').toLowerCase();
+  return words.every((w) => text.indexOf(w) >= 0);
+}
+
+function showRows() {
+  const words = $('search').value.toLowerCase().split(/\s+/).filter((w) => w);
   const body = $('records').tBodies[0];
   body.textContent = '';
-  state.rows = [];
-  for (const row of xml.getElementsByTagName('row')) {
-    const get = (name) => { const e = row.getElementsByTagName(name)[0]; return e ? e.textContent : ''; };
-    const r = { id: get('id'), mbDate: get('mbDate'), inOutCode: get('inOutCode'), assetId: get('assetId'),
-      payType: get('payType'), inOutType: get('inOutType'), mcid: get('mcid'), mbCategory: get('mbCategory'),
-      mbContent: get('mbContent'), mbCash: get('mbCash') };
-    state.rows.push(r);
+  let count = 0;
+  for (const r of state.rows) {
+    if (!matches(r, words)) continue;
+    count++;
     const tr = body.insertRow();
     tr.dataset.id = r.id;
-    for (const text of [r.mbDate, r.inOutType, r.payType, r.mbCategory, r.mbContent]) tr.insertCell().textContent = text;
-    const cash = tr.insertCell();
-    cash.className = 'amount';
-    cash.textContent = Number(r.mbCash).toFixed(2);
+    tr.dataset.code = r.inOutCode;
+    cell(tr, r.mbDate, 'date');
+    cell(tr, r.inOutType);
+    cell(tr, r.payType);
+    cell(tr, categoryText(r));
+    cell(tr, r.mbContent);
+    cell(tr, r.mbDetailContent, 'memo');
+    cell(tr, money(r.mbCash), 'amount');
     const actions = tr.insertCell();
-    if (r.inOutCode === '0' || r.inOutCode === '1') {
-      const edit = document.createElement('button');
-      edit.textContent = 'Edit';
-      edit.className = 'edit';
-      edit.addEventListener('click', () => editRecord(r));
-      actions.appendChild(edit);
-    }
-    const del = document.createElement('button');
-    del.textContent = 'Delete';
-    del.className = 'delete';
-    del.addEventListener('click', () => deleteRecord(r.id));
-    actions.appendChild(del);
+    actions.className = 'actions';
+    const editable = [INCOME, EXPENSE, TRANSFER_OUT, TRANSFER_IN].indexOf(r.inOutCode) >= 0;
+    if (editable) actions.appendChild(button(t('edit'), 'edit', () => editRecord(r)));
+    actions.appendChild(button(t('del'), 'delete', () => deleteRecord(r.id)));
   }
-  await loadSummary();
+  $('recordCount').textContent = String(count);
+}
+
+function button(text, className, action) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = text;
+  b.className = className;
+  b.addEventListener('click', action);
+  return b;
 }
 
 async function loadSummary() {
-  const reply = await call('getSummaryDataByPeriod?' + period());
+  const reply = await call('getSummaryDataByPeriod?' + new URLSearchParams(period()));
   if (reply.status !== 200) return;
   const data = readLiteral(reply.text);
-  $('sumIncome').textContent = data.summary.income;
-  $('sumOutcome').textContent = data.summary.outcome;
-  $('sumTotal').textContent = data.summary.sum;
-  drawChart(data.outcome);
+  $('sumIncome').textContent = money(data.summary.income);
+  $('sumOutcome').textContent = money(data.summary.outcome);
+  $('sumCash').textContent = money(data.summary.cash);
+  $('sumCard').textContent = money(data.summary.card);
+  $('sumTotal').textContent = money(data.summary.sum);
+  drawBars(data.outcome);
+  const body = $('categorySums').tBodies[0];
+  body.textContent = '';
+  for (const item of data.outcome) {
+    const tr = body.insertRow();
+    cell(tr, item.mcname);
+    cell(tr, money(item.mcSum), 'amount');
+    cell(tr, Number(item.budget) ? money(item.budget) : '', 'amount');
+  }
 }
 
 // Expense by category as bars; names are drawn as canvas text.
-function drawChart(items) {
+function drawBars(items) {
   const canvas = $('chart');
+  fitCanvas(canvas);
   const g = canvas.getContext('2d');
   g.clearRect(0, 0, canvas.width, canvas.height);
+  g.font = '12px sans-serif';
   const most = Math.max(1, ...items.map((i) => Number(i.mcSum)));
-  const width = canvas.width / Math.max(1, items.length);
+  const width = Math.min(120, canvas.width / Math.max(1, items.length));
   items.forEach((item, i) => {
-    const h = (canvas.height - 30) * Number(item.mcSum) / most;
+    const h = (canvas.height - 46) * Number(item.mcSum) / most;
     g.fillStyle = '#4169e1';
-    g.fillRect(i * width + 8, canvas.height - 20 - h, width - 16, h);
+    g.fillRect(i * width + 12, canvas.height - 24 - h, width - 24, h);
     g.fillStyle = '#222';
-    g.fillText(item.mcname, i * width + 8, canvas.height - 6, width - 16);
+    g.fillText(money(item.mcSum), i * width + 12, canvas.height - 28 - h, width - 16);
+    g.fillText(item.mcname, i * width + 12, canvas.height - 8, width - 16);
   });
   canvas.dataset.bars = String(items.length);
 }
 
+// ---- the record form
+
+function isTransfer() { return $('inOutCode').value === TRANSFER_OUT; }
+
+function fillCategories() {
+  const transfer = isTransfer();
+  for (const e of document.querySelectorAll('.transferOnly')) e.hidden = !transfer;
+  for (const e of document.querySelectorAll('.categoryOnly')) e.hidden = transfer;
+  $('assetLabel').textContent = t(transfer ? 'fromAccount' : 'account');
+  if (transfer || !state.init) return;
+  const list = $('inOutCode').value === INCOME ? state.init.category_0 : state.init.category_1;
+  const was = $('mcid').value;
+  $('mcid').textContent = '';
+  for (const c of list) option($('mcid'), c.mcid, c.mcname);
+  if (was) $('mcid').value = was;
+  fillSubCategories();
+}
+
+function fillSubCategories() {
+  const list = $('inOutCode').value === INCOME ? state.init.category_0 : state.init.category_1;
+  const main = list.find((c) => c.mcid === $('mcid').value);
+  $('mcscid').textContent = '';
+  option($('mcscid'), '', t('noSubCategory'));
+  for (const s of (main ? main.mcsc : [])) option($('mcscid'), s.mcscid, s.mcscname);
+}
+
 function editRecord(r) {
+  const transfer = r.inOutCode === TRANSFER_OUT || r.inOutCode === TRANSFER_IN;
   $('recordId').value = r.id;
+  $('recordCode').value = r.inOutCode;
   $('mbDate').value = r.mbDate;
-  $('inOutCode').value = r.inOutCode;
+  $('inOutCode').value = transfer ? TRANSFER_OUT : r.inOutCode;
   fillCategories();
-  $('assetId').value = r.assetId;
-  $('mcid').value = r.mcid;
+  if (transfer) {
+    // The incoming leg names the accounts the other way round.
+    const out = r.inOutCode === TRANSFER_OUT;
+    $('assetId').value = out ? r.assetId : r.toAssetId;
+    $('toAssetId').value = out ? r.toAssetId : r.assetId;
+    $('moveFee').value = '';
+  } else {
+    $('assetId').value = r.assetId;
+    $('mcid').value = r.mcid;
+    fillSubCategories();
+    $('mcscid').value = r.mcscid !== r.mcid ? r.mcscid : '';
+  }
   $('mbContent').value = r.mbContent;
+  $('mbDetailContent').value = r.mbDetailContent;
   $('mbCash').value = Math.abs(Number(r.mbCash));
-  $('save').textContent = 'Save';
+  $('save').textContent = t('save');
   $('cancel').hidden = false;
+  $('recordForm').scrollIntoView({ block: 'nearest' });
 }
 
 function resetForm() {
   $('recordId').value = '';
+  $('recordCode').value = '';
   $('mbContent').value = '';
+  $('mbDetailContent').value = '';
   $('mbCash').value = '';
-  $('save').textContent = 'Add';
+  $('moveFee').value = '';
+  $('save').textContent = t('add');
   $('cancel').hidden = true;
 }
 
 async function saveRecord(event) {
   event.preventDefault();
   const id = $('recordId').value;
-  const fields = { mbDate: $('mbDate').value, inOutCode: $('inOutCode').value, assetId: $('assetId').value,
-    mcid: $('mcid').value, mcscid: '', mbContent: $('mbContent').value, mbDetailContent: '(null)',
-    mbCash: $('mbCash').value };
-  if (id) fields.id = id;
-  const reply = await call(id ? 'update' : 'create', encodeForm(fields));
-  showStatus(reply.text.indexOf('success:true') >= 0 ? 'Saved.' : 'Not saved.');
-  resetForm();
+  let reply;
+  if (isTransfer()) {
+    const fields = { moveDate: $('mbDate').value, fromAssetId: $('assetId').value,
+      toAssetId: $('toAssetId').value, moveMoney: $('mbCash').value,
+      moneyContent: $('mbContent').value, mbDetailContent: $('mbDetailContent').value };
+    if ($('moveFee').value !== '') fields.moveFee = $('moveFee').value;
+    if (id) fields.id = id;
+    reply = await call(id ? 'modifyMoveAsset' : 'moveAsset', fields);
+  } else {
+    const fields = { mbDate: $('mbDate').value, inOutCode: $('inOutCode').value,
+      assetId: $('assetId').value, mcid: $('mcid').value, mcscid: $('mcscid').value,
+      mbContent: $('mbContent').value, mbDetailContent: $('mbDetailContent').value,
+      mbCash: $('mbCash').value };
+    if (id) fields.id = id;
+    reply = await call(id ? 'update' : 'create', fields);
+  }
+  showStatus(succeeded(reply) ? t('saved') : t('notSaved'));
+  if (succeeded(reply)) resetForm();
   await load();
 }
 
 async function deleteRecord(id) {
-  const reply = await call('delete', 'ids=:' + encodeURIComponent(id));
-  showStatus(reply.text.indexOf('success:true') >= 0 ? 'Deleted.' : 'Not deleted.');
+  if (!(await ask(t('confirmDelete')))) return;
+  const reply = await call('delete', { ids: ':' + id });
+  showStatus(succeeded(reply) ? t('deleted') : t('notDeleted'));
   await load();
 }
 
-async function logIn(event) {
+// ---- files
+
+function fillExcelForm() {
+  const form = $('excelForm');
+  form.elements.startDate.value = $('startDate').value;
+  form.elements.endDate.value = $('endDate').value;
+  form.elements.assetId.value = '';
+}
+
+async function uploadStore(event) {
   event.preventDefault();
-  const reply = await call('login', 'pwd=' + encodeURIComponent($('code').value));
-  if (reply.text.indexOf('success:true') < 0) {
-    $('loginError').hidden = false;
+  const file = $('uploadFile').files[0];
+  if (!file) {
+    showStatus(t('chooseFile'));
     return;
   }
-  $('loginError').hidden = true;
-  await start();
+  if (!(await ask(t('uploadAsk')))) return;
+  const form = new FormData();
+  form.append('file', file, file.name);
+  const reply = await call('uploadSqlFile', form);
+  showStatus(succeeded(reply) ? t('uploaded') : t('uploadFailed'));
+  $('uploadFile').value = '';
+  await reloadInit();
+  await load();
+}
+
+// ---- accounts and cards
+
+async function loadAccounts() {
+  const tree = await call('getAssetData');
+  const list = $('accountTree');
+  list.textContent = '';
+  for (const group of tree.status === 200 ? readLiteral(tree.text) : []) {
+    const li = groupItem(list, group.assetName, group.assetMoney);
+    const items = document.createElement('ul');
+    li.appendChild(items);
+    for (const a of group.children) {
+      const item = leafItem(items, a.assetName, a.assetMoney, a.color);
+      item.dataset.id = a.assetId;
+      item.appendChild(button(t('chart'), 'chart', () => showAccount(a.assetId, a.assetName)));
+      item.appendChild(button(t('edit'), 'edit',
+        () => editAccount(a.assetId, group.assetGroupId, a.assetName, a.assetMoney)));
+      item.appendChild(button(t('del'), 'delete', () => removeAccount(a.assetId)));
+    }
+  }
+  const cards = await call('getCardData');
+  const cardList = $('cardTree');
+  cardList.textContent = '';
+  for (const group of cards.status === 200 ? readLiteral(cards.text) : []) {
+    const li = groupItem(cardList, group.assetName, group.notPayMoney);
+    const items = document.createElement('ul');
+    li.appendChild(items);
+    for (const c of group.children) {
+      const item = leafItem(items, c.assetName, c.notPayMoney, c.color);
+      item.dataset.id = c.assetId;
+      const detail = document.createElement('small');
+      detail.textContent = t('billed') + ' ' + money(c.assetMoney) + ' · ' + t('paymentDay') + ' ' +
+        c.paymentDay + ' · ' + t('settlementDay') + ' ' + c.jungsanDay +
+        (c.linkAssetId !== '-1' ? ' · ' + c.linkAssetName : '');
+      item.appendChild(detail);
+      item.appendChild(button(t('chart'), 'chart', () => showAccount(c.assetId, c.assetName)));
+      item.appendChild(button(t('edit'), 'edit', () => editCard(c)));
+      item.appendChild(button(t('del'), 'delete', () => removeAccount(c.assetId)));
+    }
+  }
+}
+
+function groupItem(list, name, amount) {
+  const li = document.createElement('li');
+  li.className = 'group';
+  const head = document.createElement('div');
+  const title = document.createElement('b');
+  title.textContent = name;
+  const sum = document.createElement('span');
+  sum.className = 'amount';
+  sum.textContent = money(amount);
+  head.append(title, sum);
+  li.appendChild(head);
+  list.appendChild(li);
+  return li;
+}
+
+function leafItem(list, name, amount, color) {
+  const li = document.createElement('li');
+  li.className = 'item';
+  const title = document.createElement('span');
+  title.className = 'name';
+  title.textContent = name;
+  const sum = document.createElement('span');
+  sum.className = 'amount';
+  sum.textContent = money(amount);
+  if (/^#[0-9a-f]{6}$/i.test(color)) sum.style.color = color;
+  li.append(title, sum);
+  list.appendChild(li);
+  return li;
+}
+
+function editAccount(id, groupId, name, amount) {
+  $('accountId').value = id;
+  $('assetGroupId').value = groupId;
+  $('assetName').value = name;
+  $('assetMoney').value = Number(amount);
+  $('accountFormTitle').textContent = t('edit') + ': ' + name;
+  $('accountSave').textContent = t('save');
+  $('accountCancel').hidden = false;
+}
+
+function resetAccountForm() {
+  $('accountId').value = '';
+  $('assetName').value = '';
+  $('assetMoney').value = '';
+  $('accountFormTitle').textContent = t('newAccount');
+  $('accountSave').textContent = t('add');
+  $('accountCancel').hidden = true;
+}
+
+async function saveAccount(event) {
+  event.preventDefault();
+  const id = $('accountId').value;
+  const fields = { assetGroupId: $('assetGroupId').value, assetName: $('assetName').value,
+    assetMoney: $('assetMoney').value || '0', linkAssetId: '' };
+  if (id) fields.assetId = id;
+  const reply = await call(id ? 'assetModify' : 'assetAdd', fields);
+  showStatus(succeeded(reply) ? t('saved') : t('notSaved'));
+  if (succeeded(reply)) resetAccountForm();
+  await afterAccountChange();
+}
+
+function editCard(c) {
+  $('cardId').value = c.assetId;
+  $('cardName').value = c.assetName;
+  $('paymentDay').value = c.paymentDay;
+  $('jungsanDay').value = c.jungsanDay;
+  $('linkAssetId').value = c.linkAssetId !== '-1' ? c.linkAssetId : '';
+  for (const e of document.querySelectorAll('.newOnly')) e.hidden = true;
+  $('cardFormTitle').textContent = t('edit') + ': ' + c.assetName;
+  $('cardSave').textContent = t('save');
+  $('cardCancel').hidden = false;
+}
+
+function resetCardForm() {
+  $('cardId').value = '';
+  $('cardName').value = '';
+  $('notPayMoney').value = '';
+  for (const e of document.querySelectorAll('.newOnly')) e.hidden = false;
+  $('cardFormTitle').textContent = t('newCard');
+  $('cardSave').textContent = t('add');
+  $('cardCancel').hidden = true;
+}
+
+async function saveCard(event) {
+  event.preventDefault();
+  const id = $('cardId').value;
+  const fields = { cardName: $('cardName').value, paymentDay: $('paymentDay').value,
+    jungsanDay: $('jungsanDay').value, linkAssetId: $('linkAssetId').value };
+  if (id) fields.assetId = id;
+  else fields.notPayMoney = $('notPayMoney').value || '0';
+  const reply = await call(id ? 'modifyCard' : 'addAssetCard', fields);
+  showStatus(succeeded(reply) ? t('saved') : t('notSaved'));
+  if (succeeded(reply)) resetCardForm();
+  await afterAccountChange();
+}
+
+async function removeAccount(id) {
+  if (!(await ask(t('confirmDelete')))) return;
+  const reply = await call('removeAsset', { assetId: id });
+  showStatus(succeeded(reply) ? t('deleted') : t('notDeleted'));
+  await afterAccountChange();
+}
+
+async function afterAccountChange() {
+  await reloadInit();
+  await loadAccounts();
+}
+
+// One account: its 20-week balance line and its records of the period.
+async function showAccount(id, name) {
+  $('accountDetail').hidden = false;
+  $('accountDetailName').textContent = name;
+  const chart = await call('getEachAssetChartData', { assetId: id });
+  const points = chart.status === 200 ? readLiteral(chart.text).assetChartData : [];
+  $('accountChartNone').hidden = points.length > 0;
+  drawLine($('accountChart'), points.map((p) => p.month.slice(5)), points.map((p) => Number(p.assetMoney)));
+  const list = await call('getDataByPeriod?' + new URLSearchParams(Object.assign(period(), { assetId: id })));
+  const body = $('accountRecords').tBodies[0];
+  body.textContent = '';
+  for (const r of recordRows(list)) {
+    const tr = body.insertRow();
+    cell(tr, r.mbDate, 'date');
+    cell(tr, r.inOutType);
+    cell(tr, categoryText(r));
+    cell(tr, r.mbContent);
+    cell(tr, money(r.mbCash), 'amount');
+  }
+  $('accountDetail').dataset.rows = String(body.rows.length);
+  $('accountDetail').scrollIntoView({ block: 'nearest' });
+}
+
+// ---- dashboard
+
+async function loadDashboard() {
+  const reply = await call('getDashBoardData');
+  if (reply.status !== 200) return;
+  const data = readLiteral(reply.text);
+  drawLine($('dashChart'), data.assetLine.map((p) => p.month), data.assetLine.map((p) => Number(p.total)));
+  $('dashTotal').textContent = money(data.assetSummary.totalAsset);
+  $('dashAsset').textContent = money(data.assetSummary.asset);
+  $('dashDebt').textContent = money(data.assetSummary.debt);
+  for (const [id, list] of [['assetRatio', data.assetRatio], ['debtRatio', data.debtRatio]]) {
+    const body = $(id).tBodies[0];
+    body.textContent = '';
+    for (const a of list) {
+      const tr = body.insertRow();
+      cell(tr, a.assetName);
+      cell(tr, money(a.assetMoney), 'amount');
+    }
+  }
 }
 
 document.addEventListener('DOMContentLoaded', () => {
+  applyTexts(document);
+  $('language').value = pageLanguage();
+  $('language').addEventListener('change', () => {
+    const query = new URLSearchParams(location.search);
+    query.set('lang', $('language').value);
+    location.search = query.toString();
+  });
   $('loginForm').addEventListener('submit', logIn);
   $('periodForm').addEventListener('submit', (e) => { e.preventDefault(); load(); });
+  $('search').addEventListener('input', showRows);
   $('recordForm').addEventListener('submit', saveRecord);
   $('cancel').addEventListener('click', resetForm);
   $('inOutCode').addEventListener('change', fillCategories);
+  $('mcid').addEventListener('change', fillSubCategories);
+  $('excelForm').addEventListener('submit', fillExcelForm);
+  $('uploadForm').addEventListener('submit', uploadStore);
+  $('accountForm').addEventListener('submit', saveAccount);
+  $('accountCancel').addEventListener('click', resetAccountForm);
+  $('cardForm').addEventListener('submit', saveCard);
+  $('cardCancel').addEventListener('click', resetCardForm);
+  for (const b of document.querySelectorAll('.tabs button'))
+    b.addEventListener('click', () => showTab(b.dataset.tab));
   start();
 });

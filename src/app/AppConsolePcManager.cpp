@@ -6,9 +6,10 @@
 #include "pcmanager/PcManagerService.h"
 
 // `pcmanager start [PORT] [loopback]` starts the server as the PC manager
-// screen does, with a new pairing code, and shows the address and the code
-// as the screen shows them (with "loopback" on 127.0.0.1 only, for scripts
-// that reach it from this machine); `pcmanager stop` stops it.
+// screen does and shows the address and the one pairing code, the same an
+// open PC manager screen shows (with "loopback" on 127.0.0.1 only, for
+// scripts that reach it from this machine); `pcmanager stop` stops it.
+// Under the passcode lock nothing starts.
 AppConsole::Outcome AppConsole::pcManager(const std::string& arg) {
     Outcome outcome;
     PcManagerService& service = app_.pcManager();
@@ -21,6 +22,11 @@ AppConsole::Outcome AppConsole::pcManager(const std::string& arg) {
     if (verb != "start") {
         outcome.ok = false;
         outcome.error = "pcmanager start [PORT] | stop";
+        return outcome;
+    }
+    if (!app_.isPassWordPass()) {
+        outcome.ok = false;
+        outcome.error = "the book is locked";
         return outcome;
     }
     uint16_t port = PcManagerService::kPorts[0];
@@ -41,10 +47,13 @@ AppConsole::Outcome AppConsole::pcManager(const std::string& arg) {
             return outcome;
         }
     }
-    const std::string code = service.access().getPassword();
+    // The code the screen shows, if it shows one; a log-in is always asked
+    // from here.
+    PcManagerAccess& access = service.access();
+    if (!access.passwordRequired()) access.getPassword();
     switch (service.start(port, address)) {
         case http::HttpServer::StartError::None:
-            out_ << "PC manager: " << service.url() << "  code " << code << "\n";
+            out_ << "PC manager: " << service.url() << "  code " << access.code() << "\n";
             return outcome;
         case http::HttpServer::StartError::PortInUse:
             outcome.error = "port " + std::to_string(port) + " is in use";

@@ -438,6 +438,7 @@ PcManagerService& quentaAppDelegate::pcManager() {
             refreshPassObject();
             return replaced;
         };
+        hooks.bookLocked = [this] { return !isPassWordPass_; };
         pcManager_ = std::make_unique<PcManagerService>(*stack_, std::move(hooks));
     }
     return *pcManager_;

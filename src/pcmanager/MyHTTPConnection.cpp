@@ -345,16 +345,24 @@ std::string MyHTTPConnection::getSummaryDataByPeriod() {
     return out;
 }
 
-std::string MyHTTPConnection::checkPassword(std::optional<std::string>& newSession) {
+std::string MyHTTPConnection::checkPassword(const std::string& peer,
+                                            std::optional<std::string>& newSession) {
     newSession.reset();
-    const size_t equals = postDataStr.find('=');
-    if (equals == std::string::npos || postDataStr.substr(0, equals) != "pwd") return kLoginFailed;
-    std::string code = postDataStr.substr(equals + 1);
-    if (const size_t more = code.find('='); more != std::string::npos) code.resize(more);
-    newSession = services_.access.logIn(code);
+    parsingData();
+    const auto code = postDataDic.find("pwd");
+    if (code == postDataDic.end()) return kLoginFailed;
+    newSession = services_.access.logIn(code->second, peer);
     if (!newSession) return kLoginFailed;
     // The id travels only in the HttpOnly cookie, out of the pages' scripts.
     return "{success:true, conid:''}";
+}
+
+std::string MyHTTPConnection::initVarScript() {
+    const std::string language = Config::LanguageName();
+    return "Korvane.lang = '" + literal(language == "pt" ? "pt_BR" : language) +
+           "';Korvane.moneyFormat='" +
+           (WebText::mainCurrencyHasDecimals() ? "0,000.00" : "0,000") +
+           "';Korvane.uri='quentaBook';";
 }
 
 bool MyHTTPConnection::sessionValid(const http::Request& request) const {
@@ -367,12 +375,41 @@ bool MyHTTPConnection::sessionValid(PcManagerAccess& access, const http::Request
     return cookie && access.sessionIsCurrent(*cookie);
 }
 
+std::optional<http::Reply> MyHTTPConnection::readRoute(const std::string& path) {
+    struct Entry {
+        const char* name;
+        const char* type;
+        std::string (*run)(MyHTTPConnection&);
+    };
+    const Entry routes[] = {
+        {"getDataByPeriod", kXmlType,
+         [](MyHTTPConnection& c) { return c.getDataByPeriod(c.dataDic); }},
+        {"getInitData", kTextType, [](MyHTTPConnection& c) { return c.getInitData(); }},
+        {"getSummaryDataByPeriod", kTextType,
+         [](MyHTTPConnection& c) { return c.getSummaryDataByPeriod(); }},
+        {"test", kTextType, [](MyHTTPConnection&) { return std::string("한글테스트"); }},
+        {"getAssetData", kTextType, [](MyHTTPConnection& c) { return c.getAssetData(); }},
+        {"getCardData", kTextType, [](MyHTTPConnection& c) { return c.getCardData(); }},
+        {"getDashBoardData", kTextType, [](MyHTTPConnection& c) { return c.getDashBoardData(); }},
+        {"getEachAssetChartData", kTextType,
+         [](MyHTTPConnection& c) {
+             c.parsingData();
+             return c.getEachAssetChartData();
+         }},
+    };
+    for (const auto& route : routes)
+        if (path == std::string(kRoot) + route.name) return textReply(route.run(*this), route.type);
+    return std::nullopt;
+}
+
 http::Reply MyHTTPConnection::reply(const http::Request& request) {
     const std::string& path = request.path;
-    dataDic = WebRequestText::queryPairs(request.query);
-    postDataStr = WebRequestText::percentDecoded(request.body).value_or(std::string());
-    postBody = request.body;
+    dataDic = WebRequestText::byName(request.arguments);
+    formFields = request.form;
+    postDataDic.clear();
 
+    if (path == std::string(kRoot) + "initVar.js")
+        return textReply(initVarScript(), "text/javascript; charset=UTF-8");
     const std::string uri = request.query.empty() ? path : path + "?" + request.query;
     const bool looksLikeFile = contains(uri, ".png") || contains(uri, ".gif") ||
                                contains(uri, ".js") || contains(uri, ".css") ||
@@ -384,22 +421,12 @@ http::Reply MyHTTPConnection::reply(const http::Request& request) {
                 return http::Reply::text(405, "Method Not Allowed", "text/plain")
                     .with("Allow", "POST");
             std::optional<std::string> session;
-            http::Reply reply = textReply(checkPassword(session), kTextType);
+            http::Reply reply = textReply(checkPassword(request.peer, session), kTextType);
             if (session) reply.with("Set-Cookie", PcManagerAccess::sessionCookie(*session));
             return reply;
         }
         if (sessionValid(request)) {
-            if (path == std::string(kRoot) + "getDataByPeriod")
-                return textReply(getDataByPeriod(dataDic), kXmlType);
-            if (path == std::string(kRoot) + "getInitData")
-                return textReply(getInitData(), kTextType);
-            if (path == std::string(kRoot) + "getSummaryDataByPeriod")
-                return textReply(getSummaryDataByPeriod(), kTextType);
-            if (path == std::string(kRoot) + "test") return textReply("한글테스트", kTextType);
-            if (path == std::string(kRoot) + "getAssetData")
-                return textReply(getAssetData(), kTextType);
-            if (path == std::string(kRoot) + "getCardData")
-                return textReply(getCardData(), kTextType);
+            if (auto read = readRoute(path)) return *read;
             if (auto written = writeRoute(request)) return *written;
             if (auto transfer = transferRoute(request)) return *transfer;
         }

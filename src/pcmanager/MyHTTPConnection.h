@@ -45,9 +45,9 @@ class MyHTTPConnection {
     // The income and expense summary of the period in dataDic, with the
     // category sums and their budgets, as an object literal.
     std::string getSummaryDataByPeriod();
-    // The log-in with the body in postDataStr; the reply text, and the
-    // session id in `newSession` when it succeeded.
-    std::string checkPassword(std::optional<std::string>& newSession);
+    // The log-in with the form's `pwd` from the peer (its dotted address);
+    // the reply text, and the session id in `newSession` when it succeeded.
+    std::string checkPassword(const std::string& peer, std::optional<std::string>& newSession);
 
     // The account tree (every group but the credit-card groups) with the
     // balances, and the credit cards by group with their bills.
@@ -56,21 +56,23 @@ class MyHTTPConnection {
     // The balance line of the months around today and the shares of assets
     // and debts; totals of a currency without decimals are 64-bit.
     std::string getDashBoardData();
-    // Twenty weeks of one account's balance (body "assetId=" and its uid);
-    // empty for an unknown account.
+    // Twenty weeks of one account's balance (the form's `assetId`); empty
+    // for an unknown account.
     std::string getEachAssetChartData();
 
-    // The writes. Each reads the form in postDataDic (parsingData) or the
-    // body in postDataStr and answers the reply text; a write the store
-    // refused answers "{success:false}" with nothing of it written.
+    // The writes. Each reads the form in postDataDic (parsingData) and
+    // answers the reply text; a write the store refused, or an amount beyond
+    // what the book can store, answers "{success:false}" with nothing of it
+    // written.
     std::string createRecord();
     // Fails for an id that names no record.
     std::string updateRecord();
-    // The body "ids=:" with the ids joined by ":"; a transfer leg goes with
-    // its pair.
+    // The field `ids`: ":" and the ids joined by ":"; a transfer leg goes
+    // with its pair.
     std::string deleteRecord();
     // A new transfer, or (modify) the transfer of `id`, named by either
-    // leg; both legs are written in one transaction.
+    // leg; both legs (and the fee of `moveFee`, when one is given) are
+    // written in one transaction.
     std::string moveAsset(bool modify);
     std::string assetAdd(bool modify);
     std::string addAssetCard(bool modify);
@@ -79,19 +81,21 @@ class MyHTTPConnection {
     // account), written beside the store; its download name in
     // `downloadName`. Nothing when it could not be written.
     std::optional<std::filesystem::path> getExcelData(std::string& downloadName);
-    // postDataDic from the undecoded body.
+    // postDataDic from the request's url-encoded fields.
     void parsingData();
+    // The configuration script of the pages: their language and amount form.
+    static std::string initVarScript();
 
-    WebRequestText::Pairs dataDic;      // the query pairs of the request
-    WebRequestText::Pairs postDataDic;  // the form fields of the body
-    std::string postBody;               // the body as sent
-    std::string postDataStr;            // the body, percent-decoded as a whole
+    WebRequestText::Pairs dataDic;      // the query's arguments
+    WebRequestText::Pairs postDataDic;  // the form's fields (parsingData)
+    http::Headers formFields;           // the form's fields as the server read them
 
     // Whether the request carries the current session (always, while no
     // log-in is asked).
     static bool sessionValid(PcManagerAccess& access, const http::Request& request);
 
   private:
+    std::optional<http::Reply> readRoute(const std::string& path);
     std::optional<http::Reply> transferRoute(const http::Request& request);
     std::optional<http::Reply> writeRoute(const http::Request& request);
     std::string formText(const char* key) const;

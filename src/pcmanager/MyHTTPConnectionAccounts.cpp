@@ -225,9 +225,9 @@ std::string MyHTTPConnection::getDashBoardData() {
 }
 
 std::string MyHTTPConnection::getEachAssetChartData() {
-    const auto pieces = fnd::text::componentsSeparatedBy(postDataStr, "=");
-    if (pieces.size() < 2 || pieces[0] != "assetId") return {};
-    const auto asset = CommonData::assetByUid(pieces[1]);
+    const auto id = postDataDic.find("assetId");
+    if (id == postDataDic.end()) return {};
+    const auto asset = CommonData::assetByUid(id->second);
     if (!asset) return {};
     constexpr int kWeek = 8, kWeeks = 20, kDaysBack = 133;
     const int finDay = fnd::text::intValue(asset->Card_DayFin());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/DateHelper.h"
+#include "foundation/StorableAmount.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
@@ -23,6 +24,7 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordWriter.h"
+#include "storage/TransferLegs.h"
 #include "storage/TxTag.h"
 
 namespace {
@@ -94,6 +96,14 @@ RecordDraft draftOf(const std::shared_ptr<InOutCome>& record) {
     return draft;
 }
 
+// An amount field by the leading-number rule (no number: 0); nothing when
+// the book could not store it (beyond the one storable bound, or not finite).
+std::optional<double> amountField(const std::string& text) {
+    const double value = fnd::text::doubleValue(text);
+    if (!mb::isStorableAmount(value)) return std::nullopt;
+    return value;
+}
+
 bool isCardDay(const std::string& text) {
     if (text == kAnyCardDay) return false;
     const int day = fnd::text::intValue(text);
@@ -103,7 +113,7 @@ bool isCardDay(const std::string& text) {
 }  // namespace
 
 void MyHTTPConnection::parsingData() {
-    postDataDic = WebRequestText::formPairs(postBody);
+    postDataDic = WebRequestText::byName(formFields);
 }
 
 std::string MyHTTPConnection::formText(const char* key) const {
@@ -120,8 +130,9 @@ void MyHTTPConnection::afterWrite(bool accountsChanged) {
     if (services_.cloudSync) services_.cloudSync();
 }
 
-// makeSaveData: the form's fields over the record (a new one when none).
-static RecordDraft recordDraft(const WebRequestText::Pairs& form,
+// makeSaveData: the form's fields over the record (a new one when none);
+// nothing when its amount cannot be stored.
+static std::optional<RecordDraft> recordDraft(const WebRequestText::Pairs& form,
                                const std::shared_ptr<InOutCome>& record) {
     auto has = [&](const char* key) {
         auto it = form.find(key);
@@ -151,8 +162,10 @@ static RecordDraft recordDraft(const WebRequestText::Pairs& form,
                 draft.categoryUid = subCategory->uid();
     }
     if (text("mbContent") != kMissing) draft.content = contentWithoutLabel(text("mbContent"));
-    const double cash = fnd::text::doubleValue(text("mbCash"));
-    if (cash != 0 && std::isfinite(cash)) {
+    const auto amount = amountField(text("mbCash"));
+    if (!amount) return std::nullopt;
+    const double cash = *amount;
+    if (cash != 0) {
         draft.currency = mainCurrency();
         draft.amount = draft.amountSub = cash;
         draft.shownRatios.reset();
@@ -165,9 +178,10 @@ static RecordDraft recordDraft(const WebRequestText::Pairs& form,
 
 std::string MyHTTPConnection::createRecord() {
     parsingData();
-    const RecordDraft draft = recordDraft(postDataDic, nullptr);
-    if (!draft.kind.isIncomeOrExpense() && !draft.kind.isBalanceDifference()) return kFailure;
-    if (!RecordWriter(services_.stack).write(draft)) return kFailure;
+    const auto draft = recordDraft(postDataDic, nullptr);
+    if (!draft) return kFailure;
+    if (!draft->kind.isIncomeOrExpense() && !draft->kind.isBalanceDifference()) return kFailure;
+    if (!RecordWriter(services_.stack).write(*draft)) return kFailure;
     afterWrite(false);
     return kSuccess;
 }
@@ -178,21 +192,23 @@ std::string MyHTTPConnection::updateRecord() {
     // An unknown id changes nothing: a new record made from an edit form
     // would be a copy the person never asked for.
     if (!record || record->isDel() != 0) return kFailure;
-    const RecordDraft draft = recordDraft(postDataDic, record);
+    const auto draft = recordDraft(postDataDic, record);
+    if (!draft) return kFailure;
     // Only this row changes; a transfer is changed through its own route.
-    if (!draft.kind.isIncomeOrExpense() && !draft.kind.isBalanceDifference()) return kFailure;
-    if (!RecordWriter(services_.stack).write(draft)) return kFailure;
+    if (!draft->kind.isIncomeOrExpense() && !draft->kind.isBalanceDifference()) return kFailure;
+    if (!RecordWriter(services_.stack).write(*draft)) return kFailure;
     fnd::Log::info(kTag, "updateRecord success");
     afterWrite(false);
     return kSuccess;
 }
 
 std::string MyHTTPConnection::deleteRecord() {
-    const auto pieces = fnd::text::componentsSeparatedBy(postDataStr, "=:");
-    if (pieces.size() < 2 || pieces[0] != "ids") return kSuccess;
+    parsingData();
+    const auto ids = postDataDic.find("ids");
+    if (ids == postDataDic.end() || ids->second.rfind(':', 0) != 0) return kSuccess;
     InOutComeRepository records(services_.stack);
     auto done = RecordWriter(services_.stack).change("deleteRecord", [&] {
-        for (const auto& id : fnd::text::componentsSeparatedBy(pieces[1], ":")) {
+        for (const auto& id : fnd::text::componentsSeparatedBy(ids->second.substr(1), ":")) {
             auto record = records.inOutComeByUid(id);
             if (!record || record->isDel() != 0) continue;
             const mb::RecordKind kind = record->kind();
@@ -247,10 +263,24 @@ std::string MyHTTPConnection::moveAsset(bool modify) {
     }
     if (!from) from = CommonData::assetByUid(draft.assetUid);
     if (!to) to = CommonData::assetByUid(draft.toAssetUid);
-    const double money = fnd::text::doubleValue(formText("moveMoney"));
+    const auto money = amountField(formText("moveMoney"));
+    if (!money) return kFailure;
     draft.currency = mainCurrency();
-    draft.amount = draft.amountSub = std::isfinite(money) ? money : 0;
+    draft.amount = draft.amountSub = *money;
     draft.shownRatios.reset();
+    // The fee: kept as it was when the form leaves `moveFee` out, removed
+    // when it is 0.
+    std::shared_ptr<InOutCome> ownFee;
+    if (out) ownFee = TransferLegs(services_.stack).feeWithInOutCome(*out);
+    draft.shownFee = ownFee;
+    if (const std::string feeText = formText("moveFee"); !feeText.empty() && feeText != kMissing) {
+        const auto fee = amountField(feeText);
+        if (!fee) return kFailure;
+        if (*fee != 0) draft.fee = RecordDraft::Fee{std::fabs(*fee), mainCurrency()};
+    } else if (ownFee) {
+        draft.fee = RecordDraft::Fee{ownFee->amountSub(),
+                                     CurrencyRepository().getCurrencyByUid(ownFee->currencyUid())};
+    }
     std::string content = formText("moneyContent");
     if ((content.empty() || content == kMissing) && UserSettings::AutoSaveTxContent() == 0)
         content = fnd::format("%@ → %@", from ? from->NicName() : std::string(),
@@ -288,7 +318,9 @@ static RecordDraft differenceDraft(const Asset& asset, double d, std::string con
 std::string MyHTTPConnection::assetAdd(bool modify) {
     parsingData();
     AssetRepository assets(services_.stack);
-    const double wanted = fnd::text::doubleValue(formText("assetMoney"));
+    const auto wantedField = amountField(formText("assetMoney"));
+    if (!wantedField) return kFailure;
+    const double wanted = *wantedField;
     double current = 0;
     std::shared_ptr<Asset> asset;
     if (modify) {
@@ -343,8 +375,9 @@ std::string MyHTTPConnection::addAssetCard(bool modify) {
             }
         if (groupUid.empty()) return kFailure;
     }
-    const double notPaid = fnd::text::doubleValue(formText("notPayMoney"));
-    const double d = modify ? 0 : std::trunc(std::isfinite(notPaid) ? notPaid : 0);
+    const auto notPaid = amountField(formText("notPayMoney"));
+    if (!notPaid) return kFailure;
+    const double d = modify ? 0 : std::trunc(*notPaid);
     auto done = RecordWriter(services_.stack).change("addAssetCard", [&] {
         if (!asset) {
             asset = mb::entity::as<Asset>(assets.newObjectForEntityForName(Asset::kEntityName));

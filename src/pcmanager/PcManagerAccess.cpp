@@ -39,26 +39,38 @@ std::string PcManagerAccess::getPassword() {
     for (int i = 0; i < kCodeLength; ++i)
         code += kAlphabet[static_cast<size_t>(fnd::Random::uniform(0, 31))];
     pcEditingPass_ = code;
-    failures_ = 0;
-    lockedUntilMillis_.reset();
+    failures_.clear();
     return code;
 }
 
-bool PcManagerAccess::isLocked() const {
-    return lockedUntilMillis_ && nowMillis() < *lockedUntilMillis_;
+bool PcManagerAccess::isLocked(const std::string& peer) const {
+    const auto it = failures_.find(peer);
+    return it != failures_.end() && it->second.lockedUntilMillis &&
+           nowMillis() < *it->second.lockedUntilMillis;
 }
 
-std::optional<std::string> PcManagerAccess::logIn(std::string_view code) {
-    if (isLocked()) return std::nullopt;
+void PcManagerAccess::noteFailure(const std::string& peer) {
+    if (failures_.size() >= kPeersRemembered && !failures_.count(peer)) {
+        auto oldest = failures_.begin();
+        for (auto it = failures_.begin(); it != failures_.end(); ++it)
+            if (it->second.lastMillis < oldest->second.lastMillis) oldest = it;
+        failures_.erase(oldest);
+    }
+    Failures& f = failures_[peer];
+    f.lastMillis = nowMillis();
+    if (++f.count >= kFailuresBeforeLock) {
+        f.count = 0;
+        f.lockedUntilMillis = f.lastMillis + static_cast<int64_t>(kLockSeconds * 1000);
+    }
+}
+
+std::optional<std::string> PcManagerAccess::logIn(std::string_view code, const std::string& peer) {
+    if (isLocked(peer)) return std::nullopt;
     if (!sameSecret(code, pcEditingPass_)) {
-        if (++failures_ >= kFailuresBeforeLock) {
-            failures_ = 0;
-            lockedUntilMillis_ = nowMillis() + static_cast<int64_t>(kLockSeconds * 1000);
-        }
+        noteFailure(peer);
         return std::nullopt;
     }
-    failures_ = 0;
-    lockedUntilMillis_.reset();
+    failures_.erase(peer);
     std::string id;
     for (int i = 0; i < kSessionDigits; ++i)
         id += static_cast<char>('0' + fnd::Random::uniform(0, 9));
@@ -107,6 +119,13 @@ bool PcManagerAccess::isLocalPeer(const sockaddr& address) {
         }
     }
     return false;
+}
+
+bool PcManagerAccess::isLocalAddress(const std::string& dotted) {
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, dotted.c_str(), &v4.sin_addr) != 1) return false;
+    return isLocalPeer(reinterpret_cast<const sockaddr&>(v4));
 }
 
 std::string PcManagerAccess::sessionCookie(const std::string& sessionId) {

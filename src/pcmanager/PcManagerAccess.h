@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ class PcManagerAccess {
     static constexpr int kCodeLength = 8;
     static constexpr int kFailuresBeforeLock = 5;
     static constexpr double kLockSeconds = 60;
+    // The peers whose failures are remembered; beyond it the one whose last
+    // failure is oldest is forgotten.
+    static constexpr size_t kPeersRemembered = 256;
 
     // A new code of kCodeLength characters drawn uniformly from 32 letters
     // and digits (no 0, o, 1 or l, which are mistaken for one another); it becomes the
@@ -32,11 +36,15 @@ class PcManagerAccess {
     void setNoPassword() { pcEditingPass_ = kNoPassword; }
     bool passwordRequired() const { return pcEditingPass_ != kNoPassword; }
 
-    // The log-in: a new session id when the code matches, else nothing.
-    // After kFailuresBeforeLock failures in a row every log-in fails for
-    // kLockSeconds on the monotonic clock, whatever code it brings.
-    std::optional<std::string> logIn(std::string_view code);
-    bool isLocked() const;
+    // The log-in of a peer (its address): a new session id when the code
+    // matches, else nothing. After kFailuresBeforeLock failures in a row
+    // from one peer, that peer's log-ins fail for kLockSeconds on the
+    // monotonic clock whatever code they bring; other peers still log in.
+    std::optional<std::string> logIn(std::string_view code, const std::string& peer);
+    bool isLocked(const std::string& peer) const;
+    // The code the log-in asks for ("no" while none is asked), for every
+    // place that shows it.
+    const std::string& code() const { return pcEditingPass_; }
     // Whether the session id is the current one (none yet: never).
     bool sessionIsCurrent(std::string_view sessionId) const;
 
@@ -49,6 +57,8 @@ class PcManagerAccess {
     bool originAllowed(const http::Request& request) const;
     // A peer on loopback or in a private or link-local range.
     static bool isLocalPeer(const sockaddr& address);
+    // The same for a dotted IPv4 address.
+    static bool isLocalAddress(const std::string& dotted);
 
     // The cookie that carries a session, as the log-in reply sets it.
     static std::string sessionCookie(const std::string& sessionId);
@@ -57,8 +67,13 @@ class PcManagerAccess {
   private:
     std::string pcEditingPass_ = kNoPassword;
     std::string passSessionStr_;
-    int failures_ = 0;
-    std::optional<int64_t> lockedUntilMillis_;
+    struct Failures {
+        int count = 0;
+        int64_t lastMillis = 0;
+        std::optional<int64_t> lockedUntilMillis;
+    };
+    void noteFailure(const std::string& peer);
+    std::map<std::string, Failures> failures_;
     std::string shownAddress_;
     uint16_t port_ = 0;
 };

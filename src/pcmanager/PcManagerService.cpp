@@ -53,10 +53,18 @@ http::HttpServer::StartError PcManagerService::start(uint16_t port, std::string 
     http::HttpServer::Options options;
     options.address = address.empty() ? lanAddress() : std::move(address);
     options.port = port;
+    options.maxConnections = kConnections;
+    options.maxConnectionsPerPeer = kConnectionsPerPeer;
+    options.connectionTimeoutSeconds = kIdleSeconds;
     options.acceptPeer = [](const sockaddr& peer) { return PcManagerAccess::isLocalPeer(peer); };
     options.screen = [this](const http::Request& request) -> std::optional<http::Reply> {
+        if (hooks_.bookLocked && hooks_.bookLocked())
+            return http::Reply::text(423, kLockedReply, "text/plain; charset=UTF-8");
         if (!access_.hostAllowed(request)) return http::Reply::text(403, "Forbidden", "text/plain");
-        if (request.method == "POST" && !access_.originAllowed(request))
+        // A POST must name its origin; any request that names another is
+        // refused.
+        const bool named = !request.header("Origin").empty();
+        if ((request.method == "POST" || named) && !access_.originAllowed(request))
             return http::Reply::text(403, "Forbidden", "text/plain");
         if (request.path == kUploadPath) {
             // An upload is refused before its first byte is stored.

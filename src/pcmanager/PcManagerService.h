@@ -14,20 +14,30 @@ class StoreStack;
 // Starts and stops the PC manager's server for the screen that drives it:
 // the server listens on the one address it shows (this machine's address on
 // its private network, else loopback), refuses peers from outside private
-// ranges, requests for another host, and POSTs from another origin. The
-// access (code and session) outlives a stop and start. Main thread only;
-// never stopped from inside one of its own requests.
+// ranges, requests for another host, requests from another origin and POSTs
+// from none, and everything while the book is locked. Connections are
+// bounded in total and per peer with a short idle time-out, so idle ones
+// cannot keep others out. The access (code and session) outlives a stop and
+// start. Main thread only; never stopped from inside one of its own
+// requests.
 class PcManagerService {
   public:
     // The ports the screen offers, in the order its change-port button
     // moves through them.
     static constexpr uint16_t kPorts[] = {8888, 9999, 9090, 8080};
+    // A browser opens up to six connections to a host for each kind of
+    // request (with and without credentials) and some ahead of need.
+    static constexpr unsigned kConnectionsPerPeer = 16;
+    static constexpr unsigned kConnections = 256;
+    static constexpr unsigned kIdleSeconds = 10;
 
     struct Hooks {
         std::function<void()> sumAssetAll;
         std::filesystem::path webFolder;
         std::function<void()> cloudSync;
         std::function<bool(const std::string& fileName)> newFileUploaded;
+        // Whether the passcode screen is up: nothing of the book is served.
+        std::function<bool()> bookLocked;
     };
 
     PcManagerService(StoreStack& stack, Hooks hooks);
@@ -50,6 +60,8 @@ class PcManagerService {
     // The first IPv4 address of an interface that is up, not loopback and in
     // a private or link-local range; "127.0.0.1" when there is none.
     static std::string lanAddress();
+    // The reply to every request while the book is locked.
+    static constexpr const char* kLockedReply = "{success:false,locked:true}";
 
   private:
     StoreStack& stack_;

@@ -20,13 +20,6 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A lenient integer as the pages' numbers are read: optional sign and
 // leading digits, 0 when there are none.
 int leadingInt(std::string_view text) {
@@ -50,44 +43,10 @@ std::optional<std::array<int, 3>> threeNumbers(const std::string& text) {
 
 }  // namespace
 
-Pairs queryPairs(std::string_view query) {
-    Pairs pairs;
-    for (std::string_view piece : split(query, '&')) {
-        const auto parts = split(piece, '=');
-        if (parts.size() < 2) continue;
-        pairs[std::string(parts[0])] = std::string(parts[1]);
-    }
-    return pairs;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
+Pairs byName(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Pairs out;
+    for (const auto& [name, value] : pairs) out[name] = value;
     return out;
-}
-
-Pairs formPairs(std::string_view body) {
-    Pairs pairs;
-    for (std::string_view piece : split(body, '&')) {
-        const size_t equals = piece.find('=');
-        if (equals == std::string_view::npos) continue;
-        auto name = percentDecoded(piece.substr(0, equals));
-        auto value = percentDecoded(piece.substr(equals + 1));
-        if (!name || !value) continue;
-        pairs[*name] = *value;
-    }
-    return pairs;
 }
 
 Period period(const std::string& startText, const std::string& endText) {

@@ -4,25 +4,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Date.h"
 
-// How the routes read what a browser sends: the query, the form body and
-// the period texts.
+// How the routes read what a browser sends: the arguments and fields the
+// server read, and the period texts.
 namespace WebRequestText {
 
 using Pairs = std::map<std::string, std::string>;
 
-// The query's pairs: split at "&", then at "="; pieces without "=" are
-// skipped and values are taken as sent (not percent-decoded).
-Pairs queryPairs(std::string_view query);
-// The url-encoded form's fields: each piece split at its first "=",
-// pieces without one skipped, name and value percent-decoded after the
-// split ("+" stays "+"); a later name replaces an earlier one. A field
-// whose decoding fails is skipped.
-Pairs formPairs(std::string_view body);
-// The text with its %XX escapes decoded; nothing when an escape is broken.
-std::optional<std::string> percentDecoded(std::string_view text);
+// The pairs by name, a later one replacing an earlier one.
+Pairs byName(const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // A period as the pages send it: [start, end) from year-month-day texts.
 struct Period {

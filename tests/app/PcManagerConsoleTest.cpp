@@ -36,7 +36,7 @@ TEST_F(AppTest, ThePcManagerServesUntilTheProgramGoesToTheBackground) {
     EXPECT_FALSE(console.execute("pcmanager open").ok);
 }
 
-// The lock screen showing stops it too.
+// The lock screen showing stops it too, and nothing starts under it.
 TEST_F(AppTest, ThePcManagerStopsWhenTheLockScreenShows) {
     launch();
     EtcRepository repo(*StoreStack::shared());
@@ -47,6 +47,25 @@ TEST_F(AppTest, ThePcManagerStopsWhenTheLockScreenShows) {
     app->applicationDidBecomeActive();
     ASSERT_FALSE(app->isPassWordPass());
     EXPECT_FALSE(app->pcManager().isRunning());
+
+    // Under the lock the console starts nothing, and a server started some
+    // other way serves only the lock state.
+    std::ostringstream out;
+    AppConsole console(*app, out);
+    const auto refused = console.execute("pcmanager start 0 loopback");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "the book is locked");
+    EXPECT_FALSE(app->pcManager().isRunning());
+    ASSERT_EQ(app->pcManager().start(0, "127.0.0.1"), http::HttpServer::StartError::None);
+    const std::string port = std::to_string(app->pcManager().port());
+    for (const char* path : {"/quentaBook/getInitData", "/quentaBook/quenta.sqlite", "/"}) {
+        const auto reply = httptest::exchange(
+            app->pcManager().port(), {std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                      port + "\r\nConnection: close\r\n\r\n"});
+        EXPECT_EQ(reply.status(), 423) << path;
+        EXPECT_EQ(reply.body(), PcManagerService::kLockedReply) << path;
+    }
+    app->pcManager().stop();
 }
 
 }  // namespace

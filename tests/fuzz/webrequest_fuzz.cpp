@@ -1,6 +1,7 @@
-// The PC manager's reading of a request on any bytes: the query, the form
-// body, the period texts, the cookie and the Host and Origin checks, the
-// byte range and the file lookup, routed on an empty book. Texts that reach
+// The PC manager's reading of a request on any bytes: the period texts, the
+// cookie and the Host and Origin checks, the byte range and the file lookup,
+// and the routes with any arguments and form fields (as the server library
+// hands them out), on an empty book. Texts that reach
 // the replies' script literals and XML stay inside them.
 #include <filesystem>
 #include <iterator>
@@ -67,12 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.method = p[4].size() % 2 ? "POST" : "GET";
     request.path = p[1];
     request.query = p[2];
-    request.body = p[4];
+    request.arguments = {{"startDate", p[2]}, {"endDate", p[3]}, {p[0], p[1]}};
+    request.form = {{"pwd", p[4]},     {"ids", p[4]},       {"assetId", p[5]},
+                    {"mbCash", p[5]},  {"moveMoney", p[2]}, {"moveFee", p[3]},
+                    {"mbDate", p[1]},  {p[0], p[4]}};
     request.headers = {{"Host", p[3]}, {"Origin", p[5]}};
     request.cookies = {{"sessionid", p[5]}};
     (void)access.hostAllowed(request);
     (void)access.originAllowed(request);
-    (void)WebRequestText::formPairs(p[4]);
     MyHTTPConnection connection({access, s, nullptr, root, nullptr, nullptr});
     const http::Reply reply = connection.reply(request);
     mbfuzz::require(reply.status >= 200 && reply.status < 600);

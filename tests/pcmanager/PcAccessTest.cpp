@@ -23,18 +23,20 @@ class PcAccessTest : public StorageTest {
     PcAccessTest() { code = access.getPassword(); }
     ~PcAccessTest() override { fnd::RunLoop::main().discardPending(); }
 
-    static Request request(std::string method, std::string path, std::string body = {}) {
+    static Request request(std::string method, std::string path, std::string body = {},
+                           std::string peer = "127.0.0.1") {
         Request r;
         r.method = std::move(method);
         r.path = std::move(path);
-        r.body = std::move(body);
+        r.form = httptest::formOf(body);
+        r.peer = std::move(peer);
         return r;
     }
     Reply send(const Request& r) {
         return MyHTTPConnection({access, stack, nullptr, {}, {}, {}}).reply(r);
     }
-    Reply logIn(const std::string& body) {
-        return send(request("POST", "/quentaBook/login", body));
+    Reply logIn(const std::string& body, const std::string& peer = "127.0.0.1") {
+        return send(request("POST", "/quentaBook/login", body, peer));
     }
     // The session id of a log-in reply's cookie, "" when it set none.
     static std::string sessionOf(const Reply& reply) {
@@ -71,8 +73,6 @@ TEST_F(PcAccessTest, LogInAnswers) {
         {"pw=" + code, false},
         {"pwd", false},
         {"", false},
-        {"pwd=" + code + "%zz", false},  // a body that does not decode
-        {"pwd=%" + std::to_string(static_cast<int>(code[0])), false},
     };
     for (const auto& c : cases) {
         const Reply reply = logIn(c.body);
@@ -88,11 +88,13 @@ TEST_F(PcAccessTest, LogInAnswers) {
     EXPECT_EQ(send(request("GET", "/quentaBook/login")).status, 405);
 }
 
-TEST_F(PcAccessTest, FiveFailuresLockTheLogInForAWhile) {
+TEST_F(PcAccessTest, FiveFailuresLockThatPeersLogInForAWhile) {
     mbtest::ManualClock clock;
     for (int i = 0; i < PcManagerAccess::kFailuresBeforeLock; ++i)
         EXPECT_EQ(sessionOf(logIn("pwd=wrong")), "");
     EXPECT_EQ(sessionOf(logIn("pwd=" + code)), "");  // the right code, while locked
+    // Another peer is not locked out.
+    EXPECT_NE(sessionOf(logIn("pwd=" + code, "192.168.0.7")), "");
     clock.advance(PcManagerAccess::kLockSeconds - 1);
     EXPECT_EQ(sessionOf(logIn("pwd=" + code)), "");
     clock.advance(1);
@@ -212,7 +214,9 @@ class PcServiceTest : public StorageTest {
     httptest::Wire logIn(const std::string& origin) {
         const std::string body = "pwd=" + code;
         return exchange("POST /quentaBook/login HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-                            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+                            "\r\nContent-Type: application/x-www-form-urlencoded"
+                            "\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n" +
                             (origin.empty() ? "" : "Origin: " + origin + "\r\n"),
                         body);
     }

@@ -110,13 +110,14 @@ TEST_F(PcAccountsTest, DashboardLineSharesAndLargeTotals) {
 }
 
 TEST_F(PcAccountsTest, AccountChartOfTwentyWeeks) {
-    connection.postDataStr = "assetId=A-BANK";
+    connection.postDataDic = {{"assetId", "A-BANK"}};
     const std::string chart = connection.getEachAssetChartData();
     EXPECT_EQ(chart.rfind("{assetChartData:[{month:'", 0), 0u) << chart;
     EXPECT_EQ(count(chart, "assetMoney:'"), 20) << chart;
-    for (const char* body : {"assetId=A-GONE", "id=A-BANK", ""}) {
-        connection.postDataStr = body;
-        EXPECT_EQ(connection.getEachAssetChartData(), "") << body;
+    for (const WebRequestText::Pairs& form : std::vector<WebRequestText::Pairs>{
+             {{"assetId", "A-GONE"}}, {{"id", "A-BANK"}}, {}}) {
+        connection.postDataDic = form;
+        EXPECT_EQ(connection.getEachAssetChartData(), "") << form.size();
     }
 }
 

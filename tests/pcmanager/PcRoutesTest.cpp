@@ -1,3 +1,4 @@
+#include "../platform/http/HttpClient.h"
 #include "foundation/Config.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/NSStringEasy.h"
@@ -20,10 +21,10 @@ class PcRoutesTest : public BudgetTest {
     ~PcRoutesTest() override { LocalizableXmlUtil::setTables({}, {}); }
 
     std::string list(const std::string& query) {
-        return connection.getDataByPeriod(WebRequestText::queryPairs(query));
+        return connection.getDataByPeriod(WebRequestText::byName(httptest::formOf(query)));
     }
     std::string summary(const std::string& query) {
-        connection.dataDic = WebRequestText::queryPairs(query);
+        connection.dataDic = WebRequestText::byName(httptest::formOf(query));
         return connection.getSummaryDataByPeriod();
     }
     // The ids of the list's rows, in order.

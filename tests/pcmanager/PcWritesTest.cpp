@@ -1,3 +1,4 @@
+#include "../platform/http/HttpClient.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "foundation/NSStringLocalized.h"
 #include "pcmanager/MyHTTPConnection.h"
@@ -27,7 +28,7 @@ class PcWritesTest : public BudgetTest {
         r.method = method;
         r.path = "/quentaBook/" + route;
         r.version = "HTTP/1.1";
-        r.body = body;
+        r.form = httptest::formOf(body);
         return connection.reply(r);
     }
     std::string write(const std::string& route, const std::string& body) {

@@ -43,28 +43,4 @@ TEST(WebTextTest, AmountsFollowTheMainCurrencysDecimals) {
     EXPECT_EQ(WebText::amount(-0.004, true), "-0.00");
 }
 
-TEST(WebRequestTextTest, QueryAndFormPairs) {
-    using Pairs = WebRequestText::Pairs;
-    struct Case {
-        const char* text;
-        Pairs query, form;
-    } cases[] = {
-        {"startDate=2024-1-1", {{"startDate", "2024-1-1"}}, {{"startDate", "2024-1-1"}}},
-        {"memo=Tom%20%26%20Jerry&x=a%3Db",
-         {{"memo", "Tom%20%26%20Jerry"}, {"x", "a%3Db"}},
-         {{"memo", "Tom & Jerry"}, {"x", "a=b"}}},
-        {"a=1&b&c=3=4&a=2", {{"a", "2"}, {"c", "3"}}, {{"a", "2"}, {"c", "3=4"}}},
-        {"p=1+1&bad=%zz&%41=%42",
-         {{"p", "1+1"}, {"bad", "%zz"}, {"%41", "%42"}},
-         {{"p", "1+1"}, {"A", "B"}}},
-        {"", {}, {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(WebRequestText::queryPairs(c.text), c.query) << c.text;
-        EXPECT_EQ(WebRequestText::formPairs(c.text), c.form) << c.text;
-    }
-    EXPECT_EQ(WebRequestText::percentDecoded("a%2"), std::nullopt);
-    EXPECT_EQ(WebRequestText::percentDecoded("%e2%82%ac"), "€");
-}
-
 }  // namespace

@@ -51,4 +51,15 @@ void addPcManagerScreens(ScreensGallery& gallery) {
         if (auto nav = d.app().settingNavi()) nav->pushViewController(screen, false);
         d.tap(GalleryDriver::text("start"));
     });
+    // Only an address the server would refuse browsers from: none is shown.
+    gallery.add("pcmanager", "PCEditingView_NoAddress", [](GalleryDriver& d) {
+        unlock(d);
+        d.run("tab 3");
+        auto screen = std::make_shared<PCEditingView>(d.app().pcManager(), [] {
+            return PCEditingView::Interfaces{{"lo", "127.0.0.1", true},
+                                             {"wan0", "203.0.113.5", false}};
+        });
+        if (auto nav = d.app().settingNavi()) nav->pushViewController(screen, false);
+        d.tap(GalleryDriver::text("start"));
+    });
 }

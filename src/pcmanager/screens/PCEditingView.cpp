@@ -241,7 +241,7 @@ void PCEditingView::strarServer(int port) {
     lblMessage_->setText("");
     shownAddress_.clear();
     for (const auto& i : interfaces_())
-        if (!i.loopback) {
+        if (!i.loopback && PcManagerAccess::isLocalAddress(i.address)) {
             shownAddress_ = i.address;
             break;
         }
@@ -305,9 +305,16 @@ void PCEditingView::close() {
 
 void PCEditingView::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
-    // The server may have stopped without this screen (the program went to
-    // the background): show what is true.
-    if (isSeverStart_ && !service_.isRunning()) isSeverStart_ = false;
+    // The server may have stopped or started without this screen (the
+    // program went to the background, the console started it): show what is
+    // true, with the one code the log-in asks for.
+    if (isSeverStart_ != service_.isRunning()) {
+        isSeverStart_ = service_.isRunning();
+        if (isSeverStart_) displayInfo_->setText(service_.url());
+    }
+    const PcManagerAccess& access = service_.access();
+    switchBtn_->setOn(access.passwordRequired());
+    lblPw_->setText(access.passwordRequired() ? access.code() : std::string());
     const double W = view()->bounds().width();
     const double w = std::floor(W - 40);
     const bool small = Config::IS_IPHONE_5();

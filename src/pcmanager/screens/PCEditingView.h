@@ -53,7 +53,8 @@ class PCEditingView : public BaseViewController {
     int portIndex() const { return portIndex_; }
     const std::vector<std::string>& arrayPort() const { return arrayPort_; }
     // The address the screen shows: that of the first kept interface that
-    // is not loopback; "" when there is none.
+    // is not loopback and in a range the server accepts (private,
+    // link-local); "" when there is none.
     const std::string& shownAddress() const { return shownAddress_; }
 
     const std::shared_ptr<ui::Label>& displayInfo() const { return displayInfo_; }

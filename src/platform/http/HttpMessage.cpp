@@ -21,6 +21,25 @@ std::optional<std::string> Request::cookie(std::string_view name) const {
     return std::nullopt;
 }
 
+namespace {
+
+// A later pair of the same name replaces an earlier one.
+std::string lastOf(const Headers& pairs, std::string_view name) {
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        if (it->first == name) return it->second;
+    return {};
+}
+
+}  // namespace
+
+std::string Request::argument(std::string_view name) const {
+    return lastOf(arguments, name);
+}
+
+std::string Request::field(std::string_view name) const {
+    return lastOf(form, name);
+}
+
 Reply Reply::text(int status, std::string body, std::string contentType) {
     Reply reply;
     reply.status = status;

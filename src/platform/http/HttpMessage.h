@@ -13,21 +13,27 @@ namespace http {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // One request as the server read it. The path is percent-decoded; the
-// query is the text after the first "?", as sent.
+// query is the text after the first "?", as sent; its arguments and the
+// fields of a url-encoded body come decoded by the server library.
 struct Request {
     std::string method;
     std::string path;
     std::string query;
+    Headers arguments;  // the query's name=value pairs, decoded, in order
+    Headers form;       // an application/x-www-form-urlencoded body's fields
     std::string version;  // "HTTP/1.1"
     Headers headers;      // names as sent
     Headers cookies;      // the pairs of the Cookie header
-    std::string body;     // the whole body (not for streamed multipart bodies)
+    std::string body;     // any other body, whole (not a streamed multipart one)
     std::string peer;     // the client's address, dotted
     uint16_t localPort = 0;
 
     // The first header or cookie of that name (headers: any case), or "".
     std::string header(std::string_view name) const;
     std::optional<std::string> cookie(std::string_view name) const;
+    // The last query argument or form field of that name, or "".
+    std::string argument(std::string_view name) const;
+    std::string field(std::string_view name) const;
 };
 
 // What a handler answers. A reply with a file streams that file (the body

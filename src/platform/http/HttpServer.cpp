@@ -28,6 +28,8 @@ struct Exchange {
     bool answered = false;  // a reply was queued before the body
     Request request;
     std::unique_ptr<PartSink> sink;
+    // Reads a multipart body into the sink or a url-encoded one into the
+    // request's form.
     MHD_PostProcessor* parts = nullptr;
     Part part;
     bool sinkFailed = false;
@@ -127,6 +129,16 @@ MHD_Result onPart(void* cls, MHD_ValueKind, const char* key, const char* fileNam
     return MHD_YES;
 }
 
+// One url-encoded field, in as many calls as its value came in.
+MHD_Result onField(void* cls, MHD_ValueKind, const char* key, const char*, const char*,
+                   const char*, const char* data, uint64_t offset, size_t size) {
+    auto* form = static_cast<Headers*>(cls);
+    const std::string name = key ? key : "";
+    if (offset == 0 || form->empty() || form->back().first != name) form->emplace_back(name, "");
+    if (data && size) form->back().second.append(data, size);
+    return MHD_YES;
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -200,6 +212,8 @@ struct HttpServer::Impl {
         if (mark != std::string::npos) request.query = exchange.target.substr(mark + 1);
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect, &request.headers);
         MHD_get_connection_values(connection, MHD_COOKIE_KIND, &collect, &request.cookies);
+        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collect,
+                                  &request.arguments);
         request.peer = peerOf(connection);
         request.localPort = port;
 
@@ -213,6 +227,9 @@ struct HttpServer::Impl {
                               .with("Allow", "GET, HEAD, POST"));
         const bool multipart =
             post && startsWithNoCase(request.header("Content-Type"), "multipart/form-data");
+        const bool urlEncoded =
+            post && startsWithNoCase(request.header("Content-Type"),
+                                     MHD_HTTP_POST_ENCODING_FORM_URLENCODED);
         if (post) {
             const std::string length = request.header("Content-Length");
             if (length.empty())
@@ -234,6 +251,11 @@ struct HttpServer::Impl {
                 return refuse(connection, exchange,
                               Reply::text(415, "Unsupported Media Type", "text/plain"));
             exchange.parts = MHD_create_post_processor(connection, 32 * 1024, &onPart, &exchange);
+            if (!exchange.parts)
+                return refuse(connection, exchange, Reply::text(400, "Bad Request", "text/plain"));
+        } else if (urlEncoded) {
+            exchange.parts =
+                MHD_create_post_processor(connection, 4 * 1024, &onField, &request.form);
             if (!exchange.parts)
                 return refuse(connection, exchange, Reply::text(400, "Bad Request", "text/plain"));
         }
@@ -268,6 +290,11 @@ struct HttpServer::Impl {
             return MHD_YES;
         }
         if (exchange->sinkFailed) return MHD_NO;
+        // The last field is complete only once the processor is done.
+        if (exchange->parts && !exchange->sink) {
+            MHD_destroy_post_processor(exchange->parts);
+            exchange->parts = nullptr;
+        }
         const Reply reply = self->handler(exchange->request);
         return queue(connection, exchange->request, reply);
     }
@@ -329,7 +356,8 @@ HttpServer::Started HttpServer::start(Options options, Handler handler, fnd::Run
         MHD_USE_EPOLL, 0, &Impl::acceptPolicy, self, &Impl::access, self, MHD_OPTION_LISTEN_SOCKET,
         fd, MHD_OPTION_URI_LOG_CALLBACK, &Impl::begin, self, MHD_OPTION_NOTIFY_COMPLETED,
         &Impl::end, self, MHD_OPTION_CONNECTION_LIMIT,
-        static_cast<unsigned>(self->options.maxConnections), MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned>(self->options.maxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        self->options.maxConnectionsPerPeer, MHD_OPTION_CONNECTION_TIMEOUT,
         self->options.connectionTimeoutSeconds, MHD_OPTION_END);
     if (!impl->daemon) {
         ::close(fd);

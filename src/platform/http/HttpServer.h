@@ -38,8 +38,12 @@ class PartSink {
 // the loop's descriptor watch (one epoll descriptor) and timers, so its
 // handlers run on that thread beside the loop's other work. It accepts GET,
 // HEAD and POST (other methods: 405), keeps connections alive, needs a
-// Content-Length on a POST (411), accumulates a body up to a cap (413
-// beyond it) and streams a multipart/form-data body to a sink instead.
+// Content-Length on a POST (411), reads a query's arguments and a
+// url-encoded body's fields through the library, accumulates any other body
+// up to a cap (413 beyond it) and streams a multipart/form-data body to a
+// sink instead. Connections are bounded in total and per peer address (a
+// connection beyond either is closed at once) and closed after an idle
+// time-out.
 class HttpServer {
   public:
     using Handler = std::function<Reply(const Request&)>;
@@ -50,6 +54,8 @@ class HttpServer {
         std::uint16_t port = 0;
         std::size_t maxBody = 1 << 20;
         std::size_t maxConnections = 256;
+        // 0: no bound per peer address.
+        unsigned maxConnectionsPerPeer = 0;
         unsigned connectionTimeoutSeconds = 30;
         // Whether a peer may connect at all (default: any).
         std::function<bool(const sockaddr&)> acceptPeer;

@@ -141,6 +141,9 @@ TEST_F(PcEditingScreenTest, AddressOfZeroOneOrManyInterfaces) {
         {{{"lo", "127.0.0.1", true}}, ""},
         {{{"test0", kAddress, false}}, "http://127.0.0.77:8888"},
         {lan(), "http://127.0.0.77:8888"},
+        // Addresses the server would refuse peers from are never shown.
+        {{{"wan0", "8.8.4.4", false}}, ""},
+        {{{"cgn0", "100.64.0.9", false}, {"test0", kAddress, false}}, "http://127.0.0.77:8888"},
     };
     for (const auto& c : cases) {
         auto screen = open(c.interfaces);
@@ -159,6 +162,32 @@ TEST_F(PcEditingScreenTest, AddressOfZeroOneOrManyInterfaces) {
         mbtest::pump(0.5);
         EXPECT_FALSE(app->pcManager().isRunning());
     }
+}
+
+// One code at a time: the console starts the server with the code the open
+// screen shows, and the screen then shows the running server; under the
+// passcode lock the console starts nothing.
+TEST_F(PcEditingScreenTest, TheConsoleAndTheScreenShowTheSameCode) {
+    auto screen = open(lan());
+    const std::string code = screen->lblPw()->text();
+    ASSERT_EQ(code.size(), size_t(PcManagerAccess::kCodeLength));
+    const auto started = run("pcmanager start 0 loopback");
+    ASSERT_TRUE(started.ok) << started.error;
+    EXPECT_TRUE(app->pcManager().isRunning());
+    screen->view()->setNeedsLayout();
+    screen->view()->layoutIfNeeded();
+    EXPECT_TRUE(screen->isSeverStart());
+    EXPECT_EQ(screen->displayInfo()->text(), app->pcManager().url());
+    EXPECT_EQ(screen->lblPw()->text(), code);
+    EXPECT_EQ(app->pcManager().access().code(), code);
+    command("pcmanager stop");
+
+    app->setIsPassWordPass(false);
+    const auto refused = run("pcmanager start 0 loopback");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "the book is locked");
+    EXPECT_FALSE(app->pcManager().isRunning());
+    app->setIsPassWordPass(true);
 }
 
 // Each opening shows a new code; switching it off asks for none, on again

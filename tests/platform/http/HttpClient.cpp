@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -18,8 +20,17 @@ namespace httptest {
 
 namespace {
 
-int connectTo(uint16_t port) {
+int connectTo(uint16_t port, const char* source = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (source) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -86,10 +97,13 @@ std::string Wire::body() const {
     return raw.substr(end + 4, std::strtoull(length.c_str(), nullptr, 10));
 }
 
-Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMillis) {
+namespace {
+
+Wire exchangeOver(const char* source, uint16_t port, const std::vector<std::string>& pieces,
+                  int pauseMillis) {
     Wire wire;
     whileServing([&] {
-        const int fd = connectTo(port);
+        const int fd = connectTo(port, source);
         if (fd < 0) return;
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (i > 0 && pauseMillis > 0)
@@ -103,6 +117,47 @@ Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMi
         ::close(fd);
     });
     return wire;
+}
+
+}  // namespace
+
+Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMillis) {
+    return exchangeOver(nullptr, port, pieces, pauseMillis);
+}
+
+Wire exchangeFrom(const std::string& source, uint16_t port, const std::string& request) {
+    return exchangeOver(source.c_str(), port, {request}, 0);
+}
+
+http::Headers formOf(std::string_view text) {
+    auto decoded = [](std::string_view part) {
+        std::string out;
+        for (size_t i = 0; i < part.size(); ++i) {
+            if (part[i] == '+') {
+                out += ' ';
+            } else if (part[i] == '%' && i + 2 < part.size() && std::isxdigit(part[i + 1]) &&
+                       std::isxdigit(part[i + 2])) {
+                out += static_cast<char>(std::stoi(std::string(part.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            } else {
+                out += part[i];
+            }
+        }
+        return out;
+    };
+    http::Headers pairs;
+    size_t at = 0;
+    while (at <= text.size() && !text.empty()) {
+        const size_t end = std::min(text.find('&', at), text.size());
+        const std::string_view piece = text.substr(at, end - at);
+        const size_t equals = piece.find('=');
+        if (equals == std::string_view::npos)
+            pairs.emplace_back(decoded(piece), "");
+        else
+            pairs.emplace_back(decoded(piece.substr(0, equals)), decoded(piece.substr(equals + 1)));
+        at = end + 1;
+    }
+    return pairs;
 }
 
 uint64_t exchangeCounting(uint16_t port, const std::string& request, std::string& head) {

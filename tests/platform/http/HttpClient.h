@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/http/HttpMessage.h"
 
 namespace httptest {
 
@@ -21,6 +24,13 @@ struct Wire {
 // given, consumes the reply instead (for large bodies) and returns the
 // number of bytes it read.
 Wire exchange(uint16_t port, const std::vector<std::string>& pieces, int pauseMillis = 2);
+// The same from the loopback address `source` (127.0.0.x), so that tests can
+// act as different peers.
+Wire exchangeFrom(const std::string& source, uint16_t port, const std::string& request);
+
+// The pairs of a url-encoded text ("a=1&b=x%20y"), decoded as the server
+// decodes a browser's form: input for handlers called without a server.
+http::Headers formOf(std::string_view text);
 uint64_t exchangeCounting(uint16_t port, const std::string& request, std::string& head);
 
 }  // namespace httptest

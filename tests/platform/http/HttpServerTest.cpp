@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -59,6 +60,8 @@ class HttpServerTest : public ::testing::Test {
                 std::string echo = r.method + " " + r.path + " ?" + r.query + " " +
                                    std::to_string(r.body.size()) + " " + r.body;
                 for (const auto& [k, v] : parts) echo += " [" + k + "=" + v + "]";
+                for (const auto& [k, v] : r.arguments) echo += " a:" + k + "=" + v;
+                for (const auto& [k, v] : r.form) echo += " f:" + k + "=" + v;
                 return Reply::text(200, echo, "text/plain");
             },
             fnd::RunLoop::main());
@@ -79,7 +82,7 @@ TEST_F(HttpServerTest, MethodsVersionsAndLengths) {
         int status;
         std::string body;
     } cases[] = {
-        {get("/a%20b?x=1&y"), 200, "GET /a b ?x=1&y 0 "},
+        {get("/a%20b?x=1&y"), 200, "GET /a b ?x=1&y 0  a:x=1 a:y="},
         {post("/p", "k=v"), 200, "POST /p ? 3 k=v"},
         {"PUT /p HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nConnection: close\r\n\r\nx", 405, ""},
         {"DELETE /p HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 405, ""},
@@ -103,6 +106,51 @@ TEST_F(HttpServerTest, MethodsVersionsAndLengths) {
     EXPECT_EQ(head.status(), 200);
     EXPECT_EQ(head.header("Content-Length"), std::to_string(std::string("HEAD /h ? 0 ").size()));
     EXPECT_EQ(head.raw.substr(head.raw.find("\r\n\r\n") + 4), "");
+}
+
+// The query's arguments and a url-encoded body's fields come decoded by
+// the library, the body's fields whole however the body was split.
+TEST_F(HttpServerTest, ArgumentsAndFormFieldsComeDecoded) {
+    start();
+    const std::string form = "memo=Tom+%26+Jerry&sum=1%2B1&long=" + std::string(3000, 'x') + "&k=";
+    const std::string head = "POST /f?d=a%3Db&e=%EC%A0%90 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Connection: close\r\nContent-Type: application/x-www-form-urlencoded"
+                             "\r\nContent-Length: " +
+                             std::to_string(form.size()) + "\r\n\r\n";
+    const auto wire = exchange(server->port(), {head, form.substr(0, 1500), form.substr(1500)});
+    EXPECT_EQ(wire.status(), 200);
+    EXPECT_EQ(wire.body(), "POST /f ?d=a%3Db&e=%EC%A0%90 0  a:d=a=b a:e=점 f:memo=Tom & Jerry "
+                           "f:sum=1+1 f:long=" +
+                               std::string(3000, 'x') + " f:k=");
+}
+
+// A peer gets no more connections than its share; another peer still gets
+// its own.
+TEST_F(HttpServerTest, ConnectionsAreBoundedPerPeer) {
+    HttpServer::Options options;
+    options.maxConnectionsPerPeer = 2;
+    start(options);
+    std::vector<int> fds;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F000009);  // 127.0.0.9
+        to.sin_port = htons(server->port());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        fds.push_back(fd);
+    }
+    for (int i = 0; i < 20; ++i) fnd::RunLoop::main().runOnce(0.01);
+    int closed = 0;
+    for (int fd : fds) {
+        char c;
+        closed += ::recv(fd, &c, 1, MSG_DONTWAIT) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(httptest::exchangeFrom("127.0.0.10", server->port(), get("/other")).status(), 200);
+    for (int fd : fds) ::close(fd);
 }
 
 TEST_F(HttpServerTest, KeepAliveServesRequestsOneAfterAnother) {
