@@ -105,7 +105,7 @@ void SmsParsingAno::parsing(const std::string& text, const std::vector<std::stri
     }
 
     w = removeListedWords(w, "ano", false);
-    decideDirection(w, {});
+    decideDirection(w, rules());
     w = emptyStringFilter(w);
     if (!contains(w, ")")) w = remove(w, "(");
     if (!contains(w, "(")) w = remove(w, ")");
