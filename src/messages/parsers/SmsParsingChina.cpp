@@ -45,7 +45,13 @@ const SmsCountryRules& SmsParsingChina::rules() const {
 // Its own search start; the patterns of the row.
 std::string SmsParsingChina::moneyMainStrFilter(std::string_view text) {
     clearAmount();
-    if (!smstext::contains(text, "元")) return std::string(text);
+    if (!smstext::contains(text, "元")) {
+        // An amount after "人民币" with no "元" after it.
+        static const Pattern kAfterName(
+            R"re(人民币\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?))re");
+        static const Pattern kNumberPattern(kNumber);
+        return readAmount(text, {.amount = kAfterName, .number = kNumberPattern});
+    }
     static const Pattern kAmountPattern(kAmount);
     static const Pattern kNumberPattern(kNumber);
     // The search from there finds the leftmost amount of the whole text.

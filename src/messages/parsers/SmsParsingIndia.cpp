@@ -44,7 +44,7 @@ const SmsCountryRules& SmsParsingIndia::rules() const {
         .webWords = "india.web",
         .words = "india",
         .payee = {.introducers = {{"<time>"}, {"*;"}},
-                  .closers = {"avl", "avbl", "lmt", "limit", "credited", "debited", "ist", "upi",
+                  .closers = {"a/c", "acct", "account", "avl", "avbl", "lmt", "limit", "credited", "debited", "ist", "upi",
                               "ref", "refno", "imps", "neft"},
                   .dropped = {"ist"}},
     };

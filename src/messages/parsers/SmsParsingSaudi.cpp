@@ -38,11 +38,12 @@ const SmsCountryRules& SmsParsingSaudi::rules() const {
 // Four-digit years first stand first; slashed dates with a four-digit year
 // are month first; dotted and slashed dates with a two-digit year are day
 // first, as the banks here write them; a hyphened two-digit year stands
-// first. Two-digit years are years of this century. A dotted pair without
+// first; a slashed day and month without a year is day first, in the year
+// the year rule gives. Two-digit years are years of this century. A dotted pair without
 // a year is a balance's decimals as often as a date and is not read.
 std::string SmsParsingSaudi::dateFilter(std::string_view text) {
     static const Pattern kNumeric(
-        R"re(20[0-9]{2}[-/.][0-1][0-9][-/.][0-3][0-9]|[0-1][0-9]/[0-3][0-9]/20[0-9]{2}|[0-3][0-9]\.[0-1][0-9]\.(20)?[0-9]{2}(?![0-9])|[0-3][0-9]/[0-1][0-9]/[0-9]{2}(?![0-9])|(20)?[0-9]{2}-[0-1][0-9]-[0-3][0-9](?![0-9])|\s[1-9]/[0-3][0-9]\s)re");
+        R"re(20[0-9]{2}[-/.][0-1][0-9][-/.][0-3][0-9]|[0-1][0-9]/[0-3][0-9]/20[0-9]{2}|[0-3][0-9]\.[0-1][0-9]\.(20)?[0-9]{2}(?![0-9])|[0-3][0-9]/[0-1][0-9]/[0-9]{2}(?![0-9])|(20)?[0-9]{2}-[0-1][0-9]-[0-3][0-9](?![0-9])|\s[1-9]/[0-3][0-9]\s|(?<![0-9/.])[0-3][0-9]/[0-1][0-9](?![0-9/]))re");
     static const Pattern kMonthName(R"re([a-z]{3,9}\s[0-1][0-9],\s20[0-3][0-9])re");
     std::string w(text);
     setDate(smsdate::today());
@@ -55,6 +56,15 @@ std::string SmsParsingSaudi::dateFilter(std::string_view text) {
         const auto parts = fnd::text::componentsSeparatedBy(date, "/");
         const std::size_t firstLength = fnd::text::length(parts[0]);
         const std::size_t lastLength = fnd::text::length(parts.back());
+        if (parts.size() == 2 && firstLength == 2) {
+            // A day and month without a year, day first as written here.
+            const std::vector<int> dm = smsdate::readParts(date, "/");
+            const Ymd today = smsdate::today();
+            const std::optional<fnd::Date> day =
+                smsdate::exactDay({smsdate::yearOf(dm[1], today), dm[1], dm[0]});
+            dpDate_ = day;
+            return w;
+        }
         std::string format = "MM/dd/yyyy";
         if (firstLength == 4) format = "yyyy/MM/dd";
         else if (hyphened && parts.size() == 3) format = "yy/MM/dd";
