@@ -492,4 +492,76 @@ TEST_F(KoreanParser, IssuerHeadersBracketsAndCompoundNames) {
     }
 }
 
+// The payee rules by the class of what they remove: what stands before the
+// merchant (card products, bonus and discount labels, approval status
+// words, masked holder names, stray letters), what follows it (monthly-
+// billing remarks, the authentication and account words, promotional
+// sentences); a deposit keeps its masked sender; a branch alone is no payee.
+TEST_F(KoreanParser, PayeeRulesByClass) {
+    struct Row {
+        const char* text;
+        const char* amount;
+        const char* doType;
+        const char* payee;
+    };
+    const Row rows[] = {
+        // Card products.
+        {"[Web발신]\n삼성카드 taptap O 승인 홍*동 12,000원 일시불 03/09 12:30 스타벅스", "12000",
+         "1", "스타벅스"},
+        {"[Web발신]\n[신한카드] 신한 Deep Dream(1234) 승인 홍*동 12,000원 03/09 12:30 스타벅스",
+         "12000", "1", "스타벅스"},
+        {"[Web발신]\n현대카드 M Edition3 승인 홍*동 12,000원 일시불 03/09 12:30 스타벅스", "12000",
+         "1", "스타벅스"},
+        // Bonus and discount labels.
+        {"[Web발신]\nKB국민카드 10% 스타벅스클럽 할인 홍*동님 12,000원 03/09 12:30 스타벅스",
+         "12000", "1", "스타벅스"},
+        {"[Web발신]\n하나카드 승인 홍*동님 12,000원 03/09 12:30 할인예정 스타벅스", "12000", "1",
+         "스타벅스"},
+        // Approval status words and masked holder names.
+        {"[Web발신]\n우리카드 승인거절 홍*동 12,000원 03/09 12:30 스타벅스", "12000", "1",
+         "스타벅스"},
+        {"[Web발신]\n롯데카드 승인 HONG*GD 12,000원 03/09 12:30 스타벅스", "12000", "1", "스타벅스"},
+        {"[Web발신]\nKB국민카드 1*2*승인 홍*동님 12,000원 일시불 03/09 12:30 S 스타벅스", "12000",
+         "1", "스타벅스"},
+        // Monthly-billing remarks.
+        {"[Web발신]\n롯데카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 이번달 누적 이용금액 "
+         "345,000원",
+         "12000", "1", "스타벅스"},
+        {"[Web발신]\n롯데카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 당월 결제예정금액 345,000원",
+         "12000", "1", "스타벅스"},
+        {"[Web발신]\n신한카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 월 누적 345,000원", "12000",
+         "1", "스타벅스"},
+        // The authentication and account words.
+        {"[Web발신]\n삼성카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 본인인증", "12000", "1",
+         "스타벅스"},
+        {"[Web발신]\n신한카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 계좌", "12000", "1",
+         "스타벅스"},
+        // Promotional sentences.
+        {"[Web발신]\n신한카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 🎁 봄맞이 혜택 받으셨나요?",
+         "12000", "1", "스타벅스"},
+        {"[Web발신]\n신한카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 지금 앱에서 쿠폰 받아보세요!",
+         "12000", "1", "스타벅스"},
+        // A shop's own number stays.
+        {"[Web발신]\n롯데카드 승인 홍*동 12,000원 03/09 12:30 스타벅스 1004호점", "12000", "1",
+         "스타벅스1004호점"},
+        // A deposit's masked sender, as written.
+        {"[Web발신]\n국민은행 03/09 12:30 입금 50,000원 김*수 잔액 1,234,567원", "50000", "0",
+         "김*수"},
+        {"[Web발신]\nNH농협 입금 50,000원 03/09 12:30 이*희님 잔액 1,000원", "50000", "0",
+         "이*희"},
+        {"[Web발신]\n[KB]03/09 12:30 123456**789 입금 50,000 박*준 잔액1,234,567", "50000", "0",
+         "박*준"},
+        // A branch alone is no merchant.
+        {"[Web발신]\n[우리은행] 03/09 12:30 출금 30,000원 강남역지점 잔액 200,000원", "30000", "1",
+         ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        auto p = parse(r.text);
+        EXPECT_EQ(p->moneyMainStr(), r.amount);
+        EXPECT_EQ(p->doTypeStr(), r.doType);
+        EXPECT_EQ(p->mainContentStr(), r.payee);
+    }
+}
+
 }  // namespace

@@ -193,11 +193,16 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     w = dateFilter(w);
     removeLumpSumMarks(w);
     w = installmentFilter(w);
+    removeCardProductsAndLabels(w);
     removeIssuerWords(w, findMacroName, findUserMacroName);
+    const std::optional<std::string> sender = maskedSender(w);
     removeApprovalNumbers(w);
     removeNamesAndNumbers(w);
     removeBoilerPlate(w);
+    removeNotesAroundThePayee(w);
     mainContentStr_ = payeeText(w);
+    // A deposit names its sender only masked: the payee is that name.
+    if (mainContentStr_.empty() && sender) mainContentStr_ = *sender;
     guessCategory(findMacroName, findUserMacroName);
     checkDpDate();
 }
@@ -552,7 +557,8 @@ std::string SmsParsingKor::withoutBlanks(std::string_view text) const {
 // the user's removal words.
 std::string SmsParsingKor::payeeText(std::string_view text) const {
     std::string w = withoutBlanks(text);
-    static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
+    // Long digit runs, but not a shop's own number ("1004호점").
+    static const Pattern kLongDigits(R"(\d{4,}(?!\d)(\-\d+)?(?!호점|호|점|번지|층))");
     // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
     // are neither long digit runs nor "1000CC".
     // In a text of ASCII and Hangul a word is where its bytes are.
