@@ -175,6 +175,10 @@ TEST(SmsMessageWords, NameAfterItsIntroducer) {
         {"12.03.2024 tarihinde MIGROS firmasindan 245,90 TL", "MIGROS"},
         {"Покупка 500 RUB в магазине PYATEROCHKA. Баланс", "PYATEROCHKA"},
         {"Зачисление 15000 RUB от ИВАН И. Баланс", "ИВАНИ"},
+        // A date after the name is not the store's number.
+        {"Покупка 1 560 RUB в магазине AUCHAN 3 марта 2024. Баланс", "AUCHAN"},
+        // Kinds of token introduce a name in a country's rules only.
+        {"Karta *1234 SHOP", nullptr},
         // Nothing introduced.
         {"Your card was used for 5.00", nullptr},
         {"Payment at 12:30", nullptr},

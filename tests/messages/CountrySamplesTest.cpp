@@ -65,6 +65,10 @@ const Country kIndia{
         // A reversal cancels the purchase.
         {"Reversal of Rs.499.00 for txn at MYNTRA on your Card XX1234 on 04-03-24",
          "SmsParsingIndia", -499.00, "", "20240304", "14:05", kExpense, "MYNTRA"},
+        // No introducer: what is left before the limit and the helpline.
+        {"Rs.650.00 debited from Card XX1234 on 06-03-24 ZOMATO ONLINE Avl Limit Rs.20,000.00 If "
+         "not you call 18002662",
+         "SmsParsingIndia", 650.00, "", "20240306", "14:05", kExpense, "ZOMATOONLINE"},
         // A masked sender kept as written.
         {"Rs.2,000.00 credited to A/c XX1234 on 05-03-24 from R*** KUMAR via IMPS",
          "SmsParsingIndia", 2000.00, "", "20240305", "14:05", kIncome, "R***KUMAR"},

@@ -176,7 +176,9 @@ constexpr std::string_view kStops[] = {
     "por", "con", "el", "monto", "fecha", "tarjeta", "saldo", "valor", "no", "na", "cartao",
     "cartão", "limite", "utilizado", "aprovada", "em", "en", "hora", "respuesta",
     // Russian
-    "на", "по", "с", "баланс", "остаток", "доступно", "карта", "карты", "сумма",
+    "на", "по", "с", "баланс", "остаток", "доступно", "карта", "карты", "сумма", "января",
+    "февраля", "марта", "апреля", "мая", "июня", "июля", "августа", "сентября", "октября",
+    "ноября", "декабря",
     // Italian, German, Turkish
     "data", "ora", "carta", "am", "um", "betrag", "tarihinde", "tutarinda", "islem",
     // month names and days of the week that start a date
@@ -347,12 +349,16 @@ std::optional<std::string> nameBefore(const std::vector<Token>& tokens,
 
 }  // namespace
 
-bool holdsWord(std::string_view lowered, std::string_view word) {
-    if (word.empty()) return false;
-    for (std::size_t at = lowered.find(word); at != std::string_view::npos;
+std::size_t wordPlace(std::string_view lowered, std::string_view word, std::size_t from) {
+    if (word.empty()) return std::string_view::npos;
+    for (std::size_t at = lowered.find(word, from); at != std::string_view::npos;
          at = lowered.find(word, at + 1))
-        if (wordAt(lowered, at, word, false)) return true;
-    return false;
+        if (wordAt(lowered, at, word, false)) return at;
+    return std::string_view::npos;
+}
+
+bool holdsWord(std::string_view lowered, std::string_view word) {
+    return wordPlace(lowered, word) != std::string_view::npos;
 }
 
 std::optional<std::string> introducedPayee(std::string_view message) {

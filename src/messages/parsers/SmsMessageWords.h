@@ -35,6 +35,9 @@ std::optional<std::string> chineseIntroducedPayee(std::string_view message,
 // Whether the lower-cased text holds the word as a whole word (a word of
 // CJK script anywhere).
 bool holdsWord(std::string_view lowered, std::string_view word);
+// Where the word first stands as a whole word in the lower-cased text from
+// `from` on, or npos.
+std::size_t wordPlace(std::string_view lowered, std::string_view word, std::size_t from = 0);
 
 // Whether the first word of direction in the message is one of money coming
 // in ("credited", "received", "refund", "зачисление", "abono", "入账" …):

@@ -207,8 +207,27 @@ void SmsParsingCountry::finishPayee(std::string_view text, const SmsPayeeRules& 
     const std::optional<std::string> named =
         rules.noWordBreaks ? smsmessagewords::chineseIntroducedPayee(smsOrigine_, rules)
                            : smsmessagewords::introducedPayee(smsOrigine_, rules);
-    mainContentStr_ = named ? introducedNameOf(*named) : payeeOf(text);
+    mainContentStr_ = named ? introducedNameOf(*named) : payeeOf(leftoverBeforeCloser(text, rules));
     checkDpDate();
+}
+
+std::string SmsParsingCountry::leftoverBeforeCloser(std::string_view text,
+                                                    const SmsPayeeRules& rules) {
+    // The words from a closer of the row on ("Avl Lmt", "Dostupno", "If …")
+    // are no name; a closer at the start does not count. Words without
+    // breaks have no such place.
+    if (rules.noWordBreaks) return std::string(text);
+    const std::string lowered = fnd::text::lowercase(text);
+    if (lowered.size() != text.size()) return std::string(text);
+    std::size_t cut = std::string::npos;
+    for (std::string_view closer : rules.closers)
+        for (std::size_t at = smsmessagewords::wordPlace(lowered, closer); at < cut;
+             at = smsmessagewords::wordPlace(lowered.substr(0, cut), closer, at + 1))
+            if (!fnd::text::trimWhitespace(text.substr(0, at)).empty()) {
+                cut = at;
+                break;
+            }
+    return std::string(text.substr(0, std::min(cut, text.size())));
 }
 
 void SmsParsingCountry::finishPayee(std::string_view text) {

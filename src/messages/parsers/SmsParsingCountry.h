@@ -80,6 +80,8 @@ class SmsParsingCountry : public SmsParsing {
     // removal words; then the fallback date.
     void finishPayee(std::string_view text, const SmsPayeeRules& rules);
     void finishPayee(std::string_view text);
+    // What was left, up to the first closer of the row that follows a word.
+    static std::string leftoverBeforeCloser(std::string_view text, const SmsPayeeRules& rules);
     std::string payeeOf(std::string_view text) const;
     // A name as written: without blanks and the marks around words, with
     // the merchant's own signs ("*", "#", "/", ".", "-", "&").

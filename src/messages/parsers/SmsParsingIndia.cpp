@@ -43,10 +43,10 @@ const SmsCountryRules& SmsParsingIndia::rules() const {
         .cutsAfterDirection = {{R"re(Dear\sCustomer\,|S\d{8}\-\d{8}|curr\so/s\s-\sRs\.xxx\.\d{2}\.Not\syou\?|Call\s\d{11}?|Call\s\d{8}\sfor\sdispute\sor\sSMS\sBLOCK\s\d{4}\sto\s\d{10}|Please\scall\s\d{4}\s\d{3}\s\d{4}|NEFT\sCr\-.{4}\d{7}\-|E-.{5}\d{11}|UPI\sRef\:\s\d{12}|Not(\s)you(\?)(\s)Call(\s)on(\s)\d{5,11}(\s)to(\s)report|Not(\s)you(\?)Call(\s)\d{5,11}|Ref\sNo\s\d{10,12})re", How::AllMatchTexts}},
         .webWords = "india.web",
         .words = "india",
-        .payee = {.introducers = {{"<time>"}, {"*;"}},
+        .payee = {.introducers = {{"<time>"}, {"*;"}, {"<card>"}},
                   .closers = {"a/c", "acct", "account", "avl", "avbl", "lmt", "limit", "credited", "debited", "ist", "upi",
-                              "ref", "refno", "imps", "neft"},
-                  .dropped = {"ist"}},
+                              "ref", "refno", "imps", "neft", "if", "call", "helpline"},
+                  .dropped = {"ist", "on"}},
     };
     return kRules;
 }

@@ -30,7 +30,7 @@ const std::vector<PayeeRule>& rulesBeforeTheIssuer() {
                  false)},
         {"bonus or discount label",
          Pattern("\\d{1,2}(?:\\.\\d)?\\s?%\\s?\\S{0,12}(?:클럽|멤버십|혜택|적립|할인)"
-                 "(?:\\s?(?:할인|적립|예정))*",
+                 "(?:\\s?(?:할인|적립|예정|적용))*",
                  false)},
         {"approval status", Pattern("(?<=승인)(?:거절|완료|정상)(?=$|\\s)", false)},
     };
@@ -59,7 +59,8 @@ const std::vector<PayeeRule>& rulesAtTheEnd() {
                  false)},
         {"authentication word", Pattern("(?<=\\S)\\s+(?:본인)?인증(?:완료)?\\s*$", false)},
         {"account word", Pattern("(?<![^\\s\\[(])계좌(?=$|\\s)", false)},
-        {"letters before the merchant", Pattern("^\\s*[A-Za-z]{1,2}\\s+(?=[가-힣])", false)},
+        // One letter only: two are often a brand (CU, GS).
+        {"letter before the merchant", Pattern("^\\s*[A-Za-z]\\s+(?=[가-힣])", false)},
     };
     return kRules;
 }
