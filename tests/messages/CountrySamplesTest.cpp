@@ -5,7 +5,6 @@
 // counterpart stands in that country's messages, foreign amounts and the
 // direction words.
 #include "ParserFixture.h"
-
 #include "foundation/DateHelper.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/parsers/SmsParsers.h"
@@ -82,11 +81,12 @@ const Country kRussia{
         // After the card's name and number, before the balance.
         {"Pokupka karta *1234 08.03.24 14:22 250.00 RUB PYATEROCHKA. Dostupno 10000.00 RUB",
          "SmsParsingRussia", 250.00, "", "20240308", "14:22", kExpense, "PYATEROCHKA"},
-        {"VISA5678 07.03.24 09:15 Покупка 1 499р MAGNIT MM 0123 Баланс: 8 500р",
-         "SmsParsingRussia", 1499.00, "", "20240307", "9:15", kExpense, "MAGNITMM"},
+        {"VISA5678 07.03.24 09:15 Покупка 1 499р MAGNIT MM 0123 Баланс: 8 500р", "SmsParsingRussia",
+         1499.00, "", "20240307", "9:15", kExpense, "MAGNITMM"},
         // "₽" after the amount; a masked sender kept.
-        {"Зачисление перевода 5 000 ₽ от ИВАН И***. Баланс: 12 000 ₽", "SmsParsingRussia",
-         5000.00, "", "20240310", "14:05", kIncome, "ИВАНИ***"},
+        {"Зачисление перевода 5 000 ₽ от ИВАН И***. Баланс: 12 000 "
+         "₽",
+         "SmsParsingRussia", 5000.00, "", "20240310", "14:05", kIncome, "ИВАНИ***"},
     }};
 
 const Country kBelarus{
@@ -242,18 +242,42 @@ class CountrySamples : public ParserTest {
     }
 };
 
-TEST_F(CountrySamples, India) { read(kIndia); }
-TEST_F(CountrySamples, Russia) { read(kRussia); }
-TEST_F(CountrySamples, Belarus) { read(kBelarus); }
-TEST_F(CountrySamples, SaudiArabia) { read(kSaudi); }
-TEST_F(CountrySamples, Turkey) { read(kTurkey); }
-TEST_F(CountrySamples, Singapore) { read(kSingapore); }
-TEST_F(CountrySamples, Canada) { read(kCanada); }
-TEST_F(CountrySamples, Vietnam) { read(kVietnam); }
-TEST_F(CountrySamples, China) { read(kChina); }
-TEST_F(CountrySamples, Brazil) { read(kBrazil); }
-TEST_F(CountrySamples, Emirates) { read(kEmirates); }
-TEST_F(CountrySamples, UnitedStates) { read(kUnitedStates); }
+TEST_F(CountrySamples, India) {
+    read(kIndia);
+}
+TEST_F(CountrySamples, Russia) {
+    read(kRussia);
+}
+TEST_F(CountrySamples, Belarus) {
+    read(kBelarus);
+}
+TEST_F(CountrySamples, SaudiArabia) {
+    read(kSaudi);
+}
+TEST_F(CountrySamples, Turkey) {
+    read(kTurkey);
+}
+TEST_F(CountrySamples, Singapore) {
+    read(kSingapore);
+}
+TEST_F(CountrySamples, Canada) {
+    read(kCanada);
+}
+TEST_F(CountrySamples, Vietnam) {
+    read(kVietnam);
+}
+TEST_F(CountrySamples, China) {
+    read(kChina);
+}
+TEST_F(CountrySamples, Brazil) {
+    read(kBrazil);
+}
+TEST_F(CountrySamples, Emirates) {
+    read(kEmirates);
+}
+TEST_F(CountrySamples, UnitedStates) {
+    read(kUnitedStates);
+}
 
 }  // namespace
 

@@ -76,8 +76,7 @@ const Expect kVietnam[] = {
      "2", "0", "TKCKchoTK"},
     {"THANH TOAN 250,000VND tai CIRCLE K 15.03.24", "250000", "20240315", kNow, "1", "0",
      "CIRCLEK"},
-    {"THANH TOAN 1500000 VND tai CIRCLE K", "1500000", "20240310", kNow, "1", "0",
-     "CIRCLEK"},
+    {"THANH TOAN 1500000 VND tai CIRCLE K", "1500000", "20240310", kNow, "1", "0", "CIRCLEK"},
     // A day that does not exist keeps today.
     {"THANH TOAN 50.000 VND 31/02/2024", "50000", "20240310", kNow, "1", "0", "THANHTOAN"},
     // Month first at the end of the text.

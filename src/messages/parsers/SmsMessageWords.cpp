@@ -49,9 +49,9 @@ std::size_t firstWord(std::string_view lowered, std::initializer_list<std::strin
 }
 
 struct Token {
-    std::string text;     // as written, marks at its ends removed
-    std::string lowered;  // lower-cased, marks at its ends removed
-    bool endsName = false;  // a full stop, comma or semicolon followed it
+    std::string text;        // as written, marks at its ends removed
+    std::string lowered;     // lower-cased, marks at its ends removed
+    bool endsName = false;   // a full stop, comma or semicolon followed it
     bool semicolon = false;  // a semicolon followed it
 };
 
@@ -103,8 +103,8 @@ bool hasDigit(std::string_view s) {
 std::size_t lettersOf(std::string_view lowered) {
     std::size_t letters = 0;
     for (unsigned char c : lowered)
-        if (!(c >= '0' && c <= '9') && c != '.' && c != ',' && c != '-' && c != '*' &&
-            c != '#' && c != '/' && c != '\'' && c != '&')
+        if (!(c >= '0' && c <= '9') && c != '.' && c != ',' && c != '-' && c != '*' && c != '#' &&
+            c != '/' && c != '\'' && c != '&')
             ++letters;
     return letters;
 }
@@ -145,7 +145,8 @@ bool figureLike(const Token& t) {
     // A masked number ("XXXX", "***") is of marks and x only.
     if (!hasDigit(t.lowered))
         return !t.lowered.empty() && t.lowered.find_first_not_of("x*#-") == std::string::npos &&
-               (t.lowered.find('*') != std::string::npos || t.lowered.find("xx") != std::string::npos);
+               (t.lowered.find('*') != std::string::npos ||
+                t.lowered.find("xx") != std::string::npos);
     if (maskedCard(t.lowered)) return true;
     for (std::string_view sign : {"/", ":", "$", "€", "£", "₹", "₺", "₫", "¥", "₽"})
         if (t.lowered.find(sign) != std::string::npos) return true;
@@ -165,29 +166,180 @@ bool storeNumber(const Token& t) {
 
 // Currency codes and words that close a name.
 constexpr std::string_view kStops[] = {
-    "on", "for", "with", "using", "via", "ref", "ref.", "avl", "avbl", "available", "bal",
-    "balance", "card", "date", "dated", "the", "your", "is", "was", "has", "if", "not", "call",
-    "from", "to", "at", "in", "by", "and", "value", "amount", "txn", "transaction", "approved",
-    "usd", "sgd", "inr", "rs", "rs.", "aed", "sar", "sr", "cad", "aud", "gbp", "eur", "mxn",
-    "brl", "cop", "rub", "try", "tl", "vnd", "cny", "rmb", "chf", "amd", "lbp", "dop", "rd$",
-    "r$", "mx$", "ca$", "s$", "euro", "euros", "dollar", "dollars", "rupees", "riyal",
-    "riyals", "dirham", "dirhams", "pesos", "reais", "рублей", "руб", "lira",
+    "on",
+    "for",
+    "with",
+    "using",
+    "via",
+    "ref",
+    "ref.",
+    "avl",
+    "avbl",
+    "available",
+    "bal",
+    "balance",
+    "card",
+    "date",
+    "dated",
+    "the",
+    "your",
+    "is",
+    "was",
+    "has",
+    "if",
+    "not",
+    "call",
+    "from",
+    "to",
+    "at",
+    "in",
+    "by",
+    "and",
+    "value",
+    "amount",
+    "txn",
+    "transaction",
+    "approved",
+    "usd",
+    "sgd",
+    "inr",
+    "rs",
+    "rs.",
+    "aed",
+    "sar",
+    "sr",
+    "cad",
+    "aud",
+    "gbp",
+    "eur",
+    "mxn",
+    "brl",
+    "cop",
+    "rub",
+    "try",
+    "tl",
+    "vnd",
+    "cny",
+    "rmb",
+    "chf",
+    "amd",
+    "lbp",
+    "dop",
+    "rd$",
+    "r$",
+    "mx$",
+    "ca$",
+    "s$",
+    "euro",
+    "euros",
+    "dollar",
+    "dollars",
+    "rupees",
+    "riyal",
+    "riyals",
+    "dirham",
+    "dirhams",
+    "pesos",
+    "reais",
+    "рублей",
+    "руб",
+    "lira",
     // Spanish and Portuguese
-    "por", "con", "el", "monto", "fecha", "tarjeta", "saldo", "valor", "no", "na", "cartao",
-    "cartão", "limite", "utilizado", "aprovada", "em", "en", "hora", "respuesta",
+    "por",
+    "con",
+    "el",
+    "monto",
+    "fecha",
+    "tarjeta",
+    "saldo",
+    "valor",
+    "no",
+    "na",
+    "cartao",
+    "cartão",
+    "limite",
+    "utilizado",
+    "aprovada",
+    "em",
+    "en",
+    "hora",
+    "respuesta",
     // Russian
-    "на", "по", "с", "баланс", "остаток", "доступно", "карта", "карты", "сумма", "января",
-    "февраля", "марта", "апреля", "мая", "июня", "июля", "августа", "сентября", "октября",
-    "ноября", "декабря",
+    "на",
+    "по",
+    "с",
+    "баланс",
+    "остаток",
+    "доступно",
+    "карта",
+    "карты",
+    "сумма",
+    "января",
+    "февраля",
+    "марта",
+    "апреля",
+    "мая",
+    "июня",
+    "июля",
+    "августа",
+    "сентября",
+    "октября",
+    "ноября",
+    "декабря",
     // Italian, German, Turkish
-    "data", "ora", "carta", "am", "um", "betrag", "tarihinde", "tutarinda", "islem",
+    "data",
+    "ora",
+    "carta",
+    "am",
+    "um",
+    "betrag",
+    "tarihinde",
+    "tutarinda",
+    "islem",
     // month names and days of the week that start a date
-    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec",
-    "january", "february", "march", "april", "june", "july", "august", "september", "october",
-    "november", "december", "mon", "tue", "wed", "thu", "fri", "sat", "sun", "today",
+    "jan",
+    "feb",
+    "mar",
+    "apr",
+    "may",
+    "jun",
+    "jul",
+    "aug",
+    "sep",
+    "sept",
+    "oct",
+    "nov",
+    "dec",
+    "january",
+    "february",
+    "march",
+    "april",
+    "june",
+    "july",
+    "august",
+    "september",
+    "october",
+    "november",
+    "december",
+    "mon",
+    "tue",
+    "wed",
+    "thu",
+    "fri",
+    "sat",
+    "sun",
+    "today",
     "yesterday",
     // Vietnamese
-    "luc", "lúc", "sd", "so", "số", "ngay", "ngày", "gd", "tk",
+    "luc",
+    "lúc",
+    "sd",
+    "so",
+    "số",
+    "ngay",
+    "ngày",
+    "gd",
+    "tk",
 };
 
 bool listed(const Token& t, const std::vector<std::string_view>& words) {
@@ -203,14 +355,14 @@ bool isStop(const Token& t, const SmsPayeeRules& rules) {
     for (std::string_view s : kStops) {
         if (t.lowered == s) return true;
         // A month name glued to its day ("Mar05").
-        if (s.size() >= 3 && t.lowered.size() > s.size() && t.lowered.compare(0, s.size(), s) == 0 &&
+        if (s.size() >= 3 && t.lowered.size() > s.size() &&
+            t.lowered.compare(0, s.size(), s) == 0 &&
             t.lowered.find_first_not_of("0123456789", s.size()) == std::string::npos &&
             s.find_first_of("0123456789$") == std::string_view::npos)
             return true;
     }
     return false;
 }
-
 
 // Introducers in order of trust: labels first, then prepositions of a
 // merchant, then of a counterpart. Several words are matched in turn.
@@ -284,8 +436,8 @@ std::optional<std::string> nameAfter(const std::vector<Token>& tokens, std::size
            (pastSentences || !tokens[i].endsName))
         ++i;
     // An article before the name ("en el OXXO").
-    while (i < tokens.size() && (tokens[i].lowered == "el" || tokens[i].lowered == "la" ||
-                                 tokens[i].lowered == "the"))
+    while (i < tokens.size() &&
+           (tokens[i].lowered == "el" || tokens[i].lowered == "la" || tokens[i].lowered == "the"))
         ++i;
     std::string name;
     int words = 0;
@@ -314,7 +466,7 @@ std::optional<std::string> nameAfter(const std::vector<Token>& tokens, std::size
 
 // Words that follow the name they introduce (Turkish: "MIGROS firmasindan").
 constexpr std::string_view kAfterName[] = {"firmasindan", "firmasından", "isyerinden",
-                                           "işyerinden", "isyerinde", "işyerinde"};
+                                           "işyerinden",  "isyerinde",   "işyerinde"};
 
 // Whether a marker of the words starts at token i.
 bool markerAt(const std::vector<Token>& tokens, std::size_t i,
@@ -369,7 +521,8 @@ std::optional<std::string> introducedPayee(std::string_view message, const SmsPa
     const std::vector<Token> tokens = tokensOf(message);
     if (auto name = nameBefore(tokens, rules)) return name;
     for (const auto& words : rules.introducers) {
-        const bool kind = !words.empty() && (words.front().front() == '<' || words.front().back() == ';');
+        const bool kind =
+            !words.empty() && (words.front().front() == '<' || words.front().back() == ';');
         for (std::size_t i = 0; i < tokens.size(); ++i)
             if (std::size_t k = matchIntroducer(tokens, i, words))
                 if (auto name = nameAfter(tokens, i + k, rules, kind)) return name;
@@ -388,7 +541,10 @@ struct CjkIntroducer {
     std::array<std::string_view, 8> closers;  // none: a label, ended by a mark
 };
 constexpr CjkIntroducer kCjkIntroducers[] = {
-    {"商户名称：", {}}, {"商户名称:", {}}, {"商户：", {}}, {"商户:", {}},
+    {"商户名称：", {}},
+    {"商户名称:", {}},
+    {"商户：", {}},
+    {"商户:", {}},
     {"在", {"消费", "支付", "快捷", "刷卡", "购物", "付款", "扣款", "交易"}},
     {"向", {"转账", "转出", "付款", "支付", "汇款"}},
     {"于", {"支付", "消费", "付款", "扣款"}},
@@ -424,13 +580,15 @@ std::string cleanCjkName(std::string_view name) {
     for (std::string_view label : {"商户"})
         if (name.substr(0, label.size()) == label) name.remove_prefix(label.size());
     std::string out(name);
-    for (std::string_view bracket : {"【", "】", "[", "]", "「", "」", "（", "）", "(", ")", "“", "”", "\""})
+    for (std::string_view bracket :
+         {"【", "】", "[", "]", "「", "」", "（", "）", "(", ")", "“", "”", "\""})
         for (std::size_t at = out.find(bracket); at != std::string::npos; at = out.find(bracket))
             out.erase(at, bracket.size());
     if (out.size() >= 3 && out.compare(out.size() - 3, 3, "的") == 0) out.erase(out.size() - 3);
     out = fnd::text::trimWhitespace(out);
     bool hasLetter = false;
-    for (unsigned char c : out) hasLetter = hasLetter || (!(c >= '0' && c <= '9') && c != '.' && c != ',');
+    for (unsigned char c : out)
+        hasLetter = hasLetter || (!(c >= '0' && c <= '9') && c != '.' && c != ',');
     return hasLetter ? out : std::string();
 }
 
@@ -497,21 +655,22 @@ std::optional<std::string> chineseIntroducedPayee(std::string_view message,
 std::optional<bool> incomeByWords(std::string_view message) {
     const std::string lowered = fnd::text::lowercase(message);
     const std::size_t income = firstWord(
-        lowered,
-        {"credited", "received", "deposited", "refund", "reversal", "reversed", "abono",
-         "depósito", "deposito", "reembolso", "devolución", "devolucion", "recibiste",
-         "recebido", "recebida", "recebeu", "estorno", "зачислен", "поступлен", "пополнен",
-         "возврат", "zachislenie", "popolnenie", "postuplenie", "iade", "yatırıldı",
-         "yatirildi", "accredito", "accreditato", "ricevuto", "rimborso", "gutschrift",
-         "rückerstattung", "入账", "收到", "存入", "转入", "退款", "收入"},
+        lowered, {"credited",   "received",    "deposited",      "refund",      "reversal",
+                  "reversed",   "abono",       "depósito",       "deposito",    "reembolso",
+                  "devolución", "devolucion",  "recibiste",      "recebido",    "recebida",
+                  "recebeu",    "estorno",     "зачислен",       "поступлен",   "пополнен",
+                  "возврат",    "zachislenie", "popolnenie",     "postuplenie", "iade",
+                  "yatırıldı",  "yatirildi",   "accredito",      "accreditato", "ricevuto",
+                  "rimborso",   "gutschrift",  "rückerstattung", "入账",        "收到",
+                  "存入",       "转入",        "退款",           "收入"},
         true);
     const std::size_t expense = firstWord(
         lowered,
-        {"debited", "spent", "purchase", "paid", "charged", "withdrawn", "withdrawal", "compra",
-         "pago", "cargo", "retiro", "consumo", "débito", "pagamento", "saque", "покупка",
-         "оплата", "списан", "снятие", "pokupka", "oplata", "spisanie", "harcama", "ödeme",
-         "odeme", "addebito", "prelievo", "belastung", "zahlung", "einkauf", "支出", "消费",
-         "支付", "转出", "扣款"},
+        {"debited",  "spent",   "purchase", "paid",   "charged",  "withdrawn", "withdrawal",
+         "compra",   "pago",    "cargo",    "retiro", "consumo",  "débito",    "pagamento",
+         "saque",    "покупка", "оплата",   "списан", "снятие",   "pokupka",   "oplata",
+         "spisanie", "harcama", "ödeme",    "odeme",  "addebito", "prelievo",  "belastung",
+         "zahlung",  "einkauf", "支出",     "消费",   "支付",     "转出",      "扣款"},
         true);
     if (income == std::string_view::npos && expense == std::string_view::npos) return std::nullopt;
     return income < expense;

@@ -20,14 +20,16 @@ const SmsCountryRules& SmsParsingChina::rules() const {
     static const SmsCountryRules kRules{
         // The balance leaves before the amount is read, so a balance
         // written before the spent amount is never taken for it.
-        .notTheAmount = {{R"re(现人民币可用余额为\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。|(当前|活期)?余额\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。)re"}},
+        .notTheAmount =
+            {{R"re(现人民币可用余额为\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。|(当前|活期)?余额\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。)re"}},
         .date = {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"},
-        .cuts = {{smspatterns::kPointNotes},
-                 {R"re(您的尾号为\d{4}的借记卡于)re", How::AllMatchTexts},
-                 {smspatterns::kMaskedNames},
-                 {R"re(详询([0-9]{1,10})|您的信用卡\d{4}于)re"},
-                 {R"re(((1544|1522|1599)-?\d{4}))re", How::AllMatches},
-                 {R"re(您尾号为([0-9]{4})的韩亚卡于|您尾号([0-9]{4})的信用卡|您尾号([0-9]{4})的储蓄卡账户|您尾号\d{4}(卡|的储蓄卡)?|\d{3}账户)re"}},
+        .cuts =
+            {{smspatterns::kPointNotes},
+             {R"re(您的尾号为\d{4}的借记卡于)re", How::AllMatchTexts},
+             {smspatterns::kMaskedNames},
+             {R"re(详询([0-9]{1,10})|您的信用卡\d{4}于)re"},
+             {R"re(((1544|1522|1599)-?\d{4}))re", How::AllMatches},
+             {R"re(您尾号为([0-9]{4})的韩亚卡于|您尾号([0-9]{4})的信用卡|您尾号([0-9]{4})的储蓄卡账户|您尾号\d{4}(卡|的储蓄卡)?|\d{3}账户)re"}},
         .cutsAfterDirection = {{R"re(\d{1}-微信转账消费支出人民币)re"}},
         .webAddresses = false,
         .words = "china",
@@ -73,13 +75,15 @@ bool numberOrSpace(char32_t c) {
 // when it is not well formed, which is in no set above).
 std::pair<std::size_t, char32_t> before(std::string_view text, std::size_t at) {
     std::size_t start = at - 1;
-    while (start > 0 && at - start < 4 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+    while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
         --start;
     const auto lead = static_cast<unsigned char>(text[start]);
     const std::size_t n = at - start;
-    const std::size_t expect = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                               : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t expect = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
     if (expect != n) return {start, 0xFFFD};
     char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
     for (std::size_t k = 1; k < n; ++k)

@@ -1,7 +1,5 @@
 #include "messages/parsers/SmsParsingCountry.h"
 
-#include "messages/parsers/SmsMessageWords.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
+#include "messages/parsers/SmsMessageWords.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
@@ -194,9 +193,9 @@ std::string SmsParsingCountry::payeeOf(std::string_view text) const {
 }
 
 std::string SmsParsingCountry::introducedNameOf(std::string_view name) const {
-    static const smstext::WordList kMarks(smstext::longestFirst(
-        {"\u00A0", ":", "!", ",", "<", ">", "_", "\\", "\"", "[", "]", "|", "@", "“", "”",
-         "。", "，", "【", "】", "「", "」"}));
+    static const smstext::WordList kMarks(
+        smstext::longestFirst({"\u00A0", ":", "!", ",", "<",  ">",  "_",  "\\", "\"", "[", "]",
+                               "|",      "@", "“", "”", "。", "，", "【", "】", "「", "」"}));
     std::string w = smstext::removeWords(emptyStringFilter(name), kMarks);
     return fnd::text::trimWhitespace(removeUserWords(std::move(w)));
 }
@@ -245,9 +244,15 @@ std::string SmsParsingCountry::applyCuts(std::string_view text, const SmsCuts& c
     std::string w(text);
     for (const SmsCut& cut : cuts) {
         switch (cut.how) {
-        case SmsCut::How::FirstMatch: w = smstext::cutFirstMatch(w, cut.pattern); break;
-        case SmsCut::How::AllMatches: w = smstext::removeMatches(w, cut.pattern); break;
-        case SmsCut::How::AllMatchTexts: w = smstext::cutAllMatchTexts(w, cut.pattern); break;
+            case SmsCut::How::FirstMatch:
+                w = smstext::cutFirstMatch(w, cut.pattern);
+                break;
+            case SmsCut::How::AllMatches:
+                w = smstext::removeMatches(w, cut.pattern);
+                break;
+            case SmsCut::How::AllMatchTexts:
+                w = smstext::cutAllMatchTexts(w, cut.pattern);
+                break;
         }
     }
     return w;
@@ -501,18 +506,17 @@ const char* const kDotNumber = R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})
 const char* const kCommaNumber = R"re(((-)?([0-9]{1,14}(.[0-9]{3})*)(\,[0-9]{1,2})?))re";
 const char* const kForeignAmounts =
     R"re((?<![A-Za-z])(USD|EUR|GBP|AED|SAR|SGD|AUD|CAD|JPY|THB|CHF|HKD|MYR|QAR|INR)\s?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?|([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?\s?(USD|EUR|GBP|AED|SAR|SGD|AUD|CAD|JPY|THB|CHF|HKD|MYR|QAR|INR)(?![A-Za-z]))re";
-const std::vector<std::string_view> kForeignCodes = {
-    "USD", "EUR", "GBP", "AED", "SAR", "SGD", "AUD", "CAD",
-    "JPY", "THB", "CHF", "HKD", "MYR", "QAR", "INR"};
+const std::vector<std::string_view> kForeignCodes = {"USD", "EUR", "GBP", "AED", "SAR",
+                                                     "SGD", "AUD", "CAD", "JPY", "THB",
+                                                     "CHF", "HKD", "MYR", "QAR", "INR"};
 
-const char* const kTelephoneNumbers =
-    R"re(((1544|1522|1599)-?\d{4})|\d.\d\d\d.\d\d\d.\d\d\d\d)re";
+const char* const kTelephoneNumbers = R"re(((1544|1522|1599)-?\d{4})|\d.\d\d\d.\d\d\d.\d\d\d\d)re";
 
 SmsPayeeRules cyrillicCardPayee() {
     return {.introducers = {{"<card>"}},
             .closers = {"dostupno", "доступно", "balans", "баланс", "ostatok", "остаток"},
-            .dropped = {"pokupka", "oplata", "покупка", "оплата", "rub", "byn", "rur", "руб",
-                        "р", "₽", "uspeshno", "summa:", "сумма:"}};
+            .dropped = {"pokupka", "oplata", "покупка", "оплата", "rub", "byn", "rur", "руб", "р",
+                        "₽", "uspeshno", "summa:", "сумма:"}};
 }
 
 const Pattern& telephoneNumbers() {

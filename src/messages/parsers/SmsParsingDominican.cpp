@@ -12,8 +12,7 @@ namespace {
 // Kelvin sign, counted generously).
 bool mayBeNameByte(char c) {
     const auto b = static_cast<unsigned char>(c);
-    return b >= 0x80 || std::isalnum(b) || c == '.' || c == '_' || c == '%' || c == '+' ||
-           c == '-';
+    return b >= 0x80 || std::isalnum(b) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
 }
 
 bool mayBeDomainByte(char c) {
@@ -42,9 +41,11 @@ std::size_t addressSearchStart(std::string_view text) {
 
 const SmsCountryRules& SmsParsingDominican::rules() const {
     static const SmsCountryRules kRules{
-        .amounts = {{.amount = Pattern(R"re(((RD\s)?\$)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(\[RD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(RD\$\))|(\d+)(\.[0-9]{1,2})(\(RD\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?RD\)?)re"),
-                     .number = Pattern(smspatterns::kDotNumber),
-                     .decides = true}},
+        .amounts =
+            {{.amount = Pattern(
+                  R"re(((RD\s)?\$)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(\[RD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(RD\$\))|(\d+)(\.[0-9]{1,2})(\(RD\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?RD\)?)re"),
+              .number = Pattern(smspatterns::kDotNumber),
+              .decides = true}},
         .date = {.order = smsdate::DayOrder::DayFirst, .locale = "es_DO"},
         .issuers = {"Visa Gold Progreso"},
         .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},

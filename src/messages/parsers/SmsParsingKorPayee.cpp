@@ -53,10 +53,10 @@ const std::vector<PayeeRule>& rulesAtTheEnd() {
                  "(?<=\\S)\\s+(?:지금|이벤트|혜택|쿠폰|포인트|최대|신규|오늘|매일|놓치지|응모|추첨|"
                  "경품|당첨)[^\\n]*(?:\\?|!|요\\.?)\\s*$",
                  false)},
-        {"monthly-billing remark",
-         Pattern("(?<=\\S)\\s+(?:이번\\s?달|이달|당월|금월|월)(?:\\s*(?:누적|이용|결제|예정|금액|합계))*"
-                 "\\s*$",
-                 false)},
+        {"monthly-billing remark", Pattern("(?<=\\S)\\s+(?:이번\\s?달|이달|당월|금월|월)(?:\\s*(?:"
+                                           "누적|이용|결제|예정|금액|합계))*"
+                                           "\\s*$",
+                                           false)},
         {"authentication word", Pattern("(?<=\\S)\\s+(?:본인)?인증(?:완료)?\\s*$", false)},
         {"account word", Pattern("(?<![^\\s\\[(])계좌(?=$|\\s)", false)},
         // One letter only: two are often a brand (CU, GS).
@@ -67,7 +67,8 @@ const std::vector<PayeeRule>& rulesAtTheEnd() {
 
 // A masked person's name: letters with "*" (김*수, 홍**, 이*희).
 const Pattern& maskedPerson() {
-    static const Pattern p("(?<![^\\s\\[(\\]])[가-힣]{1,2}\\*{1,2}[가-힣]{0,2}?(?=님|\\s|$)", false);
+    static const Pattern p("(?<![^\\s\\[(\\]])[가-힣]{1,2}\\*{1,2}[가-힣]{0,2}?(?=님|\\s|$)",
+                           false);
     return p;
 }
 

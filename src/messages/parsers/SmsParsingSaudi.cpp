@@ -8,18 +8,23 @@ using smstext::Pattern;
 
 const SmsCountryRules& SmsParsingSaudi::rules() const {
     static const SmsCountryRules kRules{
-        .notTheAmount = {{R"re(\$([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2})\slimit|Balance:\sSAR\s([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2}))re", How::AllMatches}},
+        .notTheAmount =
+            {{R"re(\$([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2})\slimit|Balance:\sSAR\s([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2}))re",
+              How::AllMatches}},
         // The riyal's code, its short sign "SR" as a word, or its Arabic
         // name, before or after the amount.
-        .amounts = {{.amount = Pattern(R"re((A charge of\s)?(SAR\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[SAR\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?SAR\)?)re"
-        // The riyal's short sign "SR", before or after the amount, as a word.
-        R"re(|(?<![A-Za-z])SR\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?SR(?![A-Za-z])|(ريال|ر\.س)\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?(ريال|ر\.س))re"),
-                      .number = Pattern(smspatterns::kDotNumber),
-                      .iso = "SAR",
-                      .decides = true}},
+        .amounts =
+            {{.amount = Pattern(
+                  R"re((A charge of\s)?(SAR\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[SAR\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?SAR\)?)re"
+                  // The riyal's short sign "SR", before or after the amount, as a word.
+                  R"re(|(?<![A-Za-z])SR\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?SR(?![A-Za-z])|(ريال|ر\.س)\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?(ريال|ر\.س))re"),
+              .number = Pattern(smspatterns::kDotNumber),
+              .iso = "SAR",
+              .decides = true}},
         .issuers = {"Bank of America", "Discover Card", "VISA"},
         .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},
-                 {std::string(smspatterns::kCardNumbers) + R"re(|PoS\sPurchase\sBy\:\s\*{3}\d{4}(\;)?)re"},
+                 {std::string(smspatterns::kCardNumbers) +
+                  R"re(|PoS\sPurchase\sBy\:\s\*{3}\d{4}(\;)?)re"},
                  {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
         .directionSigns = {{"Deposit", kIncome}},
         .words = "saudi",
@@ -27,8 +32,8 @@ const SmsCountryRules& SmsParsingSaudi::rules() const {
         // purchase words around the name dropped.
         .payee = {.introducers = {{"لدى"}, {"من"}},
                   .closers = {"في", "بتاريخ", "بمبلغ", "مبلغ", "رصيد", "الرصيد", "بطاقة"},
-                  .dropped = {"شراء", "انترنت", "عبر", "نقاط", "البيع", "مدى", "عملية",
-                              "محلي", "دولي", "ابل", "باي"}},
+                  .dropped = {"شراء", "انترنت", "عبر", "نقاط", "البيع", "مدى", "عملية", "محلي",
+                              "دولي", "ابل", "باي"}},
     };
     return kRules;
 }
@@ -66,9 +71,12 @@ std::string SmsParsingSaudi::dateFilter(std::string_view text) {
             return w;
         }
         std::string format = "MM/dd/yyyy";
-        if (firstLength == 4) format = "yyyy/MM/dd";
-        else if (hyphened && parts.size() == 3) format = "yy/MM/dd";
-        else if (parts.size() == 3 && (dotted || lastLength == 2)) format = lastLength == 4 ? "dd/MM/yyyy" : "dd/MM/yy";
+        if (firstLength == 4)
+            format = "yyyy/MM/dd";
+        else if (hyphened && parts.size() == 3)
+            format = "yy/MM/dd";
+        else if (parts.size() == 3 && (dotted || lastLength == 2))
+            format = lastLength == 4 ? "dd/MM/yyyy" : "dd/MM/yy";
         read = smsdate::parse(date, format, "en");
     } else if (auto named = smstext::firstMatch(w, kMonthName)) {
         w = smstext::remove(w, *named);

@@ -19,30 +19,41 @@ std::string moneyPattern(bool english) {
 
 const SmsCountryRules& SmsParsingTR::rules() const {
     static const SmsCountryRules kRules{
-        .notTheAmount = {{R"re(\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})\slimit|Kullanilabilir(\s)limit(\s)\:(\s)([0-9]{1,3}(.[0-9]{3})+(\,[0-9]{1,2})|([0-9]{1,10})(\,[0-9]{1,2}))(\s)*\D?TL\D?)re", How::AllMatches}},
+        .notTheAmount =
+            {{R"re(\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})\slimit|Kullanilabilir(\s)limit(\s)\:(\s)([0-9]{1,3}(.[0-9]{3})+(\,[0-9]{1,2})|([0-9]{1,10})(\,[0-9]{1,2}))(\s)*\D?TL\D?)re",
+              How::AllMatches}},
         // Turkish separators first; a match of the English-separator
         // pattern is read with those.
         .amounts = {{.gates = {"TL"},
-                      .amount = Pattern(moneyPattern(false)),
-                      .number = Pattern(smspatterns::kCommaNumber),
-                      .convention = SmsNumberConvention::commaDecimal(),
-                      .iso = "TRY"},
-                     {.gates = {"TL"},
-                      .amount = Pattern(moneyPattern(true)),
-                      .number = Pattern(smspatterns::kDotNumber),
-                      .iso = "TRY",
-                      .decides = true}},
+                     .amount = Pattern(moneyPattern(false)),
+                     .number = Pattern(smspatterns::kCommaNumber),
+                     .convention = SmsNumberConvention::commaDecimal(),
+                     .iso = "TRY"},
+                    {.gates = {"TL"},
+                     .amount = Pattern(moneyPattern(true)),
+                     .number = Pattern(smspatterns::kDotNumber),
+                     .iso = "TRY",
+                     .decides = true}},
         .date = {.order = smsdate::DayOrder::DayFirst, .locale = "tr_TR"},
         .issuers = {"Monzo"},
-        .cuts = {{R"re(tarihinde\s\d{4}\sile\sbiten\skartinizla|SON\s\d\sHANESI\s\d{4}\sOLAN\sKARTINIZLA|\d{4}(\s)ile(\s)biten(\s)kartinizla)re"},
-                 {R"re(\s\d{11,16}\s[^\s\d]{1}\d{3})re"}},
+        .cuts =
+            {{R"re(tarihinde\s\d{4}\sile\sbiten\skartinizla|SON\s\d\sHANESI\s\d{4}\sOLAN\sKARTINIZLA|\d{4}(\s)ile(\s)biten(\s)kartinizla)re"},
+             {R"re(\s\d{11,16}\s[^\s\d]{1}\d{3})re"}},
         // Money sent to the account by someone.
-        .directionSigns = {{"Deposit", kIncome}, {"gelen", kIncome}, {"GELEN", kIncome},
-                           {"Gelen", kIncome}, {"tarafindan", kIncome}, {"tarafından", kIncome},
+        .directionSigns = {{"Deposit", kIncome},
+                           {"gelen", kIncome},
+                           {"GELEN", kIncome},
+                           {"Gelen", kIncome},
+                           {"tarafindan", kIncome},
+                           {"tarafından", kIncome},
                            {"TARAFINDAN", kIncome}},
         .words = "turkey",
-        .payee = {.markersAfter = {{"firmasında"}, {"firmasinda"}, {"adlı", "alıcıya"},
-                                    {"adli", "aliciya"}, {"tarafından"}, {"tarafindan"}}},
+        .payee = {.markersAfter = {{"firmasında"},
+                                   {"firmasinda"},
+                                   {"adlı", "alıcıya"},
+                                   {"adli", "aliciya"},
+                                   {"tarafından"},
+                                   {"tarafindan"}}},
     };
     return kRules;
 }
