@@ -110,22 +110,12 @@ const CountryRow kRows[] = {
 class CountryMessages : public ParserTest {};
 
 TEST_F(CountryMessages, ReachTheirCountrysParserAndReadEveryField) {
-    static const std::vector<MessageMacroData> noUserMacros;
-    static const std::vector<std::shared_ptr<MessageMacro2>> noMacros;
     for (const CountryRow& row : kRows) {
         SCOPED_TRACE(std::string(row.region) + ": " + row.text);
         book(row.mainIso, 2);
         // The built-in macros name the issuers, as the book's list does.
         macros = {"招商银行", "신한카드"};
-        SmsParsingServices s = services();
-        const std::string region = row.region;
-        s.regionCode = [region] { return region; };
-        s.turkishApp = [] { return false; };
-        s.userMacros = []() -> const std::vector<MessageMacroData>& { return noUserMacros; };
-        s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
-            return noMacros;
-        };
-        s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
+        const SmsParsingServices s = intakeServices(row.region);
         EXPECT_EQ(SmsParsers::choose(row.text, row.region, false).name, row.parser);
         SmsParsingHelper helper(s);
         auto parser = helper.methodForPaste(row.text);

@@ -84,7 +84,8 @@ const Country kRussia{
         {"VISA5678 07.03.24 09:15 Покупка 1 499р MAGNIT MM 0123 Баланс: 8 500р", "SmsParsingRussia",
          1499.00, "", "20240307", "9:15", kExpense, "MAGNITMM"},
         // "₽" after the amount; a masked sender kept.
-        {"Зачисление перевода 5 000 ₽ от ИВАН И***. Баланс: 12 000 "
+        {"Зачисление перевода 5 000 ₽ от ИВАН И***. Баланс: 12 "
+         "000 "
          "₽",
          "SmsParsingRussia", 5000.00, "", "20240310", "14:05", kIncome, "ИВАНИ***"},
     }};
@@ -213,18 +214,8 @@ const Country kUnitedStates{
 class CountrySamples : public ParserTest {
   protected:
     void read(const Country& country) {
-        static const std::vector<MessageMacroData> noUserMacros;
-        static const std::vector<std::shared_ptr<MessageMacro2>> noMacros;
         book(country.mainIso, 2, country.kept);
-        SmsParsingServices s = services();
-        const std::string region = country.region;
-        s.regionCode = [region] { return region; };
-        s.turkishApp = [] { return false; };
-        s.userMacros = []() -> const std::vector<MessageMacroData>& { return noUserMacros; };
-        s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
-            return noMacros;
-        };
-        s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
+        const SmsParsingServices s = intakeServices(country.region);
         for (const Sample& row : country.samples) {
             SCOPED_TRACE(std::string(country.region) + ": " + row.text);
             EXPECT_EQ(SmsParsers::choose(row.text, country.region, false).name, row.parser);

@@ -39,6 +39,20 @@ SmsParsingServices ParserTest::services() {
     return s;
 }
 
+SmsParsingServices ParserTest::intakeServices(const std::string& region) {
+    static const std::vector<MessageMacroData> noUserMacros;
+    static const std::vector<std::shared_ptr<MessageMacro2>> noMacros;
+    SmsParsingServices s = services();
+    s.regionCode = [region] { return region; };
+    s.turkishApp = [] { return false; };
+    s.userMacros = []() -> const std::vector<MessageMacroData>& { return noUserMacros; };
+    s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
+        return noMacros;
+    };
+    s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
+    return s;
+}
+
 std::unique_ptr<SmsParsing> ParserTest::parse(const std::string& entry, const std::string& text,
                                               const std::string& macro,
                                               const std::string& keyword) {

@@ -69,6 +69,9 @@ class ParserTest : public storagetest::StorageTest {
     void book(const std::string& mainIso, int mainPoint,
               const std::vector<std::pair<std::string, int>>& kept = {});
     SmsParsingServices services();
+    // The services the intake driver reads on a device of the region: no
+    // macros of the book's, no accounts, not in Turkish.
+    SmsParsingServices intakeServices(const std::string& region);
 
     // A parser of the registry entry, run on the text.
     std::unique_ptr<SmsParsing> parse(const std::string& entry, const std::string& text,
