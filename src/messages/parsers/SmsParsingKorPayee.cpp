@@ -33,14 +33,18 @@ const std::vector<PayeeRule>& rulesBeforeTheIssuer() {
                  "(?:\\s?(?:할인|적립|예정|적용))*",
                  false)},
         {"approval status", Pattern("(?<=승인)(?:거절|완료|정상)(?=$|\\s)", false)},
+        {"approval word", Pattern("(?<![^\\s\\[(])사용(?=승인)", false)},
     };
     return kRules;
 }
 
-// Masked holder names in Latin letters (HONG*GD): the card holder's, in a
-// message of spending.
+// Masked holder names in Latin letters (HONG*GD) or in parentheses
+// ("(홍*동)"): the card holder's, in a message of spending.
 const Pattern& latinHolderName() {
-    static const Pattern p("(?<![^\\s\\[(])[A-Z]{1,12}\\*+[A-Z]{0,12}(?=$|\\s)", false);
+    static const Pattern p(
+        "(?<![^\\s\\[(])[A-Z]{1,12}\\*+[A-Z]{0,12}(?=$|\\s)|\\(\\s?[가-힣]{1,2}\\*{1,2}[가-힣]{0,2}"
+        "\\s?\\)",
+        false);
     return p;
 }
 
@@ -57,6 +61,8 @@ const std::vector<PayeeRule>& rulesAtTheEnd() {
                                            "누적|이용|결제|예정|금액|합계))*"
                                            "\\s*$",
                                            false)},
+        {"closing thanks",
+         Pattern("(?<=\\S)\\s+(?:\\S+\\s+)?이용\\s?(?:해\\s?주셔서\\s?)?감사합니다.*$", false)},
         {"authentication word", Pattern("(?<=\\S)\\s+(?:본인)?인증(?:완료)?\\s*$", false)},
         {"account word", Pattern("(?<![^\\s\\[(])계좌(?=$|\\s)", false)},
         // One letter only: two are often a brand (CU, GS).
