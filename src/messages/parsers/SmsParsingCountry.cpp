@@ -229,10 +229,6 @@ std::string SmsParsingCountry::leftoverBeforeCloser(std::string_view text,
     return std::string(text.substr(0, std::min(cut, text.size())));
 }
 
-void SmsParsingCountry::finishPayee(std::string_view text) {
-    finishPayee(text, SmsPayeeRules{});
-}
-
 // ---- the pipeline
 
 const SmsCountryRules& SmsParsingCountry::rules() const {
@@ -473,11 +469,6 @@ std::string SmsParsingCountry::removeEarliestName(std::string_view text,
         }
     }
     return chosen.empty() ? std::string(text) : remove(text, chosen);
-}
-
-std::string SmsParsingCountry::removeEarliestName(std::string_view text,
-                                                  std::initializer_list<std::string_view> names) {
-    return removeEarliestName(text, std::vector<std::string_view>(names));
 }
 
 std::string SmsParsingCountry::removeEarliestMacroName(

@@ -79,7 +79,6 @@ class SmsParsingCountry : public SmsParsing {
     // left (no white space, no marks) only when it introduces none. No user
     // removal words; then the fallback date.
     void finishPayee(std::string_view text, const SmsPayeeRules& rules);
-    void finishPayee(std::string_view text);
     // What was left, up to the first closer of the row that follows a word.
     static std::string leftoverBeforeCloser(std::string_view text, const SmsPayeeRules& rules);
     std::string payeeOf(std::string_view text) const;
@@ -125,16 +124,14 @@ class SmsParsingCountry : public SmsParsing {
     // Of the names, the one found nearest the start (the earlier listed on a
     // tie) leaves the text wherever it occurs; "" for an empty text.
     static std::string removeEarliestName(std::string_view text,
-                                          std::initializer_list<std::string_view> names);
-
-    // The macro names the entry was given.
-    std::string findMacroName_;
-    std::string findUserMacroName_;
-    static std::string removeEarliestName(std::string_view text,
                                           const std::vector<std::string_view>& names);
     // The same over the built-in macro names, then the extra names.
     std::string removeEarliestMacroName(std::string_view text,
                                         std::initializer_list<std::string_view> extra = {}) const;
+
+    // The macro names the entry was given.
+    std::string findMacroName_;
+    std::string findUserMacroName_;
 };
 
 // Patterns several country parsers share, and texts of those that some
