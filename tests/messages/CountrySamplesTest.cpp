@@ -107,6 +107,9 @@ const Country kSaudi{
         // After "لدى", before "في"; a day and month without a year.
         {"شراء عبر نقاط البيع بطاقة مدى 1234 مبلغ 75.00 ريال لدى جرير في 05/03 14:22",
          "SmsParsingSaudi", 75.00, "", "20240305", "14:22", kExpense, "جرير"},
+        // The merchant after "لدى", not the account after "من".
+        {"تم خصم مبلغ SAR 50.00 من حسابك لدى HYPERPANDA في 06/03", "SmsParsingSaudi", 50.00, "",
+         "20240306", "14:05", kExpense, "HYPERPANDA"},
         // After "من".
         {"شراء انترنت بمبلغ SAR 120.50 من NOON في 07/03/24 10:15", "SmsParsingSaudi", 120.50, "",
          "20240307", "10:15", kExpense, "NOON"},

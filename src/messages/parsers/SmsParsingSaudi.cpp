@@ -31,7 +31,8 @@ const SmsCountryRules& SmsParsingSaudi::rules() const {
         // "شراء … لدى جرير في …": after "at" or "from", before "in", the
         // purchase words around the name dropped.
         .payee = {.introducers = {{"لدى"}, {"من"}},
-                  .closers = {"في", "بتاريخ", "بمبلغ", "مبلغ", "رصيد", "الرصيد", "بطاقة"},
+                  .closers = {"في", "بتاريخ", "بمبلغ", "مبلغ", "رصيد", "الرصيد", "بطاقة", "بطاقتك",
+                              "حساب", "حسابك"},
                   .dropped = {"شراء", "انترنت", "عبر", "نقاط", "البيع", "مدى", "عملية", "محلي",
                               "دولي", "ابل", "باي"}},
     };
