@@ -5,7 +5,6 @@
 // reads checked.
 #include "ParserFixture.h"
 #include "foundation/DateHelper.h"
-#include "messages/SmsParsingHelper.h"
 #include "messages/parsers/SmsMessageWords.h"
 #include "messages/parsers/SmsParsers.h"
 
@@ -115,12 +114,9 @@ TEST_F(CountryMessages, ReachTheirCountrysParserAndReadEveryField) {
         book(row.mainIso, 2);
         // The built-in macros name the issuers, as the book's list does.
         macros = {"招商银行", "신한카드"};
-        const SmsParsingServices s = intakeServices(row.region);
-        EXPECT_EQ(SmsParsers::choose(row.text, row.region, false).name, row.parser);
-        SmsParsingHelper helper(s);
-        auto parser = helper.methodForPaste(row.text);
-        ASSERT_TRUE(parser);
-        const SmsParseResult r = parser->result();
+        const auto read = throughIntake(row.text, row.region, row.parser);
+        ASSERT_TRUE(read);
+        const SmsParseResult& r = *read;
         EXPECT_DOUBLE_EQ(r.amount, row.amount);
         EXPECT_EQ(r.date ? std::to_string(DateHelper::intDefault(*r.date)) : "none", row.date);
         EXPECT_EQ(r.kind.isIncome(), row.income);

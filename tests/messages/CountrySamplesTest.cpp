@@ -6,7 +6,6 @@
 // direction words.
 #include "ParserFixture.h"
 #include "foundation/DateHelper.h"
-#include "messages/SmsParsingHelper.h"
 #include "messages/parsers/SmsParsers.h"
 
 namespace parsertest {
@@ -218,14 +217,11 @@ class CountrySamples : public ParserTest {
   protected:
     void read(const Country& country) {
         book(country.mainIso, 2, country.kept);
-        const SmsParsingServices s = intakeServices(country.region);
         for (const Sample& row : country.samples) {
             SCOPED_TRACE(std::string(country.region) + ": " + row.text);
-            EXPECT_EQ(SmsParsers::choose(row.text, country.region, false).name, row.parser);
-            SmsParsingHelper helper(s);
-            auto parser = helper.methodForPaste(row.text);
-            ASSERT_TRUE(parser);
-            const SmsParseResult r = parser->result();
+            const auto read = throughIntake(row.text, country.region, row.parser);
+            ASSERT_TRUE(read);
+            const SmsParseResult& r = *read;
             EXPECT_DOUBLE_EQ(r.amount, row.amount);
             EXPECT_EQ(r.currencyIso, row.currency);
             EXPECT_EQ(r.date ? std::to_string(DateHelper::intDefault(*r.date)) : "none", row.date);

@@ -1,6 +1,7 @@
 #include "ParserFixture.h"
 
 #include "foundation/DateHelper.h"
+#include "messages/SmsParsingHelper.h"
 #include "messages/parsers/SmsParsers.h"
 #include "storage/Currency.h"
 #include "support/TempHome.h"
@@ -51,6 +52,16 @@ SmsParsingServices ParserTest::intakeServices(const std::string& region) {
     };
     s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
     return s;
+}
+
+std::optional<SmsParseResult> ParserTest::throughIntake(const std::string& text,
+                                                        const std::string& region,
+                                                        const std::string& parser) {
+    EXPECT_EQ(SmsParsers::choose(text, region, false).name, parser);
+    SmsParsingHelper helper(intakeServices(region));
+    auto parsed = helper.methodForPaste(text);
+    if (!parsed) return std::nullopt;
+    return parsed->result();
 }
 
 std::unique_ptr<SmsParsing> ParserTest::parse(const std::string& entry, const std::string& text,
