@@ -4,9 +4,7 @@
 // through the intake driver, every field of the value the entry screen
 // reads checked.
 #include "ParserFixture.h"
-
 #include "foundation/DateHelper.h"
-#include "messages/SmsParsingHelper.h"
 #include "messages/parsers/SmsMessageWords.h"
 #include "messages/parsers/SmsParsers.h"
 
@@ -37,8 +35,8 @@ const CountryRow kRows[] = {
     // Canada
     {"CA", "CAD", "RBC Royal Bank: a purchase of $11.29 at TIM HORTONS was made on your card",
      "SmsParsingCanada", 11.29, "20240310", false, "TIMHORTONS"},
-    {"CA", "CAD", "Tangerine World Mastercard: $64.00 at LOBLAWS on 2024-03-07",
-     "SmsParsingCanada", 64.00, "20240307", false, "LOBLAWS"},
+    {"CA", "CAD", "Tangerine World Mastercard: $64.00 at LOBLAWS on 2024-03-07", "SmsParsingCanada",
+     64.00, "20240307", false, "LOBLAWS"},
     // United Kingdom
     {"GB", "GBP", "Monzo: You spent £6.40 at Pret A Manger", "SmsParsingEng", 6.40, "20240310",
      false, "PretAManger"},
@@ -54,18 +52,20 @@ const CountryRow kRows[] = {
     // Russia
     {"RU", "RUB", "Покупка 1 250,50 RUB в магазине PYATEROCHKA. Баланс 10 000 RUB",
      "SmsParsingRussia", 1250.50, "20240310", false, "PYATEROCHKA"},
-    {"RU", "RUB", "Зачисление 15000 RUB от ИВАН И. Баланс 25000 RUB", "SmsParsingRussia",
-     15000, "20240310", true, "ИВАНИ"},
+    {"RU", "RUB", "Зачисление 15000 RUB от ИВАН И. Баланс 25000 RUB", "SmsParsingRussia", 15000,
+     "20240310", true, "ИВАНИ"},
     // Brazil
-    {"BR", "BRL", "COMPRA APROVADA no cartao final 1234 valor R$ 89,90 em 07/03 14:22 "
-                  "DROGASIL",
+    {"BR", "BRL",
+     "COMPRA APROVADA no cartao final 1234 valor R$ 89,90 em 07/03 14:22 "
+     "DROGASIL",
      "SmsParsingBrazil", 89.90, "20240307", false, "DROGASIL"},
     // Mexico
     {"MX", "MXN", "BBVA: Cargo MXN 350.00 en OXXO el 08/03/2024", "SmsParsingMexico", 350.00,
      "20240308", false, "OXXO"},
     // Turkey
-    {"TR", "TRY", "1234 ile biten kartinizla 12.03.2024 tarihinde MIGROS firmasindan 245,90 TL "
-                  "harcama yapilmistir.",
+    {"TR", "TRY",
+     "1234 ile biten kartinizla 12.03.2024 tarihinde MIGROS firmasindan 245,90 TL "
+     "harcama yapilmistir.",
      "SmsParsingTR", 245.90, "20240312", false, "MIGROS"},
     // Singapore
     {"SG", "SGD", "A charge of $35.60 at GRAB has been made on your card on 05/03/24",
@@ -83,8 +83,8 @@ const CountryRow kRows[] = {
     {"SA", "SAR", "Mada purchase SR 42.50 at PANDA", "SmsParsingSaudi", 42.50, "20240310", false,
      "PANDA"},
     // Day first with a two-digit year, as Saudi banks write dotted dates.
-    {"SA", "SAR", "Purchase of SAR 75.00 at JARIR BOOKSTORE on 05.03.24", "SmsParsingSaudi",
-     75.00, "20240305", false, "JARIRBOOKSTORE"},
+    {"SA", "SAR", "Purchase of SAR 75.00 at JARIR BOOKSTORE on 05.03.24", "SmsParsingSaudi", 75.00,
+     "20240305", false, "JARIRBOOKSTORE"},
     {"SA", "SAR", "Purchase of SAR 30.00 at EXTRA on 24-03-07", "SmsParsingSaudi", 30.00,
      "20240307", false, "EXTRA"},
     // A balance's decimals are no month and day.
@@ -94,8 +94,9 @@ const CountryRow kRows[] = {
     {"CN", "CNY", "【招商银行】您尾号1234的信用卡3月8日消费人民币128.50元", "SmsParsingChina",
      128.50, "20240308", false, ""},
     // Vietnam
-    {"VN", "VND", "TK 1234 -250,000VND luc 15:20 08/03/24. SD: 1,000,000VND. ND: THANH TOAN tai "
-                  "CIRCLE K",
+    {"VN", "VND",
+     "TK 1234 -250,000VND luc 15:20 08/03/24. SD: 1,000,000VND. ND: THANH TOAN tai "
+     "CIRCLE K",
      "SmsParsingVi", 250000, "20240308", false, "CIRCLEK"},
     // Australia
     {"AU", "AUD", "$45.20 at WOOLWORTHS on 06/03/2024. netbank.commbank.com.au", "SmsParsingAUS",
@@ -108,27 +109,14 @@ const CountryRow kRows[] = {
 class CountryMessages : public ParserTest {};
 
 TEST_F(CountryMessages, ReachTheirCountrysParserAndReadEveryField) {
-    static const std::vector<MessageMacroData> noUserMacros;
-    static const std::vector<std::shared_ptr<MessageMacro2>> noMacros;
     for (const CountryRow& row : kRows) {
         SCOPED_TRACE(std::string(row.region) + ": " + row.text);
         book(row.mainIso, 2);
         // The built-in macros name the issuers, as the book's list does.
         macros = {"招商银行", "신한카드"};
-        SmsParsingServices s = services();
-        const std::string region = row.region;
-        s.regionCode = [region] { return region; };
-        s.turkishApp = [] { return false; };
-        s.userMacros = []() -> const std::vector<MessageMacroData>& { return noUserMacros; };
-        s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
-            return noMacros;
-        };
-        s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
-        EXPECT_EQ(SmsParsers::choose(row.text, row.region, false).name, row.parser);
-        SmsParsingHelper helper(s);
-        auto parser = helper.methodForPaste(row.text);
-        ASSERT_TRUE(parser);
-        const SmsParseResult r = parser->result();
+        const auto read = throughIntake(row.text, row.region, row.parser);
+        ASSERT_TRUE(read);
+        const SmsParseResult& r = *read;
         EXPECT_DOUBLE_EQ(r.amount, row.amount);
         EXPECT_EQ(r.date ? std::to_string(DateHelper::intDefault(*r.date)) : "none", row.date);
         EXPECT_EQ(r.kind.isIncome(), row.income);
@@ -175,6 +163,10 @@ TEST(SmsMessageWords, NameAfterItsIntroducer) {
         {"12.03.2024 tarihinde MIGROS firmasindan 245,90 TL", "MIGROS"},
         {"Покупка 500 RUB в магазине PYATEROCHKA. Баланс", "PYATEROCHKA"},
         {"Зачисление 15000 RUB от ИВАН И. Баланс", "ИВАНИ"},
+        // A date after the name is not the store's number.
+        {"Покупка 1 560 RUB в магазине AUCHAN 3 марта 2024. Баланс", "AUCHAN"},
+        // Kinds of token introduce a name in a country's rules only.
+        {"Karta *1234 SHOP", nullptr},
         // Nothing introduced.
         {"Your card was used for 5.00", nullptr},
         {"Payment at 12:30", nullptr},

@@ -7,12 +7,12 @@
 
 #include "ParserFixture.h"
 #include "foundation/DateHelper.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Locale.h"
 #include "messages/SmsWords.h"
 #include "messages/parsers/SmsDates.h"
 #include "messages/parsers/SmsParsers.h"
 #include "messages/parsers/SmsParsingCountry.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "storage/Currency.h"
 
 namespace {
@@ -218,9 +218,9 @@ TEST_F(CountryParserRules, NumericDateFormats) {
 // except that three letters beginning exactly one month's name name that
 // month where the locale's short name is longer ("Sep" where it is "Sept").
 TEST_F(CountryParserRules, MonthNameDatesReadAsTheFormatterReadsThem) {
-    const char* texts[] = {"05Jan2024", "05JAN2024", "05jan2024", "29Feb2024", "31Feb2024",
-                           "05May2024", "05Sep2024", "05Sept2024", "05Jan24",  "00Jan2024",
-                           "05Xyz2024", "05Jan0999", "5Jan2024",  "05Mär2024", "05Dec1999"};
+    const char* texts[] = {"05Jan2024", "05JAN2024", "05jan2024",  "29Feb2024", "31Feb2024",
+                           "05May2024", "05Sep2024", "05Sept2024", "05Jan24",   "00Jan2024",
+                           "05Xyz2024", "05Jan0999", "5Jan2024",   "05Mär2024", "05Dec1999"};
     for (const char* locale : {"en_IN", "en_US", "en_GB", "de_DE"}) {
         fnd::DateFormatter formatter;
         formatter.setLocale(fnd::Locale(locale));

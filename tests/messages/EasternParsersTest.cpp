@@ -57,27 +57,26 @@ const Expect kChina[] = {
     {"【工商银行】您尾号5678卡3月9日10:05网上银行支出(消费)35.00元，商户：美团外卖。", "35.00",
      "20240309", "10:05", "1", "0", "美团外卖"},
     {"【建设银行】您尾号9012的账户3月7日向张*明转账1,000.00元。", "1000.00", "20240307", kNow, "1",
-     "0", "张明"},
+     "0", "张*明"},
     {"【中国银行】您的卡2024年3月6日通过支付宝于滴滴出行支付人民币26.00元", "26.00", "20240306",
      kNow, "1", "0", "滴滴出行"},
     {"【农业银行】您尾号3456账户03月05日收到李*华转账2,000.00元", "2000.00", "20240305", kNow, "0",
-     "0", "李华"},
-    // Without 元 there is no amount.
-    {"工商银行 消费 人民币 88.00", "0", "20240310", kNow, "1", "0", "消费人民币8800"},
+     "0", "李*华"},
+    // Without 元 the amount after 人民币.
+    {"工商银行 消费 人民币 88.00", "88.00", "20240310", kNow, "1", "0", "消费"},
 };
 
 const Expect kVietnam[] = {
     // Dong are whole on every device; the written year counts.
     {"TK 0123456789: -1.500.000 VND luc 05/03/2024 14:22. ND: THANH TOAN GRAB. So "
      "du:10.000.000VND",
-     "1500000", "20240305", "14:22", "1", "0", "TKlucTHANHTOANGRAB"},
+     "1500000", "20240305", "14:22", "1", "0", "GRAB"},
     // A transfer to an account.
     {"TK 0123456789 +2.000.000VND CK cho TK 9876543210 15-03-2024", "2000000", "20240315", kNow,
      "2", "0", "TKCKchoTK"},
     {"THANH TOAN 250,000VND tai CIRCLE K 15.03.24", "250000", "20240315", kNow, "1", "0",
      "CIRCLEK"},
-    {"THANH TOAN 1500000 VND tai CIRCLE K", "1500000", "20240310", kNow, "1", "0",
-     "CIRCLEK"},
+    {"THANH TOAN 1500000 VND tai CIRCLE K", "1500000", "20240310", kNow, "1", "0", "CIRCLEK"},
     // A day that does not exist keeps today.
     {"THANH TOAN 50.000 VND 31/02/2024", "50000", "20240310", kNow, "1", "0", "THANHTOAN"},
     // Month first at the end of the text.

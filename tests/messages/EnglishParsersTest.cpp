@@ -89,7 +89,7 @@ const Expect kSingapore[] = {
     {"A charge of $1,200.50 at Qatar Airways 05/03/24", "1200.50", "20240305", kNow, "1", "0",
      "QatarAirways"},
     // A day-first date with dashes.
-    {"A charge of $3.00 at 7-ELEVEN 05-03-24", "3.00", "20240305", kNow, "1", "0", "7ELEVEN"},
+    {"A charge of $3.00 at 7-ELEVEN 05-03-24", "3.00", "20240305", kNow, "1", "0", "7-ELEVEN"},
 };
 
 const Expect kSaudiArabia[] = {

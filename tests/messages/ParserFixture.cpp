@@ -1,6 +1,7 @@
 #include "ParserFixture.h"
 
 #include "foundation/DateHelper.h"
+#include "messages/SmsParsingHelper.h"
 #include "messages/parsers/SmsParsers.h"
 #include "storage/Currency.h"
 #include "support/TempHome.h"
@@ -37,6 +38,30 @@ SmsParsingServices ParserTest::services() {
     s.isUseSubCategory = [] { return false; };
     s.regionCode = [] { return std::string("US"); };
     return s;
+}
+
+SmsParsingServices ParserTest::intakeServices(const std::string& region) {
+    static const std::vector<MessageMacroData> noUserMacros;
+    static const std::vector<std::shared_ptr<MessageMacro2>> noMacros;
+    SmsParsingServices s = services();
+    s.regionCode = [region] { return region; };
+    s.turkishApp = [] { return false; };
+    s.userMacros = []() -> const std::vector<MessageMacroData>& { return noUserMacros; };
+    s.builtInMacros = []() -> const std::vector<std::shared_ptr<MessageMacro2>>& {
+        return noMacros;
+    };
+    s.liveAsset = [](const std::string&) -> std::shared_ptr<Asset> { return nullptr; };
+    return s;
+}
+
+std::optional<SmsParseResult> ParserTest::throughIntake(const std::string& text,
+                                                        const std::string& region,
+                                                        const std::string& parser) {
+    EXPECT_EQ(SmsParsers::choose(text, region, false).name, parser);
+    SmsParsingHelper helper(intakeServices(region));
+    auto parsed = helper.methodForPaste(text);
+    if (!parsed) return std::nullopt;
+    return parsed->result();
 }
 
 std::unique_ptr<SmsParsing> ParserTest::parse(const std::string& entry, const std::string& text,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ class ParserTest : public storagetest::StorageTest {
     void book(const std::string& mainIso, int mainPoint,
               const std::vector<std::pair<std::string, int>>& kept = {});
     SmsParsingServices services();
+    // The services the intake driver reads on a device of the region: no
+    // macros of the book's, no accounts, not in Turkish.
+    SmsParsingServices intakeServices(const std::string& region);
+    // The message through the intake driver on a device of the region: the
+    // parser it chose must be `parser`; nothing when it made none.
+    std::optional<SmsParseResult> throughIntake(const std::string& text, const std::string& region,
+                                                const std::string& parser);
 
     // A parser of the registry entry, run on the text.
     std::unique_ptr<SmsParsing> parse(const std::string& entry, const std::string& text,

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "messages/parsers/SmsParsingCountry.h"
 
 // Australian bank alerts in English: dollar amounts with cents, one date
@@ -11,13 +8,8 @@ class SmsParsingAUS : public SmsParsingCountry {
   public:
     using SmsParsingCountry::SmsParsingCountry;
 
-    void parsing(const std::string& text, const std::string& findMacroName,
-                 const std::string& findUserMacroName) override;
-    // The web domain the bank's alerts name.
+    // A web domain of one bank, named by the intake's rules too.
     static constexpr const char* kBankDomain = "commbank.com.au";
 
-    std::string moneyMainStrFilter(std::string_view text);
-    std::string dateFilter(std::string_view text);
-    std::string accountFilter(std::string_view text) const;
-    std::string lastWordsFilter(std::string_view text) const;
+    const SmsCountryRules& rules() const override;
 };

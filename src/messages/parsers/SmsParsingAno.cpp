@@ -105,7 +105,7 @@ void SmsParsingAno::parsing(const std::string& text, const std::vector<std::stri
     }
 
     w = removeListedWords(w, "ano", false);
-    decideDirection(w, {});
+    decideDirection(w, rules());
     w = emptyStringFilter(w);
     if (!contains(w, ")")) w = remove(w, "(");
     if (!contains(w, "(")) w = remove(w, ")");
@@ -184,7 +184,8 @@ std::string SmsParsingAno::readAmountByWord(std::string w) {
 std::string SmsParsingAno::readDateByWords(std::string w, const std::string& lang) {
     dpDate_ = pastDate_;
     if (lang == "zh_CN")
-        return readDate(std::move(w), {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"}, false);
+        return readDate(std::move(w), {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"},
+                        false);
     if (lang == "R$" || lang == "other")
         return readDate(std::move(w), {.order = smsdate::DayOrder::DayFirst}, false);
     return w;
@@ -193,7 +194,8 @@ std::string SmsParsingAno::readDateByWords(std::string w, const std::string& lan
 // The shared reading of a date over the working text: every date text
 // leaves it and the decided day becomes the date (the fallback date stays
 // without one, or with only a date without a year when `withYearOnly`).
-std::string SmsParsingAno::readDate(std::string w, const smsdate::DateStyle& style, bool withYearOnly) {
+std::string SmsParsingAno::readDate(std::string w, const smsdate::DateStyle& style,
+                                    bool withYearOnly) {
     const smsdate::FoundDates found = smsdate::findDates(w, style, smsdate::today());
     if (found.decided && (!withYearOnly || found.decidedWithYear))
         dpDate_ = smsdate::startOfDayOrToday(found.decided->date);

@@ -4,64 +4,62 @@
 #include <optional>
 #include <utility>
 
-#include "messages/SmsText.h"
-#include "messages/parsers/SmsMessageWords.h"
-
-using smsdate::Ymd;
-using smstext::contains;
+using How = SmsCut::How;
 using smstext::Pattern;
 
-// The balance leaves before the amount is read, so a balance written
-// before the spent amount is never taken for it.
-void SmsParsingChina::parsing(const std::string& text, const std::string& findMacroName,
-                              const std::string& findUserMacroName) {
-    static const Pattern kBalance(
-        R"re(现人民币可用余额为\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。|(当前|活期)?余额\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。)re");
-    static const Pattern kPointNotes(smspatterns::kPointNotes);
-    static const Pattern kDebitCard(R"re(您的尾号为\d{4}的借记卡于)re");
-    static const Pattern kMaskedNames(smspatterns::kMaskedNames);
-    static const Pattern kHelpLine(R"re(详询([0-9]{1,10})|您的信用卡\d{4}于)re");
-    static const Pattern kServiceNumbers(R"re(((1544|1522|1599)-?\d{4}))re");
-    static const Pattern kCards(
-        R"re(您尾号为([0-9]{4})的韩亚卡于|您尾号([0-9]{4})的信用卡|您尾号([0-9]{4})的储蓄卡账户|您尾号\d{4}(卡|的储蓄卡)?|\d{3}账户)re");
-    static const Pattern kTransferOut(R"re(\d{1}-微信转账消费支出人民币)re");
+namespace {
 
-    std::string w = beginParse(text, findMacroName, findUserMacroName);
-    const std::string lineJoined = w;
-    w = timerFilter(w);
-    w = smstext::cutFirstMatch(w, kBalance);
-    w = moneyMainStrFilter(w);
-    w = dateFilter(w);
-    w = installmentFilter(w);
-    w = accountFilter(w, findMacroName, findUserMacroName);
-    w = smstext::cutFirstMatch(w, kPointNotes);
-    w = removeAllFilter(kDebitCard, w);
-    w = smstext::cutFirstMatch(w, kMaskedNames);
-    w = smstext::cutFirstMatch(w, kHelpLine);
-    w = smstext::removeMatches(w, kServiceNumbers);
-    w = smstext::cutFirstMatch(w, kCards);
-    decideDirection(w, {});
-    w = smstext::cutFirstMatch(w, kTransferOut);
-    w = lastWordsFilter(w);
-    // The merchant or counterpart the message introduces; what the steps
-    // left only when it introduces none.
-    const std::optional<std::string> named = smsmessagewords::chineseIntroducedPayee(smsOrigine_);
-    mainContentStr_ = payeeOf(named ? std::string_view(*named) : std::string_view(w));
-    noteCategoryGuess(lineJoined);
-    checkDpDate();
+constexpr const char* kAmount =
+    R"re(\D?(元人民币|元)\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?(元人民币|元)\D?|\D?(元人民币|元)\D?\s*([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))|(\s)?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s*\D?(元人民币|元))re";
+constexpr const char* kNumber =
+    R"re(([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2})?))re";
+
+}  // namespace
+
+const SmsCountryRules& SmsParsingChina::rules() const {
+    static const SmsCountryRules kRules{
+        // The balance leaves before the amount is read, so a balance
+        // written before the spent amount is never taken for it.
+        .notTheAmount =
+            {{R"re(现人民币可用余额为\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。|(当前|活期)?余额\s?((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?)元。)re"}},
+        .date = {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"},
+        .cuts =
+            {{smspatterns::kPointNotes},
+             {R"re(您的尾号为\d{4}的借记卡于)re", How::AllMatchTexts},
+             {smspatterns::kMaskedNames},
+             {R"re(详询([0-9]{1,10})|您的信用卡\d{4}于)re"},
+             {R"re(((1544|1522|1599)-?\d{4}))re", How::AllMatches},
+             {R"re(您尾号为([0-9]{4})的韩亚卡于|您尾号([0-9]{4})的信用卡|您尾号([0-9]{4})的储蓄卡账户|您尾号\d{4}(卡|的储蓄卡)?|\d{3}账户)re"}},
+        .cutsAfterDirection = {{R"re(\d{1}-微信转账消费支出人民币)re"}},
+        .webAddresses = false,
+        .words = "china",
+        .wordsLongestFirst = false,
+        // "您尾号1234卡3月8日14:22美团外卖支出58.00元": after the card and
+        // time words, before the word of the spending.
+        .payee = {.introducers = {{"卡"}, {"账户"}},
+                  .closers = {"支出", "消费", "付款"},
+                  .noWordBreaks = true},
+        .guessesCategory = true,
+    };
+    return kRules;
 }
 
+// Its own search start; the patterns of the row.
 std::string SmsParsingChina::moneyMainStrFilter(std::string_view text) {
     clearAmount();
-    if (!contains(text, "元")) return std::string(text);
-    static const Pattern kAmount(
-        R"re(\D?(元人民币|元)\D?\s*([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))|([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2}))\s*\D?(元人民币|元)\D?|\D?(元人民币|元)\D?\s*([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))|(\s)?([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))\s*\D?(元人民币|元))re");
-    static const Pattern kNumber(
-        R"re(([0-9]{1,3}(,[0-9]{3})+(\.[0-9]{1,2})|([0-9]{1,10})(\.[0-9]{1,2})?))re");
+    if (!smstext::contains(text, "元")) {
+        // An amount after "人民币" with no "元" after it.
+        static const Pattern kAfterName(
+            R"re(人民币\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?))re");
+        static const Pattern kNumberPattern(kNumber);
+        return readAmount(text, {.amount = kAfterName, .number = kNumberPattern});
+    }
+    static const Pattern kAmountPattern(kAmount);
+    static const Pattern kNumberPattern(kNumber);
     // The search from there finds the leftmost amount of the whole text.
     const std::optional<std::string> found =
-        smstext::firstMatch(text.substr(amountSearchStart(text)), kAmount);
-    return readAmount(text, {.amount = kAmount, .number = kNumber}, found);
+        smstext::firstMatch(text.substr(amountSearchStart(text)), kAmountPattern);
+    return readAmount(text, {.amount = kAmountPattern, .number = kNumberPattern}, found);
 }
 
 namespace {
@@ -77,13 +75,15 @@ bool numberOrSpace(char32_t c) {
 // when it is not well formed, which is in no set above).
 std::pair<std::size_t, char32_t> before(std::string_view text, std::size_t at) {
     std::size_t start = at - 1;
-    while (start > 0 && at - start < 4 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+    while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
         --start;
     const auto lead = static_cast<unsigned char>(text[start]);
     const std::size_t n = at - start;
-    const std::size_t expect = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                               : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t expect = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
     if (expect != n) return {start, 0xFFFD};
     char32_t c = n == 1 ? lead : lead & (0x3F >> (n - 1));
     for (std::size_t k = 1; k < n; ++k)
@@ -121,23 +121,12 @@ std::size_t SmsParsingChina::amountSearchStart(std::string_view text) {
     return earliest == std::string_view::npos ? 0 : earliest;
 }
 
-// The shared reading of a message date, in the order and month names
-// this country's banks write.
-std::string SmsParsingChina::dateFilter(std::string_view text) {
-    return messageDate(text, {.order = smsdate::DayOrder::MonthFirst, .locale = "zh_CN"});
-}
-
-std::string SmsParsingChina::accountFilter(std::string_view text, const std::string& findMacroName,
-                                           const std::string& findUserMacroName) const {
+std::string SmsParsingChina::accountFilter(std::string_view text) const {
     std::string t(text);
-    const std::string& m = findMacroName;
-    const std::string& k = findUserMacroName;
-    if (!m.empty() && !k.empty() && contains(m, k)) t = smstext::remove(t, m);
+    const std::string& m = findMacroName_;
+    const std::string& k = findUserMacroName_;
+    if (!m.empty() && !k.empty() && smstext::contains(m, k)) t = smstext::remove(t, m);
     if (!k.empty() && smstext::containsIgnoringCase(t, k)) t = smstext::remove(t, k);
     return removeEarliestMacroName(t, {"建设银行", "工商银行", "交通银行", "中国农业银行",
                                        "新韩银行", "韩亚银行", "中国银行", "邮储银行", "友利银行"});
-}
-
-std::string SmsParsingChina::lastWordsFilter(std::string_view text) const {
-    return removeListedWords(text, "china", false);
 }

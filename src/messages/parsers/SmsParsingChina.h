@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "messages/parsers/SmsParsingCountry.h"
 
 // Chinese bank and card messages: yuan amounts (always in the book's main
@@ -13,16 +10,13 @@ class SmsParsingChina : public SmsParsingCountry {
   public:
     using SmsParsingCountry::SmsParsingCountry;
 
-    void parsing(const std::string& text, const std::string& findMacroName,
-                 const std::string& findUserMacroName) override;
+    const SmsCountryRules& rules() const override;
 
-    std::string moneyMainStrFilter(std::string_view text);
-    std::string dateFilter(std::string_view text);
-    std::string accountFilter(std::string_view text, const std::string& findMacroName,
-                              const std::string& findUserMacroName) const;
-    std::string lastWordsFilter(std::string_view text) const;
+    // The amount searched from where one can start (no amount starts earlier).
+    std::string moneyMainStrFilter(std::string_view text) override;
+    // The macro and keyword names too, then the banks' names.
+    std::string accountFilter(std::string_view text) const override;
 
   private:
-    // Where the amount search may start (no amount starts earlier).
     static std::size_t amountSearchStart(std::string_view text);
 };

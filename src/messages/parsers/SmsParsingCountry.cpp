@@ -1,13 +1,13 @@
 #include "messages/parsers/SmsParsingCountry.h"
 
-#include "messages/parsers/SmsMessageWords.h"
-
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
+#include "messages/parsers/SmsMessageWords.h"
 #include "platform/foundation/NumberFormatter.h"
 #include "platform/foundation/Text.h"
 #include "storage/Currency.h"
@@ -57,6 +57,17 @@ int placesOf(int point, SmsDecimals rule) {
     return point >= 1 && point <= 3 ? point : 0;
 }
 
+// The digits of a number whose signs all group thousands; a leading "-"
+// makes it negative.
+double readWholeUnits(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (isDigit(c) || (c == '-' && digits.empty())) digits += c;
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
 }  // namespace
 
 double SmsParsingCountry::readNumber(std::string_view text, SmsNumberConvention convention) {
@@ -96,13 +107,31 @@ void SmsParsingCountry::setDirection(const char* code) {
     doTypeStr_.assign(code);
 }
 
-void SmsParsingCountry::decideDirection(std::string_view text,
-                                        std::initializer_list<std::string_view> incomeWords) {
-    // The parser's own signs first; else the first word of direction in
-    // the whole message ("credited", "refund", "зачисление" …).
-    const bool income = contains(text, "(+)") || smstext::containsAny(text, incomeWords) ||
-                        smsmessagewords::incomeByWords(smsOrigine_).value_or(false);
-    setDirection(income ? kIncome : kExpense);
+void SmsParsingCountry::decideDirection(std::string_view text, const SmsCountryRules& rules) {
+    const char* code = nullptr;
+    for (const SmsDirectionSign& sign : rules.directionSigns)
+        if (contains(text, sign.word)) {
+            code = sign.code;
+            break;
+        }
+    if (!code && contains(text, "(+)")) code = kIncome;
+    // Else the first word of direction in the whole message ("credited",
+    // "refund", "зачисление" …).
+    if (!code && rules.directionByWords)
+        code = smsmessagewords::incomeByWords(smsOrigine_).value_or(false) ? kIncome : kExpense;
+    setDirection(code ? code : kExpense);
+    if (rules.cancellationWords.empty()) return;
+    const std::string lowered = fnd::text::lowercase(smsOrigine_);
+    for (std::string_view word : rules.cancellationWords)
+        if (smsmessagewords::holdsWord(lowered, word)) {
+            // A reversal gives the money of an expense back: the expense
+            // cancelled, not an income.
+            setDirection(kExpense);
+            if (!moneyMainStr_.empty() && moneyMainStr_.front() != '-' &&
+                fnd::text::doubleValue(moneyMainStr_) > 0)
+                moneyMainStr_.insert(0, 1, '-');
+            return;
+        }
 }
 
 std::string SmsParsingCountry::removeUserWords(std::string text) const {
@@ -163,12 +192,171 @@ std::string SmsParsingCountry::payeeOf(std::string_view text) const {
     return fnd::text::trimWhitespace(removeUserWords(std::move(w)));
 }
 
-void SmsParsingCountry::finishPayee(std::string_view text) {
-    // The name the message introduces ("at", "Merchant:", "в магазине" …);
-    // what the steps left only when it introduces none.
-    const std::optional<std::string> named = smsmessagewords::introducedPayee(smsOrigine_);
-    mainContentStr_ = payeeOf(named ? std::string_view(*named) : text);
+std::string SmsParsingCountry::introducedNameOf(std::string_view name) const {
+    static const smstext::WordList kMarks(
+        smstext::longestFirst({"\u00A0", ":", "!", ",", "<",  ">",  "_",  "\\", "\"", "[", "]",
+                               "|",      "@", "“", "”", "。", "，", "【", "】", "「", "」"}));
+    std::string w = smstext::removeWords(emptyStringFilter(name), kMarks);
+    return fnd::text::trimWhitespace(removeUserWords(std::move(w)));
+}
+
+void SmsParsingCountry::finishPayee(std::string_view text, const SmsPayeeRules& rules) {
+    // The name the message introduces ("at", "Merchant:", "в магазине",
+    // the row's own …); what the steps left only when it introduces none.
+    const std::optional<std::string> named =
+        rules.noWordBreaks ? smsmessagewords::chineseIntroducedPayee(smsOrigine_, rules)
+                           : smsmessagewords::introducedPayee(smsOrigine_, rules);
+    mainContentStr_ = named ? introducedNameOf(*named) : payeeOf(leftoverBeforeCloser(text, rules));
     checkDpDate();
+}
+
+std::string SmsParsingCountry::leftoverBeforeCloser(std::string_view text,
+                                                    const SmsPayeeRules& rules) {
+    // The words from a closer of the row on ("Avl Lmt", "Dostupno", "If …")
+    // are no name; a closer at the start does not count. Words without
+    // breaks have no such place.
+    if (rules.noWordBreaks) return std::string(text);
+    const std::string lowered = fnd::text::lowercase(text);
+    if (lowered.size() != text.size()) return std::string(text);
+    std::size_t cut = std::string::npos;
+    for (std::string_view closer : rules.closers)
+        for (std::size_t at = smsmessagewords::wordPlace(lowered, closer); at < cut;
+             at = smsmessagewords::wordPlace(lowered.substr(0, cut), closer, at + 1))
+            if (!fnd::text::trimWhitespace(text.substr(0, at)).empty()) {
+                cut = at;
+                break;
+            }
+    return std::string(text.substr(0, std::min(cut, text.size())));
+}
+
+// ---- the pipeline
+
+const SmsCountryRules& SmsParsingCountry::rules() const {
+    static const SmsCountryRules kNone;
+    return kNone;
+}
+
+std::string SmsParsingCountry::applyCuts(std::string_view text, const SmsCuts& cuts) {
+    std::string w(text);
+    for (const SmsCut& cut : cuts) {
+        switch (cut.how) {
+            case SmsCut::How::FirstMatch:
+                w = smstext::cutFirstMatch(w, cut.pattern);
+                break;
+            case SmsCut::How::AllMatches:
+                w = smstext::removeMatches(w, cut.pattern);
+                break;
+            case SmsCut::How::AllMatchTexts:
+                w = smstext::cutAllMatchTexts(w, cut.pattern);
+                break;
+        }
+    }
+    return w;
+}
+
+void SmsParsingCountry::parsing(const std::string& text, const std::string& findMacroName,
+                                const std::string& findUserMacroName) {
+    const SmsCountryRules& row = rules();
+    findMacroName_ = findMacroName;
+    findUserMacroName_ = findUserMacroName;
+    std::string w = beginParse(text, findMacroName, findUserMacroName);
+    if (row.keepsOriginal) oriStr_ = w;
+    for (std::string_view tail : row.tails) w = smstext::cutAt(w, tail);
+    for (std::string_view phrase : row.phrases) w = remove(w, phrase);
+    w = timerFilter(w);
+    w = applyCuts(w, row.notTheAmount);
+    w = moneyMainStrFilter(w);
+    w = dateFilter(w);
+    w = installmentFilter(w);
+    w = accountFilter(w);
+    w = applyCuts(w, row.cuts);
+    decideDirection(w, row);
+    w = applyCuts(w, row.cutsAfterDirection);
+    if (row.webAddresses) w = filterUrl(w);
+    w = ownRemovals(w);
+    w = lastWordsFilter(w);
+    if (row.guessesCategory) noteCategoryGuess(smsOrigine_);
+    finishPayee(w, row.payee);
+}
+
+std::string SmsParsingCountry::moneyMainStrFilter(std::string_view text) {
+    return readAmountChoices(text, rules().amounts);
+}
+
+std::string SmsParsingCountry::dateFilter(std::string_view text) {
+    return messageDate(text, rules().date);
+}
+
+std::string SmsParsingCountry::accountFilter(std::string_view text) const {
+    const SmsCountryRules& row = rules();
+    std::vector<std::string_view> names;
+    if (row.macroIssuers) names.assign(arrayMacro_.begin(), arrayMacro_.end());
+    names.insert(names.end(), row.issuers.begin(), row.issuers.end());
+    return removeEarliestName(text, names);
+}
+
+std::string SmsParsingCountry::lastWordsFilter(std::string_view text) const {
+    const SmsCountryRules& row = rules();
+    if (row.words.empty()) return std::string(text);
+    return removeListedWords(text, row.words, row.wordsLongestFirst);
+}
+
+std::string SmsParsingCountry::filterUrl(std::string_view text) const {
+    const SmsCountryRules& row = rules();
+    if (row.webWords.empty()) return SmsParsing::filterUrl(text);
+    static const smstext::Pattern kAddress(
+        R"re((https|http)\:\/\/([a-z0-9-]+\.)+[a-z0-9]{2,4}.*$)re");
+    return smstext::cutFirstMatch(removeListedWords(text, row.webWords, true), kAddress);
+}
+
+std::string SmsParsingCountry::ownRemovals(std::string_view text) const {
+    return std::string(text);
+}
+
+std::string SmsParsingCountry::readAmountChoices(std::string_view text,
+                                                 const std::vector<SmsAmountChoice>& choices) {
+    clearAmount();
+    std::string carried;
+    for (const SmsAmountChoice& choice : choices) {
+        if (!choice.gates.empty()) {
+            bool open = false;
+            for (std::string_view gate : choice.gates) open = open || contains(text, gate);
+            if (!open) continue;
+        }
+        const std::optional<std::string> found = smstext::firstMatch(text, choice.amount);
+        if (!found && !choice.decides) continue;
+        if (!found) return std::string(text);
+        std::string_view iso = choice.iso;
+        for (std::string_view named : choice.namedIsos)
+            if (found && contains(*found, named)) {
+                iso = named;
+                break;
+            }
+        SmsNumberConvention convention = choice.convention;
+        if (choice.ownSeparators) {
+            if (groupingSeparator_.size() == 1) convention.grouping = groupingSeparator_[0];
+            if (decimalSeparator_.size() == 1) convention.decimal = decimalSeparator_[0];
+        }
+        std::string rest = readAmount(text,
+                                      {.amount = choice.amount,
+                                       .number = choice.number,
+                                       .convention = convention,
+                                       .iso = iso,
+                                       .rate = choice.rate,
+                                       .rateBase = choice.rateBase,
+                                       .decimals = choice.decimals,
+                                       .cancelWord = choice.cancelWord,
+                                       .wholeUnits = choice.wholeUnits},
+                                      found);
+        const double value = fnd::text::doubleValue(moneyMainStr_);
+        const bool none = choice.belowOneIsNone ? std::abs(value) < 1 : value == 0;
+        if (choice.decides || !none) return rest;
+        // The text goes on without what this choice read.
+        carried = std::move(rest);
+        text = carried;
+        clearAmount();
+    }
+    return std::string(text);
 }
 
 // ---- amount
@@ -226,7 +414,7 @@ std::string SmsParsingCountry::readAmount(std::string_view text, const SmsAmount
     std::string rest = remove(text, *found);
     auto number = smstext::firstMatch(*found, rule.number);
     if (!number) return rest;
-    double value = readNumber(*number, rule.convention);
+    double value = rule.wholeUnits ? readWholeUnits(*number) : readNumber(*number, rule.convention);
     const Resolved resolved = resolveCurrency(rule.iso, rule.rate, rule.rateBase);
     if (rule.cancelWord && value > 0 && contains(rest, "취소")) {
         rest = remove(rest, "취소");
@@ -283,11 +471,6 @@ std::string SmsParsingCountry::removeEarliestName(std::string_view text,
     return chosen.empty() ? std::string(text) : remove(text, chosen);
 }
 
-std::string SmsParsingCountry::removeEarliestName(std::string_view text,
-                                                  std::initializer_list<std::string_view> names) {
-    return removeEarliestName(text, std::vector<std::string_view>(names));
-}
-
 std::string SmsParsingCountry::removeEarliestMacroName(
     std::string_view text, std::initializer_list<std::string_view> extra) const {
     std::vector<std::string_view> names(arrayMacro_.begin(), arrayMacro_.end());
@@ -310,8 +493,25 @@ const char* const kPointNotes =
 const char* const kMaskedNames =
     R"re(\(\d{4}\).{2,4}님|\[\].\*.님|(\).{2,4}님)|((\s)?.{2,4}님\.)|(해외)?(-?승인.{2,4}님\s)|(\].{2,4}님\s)|((해외)?(승인)?.{2,3}\*\()|(.{1}\*.{1}님\()|.\*.님|\].{2,4}\(.{8,13}\)님|승인\d{4}.\*.|(.{2,4}님승인내역)|\s\(\*{4}\)\*{3}님|(\s.\*.님)|\[\].\*.|((해외)?(승인)\s.\*.\s님?)|.\*(.)?\(\d{4}\)|체크카드.\*.님|\s?.\*\s{3}님\s|\s?.{2,4}님\s|\s안내\s.\*.{1,2}\(\d{1,4}\)|승인\s.\*.{2,2}\s)re";
 
+const char* const kDotNumber = R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re";
+const char* const kCommaNumber = R"re(((-)?([0-9]{1,14}(.[0-9]{3})*)(\,[0-9]{1,2})?))re";
+const char* const kForeignAmounts =
+    R"re((?<![A-Za-z])(USD|EUR|GBP|AED|SAR|SGD|AUD|CAD|JPY|THB|CHF|HKD|MYR|QAR|INR)\s?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?|([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?\s?(USD|EUR|GBP|AED|SAR|SGD|AUD|CAD|JPY|THB|CHF|HKD|MYR|QAR|INR)(?![A-Za-z]))re";
+const std::vector<std::string_view> kForeignCodes = {"USD", "EUR", "GBP", "AED", "SAR",
+                                                     "SGD", "AUD", "CAD", "JPY", "THB",
+                                                     "CHF", "HKD", "MYR", "QAR", "INR"};
+
+const char* const kTelephoneNumbers = R"re(((1544|1522|1599)-?\d{4})|\d.\d\d\d.\d\d\d.\d\d\d\d)re";
+
+SmsPayeeRules cyrillicCardPayee() {
+    return {.introducers = {{"<card>"}},
+            .closers = {"dostupno", "доступно", "balans", "баланс", "ostatok", "остаток"},
+            .dropped = {"pokupka", "oplata", "покупка", "оплата", "rub", "byn", "rur", "руб", "р",
+                        "₽", "uspeshno", "summa:", "сумма:"}};
+}
+
 const Pattern& telephoneNumbers() {
-    static const Pattern p(R"re(((1544|1522|1599)-?\d{4})|\d.\d\d\d.\d\d\d.\d\d\d\d)re");
+    static const Pattern p(kTelephoneNumbers);
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "messages/SmsParsing.h"
+#include "messages/parsers/SmsCountryRules.h"
 #include "messages/parsers/SmsDates.h"
 
 class Currency;
@@ -14,31 +15,6 @@ namespace smstext {
 class Pattern;
 class WordList;
 }  // namespace smstext
-
-// The separators a country writes numbers with. A number is read by its
-// own shape wherever that is plain (a last "." or "," followed by one or two
-// digits is the decimal point; a sign used twice, or before another sign,
-// groups thousands); only a single "." or "," followed by exactly three
-// digits is a tie, which the country's convention decides. The device's
-// locale decides only a tie in a sign the convention leaves open, so a
-// message reads the same on every machine.
-struct SmsNumberConvention {
-    char grouping = ',';
-    char decimal = '.';
-
-    static constexpr SmsNumberConvention dotDecimal() { return {',', '.'}; }
-    static constexpr SmsNumberConvention commaDecimal() { return {'.', ','}; }
-};
-
-// How many decimals an amount is written with.
-enum class SmsDecimals {
-    // `appCurrency` first, else the currency found or the main currency; a
-    // point outside 0-3 gives 2, no currency at all none.
-    Family,
-    // The currency found or the main currency first, else `appCurrency`;
-    // a point outside 1-3 (0 included) gives none.
-    Conversion,
-};
 
 // How one parser reads its amount: the amount pattern (leftmost match), the
 // number inside it, the currency and the built-in rate.
@@ -56,14 +32,33 @@ struct SmsAmountRule {
     SmsDecimals decimals = SmsDecimals::Family;
     // "취소" in what is left makes a positive amount negative (and leaves).
     bool cancelWord = false;
+    // Every sign between digits groups thousands.
+    bool wholeUnits = false;
 };
 
-// The base of the country parsers: the steps they share, each taking the
-// working text and returning what is left of it after recording what it
-// recognised. A parser object serves one message.
+// The base of the country parsers: one pipeline of steps over the row of
+// the country's rules, each step taking the working text and returning what
+// is left of it after recording what it recognised. A class overrides a
+// step only where it reads its own way. A parser object serves one message.
 class SmsParsingCountry : public SmsParsing {
   public:
     using SmsParsing::SmsParsing;
+
+    // The pipeline over rules().
+    void parsing(const std::string& text, const std::string& findMacroName,
+                 const std::string& findUserMacroName) override;
+    // The country's row (an empty row for a reader with its own entry).
+    virtual const SmsCountryRules& rules() const;
+
+    // The steps the pipeline runs, from the row unless a class reads its own
+    // way.
+    virtual std::string moneyMainStrFilter(std::string_view text);
+    virtual std::string dateFilter(std::string_view text);
+    virtual std::string accountFilter(std::string_view text) const;
+    std::string lastWordsFilter(std::string_view text) const;
+    std::string filterUrl(std::string_view text) const;
+    // Further removals of a class after the web addresses (none by default).
+    virtual std::string ownRemovals(std::string_view text) const;
 
     // A number text read with the convention (see SmsNumberConvention); a
     // leading "-" makes it negative. 0 when it holds no digit.
@@ -75,13 +70,26 @@ class SmsParsingCountry : public SmsParsing {
                            const std::string& findUserMacroName);
     // doTypeStr = the direction code (kIncome, kExpense, kTransfer).
     void setDirection(const char* code);
-    // "1" expense, or "0" income when the text holds "(+)" or an income word.
-    void decideDirection(std::string_view text,
-                         std::initializer_list<std::string_view> incomeWords);
-    // The payee: no white space, no marks, no user removal words; then the
-    // fallback date.
-    void finishPayee(std::string_view text);
+    // The direction by the row's signs, "(+)", then the first word of
+    // direction in the message; a cancellation word makes a positive amount
+    // negative and the record an expense.
+    void decideDirection(std::string_view text, const SmsCountryRules& rules);
+    // The payee: the name the message introduces by the row's and the
+    // shared introducers, kept with its own digits and signs; what the steps
+    // left (no white space, no marks) only when it introduces none. No user
+    // removal words; then the fallback date.
+    void finishPayee(std::string_view text, const SmsPayeeRules& rules);
+    // What was left, up to the first closer of the row that follows a word.
+    static std::string leftoverBeforeCloser(std::string_view text, const SmsPayeeRules& rules);
     std::string payeeOf(std::string_view text) const;
+    // A name as written: without blanks and the marks around words, with
+    // the merchant's own signs ("*", "#", "/", ".", "-", "&").
+    std::string introducedNameOf(std::string_view name) const;
+    // The text after the row's cuts.
+    static std::string applyCuts(std::string_view text, const SmsCuts& cuts);
+    // The amount by the row's choices.
+    std::string readAmountChoices(std::string_view text,
+                                  const std::vector<SmsAmountChoice>& choices);
     std::string removeUserWords(std::string text) const;
     std::string removeListedWords(std::string_view text, std::string_view list,
                                   bool longestFirst) const;
@@ -116,12 +124,14 @@ class SmsParsingCountry : public SmsParsing {
     // Of the names, the one found nearest the start (the earlier listed on a
     // tie) leaves the text wherever it occurs; "" for an empty text.
     static std::string removeEarliestName(std::string_view text,
-                                          std::initializer_list<std::string_view> names);
-    static std::string removeEarliestName(std::string_view text,
                                           const std::vector<std::string_view>& names);
     // The same over the built-in macro names, then the extra names.
     std::string removeEarliestMacroName(std::string_view text,
                                         std::initializer_list<std::string_view> extra = {}) const;
+
+    // The macro names the entry was given.
+    std::string findMacroName_;
+    std::string findUserMacroName_;
 };
 
 // Patterns several country parsers share, and texts of those that some
@@ -130,6 +140,7 @@ namespace smspatterns {
 
 // Service numbers (1544-1234) and dotted telephone numbers.
 const smstext::Pattern& telephoneNumbers();
+extern const char* const kTelephoneNumbers;
 // Card and account numbers of English-language alerts.
 extern const char* const kCardNumbers;
 // Reference numbers and masked fragments.
@@ -138,5 +149,16 @@ extern const char* const kReferences;
 extern const char* const kPointNotes;
 // Masked holder names and approval marks of Korean issuers.
 extern const char* const kMaskedNames;
+// The number inside an amount: dot decimals with comma groups, and comma
+// decimals with groups of any sign.
+extern const char* const kDotNumber;
+extern const char* const kCommaNumber;
+// Foreign amounts by their ISO code before or after the number, and the
+// codes they name.
+extern const char* const kForeignAmounts;
+extern const std::vector<std::string_view> kForeignCodes;
+// The merchant of Russian and Belarusian card messages: after the card's
+// name and number, before the balance.
+SmsPayeeRules cyrillicCardPayee();
 
 }  // namespace smspatterns

@@ -2,31 +2,8 @@
 
 #include <cctype>
 
-#include "messages/SmsText.h"
-
-using smsdate::Ymd;
+using How = SmsCut::How;
 using smstext::Pattern;
-
-void SmsParsingDominican::parsing(const std::string& text, const std::string& findMacroName,
-                                  const std::string& findUserMacroName) {
-    static const Pattern kApproval(R"re(Número de aprobación\:\s+\d{6})re");
-    static const Pattern kCardEnding(R"re(\d{4}\spresenta)re");
-
-    std::string w = beginParse(text, findMacroName, findUserMacroName);
-    w = timerFilter(w);
-    w = moneyMainStrFilter(w);
-    w = dateFilter(w);
-    w = installmentFilter(w);
-    w = accountFilter(w);
-    w = smstext::removeMatches(w, smspatterns::telephoneNumbers());
-    w = smstext::cutFirstMatch(w, kApproval);
-    w = smstext::cutFirstMatch(w, kCardEnding);
-    decideDirection(w, {});
-    w = filterUrl(w);
-    w = filterEmail(w);
-    w = lastWordsFilter(w);
-    finishPayee(w);
-}
 
 namespace {
 
@@ -35,8 +12,7 @@ namespace {
 // Kelvin sign, counted generously).
 bool mayBeNameByte(char c) {
     const auto b = static_cast<unsigned char>(c);
-    return b >= 0x80 || std::isalnum(b) || c == '.' || c == '_' || c == '%' || c == '+' ||
-           c == '-';
+    return b >= 0x80 || std::isalnum(b) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
 }
 
 bool mayBeDomainByte(char c) {
@@ -63,6 +39,23 @@ std::size_t addressSearchStart(std::string_view text) {
 
 }  // namespace
 
+const SmsCountryRules& SmsParsingDominican::rules() const {
+    static const SmsCountryRules kRules{
+        .amounts =
+            {{.amount = Pattern(
+                  R"re(((RD\s)?\$)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(\[RD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(RD\$\))|(\d+)(\.[0-9]{1,2})(\(RD\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?RD\)?)re"),
+              .number = Pattern(smspatterns::kDotNumber),
+              .decides = true}},
+        .date = {.order = smsdate::DayOrder::DayFirst, .locale = "es_DO"},
+        .issuers = {"Visa Gold Progreso"},
+        .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},
+                 {R"re(Número de aprobación\:\s+\d{6})re"},
+                 {R"re(\d{4}\spresenta)re"}},
+        .words = "dominican",
+    };
+    return kRules;
+}
+
 std::string SmsParsingDominican::filterEmail(std::string_view text) {
     static const Pattern kAddress(R"re([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4})re");
     const std::size_t start = addressSearchStart(text);
@@ -73,24 +66,6 @@ std::string SmsParsingDominican::filterEmail(std::string_view text) {
     return found ? smstext::remove(text, *found) : std::string(text);
 }
 
-std::string SmsParsingDominican::moneyMainStrFilter(std::string_view text) {
-    clearAmount();
-    static const Pattern kAmount(
-        R"re(((RD\s)?\$)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(\[RD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(RD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(RD\$\))|(\d+)(\.[0-9]{1,2})(\(RD\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?RD\)?)re");
-    static const Pattern kNumber(R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re");
-    return readAmount(text, {.amount = kAmount, .number = kNumber});
-}
-
-// The shared reading of a message date, in the order and month names
-// this country's banks write.
-std::string SmsParsingDominican::dateFilter(std::string_view text) {
-    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "es_DO"});
-}
-
-std::string SmsParsingDominican::accountFilter(std::string_view text) const {
-    return removeEarliestName(text, {"Visa Gold Progreso"});
-}
-
-std::string SmsParsingDominican::lastWordsFilter(std::string_view text) const {
-    return removeListedWords(text, "dominican", true);
+std::string SmsParsingDominican::ownRemovals(std::string_view text) const {
+    return filterEmail(text);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "messages/parsers/SmsParsingCountry.h"
 
 // English messages of Indian banks, cards, wallets and payment interfaces:
@@ -16,14 +13,5 @@ class SmsParsingIndia : public SmsParsingCountry {
     // The web address of one bank's app, removed like the address fragments.
     static constexpr const char* kBankAppAddress = "sbiyono.sbi";
 
-    void parsing(const std::string& text, const std::string& findMacroName,
-                 const std::string& findUserMacroName) override;
-
-    // The rupee amount, in a kept INR sub-currency.
-    std::string moneyMainStrFilter(std::string_view text);
-    std::string dateFilter(std::string_view text);
-    std::string accountFilter(std::string_view text) const;
-    std::string lastWordsFilter(std::string_view text) const;
-    // Web-address fragments, then an address and everything after it.
-    std::string filterUrl(std::string_view text) const;
+    const SmsCountryRules& rules() const override;
 };

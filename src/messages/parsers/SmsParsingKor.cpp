@@ -193,11 +193,16 @@ void SmsParsingKor::parsing(const std::string& text, const std::string& findMacr
     w = dateFilter(w);
     removeLumpSumMarks(w);
     w = installmentFilter(w);
+    removeCardProductsAndLabels(w);
     removeIssuerWords(w, findMacroName, findUserMacroName);
+    const std::optional<std::string> sender = maskedSender(w);
     removeApprovalNumbers(w);
     removeNamesAndNumbers(w);
     removeBoilerPlate(w);
+    removeNotesAroundThePayee(w);
     mainContentStr_ = payeeText(w);
+    // A deposit names its sender only masked: the payee is that name.
+    if (mainContentStr_.empty() && sender) mainContentStr_ = *sender;
     guessCategory(findMacroName, findUserMacroName);
     checkDpDate();
 }
@@ -223,10 +228,11 @@ void SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string& w) const {
         {{R"re((\s카드\s|통장)?잔액(:|-)?\s?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})\s?원?)re", "잔액",
           true},
          {R"re(잔여(한도)?\s?(:)?([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?)re", "잔여,", true},
-         {R"re((지급)?(출금)?가능(금)?액(\s|\-)*([0-9]{1,3}(,[0-9]{3})+)\s*원?)re", "가능액,", true},
-         // 할인예정 and 결제예정 share 예정.
-         {R"re((할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?)re", "잔액,", true, "예정,",
+         {R"re((지급)?(출금)?가능(금)?액(\s|\-)*([0-9]{1,3}(,[0-9]{3})+)\s*원?)re", "가능액,",
           true},
+         // 할인예정 and 결제예정 share 예정.
+         {R"re((할인예정|잔액|결제예정)\s*(-)?([0-9]{1,3}(,[0-9]{3})+)원?)re", "잔액,", true,
+          "예정,", true},
          {R"re(청구\s([0-9]{1,3}(,[0-9]{3})+)(\.[0-9]{1,2})?\s?원?\s중?)re", "청구,", true},
          {R"re(잔액충전(\s)?:\s([0-9]{1,3}(,[0-9]{3})+)\s?원)re", "잔액충전:,원", true},
          {R"re(잔액\s?\**원)re", "잔액원"},
@@ -273,8 +279,8 @@ void SmsParsingKor::removeFiguresThatAreNotTheAmount(std::string& w) const {
          {R"re(([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))포인트사용)re", "포인트사용", true},
          {R"re(HI\-POINT\d{3})re", "HI-POINT", true},
          {R"re(([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10}))원캐쉬백주)re", "원캐쉬백주", true},
-         {R"re(페이포인트\s사용\s\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re", "페이포인트사용:",
-          true}},
+         {R"re(페이포인트\s사용\s\:\s([0-9]{1,3}(,[0-9]{3})+|([0-9]{1,10})))re",
+          "페이포인트사용:", true}},
         {{"대출금[0-9]{1,3}(,[0-9]{1,3})*(.[0-9]{1,2})?원", "대출금원", true}},
     };
     for (const SmsBranchPattern& p : kNotAmount) p.removeMatchesIn(w, *chars);
@@ -337,8 +343,7 @@ void SmsParsingKor::removeIssuerWords(std::string& w, const std::string& findMac
     w = accountFilter(w, findMacroName, findUserMacroName);
     // What is left of a card issuer's name in front of the payee once the
     // built-in name is gone (우리BC, 농협BC, 하나SK카드, 신한법인카드 …).
-    static const Pattern kIssuerFragment(
-        R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
+    static const Pattern kIssuerFragment(R"re(^\s*(우리BC|BC|KB|SK카드|법인카드)(?=[\s(]|$))re");
     if (mayStartWithIssuerFragment(w)) smstext::cutFirstMatchIn(w, kIssuerFragment);
     removeIssuerTraces(w);
     removeLabelsAndTails(w);
@@ -375,7 +380,8 @@ void SmsParsingKor::removeApprovalNumbers(std::string& w) const {
         if (const auto at = starNear(w, "승인", 16, 0); at != std::string::npos) {
             const std::size_t from = searchFrom(w, (*chars).plain(), at, 24);
             std::string tail = w.substr(from);
-            if (smstext::removeMatchesIn(tail, kMaskedNameBeforeApproval)) w.replace(from, w.npos, tail);
+            if (smstext::removeMatchesIn(tail, kMaskedNameBeforeApproval))
+                w.replace(from, w.npos, tail);
         }
         if (const auto at = starNear(w, "승인", 0, 20); at != std::string::npos) {
             const std::size_t from = searchFrom(w, (*chars).plain(), at, 40);
@@ -505,7 +511,8 @@ void SmsParsingKor::removeBoilerPlate(std::string& w) const {
         {R"re(메시지\:\s\S{3})re", "메시지:"},
         {R"re(로\s이체)re", "로이체"},
         {R"re(수수료\:\s무료)re", "수수료:무료"},
-        {R"re(자세한\s내역은\s\[이용내역\]에서\s확인하세요)re", "자세한내역은[이용내역]에서확인하세요"},
+        {R"re(자세한\s내역은\s\[이용내역\]에서\s확인하세요)re",
+         "자세한내역은[이용내역]에서확인하세요"},
         {R"re([0-1][0-9]\.[0-3][0-9]\s구입\s항목)re", ".구입항목", true},
         {R"re(PG사명\:\s\D{2,10})re", "PG사명:"},
         {R"re(Purchase\son\s[0-1][0-9]\.[0-3][0-9])re", "Purchaseon.", true},
@@ -552,7 +559,8 @@ std::string SmsParsingKor::withoutBlanks(std::string_view text) const {
 // the user's removal words.
 std::string SmsParsingKor::payeeText(std::string_view text) const {
     std::string w = withoutBlanks(text);
-    static const Pattern kLongDigits(R"(\d{4,}(\-\d+)?)");
+    // Long digit runs, but not a shop's own number ("1004호점").
+    static const Pattern kLongDigits(R"(\d{4,}(?!\d)(\-\d+)?(?!호점|호|점|번지|층))");
     // Without a digit (in a text of ASCII and Hangul, an ASCII one) there
     // are neither long digit runs nor "1000CC".
     // In a text of ASCII and Hangul a word is where its bytes are.

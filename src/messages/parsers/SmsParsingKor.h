@@ -90,6 +90,15 @@ class SmsParsingKor : public SmsParsing {
     // labels and tails no merchant's name holds (whole words only).
     static void removeIssuerTraces(std::string& w);
     static void removeLabelsAndTails(std::string& w);
+    // Card products, bonus and discount labels, approval status words and
+    // (in spending) masked Latin holder names, before the issuer leaves.
+    void removeCardProductsAndLabels(std::string& w) const;
+    // Monthly-billing remarks, the authentication and account words,
+    // promotional sentences and letters before the merchant; a branch name
+    // alone leaves nothing.
+    static void removeNotesAroundThePayee(std::string& w);
+    // The masked name of a deposit's sender, as written, or nothing.
+    std::optional<std::string> maskedSender(std::string_view w) const;
     void removeApprovalNumbers(std::string& w) const;
     void removeNamesAndNumbers(std::string& w) const;
     void removeBoilerPlate(std::string& w) const;

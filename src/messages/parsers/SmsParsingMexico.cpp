@@ -1,55 +1,27 @@
 #include "messages/parsers/SmsParsingMexico.h"
 
-#include "messages/SmsText.h"
-
+using How = SmsCut::How;
 using smstext::Pattern;
 
-void SmsParsingMexico::parsing(const std::string& text, const std::string& findMacroName,
-                               const std::string& findUserMacroName) {
-    static const Pattern kAlertLimit(
-        R"re(\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})\slimit)re");
-    static const Pattern kCards(std::string(smspatterns::kCardNumbers) +
-                                R"re(|Tarjeta\sM.N.\s\d{1,5})re");
-    static const Pattern kReferences(std::string(smspatterns::kReferences) +
-                                     R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re");
-
-    std::string w = beginParse(text, findMacroName, findUserMacroName);
-    w = timerFilter(w);
-    w = smstext::removeMatches(w, kAlertLimit);
-    w = moneyMainStrFilter(w);
-    w = dateFilter(w);
-    w = installmentFilter(w);
-    w = accountFilter(w);
-    w = smstext::removeMatches(w, smspatterns::telephoneNumbers());
-    w = smstext::cutFirstMatch(w, kCards);
-    w = smstext::cutFirstMatch(w, kReferences);
-    decideDirection(w, {"Deposito"});
-    w = filterUrl(w);
-    w = lastWordsFilter(w);
-    finishPayee(w);
-}
-
-std::string SmsParsingMexico::moneyMainStrFilter(std::string_view text) {
-    clearAmount();
-    if (!smstext::contains(text, "$") && !smstext::contains(text, "MXN"))
-        return std::string(text);
-    // The peso's code written before the amount, as Mexican banks write it.
-    static const Pattern kAmount(
-        R"re((MXN\s?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(A charge of\s)?(USD\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?USD\)?)re");
-    static const Pattern kNumber(R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re");
-    return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "MXN"});
-}
-
-// The shared reading of a message date, in the order and month names
-// this country's banks write.
-std::string SmsParsingMexico::dateFilter(std::string_view text) {
-    return messageDate(text, {.order = smsdate::DayOrder::DayFirst, .locale = "es_MX"});
-}
-
-std::string SmsParsingMexico::accountFilter(std::string_view text) const {
-    return removeEarliestName(text, {"Bank of America", "Discover Card", "VISA"});
-}
-
-std::string SmsParsingMexico::lastWordsFilter(std::string_view text) const {
-    return removeListedWords(text, "mexico", true);
+const SmsCountryRules& SmsParsingMexico::rules() const {
+    static const SmsCountryRules kRules{
+        .notTheAmount = {{R"re(\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})\slimit)re",
+                          How::AllMatches}},
+        // The peso's code written before the amount, as Mexican banks write it.
+        .amounts =
+            {{.gates = {"$", "MXN"},
+              .amount = Pattern(
+                  R"re((MXN\s?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(A charge of\s)?(USD\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[USD\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(USD(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))((\s)?달러)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))(\(US\$\))|(\d+)(\.[0-9]{1,2})(\(US\$\))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?USD\)?)re"),
+              .number = Pattern(smspatterns::kDotNumber),
+              .iso = "MXN",
+              .decides = true}},
+        .date = {.order = smsdate::DayOrder::DayFirst, .locale = "es_MX"},
+        .issuers = {"Bank of America", "Discover Card", "VISA"},
+        .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},
+                 {std::string(smspatterns::kCardNumbers) + R"re(|Tarjeta\sM.N.\s\d{1,5})re"},
+                 {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
+        .directionSigns = {{"Deposito", kIncome}},
+        .words = "mexico",
+    };
+    return kRules;
 }

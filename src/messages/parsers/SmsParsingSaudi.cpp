@@ -1,46 +1,42 @@
 #include "messages/parsers/SmsParsingSaudi.h"
 
-#include "messages/SmsText.h"
 #include "platform/foundation/Text.h"
 
+using How = SmsCut::How;
 using smsdate::Ymd;
 using smstext::Pattern;
 
-// Grouped balances (Balance: SAR 1,234.56) are removed too, so a balance
-// written before the spent amount is never taken for it.
-void SmsParsingSaudi::parsing(const std::string& text, const std::string& findMacroName,
-                              const std::string& findUserMacroName) {
-    static const Pattern kBalance(
-        R"re(\$([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2})\slimit|Balance:\sSAR\s([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2}))re");
-    static const Pattern kCards(std::string(smspatterns::kCardNumbers) +
-                                R"re(|PoS\sPurchase\sBy\:\s\*{3}\d{4}(\;)?)re");
-    static const Pattern kReferences(std::string(smspatterns::kReferences) +
-                                     R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re");
-
-    std::string w = beginParse(text, findMacroName, findUserMacroName);
-    w = timerFilter(w);
-    w = smstext::removeMatches(w, kBalance);
-    w = moneyMainStrFilter(w);
-    w = dateFilter(w);
-    w = installmentFilter(w);
-    w = accountFilter(w);
-    w = smstext::removeMatches(w, smspatterns::telephoneNumbers());
-    w = smstext::cutFirstMatch(w, kCards);
-    w = smstext::cutFirstMatch(w, kReferences);
-    decideDirection(w, {"Deposit"});
-    w = filterUrl(w);
-    w = lastWordsFilter(w);
-    finishPayee(w);
-}
-
-std::string SmsParsingSaudi::moneyMainStrFilter(std::string_view text) {
-    clearAmount();
-    static const Pattern kAmount(
-        R"re((A charge of\s)?(SAR\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[SAR\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?SAR\)?)re"
-        // The riyal's short sign "SR", before or after the amount, as a word.
-        R"re(|(?<![A-Za-z])SR\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?SR(?![A-Za-z]))re");
-    static const Pattern kNumber(R"re(((-)?([0-9]{1,14}(,[0-9]{3})*)(\.[0-9]{1,2})?))re");
-    return readAmount(text, {.amount = kAmount, .number = kNumber, .iso = "SAR"});
+const SmsCountryRules& SmsParsingSaudi::rules() const {
+    static const SmsCountryRules kRules{
+        .notTheAmount =
+            {{R"re(\$([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2})\slimit|Balance:\sSAR\s([0-9]{1,3}(,?[0-9]{3})*)(\.[0-9]{1,2}))re",
+              How::AllMatches}},
+        // The riyal's code, its short sign "SR" as a word, or its Arabic
+        // name, before or after the amount.
+        .amounts =
+            {{.amount = Pattern(
+                  R"re((A charge of\s)?(SAR\s)?\$([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})|(\[SAR\]\s)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(SAR(\s)?)(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2}))|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?\(?SAR\)?)re"
+                  // The riyal's short sign "SR", before or after the amount, as a word.
+                  R"re(|(?<![A-Za-z])SR\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?SR(?![A-Za-z])|(ريال|ر\.س)\s?(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)|(([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,10})(\.[0-9]{1,2})?)\s?(ريال|ر\.س))re"),
+              .number = Pattern(smspatterns::kDotNumber),
+              .iso = "SAR",
+              .decides = true}},
+        .issuers = {"Bank of America", "Discover Card", "VISA"},
+        .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},
+                 {std::string(smspatterns::kCardNumbers) +
+                  R"re(|PoS\sPurchase\sBy\:\s\*{3}\d{4}(\;)?)re"},
+                 {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
+        .directionSigns = {{"Deposit", kIncome}},
+        .words = "saudi",
+        // "شراء … لدى جرير في …": after "at" or "from", before "in", the
+        // purchase words around the name dropped.
+        .payee = {.introducers = {{"لدى"}, {"من"}},
+                  .closers = {"في", "بتاريخ", "بمبلغ", "مبلغ", "رصيد", "الرصيد", "بطاقة", "بطاقتك",
+                              "حساب", "حسابك"},
+                  .dropped = {"شراء", "انترنت", "عبر", "نقاط", "البيع", "مدى", "عملية", "محلي",
+                              "دولي", "ابل", "باي"}},
+    };
+    return kRules;
 }
 
 // One date, else a month name; a date text that names no day leaves the
@@ -48,11 +44,12 @@ std::string SmsParsingSaudi::moneyMainStrFilter(std::string_view text) {
 // Four-digit years first stand first; slashed dates with a four-digit year
 // are month first; dotted and slashed dates with a two-digit year are day
 // first, as the banks here write them; a hyphened two-digit year stands
-// first. Two-digit years are years of this century. A dotted pair without
+// first; a slashed day and month without a year is day first, in the year
+// the year rule gives. Two-digit years are years of this century. A dotted pair without
 // a year is a balance's decimals as often as a date and is not read.
 std::string SmsParsingSaudi::dateFilter(std::string_view text) {
     static const Pattern kNumeric(
-        R"re(20[0-9]{2}[-/.][0-1][0-9][-/.][0-3][0-9]|[0-1][0-9]/[0-3][0-9]/20[0-9]{2}|[0-3][0-9]\.[0-1][0-9]\.(20)?[0-9]{2}(?![0-9])|[0-3][0-9]/[0-1][0-9]/[0-9]{2}(?![0-9])|(20)?[0-9]{2}-[0-1][0-9]-[0-3][0-9](?![0-9])|\s[1-9]/[0-3][0-9]\s)re");
+        R"re(20[0-9]{2}[-/.][0-1][0-9][-/.][0-3][0-9]|[0-1][0-9]/[0-3][0-9]/20[0-9]{2}|[0-3][0-9]\.[0-1][0-9]\.(20)?[0-9]{2}(?![0-9])|[0-3][0-9]/[0-1][0-9]/[0-9]{2}(?![0-9])|(20)?[0-9]{2}-[0-1][0-9]-[0-3][0-9](?![0-9])|\s[1-9]/[0-3][0-9]\s|(?<![0-9/.])[0-3][0-9]/[0-1][0-9](?![0-9/]))re");
     static const Pattern kMonthName(R"re([a-z]{3,9}\s[0-1][0-9],\s20[0-3][0-9])re");
     std::string w(text);
     setDate(smsdate::today());
@@ -65,10 +62,22 @@ std::string SmsParsingSaudi::dateFilter(std::string_view text) {
         const auto parts = fnd::text::componentsSeparatedBy(date, "/");
         const std::size_t firstLength = fnd::text::length(parts[0]);
         const std::size_t lastLength = fnd::text::length(parts.back());
+        if (parts.size() == 2 && firstLength == 2) {
+            // A day and month without a year, day first as written here.
+            const std::vector<int> dm = smsdate::readParts(date, "/");
+            const Ymd today = smsdate::today();
+            const std::optional<fnd::Date> day =
+                smsdate::exactDay({smsdate::yearOf(dm[1], today), dm[1], dm[0]});
+            dpDate_ = day;
+            return w;
+        }
         std::string format = "MM/dd/yyyy";
-        if (firstLength == 4) format = "yyyy/MM/dd";
-        else if (hyphened && parts.size() == 3) format = "yy/MM/dd";
-        else if (parts.size() == 3 && (dotted || lastLength == 2)) format = lastLength == 4 ? "dd/MM/yyyy" : "dd/MM/yy";
+        if (firstLength == 4)
+            format = "yyyy/MM/dd";
+        else if (hyphened && parts.size() == 3)
+            format = "yy/MM/dd";
+        else if (parts.size() == 3 && (dotted || lastLength == 2))
+            format = lastLength == 4 ? "dd/MM/yyyy" : "dd/MM/yy";
         read = smsdate::parse(date, format, "en");
     } else if (auto named = smstext::firstMatch(w, kMonthName)) {
         w = smstext::remove(w, *named);
@@ -78,12 +87,4 @@ std::string SmsParsingSaudi::dateFilter(std::string_view text) {
     }
     dpDate_ = read ? smsdate::startOfDay(*read) : std::nullopt;
     return w;
-}
-
-std::string SmsParsingSaudi::accountFilter(std::string_view text) const {
-    return removeEarliestName(text, {"Bank of America", "Discover Card", "VISA"});
-}
-
-std::string SmsParsingSaudi::lastWordsFilter(std::string_view text) const {
-    return removeListedWords(text, "saudi", true);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "messages/parsers/SmsParsingCountry.h"
 
 // English card and bank alerts in Saudi riyal: balances and alert limits
@@ -12,11 +9,8 @@ class SmsParsingSaudi : public SmsParsingCountry {
   public:
     using SmsParsingCountry::SmsParsingCountry;
 
-    void parsing(const std::string& text, const std::string& findMacroName,
-                 const std::string& findUserMacroName) override;
+    const SmsCountryRules& rules() const override;
 
-    std::string moneyMainStrFilter(std::string_view text);
-    std::string dateFilter(std::string_view text);
-    std::string accountFilter(std::string_view text) const;
-    std::string lastWordsFilter(std::string_view text) const;
+    // Its own date reading: one date, else a month name.
+    std::string dateFilter(std::string_view text) override;
 };

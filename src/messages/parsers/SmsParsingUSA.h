@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "messages/parsers/SmsParsingCountry.h"
 
 // Card and bank alerts in US dollars, written in English by US issuers; the
@@ -12,13 +9,5 @@ class SmsParsingUSA : public SmsParsingCountry {
   public:
     using SmsParsingCountry::SmsParsingCountry;
 
-    void parsing(const std::string& text, const std::string& findMacroName,
-                 const std::string& findUserMacroName) override;
-
-    std::string moneyMainStrFilter(std::string_view text);
-    std::string dateFilter(std::string_view text);
-    std::string accountFilter(std::string_view text) const;
-    std::string lastWordsFilter(std::string_view text) const;
-    // Without the sentence some issuers put before every purchase.
-    static std::string removeNotNecessary(std::string_view text);
+    const SmsCountryRules& rules() const override;
 };
