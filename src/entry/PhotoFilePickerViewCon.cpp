@@ -7,6 +7,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/photos/FileChooser.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/BarItem.h"
 #include "platform/ui/Label.h"
@@ -33,8 +34,14 @@ std::string extensionOf(const std::string& bytes) {
 
 std::shared_ptr<PhotoFilePickerViewCon> PhotoFilePickerViewCon::initWithCompletion(
     Completion completion) {
+    return initWithCompletion(std::move(completion), photos::FileChooser::desktop(xml("gallery")));
+}
+
+std::shared_ptr<PhotoFilePickerViewCon> PhotoFilePickerViewCon::initWithCompletion(
+    Completion completion, std::shared_ptr<photos::FileChooser> chooser) {
     auto picker = std::make_shared<PhotoFilePickerViewCon>();
     picker->completion_ = std::move(completion);
+    picker->chooser_ = std::move(chooser);
     return picker;
 }
 
@@ -56,6 +63,18 @@ void PhotoFilePickerViewCon::viewDidLoad() {
         },
         ui::ControlEvents::TouchUpInside);
     view()->addSubview(btnAdd_);
+    if (chooser_) {
+        btnChoose_ = std::make_shared<CommonButton>();
+        btnChoose_->setTitle(xml("photo_choose_file"));
+        btnChoose_->layer().borderWidth = 1;
+        btnChoose_->layer().cornerRadius = 5;
+        btnChoose_->addAction(
+            [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->chooseFile();
+            },
+            ui::ControlEvents::TouchUpInside);
+        view()->addSubview(btnChoose_);
+    }
     lblError_ = std::make_shared<ui::Label>();
     lblError_->setNumberOfLines(0);
     view()->addSubview(lblError_);
@@ -79,7 +98,14 @@ void PhotoFilePickerViewCon::viewDidLayoutSubviews() {
     btnAdd_->setFrame({20, 90, w - 40, 44});
     btnAdd_->setBackgroundColor(AppTheme::active());
     btnAdd_->setTitleColor(AppTheme::white());
-    lblError_->setFrame({20, 150, w - 40, lblError_->sizeThatFits({w - 40, 1000}).height});
+    double y = 150;
+    if (btnChoose_) {
+        btnChoose_->setFrame({20, y, w - 40, 44});
+        btnChoose_->setTitleColor(AppTheme::reversal());
+        btnChoose_->layer().borderColor = AppTheme::BorderMain();
+        y += 60;
+    }
+    lblError_->setFrame({20, y, w - 40, lblError_->sizeThatFits({w - 40, 1000}).height});
     lblError_->setTextColor(AppTheme::colorOutMoney());
     lblError_->setFont(AppTheme::fontR(14));
 }
@@ -108,6 +134,18 @@ bool PhotoFilePickerViewCon::pickFile(const std::string& rawPath) {
     errorText_.clear();
     finish(std::move(image), std::move(identifier));
     return true;
+}
+
+void PhotoFilePickerViewCon::chooseFile() {
+    if (!chooser_) return;
+    std::weak_ptr<PhotoFilePickerViewCon> weak =
+        std::static_pointer_cast<PhotoFilePickerViewCon>(shared_from_this());
+    chooser_->choose([weak](std::optional<std::string> path) {
+        auto s = weak.lock();
+        if (!s || !path || s->finished_) return;
+        if (s->pathField_) s->pathField_->setText(*path);
+        s->pickFile(*path);
+    });
 }
 
 void PhotoFilePickerViewCon::cancel() {

@@ -8,6 +8,8 @@
 #include "storage/RecordPhotos.h"
 #include "entry/PhotoBrowserViewCon.h"
 #include "entry/PhotoFilePickerViewCon.h"
+#include "platform/foundation/WorkerPool.h"
+#include "platform/photos/FileChooser.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
 #include "foundation/SignInTestKit.h"
@@ -130,6 +132,38 @@ TEST_F(EntryPhotosTest, AFileThatIsNoPictureIsRefusedAndChangesNothing) {
     EXPECT_TRUE(!std::filesystem::exists(library) || std::filesystem::is_empty(library));
     save();
     EXPECT_TRUE(livePhotos(*liveRecords().front()).empty());
+}
+
+// Where the desktop has a file dialog, the picker offers it: the file chosen
+// there is read as if typed; a cancelled dialog changes nothing.
+TEST_F(EntryPhotosTest, TheDesktopsFileDialogPicksThePicture) {
+    const std::string picture = pictureFile("chosen.jpg", 0x336699ff);
+    struct Case {
+        std::string script;
+        bool picked;
+    } cases[] = {{"echo '" + picture + "'", true}, {"exit 1", false}, {"echo ''", false}};
+    for (const auto& c : cases) {
+        std::optional<std::string> identifier;
+        bool completed = false;
+        auto picker = PhotoFilePickerViewCon::initWithCompletion(
+            [&](std::optional<Bitmap>, std::optional<std::string> id) {
+                completed = true;
+                identifier = id;
+            },
+            std::make_shared<photos::FileChooser>("/bin/sh", std::vector<std::string>{"-c", c.script}));
+        records()->pushViewController(picker, false);
+        mbtest::pump(0.5);
+        tap(text("photo_choose_file"));
+        fnd::WorkerPool::global().waitIdle();
+        mbtest::pump(0.5);
+        EXPECT_EQ(completed, c.picked) << c.script;
+        EXPECT_EQ(identifier.has_value(), c.picked) << c.script;
+        if (!c.picked) {
+            EXPECT_TRUE(find(text("photo_choose_file")));  // still open
+            records()->popViewControllerAnimated(false);
+            mbtest::pump(0.5);
+        }
+    }
 }
 
 TEST_F(EntryPhotosTest, RemovingTheMiddlePhotoOfAStoredRecordKeepsTwoInOrder) {

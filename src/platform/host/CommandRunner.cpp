@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -41,6 +42,18 @@ void sendAll(int fd, const std::string& bytes) {
     }
 }
 
+// Reads the child's output to its end, keeping the first `limit` bytes.
+void readAll(int fd, std::string& into, std::size_t limit) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        const std::size_t room = limit - std::min(limit, into.size());
+        into.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+    }
+}
+
 }  // namespace
 
 int CommandRunner::run(const Command& command) {
@@ -57,7 +70,7 @@ void CommandRunner::setRunner(Runner runner) {
     installed() = std::move(runner);
 }
 
-int CommandRunner::spawnAndWait(const Command& command) {
+int CommandRunner::spawnAndWait(const Command& command, std::string* output) {
     if (command.program.empty()) return -1;
     // A socket pair rather than a pipe, so that writing can refuse SIGPIPE
     // per call; both ends close on exec, the child gets its end as fd 0.
@@ -69,9 +82,19 @@ int CommandRunner::spawnAndWait(const Command& command) {
     }
     ::shutdown(channel[0], SHUT_WR);
 
+    int out[2] = {-1, -1};
+    if (output && ::pipe2(out, O_CLOEXEC) != 0) {
+        fnd::Log::error(kCommandRunnerTag,
+                        std::string("cannot make the output channel: ") + std::strerror(errno));
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return -1;
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[0], STDIN_FILENO);
+    if (output) posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
 
     std::vector<std::string> args;
     args.reserve(command.arguments.size() + 1);
@@ -86,13 +109,20 @@ int CommandRunner::spawnAndWait(const Command& command) {
         ::posix_spawn(&pid, command.program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(channel[0]);
+    if (output) ::close(out[1]);
     if (rc != 0) {
         ::close(channel[1]);
+        if (output) ::close(out[0]);
         fnd::Log::error(kCommandRunnerTag, "cannot start " + command.program + ": " + std::strerror(rc));
         return -1;
     }
     sendAll(channel[1], command.standardInput);
     ::close(channel[1]);
+    if (output) {
+        output->clear();
+        readAll(out[0], *output, kMaxOutputBytes);
+        ::close(out[0]);
+    }
 
     int status = 0;
     pid_t done;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +31,11 @@ class CommandRunner {
     // Puts a runner in place of the real one for this process; an empty
     // function restores the real one. Not for use while commands run.
     static void setRunner(Runner runner);
-    // The real runner, for callers that want it whatever is installed.
-    static int spawnAndWait(const Command& command);
+    // The real runner, for callers that want it whatever is installed. With
+    // `output`, the program's standard output is kept there (at most
+    // kMaxOutputBytes; the rest is read and dropped).
+    static int spawnAndWait(const Command& command, std::string* output = nullptr);
+    static constexpr std::size_t kMaxOutputBytes = 64 * 1024;
 
   private:
     CommandRunner() = delete;
