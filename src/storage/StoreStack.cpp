@@ -234,14 +234,20 @@ void StoreStack::cleanAllData() {
 
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     fs::path target = dbFilePath();
-    // Refuse a bad file before anything is torn down.
-    if (auto r = store::StoreFile::validate(candidate, requiredTables(), modelTables()); !r) {
-        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
+    // The copy is made and checked before anything is torn down, so a bad
+    // file is refused with the old store still open.
+    auto incoming = store::StoreFile::stage(target, candidate, requiredTables(), modelTables());
+    if (!incoming) {
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + incoming.error().message);
         cleanAllData();
-        return r;
+        return incoming.error();
     }
     tearDown();
-    store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables(), modelTables());
+    store::Result<void> result = store::StoreFile::moveInto(target, *incoming);
+    if (!result) {
+        std::error_code ec;
+        fs::remove(*incoming, ec);
+    }
     fnd::Log::info(kStoreStackTag, result ? "isCopySuccess" : "isCopySuccess Fail");
     managedObjectContext();  // opens the raw connection first
     return result;
