@@ -55,15 +55,26 @@ bool copyAndSync(const fs::path& from, const fs::path& to) {
 }
 
 bool integrityOk(const fs::path& file) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-         sqlite3_step(st) == SQLITE_ROW &&
-         std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return ok;
+    std::string verdict;
+    mb::bench::Bare db(file);
+    const bool ran = db.run("PRAGMA integrity_check", {}, {}, [&](sqlite3_stmt* st) {
+        if (verdict.empty()) verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    });
+    return ran && verdict == "ok";
+}
+
+// A pair of calls that take seconds and change files: one call per side and
+// round, no warm-up.
+mb::bench::Pair slowPair(std::string figure, std::string book, std::string oursName,
+                         std::string bareName) {
+    mb::bench::Pair pair;
+    pair.figure = std::move(figure);
+    pair.book = std::move(book);
+    pair.warmUp = false;
+    pair.rounds = mb::bench::quick() ? 3 : 5;
+    pair.oursName = std::move(oursName);
+    pair.bareName = std::move(bareName);
+    return pair;
 }
 
 void backup(mb::bench::PairRunner& runner, const std::string& book, const fs::path& file) {
@@ -71,13 +82,7 @@ void backup(mb::bench::PairRunner& runner, const std::string& book, const fs::pa
     const fs::path out = fs::temp_directory_path() / ("mirabook-backup-" + book);
     fs::create_directories(out);
     auto peaks = std::make_shared<std::pair<double, double>>(0, 0);
-    mb::bench::Pair pair;
-    pair.figure = "backup";
-    pair.book = book;
-    pair.warmUp = false;
-    pair.rounds = mb::bench::quick() ? 3 : 5;
-    pair.oursName = "backupDB";
-    pair.bareName = "copy + fsync";
+    mb::bench::Pair pair = slowPair("backup", book, "backupDB", "copy + fsync");
     pair.beforeOurs = [] { resetPeak(); };
     pair.beforeBare = [] { resetPeak(); };
     pair.ours = [=] {
@@ -115,13 +120,7 @@ void restore(mb::bench::PairRunner& runner, const std::string& book, const fs::p
     auto stack = std::make_unique<StoreStack>([target] { return target; });
     if (!stack->managedObjectContext()) return;
     StoreStack::setShared(stack.get());
-    mb::bench::Pair pair;
-    pair.figure = "restore";
-    pair.book = book;
-    pair.warmUp = false;
-    pair.rounds = mb::bench::quick() ? 3 : 5;
-    pair.oursName = "restoreDB";
-    pair.bareName = "copy + fsync + integrity_check";
+    mb::bench::Pair pair = slowPair("restore", book, "restoreDB", "copy + fsync + integrity_check");
     pair.ours = [&] {
         bool ok = false;
         BackupUtil().restoreDB(file, [&](bool done) { ok = done; });
