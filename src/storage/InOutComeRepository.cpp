@@ -230,15 +230,19 @@ InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, O
                   *dateRange(start, end);
     store::FetchRequest request = byDate(p, false);
     request.fetchLimit = limit;
-    // A page of up to thousands of rows: a third of the columns, the rest
+    request.propertiesToFetch = listedProperties();
+    return fetch(request);
+}
+
+std::vector<std::string> InOutComeRepository::listedProperties() {
+    // A list of up to thousands of rows: a third of the columns, the rest
     // read for the few records opened.
     using K = InOutCome::Key;
-    request.propertiesToFetch = {K::uid,          K::Do_Type,      K::Date,       K::amount,
-                                 K::amountSub,    K::currencyUid,  K::assetUid,   K::toAssetUid,
-                                 K::categoryUid,  K::Content,      K::memo,       K::mark,
-                                 K::cardDivideMonth, K::cardDivideMonthStr, K::cardTimeStampStr,
-                                 K::utime,        K::aId,          K::isDel};
-    return fetch(request);
+    return {K::uid,          K::Do_Type,      K::Date,       K::amount,
+            K::amountSub,    K::currencyUid,  K::assetUid,   K::toAssetUid,
+            K::categoryUid,  K::Content,      K::memo,       K::mark,
+            K::cardDivideMonth, K::cardDivideMonthStr, K::cardTimeStampStr,
+            K::utime,        K::aId,          K::isDel};
 }
 
 namespace {
