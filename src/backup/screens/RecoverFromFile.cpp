@@ -63,7 +63,7 @@ class RecoveryLineCell : public ui::TableViewCell {
         ui::TableViewCell::layoutSubviews();
         const double w = contentView()->bounds().width() - 30;
         const bool withProblem = !problem_->text().empty();
-        line_->setFrame({15, 3, w, withProblem ? 31 : 46});
+        line_->setFrame({15, 3, w, withProblem ? 31.0 : 46.0});
         problem_->setFrame({15, 34, w, 15});
     }
 
