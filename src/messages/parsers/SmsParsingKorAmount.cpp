@@ -427,6 +427,19 @@ std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Patt
     return rest;
 }
 
+namespace {
+
+// The text without an amount match and the longer number it is a piece of:
+// no amount is read from it, and none of it is left for the payee.
+std::string withoutLongerNumber(const std::string& w, std::size_t from, std::size_t length,
+                                smswonnumber::Span longer) {
+    const std::size_t begin = std::min(from, longer.begin);
+    const std::size_t end = std::max(from + length, longer.end);
+    return w.substr(0, begin) + w.substr(end);
+}
+
+}  // namespace
+
 std::string SmsParsingKor::krwMoneyFilter(
     std::string_view text, const Pattern& expre,
     std::initializer_list<std::string_view> arrayNotDeleteStr) {
@@ -460,11 +473,11 @@ std::string SmsParsingKor::krwMoneyFilter(
     const fnd::Regex* re = expre.regex();
     if (!re) return w;
     std::string amount, rest;
+    std::size_t from = 0;
     if (plain) {
         // These patterns have no anchors or look-arounds: a match's text
         // matches wherever it occurs, so the leftmost match is its text's
         // first occurrence from where a match can start.
-        std::size_t from = 0;
         const auto read = &expre == &groupedWon() ? smswonnumber::firstGroupedAmount(w)
                                                   : smswonnumber::FirstAmount{};
         if (read.read) {
@@ -487,6 +500,7 @@ std::string SmsParsingKor::krwMoneyFilter(
         if (!match) return w;
         const fnd::Range r = match->range();
         amount = fnd::text::substring(w, r);
+        from = fnd::text::substringTo(w, r.location).size();
         rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
     }
     if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
@@ -496,8 +510,15 @@ std::string SmsParsingKor::krwMoneyFilter(
     const smswonnumber::FirstNumber read = smswonnumber::first(amount);
     if (!read.read) {
         number = smstext::firstMatch(amount, kNumber);
+        if (number)
+            if (auto longer = smswonnumber::longerNumberAround(w, from + amount.find(*number),
+                                                               number->size()))
+                return withoutLongerNumber(w, from, amount.size(), *longer);
         if (number) *number = remove(*number, ",");
     } else if (read.number) {
+        const std::size_t at = from + static_cast<std::size_t>(read.number->data() - amount.data());
+        if (auto longer = smswonnumber::longerNumberAround(w, at, read.number->size()))
+            return withoutLongerNumber(w, from, amount.size(), *longer);
         // ASCII only: its commas are cut as bytes.
         number.emplace();
         for (char c : *read.number)
