@@ -165,9 +165,12 @@ void writeKind(const RecordDraft& draft, InOutCome& record) {
 bool writeTags(const RecordDraft& draft, TagRepository& tags,
                const std::shared_ptr<InOutCome>& record) {
     std::vector<std::string> linked;
-    for (const auto& link : record->getTxTagList())
-        if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
-            linked.push_back(link->tagUid());
+    // A record made just now under a fresh uid has no links to read.
+    const bool fresh = !draft.record && draft.uid.empty();
+    if (!fresh)
+        for (const auto& link : record->getTxTagList())
+            if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
+                linked.push_back(link->tagUid());
     const auto& wanted = draft.tagUids;
     for (const auto& uid : wanted)
         if (std::find(linked.begin(), linked.end(), uid) == linked.end())
