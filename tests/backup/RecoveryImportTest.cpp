@@ -398,5 +398,53 @@ TEST_F(RecoveryImportTest, TheNextReadFinishesOrDropsASaveCutShort) {
     EXPECT_EQ(count("ZCONTENT = 'once'"), 1);
 }
 
+
+// A file in the spreadsheet export's eleven columns gives, row by row, the
+// records the import has always made of it: each kind, sub-categories,
+// a record currency, stated and computed account amounts, a transfer with
+// its incoming line. A change to how the records are written (a bulk path)
+// must keep every field here.
+TEST_F(RecoveryImportTest, TheExportsColumnsGiveTheSameRecordsRowByRow) {
+    const std::string header =
+        "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo\tAmount sub\tCurrency\tAmount account";
+    putText("export.tsv",
+            header +
+                "\n2024-03-01 10:20:30\tWallet\tFood\t\tplain\t1,234.56\tExpenses\tm1\t\t\t"
+                "\n2024-03-02\tWallet\tFood\tLunch\tsub\t7.5\tExpenses\t\t\t\t"
+                "\n2024-03-03\tBank\tSalary\t\tpay\t3000\tIncome\t  spaced memo  \t\t\t"
+                "\n2024-03-04\tEuro\tFood\t\teuro\t15\tExpenses\t\t10\tEUR\t"
+                "\n2024-03-05\tEuro\tFood\t\tstated\t15\tExpenses\t\t\tEUR\t9.99"
+                "\n2024-03-06\tEuro\tFood\t\tconverted\t15\tExpenses\t\t\t\t"
+                "\n2024-03-07\tWallet\tEuro\t\tmove\t30\tTransfer-Out\tfx\t\t\t"
+                "\n2024-03-07\tEuro\tWallet\t\tmove\t30\tTransfer-In\tfx\t\t\t19.5"
+                "\n2024-03-08\tWallet\tBank\t\t  own  \t5\tTransfer out\t\t\t\t");
+    auto file = RecoveryFile::read("export.tsv", Order::yyyyMMdd);
+    ASSERT_EQ(file.lines().size(), 9u);
+    auto saved = file.saveAll();
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(*saved, 8);
+    const auto rows = texts(
+        "SELECT ZTXDATESTR || '|' || ZDO_TYPE || '|' || ZASSETUID || '|' || IFNULL(ZCATEGORYUID, '') || "
+        "'|' || IFNULL(ZTOASSETUID, '') || '|' || ZAMOUNT || '|' || ZAMOUNTSUB || '|' || "
+        "ZAMOUNTACCOUNT || '|' || IFNULL(ZCURRENCYUID, '') || '|' || ZCONTENT || '|' || "
+        "IFNULL(ZMEMO, '') || '|' || CAST(ZDATE AS INTEGER) FROM ZINOUTCOME WHERE ZTXDATESTR >= "
+        "'2024-03-01' AND ZTXDATESTR <= '2024-03-08' AND ZUID NOT LIKE 'T%' AND ZUID NOT LIKE 'R%' "
+        "ORDER BY ZTXDATESTR, ZDO_TYPE, ZCONTENT");
+    // date | kind | account | category | to account | amount | in the record's
+    // currency | in the account's | currency row | content | memo | seconds
+    const std::vector<std::string> expected = {
+        "2024-03-01|1|A-CASH|C-FOOD||1234.56|1234.56|1234.56|USD_USD|plain|m1|730944000",
+        "2024-03-02|1|A-CASH|C-LUNCH||7.5|7.5|7.5|USD_USD|sub||731030400",
+        "2024-03-03|0|A-BANK|C-SALARY||3000.0|3000.0|3000.0|USD_USD|pay|spaced memo|731116800",
+        "2024-03-04|1|A-EURO|C-FOOD||15.0|10.0|10.0|USD_EUR|euro||731203200",
+        "2024-03-05|1|A-EURO|C-FOOD||15.0|15.0|9.99|USD_EUR|stated||731289600",
+        "2024-03-06|1|A-EURO|C-FOOD||15.0|15.0|10.0|USD_USD|converted||731376000",
+        "2024-03-07|3|A-CASH||A-EURO|30.0|30.0|30.0|USD_USD|move|fx|731462400",
+        "2024-03-07|4|A-EURO||A-CASH|30.0|30.0|19.5|USD_USD|move|fx|731462400",
+        "2024-03-08|3|A-CASH||A-BANK|5.0|5.0|5.0|USD_USD|own||731548800",
+        "2024-03-08|4|A-BANK||A-CASH|5.0|5.0|5.0|USD_USD|own||731548800"};
+    EXPECT_EQ(rows, expected);
+}
+
 }  // namespace
 }  // namespace backuptest
