@@ -382,6 +382,13 @@ TEST_F(Intake, AnAmountPastTheBoundIsNoAmount) {
         EXPECT_EQ(fnd::text::doubleValue(p->moneyMainStr()), 0) << amount;
         EXPECT_EQ(p->mainContentStr(), "김밥천국") << amount;
     }
+    // A foreign amount read by the same rule.
+    auto usd = h.methodForPaste("[Web발신]\n삼성카드 해외승인 USD 99999999999999999999 03/05 08:15 AMAZON");
+    ASSERT_TRUE(usd);
+    EXPECT_EQ(fnd::text::doubleValue(usd->moneyMainStr()), 0) << usd->moneyMainStr();
+    auto usdRead = h.methodForPaste("[Web발신]\n삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON");
+    ASSERT_TRUE(usdRead);
+    EXPECT_NE(fnd::text::doubleValue(usdRead->moneyMainStr()), 0);
     for (const auto& [amount, read] : std::vector<std::pair<std::string, std::string>>{
              {"8,000원", "8000"}, {"999999999999원", "999999999999"}}) {
         auto p = h.methodForPaste(head + amount + tail);

@@ -371,6 +371,19 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     return w;
 }
 
+namespace {
+
+// The text without an amount match and the longer number it is a piece of:
+// no amount is read from it, and none of it is left for the payee.
+std::string withoutLongerNumber(const std::string& w, std::size_t from, std::size_t length,
+                                smswonnumber::Span longer) {
+    const std::size_t begin = std::min(from, longer.begin);
+    const std::size_t end = std::max(from + length, longer.end);
+    return w.substr(0, begin) + w.substr(end);
+}
+
+}  // namespace
+
 std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Pattern& expre,
                                                const std::string& strIso, double rate) {
     auto found = smstext::firstMatch(text, expre);
@@ -386,6 +399,12 @@ std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Patt
         amount, patternFor(fill(R"re(((-)?([0-9]{1,14}(%@[0-9]{3})*)(\%@[0-9]{1,2})?))re",
                                 {sep.grouping, sep.decimal})));
     if (!number) return rest;
+    // The match is the text's first occurrence of its text (the pattern has
+    // no anchors), and so is the number's in the match.
+    if (const std::size_t from = text.find(*found); from != std::string_view::npos)
+        if (auto longer = smswonnumber::longerNumberAround(text, from + amount.find(*number),
+                                                           number->size()))
+            return withoutLongerNumber(std::string(text), from, found->size(), *longer);
 
     // Which currency the amount is in, and whether a fallback rate applies:
     // a currency the user keeps stays as it is; the book's own currency is
@@ -426,19 +445,6 @@ std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Patt
     moneyMainStr_ = formatted(rate * value, decimals);
     return rest;
 }
-
-namespace {
-
-// The text without an amount match and the longer number it is a piece of:
-// no amount is read from it, and none of it is left for the payee.
-std::string withoutLongerNumber(const std::string& w, std::size_t from, std::size_t length,
-                                smswonnumber::Span longer) {
-    const std::size_t begin = std::min(from, longer.begin);
-    const std::size_t end = std::max(from + length, longer.end);
-    return w.substr(0, begin) + w.substr(end);
-}
-
-}  // namespace
 
 std::string SmsParsingKor::krwMoneyFilter(
     std::string_view text, const Pattern& expre,
