@@ -1,7 +1,6 @@
 #include "backup/services/RecoveryFile.h"
 
 #include <cmath>
-#include <map>
 
 #include "backup/services/RecoveryJournal.h"
 #include "foundation/Config.h"
@@ -21,6 +20,7 @@
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/CurrencyLookup.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/BaseRepository.h"
@@ -72,19 +72,13 @@ std::string mainIso() {
 class RecoveryFile::Currencies {
   public:
     CurrencyRepository::CurrencyPtr byIso(const std::string& iso) {
-        auto [it, fresh] = byIso_.try_emplace(iso);
-        if (fresh) it->second = repository_.getCurrencyByMainIsoAndIso(mainIso(), iso);
-        return it->second;
+        return lookup_.byMainIsoAndIso(mainIso(), iso);
     }
-    CurrencyRepository::CurrencyPtr byUid(const std::string& uid) {
-        auto [it, fresh] = byUid_.try_emplace(uid);
-        if (fresh) it->second = repository_.getCurrencyByUid(uid);
-        return it->second;
-    }
+    CurrencyRepository::CurrencyPtr byUid(const std::string& uid) { return lookup_.byUid(uid); }
 
   private:
     CurrencyRepository repository_;
-    std::map<std::string, CurrencyRepository::CurrencyPtr> byIso_, byUid_;
+    CurrencyLookup lookup_{repository_};
 };
 
 fnd::TextFile::Encoding RecoveryFile::encodingForFileName(const std::string& fileName) {
