@@ -12,6 +12,7 @@
 #include "storage/BaseRepository.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/CurrencyLookup.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -65,16 +66,16 @@ store::Error failure(std::string message) {
 }
 
 // The currency uid of the account's currency; "" for an unknown account.
-std::string accountCurrencyUid(CurrencyRepository& currencies, const std::string& assetUid) {
+std::string accountCurrencyUid(CurrencyLookup& currencies, const std::string& assetUid) {
     auto account = CommonData::assetByUid(assetUid);
     if (!account) return {};
-    auto currency = currencies.getCurrencyByUid(account->currencyUid());
+    auto currency = currencies.byUid(account->currencyUid());
     return currency ? currency->uid() : std::string();
 }
 
 // Whether the edit changed a currency the stored amounts were reckoned in:
 // the record's own, its account's, or the receiving account's of a transfer.
-bool changesACurrency(const RecordDraft& draft, CurrencyRepository& currencies) {
+bool changesACurrency(const RecordDraft& draft, CurrencyLookup& currencies) {
     const InOutCome& record = *draft.record;
     const auto c = recordCurrency(draft);
     if (c && c->uid() != record.currencyUid()) return true;
@@ -90,10 +91,10 @@ bool changesACurrency(const RecordDraft& draft, CurrencyRepository& currencies) 
 // in the main currency, rounded to the account currency's digits and always
 // finite; r is the main-per-account ratio of the stored leg (amount /
 // amountAccount), used only while the edit keeps the stored ratios.
-double amountInAccount(const RecordDraft& draft, CurrencyRepository& currencies,
+double amountInAccount(const RecordDraft& draft, CurrencyLookup& currencies,
                        const Asset* asset, double s, double m, double r, bool keepsRatios) {
     std::shared_ptr<Currency> k;
-    if (asset) k = currencies.getCurrencyByUid(asset->currencyUid());
+    if (asset) k = currencies.byUid(asset->currencyUid());
     if (!k) k = mainCurrency();
     const auto c = recordCurrency(draft);
     const auto main = mainCurrency();
@@ -116,15 +117,15 @@ double amountInAccount(const RecordDraft& draft, CurrencyRepository& currencies,
 
 // An account amount the source stated, rounded to the account currency's
 // digits; a value that is no number counts as 0.
-double statedInAccount(CurrencyRepository& currencies, const Asset* asset, double value) {
+double statedInAccount(CurrencyLookup& currencies, const Asset* asset, double value) {
     std::shared_ptr<Currency> k;
-    if (asset) k = currencies.getCurrencyByUid(asset->currencyUid());
+    if (asset) k = currencies.byUid(asset->currencyUid());
     if (!k) k = mainCurrency();
     return Util::getAmountByMaximumFractionDigits(std::isfinite(value) ? value : 0,
                                                   decimalsOf(k.get()));
 }
 
-void writeAmounts(const RecordDraft& draft, CurrencyRepository& currencies, InOutCome& record,
+void writeAmounts(const RecordDraft& draft, CurrencyLookup& currencies, InOutCome& record,
                   double s, double m, bool keepsRatios) {
     const auto c = recordCurrency(draft);
     auto account = CommonData::assetByUid(record.assetUid());
@@ -165,9 +166,12 @@ void writeKind(const RecordDraft& draft, InOutCome& record) {
 bool writeTags(const RecordDraft& draft, TagRepository& tags,
                const std::shared_ptr<InOutCome>& record) {
     std::vector<std::string> linked;
-    for (const auto& link : record->getTxTagList())
-        if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
-            linked.push_back(link->tagUid());
+    // A record made just now under a fresh uid has no links to read.
+    const bool fresh = !draft.record && draft.uid.empty();
+    if (!fresh)
+        for (const auto& link : record->getTxTagList())
+            if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
+                linked.push_back(link->tagUid());
     const auto& wanted = draft.tagUids;
     for (const auto& uid : wanted)
         if (std::find(linked.begin(), linked.end(), uid) == linked.end())
@@ -181,7 +185,7 @@ bool writeTags(const RecordDraft& draft, TagRepository& tags,
 // The incoming leg of the outgoing leg `out`: the stored one refreshed, or
 // a new one.
 std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeRepository& records,
-                                            RecordPhotos& photos, CurrencyRepository& currencies, const InOutCome& out,
+                                            RecordPhotos& photos, CurrencyLookup& currencies, const InOutCome& out,
                                             bool keepsRatios) {
     auto leg = draft.otherLeg;
     double legRatio = 0;
@@ -233,13 +237,12 @@ StoreStack* RecordWriter::stack() const {
     return stack_ ? stack_ : StoreStack::shared();
 }
 
-bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
+bool RecordWriter::writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out) {
     StoreStack& stack = *this->stack();
     InOutComeRepository records(stack);
     RecordPhotos photos(stack);
     TransferLegs legs(stack);
     TagRepository tags(stack);
-    CurrencyRepository currencies(stack);
     const bool transfer = draft.kind.isTransferOut();
 
     Record record = draft.record;
@@ -339,10 +342,14 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
                               return !d.record && !d.fee && !d.shownFee;
                           });
     const auto before = onlyAdds ? stack->myDB().fileMark() : store::Connection::FileMark{};
+    // The currency rows every draft's amounts are reckoned in, fetched once
+    // for the write (which changes none).
+    CurrencyRepository currencyRows(*stack);
+    CurrencyLookup currencies(currencyRows);
     auto saved = inOneTransaction(*stack, kRecordSave, [&] {
         if (alongside && !alongside()) return false;
         for (std::size_t i = 0; i < drafts.size(); ++i)
-            if (!writeOne(drafts[i], written[i])) return false;
+            if (!writeOne(drafts[i], currencies, written[i])) return false;
         return true;
     });
     if (!saved) return saved.error();
