@@ -159,7 +159,8 @@ TEST_F(MenuRowsTest, EveryRowOpensItsScreenFromTheConsole) {
     tap(text("config_language"));
     auto sheet = std::dynamic_pointer_cast<HActionSheet>(presented());
     ASSERT_TRUE(sheet) << screenText();
-    EXPECT_EQ(sheet->selectedIndex(), 2) << "English is marked";
+    ASSERT_EQ(sheet->arrayNames.size(), 2u);
+    EXPECT_EQ(sheet->arrayNames[static_cast<size_t>(sheet->selectedIndex())], "English") << "English is marked";
     back();
 
     // Help in English opens the help centre's page.
