@@ -21,6 +21,7 @@
 #include "accounts/AccGroupSetViewCon.h"
 #include "accounts/AccountDetailSums.h"
 #include "accounts/AccountDetailView.h"
+#include "screenkit/base/ReviewPrompt.h"
 #include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
 #include "accounts/AccountSettingTypeViewController.h"
@@ -494,6 +495,25 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     EXPECT_FALSE(detail->txTableView->myTableView->tableHeaderView());
     EXPECT_FALSE(open("2.5.0")->viewHelpCardUsageException);
     mb::DelegateSettings::shared().firstInstallVersion.clear();
+}
+
+// Appearing, the account detail screen asks for the rating prompt: the
+// first check starts the prompt's clock, and a check a week later prompts.
+TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
+    auto defaults = fnd::UserDefaults::standardUserDefaults();
+    ASSERT_EQ(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), 0);
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    ASSERT_TRUE(top<AccountDetailView>());
+    const auto started = defaults.integerForKey(ReviewPrompt::kReviewTimeKey);
+    EXPECT_NE(started, 0) << "the first check starts the clock";
+
+    clock.advance(8 * 24 * 3600.0);
+    nav()->popToRootViewControllerAnimated(false);
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    EXPECT_GT(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), started) << "prompted: the next one a week on";
 }
 
 TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {
