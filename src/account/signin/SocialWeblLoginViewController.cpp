@@ -147,6 +147,7 @@ void SocialWeblLoginViewController::viewDidLayoutSubviews() {
     if (!stepLabel_) return;
     const double w = view()->bounds().width();
     view()->setBackgroundColor(AppTheme::base());
+    if (webView_) webView_->setBackgroundColor(AppTheme::base());
     stepLabel_->setTextColor(AppTheme::reversal());
     const double textHeight = stepLabel_->sizeThatFits({w - 48, 1000}).height;
     stepLabel_->setFrame({24, 60, w - 48, textHeight});
