@@ -2,6 +2,7 @@
 // groups, deleted accounts, the settings lists and the account graph, as a
 // person reaches and uses them.
 
+#include <cctype>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -319,6 +320,20 @@ TEST_F(AccountScreensTest, EditorRowsFollowTheKindOfGroupAndTheMode) {
     mb::DelegateSettings::shared().smsPasteBtnShow = "0";
     auto editor = openEditor(273, "2");
     EXPECT_FALSE(editor->visibleRows().count(Row::Keyword));
+}
+
+// The card's cycle lines name the payment day as the language writes a
+// month and day, never as bare numbers ("(3 25)").
+TEST_F(AccountScreensTest, TheCardsPaymentDayIsWrittenAsADate) {
+    auto editor = openEditor(283, "3");
+    ASSERT_TRUE(editor->cycleLine1);
+    for (const auto& line : {editor->cycleLine1->text(), editor->cycleLine2->text()}) {
+        const auto open = line.find('(');
+        ASSERT_NE(open, std::string::npos) << line;
+        const std::string paid = line.substr(open + 1, line.size() - open - 2);
+        EXPECT_TRUE(std::any_of(paid.begin(), paid.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << line;
+    }
 }
 
 TEST_F(AccountScreensTest, ManyCurrenciesScrollInTheirRowInsteadOfRunningOffTheScreen) {
