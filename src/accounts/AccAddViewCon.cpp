@@ -734,10 +734,11 @@ void AccAddViewCon::displayBalanceDay() {
     const auto previous = back(1);
     auto line = [&](const std::vector<fnd::Date>& cycle) {
         const fnd::Date paid = mb::card::payDate(cycle.back(), pay);
-        return fnd::format("%@ ~ %@(%@ %@)", DateHelper::localStringWithFormat(cycle.front(), "Md"),
+        // The payment day as the language writes a month and day ("Mar 25",
+        // "3월 25일"); a bare month and day number read "(3 25)".
+        return fnd::format("%@ ~ %@(%@)", DateHelper::localStringWithFormat(cycle.front(), "Md"),
                            DateHelper::localStringWithFormat(cycle.back(), "Md"),
-                           DateHelper::localStringWithFormat(paid, "M"),
-                           DateHelper::localStringWithFormat(paid, "d"));
+                           DateHelper::localStringWithFormat(paid, "MMMd"));
     };
     const int year = DateHelper::year(today);
     settlementBtn->setTitle(DateHelper::localStringWithFormat(DateHelper::makeDateByInt(year, 1, settle), "d"));

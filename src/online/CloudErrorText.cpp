@@ -20,7 +20,9 @@ std::string errorText(const net::Error* error, bool sync) {
             return localized(sync ? "cloud_offline_mode" : "cloud_network_not_connected");
         case net::Error::CannotFindHost:
         case net::Error::TimedOut:
-            return error->description + " (" + std::to_string(error->code) + ")";
+            // The transfer library's own description is English only.
+            return localized(sync ? "cloud_offline_mode" : "cloud_server_unreachable") + " (" +
+                   std::to_string(error->code) + ")";
         default:
             return error->domain + " (" + std::to_string(error->code) + ")";
     }

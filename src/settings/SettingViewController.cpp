@@ -25,6 +25,7 @@
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
@@ -119,14 +120,20 @@ SettingMenuHooks SettingMenuHooks::defaults() {
     return h;
 }
 
-const std::vector<SettingViewController::Language>& SettingViewController::languages() {
-    static const std::vector<Language> list{
+std::vector<SettingViewController::Language> SettingViewController::languages() {
+    // The names the menu can offer; only those the bundle has texts for are
+    // listed, so a choice never silently stays in another language.
+    static const std::vector<Language> names{
         {"id", "Bahasa Indonesia"}, {"de", "Deutsch"},   {"en", "English"},     {"es", "Español"},
-        {"fr", "Français"},         {"it", "Italia"},    {"pl", "Polski"},      {"pt", "Português"},
+        {"fr", "Français"},         {"it", "Italiano"},  {"pl", "Polski"},      {"pt", "Português"},
         {"ru", "Pусский"},          {"ro", "Românesc"},  {"tr", "Türkçe"},      {"vi", "Tiếng Việt"},
         {"uk", "Українська"},       {"bn", "বাঙালি"},     {"th", "ไทย"},          {"zh_CN", "简体中文"},
         {"zh_TW", "繁體中文"},      {"ja", "日本語"},    {"ko", "한국어"}};
-    return list;
+    const auto present = fnd::Bundle::mainBundle().localizations();
+    std::vector<Language> offered;
+    for (const auto& language : names)
+        if (std::find(present.begin(), present.end(), language.code) != present.end()) offered.push_back(language);
+    return offered;
 }
 
 SettingViewController::SettingViewController() = default;
@@ -659,10 +666,11 @@ void SettingViewController::showLanguageSheet() {
     sheet->textTitle = xml("config_language");
     int selected = -1;
     const std::string running = Config::LanguageName();
-    for (size_t i = 0; i < languages().size(); ++i) {
-        sheet->arrayNames.push_back(languages()[i].name);
-        sheet->arrayKey.push_back(languages()[i].code);
-        if (running == languages()[i].code) selected = static_cast<int>(i);
+    const auto offered = languages();
+    for (size_t i = 0; i < offered.size(); ++i) {
+        sheet->arrayNames.push_back(offered[i].name);
+        sheet->arrayKey.push_back(offered[i].code);
+        if (running == offered[i].code) selected = static_cast<int>(i);
     }
     sheet->tag = 7;
     sheet->setCloseAction([] {});
@@ -674,8 +682,9 @@ void SettingViewController::showLanguageSheet() {
 }
 
 void SettingViewController::chooseLanguage(int index) {
-    if (index < 0 || index >= static_cast<int>(languages().size())) return;
-    const std::string code = languages()[static_cast<size_t>(index)].code;
+    const auto offered = languages();
+    if (index < 0 || index >= static_cast<int>(offered.size())) return;
+    const std::string code = offered[static_cast<size_t>(index)].code;
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     (void)defaults.setObject(fnd::DefaultsValue(fnd::DefaultsValue::Array{fnd::DefaultsValue(code)}), kAppleLanguages);
     defaults.synchronize();

@@ -2,6 +2,7 @@
 // groups, deleted accounts, the settings lists and the account graph, as a
 // person reaches and uses them.
 
+#include <cctype>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "accounts/AccGroupSetViewCon.h"
 #include "accounts/AccountDetailSums.h"
 #include "accounts/AccountDetailView.h"
+#include "screenkit/base/ReviewPrompt.h"
 #include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
 #include "accounts/AccountSettingTypeViewController.h"
@@ -320,6 +322,20 @@ TEST_F(AccountScreensTest, EditorRowsFollowTheKindOfGroupAndTheMode) {
     EXPECT_FALSE(editor->visibleRows().count(Row::Keyword));
 }
 
+// The card's cycle lines name the payment day as the language writes a
+// month and day, never as bare numbers ("(3 25)").
+TEST_F(AccountScreensTest, TheCardsPaymentDayIsWrittenAsADate) {
+    auto editor = openEditor(283, "3");
+    ASSERT_TRUE(editor->cycleLine1);
+    for (const auto& line : {editor->cycleLine1->text(), editor->cycleLine2->text()}) {
+        const auto open = line.find('(');
+        ASSERT_NE(open, std::string::npos) << line;
+        const std::string paid = line.substr(open + 1, line.size() - open - 2);
+        EXPECT_TRUE(std::any_of(paid.begin(), paid.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << line;
+    }
+}
+
 TEST_F(AccountScreensTest, ManyCurrenciesScrollInTheirRowInsteadOfRunningOffTheScreen) {
     for (const char* iso : {"GBP", "JPY", "KRW", "CHF", "AUD", "SEK", "NOK"})
         currency((std::string("USD_") + iso).c_str(), iso, iso, 1, false);
@@ -494,6 +510,25 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     EXPECT_FALSE(detail->txTableView->myTableView->tableHeaderView());
     EXPECT_FALSE(open("2.5.0")->viewHelpCardUsageException);
     mb::DelegateSettings::shared().firstInstallVersion.clear();
+}
+
+// Appearing, the account detail screen asks for the rating prompt: the
+// first check starts the prompt's clock, and a check a week later prompts.
+TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
+    auto defaults = fnd::UserDefaults::standardUserDefaults();
+    ASSERT_EQ(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), 0);
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    ASSERT_TRUE(top<AccountDetailView>());
+    const auto started = defaults.integerForKey(ReviewPrompt::kReviewTimeKey);
+    EXPECT_NE(started, 0) << "the first check starts the clock";
+
+    clock.advance(8 * 24 * 3600.0);
+    nav()->popToRootViewControllerAnimated(false);
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    EXPECT_GT(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), started) << "prompted: the next one a week on";
 }
 
 TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {

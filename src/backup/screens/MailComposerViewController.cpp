@@ -241,15 +241,31 @@ void MailComposerViewController::exportDBFile() {
     const auto path = PathUtil::documentInternalDataFolder() / Util::createBackFileName();
     if (!BackupUtil().backupDB(path)) {
         fnd::Log::warning(kTag, "the backup copy could not be made");
+        tellExport("export_failed");
         return;
     }
-    if (!sharing::OpenIn::present(path)) fnd::Log::info(kTag, "no app took the backup");
+    handOver(path);
 }
 
 void MailComposerViewController::exportExcelFile() {
     if (!Util::fileExistsAtPath(excelFile_.filePath)) {
         fnd::Log::warning(kTag, "the spreadsheet is missing");
+        tellExport("export_failed");
         return;
     }
-    if (!sharing::OpenIn::present(excelFile_.filePath)) fnd::Log::info(kTag, "no app took the spreadsheet");
+    handOver(excelFile_.filePath);
+}
+
+// Hands the file to the desktop's opener and says where the file is and
+// whether a program took it.
+void MailComposerViewController::handOver(const std::filesystem::path& file) {
+    const bool taken = sharing::OpenIn::present(file);
+    if (!taken) fnd::Log::info(kTag, "no program took the file");
+    tellExport(taken ? "export_handed" : "export_no_program", file.string());
+}
+
+void MailComposerViewController::tellExport(const char* key, const std::string& path) {
+    const std::string text = fnd::format(NSStringLocalized::localizedXml(key), path);
+    message_->setText(text);
+    CommonView::ShowNewAlert(shared_from_this(), text, "", NSStringLocalized::localizedXml("ok_text"), [](int) {});
 }

@@ -229,6 +229,15 @@ TEST_F(CloudRequestTest, ServerFaultsReachTheCallerAsErrors) {
     const net::Error stopped{fail, 502, ""};
     EXPECT_EQ(CloudErrorText::errorMsg(&stopped),
               LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_server_stop"));
+    // A host not found or a timeout reads in the book's language, not in
+    // the transfer library's English.
+    for (const int code : {int(net::Error::CannotFindHost), int(net::Error::TimedOut)}) {
+        const net::Error unreachable{fail, code, "Could not resolve host: cloud.example"};
+        const std::string shown = CloudErrorText::errorMsg(&unreachable);
+        EXPECT_EQ(shown, LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_server_unreachable") + " (" +
+                             std::to_string(code) + ")");
+        EXPECT_EQ(shown.find("resolve"), std::string::npos) << shown;
+    }
 }
 
 TEST_F(CloudRequestTest, ASynchronousExchangeSucceedsOnlyWith200) {
