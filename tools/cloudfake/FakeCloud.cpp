@@ -166,7 +166,12 @@ struct FakeCloud::State {
 
     json signIn(User& user, const json& device) {
         if (device.is_object()) user.device = device;
-        if (!user.device.contains("id")) user.device["id"] = "device-" + user.id;
+        // Each device that has no id yet gets one of its own, so two
+        // devices of one user keep apart delta files.
+        if (!user.device.contains("id")) {
+            const int issued = ++user.devicesIssued;
+            user.device["id"] = "device-" + user.id + (issued > 1 ? "-" + std::to_string(issued) : "");
+        }
         return {{"user", userJson(user)},
                 {"book", booksOf(user.id)},
                 {"device", {{"id", user.device["id"]}}},
@@ -234,7 +239,8 @@ struct FakeCloud::State {
                                 {"nickname", u.nickname}, {"status", u.status},
                                 {"statusUpdateTime", u.statusUpdateTime}, {"lang", u.lang},
                                 {"isVerifiedEmail", u.isVerifiedEmail}, {"marketingConsent", u.marketingConsent},
-                                {"providerTokens", u.providerTokens}, {"device", u.device}});
+                                {"providerTokens", u.providerTokens}, {"device", u.device},
+                                {"devicesIssued", u.devicesIssued}});
         out["users"] = userList;
         out["codes"] = codes;
         out["accessTokens"] = tokensJson(accessTokens);
@@ -267,6 +273,7 @@ struct FakeCloud::State {
             user.marketingConsent = u.value("marketingConsent", false);
             user.providerTokens = u.value("providerTokens", std::map<std::string, std::string>{});
             user.device = u.value("device", json::object());
+            user.devicesIssued = u.value("devicesIssued", 0);
             users[user.id] = user;
         }
         codes = in.value("codes", std::map<std::string, std::string>{});
@@ -276,8 +283,10 @@ struct FakeCloud::State {
         refreshLifetime = in.value("refreshLifetime", refreshLifetime);
         issued = in.value("issued", 0);
         verifyCodes = in.value("verifyCodes", verifyCodes);
-        for (const auto& [id, list] : in.value("books", json::object()).items()) books[id] = list;
-        for (const auto& [key, book] : in.value("files", json::object()).items())
+        const json bookLists = in.value("books", json::object());
+        for (const auto& [id, list] : bookLists.items()) books[id] = list;
+        const json fileLists = in.value("files", json::object());
+        for (const auto& [key, book] : fileLists.items())
             for (const auto& [name, f] : book.items()) {
                 StoredFile file{name, {}, f.value("contentType", ""), f.value("timeCreated", 0.0)};
                 const std::string kept = f.value("file", "");

@@ -57,6 +57,7 @@ class FakeCloud {
         // provider name → the identity token that signs in with it
         std::map<std::string, std::string> providerTokens;
         nlohmann::json device = nlohmann::json::object();  // last device record
+        int devicesIssued = 0;  // device ids given to devices that came without one
     };
     struct StoredFile {
         std::string name;

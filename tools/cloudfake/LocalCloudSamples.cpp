@@ -45,6 +45,17 @@ void LocalCloudSamples::install(FakeCloud& cloud) {
     cloud.setStaticFile("/static/koHelp2.json", "application/json", helpFile(base, "동기화", "두 기기 동기화"));
     cloud.setStaticFile("/static/jaHelp.json", "application/json", helpFile(base, "Sync", "Sync two books"));
     cloud.setStaticFile("/static/jaFaq.json", "application/json", helpFile(base, "Questions", "Why sync?"));
+    // The terms and the privacy policy the sign-up asks to agree to.
+    nlohmann::json policies = nlohmann::json::array();
+    for (const char* language : {"en", "ko", "ja"}) {
+        policies.push_back({{"policyType", "S"}, {"version", 1}, {"lang", language}, {"contentUrl", base + "static/terms.html"}});
+        policies.push_back({{"policyType", "P"}, {"version", 1}, {"lang", language}, {"contentUrl", base + "static/privacy.html"}});
+    }
+    cloud.setPolicies(policies);
+    cloud.setStaticFile("/static/terms.html", "text/html; charset=utf-8",
+                        "<!doctype html><title>Terms</title><p>The local cloud's sample terms.</p>\n");
+    cloud.setStaticFile("/static/privacy.html", "text/html; charset=utf-8",
+                        "<!doctype html><title>Privacy</title><p>The local cloud keeps what you send in its folder.</p>\n");
     cloud.setStaticFile("/static/help/sync.html", "text/html; charset=utf-8",
                         "<!doctype html><title>Sync</title><p>Sign in on two data homes with the same "
                         "address; each sync sends this book's changes and takes the other's.</p>\n");

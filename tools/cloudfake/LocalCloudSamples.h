@@ -10,7 +10,7 @@ struct LocalCloudSamples {
     static constexpr const char* kStaticFolder = "/static/";
     static constexpr const char* kMacroFeedPath = "/static/zt2/message_macro.xml";
 
-    // A notice banner, the sign-up notice, a short macro feed and help
+    // A notice banner, the sign-up notice, the terms, a short macro feed and help
     // pages in English and Korean, so that the screens showing them can be
     // tried against the local cloud.
     static void install(FakeCloud& cloud);
