@@ -101,13 +101,20 @@ class Home:
         self.log = os.path.join(self.folder + ".console")
         self.out = open(self.log, "ab")
         self.offset = self.out.tell()
+        self.printed = b""
         self.process = subprocess.Popen([self.program, "--home", self.folder, "--script", "-"],
                                         stdin=subprocess.PIPE, stdout=self.out, stderr=subprocess.STDOUT, env=env)
 
-    def output(self):
+    def _read(self):
+        """Reads on from where the last read stopped."""
         with open(self.log, "rb") as f:
-            f.seek(self.offset)
-            return f.read().decode(errors="replace")
+            f.seek(self.offset + len(self.printed))
+            self.printed += f.read()
+
+    def output(self):
+        """What this run of mirabook printed so far."""
+        self._read()
+        return self.printed.decode(errors="replace")
 
     def send(self, *lines):
         for line in lines:
@@ -115,26 +122,45 @@ class Home:
         self.process.stdin.flush()
 
     def run(self, *lines, timeout=30, check=True):
-        """Runs the commands and waits until they are through (with check, a
-        command that failed is a Failure); the output they printed."""
+        """Runs the commands one by one and waits until each is through; with
+        check, a command that failed is a Failure. A tap or press that finds
+        nothing to take it (a screen still moving in) is tried again for a
+        few seconds, as a person taps again. A line holding several commands
+        (keypad keys, which must follow one another quickly) is sent whole.
+        The output they printed."""
+        printed = ""
+        for line in lines:
+            deadline = time.time() + 5
+            while True:
+                done, error = self._one(line, timeout)
+                single = "\n" not in line
+                if not error or not single or not line.startswith(("tap ", "press ")) or time.time() > deadline:
+                    break
+                time.sleep(0.2)
+            if error and check:
+                raise Failure("%s: %s\n%s" % (self.name, error, self.screen_before(done)))
+            printed += done
+        return printed
+
+    def _one(self, line, timeout):
         self.marks += 1
         mark = "wait 0.00%d" % (1000 + self.marks)
-        start = len(self.output())
-        self.send(*lines, mark)
+        self._read()
+        start = len(self.printed)
+        self.send(line, mark)
         deadline = time.time() + timeout
         while time.time() < deadline:
-            text = self.output()
-            at = text.find("== " + mark, start)
+            self._read()
+            at = self.printed.find(("== " + mark).encode(), start)
             if at >= 0:
-                done = text[start:at]
+                done = self.printed[start:at].decode(errors="replace")
                 errors = re.findall(r"^line \d+: .*$", done, re.M)
-                if errors and check:
-                    raise Failure("%s: %s\n%s" % (self.name, errors[0], self.screen_before(done)))
-                return done
+                return done, errors[0] if errors else None
             if self.process.poll() is not None:
-                raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode, text[-3000:]))
-            time.sleep(0.02)
-        raise Failure("%s: no answer to %s in %ss" % (self.name, lines, timeout))
+                raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode,
+                                                                self.output()[-3000:]))
+            time.sleep(0.01)
+        raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
 
     @staticmethod
     def screen_before(text):
@@ -153,13 +179,13 @@ class Home:
         while time.time() < deadline:
             if self.shows(what):
                 return
-            self.run("wait 0.2")
+            self.run("wait 0.1")
         raise Failure("%s: '%s' never showed\n%s" % (self.name, what, self.screen()))
 
     def wait_while(self, what, timeout=10):
         deadline = time.time() + timeout
         while self.shows(what) and time.time() < deadline:
-            self.run("wait 0.2")
+            self.run("wait 0.1")
 
     def quit(self):
         self.send("quit")

@@ -22,6 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from homes import Failure, Home, LocalCloud  # noqa: E402
 
+START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
 SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝났습니다."
 
@@ -46,16 +47,17 @@ def sign_in(home):
 
 
 def keys(amount):
-    """The keypad keys of an amount (blank-separated), then OK."""
-    return ["tap " + k for k in amount.split()] + ["tap 확인", "wait 0.5"]
+    """The keypad keys of an amount (blank-separated) and OK, typed in one go
+    as a person does (the keypad moves on when the typing pauses)."""
+    return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
 
 
 def add_income(home, amount, content, memo=None):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", "tap 수입", *keys(amount),
-             "tap 💰 월급", "wait 0.5", "tap 현금", "wait 0.3", "tap 내용", "type " + content)
+    home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount),
+             "tap 💰 월급", "wait 0.3", "tap 현금", "wait 0.3", "tap 내용", "type " + content)
     if memo:
         home.run("tap 메모", "type " + memo)
-    home.run("tap 저장", "wait 1")
+    home.run("tap 저장", "wait 0.5")
 
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
@@ -95,10 +97,13 @@ def delete_record(home, content):
 
 def sync(home, timeout=60):
     """Taps the sync button and waits for the toast that says the sync is through."""
-    home.run("tab 3", "wait 0.3")
+    began = time.time()
+    home.run("tab 3", "wait 0.2")
     home.wait_while(SYNC_DONE)  # an earlier sync's toast
     home.run("tap " + SYNC_BUTTON)
     home.wait_for(SYNC_DONE, timeout)
+    if os.environ.get("TWO_HOMES_TIMES"):
+        print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
 
 
 def book(home):
@@ -153,13 +158,12 @@ def kill_rounds(a, b, cloud, rounds, rng):
         a.start()
         sync(a)
         sync(b)
-        sync(a)
         now = agree(a, b, "round %d" % n)
         saved = [r for r in now["records"] if r[7].startswith("round")]
         missing = {"round%d" % k for k in range(1, n + 1)} - {r[7] for r in saved}
         if missing or len(saved) != n:
             raise Failure("round %d: %d round records, missing %s" % (n, len(saved), sorted(missing)))
-        print("round %d: books agree (%d records)" % (n, len(now["records"])), flush=True)
+        print("round %d: books agree (%d records, %.0f s)" % (n, len(now["records"]), time.time() - START), flush=True)
 
 
 def write_png(path):
@@ -195,10 +199,10 @@ def main():
     try:
         a.start()
         sign_up(a, cloud)
-        add_income(a, "5 000", "salary", memo="first memo")
-        add_expense(a, "1 2 000", "lunch", account="신용카드", instalment=3)
-        add_transfer(a, "5 0 000", "3 0 0")
-        add_expense(a, "7 000", "receipt", photo=photo)
+        add_income(a, "5 0 0 0", "salary", memo="first memo")
+        add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)
+        add_transfer(a, "5 0 0 0 0", "3 0 0")
+        add_expense(a, "7 0 0 0", "receipt", photo=photo)
         add_memo(a, "shopping", "milk and eggs")
         sync(a)
         print("A signed up and synced", flush=True)
@@ -209,7 +213,7 @@ def main():
         first = agree(a, b, "after B's first sync")
         print("B holds A's book:", {k: len(v) for k, v in first.items()}, flush=True)
 
-        edit_amount(b, "salary", "6 000")
+        edit_amount(b, "salary", "6 0 0 0")
         delete_record(b, "receipt")
         add_income(a, "8 0 0", "refund")
         for _ in range(2):

@@ -40,11 +40,11 @@ void LocalCloudSamples::install(FakeCloud& cloud) {
                         "    <item>macro003;신한카드;2;;20260301;Y</item>\n"
                         "</resources>\n");
     const std::string base = cloud.base() + "/";
-    cloud.setStaticFile("/static/enHelp.json", "application/json", helpFile(base, "Sync", "Sync two books"));
-    cloud.setStaticFile("/static/enFaq.json", "application/json", helpFile(base, "Questions", "Why sync?"));
-    cloud.setStaticFile("/static/koHelp2.json", "application/json", helpFile(base, "동기화", "두 기기 동기화"));
-    cloud.setStaticFile("/static/jaHelp.json", "application/json", helpFile(base, "Sync", "Sync two books"));
-    cloud.setStaticFile("/static/jaFaq.json", "application/json", helpFile(base, "Questions", "Why sync?"));
+    cloud.setStaticFile("/static/zt2/iOS/enHelp.json", "application/json", helpFile(base, "Sync", "Sync two books"));
+    cloud.setStaticFile("/static/zt2/iOS/enFaq.json", "application/json", helpFile(base, "Questions", "Why sync?"));
+    cloud.setStaticFile("/static/zt2/iOS/koHelp2.json", "application/json", helpFile(base, "동기화", "두 기기 동기화"));
+    cloud.setStaticFile("/static/zt2/iOS/jaHelp.json", "application/json", helpFile(base, "Sync", "Sync two books"));
+    cloud.setStaticFile("/static/zt2/iOS/jaFaq.json", "application/json", helpFile(base, "Questions", "Why sync?"));
     // The terms and the privacy policy the sign-up asks to agree to.
     nlohmann::json policies = nlohmann::json::array();
     for (const char* language : {"en", "ko", "ja"}) {
