@@ -29,10 +29,15 @@ SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝�
 
 def sign_up(home, cloud):
     home.run("tab 3", "tap #564565", "wait 1", "tap 회원가입", "wait 1", "tap 이메일로 가입하기")
-    # The terms arrive from the cloud before they can be agreed to.
     home.wait_for("개인정보 처리방침")
-    home.run("wait 1", "tap 전체 동의", "tap 다음", "wait 1", "tap 이메일", "type " + EMAIL, "tap #1",
-             "type " + PASSWORD, "tap #2", "type ann01", "tap 다음")
+    home.run("wait 1", "tap 전체 동의", "tap 다음", "wait 1")
+    # Terms agreed to before their versions came from the cloud are refused:
+    # agree again, as a person would after the message.
+    for _ in range(5):
+        if not home.shows("필수 약관에 동의해야"):
+            break
+        home.run("tap 확인", "wait 1", "tap 전체 동의", "tap 전체 동의", "tap 다음", "wait 1")
+    home.run("tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD, "tap #2", "type ann01", "tap 다음")
     home.wait_for("메일 다시 보내기")
     cloud.open(cloud.verification_link(EMAIL))
     home.run("wait 0.5", "tap 다음")
