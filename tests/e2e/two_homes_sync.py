@@ -57,17 +57,29 @@ def keys(amount):
     return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
 
 
+def choose(home, row, item):
+    """Taps the item in the picker the form opened by itself, or opens the
+    picker of the row first when it did not (a busy machine)."""
+    if 'title="%s"' % item not in home.screen():
+        home.run("tap " + row, "wait 0.3")
+    home.run("tap " + item, "wait 0.3")
+
+
 def add_income(home, amount, content, memo=None):
-    home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount),
-             "tap 💰 월급", "wait 0.3", "tap 현금", "wait 0.3", "tap 내용", "type " + content)
+    home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount))
+    choose(home, "분류", "💰 월급")
+    choose(home, "자산", "현금")
+    home.run("tap 내용", "type " + content)
     if memo:
         home.run("tap 메모", "type " + memo)
     home.run("tap 저장", "wait 0.5")
 
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount),
-             "tap 🍚 식비", "wait 0.5", "tap " + account, "wait 0.5", "tap 내용", "type " + content)
+    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount))
+    choose(home, "분류", "🍚 식비")
+    choose(home, "자산", account)
+    home.run("tap 내용", "type " + content)
     if instalment:
         home.run("tap 반복", "wait 0.5", "tap 할부", "wait 0.5")
         home.run("type %d" % instalment, check=False)  # the field writes its own "N 개월"
@@ -79,8 +91,10 @@ def add_expense(home, amount, content, account="현금", instalment=None, photo=
 
 
 def add_transfer(home, amount, fee):
-    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", "tap 이체", *keys(amount),
-             "tap 현금", "wait 0.3", "tap 은행 계좌", "wait 0.5", "tap 이체 수수료", "wait 0.5", "tap #678",
+    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", "tap 이체", *keys(amount))
+    choose(home, "출금", "현금")
+    choose(home, "입금", "은행 계좌")
+    home.run("tap 이체 수수료", "wait 0.5", "tap #678",
              "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장", "wait 1")
 
 
