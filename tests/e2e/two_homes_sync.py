@@ -103,6 +103,15 @@ def add_memo(home, title, text):
              "tap #999", "type " + text, "back", "wait 1", "tap 일별", "wait 0.3")
 
 
+def tag_record(home, search, row):
+    """Finds records by text and tags the one showing `row` (a card record)
+    as left out of the card's spending, through the long press's menu."""
+    home.run("tab 0", "tap 검색", "wait 1", "type " + search, "return", "wait 1", "press " + row, "wait 1",
+             "tap \uf142", "wait 0.5", "tap 실적제외", "wait 1.5")
+    home.wait_for("실적제외\"")
+    home.run("back", "wait 0.5")
+
+
 def edit_amount(home, content, amount):
     """Opens the record showing `content` and gives it a new amount."""
     home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 금액", "wait 0.5",
@@ -119,8 +128,16 @@ def sync(home, timeout=60):
     began = time.time()
     home.run("tab 3", "wait 0.2")
     home.wait_while(SYNC_DONE)  # an earlier sync's toast
-    home.run("tap " + SYNC_BUTTON)
-    home.wait_for(SYNC_DONE, timeout)
+    # A tap while a sync the program started by itself (after a save) is
+    # still running starts none and says nothing: tap again, as a person would.
+    for attempt in range(3):
+        home.run("tap " + SYNC_BUTTON)
+        try:
+            home.wait_for(SYNC_DONE, timeout / 3)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     if os.environ.get("TWO_HOMES_TIMES"):
         print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
 
@@ -223,6 +240,7 @@ def main():
         add_transfer(a, "5 0 0 0 0", "3 0 0")
         add_expense(a, "7 0 0 0", "receipt", photo=photo)
         add_memo(a, "shopping", "milk and eggs")
+        tag_record(a, "lunch", "lunch (1/3)")
         sync(a)
         print("A signed up and synced", flush=True)
 
@@ -230,6 +248,8 @@ def main():
         sign_in(b)
         sync(b)
         first = agree(a, b, "after B's first sync")
+        if not first["tags"] or not first["photos"] or not first["memos"]:
+            raise Failure("a kind of record did not arrive: %s" % {k: len(v) for k, v in first.items()})
         print("B holds A's book:", {k: len(v) for k, v in first.items()}, flush=True)
 
         edit_amount(b, "salary", "6 0 0 0")
