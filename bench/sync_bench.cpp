@@ -55,7 +55,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "support/TempHome.h"
 
 namespace {

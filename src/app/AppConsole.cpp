@@ -61,7 +61,7 @@ std::string AppConsole::help() {
            "  tap TEXT | #TAG        tap what shows TEXT (or has that accessibility label), or the "
            "view tagged TAG\n"
            "  press TEXT | #TAG      hold a finger on it for a second (a long press)\n"
-           "  type TEXT              type into the focused text field\n"
+           "  type TEXT              type into the focused text field (or memo)\n"
            "  return                 press the keyboard's return (search) key\n"
            "  back                   close what is presented, else go back one screen\n"
            "  swipe left|right|up|down  drag a finger across the middle of the screen\n"

@@ -18,7 +18,11 @@ std::string errorText(const net::Error* error, bool sync) {
         case -9000:
         case net::Error::NotConnectedToInternet:
             return localized(sync ? "cloud_offline_mode" : "cloud_network_not_connected");
+        // A server that cannot be reached says so in words, as a missing
+        // host does, rather than by the loader's domain.
         case net::Error::CannotFindHost:
+        case net::Error::CannotConnectToHost:
+        case net::Error::NetworkConnectionLost:
         case net::Error::TimedOut:
             // The transfer library's own description is English only.
             return localized(sync ? "cloud_offline_mode" : "cloud_server_unreachable") + " (" +

@@ -1,5 +1,7 @@
 #include "settings/SettingViewController.h"
 
+#include <cstdlib>
+
 #include "ads/DebugViewController.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -114,7 +116,9 @@ SettingMenuHooks& SettingMenuHooks::shared() {
 
 SettingMenuHooks SettingMenuHooks::defaults() {
     SettingMenuHooks h;
-    h.helpFileBase = MB_HELP_FILE_BASE;
+    // The environment names another host of the help files (a local one).
+    const char* helpBase = std::getenv("MIRABOOK_HELP_FILE_BASE");
+    h.helpFileBase = helpBase && *helpBase ? helpBase : MB_HELP_FILE_BASE;
     h.communityPage = MB_COMMUNITY_BOARD;
     h.helpCentreHome = std::string(MB_HELP_CENTER) + "/hc/en-us";
     return h;

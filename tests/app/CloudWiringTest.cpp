@@ -17,7 +17,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarController.h"
 #include "screenkit/base/SyncService.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "storage/StoreStack.h"
 

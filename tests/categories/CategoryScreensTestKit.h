@@ -31,7 +31,7 @@
 #include "storage/CurrencySettings.h"
 #include "support/ContextHome.h"
 #include "support/LifetimeStandIn.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"

@@ -17,7 +17,7 @@
 #include "settings/HelpFile.h"
 #include "settings/SettingMenuHooks.h"
 #include "settings/ThemeView.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 
 namespace settingstest {
 namespace {

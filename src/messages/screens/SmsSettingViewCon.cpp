@@ -1,5 +1,7 @@
 #include "messages/screens/SmsSettingViewCon.h"
 
+#include <cstdlib>
+
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -260,10 +262,17 @@ void SmsSettingViewCon::saveBtnSelected2(bool on) {
     SyncService::current().cloudSync(this);
 }
 
+std::string SmsSettingViewCon::macroFeedAddress() {
+    const std::string set =
+        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    if (!set.empty()) return set;
+    const char* environment = std::getenv(kMacroFeedEnvironment);
+    return environment ? environment : "";
+}
+
 void SmsSettingViewCon::loadData() {
     if (isLoading) return;
-    const std::string address =
-        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    const std::string address = macroFeedAddress();
     if (address.empty()) {
         fnd::Log::warning(kTag, "no macro feed address is set");
         CommonView::HideLoadingWaiting();
@@ -300,8 +309,7 @@ void SmsSettingViewCon::handleReply(const std::optional<std::string>& data, cons
         failMacroUpdate(*error);
         return;
     }
-    const std::string address =
-        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    const std::string address = macroFeedAddress();
     // A feed asked for over https is taken only from an https answer.
     const bool downgraded = address.rfind("https://", 0) == 0 && answeredBy.rfind("https://", 0) != 0;
     if (!status || *status < 200 || *status > 299 || !data || downgraded) {

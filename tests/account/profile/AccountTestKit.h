@@ -33,7 +33,7 @@
 #include "support/AppReset.h"
 #include "support/ContextHome.h"
 #include "support/LifetimeStandIn.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
