@@ -27,6 +27,9 @@ class SyncCore {
     static constexpr int kUploadNoData = -4004;
     static constexpr int kUploadRejected = -4005;
     static constexpr int kUnsentChanges = -4006;
+    // Downloaded changes could not be written into the store.
+    static constexpr int kDeltaApplyFailed = -4007;
+    static constexpr const char* kDeltaApplyFailedDomain = "delta apply error";
 
     using ErrorCompletion = std::function<void(std::optional<net::Error> error)>;
     using DoneCompletion = std::function<void(bool done)>;

@@ -69,11 +69,25 @@ void sortNewestFirst(std::vector<SyncDataFile>& files) {
     });
 }
 
+// The error a sync ends with when downloaded changes did not go into the
+// store; what was downloaded stays for the next sync to apply.
+net::Error applyFailed(const store::Error& cause) {
+    CloudLog::cloudAddSyncLogWithLog("delta apply error:" + cause.message);
+    hideStrategyLoading();
+    return net::Error{SyncCore::kDeltaApplyFailedDomain, SyncCore::kDeltaApplyFailed,
+                      cause.message};
+}
+
 // After a catch-up: the downloaded deltas as server data, the own delta
 // files gone, the server's versions taken, and a new choice on the same files.
+// A failed apply stops there: the device keeps its versions and delta files,
+// so the next sync catches up again.
 void applyCatchUp(const std::vector<std::string>& names, int sync, int reset,
                   SyncCore::ErrorCompletion completion) {
-    SaveDelta().save(names, 2);
+    if (auto applied = SaveDelta().save(names, 2); !applied) {
+        if (completion) completion(applyFailed(applied.error()));
+        return;
+    }
     SyncCore::removeDeltaFile();
     storeDeviceVersions(sync, reset);
     SyncCore::sharedSyncCore().startSync(false, std::move(completion));
@@ -119,7 +133,10 @@ void DownloadDeltaStrategy::syncWithServerData(const SyncData& data, ErrorComple
         // An address of another user signed out: nothing is applied.
         if (!downloaded) return;
         names = *downloaded;
-        SaveDelta().save(names, 2);
+        if (auto applied = SaveDelta().save(names, 2); !applied) {
+            if (completion) completion(applyFailed(applied.error()));
+            return;
+        }
         hideStrategyLoading();
     }
     const auto store = data.serverSqlite;
@@ -156,7 +173,8 @@ bool DownloadDeltaStrategy::isNeedUpdateDelta(const std::vector<SyncDataFile>& l
         }
         const auto copy = PathUtil::serverDeltaFilePath(entry.name);
         if (!copy) continue;
-        if (!fs::exists(*copy) || CurrentUser::getDeltaFileKey(entry.name + "_size") != entry.size)
+        if (!fs::exists(*copy) || CurrentUser::getDeltaFileKey(entry.name + "_size") != entry.size ||
+            !SaveDelta::isApplied(entry.name))
             return true;
     }
     return false;
@@ -525,7 +543,12 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     CloudLog::cloudAddSyncLogWithLog("downLoadSqlite success");
     CurrentUser::setLastSqliteFileDownloadDate(
         DateHelper::dateFromStringISO8601(data.serverSqlite->timeCreated));
-    SaveDelta().saveMyDelta(1);
+    // Without the own changes the device stays on its old versions, so the
+    // next sync downloads the store again and applies them then.
+    if (auto applied = SaveDelta().saveMyDelta(1); !applied) {
+        if (completion) completion(applyFailed(applied.error()));
+        return;
+    }
     storeDeviceVersions(server.sync, server.reset);
     CurrentUser::setSqliteDBVersion(server.schema);
     const auto book = CurrentUser::currentBook();
@@ -540,7 +563,10 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     }
     CloudLog::cloudAddSyncLogWithLog("downLoadSqlite success serverDBVersion is low");
     if (const auto names = syncCore().downLoadDelta(data.serverDeltaList.value_or(std::vector<SyncDataFile>{})))
-        SaveDelta().save(*names, 2);
+        if (auto applied = SaveDelta().save(*names, 2); !applied) {
+            if (completion) completion(applyFailed(applied.error()));
+            return;
+        }
     syncCore().uploadSqliteWithPath(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
                             CurrentUser::sqliteResetId(),
                             [completion = std::move(completion)](std::optional<net::Error> e) {
