@@ -64,9 +64,16 @@ store::Error failure(std::string message) {
     return store::Error::make(store::Error::Kind::Invalid, std::move(message));
 }
 
+// The account of a record: the shared cache's, else the store's, which
+// also holds an account made in the same transaction.
+std::shared_ptr<Asset> accountOf(CurrencyRepository& store, const std::string& assetUid) {
+    if (auto cached = CommonData::assetByUid(assetUid)) return cached;
+    return mb::entity::as<Asset>(store.dataByUid(Asset::kEntityName, assetUid));
+}
+
 // The currency uid of the account's currency; "" for an unknown account.
 std::string accountCurrencyUid(CurrencyRepository& currencies, const std::string& assetUid) {
-    auto account = CommonData::assetByUid(assetUid);
+    auto account = accountOf(currencies, assetUid);
     if (!account) return {};
     auto currency = currencies.getCurrencyByUid(account->currencyUid());
     return currency ? currency->uid() : std::string();
@@ -127,7 +134,7 @@ double statedInAccount(CurrencyRepository& currencies, const Asset* asset, doubl
 void writeAmounts(const RecordDraft& draft, CurrencyRepository& currencies, InOutCome& record,
                   double s, double m, bool keepsRatios) {
     const auto c = recordCurrency(draft);
-    auto account = CommonData::assetByUid(record.assetUid());
+    auto account = accountOf(currencies, record.assetUid());
     const double storedRatio = draft.shownRatios ? draft.shownRatios->account : 0;
     record.setAmountAccount(
         draft.amountAccount
@@ -212,7 +219,7 @@ std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeR
     leg->setCardDivideMonth(out.cardDivideMonth());
     leg->setCardDivideMonthStr(out.cardDivideMonthStr());
     leg->setCardDivideUid(out.cardDivideUid());
-    auto account = CommonData::assetByUid(draft.toAssetUid);
+    auto account = accountOf(currencies, draft.toAssetUid);
     leg->setAmountAccount(
         draft.otherLegAmountAccount
             ? statedInAccount(currencies, account.get(), *draft.otherLegAmountAccount)
