@@ -52,6 +52,11 @@ class SyncCore {
     // Notifications the engine posts.
     static constexpr const char* kCompleteSyncAd = "CompleteSyncAd";
     static constexpr const char* kStopSyncAd = "StopSyncAd";
+    // Asks the records tab for the sync screen with an ad; the object is a
+    // bool, true when only the ad is to show (the sync runs already).
+    static constexpr const char* kShowSyncAdViewController = "ShowSyncAdViewController";
+    // The sync screen with an ad started the sync (the sync-screen name).
+    static constexpr const char* kSyncScreenSyncAd = "syncAd";
     static constexpr const char* kPhotoDownloadComplete = "PhotoDownloadComplete";
 
 

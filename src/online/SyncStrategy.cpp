@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/BackupFile.h"
+#include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/CloudUtil.h"
 #include "storage/CommonData.h"
@@ -76,6 +78,20 @@ net::Error applyFailed(const store::Error& cause) {
     hideStrategyLoading();
     return net::Error{SyncCore::kDeltaApplyFailedDomain, SyncCore::kDeltaApplyFailed,
                       cause.message};
+}
+
+// Other devices' changes came: the ad-supported edition shows the sync
+// screen with only its ad, unless that screen started this sync or shows.
+void askForTheSyncAd() {
+    if (!Config::isAppFree() || CurrentUser::isShowedSyncAd() ||
+        CurrentUser::syncScreen().value_or("") == SyncCore::kSyncScreenSyncAd)
+        return;
+    fnd::RunLoop::main().async([] {
+        fnd::Notification note;
+        note.name = SyncCore::kShowSyncAdViewController;
+        note.object = true;
+        fnd::NotificationCenter::defaultCenter().postNotification(std::move(note));
+    });
 }
 
 // After a catch-up: the downloaded deltas as server data, the own delta
@@ -138,6 +154,7 @@ void DownloadDeltaStrategy::syncWithServerData(const SyncData& data, ErrorComple
             return;
         }
         hideStrategyLoading();
+        askForTheSyncAd();
     }
     const auto store = data.serverSqlite;
     fnd::RunLoop::main().async([store, names, completion = std::move(completion)]() mutable {
