@@ -221,6 +221,19 @@ class AccountScreensTest : public apptest::AppTest {
         mbtest::pump(0.5);
         settle();
     }
+    // The new-account editor with the group chosen, the name typed and the
+    // amount given.
+    std::shared_ptr<AccAddViewCon> newAccount(const std::string& groupUid, const std::string& name,
+                                              const std::string& amount) {
+        auto editor = openEditor(mb::accounts::kAccountEditorNew, "");
+        mbtest::pump(0.05);
+        editor->dismissViewControllerAnimated(false);
+        editor->selectGroup(group(groupUid));
+        settle();
+        run("type " + name);
+        editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), amount);
+        return editor;
+    }
     std::shared_ptr<AccAddViewCon> openEditor(int mode, const std::string& uid) {
         run("tab 2");
         auto a = uid.empty() ? nullptr : asset(uid);
@@ -374,13 +387,7 @@ TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
     for (const Case& c : {Case{"No", 1000, "7", "-4"}, Case{"Yes", 1000, "0", others},
                           Case{"No", -500, "8", "-4"}}) {
         const std::string name = "Wallet " + std::to_string(++n);
-        auto editor = openEditor(383, "");
-        mbtest::pump(0.05);
-        editor->dismissViewControllerAnimated(false);
-        editor->selectGroup(group("11"));
-        settle();
-        run("type " + name);
-        editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), std::to_string(c.amount));
+        newAccount("11", name, std::to_string(c.amount));
         run("tap Save");
         answer(c.answer);
         const auto made = all<Asset>(store::Predicate::equal("NicName", name));
@@ -560,13 +567,7 @@ TEST_F(AccountEditorFaultTest, EachFailingWriteOfANewAccountWithABalanceLeavesTh
     mbtest::ExpectedErrorLog repository("BaseRepository");
     mbtest::ExpectedErrorLog writer("RecordWriter");
     const std::string name = "Wallet F";
-    auto editor = openEditor(383, "");
-    mbtest::pump(0.05);
-    editor->dismissViewControllerAnimated(false);
-    editor->selectGroup(group("11"));
-    settle();
-    run("type " + name);
-    editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), "1000");
+    auto editor = newAccount("11", name, "1000");
     const auto book = [&] {
         return fnd::FileUtil::readAll(app->storeStack()->dbFilePath()).value_or("");
     };

@@ -60,6 +60,33 @@ class SyncApplyFaultTest : public WithFaultyVfs, public SyncEngineTest {
     }
     std::string lastToast() const { return seen.toasts.empty() ? "" : seen.toasts.back(); }
 
+    // Fails each write of a full sync in turn, from the first, until a sync
+    // meets no fault, which must then succeed. Every failed sync must be
+    // reported and leave the device as it was, without the other device's
+    // `records`. Answers the number of the write that no longer failed.
+    long failEachWriteOfAFullSync(int records) {
+        const DeviceState before = state();
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE("write " + std::to_string(n) + " fails");
+            vfs.failWrite(n);
+            const std::size_t toasts = seen.toasts.size();
+            const bool synced = fullSync();
+            const bool hit = vfs.failures() > 0;
+            vfs.heal();
+            if (!hit) {
+                EXPECT_TRUE(synced) << lastToast();
+                return n;
+            }
+            EXPECT_FALSE(synced) << "a failed apply is not reported as success";
+            EXPECT_GT(seen.toasts.size(), toasts);
+            EXPECT_EQ(recordsFromB(records), 0);
+            if (state() != before) {
+                ADD_FAILURE() << "the device's versions, delta files or store changed";
+                return n;
+            }
+        }
+    }
+
     DeviceHome* a = nullptr;
 };
 
@@ -84,24 +111,7 @@ TEST_F(SyncApplyFaultTest, AFailedCatchUpKeepsTheDevicesVersionsAndDeltaFilesAnd
     const nlohmann::json tag = {
         {"dt", {{"uid", "G1"}, {"name", "mine"}, {"mDate", 10}}}, {"sv", 19}, {"tp", "tag"}};
     ASSERT_TRUE(fnd::FileUtil::writeAtomically(*own, tag.dump() + ","));
-    const DeviceState before = state();
-
-    long n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE("write " + std::to_string(n) + " fails");
-        vfs.failWrite(n);
-        const bool synced = fullSync();
-        const bool hit = vfs.failures() > 0;
-        vfs.heal();
-        if (!hit) {
-            EXPECT_TRUE(synced) << lastToast();
-            break;
-        }
-        EXPECT_FALSE(synced) << "a failed apply is not reported as success";
-        EXPECT_FALSE(seen.toasts.empty());
-        ASSERT_EQ(state(), before);
-        EXPECT_EQ(recordsFromB(kRecords), 0);
-    }
+    const long n = failEachWriteOfAFullSync(kRecords);
     EXPECT_GT(n, 3) << "the apply writes the journal, the pages and the header";
     EXPECT_EQ(recordsFromB(kRecords), kRecords);
     EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 3);
@@ -163,23 +173,7 @@ TEST_F(SyncApplyTwoDevicesTest, AFailedApplyOfAnotherDevicesDeltaIsAppliedByTheN
 TEST_F(SyncApplyTwoDevicesTest, EveryFailingWriteOfTheApplyLeavesTheDeviceAsItWas) {
     mbtest::ExpectedErrorLog provoked("store");
     mbtest::ExpectedErrorLog applier("SaveDelta");
-    const DeviceState before = state();
-    long n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE("write " + std::to_string(n) + " fails");
-        vfs.failWrite(n);
-        const bool synced = fullSync();
-        const bool hit = vfs.failures() > 0;
-        vfs.heal();
-        if (!hit) {
-            EXPECT_TRUE(synced) << lastToast();
-            break;
-        }
-        EXPECT_FALSE(synced);
-        ASSERT_EQ(state(), before);
-        EXPECT_EQ(recordsFromB(kRecords), 0);
-    }
-    EXPECT_GT(n, 3);
+    EXPECT_GT(failEachWriteOfAFullSync(kRecords), 3);
     EXPECT_EQ(recordsFromB(kRecords), kRecords);
 }
 
