@@ -525,10 +525,20 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     if (!data.serverSqlite) server = {0, 1, 0};
     const int deviceReset = CurrentUser::sqliteResetId();
     if (deviceReset != 0 && deviceReset >= server.reset &&
-        server.sync < CurrentUser::sqliteSyncVersion() + kKeepOwnChangesWithin)
-        (void)CloudUtil::readyUploadDeltaFile(false);
-    else
+        server.sync < CurrentUser::sqliteSyncVersion() + kKeepOwnChangesWithin) {
+        // The import replaces the rows that hold the own changes: without
+        // them in the delta file they would be lost, so nothing is downloaded.
+        if (!CloudUtil::pendingRows().empty() && !CloudUtil::readyUploadDeltaFile(false)) {
+            CloudLog::cloudAddSyncLogWithLog("own changes not kept: no store download");
+            hideStrategyLoading();
+            if (completion)
+                completion(net::Error{"delta write error", SyncCore::kUnsentChanges,
+                                      "the own changes could not be written"});
+            return;
+        }
+    } else {
         SyncCore::removeDeltaFile();
+    }
     CloudLog::cloudAddSyncLogWithLog("syncWithServerData downLoadSqlite start");
     std::optional<net::Error> failure =
         data.serverSqlite ? syncCore().downLoadSqlite(*data.serverSqlite)
