@@ -24,6 +24,7 @@
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/CloudSyncView.h"
 #include "screenkit/base/SyncService.h"
+#include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "platform/store/FetchRequest.h"
 #include "support/FakeCloud.h"
@@ -257,9 +258,11 @@ class CloudBooksTest : public CloudWiringTest {
         return mbtest::runUntil(
             [&] {
                 mbtest::pump(0.2);
+                // The sync has ended when its overlay is gone.
                 const auto book = CurrentUser::currentBook();
                 return book && book->bookId == bookId &&
-                       CurrentUser::sqliteSyncVersion() == syncVersion && CurrentUser::lastDateSyncAll();
+                       CurrentUser::sqliteSyncVersion() == syncVersion &&
+                       CurrentUser::lastDateSyncAll() && !CommonView::isSpinning();
             },
             20);
     }
