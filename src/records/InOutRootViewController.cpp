@@ -11,6 +11,7 @@
 #include "screenkit/controls/NSStringAwesome.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
+#include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/EasyDate.h"
@@ -101,6 +102,11 @@ void InOutRootViewController::viewDidLoad() {
     observe("ShowCloudSyncButton", [weak] {
         if (auto s = weak.lock()) s->view()->setNeedsLayout();
     });
+    // The sync engine asks for the sync screen with an ad here.
+    tokens_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+        "ShowSyncAdViewController", [weak](const fnd::Notification& note) {
+            if (auto s = weak.lock()) s->showSyncAdViewController(note);
+        }));
     observe(ui::Application::kDidEnterBackgroundNotification, [weak] {
         if (auto s = weak.lock()) s->selectedMonth_.flush();
     });
@@ -144,6 +150,10 @@ void InOutRootViewController::viewDidLoad() {
     basicScrollView->scrollSubView()->setScrollEnabled(false);
     basicScrollView->scrollSubView()->setScrollsToTop(false);
     view()->addSubview(basicScrollView);
+
+    cloudSyncView = CloudSyncView::make();
+    cloudSyncView->setHidden(true);
+    view()->addSubview(cloudSyncView);
 
     makeFloatingButtons();
     if (mb::PeriodSettings::shared().appPeriodType == kWeekPeriod)
@@ -286,6 +296,15 @@ void InOutRootViewController::viewDidLayoutSubviews() {
         if (bannerShown) {
             noticeMainBanner->setFrame({0, top, w, noticeMainBanner->sizeThatFits({w, 0}).height});
             top += noticeMainBanner->frame().height();
+        }
+    }
+    if (cloudSyncView) {
+        const bool shown = CurrentUser::isLogin() && (tabAction == "day" || tabAction == "calendar");
+        cloudSyncView->setHidden(!shown);
+        if (shown) {
+            cloudSyncView->setFrame({0, top, w, CloudSyncView::barHeight()});
+            cloudSyncView->setNeedsLayout();
+            top += cloudSyncView->frame().height();
         }
     }
     if (serviceStopBanner) {

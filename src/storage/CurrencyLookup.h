@@ -21,6 +21,8 @@ class CurrencyLookup {
 
     CurrencyPtr byUid(const std::string& uid);
     CurrencyPtr byMainIsoAndIso(const std::string& mainIso, const std::string& iso);
+    // The store the currencies are read from (its other rows too).
+    CurrencyRepository& repository() { return repository_; }
 
   private:
     CurrencyRepository& repository_;

@@ -65,9 +65,16 @@ store::Error failure(std::string message) {
     return store::Error::make(store::Error::Kind::Invalid, std::move(message));
 }
 
+// The account of a record: the shared cache's, else the store's, which
+// also holds an account made in the same transaction.
+std::shared_ptr<Asset> accountOf(CurrencyLookup& currencies, const std::string& assetUid) {
+    if (auto cached = CommonData::assetByUid(assetUid)) return cached;
+    return mb::entity::as<Asset>(currencies.repository().dataByUid(Asset::kEntityName, assetUid));
+}
+
 // The currency uid of the account's currency; "" for an unknown account.
 std::string accountCurrencyUid(CurrencyLookup& currencies, const std::string& assetUid) {
-    auto account = CommonData::assetByUid(assetUid);
+    auto account = accountOf(currencies, assetUid);
     if (!account) return {};
     auto currency = currencies.byUid(account->currencyUid());
     return currency ? currency->uid() : std::string();
@@ -128,7 +135,7 @@ double statedInAccount(CurrencyLookup& currencies, const Asset* asset, double va
 void writeAmounts(const RecordDraft& draft, CurrencyLookup& currencies, InOutCome& record,
                   double s, double m, bool keepsRatios) {
     const auto c = recordCurrency(draft);
-    auto account = CommonData::assetByUid(record.assetUid());
+    auto account = accountOf(currencies, record.assetUid());
     const double storedRatio = draft.shownRatios ? draft.shownRatios->account : 0;
     record.setAmountAccount(
         draft.amountAccount
@@ -216,7 +223,7 @@ std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeR
     leg->setCardDivideMonth(out.cardDivideMonth());
     leg->setCardDivideMonthStr(out.cardDivideMonthStr());
     leg->setCardDivideUid(out.cardDivideUid());
-    auto account = CommonData::assetByUid(draft.toAssetUid);
+    auto account = accountOf(currencies, draft.toAssetUid);
     leg->setAmountAccount(
         draft.otherLegAmountAccount
             ? statedInAccount(currencies, account.get(), *draft.otherLegAmountAccount)
