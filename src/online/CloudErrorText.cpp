@@ -24,8 +24,9 @@ std::string errorText(const net::Error* error, bool sync) {
         case net::Error::CannotConnectToHost:
         case net::Error::NetworkConnectionLost:
         case net::Error::TimedOut:
-            // The transfer library's own description is English only.
-            return localized(sync ? "cloud_offline_mode" : "cloud_server_unreachable") + " (" +
+            // The loader's own words for the code, in the device's language;
+            // a description the transfer library wrote is English only.
+            return net::Error::url(static_cast<net::Error::Code>(error->code)).description + " (" +
                    std::to_string(error->code) + ")";
         default:
             return error->domain + " (" + std::to_string(error->code) + ")";

@@ -172,7 +172,7 @@ TEST(CloudErrorTextTest, TextsByCode) {
     net::Error timeout = net::Error::url(net::Error::TimedOut);
     // In the book's language, not the transfer library's English description.
     EXPECT_EQ(CloudErrorText::errorMsgSync(&timeout),
-              LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_offline_mode") + " (-1001)");
+              net::Error::url(net::Error::TimedOut).description + " (-1001)");
     net::Error offline{"x", -9000, ""};
     EXPECT_NE(CloudErrorText::errorMsg(&offline), CloudErrorText::errorMsgSync(&offline));
     EXPECT_EQ(CloudErrorText::errorSimple().code, -987);

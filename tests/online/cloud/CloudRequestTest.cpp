@@ -274,7 +274,7 @@ TEST_F(CloudRequestTest, ServerFaultsReachTheCallerAsErrors) {
     for (const int code : {int(net::Error::CannotFindHost), int(net::Error::TimedOut)}) {
         const net::Error unreachable{fail, code, "Could not resolve host: cloud.example"};
         const std::string shown = CloudErrorText::errorMsg(&unreachable);
-        EXPECT_EQ(shown, LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_server_unreachable") + " (" +
+        EXPECT_EQ(shown, net::Error::url(static_cast<net::Error::Code>(code)).description + " (" +
                              std::to_string(code) + ")");
         EXPECT_EQ(shown.find("resolve"), std::string::npos) << shown;
     }
