@@ -1,5 +1,6 @@
 #include "entry/MyFavViewController.h"
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -36,9 +37,7 @@ constexpr uint32_t kGlyphPen = 0xF304;
 constexpr int kTagAdd = 0;
 constexpr int kFirstOrder = 1000;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 int sectionKindOf(int doType) {
     if (doType == 1) return MyFavViewController::kSectionExpense;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -47,9 +48,7 @@ constexpr int kMonthPeriod = 6;
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphTrash = 0xF1F8;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 // Days since 1970-01-01 of a yyyyMMdd day (proleptic Gregorian), so that
 // day arithmetic does not depend on the time zone's clock changes.

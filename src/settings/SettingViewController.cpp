@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ads/DebugViewController.h"
+#include "foundation/LocalizedText.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -73,9 +74,7 @@ constexpr uint32_t kGlyphPC = 0xF390, kGlyphTabulo = 0xF1EC, kGlyphHelp = 0xF128
                    kGlyphMoney = 0xF0D6, kGlyphBell = 0xF0F3, kGlyphStyle = 0xF53F, kGlyphIcon = 0xF927,
                    kGlyphLanguage = 0xF1AB, kGlyphTracking = 0xF641, kGlyphGdpr = 0xF3F0;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 std::string strings(const char* key) {
     return NSStringEasy::localized(key);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -39,9 +40,7 @@ constexpr std::string_view kTextClipMulti = "textClipMulti";
 constexpr std::string_view kMacroLastUpdateDate = "MacroLastUpdateDate";
 constexpr std::string_view kLastUpdateMacroVersion = "LastUpdateMacroVersion";
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 std::string bundle(const char* key) {
     return NSStringEasy::localized(key);
 }
