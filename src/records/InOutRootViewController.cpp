@@ -34,6 +34,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/MemoRepository.h"
 #include "storage/StoreStack.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -501,7 +502,7 @@ void InOutRootViewController::showSummaryTotals(
     }
     if (current) {
         const double amount = std::atof(current->amount.c_str());
-        if (current->doType == "0") totals.inTotal += amount;
+        if (mb::RecordKind::of(current->doType).isIncome()) totals.inTotal += amount;
         else totals.outTotal += amount;
     }
     showTotals(totals);

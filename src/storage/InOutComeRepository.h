@@ -118,6 +118,8 @@ class InOutComeRepository : public RecordRepositoryBase {
     [[nodiscard]] bool updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
     [[nodiscard]] bool updateCategoryArrayData(const Records& records,
                                  const std::shared_ptr<CategoryMO>& category);
+    // Turns each record into a transfer from source to target, written by
+    // RecordWriter in one transaction: all of them or none.
     [[nodiscard]] bool updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
                                       const std::shared_ptr<Asset>& target);
     // Sorts `records` in place by Date, then utime.

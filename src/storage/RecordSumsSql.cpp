@@ -23,6 +23,7 @@
 #include "storage/QuentaModel.h"
 #include "storage/RawSql.h"
 #include "storage/StoreStack.h"
+#include "storage/RecordKind.h"
 
 using namespace mb::records;
 using mb::kindTexts;
@@ -385,7 +386,7 @@ double RecordSums::getAmountSumByContent(const std::string& column,
                                                   OptDate start, OptDate end) {
     const std::string col = amountColumn(column);
     if (col.empty()) return 0;
-    const bool expense = inOutType == 1;
+    const bool expense = mb::RecordKind::fromCode(inOutType).isExpense();
     const Strings transfer = distinctUids(assetRepository_.getAssetTransferExpenseList(true));
     Sql sql;
     sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ")

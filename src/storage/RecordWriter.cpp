@@ -8,6 +8,7 @@
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "storage/AccountAmount.h"
 #include "storage/Asset.h"
 #include "storage/BaseRepository.h"
 #include "storage/CommonData.h"
@@ -95,9 +96,9 @@ bool changesACurrency(const RecordDraft& draft, CurrencyLookup& currencies) {
 }
 
 // The amount in the account's currency of s in the draft's currency and m
-// in the main currency, rounded to the account currency's digits and always
-// finite; r is the main-per-account ratio of the stored leg (amount /
-// amountAccount), used only while the edit keeps the stored ratios.
+// in the main currency (mb::accountAmount); r is the main-per-account ratio
+// of the stored leg (amount / amountAccount), used only while the edit keeps
+// the stored ratios.
 double amountInAccount(const RecordDraft& draft, CurrencyLookup& currencies,
                        const Asset* asset, double s, double m, double r, bool keepsRatios) {
     std::shared_ptr<Currency> k;
@@ -105,21 +106,15 @@ double amountInAccount(const RecordDraft& draft, CurrencyLookup& currencies,
     if (!k) k = mainCurrency();
     const auto c = recordCurrency(draft);
     const auto main = mainCurrency();
-    double value;
-    if (k && c && k->uid() == c->uid()) {
-        value = s;
-    } else if (!k || (main && k->uid() == main->uid())) {
-        value = m;
-    } else if (keepsRatios && usable(r) && usable(draft.shownRatios->main)) {
+    const bool converts =
+        k && !(c && k->uid() == c->uid()) && !(main && k->uid() == main->uid());
+    if (converts && keepsRatios && usable(r) && usable(draft.shownRatios->main)) {
         // An edit that changed no currency keeps the stored leg's own ratio.
-        value = draft.shownRatios->main * s / r;
-    } else {
-        // Without a usable stored ratio the current rate converts; a rate of
-        // 0 converts nothing rather than making the amount infinite.
-        value = usable(k->rate()) ? m / k->rate() : m;
+        double value = draft.shownRatios->main * s / r;
+        if (!std::isfinite(value)) value = m;
+        return Util::getAmountByMaximumFractionDigits(value, decimalsOf(k.get()));
     }
-    if (!std::isfinite(value)) value = m;
-    return Util::getAmountByMaximumFractionDigits(value, decimalsOf(k.get()));
+    return mb::accountAmount(c.get(), k.get(), s, m);
 }
 
 // An account amount the source stated, rounded to the account currency's
