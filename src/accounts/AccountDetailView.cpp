@@ -12,7 +12,7 @@
 #include "screenkit/controls/HButton.h"
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"

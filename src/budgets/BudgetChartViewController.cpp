@@ -8,7 +8,7 @@
 #include "budgets/BudgetValueViewController.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"

@@ -23,7 +23,7 @@
 #include "foundation/UserSettings.h"
 #include "storage/CommonData.h"
 #include "storage/EtcRepository.h"
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
 #include "platform/ui/SafariViewController.h"
 
 namespace {

@@ -42,7 +42,7 @@
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableViewCell.h"
 #include "records/TxEntryRowSink.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "search/CommonFilter.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"

@@ -8,7 +8,7 @@
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "entry/AutoCompleteViewController.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
