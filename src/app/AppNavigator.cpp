@@ -8,6 +8,8 @@
 #include "app/quentaAppDelegate.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/MailComposerViewController.h"
+#include "categories/CategoryAddViewController.h"
+#include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreens.h"
 #include "entry/MyFavViewController.h"
 #include "foundation/NSStringLocalized.h"
@@ -107,6 +109,13 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeMessageReportMail() {
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeMessageWordList(int mode) {
     return SmsFilterViewCon::initSmsFilterViewCon(mode);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeFilterWordEditor(std::shared_ptr<Etc> word) {
+    using mb::categories::CategoryAddCode::AddFilterWord;
+    using mb::categories::CategoryAddCode::EditFilterWord;
+    return CategoryAddViewController::initEtcAddViewCon(word ? EditFilterWord : AddFilterWord,
+                                                        std::move(word));
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeOtherEditionDataRequest(const std::string& url) {

@@ -8,6 +8,7 @@ namespace ui {
 class ViewController;
 }  // namespace ui
 class BaseViewController;
+class Etc;
 class FavTransaction;
 class PasscodeScreen;
 
@@ -46,6 +47,9 @@ class Navigator {
     // The account keyword list (1874) or the removal-word list (5372) of the
     // message settings.
     virtual std::shared_ptr<ui::ViewController> makeMessageWordList(int mode) = 0;
+    // The editor of one removal word of the message settings: a new word
+    // (null) or the stored `word` to change.
+    virtual std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc> word) = 0;
     // The screen that asks the other edition for its data by opening `url`
     // (its scheme), presented over the records tab.
     virtual std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string& url) = 0;
@@ -85,6 +89,9 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()>) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeMessageReportMail() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeMessageWordList(int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc>) override {
+        return nullptr;
+    }
     std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string&) override {
         return nullptr;
     }
