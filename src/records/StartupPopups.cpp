@@ -20,7 +20,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
 #include "ads/NoticeBanner.h"
-#include "records/NoticeAddress.h"
+#include "ads/NoticeAddress.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void showPopup(ui::ViewController& presenter, const std::string& trustedHosts) {
         if (!s) return;
         s->dismissViewControllerAnimated(true, [url, trustedHosts] {
             // The server names the address: only our own notice hosts open.
-            if (mb::records::isTrustedNoticeAddress(url, trustedHosts))
+            if (mb::ads::isTrustedNoticeAddress(url, trustedHosts))
                 PopUpUrlUtil::presentSafariWithUrl(url);
             else
                 fnd::Log::warning(kTag, "notice address not opened");

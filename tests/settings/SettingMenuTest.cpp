@@ -16,7 +16,7 @@
 #include "foundation/UserSettings.h"
 #include "platform/ui/SafariViewController.h"
 #include "ads/NoticeBanner.h"
-#include "records/NoticeAddress.h"
+#include "ads/NoticeAddress.h"
 #include "settings/ChangeIconViewController.h"
 #include "settings/FeedbackSetViewCon.h"
 #include "settings/NotiSettingViewController.h"
