@@ -11,6 +11,7 @@
 #include "categories/CategoryAddViewController.h"
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreens.h"
+#include "entry/MoneyInputViewCon.h"
 #include "entry/MyFavViewController.h"
 #include "foundation/NSStringLocalized.h"
 #include "messages/keywords/SmsFilterViewCon.h"
@@ -109,6 +110,16 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeMessageReportMail() {
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeMessageWordList(int mode) {
     return SmsFilterViewCon::initSmsFilterViewCon(mode);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeEntry(const EntryOpening& opening) {
+    auto entry = MoneyInputViewCon::initInput(opening.mode, opening.kind, opening.back, opening.record);
+    if (!entry) return nullptr;
+    if (opening.date) entry->setSelectedDate(opening.date);
+    if (opening.account) entry->setSelectedAsset(opening.account);
+    if (opening.toAccount) entry->setSelectedToAsset(opening.toAccount);
+    if (opening.category) entry->setFirstCategory(opening.category);
+    return entry;
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeFilterWordEditor(std::shared_ptr<Etc> word) {

@@ -2,15 +2,35 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/foundation/Date.h"
 
 namespace ui {
 class ViewController;
 }  // namespace ui
+class Asset;
 class BaseViewController;
+class CategoryMO;
 class Etc;
 class FavTransaction;
+class InOutCome;
 class PasscodeScreen;
+
+// How the entry screen opens: its mode, kind and origin (the codes of
+// screenkit/controls/EntryCodes.h), the record it shows (null: a new one) and
+// what the opener presets.
+struct EntryOpening {
+    int mode = 0;
+    int kind = 0;
+    int back = 0;
+    std::shared_ptr<InOutCome> record;
+    std::optional<fnd::Date> date;
+    std::shared_ptr<Asset> account;
+    std::shared_ptr<Asset> toAccount;
+    std::shared_ptr<CategoryMO> category;
+};
 
 // The screens one screen opens that other subsystems make. The app
 // implements every method from the subsystems' own factories, so a factory
@@ -30,6 +50,8 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() = 0;
     virtual std::shared_ptr<ui::ViewController> makeBookSettingViewController() = 0;
     virtual std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool onlyAd) = 0;
+    // The entry screen, opened as `opening` says.
+    virtual std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening& opening) = 0;
     // The screens the entry screen pushes from its picker and keypad: the
     // plain account list, a new account (whose name field may start with a
     // name: the add-account offer after a pasted message), the editor of an
@@ -80,6 +102,7 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeBookSettingViewController() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening&) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountSettingList() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountAdd() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string&) override { return nullptr; }
