@@ -22,7 +22,6 @@ set(MB_SCREENS_LINKS_LEFT
   "mb_records>mb_ads" "mb_records>mb_entry" "mb_records>mb_search_filters"
   "mb_search_screens>mb_entry" "mb_search_screens>mb_records"
   "mb_search_screens>mb_search_filters"
-  "mb_settings>mb_ads"
   "mb_statistics>mb_budgets")
 
 # Outside libraries whose layer matters.

@@ -4,6 +4,7 @@
 #include "account/signin/SignInScreens.h"
 #include "accounts/AccountScreens.h"
 #include "accounts/AccountsServices.h"
+#include "ads/DebugViewController.h"
 #include "ads/SyncAdOrgViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
@@ -111,6 +112,8 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeMessageReportMail() {
 std::shared_ptr<ui::ViewController> AppNavigator::makeMessageWordList(int mode) {
     return SmsFilterViewCon::initSmsFilterViewCon(mode);
 }
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAdDebug() { return DebugViewController::init(); }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeEntry(const EntryOpening& opening) {
     auto entry = MoneyInputViewCon::initInput(opening.mode, opening.kind, opening.back, opening.record);

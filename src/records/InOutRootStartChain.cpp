@@ -22,9 +22,9 @@
 #include "platform/ui/Application.h"
 #include "records/InOutRootViewController.h"
 #include "ads/AppTrackingViewController.h"
-#include "ads/NoticeBanner.h"
+#include "screenkit/controls/NoticeBanner.h"
 #include "ads/ServiceStopBanner.h"
-#include "ads/NoticeAddress.h"
+#include "screenkit/controls/NoticeAddress.h"
 #include "records/StartupPopups.h"
 
 namespace {
@@ -196,7 +196,7 @@ void InOutRootViewController::showMainBanner() {
     auto banner = std::dynamic_pointer_cast<NoticeBanner>(noticeMainBanner);
     if (!banner) {
         banner = std::make_shared<NoticeBanner>(type, [url] {
-            if (mb::ads::isTrustedNoticeAddress(url, kNoticeHosts))
+            if (mb::notice::isTrustedNoticeAddress(url, kNoticeHosts))
                 PopUpUrlUtil::presentSafariWithUrl(url);
             else
                 fnd::Log::warning(kInOutRootStartChainTag, "notice address not opened");

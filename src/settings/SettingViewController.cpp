@@ -1,6 +1,5 @@
 #include "settings/SettingViewController.h"
 
-#include "ads/DebugViewController.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <set>
 
 #include "platform/foundation/Installed.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -219,7 +219,7 @@ void SettingViewController::viewWillAppear(bool animated) {
         // Only developer mode opens the ad debug screen.
         auto s = weakSelf.lock();
         if (!s || !fnd::UserDefaults::standardUserDefaults().boolForKey("isDev")) return;
-        s->presentViewController(DebugViewController::init(), false);
+        if (auto debug = Navigator::current().makeAdDebug()) s->presentViewController(debug, false);
     });
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(version));
     showTabbar();

@@ -50,6 +50,8 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() = 0;
     virtual std::shared_ptr<ui::ViewController> makeBookSettingViewController() = 0;
     virtual std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool onlyAd) = 0;
+    // The ad debug screen of developer mode.
+    virtual std::shared_ptr<ui::ViewController> makeAdDebug() = 0;
     // The entry screen, opened as `opening` says.
     virtual std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening& opening) = 0;
     // The screens the entry screen pushes from its picker and keypad: the
@@ -102,6 +104,7 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeBookSettingViewController() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAdDebug() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening&) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountSettingList() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountAdd() override { return nullptr; }

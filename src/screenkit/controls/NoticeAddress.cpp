@@ -1,10 +1,10 @@
-#include "ads/NoticeAddress.h"
+#include "screenkit/controls/NoticeAddress.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
-namespace mb::ads {
+namespace mb::notice {
 
 bool isTrustedNoticeAddress(const std::string& address, const std::string& list) {
     constexpr std::string_view scheme = "https://";
@@ -28,4 +28,4 @@ bool isTrustedNoticeAddress(const std::string& address, const std::string& list)
     return false;
 }
 
-}  // namespace mb::ads
+}  // namespace mb::notice
