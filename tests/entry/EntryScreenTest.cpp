@@ -78,6 +78,19 @@ class EntryScreenTest : public EntryTest {
         return rows.empty() ? nullptr : rows.front();
     }
 
+    // A new expense of 10 in euros with the amount-and-rate keypad open on
+    // its rate line.
+    std::shared_ptr<MoneyInputViewCon> openRateKeypad() {
+        openNewExpense();
+        tap(eur->symbol());
+        keys("1 0 OK");
+        auto screen = entry();
+        if (!screen) return nullptr;
+        tap(screen->rateLine()->lblCurrencyRate()->text());
+        mbtest::pump(0.1);
+        return screen;
+    }
+
     std::shared_ptr<InOutCome> recordOfKind(const std::string& kind) {
         for (const auto& r : liveRecords())
             if (r->Do_Type() == kind) return r;
@@ -364,13 +377,8 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
 }
 
 TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {
-    openNewExpense();
-    tap(eur->symbol());
-    keys("1 0 OK");
-    auto screen = entry();
-    tap(screen->rateLine()->lblCurrencyRate()->text());
-    mbtest::pump(0.1);
-    ASSERT_TRUE(screen->rateKeypad());
+    auto screen = openRateKeypad();
+    ASSERT_TRUE(screen && screen->rateKeypad());
     EXPECT_TRUE(screen->rateKeypad()->isShowed);
     EXPECT_TRUE(screen->rateKeypad()->isFocusRate);
     keys("2");
@@ -409,13 +417,8 @@ TEST_P(EntryRateRefreshTest, TheRefreshButtonDownloadsStoresAndSyncs) {
         asked.push_back(mainIso);
         done(c.rates, c.error);
     };
-    openNewExpense();
-    tap(eur->symbol());
-    keys("1 0 OK");
-    auto screen = entry();
-    tap(screen->rateLine()->lblCurrencyRate()->text());
-    mbtest::pump(0.1);
-    ASSERT_TRUE(screen->rateKeypad());
+    auto screen = openRateKeypad();
+    ASSERT_TRUE(screen && screen->rateKeypad());
     mbtest::SyncSpy sync;
     screen->rateKeypad()->btnCurrencyRateUpdate()->sendActionsForControlEvents(
         ui::ControlEvents::TouchUpInside);
