@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Date.h"
 
@@ -22,6 +23,10 @@ class PasscodeScreen;
 // screenkit/controls/EntryCodes.h), the record it shows (null: a new one) and
 // what the opener presets.
 struct EntryOpening {
+    EntryOpening() = default;
+    EntryOpening(int mode, int kind, int back, std::shared_ptr<InOutCome> record)
+        : mode(mode), kind(kind), back(back), record(std::move(record)) {}
+
     int mode = 0;
     int kind = 0;
     int back = 0;
