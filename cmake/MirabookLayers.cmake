@@ -9,6 +9,21 @@
 # `online` links the network.
 set(MB_LAYER_ORDER platform core services online ui screens app)
 
+# A screens library links no other screens library: a screen opens another
+# through the navigator (src/screenkit/base/Navigator.h) and the widgets
+# screens share live in the screen kit. Programs of layer screens link their
+# own library. The links below are the ones left, each still to go; the
+# configured graph must hold every one of them (a link that went is struck
+# off here), and no other.
+set(MB_SCREENS_LINKS_LEFT
+  "mb_accounts>mb_records"
+  "mb_backup>mb_accounts" "mb_backup>mb_category_screens" "mb_backup>mb_entry"
+  "mb_budgets>mb_accounts" "mb_budgets>mb_records"
+  "mb_records>mb_ads" "mb_records>mb_entry" "mb_records>mb_search_filters"
+  "mb_search_screens>mb_entry" "mb_search_screens>mb_records"
+  "mb_search_screens>mb_search_filters"
+  "mb_statistics>mb_budgets")
+
 # Outside libraries whose layer matters.
 set(MB_EXTERNAL_LAYERS
   "PkgConfig::PANGOCAIRO=ui"
@@ -25,9 +40,11 @@ function(mb_layer target layer)
   set_property(TARGET ${target} PROPERTY MB_LAYER ${layer})
 endfunction()
 
-# The violations of a graph: each line "name|layer|link,link|include,include"
-# (includes name the libraries whose headers the sources include). Sets
-# `out` to one message per violation, empty when the layers hold.
+# The violations of a graph: each line
+# "name|layer|link,link|include,include[|program]" (includes name the
+# libraries whose headers the sources include; "program" marks an
+# executable). Sets `out` to one message per violation, empty when the
+# layers hold.
 function(mb_layer_violations lines out)
   set(_problems "")
   set(_nodes "")
@@ -37,10 +54,12 @@ function(mb_layer_violations lines out)
     list(GET _f 1 _layer)
     list(GET _f 2 _links)
     list(GET _f 3 _includes)
+    list(GET _f 4 _kind)
     string(REPLACE "," ";" _links "${_links}")
     string(REPLACE "," ";" _includes "${_includes}")
     list(APPEND _nodes ${_name})
     set(_layer_${_name} ${_layer})
+    set(_kind_${_name} "${_kind}")
     set(_links_${_name} ${_links})
     set(_includes_${_name} ${_includes})
   endforeach()
@@ -56,6 +75,22 @@ function(mb_layer_violations lines out)
       if(_dat GREATER _at)
         list(APPEND _problems
              "${_n} (${_layer_${_n}}) links ${_d} (${_layer_${_d}}), a higher layer")
+      endif()
+    endforeach()
+  endforeach()
+
+  # Screens libraries on screens libraries.
+  foreach(_n IN LISTS _nodes)
+    if(NOT _layer_${_n} STREQUAL "screens" OR _kind_${_n} STREQUAL "program")
+      continue()
+    endif()
+    foreach(_d IN LISTS _links_${_n})
+      if(NOT DEFINED _layer_${_d} OR NOT _layer_${_d} STREQUAL "screens")
+        continue()
+      endif()
+      list(FIND MB_SCREENS_LINKS_LEFT "${_n}>${_d}" _left)
+      if(_left LESS 0)
+        list(APPEND _problems "${_n} (screens) links ${_d}, another screens library")
       endif()
     endforeach()
   endforeach()
@@ -118,6 +153,29 @@ function(mb_layer_violations lines out)
     endforeach()
   endforeach()
 
+  set(${out} "${_problems}" PARENT_SCOPE)
+endfunction()
+
+# The links of MB_SCREENS_LINKS_LEFT the graph no longer holds. Sets `out`
+# to one message each.
+function(mb_layer_stale_links lines out)
+  set(_problems "")
+  foreach(_line IN LISTS ${lines})
+    string(REPLACE "|" ";" _f "${_line}|||")
+    list(GET _f 0 _name)
+    list(GET _f 2 _links)
+    string(REPLACE "," ";" _links_${_name} "${_links}")
+  endforeach()
+  foreach(_pair IN LISTS MB_SCREENS_LINKS_LEFT)
+    string(REPLACE ">" ";" _pair "${_pair}")
+    list(GET _pair 0 _from)
+    list(GET _pair 1 _to)
+    list(FIND _links_${_from} ${_to} _at)
+    if(_at LESS 0)
+      list(APPEND _problems
+           "${_from} no longer links ${_to}: strike it from MB_SCREENS_LINKS_LEFT")
+    endif()
+  endforeach()
   set(${out} "${_problems}" PARENT_SCOPE)
 endfunction()
 
@@ -266,13 +324,20 @@ function(mb_check_layers)
     list(REMOVE_DUPLICATES _kept)
     string(REPLACE ";" "," _kept "${_kept}")
     string(REPLACE ";" "," _included "${_included}")
-    list(APPEND _lines "${_t}|${_layer}|${_kept}|${_included}")
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      list(APPEND _lines "${_t}|${_layer}|${_kept}|${_included}|program")
+    else()
+      list(APPEND _lines "${_t}|${_layer}|${_kept}|${_included}")
+    endif()
   endforeach()
 
   string(REPLACE ";" "\n" _text "${_lines}")
   file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${_text}\n")
   _mb_write_layer_table("${_lines}" "${_homes}" ${CMAKE_BINARY_DIR}/layers.md)
   mb_layer_violations(_lines _problems)
+  mb_layer_stale_links(_lines _stale)
+  list(APPEND _problems ${_stale})
   if(_problems)
     string(REPLACE ";" "\n  " _text "${_problems}")
     message(FATAL_ERROR "layers:\n  ${_text}")

@@ -13,7 +13,7 @@
 #include "screenkit/controls/NSStringAwesome.h"
 #include "platform/ui/TextMeasurer.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"

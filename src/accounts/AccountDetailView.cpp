@@ -6,14 +6,14 @@
 #include "accounts/AccountScreens.h"
 #include "accounts/PeriodSumAmountTableViewCell.h"
 #include "accounts/SettingAccCardUsageViewController.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HButton.h"
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -310,9 +310,10 @@ double AccountDetailView::plusBtnWidth() const {
 void AccountDetailView::goMoneyInput(int modiType, int doType, int backType,
                                      std::shared_ptr<InOutCome> record) {
     if (!asset) return;
-    auto entry = MoneyInputViewCon::initInput(modiType, doType, backType, std::move(record));
+    EntryOpening opening{modiType, doType, backType, std::move(record)};
+    if (modiType != Mode::Show) opening.account = asset;
+    auto entry = Navigator::current().makeEntry(opening);
     if (!entry) return;
-    if (modiType != Mode::Show) entry->setSelectedAsset(asset);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 
@@ -756,10 +757,11 @@ void AccountDetailView::didSelectRowTxTableView(const std::shared_ptr<InOutCome>
 
 void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
     if (!asset) return;
-    auto entry = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::Normal, nullptr);
+    EntryOpening opening{Mode::NewExpense, Kind::Expense, Back::Normal, nullptr};
+    opening.account = asset;
+    opening.date = date;
+    auto entry = Navigator::current().makeEntry(opening);
     if (!entry) return;
-    entry->setSelectedAsset(asset);
-    entry->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 

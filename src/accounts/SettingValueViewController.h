@@ -4,7 +4,7 @@
 #include <string>
 
 #include "screenkit/base/BaseViewController.h"
-#include "entry/MoneyCalcView.h"
+#include "screenkit/controls/MoneyCalcView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 

@@ -4,11 +4,15 @@
 #include "account/signin/SignInScreens.h"
 #include "accounts/AccountScreens.h"
 #include "accounts/AccountsServices.h"
+#include "ads/DebugViewController.h"
 #include "ads/SyncAdOrgViewController.h"
 #include "app/quentaAppDelegate.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/MailComposerViewController.h"
+#include "categories/CategoryAddViewController.h"
+#include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreens.h"
+#include "entry/MoneyInputViewCon.h"
 #include "entry/MyFavViewController.h"
 #include "foundation/NSStringLocalized.h"
 #include "messages/keywords/SmsFilterViewCon.h"
@@ -107,6 +111,25 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeMessageReportMail() {
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeMessageWordList(int mode) {
     return SmsFilterViewCon::initSmsFilterViewCon(mode);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAdDebug() { return DebugViewController::init(); }
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeEntry(const EntryOpening& opening) {
+    auto entry = MoneyInputViewCon::initInput(opening.mode, opening.kind, opening.back, opening.record);
+    if (!entry) return nullptr;
+    if (opening.date) entry->setSelectedDate(opening.date);
+    if (opening.account) entry->setSelectedAsset(opening.account);
+    if (opening.toAccount) entry->setSelectedToAsset(opening.toAccount);
+    if (opening.category) entry->setFirstCategory(opening.category);
+    return entry;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeFilterWordEditor(std::shared_ptr<Etc> word) {
+    using mb::categories::CategoryAddCode::AddFilterWord;
+    using mb::categories::CategoryAddCode::EditFilterWord;
+    return CategoryAddViewController::initEtcAddViewCon(word ? EditFilterWord : AddFilterWord,
+                                                        std::move(word));
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeOtherEditionDataRequest(const std::string& url) {

@@ -29,6 +29,9 @@ class AppNavigator final : public Navigator {
     std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()> onClose) override;
     std::shared_ptr<ui::ViewController> makeMessageReportMail() override;
     std::shared_ptr<ui::ViewController> makeMessageWordList(int mode) override;
+    std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening& opening) override;
+    std::shared_ptr<ui::ViewController> makeAdDebug() override;
+    std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc> word) override;
     std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string& url) override;
     void confirmWithPasscode(ui::ViewController& presenter, int mode,
                              std::function<void()> confirmed) override;

@@ -6,10 +6,10 @@
 
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -307,15 +307,16 @@ void BudgetChartViewController::goBudetEdit() {
 
 void BudgetChartViewController::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
     if (!record || record->uid() == "-100") return;
-    moneyInputViewCon = MoneyInputViewCon::initInput(Mode::Show, 0, 0, record);
+    moneyInputViewCon = Navigator::current().makeEntry({Mode::Show, 0, 0, record});
     if (!moneyInputViewCon) return;
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 
 void BudgetChartViewController::didSelectHeaderTxTableView(fnd::Date date) {
-    moneyInputViewCon = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, 0, nullptr);
+    EntryOpening opening{Mode::NewExpense, Kind::Expense, 0, nullptr};
+    opening.date = date;
+    moneyInputViewCon = Navigator::current().makeEntry(opening);
     if (!moneyInputViewCon) return;
-    moneyInputViewCon->setSelectedDate(date);
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 

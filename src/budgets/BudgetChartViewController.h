@@ -14,7 +14,6 @@
 #include "storage/BudgetModel.h"
 #include "storage/StoreChange.h"
 
-class MoneyInputViewCon;
 
 // One category budget over time: the period bar, the budget, used and left
 // amounts of the selected period, the bar chart of the used amounts under
@@ -59,7 +58,7 @@ class BudgetChartViewController : public BaseViewController,
     std::shared_ptr<ChartBudgetView> chartView;
     std::shared_ptr<BasicScrollView> basicScrollView;
     std::shared_ptr<TxTableView> txTableView;
-    std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
+    std::shared_ptr<ui::ViewController> moneyInputViewCon;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "screenkit/base/BaseViewController.h"
-#include "entry/MoneyCalcView.h"
+#include "screenkit/controls/MoneyCalcView.h"
 #include "storage/BudgetModel.h"
 
 class BudgetAmount;

@@ -4,7 +4,7 @@
 #include "categories/CategoryScreenSupport.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"

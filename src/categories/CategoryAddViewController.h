@@ -7,7 +7,7 @@
 #include "categories/CategoryEditViewController.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/PlaceholderButton.h"
-#include "entry/CateAccSelectView.h"
+#include "screenkit/controls/CateAccSelectView.h"
 #include "platform/ui/TextField.h"
 
 class CategoryAddViewController;

@@ -7,7 +7,7 @@
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/controls/HButton.h"
 #include "screenkit/controls/PlaceholderButton.h"
-#include "entry/MoneyCalcView.h"
+#include "screenkit/controls/MoneyCalcView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "screenkit/base/CloudService.h"
 #include "screenkit/base/Navigator.h"
+#include "screenkit/base/SyncService.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/Util.h"
@@ -227,6 +229,16 @@ void MoneyInputViewCon::_didTabViewAmountCurrencyRate(int line) {
     moneyCurrencyView->isFocusAmount = line == Tag::ConvertedAmountLine;
     moneyCurrencyView->isFocusRate = line != Tag::ConvertedAmountLine;
     moneyCurrencyView->show(std::string(), thisCurrency, self());
+}
+
+void MoneyInputViewCon::fetchMoneyCalcRates(
+    MoneyCalcView&, const std::string& mainIso,
+    std::function<void(std::map<std::string, double> rates, std::string error)> done) {
+    CloudService::current().currencyRate(mainIso, true, std::move(done));
+}
+
+void MoneyInputViewCon::didStoreMoneyCalcRates(MoneyCalcView&) {
+    SyncService::current().cloudSync(nullptr);
 }
 
 void MoneyInputViewCon::doneMoneyCurrencyRate(MoneyCalcView& panel, double amount, double rate) {

@@ -4,7 +4,7 @@
 // EntryPhotos, the plan and rule saves EntryPlanner.
 
 #include "backup/services/RecoveryData.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"

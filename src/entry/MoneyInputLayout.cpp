@@ -8,7 +8,7 @@
 #include "screenkit/controls/ControlLines.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/TextMeasurer.h"

@@ -16,7 +16,7 @@
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,16 +16,16 @@
 #include "screenkit/controls/PlaceholderButton.h"
 #include "screenkit/controls/HDatePicker.h"
 #include "screenkit/controls/MonthSelectView.h"
-#include "entry/CateAccSelectView.h"
+#include "screenkit/controls/CateAccSelectView.h"
 #include "entry/AutoCompleteViewController.h"
 #include "entry/DividFuncViewCon.h"
 #include "entry/RepeatViewCon.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
 #include "entry/EntryPhotos.h"
-#include "entry/MoneyCalcView.h"
+#include "screenkit/controls/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
 #include "platform/foundation/Date.h"
@@ -170,6 +172,10 @@ class MoneyInputViewCon : public BaseViewController,
                          const std::string& tempStr, double resultMoney) override;
     void didSelectEditSubCurrencyList(MoneyCalcView& view) override;
     void doneMoneyCurrencyRate(MoneyCalcView& view, double amount, double rate) override;
+    void fetchMoneyCalcRates(
+        MoneyCalcView& view, const std::string& mainIso,
+        std::function<void(std::map<std::string, double> rates, std::string error)> done) override;
+    void didStoreMoneyCalcRates(MoneyCalcView& view) override;
     void didCloseCurrencySubListViewCon();
     void didTabViewAmountCurrencyRate(int line);
     void _didTabViewAmountCurrencyRate(int line);

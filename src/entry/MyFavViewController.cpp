@@ -4,7 +4,7 @@
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryRows.h"
 #include "entry/FavViewController.h"
 #include "entry/MoneyInputViewCon.h"

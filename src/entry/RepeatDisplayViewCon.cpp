@@ -8,7 +8,7 @@
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryRows.h"
 #include "entry/MoneyInputViewCon.h"
 #include "entry/MyFavTxTableViewCell.h"

@@ -5,7 +5,7 @@
 
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "entry/MyFavViewController.h"
 #include "foundation/Config.h"

@@ -2,7 +2,7 @@
 
 #include "records/InOutRootViewController.h"
 
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/ui/NavigationController.h"

@@ -22,9 +22,9 @@
 #include "platform/ui/Application.h"
 #include "records/InOutRootViewController.h"
 #include "ads/AppTrackingViewController.h"
-#include "ads/NoticeBanner.h"
+#include "screenkit/controls/NoticeBanner.h"
 #include "ads/ServiceStopBanner.h"
-#include "records/NoticeAddress.h"
+#include "screenkit/controls/NoticeAddress.h"
 #include "records/StartupPopups.h"
 
 namespace {
@@ -47,32 +47,6 @@ void postNextStep() { fnd::NotificationCenter::defaultCenter().post(kNextStep); 
 void postNextStepAfter(double seconds) { fnd::RunLoop::main().after(seconds, postNextStep); }
 
 }  // namespace
-
-namespace mb::records {
-
-bool isTrustedNoticeAddress(const std::string& address, const std::string& list) {
-    constexpr std::string_view scheme = "https://";
-    if (address.compare(0, scheme.size(), scheme) != 0) return false;
-    std::string host = address.substr(scheme.size());
-    host = host.substr(0, host.find_first_of("/?#"));
-    if (host.find('@') != std::string::npos || host.find(':') != std::string::npos) return false;
-    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        std::string allowed = list.substr(start, comma - start);
-        start = comma + 1;
-        if (allowed.empty()) continue;
-        if (host == allowed) return true;
-        if (host.size() > allowed.size() &&
-            host.compare(host.size() - allowed.size(), allowed.size(), allowed) == 0 &&
-            host[host.size() - allowed.size() - 1] == '.')
-            return true;
-    }
-    return false;
-}
-
-}  // namespace mb::records
 
 void InOutRootViewController::checkStart() {
     const bool firstApp = UserSettings::isFirstApp();
@@ -222,7 +196,7 @@ void InOutRootViewController::showMainBanner() {
     auto banner = std::dynamic_pointer_cast<NoticeBanner>(noticeMainBanner);
     if (!banner) {
         banner = std::make_shared<NoticeBanner>(type, [url] {
-            if (mb::records::isTrustedNoticeAddress(url, kNoticeHosts))
+            if (mb::notice::isTrustedNoticeAddress(url, kNoticeHosts))
                 PopUpUrlUtil::presentSafariWithUrl(url);
             else
                 fnd::Log::warning(kInOutRootStartChainTag, "notice address not opened");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screenkit/controls/MonthSelectView.h"
-#include "entry/CateAccSelectView.h"
+#include "screenkit/controls/CateAccSelectView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"

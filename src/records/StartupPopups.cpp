@@ -19,8 +19,8 @@
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ViewController.h"
-#include "ads/NoticeBanner.h"
-#include "records/NoticeAddress.h"
+#include "screenkit/controls/NoticeBanner.h"
+#include "screenkit/controls/NoticeAddress.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void showPopup(ui::ViewController& presenter, const std::string& trustedHosts) {
         if (!s) return;
         s->dismissViewControllerAnimated(true, [url, trustedHosts] {
             // The server names the address: only our own notice hosts open.
-            if (mb::records::isTrustedNoticeAddress(url, trustedHosts))
+            if (mb::notice::isTrustedNoticeAddress(url, trustedHosts))
                 PopUpUrlUtil::presentSafariWithUrl(url);
             else
                 fnd::Log::warning(kTag, "notice address not opened");

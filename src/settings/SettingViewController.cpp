@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "ads/DebugViewController.h"
 #include "foundation/LocalizedText.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -12,6 +11,7 @@
 #include <set>
 
 #include "platform/foundation/Installed.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -229,7 +229,7 @@ void SettingViewController::viewWillAppear(bool animated) {
         // Only developer mode opens the ad debug screen.
         auto s = weakSelf.lock();
         if (!s || !fnd::UserDefaults::standardUserDefaults().boolForKey("isDev")) return;
-        s->presentViewController(DebugViewController::init(), false);
+        if (auto debug = Navigator::current().makeAdDebug()) s->presentViewController(debug, false);
     });
     navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(version));
     showTabbar();

@@ -21,8 +21,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "ads/NoticeBanner.h"
-#include "records/NoticeAddress.h"
+#include "screenkit/controls/NoticeBanner.h"
+#include "screenkit/controls/NoticeAddress.h"
 #include "settings/SettingMenuHooks.h"
 #include "settings/SettingViewController.h"
 #include "settings/UpdateNewsBanner.h"
@@ -240,7 +240,7 @@ void SettingViewController::showConfigBanner() {
         const std::string url = textOf(*notice, "url");
         auto banner = std::make_shared<NoticeBanner>(NoticeBanner::typeOfIcon(textOf(*notice, "icon")), [url] {
             // Only the maker's notice hosts, over https, may open.
-            if (mb::records::isTrustedNoticeAddress(url, kNoticeHosts)) PopUpUrlUtil::presentSafariWithUrl(url);
+            if (mb::notice::isTrustedNoticeAddress(url, kNoticeHosts)) PopUpUrlUtil::presentSafariWithUrl(url);
         });
         banner->lblTitle->setText(fnd::format("%@＞", textOf(*notice, "title")));
         banner->lblDescription->setText(textOf(*notice, "description"));

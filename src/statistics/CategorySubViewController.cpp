@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "entry/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
+#include "screenkit/base/Navigator.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -444,29 +444,31 @@ void CategorySubViewController::didSelectedCateTableViewRow(const std::string& u
 
 void CategorySubViewController::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
     if (!record || record->uid() == kCarryOverUid) return;
-    moneyInputViewCon = MoneyInputViewCon::initInput(Mode::Show, 0, 0, record);
+    moneyInputViewCon = Navigator::current().makeEntry({Mode::Show, 0, 0, record});
     if (!moneyInputViewCon) return;
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 
 void CategorySubViewController::didSelectHeaderTxTableView(fnd::Date date) {
+    EntryOpening opening;
+    opening.date = date;
     if (categoryType == Kinds::kTransfers) {
         // A new transfer between the two accounts, in the direction listed.
-        moneyInputViewCon = MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Transfer, 0, nullptr);
-        if (!moneyInputViewCon) return;
+        opening.mode = Mode::NewExpense;
+        opening.kind = Kind::Transfer;
         auto graphAccount = CommonData::assetByUid(toAssetUid);
         auto counterpart = CommonData::assetByUid(assetUid);
         const bool movedIn = mb::RecordKind::fromCode(inOutType) == mb::RecordKind::TransferIn;
-        moneyInputViewCon->setSelectedAsset(movedIn ? counterpart : graphAccount);
-        moneyInputViewCon->setSelectedToAsset(movedIn ? graphAccount : counterpart);
+        opening.account = movedIn ? counterpart : graphAccount;
+        opening.toAccount = movedIn ? graphAccount : counterpart;
     } else {
         const int direction =
             mb::RecordKind::fromCode(inOutType) == mb::RecordKind::Income ? Kind::Income : Kind::Expense;
-        moneyInputViewCon = MoneyInputViewCon::initInput(direction, direction, 0, nullptr);
-        if (!moneyInputViewCon) return;
-        moneyInputViewCon->setFirstCategory(CommonData::categoryByUid(categoryUid));
+        opening.mode = opening.kind = direction;
+        opening.category = CommonData::categoryByUid(categoryUid);
     }
-    moneyInputViewCon->setSelectedDate(date);
+    moneyInputViewCon = Navigator::current().makeEntry(opening);
+    if (!moneyInputViewCon) return;
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 

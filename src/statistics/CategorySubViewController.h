@@ -20,7 +20,6 @@
 
 class Asset;
 class HSegment;
-class MoneyInputViewCon;
 
 // The records behind one statistics figure: the period bar, the trend of
 // the subject over the periods around the reference day, and a sideways
@@ -74,7 +73,7 @@ class CategorySubViewController : public BaseViewController,
     std::shared_ptr<WeekMonthSumView> monthTable;
     std::shared_ptr<HSegment> segmentedControl;
     std::vector<SumCategoryAsset> dpSubArray;
-    std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
+    std::shared_ptr<ui::ViewController> moneyInputViewCon;
     std::shared_ptr<CategorySubViewController> cateSubViewCon;
 
     // The subject as the record queries take it.

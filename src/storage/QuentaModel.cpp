@@ -28,7 +28,7 @@ std::shared_ptr<store::Model> QuentaModel::make() {
     store::Model& m = *model;
     InOutCome::describeEntity(m)
         .toMany("txTags", TxTag::kEntityName, "tx")
-        // The screens' totals read these indexes alone (docs/decisions/035-record-indexes.md):
+        // The screens' totals read these indexes alone (docs/decisions/035-covering-record-indexes.md):
         // period totals by date; all-time totals by
         // category and by account, whose indexes carry the row key first so
         // that new records land at the end of each run.

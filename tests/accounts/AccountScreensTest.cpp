@@ -33,7 +33,7 @@
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/NSStringLocalized.h"
 #include "records/MemoAddViewController.h"

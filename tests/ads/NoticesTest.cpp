@@ -5,7 +5,7 @@
 
 #include "ads/AppTrackingViewController.h"
 #include "ads/DebugViewController.h"
-#include "ads/NoticeBanner.h"
+#include "screenkit/controls/NoticeBanner.h"
 #include "ads/ServiceStopBanner.h"
 #include "ads/ServiceStopViewController.h"
 #include "ads/UMPUtil.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/EntryCodes.h"
-#include "entry/MoneyCalcEngine.h"
+#include "screenkit/controls/EntryCodes.h"
+#include "screenkit/controls/MoneyCalcEngine.h"
 #include "support/TempHome.h"
 
 namespace {

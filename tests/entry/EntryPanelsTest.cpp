@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "EntryTestKit.h"
-#include "entry/MoneyNumberPad.h"
+#include "screenkit/controls/MoneyNumberPad.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <functional>
 
+#include "support/CloudStandIn.h"
 #include "EntryTestKit.h"
+#include "support/ShellStandIns.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
+#include "storage/CurrencyRepository.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreCodes.h"
@@ -23,7 +26,8 @@
 #include "foundation/UserSettings.h"
 #include "storage/CommonData.h"
 #include "storage/EtcRepository.h"
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/SafariViewController.h"
 
 namespace {
@@ -72,6 +76,19 @@ class EntryScreenTest : public EntryTest {
         auto rows = liveRecords();
         EXPECT_EQ(rows.size(), 1u);
         return rows.empty() ? nullptr : rows.front();
+    }
+
+    // A new expense of 10 in euros with the amount-and-rate keypad open on
+    // its rate line.
+    std::shared_ptr<MoneyInputViewCon> openRateKeypad() {
+        openNewExpense();
+        tap(eur->symbol());
+        keys("1 0 OK");
+        auto screen = entry();
+        if (!screen) return nullptr;
+        tap(screen->rateLine()->lblCurrencyRate()->text());
+        mbtest::pump(0.1);
+        return screen;
     }
 
     std::shared_ptr<InOutCome> recordOfKind(const std::string& kind) {
@@ -360,13 +377,8 @@ TEST_F(EntryScreenTest, ARecordInASubCurrencyKeepsThreeAmounts) {
 }
 
 TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {
-    openNewExpense();
-    tap(eur->symbol());
-    keys("1 0 OK");
-    auto screen = entry();
-    tap(screen->rateLine()->lblCurrencyRate()->text());
-    mbtest::pump(0.1);
-    ASSERT_TRUE(screen->rateKeypad());
+    auto screen = openRateKeypad();
+    ASSERT_TRUE(screen && screen->rateKeypad());
     EXPECT_TRUE(screen->rateKeypad()->isShowed);
     EXPECT_TRUE(screen->rateKeypad()->isFocusRate);
     keys("2");
@@ -382,6 +394,54 @@ TEST_F(EntryScreenTest, TheRateLineOpensTheAmountAndRateKeypad) {
     EXPECT_DOUBLE_EQ(r->amount(), 20);
     EXPECT_DOUBLE_EQ(r->amountSub(), 10);
 }
+
+// The rate keypad's refresh button: the entry screen downloads the main
+// currency's rates through the cloud, the keypad stores them and shows the
+// new rate, and a sync follows; a failed download changes nothing.
+struct RateRefresh {
+    const char* name;
+    std::map<std::string, double> rates;
+    std::string error;
+    double storedRate;  // EUR's rate afterwards
+    int syncs;
+};
+
+class EntryRateRefreshTest : public EntryScreenTest,
+                             public ::testing::WithParamInterface<RateRefresh> {};
+
+TEST_P(EntryRateRefreshTest, TheRefreshButtonDownloadsStoresAndSyncs) {
+    const RateRefresh& c = GetParam();
+    mbtest::CloudStandIn cloud;
+    std::vector<std::string> asked;
+    cloud.onCurrencyRate = [&](const std::string& mainIso, bool, auto done) {
+        asked.push_back(mainIso);
+        done(c.rates, c.error);
+    };
+    auto screen = openRateKeypad();
+    ASSERT_TRUE(screen && screen->rateKeypad());
+    mbtest::SyncSpy sync;
+    screen->rateKeypad()->btnCurrencyRateUpdate()->sendActionsForControlEvents(
+        ui::ControlEvents::TouchUpInside);
+    mbtest::pump(1);
+
+    EXPECT_EQ(asked, std::vector<std::string>{"USD"});
+    auto stored = CurrencyRepository().getCurrencyByMainIsoAndIso("USD", "EUR");
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->rate(), c.storedRate);
+    EXPECT_EQ(sync.cloudSyncs, c.syncs);
+    const std::string updated =
+        fnd::Bundle::mainBundle().localizedString("update success!", "update success!");
+    EXPECT_EQ(toast(), c.error.empty() ? updated : c.error);
+    if (c.error.empty()) {
+        EXPECT_EQ(screen->rateKeypad()->currencyRateBtn()->currentTitle().value_or(""), "1.25");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EntryRateRefreshTest,
+    ::testing::Values(RateRefresh{"NewRates", {{"EUR", 1.25}}, "", 1.25, 1},
+                      RateRefresh{"Failure", {}, "no network", 1.5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, TheAmountRowFollowsTheKeysAndTheCloseButtonKeepsTheResult) {
     openNewExpense();

@@ -37,12 +37,12 @@
 #include "accounts/PrepaymentHelp.h"
 #include "storage/TxTag.h"
 #include "support/ErrorLogCheck.h"
-#include "ads/NoticeBanner.h"
-#include "records/NoticeAddress.h"
+#include "screenkit/controls/NoticeBanner.h"
+#include "screenkit/controls/NoticeAddress.h"
 #include "records/TxTableHeaderView.h"
 #include "records/TxTableViewCell.h"
 #include "records/TxEntryRowSink.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "search/CommonFilter.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
@@ -838,8 +838,8 @@ TEST(NoticeAddress, OpensOnlyOverHttpsToTheListedHosts) {
                  {"https://badexample.net/", false},
                  {"javascript:alert(1)", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(mb::records::isTrustedNoticeAddress(c.address, hosts), c.opens) << c.address;
-    EXPECT_FALSE(mb::records::isTrustedNoticeAddress("https://notice.example.org/", ""));
+        EXPECT_EQ(mb::notice::isTrustedNoticeAddress(c.address, hosts), c.opens) << c.address;
+    EXPECT_FALSE(mb::notice::isTrustedNoticeAddress("https://notice.example.org/", ""));
 }
 
 // ---- pictures -------------------------------------------------------------------

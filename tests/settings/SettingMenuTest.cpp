@@ -5,6 +5,7 @@
 
 #include "SettingsTestKit.h"
 #include "accounts/SettingAccViewCon.h"
+#include "ads/DebugViewController.h"
 #include "budgets/BudgetEditViewController.h"
 #include "categories/CategoryEditViewController.h"
 #include "categories/CurrencyInputViewController.h"
@@ -15,8 +16,8 @@
 #include "foundation/SignInTestKit.h"
 #include "foundation/UserSettings.h"
 #include "platform/ui/SafariViewController.h"
-#include "ads/NoticeBanner.h"
-#include "records/NoticeAddress.h"
+#include "screenkit/controls/NoticeBanner.h"
+#include "screenkit/controls/NoticeAddress.h"
 #include "settings/ChangeIconViewController.h"
 #include "settings/FeedbackSetViewCon.h"
 #include "settings/NotiSettingViewController.h"
@@ -110,6 +111,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.locale).substr(0, 2) + (info.param.signedIn ? "_in" : "_out");
     });
+
+// ---- the version label: the ad debug screen in developer mode only
+
+class VersionLabelTest : public MenuFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VersionLabelTest, OpensTheAdDebugScreenOnlyInDeveloperMode) {
+    const bool developer = GetParam();
+    ASSERT_TRUE(fnd::UserDefaults::standardUserDefaults().setBool(developer, "isDev"));
+    command("tab 3");
+    auto m = menu();
+    ASSERT_TRUE(m) << screenText();
+    auto item = m->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item);
+    auto version = std::dynamic_pointer_cast<ui::Control>(item->customView());
+    ASSERT_TRUE(version);
+    version->sendActionsForControlEvents(ui::ControlEvents::TouchUpInside);
+    mbtest::pump(0.5);
+    EXPECT_EQ(std::dynamic_pointer_cast<DebugViewController>(presented()) != nullptr, developer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, VersionLabelTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Developer" : "Plain"; });
 
 // ---- every row opens its screen
 

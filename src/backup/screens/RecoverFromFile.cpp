@@ -7,7 +7,7 @@
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CurrencySubListViewCon.h"
 #include "categories/SubCateEditViewController.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "entry/CateAccSelectView.h"
+#include "screenkit/controls/CateAccSelectView.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/PlaceholderButton.h"

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "categories/CategoryAddViewController.h"
-#include "categories/CategoryScreenCodes.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
@@ -12,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -142,9 +141,8 @@ void SmsFilterViewCon::addCustomMacroByAsset() {
     if (!nav) return;
     if (isKeywordList())
         nav->pushViewController(SmsAccSmsViewCon::initSmsAccSmsViewCon(SmsAccSmsViewCon::kAdd, nullptr), true);
-    else
-        nav->pushViewController(
-            CategoryAddViewController::initEtcAddViewCon(mb::categories::CategoryAddCode::AddFilterWord, nullptr), true);
+    else if (auto editor = Navigator::current().makeFilterWordEditor(nullptr))
+        nav->pushViewController(editor, true);
 }
 
 void SmsFilterViewCon::dataDeleteButton() {
@@ -235,8 +233,6 @@ void SmsFilterViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPa
     const auto row = static_cast<size_t>(path.row);
     if (isKeywordList())
         nav->pushViewController(SmsAccSmsViewCon::initSmsAccSmsViewCon(SmsAccSmsViewCon::kEdit, accounts_[row]), true);
-    else
-        nav->pushViewController(
-            CategoryAddViewController::initEtcAddViewCon(mb::categories::CategoryAddCode::EditFilterWord, words_[row]),
-            true);
+    else if (auto editor = Navigator::current().makeFilterWordEditor(words_[row]))
+        nav->pushViewController(editor, true);
 }

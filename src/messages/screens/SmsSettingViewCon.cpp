@@ -20,7 +20,7 @@
 #include "platform/foundation/WorkerPool.h"
 #include "screenkit/theme/AppTheme.h"
 #include "messages/MessageMacroRepository.h"
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
 #include "foundation/UserSettings.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/Format.h"

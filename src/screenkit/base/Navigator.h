@@ -2,14 +2,40 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/foundation/Date.h"
 
 namespace ui {
 class ViewController;
 }  // namespace ui
+class Asset;
 class BaseViewController;
+class CategoryMO;
+class Etc;
 class FavTransaction;
+class InOutCome;
 class PasscodeScreen;
+
+// How the entry screen opens: its mode, kind and origin (the codes of
+// screenkit/controls/EntryCodes.h), the record it shows (null: a new one) and
+// what the opener presets.
+struct EntryOpening {
+    EntryOpening() = default;
+    EntryOpening(int mode, int kind, int back, std::shared_ptr<InOutCome> record)
+        : mode(mode), kind(kind), back(back), record(std::move(record)) {}
+
+    int mode = 0;
+    int kind = 0;
+    int back = 0;
+    std::shared_ptr<InOutCome> record;
+    std::optional<fnd::Date> date;
+    std::shared_ptr<Asset> account;
+    std::shared_ptr<Asset> toAccount;
+    std::shared_ptr<CategoryMO> category;
+};
 
 // The screens one screen opens that other subsystems make. The app
 // implements every method from the subsystems' own factories, so a factory
@@ -29,6 +55,10 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() = 0;
     virtual std::shared_ptr<ui::ViewController> makeBookSettingViewController() = 0;
     virtual std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool onlyAd) = 0;
+    // The ad debug screen of developer mode.
+    virtual std::shared_ptr<ui::ViewController> makeAdDebug() = 0;
+    // The entry screen, opened as `opening` says.
+    virtual std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening& opening) = 0;
     // The screens the entry screen pushes from its picker and keypad: the
     // plain account list, a new account (whose name field may start with a
     // name: the add-account offer after a pasted message), the editor of an
@@ -46,6 +76,9 @@ class Navigator {
     // The account keyword list (1874) or the removal-word list (5372) of the
     // message settings.
     virtual std::shared_ptr<ui::ViewController> makeMessageWordList(int mode) = 0;
+    // The editor of one removal word of the message settings: a new word
+    // (null) or the stored `word` to change.
+    virtual std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc> word) = 0;
     // The screen that asks the other edition for its data by opening `url`
     // (its scheme), presented over the records tab.
     virtual std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string& url) = 0;
@@ -76,6 +109,8 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeVerifiedEmailViewController() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeBookSettingViewController() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeSyncAdViewController(bool) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAdDebug() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeEntry(const EntryOpening&) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountSettingList() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountAdd() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeAccountAddNamed(const std::string&) override { return nullptr; }
@@ -85,6 +120,9 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeCurrencySubList(std::function<void()>) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeMessageReportMail() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeMessageWordList(int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeFilterWordEditor(std::shared_ptr<Etc>) override {
+        return nullptr;
+    }
     std::shared_ptr<ui::ViewController> makeOtherEditionDataRequest(const std::string&) override {
         return nullptr;
     }

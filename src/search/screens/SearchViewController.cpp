@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "screenkit/base/Navigator.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "entry/AutoCompleteViewController.h"
-#include "entry/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -692,8 +692,9 @@ void SearchViewController::didSelectRowAtIndexPath(ui::TableView& tableView, ui:
         toggleSelected(record);
         return;
     }
-    auto entry = MoneyInputViewCon::initInput(mb::entry::Mode::Show, mb::entry::Kind::Income,
-                                              mb::entry::Back::Normal, record);
+    auto entry = Navigator::current().makeEntry(
+        {mb::entry::Mode::Show, mb::entry::Kind::Income, mb::entry::Back::Normal, record});
+    if (!entry) return;
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }
 

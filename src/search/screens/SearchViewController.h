@@ -9,7 +9,7 @@
 #include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/PeriodView.h"
 #include "screenkit/controls/SelectTabView.h"
-#include "entry/MoneyCalcView.h"
+#include "screenkit/controls/MoneyCalcView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

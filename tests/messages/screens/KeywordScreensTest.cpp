@@ -1,5 +1,5 @@
 #include "MessageScreensTestKit.h"
-#include "entry/CateAccSelectView.h"
+#include "screenkit/controls/CateAccSelectView.h"
 #include "foundation/Util.h"
 #include "messages/keywords/SmsAccSmsViewCon.h"
 #include "messages/keywords/SmsFilterViewCon.h"

@@ -1,6 +1,6 @@
 #include "MessageScreensTestKit.h"
 #include "foundation/UserSettings.h"
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
 #include "messages/screens/SmsSettingViewCon.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"

@@ -1,4 +1,4 @@
-#include "messages/screens/ShortcutSmsHelp.h"
+#include "screenkit/controls/ShortcutSmsHelp.h"
 
 #include "platform/ui/GestureRecognizer.h"
 

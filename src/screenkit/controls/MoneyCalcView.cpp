@@ -1,11 +1,11 @@
-#include "entry/MoneyCalcView.h"
+#include "screenkit/controls/MoneyCalcView.h"
 
 #include <algorithm>
 
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/EntryCodes.h"
-#include "entry/MoneyNumberPad.h"
+#include "screenkit/controls/EntryCodes.h"
+#include "screenkit/controls/MoneyNumberPad.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"

@@ -1,9 +1,9 @@
-#include "entry/MoneyCalcEngine.h"
+#include "screenkit/controls/MoneyCalcEngine.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/StorableAmount.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"

@@ -1,7 +1,7 @@
-#include "entry/MoneyNumberPad.h"
+#include "screenkit/controls/MoneyNumberPad.h"
 
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/MoneyCalcEngine.h"
+#include "screenkit/controls/MoneyCalcEngine.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 

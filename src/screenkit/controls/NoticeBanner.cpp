@@ -1,4 +1,4 @@
-#include "ads/NoticeBanner.h"
+#include "screenkit/controls/NoticeBanner.h"
 
 #include "foundation/Config.h"
 #include "platform/ui/Font.h"

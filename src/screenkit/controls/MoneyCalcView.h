@@ -1,12 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/PlaceholderButton.h"
-#include "entry/MoneyCalcEngine.h"
+#include "screenkit/controls/MoneyCalcEngine.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
@@ -38,6 +40,17 @@ class MoneyCalcViewDelegate {
     // OK of the amount-and-rate panel.
     virtual void doneMoneyCurrencyRate(MoneyCalcView& /*view*/, double /*amount*/,
                                        double /*rate*/) {}
+    // The rate button of the amount-and-rate panel: the owner downloads the
+    // rates of the main currency (the cloud is not the keypad's to reach)
+    // and hands them, or an error text, to `done`. Without an owner that
+    // does, the panel gets an empty answer.
+    virtual void fetchMoneyCalcRates(
+        MoneyCalcView& /*view*/, const std::string& /*mainIso*/,
+        std::function<void(std::map<std::string, double> rates, std::string error)> done) {
+        done({}, {});
+    }
+    // The downloaded rates are stored: the owner starts a sync.
+    virtual void didStoreMoneyCalcRates(MoneyCalcView& /*view*/) {}
 };
 
 // The amount keypad of the whole program: a panel on the bottom edge of a

@@ -1,10 +1,10 @@
-#include "entry/CateAccSelectView.h"
+#include "screenkit/controls/CateAccSelectView.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/EntryCodes.h"
+#include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"

@@ -5,13 +5,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "screenkit/base/CloudService.h"
-#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/EntryCodes.h"
-#include "entry/MoneyCalcView.h"
-#include "entry/MoneyNumberPad.h"
+#include "screenkit/controls/EntryCodes.h"
+#include "screenkit/controls/MoneyCalcView.h"
+#include "screenkit/controls/MoneyNumberPad.h"
 #include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
@@ -196,7 +194,7 @@ void MoneyCalcView::updateCurrencyRate() {
         if (!rates.empty())
             repository.updateCurrencyRateMySubCurrency(mainIso,
                                                        repository.getListCurrencyByMainIso(), dic);
-        SyncService::current().cloudSync(nullptr);
+        if (auto d = self->owner()) d->didStoreMoneyCalcRates(*self);
         self->isFocusAmount = false;
         self->isFocusRate = true;
         if (self->thisCurrency_) {
@@ -212,5 +210,8 @@ void MoneyCalcView::updateCurrencyRate() {
         self->numberPad_->isHideDotButton = self->getIsHideDotButton();
         self->setNeedsLayout();
     };
-    CloudService::current().currencyRate(mainIso, true, std::move(done));
+    if (auto d = owner())
+        d->fetchMoneyCalcRates(*this, mainIso, std::move(done));
+    else
+        done({}, {});
 }
