@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan fuzz bench screens docs clean format
+.PHONY: all deps configure build run test test-asan fuzz fuzz-configure fuzz-build bench screens docs clean format
 .PHONY: pie-browser-check
 
 # The sanitizer build lives apart from the normal one. ASAN_TESTS names the
@@ -49,12 +49,20 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 
-fuzz: deps
+fuzz-configure: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	  -DMB_FUZZ=ON -DMB_BUILD_TESTS=OFF -DMB_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+
+fuzz: fuzz-configure
 	cmake --build $(FUZZ_DIR) -j $(JOBS) \
 	  --target $(if $(FUZZ_TARGETS),$(addsuffix _fuzz,$(FUZZ_TARGETS)),fuzz_targets)
 	scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Every target of the tree (libraries, programs, tools and the fuzz
+# targets) compiled by clang in the fuzz build: what g++ lets pass and clang
+# refuses shows here. CI's one clang build; `make fuzz` reuses it.
+fuzz-build: fuzz-configure
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 bench: build
 	scripts/run-bench $(BUILD_DIR)

@@ -22,18 +22,30 @@ fs::path cacheFolder() {
 #endif
 }
 
+namespace {
+
+// yyyyMMdd of a day.
+int dayKey(sys_days day) {
+    const year_month_day d{day};
+    return int(d.year()) * 10000 + int(unsigned(d.month())) * 100 + int(unsigned(d.day()));
+}
+
+}  // namespace
+
 BookOptions standardBook(std::int64_t records) {
     BookOptions options;
     options.records = records;
     options.seed = 1;
-    options.lastDay = BookGenerator::today();
+    options.lastDay = dayKey(lastDay());
     options.years = 5;
     options.timeZone = "UTC";
     return options;
 }
 
 sys_days lastDay() {
-    const int d = BookGenerator::today();
+    // The day the run began: a run that passes midnight keeps its books and
+    // its clock (the hand clock reads this on every call).
+    static const int d = BookGenerator::today();
     return sys_days(year(d / 10000) / month(unsigned(d / 100 % 100)) / day(unsigned(d % 100)));
 }
 
@@ -43,7 +55,7 @@ sys_days lastMonthStart() {
 }
 
 int lastMonth() {
-    return BookGenerator::today() / 100;
+    return dayKey(lastDay()) / 100;
 }
 
 sys_days nextMonthStart() {

@@ -22,6 +22,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/store/Connection.h"
 #include "platform/store/Model.h"
+#include "platform/store/TextIndex.h"
 #include "storage/AssetRepository.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CurrencyRepository.h"
@@ -1183,6 +1184,10 @@ store::Result<BookSummary> BookGenerator::write(const fs::path& storeFile) const
     Writer writer(*db, o, std::move(days), first, span);
     store::Result<BookSummary> result = writer.run();
     db->close();
+    // The rows went in by statements of their own, past the text index the
+    // layout made: it goes, and the first open builds it from the rows.
+    if (result)
+        if (auto r = store::TextIndex::dropStale(storeFile, *QuentaModel::shared()); !r) result = r.error();
     if (!result) removeStore(storeFile);
     return result;
 }

@@ -21,6 +21,8 @@
 // as JPEG at the highest quality that keeps it within 2048 KiB and written,
 // its PNG digest taken with OpenSSL, and one photo row per picture and month.
 //
+// SAVE_ONLY=1 leaves the plan out.
+//
 // Books: 1M records (QUICK=1: 10k), made on first use and kept in the
 // cache folder (MIRABOOK_BENCH_BOOKS, else the build folder's bench-books).
 
@@ -122,6 +124,10 @@ class Bare {
                            &st, nullptr);
         if (sqlite3_step(st) == SQLITE_ROW) ent_ = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
+        sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'Z_0INOUTCOMETEXT'", -1,
+                           &st, nullptr);
+        textIndex_ = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
     }
     ~Bare() { sqlite3_close(db_); }
 
@@ -151,6 +157,12 @@ class Bare {
         sqlite3_bind_int64(st, 8, 1767211200000 + n);
         bool ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_finalize(st);
+        // The store's text index takes the row's texts, as the store's save does.
+        if (textIndex_)
+            ok = ok && sqlite3_exec(db_,
+                                    "INSERT INTO Z_0INOUTCOMETEXT (rowid, ZCONTENT, ZMEMO, ZSMSORIGINE) "
+                                    "VALUES (last_insert_rowid(), 'lunch', '', NULL)",
+                                    nullptr, nullptr, nullptr) == SQLITE_OK;
         ok = ok && sqlite3_exec(db_,
                                 "UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + 1 WHERE Z_NAME = "
                                 "'InOutCome'",
@@ -257,6 +269,7 @@ class Bare {
 
   private:
     sqlite3* db_ = nullptr;
+    bool textIndex_ = false;
     int ent_ = 0;
     double sink_ = 0;
 };
@@ -378,7 +391,9 @@ int main() {
         }
         pictures.push_back(*Bitmap::fromPixels(3000, 2000, std::move(px)));
     }
-    const int planRounds = quick ? 2 : 5;
+    // SAVE_ONLY=1: the single Save alone (the plan takes minutes).
+    const bool saveOnly = std::getenv("SAVE_ONLY") && std::string(std::getenv("SAVE_ONLY")) == "1";
+    const int planRounds = saveOnly ? 0 : quick ? 2 : 5;
     std::vector<double> planOurs, planBare;
     const fs::path photoFolder = PathUtil::photoFolder();
     fs::create_directories(photoFolder);
@@ -437,6 +452,7 @@ int main() {
                 oursLow, oursHigh);
     std::printf("ratio ours / bare = %.2f\n", median(ours) / median(bare));
     std::printf("records saved through the screen: %d\n", saved);
+    if (saveOnly) planBare = planOurs = {0};
     const auto [planBareLow, planBareHigh] = range(planBare);
     const auto [planOursLow, planOursHigh] = range(planOurs);
     std::printf("240-month plan with 3 photos, %d rounds alternating\n", planRounds);

@@ -1,7 +1,7 @@
-// The tab-separated import of 10,000 expense lines (read, checked against
-// the book, saved in one transaction, the file rewritten) beside one
-// transaction of prepared inserts of the same rows on the same file, in
-// alternating rounds, on a copy of the 10k book.
+// The tab-separated import of 10,000 and of 100,000 expense lines (read,
+// checked against the book, saved in one transaction, the file rewritten)
+// beside one transaction of prepared inserts of the same rows on the same
+// file, in alternating rounds, on a copy of the 10k book.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLines = 10000;
 constexpr const char* kFileName = "bench-import.tsv";
 
 struct Row {
@@ -34,17 +33,17 @@ struct Row {
 };
 
 // 2025-03-01 .. in store seconds, one line a minute.
-std::vector<Row> rows() {
+std::vector<Row> rows(int lines) {
     std::vector<Row> out;
     const double start = mb::bench::storeSeconds(std::chrono::sys_days{std::chrono::year{2025} / 3 / 1});
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < lines; ++i)
         out.push_back({start + 86400.0 * (i % 28), "import " + std::to_string(i), 1.0 + i % 97});
     return out;
 }
 
-std::string fileText(const std::string& account, const std::string& category) {
+std::string fileText(const std::string& account, const std::string& category, int lines) {
     std::string text = "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo";
-    for (int i = 0; i < kLines; ++i)
+    for (int i = 0; i < lines; ++i)
         text += "\n2025." + std::to_string(3) + "." + std::to_string(i % 28 + 1) + "\t" + account + "\t" +
                 category + "\t\timport " + std::to_string(i) + "\t" + std::to_string(1 + i % 97) +
                 "\tExpenses\t";
@@ -124,29 +123,31 @@ int main(int argc, char** argv) {
         std::cerr << "the book has no account or expense category to import into\n";
         return 1;
     }
-    const std::string text = fileText(account->NicName(), category->Name());
-    const auto data = rows();
     const int ent = entityNumber(copy);
     const fs::path importFile = PathUtil::document() / kFileName;
     fs::create_directories(importFile.parent_path());
 
-    mb::bench::Pair pair;
-    pair.figure = "import 10,000 lines";
-    pair.book = "10k";
-    pair.warmUp = false;
-    pair.rounds = mb::bench::quick() ? 3 : 7;
-    pair.oursName = "RecoveryFile";
-    pair.bareName = "prepared inserts";
-    pair.beforeOurs = [&] { std::ofstream(importFile, std::ios::binary | std::ios::trunc) << text; };
-    pair.ours = [&] {
-        auto file = RecoveryFile::read(kFileName, RecoveryLineReader::DateOrder::yyyyMMdd);
-        auto saved = file.saveAll();
-        return saved ? static_cast<double>(*saved) : -1.0;
-    };
-    pair.bare = [&] {
-        return bareInsert(copy, data, account->uid(), category->uid(), account->currencyUid(), ent);
-    };
-    runner.run(pair);
+    for (const int lines : {10000, 100000}) {
+        const std::string text = fileText(account->NicName(), category->Name(), lines);
+        const auto data = rows(lines);
+        mb::bench::Pair pair;
+        pair.figure = "import " + std::string(lines == 10000 ? "10,000" : "100,000") + " lines";
+        pair.book = "10k";
+        pair.warmUp = false;
+        pair.rounds = mb::bench::quick() ? 3 : (lines == 10000 ? 7 : 5);
+        pair.oursName = "RecoveryFile";
+        pair.bareName = "prepared inserts";
+        pair.beforeOurs = [&] { std::ofstream(importFile, std::ios::binary | std::ios::trunc) << text; };
+        pair.ours = [&] {
+            auto file = RecoveryFile::read(kFileName, RecoveryLineReader::DateOrder::yyyyMMdd);
+            auto saved = file.saveAll();
+            return saved ? static_cast<double>(*saved) : -1.0;
+        };
+        pair.bare = [&] {
+            return bareInsert(copy, data, account->uid(), category->uid(), account->currencyUid(), ent);
+        };
+        runner.run(pair);
+    }
     mb::bench::Program::shutDown();
     runner.printTable();
     std::error_code ec;

@@ -4,7 +4,8 @@
 // indexes, back to back in alternating rounds (mb::bench::PairRunner).
 //
 // Figures: a word searched over all time (the records whose content or
-// memo holds it, ignoring case, newest first, with their totals); the
+// memo holds it, ignoring case, newest first, with their totals) beside the
+// indexed statement and beside LIKE; the
 // income and expense of a month filtered by two expense categories with
 // their sub-categories (the filter screen's selected totals).
 //
@@ -28,33 +29,43 @@ using namespace std::chrono;
 using namespace mb::bench;
 
 constexpr const char* kLive = "(ZISDEL != 1 OR ZISDEL IS NULL)";
-constexpr const char* kWord = "corner";
 
-void searchWord(PairRunner& runner, const std::string& book, Bare& bare) {
+// The bare side's answer: the rows' count and totals by kind.
+double answerOf(Bare& bare, const std::string& sql, const std::vector<std::string>& texts) {
+    double count = 0, in = 0, out = 0, moved = 0;
+    bare.run(sql, {}, texts, [&](sqlite3_stmt* st) {
+        ++count;
+        const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const double amount = sqlite3_column_double(st, 2);
+        if (kind == "0") in += amount;
+        if (kind == "1") out += amount;
+        if (kind == "3") moved += amount;
+    });
+    return count + in + 2 * out + 3 * moved;
+}
+
+// A word over all time, beside the statement on an FTS5 index of the same
+// texts (the book's own text index, a plain FTS5 table of trigrams: the
+// limit) and beside LIKE over every row.
+void searchWord(PairRunner& runner, const std::string& book, Bare& bare, const std::string& word) {
     InOutComeRepository repository;
-    const std::string sql = std::string(
-                                "SELECT ZUID, ZDO_TYPE, ZAMOUNT FROM ZINOUTCOME WHERE ") +
-                            kLive +
-                            " AND ZDO_TYPE != '4' AND (instr(lower(ZCONTENT), ?) > 0 OR "
-                            "instr(lower(ZMEMO), ?) > 0) ORDER BY ZDATE DESC, ZUTIME DESC";
-    runner.run(
-        "search a word, all time", book,
-        [&] {
-            const auto r = RecordSearch::search(repository, {.text = kWord});
-            return r.records.size() + r.income + 2 * r.expense + 3 * r.transfer;
-        },
-        [&] {
-            double count = 0, in = 0, out = 0, moved = 0;
-            bare.run(sql, {}, {kWord, kWord}, [&](sqlite3_stmt* st) {
-                ++count;
-                const std::string kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                const double amount = sqlite3_column_double(st, 2);
-                if (kind == "0") in += amount;
-                if (kind == "1") out += amount;
-                if (kind == "3") moved += amount;
-            });
-            return count + in + 2 * out + 3 * moved;
-        });
+    const std::string select = std::string("SELECT ZUID, ZDO_TYPE, ZAMOUNT FROM ZINOUTCOME WHERE ") +
+                               kLive + " AND ZDO_TYPE != '4' AND ";
+    const std::string order = " ORDER BY ZDATE DESC, ZUTIME DESC";
+    const std::string indexed =
+        select +
+        "Z_PK IN (SELECT rowid FROM Z_0INOUTCOMETEXT WHERE Z_0INOUTCOMETEXT MATCH ?)" + order;
+    const std::string like = select + "(ZCONTENT LIKE ? OR ZMEMO LIKE ?)" + order;
+    const std::string match = "{ZCONTENT ZMEMO} : \"" + word + "\"";
+    const std::string pattern = "%" + word + "%";
+    auto ours = [&] {
+        const auto r = RecordSearch::search(repository, {.text = word});
+        return r.records.size() + r.income + 2 * r.expense + 3 * r.transfer;
+    };
+    runner.run("search \"" + word + "\", indexed statement", book, ours,
+               [&] { return answerOf(bare, indexed, {match}); });
+    runner.run("search \"" + word + "\", LIKE", book, ours,
+               [&] { return answerOf(bare, like, {pattern, pattern}); });
 }
 
 void filteredMonth(PairRunner& runner, const std::string& book, Bare& bare) {
@@ -102,7 +113,8 @@ int main(int argc, char** argv) {
     return runOnStandardBooks(argc, argv, [](PairRunner& runner, const std::string& book,
                                              const std::filesystem::path& file) {
         Bare bare(file);
-        searchWord(runner, book, bare);
+        searchWord(runner, book, bare, "corner");
+        searchWord(runner, book, bare, "dental");
         filteredMonth(runner, book, bare);
     });
 }

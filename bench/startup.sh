@@ -42,51 +42,68 @@ for n in "${sizes[@]}"; do
   names+=("$n records")
 done
 
-if command -v hyperfine > /dev/null; then
-  cmds=()
-  for i in "${!homes[@]}"; do
-    cmds+=(-n "start-up to first screen, ${names[$i]}" "$bin --home ${homes[$i]} --script /dev/null")
-  done
-  hyperfine --runs "$runs" --warmup 1 --shell=none --export-json "$work/times.json" "${cmds[@]}"
-  # Each run starts from a new home, so the first-run data is made every time.
-  hyperfine --runs "$runs" --warmup 1 --shell=none \
-    --prepare "rm -rf $work/first" \
-    -n "first start on a new home" "$bin --home $work/first --script /dev/null" \
-    -n "bare program (--version)" "$bin --version"
-  # The day an automatic card payment is booked beside another day, on the
-  # largest book: the start-up chain (the console waits 3 s for it) runs
-  # the payment. Each payment-day run starts from a copy of the home taken
-  # before any payment; the other day's home has booked it already.
-  big="${homes[$((${#homes[@]} - 1))]}"
-  echo "wait 3" > "$work/wait.txt"
-  rm -rf "$work/payday-snap" "$work/otherday"
-  cp -a "$big" "$work/payday-snap"
-  rm -rf "$work/payday-snap/icloud"
-  cp -a "$work/payday-snap" "$work/otherday"
-  "$bin" --home "$work/otherday" --script "$work/wait.txt" > /dev/null
-  printf '#!/bin/sh\nrm -rf "%s/payday" && cp -a "%s/payday-snap" "%s/payday"\n' \
-    "$work" "$work" "$work" > "$work/prepare.sh"
-  chmod +x "$work/prepare.sh"
-  hyperfine --runs "$runs" --shell=none \
-    --prepare "$work/prepare.sh" -n "start-up, card-payment day" \
-    "$bin --home $work/payday --script $work/wait.txt" \
-    --prepare true -n "start-up, another day" "$bin --home $work/otherday --script $work/wait.txt"
-  python3 - "$work/times.json" << 'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-base = results[0]["mean"]
-print("start-up (mean):")
-for r in results:
-    print(f"  {r['command']}: {r['mean'] * 1000:.1f} ms, x{r['mean'] / base:.2f} of the empty store")
+# Alternating rounds: each round runs every command once, the order turned
+# by one each round, so that the machine's load falls on all of them alike;
+# a command's figure is the median of its rounds with their range, and each
+# ratio is taken per round (to the round's first command) and given as the
+# median with its range. A command may have a preparation, run untimed
+# before each of its runs.
+rounds() {
+  python3 - "$@" << 'PY'
+import statistics, subprocess, sys, time
+runs = int(sys.argv[1])
+items = sys.argv[2:]
+commands = [(items[i], items[i + 1], items[i + 2]) for i in range(0, len(items), 3)]
+times = [[] for _ in commands]
+def run(cmd):
+    return subprocess.run(cmd, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+for name, prep, cmd in commands:  # one warm-up each
+    if prep: run(prep)
+    run(cmd)
+for r in range(runs):
+    order = list(range(len(commands)))
+    order = order[r % len(order):] + order[:r % len(order)]
+    for i in order:
+        name, prep, cmd = commands[i]
+        if prep: run(prep)
+        start = time.perf_counter()
+        code = run(cmd)
+        times[i].append(time.perf_counter() - start)
+        if code != 0:
+            sys.exit(f"{name}: exit status {code}")
+def ms(v): return f"{v * 1000:.1f} ms"
+for (name, _, _), t in zip(commands, times):
+    print(f"  {name}: {ms(statistics.median(t))} ({ms(min(t))}-{ms(max(t))}), {len(t)} rounds")
+base = commands[0][0]
+for i, (name, _, _) in enumerate(commands[1:], start=1):
+    ratios = [a / b for a, b in zip(times[i], times[0])]
+    print(f"  {name} / {base}: x{statistics.median(ratios):.2f} [{min(ratios):.2f}-{max(ratios):.2f}]")
 PY
-else
-  echo "hyperfine is missing; timing $runs runs with date"
-  for i in "${!homes[@]}"; do
-    start=$(date +%s%N)
-    for _ in $(seq "$runs"); do
-      "$bin" --home "${homes[$i]}" --script /dev/null > /dev/null
-    done
-    end=$(date +%s%N)
-    echo "start-up to first screen, ${names[$i]}: $(( (end - start) / runs / 1000000 )) ms per run"
-  done
-fi
+}
+
+echo "start-up to the first screen ($runs alternating rounds):"
+args=()
+for i in "${!homes[@]}"; do
+  args+=("${names[$i]}" "" "$bin --home ${homes[$i]} --script /dev/null")
+done
+rounds "$runs" "${args[@]}"
+
+echo "a first start on a new home beside the bare program:"
+rounds "$runs" "bare program (--version)" "" "$bin --version" \
+  "first start on a new home" "rm -rf $work/first" "$bin --home $work/first --script /dev/null"
+
+# The day an automatic card payment is booked beside another day, on the
+# largest book: the start-up chain (the console waits 3 s for it) runs the
+# payment. Each payment-day run starts from a copy of the home taken before
+# any payment; the other day's home has booked it already.
+big="${homes[$((${#homes[@]} - 1))]}"
+echo "wait 3" > "$work/wait.txt"
+rm -rf "$work/payday-snap" "$work/otherday"
+cp -a "$big" "$work/payday-snap"
+rm -rf "$work/payday-snap/icloud"
+cp -a "$work/payday-snap" "$work/otherday"
+"$bin" --home "$work/otherday" --script "$work/wait.txt" > /dev/null
+echo "the start-up chain on a card-payment day beside another day:"
+rounds "$runs" "start-up, another day" "" "$bin --home $work/otherday --script $work/wait.txt" \
+  "start-up, card-payment day" "rm -rf $work/payday && cp -a $work/payday-snap $work/payday" \
+  "$bin --home $work/payday --script $work/wait.txt"

@@ -39,7 +39,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 #include "storage/StoreStack.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 
 namespace {
 namespace fs = std::filesystem;

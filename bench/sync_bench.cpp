@@ -55,7 +55,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -345,7 +345,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     pair.ours = [=] {
         const Io before = Io::now();
         SaveDelta saver(*ours->stack);
-        saver.saveBodies({body}, 2);
+        if (!saver.saveBodies({body}, 2)) std::abort();
         io->first = Io::now() - before;
         peaks->first = std::max(peaks->first, peakMiB());
         return static_cast<double>(saver.report().applied);
@@ -485,7 +485,7 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         resetDevice(*b, base);
         resetDevice(*a, base);
         // The change set saved on the first device, still to send.
-        SaveDelta(*a->stack).saveBodies({body}, 1);
+        if (!SaveDelta(*a->stack).saveBodies({body}, 1)) std::abort();
     };
     auto phases = std::make_shared<std::vector<std::pair<double, double>>>();
     pair.ours = [=] {

@@ -14,6 +14,11 @@
 # from lines starting in the first column, which is how the sources are
 # formatted.
 #
+# A file that includes nlohmann's full JSON header spends most of its time
+# instantiating its templates, so a group takes at most
+# MB_UNITY_HEAVY_GROUP_SIZE of them: the largest units were groups of such
+# files that have little else in common.
+#
 # On in the Check build (CI's and the everyday one); the other builds compile
 # each file alone and so still show a file that misses an include.
 if(CMAKE_BUILD_TYPE STREQUAL "Check")
@@ -23,18 +28,24 @@ else()
 endif()
 option(MB_UNITY_BUILD "Compile the sources of each target in groups" ${_mb_unity_default})
 set(MB_UNITY_GROUP_SIZE 12 CACHE STRING "Most files in one unity group")
+set(MB_UNITY_HEAVY_GROUP_SIZE 3 CACHE STRING "Most files including the JSON header in one unity group")
 
 # The file-level names the source defines (into ${out_names}), its
 # `using namespace` lines (into ${out_key}, empty for none) and whether it
-# leaves a macro defined (into ${out_alone}).
-function(_mb_unity_scan source out_names out_key out_alone)
+# leaves a macro defined (into ${out_alone}) and whether it includes the full
+# JSON header (into ${out_heavy}).
+function(_mb_unity_scan source out_names out_key out_alone out_heavy)
   file(STRINGS ${source} _lines REGEX "^[A-Za-z_#]")
+  set(_heavy OFF)
   set(_names "")
   set(_key "")
   set(_macros "")
   set(_guard "")
   foreach(_line IN LISTS _lines)
-    if(_line MATCHES "^#[ \t]*ifndef[ \t]+([A-Za-z0-9_]+)")
+    if(_line MATCHES "^#[ \t]*include[ \t]*<nlohmann/json.hpp>")
+      set(_heavy ON)
+      continue()
+    elseif(_line MATCHES "^#[ \t]*ifndef[ \t]+([A-Za-z0-9_]+)")
       set(_guard ${CMAKE_MATCH_1})
       continue()
     elseif(_line MATCHES "^#[ \t]*define[ \t]+([A-Za-z0-9_]+)")
@@ -82,6 +93,7 @@ function(_mb_unity_scan source out_names out_key out_alone)
   set(${out_names} ${_names} PARENT_SCOPE)
   set(${out_key} "${_key}" PARENT_SCOPE)
   set(${out_alone} ${_alone} PARENT_SCOPE)
+  set(${out_heavy} ${_heavy} PARENT_SCOPE)
 endfunction()
 
 # Groups the .cpp sources of `target` (call it in the folder that made the
@@ -105,7 +117,7 @@ function(mb_unity target)
       list(APPEND _other ${_s})
       continue()
     endif()
-    _mb_unity_scan(${_s} _names_${_s} _key _alone)
+    _mb_unity_scan(${_s} _names_${_s} _key _alone _heavy_${_s})
     if(_alone)
       set_source_files_properties(${_s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       list(APPEND _other ${_s})
@@ -120,12 +132,15 @@ function(mb_unity target)
   set(_count 0)
   foreach(_s IN LISTS _plain _using)
     list(FIND _using ${_s} _is_using)
-    # The first group with room, none of the names and, for a file with a
-    # using directive, none yet.
+    # The first group with room (for a heavy file, room for one more),
+    # none of the names and, for a file with a using directive, none yet.
     set(_pick "")
     if(_count GREATER 0)
       foreach(_g RANGE 1 ${_count})
         if(_size_${_g} GREATER_EQUAL MB_UNITY_GROUP_SIZE)
+          continue()
+        endif()
+        if(_heavy_${_s} AND _heavies_${_g} GREATER_EQUAL MB_UNITY_HEAVY_GROUP_SIZE)
           continue()
         endif()
         if(_is_using GREATER -1 AND _using_${_g})
@@ -154,8 +169,12 @@ function(mb_unity target)
       set(_pick ${_count})
       set(_size_${_pick} 0)
       set(_using_${_pick} OFF)
+      set(_heavies_${_pick} 0)
     endif()
     math(EXPR _size_${_pick} "${_size_${_pick}} + 1")
+    if(_heavy_${_s})
+      math(EXPR _heavies_${_pick} "${_heavies_${_pick}} + 1")
+    endif()
     if(_is_using GREATER -1)
       set(_using_${_pick} ON)
     endif()

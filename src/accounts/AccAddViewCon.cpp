@@ -43,6 +43,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordWriter.h"
 #include "storage/TransferLegs.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"
@@ -734,10 +735,11 @@ void AccAddViewCon::displayBalanceDay() {
     const auto previous = back(1);
     auto line = [&](const std::vector<fnd::Date>& cycle) {
         const fnd::Date paid = mb::card::payDate(cycle.back(), pay);
-        return fnd::format("%@ ~ %@(%@ %@)", DateHelper::localStringWithFormat(cycle.front(), "Md"),
+        // The payment day as the language writes a month and day ("Mar 25",
+        // "3월 25일"); a bare month and day number read "(3 25)".
+        return fnd::format("%@ ~ %@(%@)", DateHelper::localStringWithFormat(cycle.front(), "Md"),
                            DateHelper::localStringWithFormat(cycle.back(), "Md"),
-                           DateHelper::localStringWithFormat(paid, "M"),
-                           DateHelper::localStringWithFormat(paid, "d"));
+                           DateHelper::localStringWithFormat(paid, "MMMd"));
     };
     const int year = DateHelper::year(today);
     settlementBtn->setTitle(DateHelper::localStringWithFormat(DateHelper::makeDateByInt(year, 1, settle), "d"));
@@ -915,23 +917,18 @@ bool AccAddViewCon::rewriteCurrency(const Currency& newCurrency) {
     return true;
 }
 
-void AccAddViewCon::_saveAccData(bool bookAsInOut) {
+bool AccAddViewCon::writeAccount(bool isNew, const std::string& uid) {
     AssetRepository accounts;
-    const bool isNew = !isEdit() || !asset;
     if (!isNew) {
         const auto stored = storedCurrency();
         if (stored && thisCurrency && stored->iso() != thisCurrency->iso() &&
-            !rewriteCurrency(*thisCurrency)) {
-            failed();
-            return;
-        }
+            !rewriteCurrency(*thisCurrency))
+            return false;
         asset->setIsReflect(reflectSwitch->isOn() ? 0 : 1);
     } else {
-        asset = std::dynamic_pointer_cast<Asset>(accounts.newObjectForEntityForName(Asset::kEntityName));
-        if (!asset) {
-            failed();
-            return;
-        }
+        asset = std::dynamic_pointer_cast<Asset>(
+            accounts.newObjectForEntityForName(Asset::kEntityName, uid));
+        if (!asset) return false;
         asset->setOrder(static_cast<int>(accounts.nextAvailble(Asset::Key::Order, Asset::kEntityName)));
         asset->setIsReflect(0);
     }
@@ -950,46 +947,53 @@ void AccAddViewCon::_saveAccData(bool bookAsInOut) {
     asset->setSmsString(NSStringEasy::trimWhitespaceAndNewline(keywordField->text()));
     if (isNew && (credit || cardStatus == mb::AssetGroupStatus::DebitCard) && Config::IsKorean())
         asset->setCard_usage_hurdle_amount(kCardUsageDefault);
-    if (!accounts.updateAsset(asset)) {
-        // Rolled back: a new account is gone again, the form stays.
+    return accounts.updateAsset(asset);
+}
+
+void AccAddViewCon::_saveAccData(bool bookAsInOut) {
+    const bool isNew = !isEdit() || !asset;
+    const std::string uid = isNew ? BaseRepository::newUid() : asset->uid();
+    // The account, its currency's rewrite and its balance record are one
+    // transaction: when any write fails nothing is stored, a new account
+    // is forgotten again and the next Save starts over.
+    auto account = [this, isNew, &uid] { return writeAccount(isNew, uid); };
+    store::Result<void> saved;
+    if (isModyfyBalance) {
+        auto written = RecordWriter().write(balanceRecord(bookAsInOut, uid), account);
+        if (!written) saved = written.error();
+    } else {
+        saved = RecordWriter().change("updateAsset", account);
+    }
+    if (!saved) {
         if (isNew) asset = nullptr;
         failed();
         return;
     }
-    if (isModyfyBalance && !writeBalanceRecord(bookAsInOut)) {
-        failed();
-        return;
-    }
-    StoreChange::post();
+    if (isModyfyBalance)
+        if (auto figures = DataService::current().sumAssetAll(nullptr)) CommonData::setTheAccMoneyDic(*figures);
     SyncService::current().cloudSync(this);
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
-bool AccAddViewCon::writeBalanceRecord(bool bookAsInOut) {
-    InOutComeRepository records;
-    auto record = std::dynamic_pointer_cast<InOutCome>(
-        records.newObjectForEntityForName(InOutCome::kEntityName, BaseRepository::newUid()));
-    if (!record) return false;
+RecordDraft AccAddViewCon::balanceRecord(bool bookAsInOut, const std::string& assetUid) const {
+    RecordDraft draft;
     const bool up = balMoney > 0;
-    const fnd::Date now = fnd::Date::now();
-    record->setDate(now);
-    record->setTxDateStr(DateHelper::stringWithFormat(now, "yyyy-MM-dd"));
-    record->setAssetUid(asset->uid());
-    record->setContent(text("config_assets_category_name3"));
-    std::string category = kBalanceCategory;
+    draft.date = fnd::Date::now();
+    draft.assetUid = assetUid;
+    draft.content = text("config_assets_category_name3");
+    draft.categoryUid = kBalanceCategory;
     if (bookAsInOut) {
         const int kind = up ? 0 : 1;
         const std::string others = text("config_assets_category_name1");
         for (const auto& c : CommonData::mainCategoryList())
             if (c && c->isDel() == 0 && c->doType() == kind && fnd::text::contains(c->Name(), others)) {
-                category = c->uid();
+                draft.categoryUid = c->uid();
                 break;
             }
-        record->setDo_Type(up ? "0" : "1");
+        draft.kind = up ? mb::RecordKind::Income : mb::RecordKind::Expense;
     } else {
-        record->setDo_Type(up ? "7" : "8");
+        draft.kind = up ? mb::RecordKind::BalanceIncrease : mb::RecordKind::BalanceDecrease;
     }
-    record->setCategoryUid(category);
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
     // The record's currency is the account's as listed under the main
     // currency; an account whose currency is no longer listed keeps its own.
@@ -998,14 +1002,11 @@ bool AccAddViewCon::writeBalanceRecord(bool bookAsInOut) {
                              : nullptr;
     if (!currency) currency = thisCurrency;
     const double difference = std::fabs(balMoney);
-    if (currency) record->setCurrencyUid(currency->uid());
-    record->setAmount(Util::getAmountByMaximumFractionDigits(difference * (currency ? currency->rate() : 1),
-                                                             main ? main->point() : 2));
-    record->setAmountAccount(difference);
-    record->setAmountSub(difference);
-    if (!records.updateInOutCome(record)) return false;
-    if (auto figures = DataService::current().sumAssetAll(nullptr)) CommonData::setTheAccMoneyDic(*figures);
-    return true;
+    draft.currency = currency;
+    draft.amountSub = difference;
+    draft.amount = difference * (currency ? currency->rate() : 1);
+    draft.amountAccount = difference;
+    return draft;
 }
 
 void AccAddViewCon::failed() {

@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
+#include "storage/RecordDraft.h"
 
 class Asset;
 class AssetGroup;
@@ -159,7 +160,11 @@ class AccAddViewCon : public BaseViewController,
     void toggleShowHide();
     void checkModifyBalanceSaveAccData();
     void _saveAccData(bool bookAsInOut);
-    bool writeBalanceRecord(bool bookAsInOut);
+    // The account's fields written (a new one made under `uid`), with its
+    // currency's rewrite; part of the save's one transaction.
+    bool writeAccount(bool isNew, const std::string& uid);
+    // The record of the balance difference the save books on the account.
+    RecordDraft balanceRecord(bool bookAsInOut, const std::string& assetUid) const;
     bool rewriteCurrency(const Currency& newCurrency);
     std::shared_ptr<Currency> storedCurrency() const;
     void failed();

@@ -350,7 +350,16 @@ void AccountDetailView::viewWillAppear(bool animated) {
             !s->presentedViewController() && s->txTableView->isModeMultiSelect)
             s->showMultiSelectViewForList();
     });
-    reloadViewController();
+    // The first appearance reloads before the screen shows, later ones
+    // once it has appeared.
+    if (isFist_) reloadViewController();
+}
+
+void AccountDetailView::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    if (!isFist_) reloadViewController();
+    showReviewAdFull();
+    isFist_ = false;
 }
 
 void AccountDetailView::showMultiSelectViewForList() {

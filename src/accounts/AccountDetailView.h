@@ -81,6 +81,8 @@ class AccountDetailView : public BaseViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Reloads on every appearance after the first, then the rating prompt.
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void reloadViewController() override;
 
@@ -122,6 +124,7 @@ class AccountDetailView : public BaseViewController,
     std::vector<std::string> summaryValues() const { return summary_; }
 
   private:
+    bool isFist_ = true;  // until the end of the first appearance
     std::shared_ptr<AccountDetailView> self();
     double plusBtnWidth() const;
     void changeSelectedYear(int year);

@@ -36,6 +36,7 @@
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
 
 using mb::accounts::AccountSection;
 namespace Style = mb::MoneyStyle;
@@ -200,7 +201,8 @@ void AccountMainView::viewWillAppear(bool animated) {
 
 void AccountMainView::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
-    if (isLoading) {
+    // A visit that finds the book as it was shows what it showed.
+    if (isLoading || !figuresMayHaveChanged()) {
         if (auto selected = tableSubView->indexPathForSelectedRow())
             tableSubView->deselectRowAtIndexPath(*selected, true);
         return;
@@ -209,6 +211,20 @@ void AccountMainView::viewDidAppear(bool animated) {
     fnd::RunLoop::main().after(0.0001, [weak] {
         if (auto s = weak.lock()) s->reloadViewController();
     });
+}
+
+namespace {
+
+store::Connection::FileMark bookMark() {
+    StoreStack* stack = StoreStack::shared();
+    return stack ? stack->myDB().fileMark() : store::Connection::FileMark{};
+}
+
+}  // namespace
+
+bool AccountMainView::figuresMayHaveChanged() const {
+    return reloadMark_.isSet() || shownDay_ != DateHelper::intDefault(fnd::Date::now()) ||
+           !(bookMark() == shownMark_);
 }
 
 void AccountMainView::viewDidLayoutSubviews() {
@@ -243,9 +259,12 @@ void AccountMainView::viewWillTransitionToSize(ui::Size size,
 void AccountMainView::reloadViewController() {
     if (!isViewLoaded()) return;
     isLoading = true;
+    reloadMark_.clear();
     accGroupArray = assetRepository->assetGroupList(false);
     hasAccounts_ = !assetRepository->getAssetList(false).empty();
     CommonData::setTheAccMoneyDic(AccountBalanceRepository().sumAssetAll());
+    shownMark_ = bookMark();
+    shownDay_ = DateHelper::intDefault(fnd::Date::now());
     makeDpData();
     if (!CurrentUser::isLogin()) {
         std::weak_ptr<AccountMainView> weak = self();

@@ -9,7 +9,9 @@
 #include "screenkit/base/TabRoots.h"
 #include "screenkit/controls/CommonTableView.h"
 #include "screenkit/controls/TopSummaryView.h"
+#include "platform/store/Connection.h"
 #include "platform/ui/TableView.h"
+#include "storage/StoreChange.h"
 
 class AccountMainTrendViewCon;
 class AssetGroup;
@@ -98,7 +100,14 @@ class AccountMainView : public BaseViewController,
     std::shared_ptr<ui::View> makeHeader(const mb::accounts::AccountSection& section, int index);
     const AccountFigures* rowFigures(ui::IndexPath indexPath) const;
 
+    // Whether the figures shown may differ from the book's: a store change
+    // was posted, the file changed, or the day did since they were read.
+    bool figuresMayHaveChanged() const;
+
     mb::accounts::AccountsList list_;
     bool isNeedReload_ = false;
     bool hasAccounts_ = false;
+    StoreChange::Mark reloadMark_;
+    store::Connection::FileMark shownMark_;
+    int shownDay_ = 0;
 };

@@ -16,8 +16,11 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
+#include "storage/RecordDraft.h"
 #include "storage/RecordKind.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
+#include "storage/StoreStack.h"
 
 namespace {
 
@@ -118,52 +121,35 @@ CardAutoPayment::Outcome CardAutoPayment::payCard(const std::shared_ptr<Asset>& 
                 return Outcome::Skipped;
             }
 
-    // Amounts: in the card's currency, the main currency, and the paying
-    // account's currency.
+    // The pair as one transfer from the paying account to the card, in the
+    // card's currency; the writer reckons each leg's account amount.
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
-    const double amountSub = roundTo(std::fabs(unpaid), cardCurrency);
+    RecordDraft draft;
+    draft.kind = mb::RecordKind::TransferOut;
+    draft.assetUid = account->uid();
+    draft.toAssetUid = card->uid();
+    draft.currency = cardCurrency;
+    draft.amountSub = roundTo(std::fabs(unpaid), cardCurrency);
     const double rate = isMain(cardCurrency) || !cardCurrency ? 1.0 : cardCurrency->rate();
-    const double amount = roundTo(amountSub * rate, main);
-    const auto accountCurrency = currencyOf(*account);
-    double accountAmount = amountSub;
-    if (!sameCurrency(accountCurrency, cardCurrency)) {
-        const double accountRate = accountCurrency ? accountCurrency->rate() : 1;
-        accountAmount = isMain(accountCurrency) || accountRate <= 0
-                            ? amount
-                            : roundTo(amount / accountRate, accountCurrency);
-    }
-
-    const std::string pair = newUid();
-    const std::string content = NSStringLocalized::localizedXml("inout_edit_lable11");
-    const std::string memo =
-        fnd::Bundle::mainBundle().localizedString("Automatic Payment", "Automatic Payment");
-    auto leg = [&](mb::RecordKind kind, const std::string& own, const std::string& other,
-                   double accountValue) {
-        auto r = mb::entity::as<InOutCome>(newObjectForEntityForName(
-            InOutCome::kEntityName, legUid(card->uid(), payDay, kind.code())));
-        if (!r) return r;
-        r->setKind(kind);
-        r->setAssetUid(own);
-        r->setToAssetUid(other);
-        r->setTxUidTrans(pair);
-        r->setDate(payDay);
-        r->setTxDateStr(dayText(payDay));
-        r->setAmountSub(amountSub);
-        r->setAmount(amount);
-        r->setAmountAccount(accountValue);
-        if (cardCurrency) r->setCurrencyUid(cardCurrency->uid());
-        r->setContent(content);
-        r->setMemo(memo);
-        r->setUtime(card->utime());
-        r->setIsSynced(mb::SyncState::Pending);
-        r->setIsDel(mb::IsDel::Live);
-        return r;
-    };
-    auto cardLeg = leg(mb::RecordKind::TransferIn, card->uid(), account->uid(), amountSub);
-    auto accountLeg = leg(mb::RecordKind::TransferOut, account->uid(), card->uid(), accountAmount);
-    if (!cardLeg || !accountLeg) return Outcome::Failed;
-    cardLeg->setValue(InOutCome::Key::OppositeAid, accountLeg->value(InOutCome::Key::aId));
-    if (!save("funcAutoPayment")) return Outcome::Failed;
+    draft.amount = roundTo(draft.amountSub * rate, main);
+    draft.date = payDay;
+    draft.content = NSStringLocalized::localizedXml("inout_edit_lable11");
+    draft.memo = fnd::Bundle::mainBundle().localizedString("Automatic Payment", "Automatic Payment");
+    draft.uid = legUid(card->uid(), payDay, mb::RecordKind::TransferOut.code());
+    draft.otherLegUid = legUid(card->uid(), payDay, mb::RecordKind::TransferIn.code());
+    StoreStack* stack = appDelegate();
+    if (!stack) return Outcome::Failed;
+    auto written = RecordWriter(*stack).change("funcAutoPayment", [&] {
+        auto pair = RecordWriter(*stack).write(draft);
+        if (!pair.ok() || !pair->otherLeg) return false;
+        // Both legs carry the card's change time, the same on every device
+        // that books the payment; the card's leg names its partner.
+        pair->record->setUtime(card->utime());
+        pair->otherLeg->setUtime(card->utime());
+        pair->otherLeg->setValue(InOutCome::Key::OppositeAid, pair->record->value(InOutCome::Key::aId));
+        return true;
+    });
+    if (!written.ok()) return Outcome::Failed;
     // Nothing to refresh before the table was first counted.
     if (CommonData::theAccMoneyDic().empty()) return Outcome::Booked;
     // The table of every account counts a credit card by its cycles alone.

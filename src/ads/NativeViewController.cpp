@@ -165,10 +165,10 @@ void NativeViewController::viewDidLayoutSubviews() {
     // The layout file's arrangement: the icon at the left, the texts right of it.
     const double adW = ad.frame().width(), adH = ad.frame().height();
     const double iconSide = large ? std::min(ad.iconWidth, adH - 30) : std::max(0.0, adH - 20);
-    icon.setFrame({15, large ? 15 : 10, icon.isHidden() ? 0 : iconSide, icon.isHidden() ? 0 : iconSide});
+    icon.setFrame({15, large ? 15.0 : 10.0, icon.isHidden() ? 0 : iconSide, icon.isHidden() ? 0 : iconSide});
     const double textX = (icon.isHidden() ? 15 : icon.frame().maxX() + 15);
     const double ctaW = large ? 90 : 70;
-    ad.headlineView->setFrame({textX + (large ? 0 : 26), large ? 40 : 8, adW - textX - ctaW - 25, 20});
+    ad.headlineView->setFrame({textX + (large ? 0 : 26), large ? 40.0 : 8.0, adW - textX - ctaW - 25, 20});
     ad.bodyView->setFrame({textX, ad.headlineView->frame().maxY() + 4, adW - textX - ctaW - 25,
                            large ? adH - ad.headlineView->frame().maxY() - 20 : 24});
     cta.setFrame({adW - ctaW - 15, (adH - 30) / 2, ctaW, 30});

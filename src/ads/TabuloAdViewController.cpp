@@ -166,7 +166,8 @@ void TabuloAdViewController::viewDidLayoutSubviews() {
     btnDownload->iconTextSize = 15;
     btnDownload->gabIconText = 20;
     btnDownload->iconFontAwesomeName = "FontAwesome5Pro-Solid";
-    btnDownload->setTitle("Download  ");
+    // The text in the book's language; the two spaces keep it off the icon.
+    btnDownload->setTitle(NSStringLocalized::localizedXml("tabulo_download") + "  ");
     btnDownload->lblText()->setTextColor(AppTheme::white());
     btnDownload->lblText()->setFont(AppTheme::fontB(15));
     btnDownload->lblIcon()->setTextColor(AppTheme::white());

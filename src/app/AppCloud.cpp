@@ -3,11 +3,18 @@
 #include <optional>
 
 #include "categories/CategoryScreenSupport.h"
+#include "foundation/CurrentUser.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
 #include "online/CurrencyRateClient.h"
+#include "online/CloudUiSeam.h"
 #include "online/SyncCore.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+constexpr std::string_view kAppCloudTag = "AppCloud";
+}  // namespace
 
 void AppCloud::syncDetal(std::function<void(bool ok)> done) {
     SyncCore::sharedSyncCore().syncDetal([done = std::move(done)](bool uploaded, auto) {
@@ -71,23 +78,41 @@ void AppCloud::oldCloudLogRemove() {
     CloudLog::oldCloudLogRemove();
 }
 
-// The book change and the baseline upload are not wired to the engine yet:
-// they answer as no cloud does.
 bool AppCloud::canChangeBook() {
-    return none_.canChangeBook();
+    return CurrentUser::isLogin();
 }
 
+// The chosen book becomes the current one only once this book's unsent
+// changes are on the server (they go to the current book), and only while
+// none are left, since the engine then rebuilds the store from the chosen
+// book's server files.
 void AppCloud::changeBook(int bookId, std::function<void(bool ok)> done) {
-    none_.changeBook(bookId, std::move(done));
+    SyncCore::flushUnsentChanges([bookId, done = std::move(done)](bool flushed) {
+        if (!flushed || SyncCore::hasUnsentChanges() || !CurrentUser::setCurrentBook(bookId)) {
+            fnd::Log::warning(kAppCloudTag, "the book was not changed");
+            const net::Error failure = CloudErrorText::errorSimple();
+            if (auto& toast = CloudUiSeam::shared().showToast) toast(CloudErrorText::errorMsg(&failure));
+            if (done) done(false);
+            return;
+        }
+        SyncCore::sharedSyncCore().changeBook([done](bool ok) {
+            if (done) done(ok);
+        });
+    });
 }
 
 bool AppCloud::canUploadSqliteRestoreFile() {
-    return none_.canUploadSqliteRestoreFile();
+    return CurrentUser::isLogin();
 }
 
+// The store goes up as the book's new server store with the next versions,
+// so that every other device takes it instead of applying newer changes over it.
 void AppCloud::uploadSqliteRestoreFile(const std::string& storePath,
                                        std::function<void(const std::string& error)> done) {
-    none_.uploadSqliteRestoreFile(storePath, std::move(done));
+    SyncCore::sharedSyncCore().uploadSqliteRestoreFile(
+        storePath, [done = std::move(done)](std::optional<net::Error> error) {
+            if (done) done(error ? CloudErrorText::errorMsg(&*error) : std::string());
+        });
 }
 
 void AppCloud::currencyRate(

@@ -35,6 +35,5 @@ class AppCloud final : public CloudService {
         std::function<void(std::map<std::string, double> rates, std::string error)> done) override;
 
   private:
-    NoCloud none_;
     fnd::Installed<CloudService>::Scope scope_;
 };

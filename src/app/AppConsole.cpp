@@ -9,6 +9,7 @@
 #include "app/MyTabBarController.h"
 #include "app/TerminationSignals.h"
 #include "app/quentaAppDelegate.h"
+#include "screenkit/base/PasscodeScreen.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dump.h"
@@ -60,7 +61,7 @@ std::string AppConsole::help() {
            "  tap TEXT | #TAG        tap what shows TEXT (or has that accessibility label), or the "
            "view tagged TAG\n"
            "  press TEXT | #TAG      hold a finger on it for a second (a long press)\n"
-           "  type TEXT              type into the focused text field\n"
+           "  type TEXT              type into the focused text field (or memo)\n"
            "  return                 press the keyboard's return (search) key\n"
            "  back                   close what is presented, else go back one screen\n"
            "  swipe left|right|up|down  drag a finger across the middle of the screen\n"
@@ -93,9 +94,17 @@ void AppConsole::wait(double seconds, const std::function<void()>& poll) {
     });
 }
 
+bool AppConsole::isLocked() const {
+    const auto& lock = app_.passViewCon();
+    if (app_.isPassWordPass() || !lock) return false;
+    auto screen = lock->viewController();
+    return screen && screen->isViewLoaded() && screen->view()->superview();
+}
+
 std::string AppConsole::screen() {
     auto window = app_.window();
     if (!window) return "(no window)\n";
+    if (isLocked()) return ui::dumpTree(*app_.passViewCon()->viewController()->view());
     return ui::dumpTree(*window);
 }
 
@@ -113,6 +122,7 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
     const auto space = line.find_first_of(" \t");
     const std::string command = line.substr(0, space);
     const std::string arg = space == std::string::npos ? std::string() : trim(line.substr(space));
+    const bool locked = isLocked();
 
     Outcome outcome;
     if (command == "show") {
@@ -175,6 +185,11 @@ AppConsole::Outcome AppConsole::execute(const std::string& rawLine) {
         return failure("unknown command '" + command + "' (try help)");
     }
     if (outcome.echo.empty()) outcome.echo = line;
+    // A digit tapped on the passcode screen is a digit of the code.
+    if (locked && (command == "tap" || command == "press" || command == "type")) {
+        outcome.echo = command + " " + kMask;
+        if (!outcome.ok) outcome.error = outcome.echo + ": not on the passcode screen";
+    }
     settle();
     return outcome;
 }

@@ -60,6 +60,9 @@ class AppConsole {
     // The view showing `what` gets a touch at its centre (no other view
     // lies over it there).
     bool isUnderFinger(const std::string& what) const;
+    // The passcode screen is up over the book: nothing of the book is
+    // printed, and what is typed or tapped there is not echoed.
+    bool isLocked() const;
     // Scrolls the front list on (its content up) or back; false when
     // there is none or it takes no drag.
     bool scrollList(bool onwards);

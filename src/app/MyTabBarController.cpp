@@ -13,6 +13,12 @@ void MyTabBarController::viewDidLoad() {
     tabLine_->setTag(kTabLineTag);
     tabLine_->setUserInteractionEnabled(false);
     tabBar()->addSubview(tabLine_);
+#ifdef MB_DEVELOPER_MENU
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    tabBar()->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+        if (auto self = std::static_pointer_cast<MyTabBarController>(weak.lock())) self->longPressTabBar(g.state());
+    }));
+#endif
 }
 
 void MyTabBarController::viewDidLayoutSubviews() {

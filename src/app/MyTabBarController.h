@@ -24,7 +24,8 @@ class MyTabBarController : public ui::TabBarController {
     void viewDidLayoutSubviews() override;
     // Puts the delegate's red dot beside the fourth tab's icon.
     void layoutBadgeTab();
-    // A long press on the tab bar (state Began) asks for the developer menu.
+    // A long press on the tab bar (state Began) asks for the developer menu;
+    // builds with the menu attach it to the tab bar.
     void longPressTabBar(ui::GestureRecognizerState state);
 
   private:

@@ -53,9 +53,9 @@ void restoreFinish() {
     quentaAppDelegate* app = quentaAppDelegate::shared();
     if (!app) return;
     app->setRestartStr(kRestart);
-    const std::string message =
-        text("popup_message31") + "\n" +
-        fnd::Bundle::mainBundle().localizedString("appRestartMsg", "");
+    // The stacks are rebuilt below, so no restart is needed (the language
+    // menu's restart notice does not belong here).
+    const std::string message = text("popup_message31") + "\n" + text("restore_finished");
     auto tabBar = app->tabBarViewController();
     if (app->passObject() && app->passViewCon() && tabBar) tabBar->setSelectedIndex(0);
     CommonView::ShowNewAlert(tabBar, message, "", text("ok_text"), [](int) {

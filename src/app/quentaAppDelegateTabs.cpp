@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/MyTabBarController.h"
-#include "app/harness/DeveloperHarness.h"
+#include "app/DeveloperMenu.h"
 #include "screenkit/base/ReviewPrompt.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/base/BackupService.h"
@@ -265,36 +265,6 @@ void quentaAppDelegate::initNavigationViewController() {
 void quentaAppDelegate::testCode() {
 #ifdef MB_DEVELOPER_MENU
     fnd::Log::debug(kquentaAppDelegateTabsTag, "testCode testCode testCode testCode");
-    static const std::vector<std::string> kRows = {
-        "Check Data",
-        "Test SMS",
-        "기기의 동기화 파일 확인",
-        "동기화 파일 다운",
-        "안드로이드 파일 변환",
-        "토큰 업데이트",
-        "icloud 자동 백업 실행",
-        "새로운 PC가계부 팝업창 초기화",
-        "다국어 요청 엑셀 만들기",
-        "다국어 엑셀 -> strings 파일 만들기",
-        "안드로이드 다국어 xml -> strings 파일 만들기",
-        "아이폰 다국어 검증",
-        "2.12.X 업데이트 소식 팝업",
-        "하단 빨간줄 보이기 / 안보이기",
-        "번역 결과 > xml 파일 만들기",
-        "GDPR 리셋",
-    };
-    if (!tabBar_) return;
-    HActionSheet::presentList(*tabBar_, HActionSheet::kTypeStandard, kRows, -1, [](int index) {
-        if (index < 0 || index >= static_cast<int>(kRows.size())) return;
-        const std::string& label = kRows[index];
-        if (label == "icloud 자동 백업 실행") {
-            BackupService::current().iCloudAutoBackupNow();
-        } else if (label == "새로운 PC가계부 팝업창 초기화") {
-            Util::setUserDefaultStandard("lastDateShowNewPCPop2.8.25", nullptr);
-            Util::setUserDefaultStandard("IsReadNewPCEditBanner2.8.25", nullptr);
-        } else {
-            DeveloperHarness::run(label);
-        }
-    });
+    if (tabBar_) DeveloperMenu::present(*tabBar_);
 #endif
 }

@@ -11,6 +11,7 @@
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/UtilViews.h"
 #include "storage/BudgetAmount.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void BudgetTableView::fillGauge(BudgetCell& cell, const BudgetModel& m) {
     const ui::Rect track = cell.gageBase()->frame();
     cell.dpLeftLabel()->setHidden(false);
     cell.dpLeftLabel()->setFrame({bounds().width() - 110, track.maxY() + 4, 90, 17});
-    const bool redMoney = inOutType_ == 1 && mb::DelegateSettings::shared().moneyColor == 0;
+    const bool redMoney = mb::RecordKind::fromCode(inOutType_).isExpense() && mb::DelegateSettings::shared().moneyColor == 0;
     cell.dpSpendLabel()->setTextColor(redMoney ? AppTheme::red() : AppTheme::blue());
     cell.placeTodayLine(percentToDay_);
 }

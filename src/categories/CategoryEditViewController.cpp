@@ -24,6 +24,7 @@
 #include "storage/Etc.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreCodes.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void CategoryEditViewController::reloadViewController() {
                                                                     : "config2_list3"));
     if (!isMoveMode()) switch_->setOn(isSubCategoryOn());
     switch_->setAccessibilityLabel(NSStringLocalized::localizedXml("config2_list3"));
-    setTitle(inOutType == 1 ? Config::appTextExpenses() : Config::appTextIncome());
+    setTitle(mb::RecordKind::fromCode(inOutType).isExpense() ? Config::appTextExpenses() : Config::appTextIncome());
     categorySetting();
     tableSubView_->reloadData();
     if (!isMoveMode()) {
@@ -229,7 +230,7 @@ void CategoryEditViewController::goAddCategory() {
     if (!nav) return;
     nav->pushViewController(
         CategoryAddViewController::initCateAddViewCon(
-            inOutType == 1 ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr),
+            mb::RecordKind::fromCode(inOutType).isExpense() ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr),
         true);
 }
 

@@ -8,6 +8,7 @@
 #include "categories/CurrencyInputViewController.h"
 #include "categories/CurrencySubListViewCon.h"
 #include "storage/CurrencySettings.h"
+#include "storage/RecordKind.h"
 
 namespace CategoryScreens {
 
@@ -15,13 +16,15 @@ using namespace mb::categories;
 
 std::shared_ptr<ui::ViewController> makeCategoryEdit(int inOutType) {
     auto list = std::make_shared<CategoryEditViewController>();
-    list->changeCateType(inOutType == 1 ? 1 : 0, CategoryEditMode::List);
+    const auto kind = mb::RecordKind::fromCode(inOutType).isExpense() ? mb::RecordKind::Expense
+                                                                       : mb::RecordKind::Income;
+    list->changeCateType(kind.code(), CategoryEditMode::List);
     return list;
 }
 
 std::shared_ptr<ui::ViewController> makeCategoryAdd(int inOutType) {
     return CategoryAddViewController::initCateAddViewCon(
-        inOutType == 1 ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr);
+        mb::RecordKind::fromCode(inOutType).isExpense() ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr);
 }
 
 std::shared_ptr<ui::ViewController> makeMainCurrencyEditor() {

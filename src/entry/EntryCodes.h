@@ -4,6 +4,8 @@
 // editors, panel tags and markers. Callers that open the entry screen pass
 // these; the numbers are those other subsystems and stored markers use.
 
+#include "storage/RecordKind.h"
+
 namespace mb::entry {
 
 // `modiType`: what the entry screen does.
@@ -17,13 +19,14 @@ inline constexpr int Copy = 2835;
 inline constexpr int Continue = 2836;
 }  // namespace Mode
 
-// `doType` of the kind tabs. Edited balance adjustments keep 7 and 8.
+// `doType` of the kind tabs: the codes of the record kinds. Edited balance
+// adjustments keep theirs.
 namespace Kind {
-inline constexpr int Income = 0;
-inline constexpr int Expense = 1;
-inline constexpr int Transfer = 2;
-inline constexpr int BalanceIncrease = 7;
-inline constexpr int BalanceDecrease = 8;
+inline constexpr int Income = RecordKind::Income.code();
+inline constexpr int Expense = RecordKind::Expense.code();
+inline constexpr int Transfer = RecordKind::TransferChoice.code();
+inline constexpr int BalanceIncrease = RecordKind::BalanceIncrease.code();
+inline constexpr int BalanceDecrease = RecordKind::BalanceDecrease.code();
 }  // namespace Kind
 
 // `moneyInputBackType`: where the screen came from.

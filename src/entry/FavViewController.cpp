@@ -20,6 +20,7 @@
 #include "storage/FavTransaction.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr double kRowHeight = 55;
 
 void fillRecordRow(MyFavTxTableViewCell& cell, const InOutCome& record, bool last,
                    CurrencyRepository& currencies) {
-    const std::string kind = record.Do_Type();
+    const mb::RecordKind kind = record.kind();
     std::string content = record.Content();
     if (!record.cardDivideMonthStr().empty()) content += " " + record.cardDivideMonthStr();
     const std::string account = entryrows::accountName(record.assetUid());
@@ -37,7 +38,7 @@ void fillRecordRow(MyFavTxTableViewCell& cell, const InOutCome& record, bool las
     cell.lblAccount()->setTextColor(AppTheme::textLight());
     cell.lblCategory()->setTextColor(AppTheme::textMedium());
     cell.lblSubCategory()->setTextColor(AppTheme::textMedium());
-    if (kind == "4") {
+    if (kind.isTransferIn()) {
         cell.lblCategory()->setText(Config::appTextTransfer());
         cell.lblAccount()->setText(
             entryrows::arrow(entryrows::accountName(record.toAssetUid()), account));
@@ -51,9 +52,9 @@ void fillRecordRow(MyFavTxTableViewCell& cell, const InOutCome& record, bool las
     auto currency = currencies.getCurrencyByUid(record.currencyUid());
     cell.lblAmount()->setText(CalcCurrency::showMoneyByCurrecy(record.amountSub(), currency.get()));
     ui::Color color = AppTheme::textLight();
-    if (kind == "0") color = AppTheme::colorInMoney();
-    if (kind == "1") color = AppTheme::colorOutMoney();
-    if (kind == "4") {
+    if (kind.isIncome()) color = AppTheme::colorInMoney();
+    if (kind.isExpense()) color = AppTheme::colorOutMoney();
+    if (kind.isTransferIn()) {
         auto receiving = CommonData::assetByUid(record.assetUid());
         if (receiving && receiving->transferExpense() == 1) color = AppTheme::colorInMoney();
     }
@@ -132,11 +133,11 @@ std::shared_ptr<ui::TableViewCell> FavViewController::cellForRowAtIndexPath(ui::
 }
 
 bool FavViewController::storeAsFavourite(const InOutCome& record) {
-    const std::string kind = record.Do_Type();
-    const bool transfer = kind == "3" || kind == "4";
-    const bool incomeOrExpense = kind == "0" || kind == "1";
+    const mb::RecordKind kind = record.kind();
+    const bool transfer = kind.isTransfer();
+    const bool incomeOrExpense = kind.isIncomeOrExpense();
     FavRepository::FavValues lookup{
-        {"doType", store::Value(static_cast<std::int64_t>(std::atoi(kind.c_str())))},
+        {"doType", store::Value(static_cast<std::int64_t>(kind.code()))},
         {"assetUid", store::Value(record.assetUid())},
         {"memo", store::Value(record.memo())},
         {"payee", store::Value(record.Content())},
@@ -153,13 +154,13 @@ bool FavViewController::storeAsFavourite(const InOutCome& record) {
     }
     fav->setOrder(static_cast<int>(favRepository->nextAvailble("order", FavTransaction::kEntityName)));
     fav->setAssetUid(record.assetUid());
-    if (kind == "2" || transfer) fav->setToAssetUid(record.toAssetUid());
+    if (kind.isTransferChoice() || transfer) fav->setToAssetUid(record.toAssetUid());
     if (incomeOrExpense) fav->setCategoryUid(record.categoryUid());
     fav->setMemo(record.memo());
     fav->setPayee(record.Content());
     fav->setCurrencyUid(record.currencyUid());
     fav->setAmountSub(record.amountSub());
-    fav->setDoType(std::atoi(kind.c_str()));
+    fav->setDoType(kind.code());
     fav->setMark(record.mark());
     fav->setIsDel(0);
     return favRepository->updateFav(fav, isAdd);

@@ -108,13 +108,13 @@ void MoneyInputViewCon::modifyRepeatCashData() {
     btnContinue->setHidden(true);
     btnFeeEnable->setHidden(true);
     btnImagePicker->setHidden(true);
-    const int ruleKind = rule->doType();
-    doType = ruleKind == 3 || ruleKind == 4 ? Kind::Transfer : ruleKind;
+    const auto ruleKind = mb::RecordKind::fromCode(rule->doType());
+    doType = ruleKind.isTransfer() ? Kind::Transfer : ruleKind.code();
     topSegmentActionDetail(doType);
     if (doType == Kind::Transfer) {
         // A rule stored as the incoming leg (4) is shown as the transfer it
         // stands for: its target account sends, so a save keeps both apart.
-        const bool incoming = ruleKind == 4;
+        const bool incoming = ruleKind.isTransferIn();
         assetId = incoming ? rule->toAssetUid() : rule->assetUid();
         assetInId = incoming ? rule->assetUid() : rule->toAssetUid();
         auto from = CommonData::assetByUid(assetId);

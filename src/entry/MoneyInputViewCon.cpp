@@ -214,7 +214,7 @@ void MoneyInputViewCon::buildRows() {
     dayBtn->addSubview(btnTimeSelect);
     btnRepeat = std::make_shared<CommonButton>();
     auto repeatIcon = std::make_shared<ui::Label>();
-    repeatIcon->setTag(Tag::RepeatIcon);
+    repeatIcon->setTag(mb::entry::Tag::RepeatIcon);
     repeatIcon->setText(NSStringAwesome::awesomeIcon(kGlyphRepeat));
     repeatIcon->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 14));
     repeatIcon->setTextAlignment(ui::TextAlignment::Center);
@@ -233,13 +233,13 @@ void MoneyInputViewCon::buildRows() {
     lblInstallmentDes->setTextAlignment(ui::TextAlignment::Right);
     scrollView->addSubview(lblInstallmentDes);
 
-    accBtn = makeRow(Tag::AccountRow, text("inout_edit_lable2"));
+    accBtn = makeRow(mb::entry::Tag::AccountRow, text("inout_edit_lable2"));
     accBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
                       ui::ControlEvents::TouchUpInside);
-    cateBtn = makeRow(Tag::CategoryRow, text("category"));
+    cateBtn = makeRow(mb::entry::Tag::CategoryRow, text("category"));
     cateBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
                        ui::ControlEvents::TouchUpInside);
-    amoBtn = makeRow(Tag::AmountRow, text("inout_edit_lable4"));
+    amoBtn = makeRow(mb::entry::Tag::AmountRow, text("inout_edit_lable4"));
     amoBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView,
                       ui::ControlEvents::TouchUpInside);
     btnFeeEnable = std::make_shared<CommonButton>();
@@ -253,17 +253,17 @@ void MoneyInputViewCon::buildRows() {
     amoBtn->addSubview(btnFeeEnable);
     std::weak_ptr<MoneyInputViewCon> weak = me;
     viewCurrencyAmount = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(Tag::ConvertedAmountLine);
+        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::ConvertedAmountLine);
     });
     viewCurrencyAmount->setHidden(true);
     amoBtn->addSubview(viewCurrencyAmount);
     viewCurrencyRate = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(Tag::RateLine);
+        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::RateLine);
     });
     viewCurrencyRate->setHidden(true);
     scrollView->addSubview(viewCurrencyRate);
 
-    feeBtn = makeRow(Tag::FeeRow, text("input_transfer_fee"));
+    feeBtn = makeRow(mb::entry::Tag::FeeRow, text("input_transfer_fee"));
     feeBtn->setHidden(true);
     feeBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView2,
                       ui::ControlEvents::TouchUpInside);
@@ -350,13 +350,13 @@ void MoneyInputViewCon::buildBottom() {
     scrollView->addSubview(btnDelete);
 
     btnContinue = std::make_shared<CommonButton>();
-    btnContinue->setTag(Tag::ContinueButton);
+    btnContinue->setTag(mb::entry::Tag::ContinueButton);
     btnContinue->setTitle(text("inout_add_continue"));
     btnContinue->layer().borderWidth = 1;
     btnContinue->layer().cornerRadius = 5;
     btnContinue->setHidden(true);
     btnSave = std::make_shared<CommonButton>();
-    btnSave->setTag(Tag::SaveButton);
+    btnSave->setTag(mb::entry::Tag::SaveButton);
     btnSave->setTitle(text("save_short_text"));
     btnSave->layer().cornerRadius = 5;
     btnSave->setHidden(true);

@@ -1,5 +1,6 @@
 #include "entry/MyFavViewController.h"
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -25,6 +26,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/FavRepository.h"
 #include "storage/FavTransaction.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -36,14 +38,13 @@ constexpr uint32_t kGlyphPen = 0xF304;
 constexpr int kTagAdd = 0;
 constexpr int kFirstOrder = 1000;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 int sectionKindOf(int doType) {
-    if (doType == 1) return MyFavViewController::kSectionExpense;
-    if (doType == 0) return MyFavViewController::kSectionIncome;
-    if (doType == 7 || doType == 8) return MyFavViewController::kSectionAdjustment;
+    const auto kind = mb::RecordKind::fromCode(doType);
+    if (kind.isExpense()) return MyFavViewController::kSectionExpense;
+    if (kind.isIncome()) return MyFavViewController::kSectionIncome;
+    if (kind.isBalanceDifference()) return MyFavViewController::kSectionAdjustment;
     return MyFavViewController::kSectionTransfer;
 }
 
@@ -58,29 +59,29 @@ std::string sectionTitle(int kind) {
 
 void fillFavouriteRow(MyFavTxTableViewCell& cell, const FavTransaction& fav,
                       CurrencyRepository& currencies) {
-    const int kind = fav.doType();
+    const auto kind = mb::RecordKind::fromCode(fav.doType());
     const std::string account = entryrows::accountName(fav.assetUid());
     const std::string other = entryrows::accountName(fav.toAssetUid());
     std::string upper, lower;
-    if (kind == 0 || kind == 1) {
+    if (kind.isIncomeOrExpense()) {
         auto main = CommonData::getCategoryByCategoryId(fav.categoryUid());
         upper = main ? main->Name() : std::string();
         if (mb::DelegateSettings::shared().isUseSubCategory) {
             auto sub = CommonData::getSubCategoryByCategoryId(fav.categoryUid());
             lower = sub ? sub->Name() : std::string();
         }
-    } else if (kind == 7 || kind == 8) {
+    } else if (kind.isBalanceDifference()) {
         upper = xml("config_assets_category_name2");
-    } else if (kind == 3 || kind == 4) {
+    } else if (kind.isTransfer()) {
         upper = Config::appTextTransfer();
     }
     cell.lblCategory()->setText(upper);
     cell.lblSubCategory()->setText(lower);
     cell.lblCategory()->setTextColor(AppTheme::textMedium());
     cell.lblSubCategory()->setTextColor(cell.lblCategory()->textColor());
-    cell.lblAccount()->setText(kind == 3   ? entryrows::arrow(account, other)
-                               : kind == 4 ? entryrows::arrow(other, account)
-                                           : account);
+    cell.lblAccount()->setText(kind.isTransferOut()  ? entryrows::arrow(account, other)
+                               : kind.isTransferIn() ? entryrows::arrow(other, account)
+                                                     : account);
     cell.lblAccount()->setTextColor(AppTheme::textLight());
     cell.lblContent()->setText(fav.payee());
     cell.lblContent()->setTextColor(AppTheme::reversal());
@@ -93,9 +94,9 @@ void fillFavouriteRow(MyFavTxTableViewCell& cell, const FavTransaction& fav,
     auto currency = currencies.getCurrencyByFav(fav);
     if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
     cell.lblAmount()->setText(CalcCurrency::showMoneyByCurrecy(fav.amountSub(), currency.get()));
-    cell.lblAmount()->setTextColor(kind == 1   ? AppTheme::colorOutMoney()
-                                   : kind == 0 ? AppTheme::colorInMoney()
-                                               : AppTheme::textLight());
+    cell.lblAmount()->setTextColor(kind.isExpense()  ? AppTheme::colorOutMoney()
+                                   : kind.isIncome() ? AppTheme::colorInMoney()
+                                                     : AppTheme::textLight());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HTextField.h"
 #include "foundation/NSStringLocalized.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 std::string trimmed(const std::string& text) {
     const auto b = text.find_first_not_of(" \t\r\n");

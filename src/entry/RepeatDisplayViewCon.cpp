@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -35,6 +36,7 @@
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -47,9 +49,7 @@ constexpr int kMonthPeriod = 6;
 constexpr uint32_t kGlyphPlus = 0xF067;
 constexpr uint32_t kGlyphTrash = 0xF1F8;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 // Days since 1970-01-01 of a yyyyMMdd day (proleptic Gregorian), so that
 // day arithmetic does not depend on the time zone's clock changes.
@@ -79,9 +79,10 @@ long floorDiv(long a, long b) {
 }
 
 int groupOf(int doType) {
-    if (doType == 0 || doType == 7) return RepeatDisplayViewCon::kGroupIncome;
-    if (doType == 1 || doType == 8) return RepeatDisplayViewCon::kGroupExpense;
-    if (doType == 3 || doType == 4) return RepeatDisplayViewCon::kGroupTransfer;
+    const auto kind = mb::RecordKind::fromCode(doType);
+    if (kind.isIncome() || kind.isBalanceIncrease()) return RepeatDisplayViewCon::kGroupIncome;
+    if (kind.isExpense() || kind.isBalanceDecrease()) return RepeatDisplayViewCon::kGroupExpense;
+    if (kind.isTransfer()) return RepeatDisplayViewCon::kGroupTransfer;
     return -1;
 }
 
@@ -516,17 +517,17 @@ std::shared_ptr<ui::TableViewCell> RepeatDisplayViewCon::cellForRowAtIndexPath(u
     auto currency = currencyRepository->getCurrencyByUid(rule.currencyUid());
     if (!currency) currency = mb::CurrencySettings::shared().mainCurrency;
     cell->lblAmount()->setText(CalcCurrency::showMoneyByCurrecy(rule.amountSub(), currency.get()));
-    const int kind = rule.doType();
-    cell->lblAmount()->setTextColor(kind == 0   ? AppTheme::colorInMoney()
-                                    : kind == 1 ? AppTheme::colorOutMoney()
-                                                : AppTheme::reversal());
+    const auto kind = mb::RecordKind::fromCode(rule.doType());
+    cell->lblAmount()->setTextColor(kind.isIncome()    ? AppTheme::colorInMoney()
+                                    : kind.isExpense() ? AppTheme::colorOutMoney()
+                                                       : AppTheme::reversal());
     const std::string account = entryrows::accountName(rule.assetUid());
     std::string accountLine;
-    if (kind == 3)
+    if (kind.isTransferOut())
         accountLine = entryrows::arrow(account, entryrows::accountName(rule.toAssetUid()));
-    else if (kind == 4)
+    else if (kind.isTransferIn())
         accountLine = entryrows::arrow(entryrows::accountName(rule.toAssetUid()), account);
-    else if (kind == 0 || kind == 1 || kind == 7 || kind == 8)
+    else if (kind.isIncomeOrExpense() || kind.isBalanceDifference())
         accountLine = fnd::format("%@   %@",
                                   CommonData::getCategoryFullNameByCategoryId(rule.categoryUid()),
                                   account);

@@ -345,6 +345,17 @@ void CurrentUser::setListBook(const json& books) {
         suite.removeObjectForKey("currentBook");
 }
 
+bool CurrentUser::setCurrentBook(int bookId) {
+    const json books = listBook();
+    if (!books.is_array()) return false;
+    for (const json& book : books)
+        if (book.is_object() && Book::initWithDictionary(book).bookId == bookId) {
+            user().setObject(fnd::defaults_json::fromPlain(book), "currentBook");
+            return true;
+        }
+    return false;
+}
+
 std::optional<Book> CurrentUser::currentBook() {
     std::optional<Book> book;
     if (std::optional<UserDefaults::Dictionary> stored = user().dictionaryForKey("currentBook")) {

@@ -111,6 +111,9 @@ class CurrentUser {
     static void setListBook(const nlohmann::json& books);
     // The stored current book, else the list's first default entry.
     static std::optional<Book> currentBook();
+    // Makes the stored list's book of this id the current one; false (and
+    // nothing changed) when the list has no such book.
+    static bool setCurrentBook(int bookId);
 
     // --- Sign-in and sign-out -----------------------------------------------
     // Takes a sign-in or profile reply: "user", "book", "device", the tokens

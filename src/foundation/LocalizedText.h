@@ -11,6 +11,8 @@ namespace LocalizedText {
 
 // The string table's text of the key.
 inline std::string text(const std::string& key) { return NSStringLocalized::localizedXml(key); }
+// The same, under the name most screens' files give it (`using LocalizedText::xml;`).
+inline std::string xml(const std::string& key) { return text(key); }
 // The bundle's own text of the key, the key itself when it has none.
 std::string bundleText(const std::string& key);
 

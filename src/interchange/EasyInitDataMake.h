@@ -15,8 +15,16 @@ class Etc;
 // from its first-run step and its start routine; what it needs of the shell
 // (overlay, start routine, closing notice) it reaches through hooks(). Main
 // thread only; works on the shared store stack.
+namespace fnd {
+class Timer;
+}
+
 class EasyInitDataMake {
   public:
+    EasyInitDataMake() = default;
+    ~EasyInitDataMake();
+    EasyInitDataMake(const EasyInitDataMake&) = delete;
+    EasyInitDataMake& operator=(const EasyInitDataMake&) = delete;
     static constexpr int kCurrentDataVersion = 2194;
 
     // What the shell lends. Unset hooks do nothing.
@@ -150,6 +158,8 @@ class EasyInitDataMake {
     std::string tempRestoreFilePath_;
     int emojiMemoAddButtonRabRandom_ = 0;
     std::shared_ptr<void> macroFeedUpdater_;
+    // Cancelled when the maker goes: the hold must not outlive it.
+    std::shared_ptr<fnd::Timer> macroFeedHold_;
     bool migrationAfterRestore_ = false;
     store::ReadLimits importLimits_;
 };

@@ -90,5 +90,9 @@ void EasyInitDataMake::autoUpdateMacro() {
         return;
     }
     macroFeedUpdater_ = hooks_.startMacroFeedUpdate();
-    fnd::RunLoop::main().after(kMacroUpdaterHold, [this] { macroFeedUpdater_.reset(); });
+    macroFeedHold_ = fnd::RunLoop::main().after(kMacroUpdaterHold, [this] { macroFeedUpdater_.reset(); });
+}
+
+EasyInitDataMake::~EasyInitDataMake() {
+    if (macroFeedHold_) macroFeedHold_->invalidate();
 }

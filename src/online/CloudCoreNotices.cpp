@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/CloudCore.h"
+#include "online/ReplyJson.h"
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
 #include "online/CloudSettings.h"
@@ -166,9 +167,8 @@ void CloudCore::sendLog(const std::string& action, const nlohmann::json& data) {
         const int status = result.response ? result.response->statusCode : 0;
         std::string text = "sendLog status " + std::to_string(status);
         if (status == 200) {
-            const auto reply = nlohmann::json::parse(result.data.value_or(""), nullptr, false);
-            if (!reply.is_discarded())
-                text += " result " + reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            if (const auto reply = ReplyJson::parse(result.data.value_or("")))
+                text += " result " + reply->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         }
         fnd::Log::info(kCloudNoticeTag, CloudLog::mask(text));
     });

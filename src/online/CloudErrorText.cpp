@@ -18,9 +18,16 @@ std::string errorText(const net::Error* error, bool sync) {
         case -9000:
         case net::Error::NotConnectedToInternet:
             return localized(sync ? "cloud_offline_mode" : "cloud_network_not_connected");
+        // A server that cannot be reached says so in words, as a missing
+        // host does, rather than by the loader's domain.
         case net::Error::CannotFindHost:
+        case net::Error::CannotConnectToHost:
+        case net::Error::NetworkConnectionLost:
         case net::Error::TimedOut:
-            return error->description + " (" + std::to_string(error->code) + ")";
+            // The loader's own words for the code, in the device's language;
+            // a description the transfer library wrote is English only.
+            return net::Error::url(static_cast<net::Error::Code>(error->code)).description + " (" +
+                   std::to_string(error->code) + ")";
         default:
             return error->domain + " (" + std::to_string(error->code) + ")";
     }

@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "online/CloudCore.h"
+#include "online/CloudErrorText.h"
 #include "online/CloudLog.h"
 #include "online/CloudRequest.h"
 #include "online/CloudSettings.h"
 #include "online/CloudUiSeam.h"
 #include "online/CloudUrl.h"
+#include "online/ReplyJson.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LocalizableXmlUtil.h"
 #include "platform/net/Reachability.h"
@@ -71,10 +73,10 @@ void maskMembers(nlohmann::json& value) {
 // emptied (the whole entry is masked once more), anything else as nothing.
 std::string jsonTextOf(const std::optional<net::Data>& body) {
     if (!body || body->empty()) return {};
-    auto parsed = nlohmann::json::parse(*body, nullptr, false);
-    if (parsed.is_discarded()) return {};
-    maskMembers(parsed);
-    return parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto parsed = ReplyJson::parse(*body);
+    if (!parsed) return {};
+    maskMembers(*parsed);
+    return parsed->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string sizeText(size_t bytes) {
@@ -251,20 +253,27 @@ CloudResponse CloudServerRequest::decode(const std::optional<net::Data>& body,
     CloudResponse out;
     const int status = response ? response->statusCode : 0;
     if (response && status == 200 && !error) {
-        out.data = body.value_or(net::Data());
-        auto parsed = nlohmann::json::parse(*out.data, nullptr, false);
-        if (parsed.is_object())
-            out.document = std::make_shared<const nlohmann::json>(std::move(parsed));
-        else if (parsed.is_array())
-            out.list = std::make_shared<const nlohmann::json>(std::move(parsed));
+        const net::Data data = body.value_or(net::Data());
+        // A body too large to read stays data (a stored file may be large);
+        // one nested beyond reason is a bad answer.
+        bool refused = false;
+        auto parsed = ReplyJson::parse(data, &refused);
+        if (refused && data.size() <= ReplyJson::kMaxBytes) {
+            out.error = CloudErrorText::errorSimple();
+            return out;
+        }
+        out.data = data;
+        if (parsed && parsed->is_object())
+            out.document = std::make_shared<const nlohmann::json>(std::move(*parsed));
+        else if (parsed && parsed->is_array())
+            out.list = std::make_shared<const nlohmann::json>(std::move(*parsed));
         return out;
     }
-    const auto parsed = body ? nlohmann::json::parse(*body, nullptr, false)
-                             : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (!parsed.is_discarded()) {
-        if (parsed.is_object()) {
-            out.error = errorWithDocument(parsed, status);
-            if (out.error) out.errorDebugDescription = debugDescriptionOf(parsed);
+    const auto parsed = body ? ReplyJson::parse(*body) : std::nullopt;
+    if (parsed) {
+        if (parsed->is_object()) {
+            out.error = errorWithDocument(*parsed, status);
+            if (out.error) out.errorDebugDescription = debugDescriptionOf(*parsed);
         } else {
             out.error = net::Error{"DATA_NULL", status, {}};
         }

@@ -9,6 +9,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
 #include "foundation/Util.h"
+#include "online/ReplyJson.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -57,7 +58,7 @@ namespace {
 net::Error statusError(int status, const std::string& body) {
     net::Error error;
     error.code = status;
-    const auto document = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json document = ReplyJson::parse(body).value_or(nlohmann::json());
     if (document.is_object()) {
         const auto code = document.find("code");
         if (code != document.end() && code->is_string() && !code->get<std::string>().empty())
@@ -134,7 +135,7 @@ bool CurrencyRateClient::isDownloadDue() {
 }
 
 std::optional<CurrencyRateReply> CurrencyRateClient::parseReply(std::string_view body) {
-    const auto document = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json document = ReplyJson::parse(body).value_or(nlohmann::json());
     if (!document.is_object()) return std::nullopt;
     CurrencyRateReply reply;
     for (const auto& [key, value] : document.items()) {

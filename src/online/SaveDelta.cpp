@@ -8,6 +8,7 @@
 #include "online/DeltaReader.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/PathUtil.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/store/PageCache.h"
 #include "storage/CloudData.h"
 #include "storage/CloudUtil.h"
+#include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 
 namespace {
@@ -31,6 +33,14 @@ constexpr const char* kSaveDeltaTag = "SaveDelta";
 // spills it saves.
 constexpr int kApplyPageCacheKiB = 64 * 1024;
 
+// Where the identity of a server delta file's applied content is kept,
+// beside the "<name>_size" of its download.
+std::string appliedKey(const std::string& fileName) { return fileName + "_applied"; }
+
+// Names the content, not its length: a file that grew by a record of the
+// same size as one it lost is another file.
+std::string contentIdentity(std::string_view bytes) { return fnd::Digest::md5Hex(bytes); }
+
 }  // namespace
 
 SaveDelta::SaveDelta() = default;
@@ -46,7 +56,8 @@ std::vector<nlohmann::json> SaveDelta::listWithDeltaData(std::string_view bytes,
     return DeltaReader::parse(bytes, report ? *report : local);
 }
 
-void SaveDelta::saveBodies(const std::vector<std::string>& bodies, int syncStatusType) {
+store::Result<void> SaveDelta::saveBodies(const std::vector<std::string>& bodies,
+                                          int syncStatusType) {
     report_ = Report{};
     std::vector<DeltaRecord> all;
     for (const auto& body : bodies) {
@@ -59,24 +70,45 @@ void SaveDelta::saveBodies(const std::vector<std::string>& bodies, int syncStatu
     }
     std::stable_sort(all.begin(), all.end(),
                      [](const DeltaRecord& a, const DeltaRecord& b) { return a.mDate < b.mDate; });
-    applyRecords(all, syncStatusType);
+    return applyRecords(all, syncStatusType);
 }
 
-void SaveDelta::save(const std::vector<std::string>& fileNames, int syncStatusType) {
+store::Result<void> SaveDelta::save(const std::vector<std::string>& fileNames,
+                                    int syncStatusType) {
     std::vector<std::string> bodies;
+    std::vector<std::pair<std::string, std::string>> marks;
     for (const auto& name : fileNames) {
         const auto path = PathUtil::serverDeltaFilePath(name);
         if (!path) continue;
-        if (auto bytes = fnd::FileUtil::readAll(*path)) bodies.push_back(std::move(*bytes));
+        if (auto bytes = fnd::FileUtil::readAll(*path)) {
+            marks.emplace_back(name, contentIdentity(*bytes));
+            bodies.push_back(std::move(*bytes));
+        }
     }
-    saveBodies(bodies, syncStatusType);
+    auto applied = saveBodies(bodies, syncStatusType);
+    // Marked only after the commit: a run that ends before it leaves the
+    // files unmarked, and the next sync applies them again (a record not
+    // newer than its row changes nothing, so applying twice is harmless).
+    if (applied)
+        for (const auto& [name, identity] : marks)
+            CurrentUser::setDeltaFileKeyWithSize(appliedKey(name), identity);
+    return applied;
 }
 
-void SaveDelta::saveMyDelta(int syncStatusType) {
+bool SaveDelta::isApplied(const std::string& fileName) {
+    const auto mark = CurrentUser::getDeltaFileKey(appliedKey(fileName));
+    if (!mark) return false;
+    const auto path = PathUtil::serverDeltaFilePath(fileName);
+    if (!path) return false;
+    const auto bytes = fnd::FileUtil::readAll(*path);
+    return bytes && contentIdentity(*bytes) == *mark;
+}
+
+store::Result<void> SaveDelta::saveMyDelta(int syncStatusType) {
     std::vector<std::string> bodies;
     if (const auto path = PathUtil::deviceDeltaFilePath(CurrentUser::deltaFileName()))
         if (auto bytes = fnd::FileUtil::readAll(*path)) bodies.push_back(std::move(*bytes));
-    saveBodies(bodies, syncStatusType);
+    return saveBodies(bodies, syncStatusType);
 }
 
 std::vector<nlohmann::json> SaveDelta::listCloudDataConvertDeltaFileList(
@@ -101,10 +133,10 @@ bool SaveDelta::saveCloudDataToMyDB(std::vector<nlohmann::json>& records, int sy
     report_ = Report{};
     std::vector<DeltaRecord> converted = DeltaReader::convert(records);
     records.clear();
-    return applyRecords(converted, syncStatusType);
+    return applyRecords(converted, syncStatusType).ok();
 }
 
-bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusType) {
+store::Result<void> SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusType) {
     report_.applied = report_.unchanged = report_.skipped = 0;
     report_.saved = true;
     const std::size_t firstProblem = report_.problems.size();
@@ -113,7 +145,7 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
     if (!ctx) {
         records.clear();
         report_.saved = false;
-        return false;
+        return store::Error::make(store::Error::Kind::Invalid, "no store to apply the delta to");
     }
     SyncContext batch(*ctx);
     const store::PageCache cache(*ctx, kApplyPageCacheKiB);
@@ -164,7 +196,7 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
         fnd::Log::error(kSaveDeltaTag,
                         fnd::format("delta record %d skipped: %@", report_.problems[i].record,
                                     report_.problems[i].reason));
-    if (!ctx->hasChanges()) return true;
+    if (!ctx->hasChanges()) return {};
     // New rows numbered in uid order: the delta's uids are random, and in
     // made order each insert would dirty another page of the uid index.
     auto saved = ctx->save(store::Context::KeyOrder::Uid);
@@ -172,8 +204,10 @@ bool SaveDelta::applyRecords(std::vector<DeltaRecord>& records, int syncStatusTy
         fnd::Log::error(kSaveDeltaTag, saved.error().message);
         ctx->rollback();
         report_.saved = false;
-        return false;
+        return saved.error();
     }
     fnd::Log::info(kSaveDeltaTag, "db save success");
-    return true;
+    // Open screens show the other devices' changes through the one signal.
+    StoreChange::post();
+    return {};
 }

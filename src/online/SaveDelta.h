@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/Error.h"
+
 class StoreStack;
 struct DeltaRecord;
 
@@ -39,12 +41,20 @@ class SaveDelta {
     SaveDelta();  // works on StoreStack::shared()
     explicit SaveDelta(StoreStack& stack);
 
-    // Applies the named files of the server-delta folder.
-    void save(const std::vector<std::string>& fileNames, int syncStatusType);
+    // Applies the named files of the server-delta folder in one
+    // transaction. Once it committed, each file's content is marked applied
+    // (isApplied); a failed apply changes nothing and marks nothing.
+    [[nodiscard]] store::Result<void> save(const std::vector<std::string>& fileNames,
+                                           int syncStatusType);
     // Applies this device's own delta file, when there is one.
-    void saveMyDelta(int syncStatusType);
+    [[nodiscard]] store::Result<void> saveMyDelta(int syncStatusType);
     // Applies delta bodies already read, as save() applies its files' bodies.
-    void saveBodies(const std::vector<std::string>& bodies, int syncStatusType);
+    [[nodiscard]] store::Result<void> saveBodies(const std::vector<std::string>& bodies,
+                                                 int syncStatusType);
+    // True when the server-delta folder's copy of the file is, by content,
+    // one that save() applied. A copy left by a run that ended between its
+    // download and its apply is not, whatever its size.
+    static bool isApplied(const std::string& fileName);
     // The records of the named files of the cloud temporary folder, sorted
     // as for applying, without applying them.
     std::vector<nlohmann::json> listCloudDataConvertDeltaFileList(
@@ -54,7 +64,8 @@ class SaveDelta {
                                                          Report* report = nullptr);
     // Writes the records and saves the store once; empties the list.
     // False when the save failed (the changes are then taken back).
-    bool saveCloudDataToMyDB(std::vector<nlohmann::json>& records, int syncStatusType);
+    [[nodiscard]] bool saveCloudDataToMyDB(std::vector<nlohmann::json>& records,
+                                           int syncStatusType);
 
     // What the last call found and did.
     const Report& report() const { return report_; }
@@ -62,8 +73,9 @@ class SaveDelta {
   private:
     StoreStack* stack() const;
     // Writes the converted records in their order and saves once; adds to
-    // the report. False when the save failed.
-    bool applyRecords(std::vector<DeltaRecord>& records, int syncStatusType);
+    // the report. The save's error when it failed (nothing is kept then).
+    [[nodiscard]] store::Result<void> applyRecords(std::vector<DeltaRecord>& records,
+                                                   int syncStatusType);
 
     StoreStack* stack_ = nullptr;
     Report report_;

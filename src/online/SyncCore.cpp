@@ -14,6 +14,7 @@
 #include "interchange/AndroidToMyDB.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/Log.h"
+#include "storage/StoreChange.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ std::optional<net::Error> SyncCore::downloadSqliteWithUrl(const std::string& url
         CloudLog::cloudAddSyncLogWithLog("downloadSqliteWithUrl import error:" + imported.error);
         return downloadFailError();
     }
+    // The book is the server's now: open screens show it through the one signal.
+    StoreChange::post();
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     fnd::Log::info(kSyncCoreTag, "downloadSqliteWithUrl " + std::to_string(elapsed.count()) + " s");
     return std::nullopt;

@@ -27,6 +27,9 @@ class SyncCore {
     static constexpr int kUploadNoData = -4004;
     static constexpr int kUploadRejected = -4005;
     static constexpr int kUnsentChanges = -4006;
+    // Downloaded changes could not be written into the store.
+    static constexpr int kDeltaApplyFailed = -4007;
+    static constexpr const char* kDeltaApplyFailedDomain = "delta apply error";
 
     using ErrorCompletion = std::function<void(std::optional<net::Error> error)>;
     using DoneCompletion = std::function<void(bool done)>;
@@ -49,6 +52,11 @@ class SyncCore {
     // Notifications the engine posts.
     static constexpr const char* kCompleteSyncAd = "CompleteSyncAd";
     static constexpr const char* kStopSyncAd = "StopSyncAd";
+    // Asks the records tab for the sync screen with an ad; the object is a
+    // bool, true when only the ad is to show (the sync runs already).
+    static constexpr const char* kShowSyncAdViewController = "ShowSyncAdViewController";
+    // The sync screen with an ad started the sync (the sync-screen name).
+    static constexpr const char* kSyncScreenSyncAd = "syncAd";
     static constexpr const char* kPhotoDownloadComplete = "PhotoDownloadComplete";
 
 

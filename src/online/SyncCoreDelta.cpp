@@ -240,7 +240,9 @@ std::optional<std::vector<std::string>> SyncCore::downLoadDelta(
                 const bool written = fnd::FileUtil::writeAtomically(*local, *data);
                 fnd::Log::info(kDeltaTag, written ? "serverDeltaFile create success"
                                              : "serverDeltaFile fail success");
-                CurrentUser::setDeltaFileKeyWithSize(key, entry.size);
+                // A copy that was not written is not the server's file: its
+                // size must not make the next sync skip the download.
+                if (written) CurrentUser::setDeltaFileKeyWithSize(key, entry.size);
             }
             names.push_back(entry.name);
         }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/BackupFile.h"
+#include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/LocalizableXmlUtil.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Gzip.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/CloudUtil.h"
 #include "storage/CommonData.h"
@@ -69,11 +71,39 @@ void sortNewestFirst(std::vector<SyncDataFile>& files) {
     });
 }
 
+// The error a sync ends with when downloaded changes did not go into the
+// store; what was downloaded stays for the next sync to apply.
+net::Error applyFailed(const store::Error& cause) {
+    CloudLog::cloudAddSyncLogWithLog("delta apply error:" + cause.message);
+    hideStrategyLoading();
+    return net::Error{SyncCore::kDeltaApplyFailedDomain, SyncCore::kDeltaApplyFailed,
+                      cause.message};
+}
+
+// Other devices' changes came: the ad-supported edition shows the sync
+// screen with only its ad, unless that screen started this sync or shows.
+void askForTheSyncAd() {
+    if (!Config::isAppFree() || CurrentUser::isShowedSyncAd() ||
+        CurrentUser::syncScreen().value_or("") == SyncCore::kSyncScreenSyncAd)
+        return;
+    fnd::RunLoop::main().async([] {
+        fnd::Notification note;
+        note.name = SyncCore::kShowSyncAdViewController;
+        note.object = true;
+        fnd::NotificationCenter::defaultCenter().postNotification(std::move(note));
+    });
+}
+
 // After a catch-up: the downloaded deltas as server data, the own delta
 // files gone, the server's versions taken, and a new choice on the same files.
+// A failed apply stops there: the device keeps its versions and delta files,
+// so the next sync catches up again.
 void applyCatchUp(const std::vector<std::string>& names, int sync, int reset,
                   SyncCore::ErrorCompletion completion) {
-    SaveDelta().save(names, 2);
+    if (auto applied = SaveDelta().save(names, 2); !applied) {
+        if (completion) completion(applyFailed(applied.error()));
+        return;
+    }
     SyncCore::removeDeltaFile();
     storeDeviceVersions(sync, reset);
     SyncCore::sharedSyncCore().startSync(false, std::move(completion));
@@ -119,8 +149,12 @@ void DownloadDeltaStrategy::syncWithServerData(const SyncData& data, ErrorComple
         // An address of another user signed out: nothing is applied.
         if (!downloaded) return;
         names = *downloaded;
-        SaveDelta().save(names, 2);
+        if (auto applied = SaveDelta().save(names, 2); !applied) {
+            if (completion) completion(applyFailed(applied.error()));
+            return;
+        }
         hideStrategyLoading();
+        askForTheSyncAd();
     }
     const auto store = data.serverSqlite;
     fnd::RunLoop::main().async([store, names, completion = std::move(completion)]() mutable {
@@ -156,7 +190,8 @@ bool DownloadDeltaStrategy::isNeedUpdateDelta(const std::vector<SyncDataFile>& l
         }
         const auto copy = PathUtil::serverDeltaFilePath(entry.name);
         if (!copy) continue;
-        if (!fs::exists(*copy) || CurrentUser::getDeltaFileKey(entry.name + "_size") != entry.size)
+        if (!fs::exists(*copy) || CurrentUser::getDeltaFileKey(entry.name + "_size") != entry.size ||
+            !SaveDelta::isApplied(entry.name))
             return true;
     }
     return false;
@@ -490,10 +525,20 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     if (!data.serverSqlite) server = {0, 1, 0};
     const int deviceReset = CurrentUser::sqliteResetId();
     if (deviceReset != 0 && deviceReset >= server.reset &&
-        server.sync < CurrentUser::sqliteSyncVersion() + kKeepOwnChangesWithin)
-        (void)CloudUtil::readyUploadDeltaFile(false);
-    else
+        server.sync < CurrentUser::sqliteSyncVersion() + kKeepOwnChangesWithin) {
+        // The import replaces the rows that hold the own changes: without
+        // them in the delta file they would be lost, so nothing is downloaded.
+        if (!CloudUtil::pendingRows().empty() && !CloudUtil::readyUploadDeltaFile(false)) {
+            CloudLog::cloudAddSyncLogWithLog("own changes not kept: no store download");
+            hideStrategyLoading();
+            if (completion)
+                completion(net::Error{"delta write error", SyncCore::kUnsentChanges,
+                                      "the own changes could not be written"});
+            return;
+        }
+    } else {
         SyncCore::removeDeltaFile();
+    }
     CloudLog::cloudAddSyncLogWithLog("syncWithServerData downLoadSqlite start");
     std::optional<net::Error> failure =
         data.serverSqlite ? syncCore().downLoadSqlite(*data.serverSqlite)
@@ -525,7 +570,12 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     CloudLog::cloudAddSyncLogWithLog("downLoadSqlite success");
     CurrentUser::setLastSqliteFileDownloadDate(
         DateHelper::dateFromStringISO8601(data.serverSqlite->timeCreated));
-    SaveDelta().saveMyDelta(1);
+    // Without the own changes the device stays on its old versions, so the
+    // next sync downloads the store again and applies them then.
+    if (auto applied = SaveDelta().saveMyDelta(1); !applied) {
+        if (completion) completion(applyFailed(applied.error()));
+        return;
+    }
     storeDeviceVersions(server.sync, server.reset);
     CurrentUser::setSqliteDBVersion(server.schema);
     const auto book = CurrentUser::currentBook();
@@ -540,7 +590,10 @@ void DownloadSqliteStrategy::syncWithServerData(const SyncData& data, ErrorCompl
     }
     CloudLog::cloudAddSyncLogWithLog("downLoadSqlite success serverDBVersion is low");
     if (const auto names = syncCore().downLoadDelta(data.serverDeltaList.value_or(std::vector<SyncDataFile>{})))
-        SaveDelta().save(*names, 2);
+        if (auto applied = SaveDelta().save(*names, 2); !applied) {
+            if (completion) completion(applyFailed(applied.error()));
+            return;
+        }
     syncCore().uploadSqliteWithPath(PathUtil::dbFilePath(), CurrentUser::sqliteSyncVersion() + 1,
                             CurrentUser::sqliteResetId(),
                             [completion = std::move(completion)](std::optional<net::Error> e) {

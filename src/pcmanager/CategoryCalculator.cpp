@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int kSubCategoryStatus = 2;
-constexpr int kIncomeType = 0;
-constexpr int kExpenseType = 1;
 
 struct KindSums {
     double income = 0, expense = 0;
@@ -73,11 +71,11 @@ void CategoryCalculator::categoryCalculator3(const std::vector<InOutComeRow>& re
         add(category->uid());
         if (auto subs = CommonData::getSubCategoryIdsByParentId(category->uid()))
             for (const auto& sub : *subs) add(sub);
-        const int doType = category->doType();
-        if (doType != kIncomeType && doType != kExpenseType) continue;
+        const auto kind = mb::RecordKind::fromCode(category->doType());
+        if (!kind.isIncomeOrExpense()) continue;
         Element element{category->uid(), category->Name(),
-                        doType == kIncomeType ? sums.income : sums.expense};
-        (doType == kIncomeType ? dpInArray_ : dpOutArray_).push_back(std::move(element));
+                        kind.isIncome() ? sums.income : sums.expense};
+        (kind.isIncome() ? dpInArray_ : dpOutArray_).push_back(std::move(element));
     }
 
     const auto expenseAccounts = assetRepository().getAssetTransferExpenseList();

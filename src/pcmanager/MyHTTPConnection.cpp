@@ -257,7 +257,7 @@ std::string MyHTTPConnection::getInitData() {
                 subs.push_back("{mcscid:'" + literal(sub->uid()) + "', mcscname:'" +
                                literal(sub->Name()) + "'}");
         entry += ",mcsc:[" + joined(subs) + "]}";
-        (category->doType() == 1 ? expense : income).push_back(std::move(entry));
+        (mb::RecordKind::fromCode(category->doType()).isExpense() ? expense : income).push_back(std::move(entry));
     }
     out += "category_1: [" + joined(expense) + "],";
     out += "category_0: [" + joined(income) + "],";

@@ -25,7 +25,6 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordWriter.h"
 #include "storage/TransferLegs.h"
-#include "storage/TxTag.h"
 
 namespace {
 
@@ -75,25 +74,8 @@ std::string contentWithoutLabel(std::string content) {
 // The draft of what the record holds now, so that fields the form leaves
 // out stay as they were.
 RecordDraft draftOf(const std::shared_ptr<InOutCome>& record) {
-    RecordDraft draft;
-    draft.record = record;
-    draft.kind = record->kind();
-    draft.assetUid = record->assetUid();
-    draft.categoryUid = record->categoryUid();
-    draft.toAssetUid = record->toAssetUid();
-    draft.date = record->Date().value_or(fnd::Date::now());
-    draft.content = record->Content();
-    draft.memo = record->memo();
-    draft.mark = record->mark();
-    draft.amount = record->amount();
-    draft.amountSub = record->amountSub();
-    draft.currency = CurrencyRepository().getCurrencyByUid(record->currencyUid());
-    draft.cardTimeStampStr = record->cardTimeStampStr();
-    for (const auto& link : record->getTxTagList()) draft.tagUids.push_back(link->tagUid());
-    auto ratio = [](double a, double b) { return b != 0 ? a / b : 1.0; };
-    draft.shownRatios = RecordDraft::ShownRatios{ratio(record->amount(), record->amountSub()),
-                                                 ratio(record->amount(), record->amountAccount())};
-    return draft;
+    CurrencyRepository currencies;
+    return RecordDraft::of(record, currencies);
 }
 
 // An amount field by the leading-number rule (no number: 0); nothing when

@@ -458,9 +458,10 @@ void DashboardView::repeatPayDrawShow() {
             DateHelper::dateWithNumber(static_cast<double>(rule.nextDate())), "MM. dd."));
         date->setFrame({23, y, 50, 17});
         box->addSubview(date);
-        auto amount = label(font, rule.doType() == 1   ? AppTheme::colorOutMoney()
-                                  : rule.doType() == 0 ? AppTheme::colorInMoney()
-                                                       : AppTheme::reversal());
+        const auto kind = mb::RecordKind::fromCode(rule.doType());
+        auto amount = label(font, kind.isExpense()  ? AppTheme::colorOutMoney()
+                                  : kind.isIncome() ? AppTheme::colorInMoney()
+                                                    : AppTheme::reversal());
         amount->setTextAlignment(ui::TextAlignment::Right);
         amount->setText(money(2, rule.amountSub()));
         amount->sizeToFit();

@@ -11,6 +11,7 @@
 #include "screenkit/controls/NSStringAwesome.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
+#include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/EasyDate.h"
@@ -33,6 +34,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/MemoRepository.h"
 #include "storage/StoreStack.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -101,6 +103,11 @@ void InOutRootViewController::viewDidLoad() {
     observe("ShowCloudSyncButton", [weak] {
         if (auto s = weak.lock()) s->view()->setNeedsLayout();
     });
+    // The sync engine asks for the sync screen with an ad here.
+    tokens_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+        "ShowSyncAdViewController", [weak](const fnd::Notification& note) {
+            if (auto s = weak.lock()) s->showSyncAdViewController(note);
+        }));
     observe(ui::Application::kDidEnterBackgroundNotification, [weak] {
         if (auto s = weak.lock()) s->selectedMonth_.flush();
     });
@@ -144,6 +151,10 @@ void InOutRootViewController::viewDidLoad() {
     basicScrollView->scrollSubView()->setScrollEnabled(false);
     basicScrollView->scrollSubView()->setScrollsToTop(false);
     view()->addSubview(basicScrollView);
+
+    cloudSyncView = CloudSyncView::make();
+    cloudSyncView->setHidden(true);
+    view()->addSubview(cloudSyncView);
 
     makeFloatingButtons();
     if (mb::PeriodSettings::shared().appPeriodType == kWeekPeriod)
@@ -286,6 +297,15 @@ void InOutRootViewController::viewDidLayoutSubviews() {
         if (bannerShown) {
             noticeMainBanner->setFrame({0, top, w, noticeMainBanner->sizeThatFits({w, 0}).height});
             top += noticeMainBanner->frame().height();
+        }
+    }
+    if (cloudSyncView) {
+        const bool shown = CurrentUser::isLogin() && (tabAction == "day" || tabAction == "calendar");
+        cloudSyncView->setHidden(!shown);
+        if (shown) {
+            cloudSyncView->setFrame({0, top, w, CloudSyncView::barHeight()});
+            cloudSyncView->setNeedsLayout();
+            top += cloudSyncView->frame().height();
         }
     }
     if (serviceStopBanner) {
@@ -482,7 +502,7 @@ void InOutRootViewController::showSummaryTotals(
     }
     if (current) {
         const double amount = std::atof(current->amount.c_str());
-        if (current->doType == "0") totals.inTotal += amount;
+        if (mb::RecordKind::of(current->doType).isIncome()) totals.inTotal += amount;
         else totals.outTotal += amount;
     }
     showTotals(totals);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/CloudSyncView.h"
 #include "screenkit/base/TabRoots.h"
 #include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/CommonButton.h"
@@ -184,6 +185,9 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<FilterViewController> filterViewController;
     std::shared_ptr<FilterViewControllerDelegate> filterDelegate;
     std::shared_ptr<ui::View> noticeMainBanner;
+    // "Sync now" with the last sync time, made once; shown on the day and
+    // calendar pages while signed in.
+    std::shared_ptr<CloudSyncView> cloudSyncView;
     // The older edition's end-of-service banner, from the start-up chain.
     std::shared_ptr<ui::View> serviceStopBanner;
     std::shared_ptr<HMonthView> monthPicker;

@@ -37,6 +37,7 @@
 #include "foundation/Config.h"
 #include "storage/Repeat.h"
 #include "storage/StoreCodes.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -542,7 +543,7 @@ std::shared_ptr<ui::TableViewCell> TxTableView::cellForRowAtIndexPath(ui::TableV
         cell->categoryTop->setHidden(false);
         cell->moneyLabel->setText(CalcCurrency::showMoneyByCurrecy(
             number(carry.amountSub), mb::CurrencySettings::shared().mainCurrency.get()));
-        cell->moneyLabel->setTextColor(carry.doType == "0" ? TxListLook::current().inMoney
+        cell->moneyLabel->setTextColor(mb::RecordKind::of(carry.doType).isIncome() ? TxListLook::current().inMoney
                                                            : TxListLook::current().outMoney);
     }
     cell->lineTop->setHidden(true);

@@ -19,6 +19,7 @@
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
 #include "storage/RecordSums.h"
+#include "storage/RecordKind.h"
 
 namespace {
 
@@ -289,11 +290,12 @@ std::shared_ptr<ui::View> WeekMonthSumView::viewForHeaderInSection(ui::TableView
     header->incomeSumLabel->setText(entry.inmoneyStr);
     header->incomeSumLabel->setTextColor(AppTheme::colorInMoney());
     header->incomeSumLabel->setHidden(false);
-    if (isStatistics && (inOutType == 0 || inOutType == 1)) {
+    const auto kind = mb::RecordKind::fromCode(inOutType);
+    if (isStatistics && kind.isIncomeOrExpense()) {
         header->incomeSumLabel->setHidden(true);
-        header->expensesSumLabel->setText(inOutType == 0 ? entry.inmoneyStr : entry.outmoneyStr);
-        header->expensesSumLabel->setTextColor(inOutType == 0 ? AppTheme::colorInMoney()
-                                                              : AppTheme::colorOutMoney());
+        header->expensesSumLabel->setText(kind.isIncome() ? entry.inmoneyStr : entry.outmoneyStr);
+        header->expensesSumLabel->setTextColor(kind.isIncome() ? AppTheme::colorInMoney()
+                                                               : AppTheme::colorOutMoney());
     }
     if (intDay / 10000 == currentDisplayMonth_ / 10000)
         header->isToDay = entry.intDpDate / 100 == currentDisplayMonth_ / 100;

@@ -5,6 +5,7 @@
 
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
@@ -22,9 +23,7 @@ constexpr const char* kCellId = "Cell";
 constexpr int kGlyphPlus = 0xF067, kGlyphPen = 0xF304, kGlyphCheck = 0xF00C;
 bool bookListReload = false;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 }  // namespace
 

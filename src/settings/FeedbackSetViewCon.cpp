@@ -3,6 +3,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/TextAndDetailCell.h"
@@ -31,9 +32,7 @@ constexpr const char* kFacebookJa = MB_FACEBOOK_PAGE_JA;
 constexpr const char* kFacebook = MB_FACEBOOK_PAGE;
 constexpr const char* kAndroidStorePage = MB_ANDROID_STORE_PAGE;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 std::string textOf(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) return {};

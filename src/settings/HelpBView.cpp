@@ -68,10 +68,20 @@ void HelpBView::loadData() {
                                                             std::optional<net::HTTPURLResponse> response,
                                                             std::optional<net::Error> error) {
         auto s = weak.lock();
-        if (!s || !data || error || !response || response->statusCode != 200) return;
+        if (!s) return;
+        if (!data || error || !response || response->statusCode != 200) {
+            s->showLoadFailed();
+            return;
+        }
         if (korean) s->showList2(*data);
         else s->showList(*data);
     });
+}
+
+void HelpBView::showLoadFailed() {
+    if (!sections_.empty()) return;  // what was shown stays
+    loadFailed_ = true;
+    table_->reloadData();
 }
 
 void HelpBView::showList(const std::string& bytes) {
@@ -84,6 +94,7 @@ void HelpBView::showList2(const std::string& bytes) {
 
 void HelpBView::rebuild(std::vector<HelpFile::Section> sections) {
     sections_ = std::move(sections);
+    loadFailed_ = sections_.empty();
     deSectionArray_.clear();
     std::weak_ptr<HelpBView> weak = std::static_pointer_cast<HelpBView>(shared_from_this());
     for (size_t i = 0; i < sections_.size(); ++i) {
@@ -136,7 +147,8 @@ std::shared_ptr<ui::TableViewCell> HelpBView::cellForRowAtIndexPath(ui::TableVie
     cell->textLabel()->setFont(AppTheme::fontR(14));
     cell->textLabel()->setTextColor(AppTheme::reversal());
     if (sections_.empty()) {
-        cell->textLabel()->setText("Loading...");
+        cell->textLabel()->setText(NSStringLocalized::localizedXml(loadFailed_ ? "help_load_fail" : "loading"));
+        cell->textLabel()->setNumberOfLines(0);
         cell->lineTop()->setHidden(true);
         cell->lineBottom()->setHidden(true);
         return cell;
@@ -149,7 +161,14 @@ std::shared_ptr<ui::TableViewCell> HelpBView::cellForRowAtIndexPath(ui::TableVie
 }
 
 void HelpBView::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath p) {
-    if (sections_.empty()) return;
+    if (sections_.empty()) {
+        if (loadFailed_) {
+            loadFailed_ = false;
+            table_->reloadData();
+            loadData();
+        }
+        return;
+    }
     const auto& row = sections_[static_cast<size_t>(p.section)].rows[static_cast<size_t>(p.row)];
     const auto& hooks = SettingMenuHooks::shared();
     std::string target = row.url;

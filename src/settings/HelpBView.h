@@ -11,8 +11,8 @@
 class CommonButton;
 
 // The help topics as collapsible sections, downloaded from the maker's
-// server on every appearance; a row opens its page. A failed download
-// leaves what was shown ("Loading..." at first).
+// server on every appearance; a row opens its page. A failed download keeps
+// a list already shown; with none it says so, and its row tries again.
 class HelpBView : public BaseViewController,
                   public ui::TableViewDataSource,
                   public ui::TableViewDelegate {
@@ -26,6 +26,8 @@ class HelpBView : public BaseViewController,
     void loadData();
     void showList(const std::string& bytes);
     void showList2(const std::string& bytes);
+    void showLoadFailed();
+    bool loadFailed() const { return loadFailed_; }
     void sectionSelect(int tag);
 
     int sectionToggle() const { return sectionToggle_; }
@@ -47,4 +49,5 @@ class HelpBView : public BaseViewController,
     std::vector<HelpFile::Section> sections_;
     std::vector<std::shared_ptr<CommonButton>> deSectionArray_;
     int sectionToggle_ = 0;
+    bool loadFailed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "settings/MonthStartViewCon.h"
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
@@ -23,9 +24,7 @@ namespace T = mb::EtcDataType;
 constexpr const char* kRuleKeys[] = {"weekend_setting_none", "weekend_setting_before",
                                      "weekend_setting_after"};
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -29,9 +30,7 @@ constexpr uint32_t kGlyphBell = 0xF0F3;
 constexpr double kPickerHeight = 150;
 constexpr int kSaturday = 6;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 std::string stringDefault(const std::string& key) {
     const fnd::DefaultsValue v = Util::getUserDefaultStandard(key);

@@ -1,5 +1,6 @@
 #include "settings/PasswordSetViewCon.h"
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/TextAndDetailCell.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -22,9 +23,7 @@ namespace {
 
 namespace Mode = mb::settings::PasswordViewType;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 fnd::UserDefaults defaults() {
     return fnd::UserDefaults::standardUserDefaults();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HNumberPad.h"
@@ -44,9 +45,7 @@ void later(const std::weak_ptr<ui::ViewController>& weak, double seconds, F work
     });
 }
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 bool isConfirmation(int mode) {
     return mode >= Mode::ResetAll && mode <= Mode::ResetAndChangeMainCurrency;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
@@ -37,9 +38,7 @@ constexpr std::array<const char*, 6> kTimeKeys = {
     "setting_time_input_none_asc", "setting_time_input_dp_desc", "setting_time_input_only_desc",
     "setting_time_input_dp_asc",   "setting_time_input_only_asc", "setting_time_input_none_desc"};
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 std::string onOff(bool on) {
     return NSStringEasy::localized(on ? "On" : "Off");
 }

@@ -1,6 +1,9 @@
 #include "settings/SettingViewController.h"
 
+#include <cstdlib>
+
 #include "ads/DebugViewController.h"
+#include "foundation/LocalizedText.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
@@ -70,9 +74,7 @@ constexpr uint32_t kGlyphPC = 0xF390, kGlyphTabulo = 0xF1EC, kGlyphHelp = 0xF128
                    kGlyphMoney = 0xF0D6, kGlyphBell = 0xF0F3, kGlyphStyle = 0xF53F, kGlyphIcon = 0xF927,
                    kGlyphLanguage = 0xF1AB, kGlyphTracking = 0xF641, kGlyphGdpr = 0xF3F0;
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 std::string strings(const char* key) {
     return NSStringEasy::localized(key);
 }
@@ -113,20 +115,28 @@ SettingMenuHooks& SettingMenuHooks::shared() {
 
 SettingMenuHooks SettingMenuHooks::defaults() {
     SettingMenuHooks h;
-    h.helpFileBase = MB_HELP_FILE_BASE;
+    // The environment names another host of the help files (a local one).
+    const char* helpBase = std::getenv("MIRABOOK_HELP_FILE_BASE");
+    h.helpFileBase = helpBase && *helpBase ? helpBase : MB_HELP_FILE_BASE;
     h.communityPage = MB_COMMUNITY_BOARD;
     h.helpCentreHome = std::string(MB_HELP_CENTER) + "/hc/en-us";
     return h;
 }
 
-const std::vector<SettingViewController::Language>& SettingViewController::languages() {
-    static const std::vector<Language> list{
+std::vector<SettingViewController::Language> SettingViewController::languages() {
+    // The names the menu can offer; only those the bundle has texts for are
+    // listed, so a choice never silently stays in another language.
+    static const std::vector<Language> names{
         {"id", "Bahasa Indonesia"}, {"de", "Deutsch"},   {"en", "English"},     {"es", "Español"},
-        {"fr", "Français"},         {"it", "Italia"},    {"pl", "Polski"},      {"pt", "Português"},
+        {"fr", "Français"},         {"it", "Italiano"},  {"pl", "Polski"},      {"pt", "Português"},
         {"ru", "Pусский"},          {"ro", "Românesc"},  {"tr", "Türkçe"},      {"vi", "Tiếng Việt"},
         {"uk", "Українська"},       {"bn", "বাঙালি"},     {"th", "ไทย"},          {"zh_CN", "简体中文"},
         {"zh_TW", "繁體中文"},      {"ja", "日本語"},    {"ko", "한국어"}};
-    return list;
+    const auto present = fnd::Bundle::mainBundle().localizations();
+    std::vector<Language> offered;
+    for (const auto& language : names)
+        if (std::find(present.begin(), present.end(), language.code) != present.end()) offered.push_back(language);
+    return offered;
 }
 
 SettingViewController::SettingViewController() = default;
@@ -659,10 +669,11 @@ void SettingViewController::showLanguageSheet() {
     sheet->textTitle = xml("config_language");
     int selected = -1;
     const std::string running = Config::LanguageName();
-    for (size_t i = 0; i < languages().size(); ++i) {
-        sheet->arrayNames.push_back(languages()[i].name);
-        sheet->arrayKey.push_back(languages()[i].code);
-        if (running == languages()[i].code) selected = static_cast<int>(i);
+    const auto offered = languages();
+    for (size_t i = 0; i < offered.size(); ++i) {
+        sheet->arrayNames.push_back(offered[i].name);
+        sheet->arrayKey.push_back(offered[i].code);
+        if (running == offered[i].code) selected = static_cast<int>(i);
     }
     sheet->tag = 7;
     sheet->setCloseAction([] {});
@@ -674,8 +685,9 @@ void SettingViewController::showLanguageSheet() {
 }
 
 void SettingViewController::chooseLanguage(int index) {
-    if (index < 0 || index >= static_cast<int>(languages().size())) return;
-    const std::string code = languages()[static_cast<size_t>(index)].code;
+    const auto offered = languages();
+    if (index < 0 || index >= static_cast<int>(offered.size())) return;
+    const std::string code = offered[static_cast<size_t>(index)].code;
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     (void)defaults.setObject(fnd::DefaultsValue(fnd::DefaultsValue::Array{fnd::DefaultsValue(code)}), kAppleLanguages);
     defaults.synchronize();

@@ -37,11 +37,12 @@ class SettingViewController : public BaseViewController,
         std::shared_ptr<ui::View> rightView;
     };
     // A language of the language sheet: its code and its name as shown.
+    // The sheet lists those the bundle holds texts for.
     struct Language {
         const char* code;
         const char* name;
     };
-    static const std::vector<Language>& languages();
+    static std::vector<Language> languages();
     // The stored choice the program starts in next time.
     static constexpr const char* kAppleLanguages = "AppleLanguages";
     static constexpr double kLoginBoxHeightIn = 165;

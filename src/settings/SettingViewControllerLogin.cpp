@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screenkit/controls/CommonButton.h"
+#include "foundation/LocalizedText.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HIconButton.h"
 #include "screenkit/controls/HTopAwseomIconButton.h"
@@ -33,9 +34,7 @@ constexpr int kTagName = 2222, kTagEmail = 3333, kTagLine = 666666, kTagSyncTitl
 constexpr const char* kNoticeHosts = MB_NOTICE_LINK_HOSTS;
 constexpr const char* kWelcome = "WelComeViewController";
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 template <class T>
 std::shared_ptr<T> findOrMake(ui::View& parent, int tag) {

@@ -88,22 +88,10 @@ std::shared_ptr<PayeeView> PayeeView::self() { return std::static_pointer_cast<P
 std::vector<PayeeGroup> PayeeView::groupByContent(std::optional<fnd::Date> start, std::optional<fnd::Date> end,
                                                   int inOutType) {
     std::vector<PayeeGroup> groups;
-    std::unordered_map<std::string, std::size_t> index;
-    // Only the direction's own kind and outgoing transfer legs can count in
-    // it; transfer-in legs never do.
-    const std::string own = inOutType == CommonData::kIncome ? mb::RecordKind::Income.text()
-                                                             : mb::RecordKind::Expense.text();
-    for (const auto& row :
-         RecordSums().sumByContentKindAndAccounts(start, end, {own, mb::RecordKind::TransferOut.text()})) {
-        const int shown = CommonData::displayDoType(mb::RecordKind::of(row.sum.doType), row.sum.assetUid,
-                                                    row.sum.toAssetUid, CommonData::kSumTypePeriod);
-        if (shown != inOutType) continue;
-        auto [it, added] = index.try_emplace(row.content, groups.size());
-        if (added) groups.push_back({row.content, 0, 0});
-        PayeeGroup& g = groups[it->second];
-        g.COUNT += row.count;
-        g.MONEY += row.sum.amount;
-    }
+    // One row per text: the statement keeps only the records that count in
+    // the direction (transfer-in legs never do).
+    for (const auto& row : RecordSums().sumByContentCountedAs(start, end, inOutType))
+        groups.push_back({row.content, row.count, row.amount});
     return groups;
 }
 

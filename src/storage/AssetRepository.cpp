@@ -185,37 +185,30 @@ AssetRepository::Assets AssetRepository::getAssetTransferExpenseList(bool includ
 
 // ---- writes
 
+// Stamped before the one save: a failed save rolls the stamp back with the
+// change, and a saved change is always marked for upload.
 bool AssetRepository::updateAsset(const std::shared_ptr<Asset>& asset, bool isSync) {
     if (!asset) return false;
-    if (!save("updateAsset")) return false;
-    if (isSync) appSyncUpdate({asset});
-    return true;
+    if (isSync) stampForUpload({asset});
+    return static_cast<bool>(save("updateAsset"));
 }
 
 bool AssetRepository::updateAssetList(const Assets& assets, bool isSync) {
     if (assets.empty()) return true;
-    // Stamped before the one save: a failed save rolls the stamps back with
-    // the change, and a reordering of many accounts writes once.
-    if (isSync) {
-        const std::int64_t now = DateHelper::timeIntervalMillisecondNow();
-        for (const auto& a : assets) {
-            if (!a) continue;
-            a->setUtime(now);
-            a->setIsSynced(mb::SyncState::Pending);
-        }
-    }
+    // A reordering of many accounts writes once.
+    if (isSync) stampForUpload(assets);
     return static_cast<bool>(save("updateAssetList"));
 }
 
-void AssetRepository::appSyncUpdate(const Assets& assets) {
+void AssetRepository::stampForUpload(const Assets& assets) {
     const std::int64_t now = DateHelper::timeIntervalMillisecondNow();
     for (const auto& a : assets) {
         if (!a) continue;
         a->setUtime(now);
         a->setIsSynced(mb::SyncState::Pending);
     }
-    saveLogged("appSyncUpdate");
 }
+
 
 bool AssetRepository::updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd) {
     if (!group) return false;

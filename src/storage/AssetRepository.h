@@ -71,16 +71,14 @@ class AssetRepository : public BaseRepository {
     Assets getAssetTransferExpenseList() { return getAssetTransferExpenseList(false); }
 
     // ---- writes
-    // Saves the context (false for nullptr); after a good save with isSync
-    // the account is stamped for upload. A failed save is logged, the
-    // change rolled back and false returned.
+    // Saves the context (false for nullptr); with isSync the account is
+    // stamped for upload in the same save. A failed save is logged, the
+    // change rolled back (the stamp with it) and false returned.
     [[nodiscard]] bool updateAsset(const std::shared_ptr<Asset>& asset, bool isSync);
     [[nodiscard]] bool updateAsset(const std::shared_ptr<Asset>& asset) { return updateAsset(asset, true); }
     // With isSync stamps every account for upload, then saves once; false
     // when the save failed (rolled back, stamps included).
     [[nodiscard]] bool updateAssetList(const Assets& assets, bool isSync);
-    // Stamps each account (utime now, isSynced 1) and saves.
-    void appSyncUpdate(const Assets& assets);
     // Stamps the group and saves; isAdd also makes it live (isDel 0). False
     // when the save failed.
     bool updateAssetGroup(const std::shared_ptr<AssetGroup>& group, bool isAdd);
@@ -121,6 +119,8 @@ class AssetRepository : public BaseRepository {
     static constexpr const char* kAssetMemoFixKey = "assetMemoFix2192.01";
 
   private:
+    // Marks each account for upload (utime now, isSynced 1), unsaved.
+    static void stampForUpload(const Assets& assets);
     Assets fetchAssets(const store::Predicate& predicate);
     Groups fetchGroups(const store::Predicate& predicate, bool uidDescending = false);
 };

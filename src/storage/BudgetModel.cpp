@@ -4,6 +4,7 @@
 #include "storage/Budget.h"
 #include "storage/BudgetAmount.h"
 #include "storage/CalcCurrency.h"
+#include "storage/RecordKind.h"
 
 std::shared_ptr<Budget> BudgetModel::budget() const {
     return budgetUid.empty() ? nullptr : repository_.budgetNotDeleteWithUid(budgetUid);
@@ -17,7 +18,8 @@ std::string BudgetModel::leftMoneyStr() const {
     std::string text =
         CalcCurrency::showMoneyByCurrecy(mb::MoneyStyle::NoSymbol, leftMoney, nullptr);
     const auto owner = budget();
-    const bool income = owner ? fnd::text::intValue(owner->doTypeStr()) == 0 : screenDoType == 0;
+    const bool income = owner ? mb::RecordKind::of(owner->doTypeStr()).isIncome()
+                              : mb::RecordKind::fromCode(screenDoType).isIncome();
     if (income && leftMoney < 0 && !text.empty() && text.front() == '-') text.front() = '+';
     return text;
 }

@@ -11,6 +11,7 @@
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepositorySupport.h"
 #include "storage/StoreCodes.h"
+#include "storage/RecordKind.h"
 
 using store::Predicate;
 using namespace mb::budgets;
@@ -202,8 +203,9 @@ bool BudgetRepository::updateBudget(int transType, const std::string& targetUid,
     const std::string uid = newBudgetUid(targetUid, inOutType, totalType, transType, periodType);
     BudgetPtr budget = budgetWithUid(uid);
     if (!budget && totalType == mb::BudgetTotal::Total) {
-        const std::string_view older = inOutType == 0 ? mb::BudgetLegacyTarget::TotalIncome
-                                                      : mb::BudgetLegacyTarget::TotalExpense;
+        const std::string_view older = mb::RecordKind::fromCode(inOutType).isIncome()
+                                            ? mb::BudgetLegacyTarget::TotalIncome
+                                            : mb::BudgetLegacyTarget::TotalExpense;
         budget = budgetNotDeleteWithUid(
             newBudgetUid(std::string(older), inOutType, totalType, transType, periodType));
     }

@@ -184,10 +184,11 @@ class CommonData {
     static CurrencyPtr getCurrencySubIsoIsShow(const std::string& iso);
 
     // ---- how a record counts
-    // Classes of displayDoTypeByInOutCome.
-    static constexpr int kIncome = 0;
-    static constexpr int kExpense = 1;
-    static constexpr int kTransfer = 3;  // counted in neither
+    // Classes of displayDoTypeByInOutCome: the codes of the kinds a record
+    // counts as.
+    static constexpr int kIncome = mb::RecordKind::Income.code();
+    static constexpr int kExpense = mb::RecordKind::Expense.code();
+    static constexpr int kTransfer = mb::RecordKind::TransferOut.code();  // counted in neither
     static constexpr int kNotCounted = -1;
     // Sum types: 0 row direction in lists, 1 period figures, 2 category and
     // budget figures.

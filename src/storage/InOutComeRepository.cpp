@@ -7,6 +7,7 @@
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "storage/AccountAmount.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -14,8 +15,10 @@
 #include "storage/Photo.h"
 #include "storage/RecordPhotos.h"
 #include "storage/RecordSumsSeam.h"
+#include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "storage/TransferLegs.h"
 
 using namespace mb::records;
 using store::Predicate;
@@ -230,15 +233,19 @@ InOutComeRepository::Records InOutComeRepository::getListByDate(OptDate start, O
                   *dateRange(start, end);
     store::FetchRequest request = byDate(p, false);
     request.fetchLimit = limit;
-    // A page of up to thousands of rows: a third of the columns, the rest
+    request.propertiesToFetch = listedProperties();
+    return fetch(request);
+}
+
+std::vector<std::string> InOutComeRepository::listedProperties() {
+    // A list of up to thousands of rows: a third of the columns, the rest
     // read for the few records opened.
     using K = InOutCome::Key;
-    request.propertiesToFetch = {K::uid,          K::Do_Type,      K::Date,       K::amount,
-                                 K::amountSub,    K::currencyUid,  K::assetUid,   K::toAssetUid,
-                                 K::categoryUid,  K::Content,      K::memo,       K::mark,
-                                 K::cardDivideMonth, K::cardDivideMonthStr, K::cardTimeStampStr,
-                                 K::utime,        K::aId,          K::isDel};
-    return fetch(request);
+    return {K::uid,          K::Do_Type,      K::Date,       K::amount,
+            K::amountSub,    K::currencyUid,  K::assetUid,   K::toAssetUid,
+            K::categoryUid,  K::Content,      K::memo,       K::mark,
+            K::cardDivideMonth, K::cardDivideMonthStr, K::cardTimeStampStr,
+            K::utime,        K::aId,          K::isDel};
 }
 
 namespace {
@@ -463,23 +470,10 @@ InOutComeRepository::Records InOutComeRepository::getListByDateNotMoveIn(
 
 double InOutComeRepository::getAmountAccount(const InOutCome& record, const Asset* asset) {
     CurrencyRepository currencies(*appDelegate());
-    auto mainCurrency = mb::CurrencySettings::shared().mainCurrency;
-    std::shared_ptr<Currency> accountCurrency =
-        asset ? currencies.getCurrencyByUid(asset->currencyUid()) : nullptr;
-    if (!accountCurrency) accountCurrency = mainCurrency;
-    auto recordCurrency = currencies.getCurrencyByUid(record.currencyUid());
-
-    double value;
-    if (accountCurrency && recordCurrency && accountCurrency->uid() == recordCurrency->uid()) {
-        value = record.amountSub();
-    } else {
-        value = record.amount();
-        if (accountCurrency && mainCurrency && accountCurrency->uid() != mainCurrency->uid() &&
-            accountCurrency->rate() != 0)
-            value /= accountCurrency->rate();
-    }
-    return Util::getAmountByMaximumFractionDigits(value,
-                                                  accountCurrency ? accountCurrency->point() : 0);
+    const auto accountCurrency = asset ? currencies.getCurrencyByUid(asset->currencyUid()) : nullptr;
+    const auto recordCurrency = currencies.getCurrencyByUid(record.currencyUid());
+    return mb::accountAmount(recordCurrency.get(), accountCurrency.get(), record.amountSub(),
+                             record.amount());
 }
 
 // ---- bulk edits
@@ -541,52 +535,39 @@ bool InOutComeRepository::updateCategoryArrayData(const Records& records,
 bool InOutComeRepository::updateTransferInOutComeArray(const Records& records,
                                                        const std::shared_ptr<Asset>& source,
                                                        const std::shared_ptr<Asset>& target) {
-    RecordPhotos photos = sibling<RecordPhotos>();
     if (!source || !target) return false;
-    for (const auto& r : records) {
-        if (!r) continue;
-        r->setAssetUid(source->uid());
-        r->setToAssetUid(target->uid());
-        Record leg;
-        if (NSStringEasy::isEmpty(r->txUidTrans())) {
-            r->setTxUidTrans(newUid());
-        } else {
+    StoreStack& stack = *appDelegate();
+    CurrencyRepository currencies(stack);
+    TransferLegs legs(stack);
+    // One record after the other, so that a selection holding both legs of
+    // a transfer reads each as the one before left it; one transaction.
+    auto written = RecordWriter(stack).change("updateTransferInOutComeArray", [&] {
+        for (const auto& r : records) {
+            if (!r) continue;
+            RecordDraft draft = RecordDraft::of(r, currencies);
+            // The accounts' amounts are reckoned at today's rates.
+            draft.shownRatios.reset();
+            draft.kind = mb::RecordKind::TransferOut;
+            draft.assetUid = source->uid();
+            draft.toAssetUid = target->uid();
             // The other leg of what the record is now: 3 for an incoming
             // leg, else 4.
             const mb::RecordKind other =
                 r->kind().isTransferIn() ? mb::RecordKind::TransferOut : mb::RecordKind::TransferIn;
-            leg = inOutComeWithTxUidTransDoType(r->txUidTrans(), other.code());
+            if (!NSStringEasy::isEmpty(r->txUidTrans()))
+                draft.otherLeg = inOutComeWithTxUidTransDoType(r->txUidTrans(), other.code());
+            // A transfer's fee record follows it to its new accounts.
+            if (r->kind().isTransfer())
+                if (Record fee = legs.feeWithInOutCome(*r)) {
+                    draft.fee = RecordDraft::Fee{fee->amountSub(),
+                                                 currencies.getCurrencyByUid(fee->currencyUid())};
+                    draft.shownFee = fee;
+                }
+            if (!RecordWriter(stack).write(draft).ok()) return false;
         }
-        r->setKind(mb::RecordKind::TransferOut);
-        r->setAmountAccount(getAmountAccount(*r, cachedAsset(r->assetUid()).get()));
-        if (!leg) {
-            leg = mb::entity::as<InOutCome>(newObjectForEntityForName(InOutCome::kEntityName));
-            if (!leg) continue;
-            leg->setIsDel(mb::IsDel::Live);
-        }
-        leg->setTxUidTrans(r->txUidTrans());
-        leg->setDate(r->Date());
-        if (auto d = r->Date()) leg->setTxDateStr(dayText(*d));
-        leg->setAssetUid(target->uid());
-        leg->setToAssetUid(source->uid());
-        leg->setMark(r->mark());
-        leg->setContent(NSStringEasy::trimWhitespaceAndNewline(r->Content()));
-        leg->setAmount(r->amount());
-        leg->setAmountSub(r->amountSub());
-        leg->setCurrencyUid(r->currencyUid());
-        leg->setAmountAccount(getAmountAccount(*leg, cachedAsset(leg->assetUid()).get()));
-        leg->setCardTimeStampStr(r->cardTimeStampStr());
-        leg->setMemo(NSStringEasy::trimWhitespace(r->memo()));
-        leg->setKind(mb::RecordKind::TransferIn);
-        leg->setCardDivideMonth(r->cardDivideMonth());
-        leg->setCardDivideUid(r->cardDivideUid());
-        leg->setIsDel(mb::IsDel::Live);
-        if (!isNoUid(r->txUidFee())) leg->setTxUidFee(r->txUidFee());
-        leg->setUtime(nextStamp());
-        if (!updateInOutCome(leg, true)) return false;
-        photos.copyUpdatePhoto(*leg, *r);
-    }
-    return updateInOutComeList(records);
+        return true;
+    });
+    return written.ok();
 }
 
 bool InOutComeRepository::updateDateInOutComeArray(Records& records, fnd::Date newDate) {

@@ -70,6 +70,8 @@ class InOutComeRepository : public RecordRepositoryBase {
     // held yet come with the columns a list row shows; the others are read
     // on first use (a record opened, changed or copied reads them then).
     Records getListByDate(OptDate start, OptDate end, std::size_t limit);
+    // The attributes a list of records shows (read first; the others on first use).
+    static std::vector<std::string> listedProperties();
     // The rows of that page as plain values (InOutComeRow): the same
     // records in the same order, read by one statement kept prepared on the
     // raw connection. While the context holds unsaved changes (which the
@@ -116,6 +118,8 @@ class InOutComeRepository : public RecordRepositoryBase {
     [[nodiscard]] bool updateAssetArrayData(const Records& records, const std::shared_ptr<Asset>& asset);
     [[nodiscard]] bool updateCategoryArrayData(const Records& records,
                                  const std::shared_ptr<CategoryMO>& category);
+    // Turns each record into a transfer from source to target, written by
+    // RecordWriter in one transaction: all of them or none.
     [[nodiscard]] bool updateTransferInOutComeArray(const Records& records, const std::shared_ptr<Asset>& source,
                                       const std::shared_ptr<Asset>& target);
     // Sorts `records` in place by Date, then utime.

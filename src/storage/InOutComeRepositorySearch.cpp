@@ -57,5 +57,6 @@ InOutComeRepository::Records InOutComeRepository::searchRecords(const SearchCond
     }
     store::FetchRequest request(InOutCome::kEntityName, p);
     request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::utime, false}};
+    request.propertiesToFetch = listedProperties();
     return fetch(request);
 }

@@ -119,12 +119,11 @@ struct KindAccountsSum {
     double amount = 0;
 };
 
-// The records of one note text, kind and pair of accounts
-// (sumByContentKindAndAccounts).
-struct ContentKindAccountsSum {
+// The records of one note text (sumByContentCountedAs).
+struct ContentSum {
     std::string content;
-    KindAccountsSum sum;
     int count = 0;
+    double amount = 0;
 };
 
 // Income and expense of one period of a series (normalTotalAssetSumAmount).

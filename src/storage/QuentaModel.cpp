@@ -36,7 +36,9 @@ std::shared_ptr<store::Model> QuentaModel::make() {
         .covering(Key::categoryUid,
                   {std::string(store::kRowKey), Key::Date, Key::Do_Type, Key::isDel, Key::amount})
         .covering(Key::assetUid, {std::string(store::kRowKey), Key::Date, Key::Do_Type, Key::isDel,
-                                  Key::amount, Key::amountAccount, Key::toAssetUid});
+                                  Key::amount, Key::amountAccount, Key::toAssetUid})
+        // The search's texts (docs/decisions/600-record-text-index.md).
+        .textIndex({Key::Content, Key::memo, Key::smsOrigine});
     Asset::describeEntity(m);
     AssetGroup::describeEntity(m);
     CategoryMO::describeEntity(m);

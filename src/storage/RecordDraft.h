@@ -10,6 +10,7 @@
 #include "storage/RecordKind.h"
 
 class Currency;
+class CurrencyRepository;
 class InOutCome;
 
 // What a person (or a rule, or a message) asks to be written as one record:
@@ -95,4 +96,8 @@ struct RecordDraft {
     // The recurrence code of a record a recurring rule wrote, kept in the
     // plan-month field ("" for the others).
     std::string recurrence;
+
+    // The draft of what a stored record holds now, so that a change that
+    // sets a few fields leaves the others as they were.
+    static RecordDraft of(const std::shared_ptr<InOutCome>& record, CurrencyRepository& currencies);
 };

@@ -405,6 +405,48 @@ void RecordRepairs::installMentFix() {
     saveLogged("installMentFix");
 }
 
+namespace {
+
+// Whether any saved row is one the amount alignment could change. The few
+// accounts are read first and matched in the scan as pairs of uid and
+// currency, so the scan of the records looks up no account row per record.
+bool needsAmountAlignment(store::Connection& db, const std::string& mainUid) {
+    std::vector<std::string> withoutCurrency;
+    std::vector<std::pair<std::string, std::string>> currencies;
+    {
+        store::Statement accounts = db.prepare("SELECT ZUID, ZCURRENCYUID FROM ZASSET WHERE ZUID IS NOT NULL");
+        while (accounts.next()) {
+            if (accounts.columnValue(1).isNull()) withoutCurrency.push_back(accounts.columnText(0));
+            else currencies.emplace_back(accounts.columnText(0), accounts.columnText(1));
+        }
+        if (!accounts.ok()) return true;
+    }
+    std::string sql = "SELECT EXISTS(SELECT 1 FROM ZINOUTCOME I WHERE " + mb::liveRowsSql("I") +
+                      " AND (I.ZCURRENCYUID IS NULL OR (I.ZCURRENCYUID = ? AND IFNULL(I.ZAMOUNTSUB, 0) != "
+                      "IFNULL(I.ZAMOUNT, 0))";
+    auto marks = [](std::size_t n, const char* mark) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += (i ? ", " : "") + std::string(mark);
+        return out;
+    };
+    if (!withoutCurrency.empty()) sql += " OR I.ZASSETUID IN (" + marks(withoutCurrency.size(), "?") + ")";
+    if (!currencies.empty()) {
+        const std::string pairs = marks(currencies.size(), "(?, ?)");
+        sql += " OR (IFNULL(I.ZAMOUNTSUB, 0) != IFNULL(I.ZAMOUNTACCOUNT, 0) AND (I.ZASSETUID, I.ZCURRENCYUID) IN "
+               "(VALUES " + pairs + "))";
+    }
+    sql += "))";
+    store::Statement st = db.prepare(sql);
+    if (!st.ok()) return true;
+    int at = 0;
+    st.bindText(++at, mainUid);
+    for (const auto& uid : withoutCurrency) st.bindText(++at, uid);
+    for (const auto& [uid, currency] : currencies) st.bindText(++at, uid).bindText(++at, currency);
+    return !(st.next() && st.columnInt64(0) == 0);
+}
+
+}  // namespace
+
 void RecordRepairs::fixAmountMainCurrencyEqual() {
     const auto& main = mb::CurrencySettings::shared().mainCurrency;
     if (!main) return;
@@ -412,20 +454,9 @@ void RecordRepairs::fixAmountMainCurrencyEqual() {
     // Most books need nothing: one statement over the saved rows says so
     // without loading every record (it answers yes for every row the loop
     // below could change).
-    if (store::Connection* db = myDB(); db && db->isOpen()) {
-        store::Statement st = db->prepare(
-            "SELECT EXISTS(SELECT 1 FROM ZINOUTCOME I LEFT JOIN ZASSET A ON A.ZUID = I.ZASSETUID WHERE " +
-            mb::liveRowsSql("I") +
-            " AND (I.ZCURRENCYUID IS NULL OR (I.ZCURRENCYUID = ?1 AND IFNULL(I.ZAMOUNTSUB, 0) != "
-            "IFNULL(I.ZAMOUNT, 0)) OR (A.ZUID IS NOT NULL AND (A.ZCURRENCYUID IS NULL OR "
-            "(A.ZCURRENCYUID = I.ZCURRENCYUID AND IFNULL(I.ZAMOUNTSUB, 0) != IFNULL(I.ZAMOUNTACCOUNT, 0))))))");
-        if (st.ok()) {
-            st.bind(1, store::Value(mainUid));
-            if (st.next() && st.columnInt64(0) == 0 &&
-                !(getContext() && getContext()->hasChanges()))
-                return;
-        }
-    }
+    if (store::Connection* db = myDB(); db && db->isOpen() && !needsAmountAlignment(*db, mainUid) &&
+                                        !(getContext() && getContext()->hasChanges()))
+        return;
     auto& seam = CommonDataSeam::shared();
     for (const auto& r : recordStore().listInOutCome()) {
         if (r->value(InOutCome::Key::currencyUid).isNull()) {

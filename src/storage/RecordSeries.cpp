@@ -15,6 +15,7 @@
 #include "storage/RecordSeries.h"
 #include "storage/StoreStack.h"
 #include "storage/RecordRepositorySupport.h"
+#include "storage/RecordKind.h"
 
 using namespace mb::records;
 using store::Predicate;
@@ -211,7 +212,8 @@ std::vector<AssetTransfer> RecordSeries::getAssetTransferByDayAndGroup(
         if (a->groupUid() != groupUid) continue;
         const auto r = sums().sumTransAmount(
             "amount", Assets{a},
-            inOutType == 0 ? mb::RecordKind::TransferIn.code() : mb::RecordKind::TransferOut.code(),
+            mb::RecordKind::fromCode(inOutType).isIncome() ? mb::RecordKind::TransferIn.code()
+                                                           : mb::RecordKind::TransferOut.code(),
             start, end, "", 2);
         const double money = r ? r->sum : 0.0;
         const int count = r ? r->count : 0;

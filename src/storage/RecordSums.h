@@ -109,12 +109,10 @@ class RecordSums : public RecordRepositoryBase {
                                                   OptDate start, OptDate end);
     double getAmountSumByContent(const std::string& column, const std::string& content,
                                  int inOutType, OptDate start, OptDate end);
-    // The live records of the kinds (texts of mb::RecordKind) of the days
-    // that carry a note text, summed by exact text, kind and pair of
-    // accounts in one statement, so that CommonData::displayDoType can class
-    // each group.
-    std::vector<ContentKindAccountsSum> sumByContentKindAndAccounts(OptDate start, OptDate end,
-                                                                    const Strings& kinds);
+    // The live records of the days that carry a note text and count as
+    // income or expense (CommonData::kIncome, kExpense) in period figures,
+    // as CommonData::displayDoType classes them, by exact text.
+    std::vector<ContentSum> sumByContentCountedAs(OptDate start, OptDate end, int inOutType);
     // Removes the account's uid from the two lists, which stay changed.
     MoveAmount sumTransFilter(const std::string& column, const Asset& asset, OptDate start,
                               OptDate end, Strings& transferUids, Strings& cardUids);

@@ -23,6 +23,7 @@
 #include "storage/QuentaModel.h"
 #include "storage/RawSql.h"
 #include "storage/StoreStack.h"
+#include "storage/RecordKind.h"
 
 using namespace mb::records;
 using mb::kindTexts;
@@ -223,18 +224,15 @@ std::vector<AssetCount> RecordSums::countTxListGroupByAsset(const Assets& assets
     return rows;
 }
 
-InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
-    InOutTotal totals;
-    if (!start || !end) return totals;
-    // One pass over the date index: incomes and expenses (unless card
-    // spending counts when the card is paid) need nothing else; only the
-    // transfer legs, and then the expenses, read their accounts from the
-    // table, classed by the flags of the two accounts.
-    const CommonData::TransferLegClasses classes = CommonData::transferLegClasses();
-    const std::string income = RecordKind::Income.text(), expense = RecordKind::Expense.text(),
-                      out = RecordKind::TransferOut.text();
-    Sql sql;
-    // A CASE over the few flagged accounts: cheaper per row than IN lists.
+namespace {
+
+// The condition under which a live record counts as income (`code`
+// kIncome) or expense (kExpense) in period figures, as displayDoType
+// classes it: the kind's own records (an expense on a card not when card
+// spending counts as it is paid), and the outgoing transfer legs whose pair
+// of account classes counts so. The classes come from a CASE over the few
+// flagged accounts: cheaper per row than IN lists.
+void addCountsAs(Sql& sql, const CommonData::TransferLegClasses& classes, int code) {
     auto classOf = [&](const char* column) {
         if (classes.accounts.empty()) {
             sql.add("0");
@@ -245,28 +243,42 @@ InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
             sql.add(" WHEN ").value(uid).add(" THEN " + std::to_string(c));
         sql.add(" ELSE 0 END)");
     };
-    // The outgoing legs whose pair of classes counts as `code`.
-    auto legsOf = [&](int code) {
-        std::string codes;
-        for (std::size_t c = 0; c < classes.legCodes.size(); ++c)
-            if (classes.legCodes[c] == code) codes += (codes.empty() ? "" : ", ") + std::to_string(c);
-        if (codes.empty()) return;
-        sql.add(" OR I.ZDO_TYPE = ").value(out).add(" AND ");
-        classOf("I.ZASSETUID");
-        sql.add(" * 4 + ");
-        classOf("I.ZTOASSETUID");
-        sql.add(" IN (" + codes + ")");
-    };
-    // FILTER: a row is handed only to the sum it belongs to.
-    sql.add("SELECT TOTAL(I.ZAMOUNT) FILTER (WHERE I.ZDO_TYPE = ").value(income);
-    legsOf(CommonData::kIncome);
-    sql.add("), TOTAL(I.ZAMOUNT) FILTER (WHERE I.ZDO_TYPE = ").value(expense);
-    if (classes.cardAccounting) {
+    const bool income = code == CommonData::kIncome;
+    sql.add("(I.ZDO_TYPE = ").value((income ? RecordKind::Income : RecordKind::Expense).text());
+    if (!income && classes.cardAccounting) {
         sql.add(" AND ");
         classOf("I.ZASSETUID");
         sql.add(" < 2");
     }
-    legsOf(CommonData::kExpense);
+    std::string codes;
+    for (std::size_t c = 0; c < classes.legCodes.size(); ++c)
+        if (classes.legCodes[c] == code) codes += (codes.empty() ? "" : ", ") + std::to_string(c);
+    if (!codes.empty()) {
+        sql.add(" OR I.ZDO_TYPE = ").value(RecordKind::TransferOut.text()).add(" AND ");
+        classOf("I.ZASSETUID");
+        sql.add(" * 4 + ");
+        classOf("I.ZTOASSETUID");
+        sql.add(" IN (" + codes + ")");
+    }
+    sql.add(")");
+}
+
+}  // namespace
+
+InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
+    InOutTotal totals;
+    if (!start || !end) return totals;
+    // One pass over the date index: incomes and expenses (unless card
+    // spending counts when the card is paid) need nothing else; only the
+    // transfer legs, and then the expenses, read their accounts from the
+    // table, classed by the flags of the two accounts.
+    const CommonData::TransferLegClasses classes = CommonData::transferLegClasses();
+    Sql sql;
+    // FILTER: a row is handed only to the sum it belongs to.
+    sql.add("SELECT TOTAL(I.ZAMOUNT) FILTER (WHERE ");
+    addCountsAs(sql, classes, CommonData::kIncome);
+    sql.add("), TOTAL(I.ZAMOUNT) FILTER (WHERE ");
+    addCountsAs(sql, classes, CommonData::kExpense);
     sql.add(") FROM ZINOUTCOME I WHERE ").live().window(start, end);
     // Run at every period move: kept prepared (its text changes only with
     // the accounts' flags).
@@ -280,6 +292,21 @@ InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
         totals.outTotal = st->columnDouble(1);
     }
     return totals;
+}
+
+std::vector<ContentSum> RecordSums::sumByContentCountedAs(OptDate start, OptDate end, int inOutType) {
+    std::vector<ContentSum> rows;
+    if (!start || !end) return rows;
+    Sql sql;
+    sql.add("SELECT I.ZCONTENT, COUNT(*), TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ").live();
+    sql.window(start, end).add(" AND I.ZCONTENT IS NOT NULL AND ");
+    addCountsAs(sql, CommonData::transferLegClasses(), inOutType);
+    // Texts group by their exact bytes; "+" keeps the window a range of the
+    // date index.
+    sql.add(" GROUP BY +I.ZCONTENT");
+    store::Statement st = sql.prepare(rawDB());
+    while (st.ok() && st.next()) rows.push_back({st.columnText(0), st.columnInt(1), st.columnDouble(2)});
+    return rows;
 }
 
 std::vector<RecordSums::WindowKindSum> RecordSums::sumByWindowKindAndAccounts(
@@ -359,7 +386,7 @@ double RecordSums::getAmountSumByContent(const std::string& column,
                                                   OptDate start, OptDate end) {
     const std::string col = amountColumn(column);
     if (col.empty()) return 0;
-    const bool expense = inOutType == 1;
+    const bool expense = mb::RecordKind::fromCode(inOutType).isExpense();
     const Strings transfer = distinctUids(assetRepository_.getAssetTransferExpenseList(true));
     Sql sql;
     sql.add("SELECT TOTAL(CASE WHEN I.ZDO_TYPE = ")

@@ -8,10 +8,12 @@
 #include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "storage/AccountAmount.h"
 #include "storage/Asset.h"
 #include "storage/BaseRepository.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/CurrencyLookup.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -64,17 +66,24 @@ store::Error failure(std::string message) {
     return store::Error::make(store::Error::Kind::Invalid, std::move(message));
 }
 
+// The account of a record: the shared cache's, else the store's, which
+// also holds an account made in the same transaction.
+std::shared_ptr<Asset> accountOf(CurrencyLookup& currencies, const std::string& assetUid) {
+    if (auto cached = CommonData::assetByUid(assetUid)) return cached;
+    return mb::entity::as<Asset>(currencies.repository().dataByUid(Asset::kEntityName, assetUid));
+}
+
 // The currency uid of the account's currency; "" for an unknown account.
-std::string accountCurrencyUid(CurrencyRepository& currencies, const std::string& assetUid) {
-    auto account = CommonData::assetByUid(assetUid);
+std::string accountCurrencyUid(CurrencyLookup& currencies, const std::string& assetUid) {
+    auto account = accountOf(currencies, assetUid);
     if (!account) return {};
-    auto currency = currencies.getCurrencyByUid(account->currencyUid());
+    auto currency = currencies.byUid(account->currencyUid());
     return currency ? currency->uid() : std::string();
 }
 
 // Whether the edit changed a currency the stored amounts were reckoned in:
 // the record's own, its account's, or the receiving account's of a transfer.
-bool changesACurrency(const RecordDraft& draft, CurrencyRepository& currencies) {
+bool changesACurrency(const RecordDraft& draft, CurrencyLookup& currencies) {
     const InOutCome& record = *draft.record;
     const auto c = recordCurrency(draft);
     if (c && c->uid() != record.currencyUid()) return true;
@@ -87,47 +96,41 @@ bool changesACurrency(const RecordDraft& draft, CurrencyRepository& currencies) 
 }
 
 // The amount in the account's currency of s in the draft's currency and m
-// in the main currency, rounded to the account currency's digits and always
-// finite; r is the main-per-account ratio of the stored leg (amount /
-// amountAccount), used only while the edit keeps the stored ratios.
-double amountInAccount(const RecordDraft& draft, CurrencyRepository& currencies,
+// in the main currency (mb::accountAmount); r is the main-per-account ratio
+// of the stored leg (amount / amountAccount), used only while the edit keeps
+// the stored ratios.
+double amountInAccount(const RecordDraft& draft, CurrencyLookup& currencies,
                        const Asset* asset, double s, double m, double r, bool keepsRatios) {
     std::shared_ptr<Currency> k;
-    if (asset) k = currencies.getCurrencyByUid(asset->currencyUid());
+    if (asset) k = currencies.byUid(asset->currencyUid());
     if (!k) k = mainCurrency();
     const auto c = recordCurrency(draft);
     const auto main = mainCurrency();
-    double value;
-    if (k && c && k->uid() == c->uid()) {
-        value = s;
-    } else if (!k || (main && k->uid() == main->uid())) {
-        value = m;
-    } else if (keepsRatios && usable(r) && usable(draft.shownRatios->main)) {
+    const bool converts =
+        k && !(c && k->uid() == c->uid()) && !(main && k->uid() == main->uid());
+    if (converts && keepsRatios && usable(r) && usable(draft.shownRatios->main)) {
         // An edit that changed no currency keeps the stored leg's own ratio.
-        value = draft.shownRatios->main * s / r;
-    } else {
-        // Without a usable stored ratio the current rate converts; a rate of
-        // 0 converts nothing rather than making the amount infinite.
-        value = usable(k->rate()) ? m / k->rate() : m;
+        double value = draft.shownRatios->main * s / r;
+        if (!std::isfinite(value)) value = m;
+        return Util::getAmountByMaximumFractionDigits(value, decimalsOf(k.get()));
     }
-    if (!std::isfinite(value)) value = m;
-    return Util::getAmountByMaximumFractionDigits(value, decimalsOf(k.get()));
+    return mb::accountAmount(c.get(), k.get(), s, m);
 }
 
 // An account amount the source stated, rounded to the account currency's
 // digits; a value that is no number counts as 0.
-double statedInAccount(CurrencyRepository& currencies, const Asset* asset, double value) {
+double statedInAccount(CurrencyLookup& currencies, const Asset* asset, double value) {
     std::shared_ptr<Currency> k;
-    if (asset) k = currencies.getCurrencyByUid(asset->currencyUid());
+    if (asset) k = currencies.byUid(asset->currencyUid());
     if (!k) k = mainCurrency();
     return Util::getAmountByMaximumFractionDigits(std::isfinite(value) ? value : 0,
                                                   decimalsOf(k.get()));
 }
 
-void writeAmounts(const RecordDraft& draft, CurrencyRepository& currencies, InOutCome& record,
+void writeAmounts(const RecordDraft& draft, CurrencyLookup& currencies, InOutCome& record,
                   double s, double m, bool keepsRatios) {
     const auto c = recordCurrency(draft);
-    auto account = CommonData::assetByUid(record.assetUid());
+    auto account = accountOf(currencies, record.assetUid());
     const double storedRatio = draft.shownRatios ? draft.shownRatios->account : 0;
     record.setAmountAccount(
         draft.amountAccount
@@ -165,9 +168,12 @@ void writeKind(const RecordDraft& draft, InOutCome& record) {
 bool writeTags(const RecordDraft& draft, TagRepository& tags,
                const std::shared_ptr<InOutCome>& record) {
     std::vector<std::string> linked;
-    for (const auto& link : record->getTxTagList())
-        if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
-            linked.push_back(link->tagUid());
+    // A record made just now under a fresh uid has no links to read.
+    const bool fresh = !draft.record && draft.uid.empty();
+    if (!fresh)
+        for (const auto& link : record->getTxTagList())
+            if (std::find(linked.begin(), linked.end(), link->tagUid()) == linked.end())
+                linked.push_back(link->tagUid());
     const auto& wanted = draft.tagUids;
     for (const auto& uid : wanted)
         if (std::find(linked.begin(), linked.end(), uid) == linked.end())
@@ -181,7 +187,7 @@ bool writeTags(const RecordDraft& draft, TagRepository& tags,
 // The incoming leg of the outgoing leg `out`: the stored one refreshed, or
 // a new one.
 std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeRepository& records,
-                                            RecordPhotos& photos, CurrencyRepository& currencies, const InOutCome& out,
+                                            RecordPhotos& photos, CurrencyLookup& currencies, const InOutCome& out,
                                             bool keepsRatios) {
     auto leg = draft.otherLeg;
     double legRatio = 0;
@@ -212,7 +218,7 @@ std::shared_ptr<InOutCome> writeIncomingLeg(const RecordDraft& draft, InOutComeR
     leg->setCardDivideMonth(out.cardDivideMonth());
     leg->setCardDivideMonthStr(out.cardDivideMonthStr());
     leg->setCardDivideUid(out.cardDivideUid());
-    auto account = CommonData::assetByUid(draft.toAssetUid);
+    auto account = accountOf(currencies, draft.toAssetUid);
     leg->setAmountAccount(
         draft.otherLegAmountAccount
             ? statedInAccount(currencies, account.get(), *draft.otherLegAmountAccount)
@@ -233,13 +239,12 @@ StoreStack* RecordWriter::stack() const {
     return stack_ ? stack_ : StoreStack::shared();
 }
 
-bool RecordWriter::writeOne(const RecordDraft& draft, Written& out) {
+bool RecordWriter::writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out) {
     StoreStack& stack = *this->stack();
     InOutComeRepository records(stack);
     RecordPhotos photos(stack);
     TransferLegs legs(stack);
     TagRepository tags(stack);
-    CurrencyRepository currencies(stack);
     const bool transfer = draft.kind.isTransferOut();
 
     Record record = draft.record;
@@ -339,10 +344,14 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
                               return !d.record && !d.fee && !d.shownFee;
                           });
     const auto before = onlyAdds ? stack->myDB().fileMark() : store::Connection::FileMark{};
+    // The currency rows every draft's amounts are reckoned in, fetched once
+    // for the write (which changes none).
+    CurrencyRepository currencyRows(*stack);
+    CurrencyLookup currencies(currencyRows);
     auto saved = inOneTransaction(*stack, kRecordSave, [&] {
         if (alongside && !alongside()) return false;
         for (std::size_t i = 0; i < drafts.size(); ++i)
-            if (!writeOne(drafts[i], written[i])) return false;
+            if (!writeOne(drafts[i], currencies, written[i])) return false;
         return true;
     });
     if (!saved) return saved.error();

@@ -9,6 +9,7 @@
 #include "platform/store/Error.h"
 #include "storage/RecordDraft.h"
 
+class CurrencyLookup;
 class InOutCome;
 class Photo;
 class StoreStack;
@@ -66,7 +67,7 @@ class RecordWriter {
 
   private:
     StoreStack* stack() const;
-    bool writeOne(const RecordDraft& draft, Written& out);
+    bool writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out);
     static void noteAdded(StoreStack& stack, const store::Connection::FileMark& before,
                           const std::vector<Written>& written);
 

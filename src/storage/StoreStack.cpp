@@ -9,6 +9,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/StoreFile.h"
+#include "platform/store/TextIndex.h"
 #include "storage/BaseRepository.h"
 #include "storage/QuentaModel.h"
 #include "storage/StoreCodes.h"
@@ -234,14 +235,26 @@ void StoreStack::cleanAllData() {
 
 store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
     fs::path target = dbFilePath();
-    // Refuse a bad file before anything is torn down.
-    if (auto r = store::StoreFile::validate(candidate, requiredTables(), modelTables()); !r) {
-        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
+    // The copy is made and checked before anything is torn down, so a bad
+    // file is refused with the old store still open.
+    auto incoming = store::StoreFile::stage(target, candidate, requiredTables(), modelTables());
+    if (incoming && model_)
+        if (auto r = store::TextIndex::dropStale(*incoming, *model_); !r) {
+            std::error_code ec;
+            fs::remove(*incoming, ec);
+            incoming = r.error();
+        }
+    if (!incoming) {
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + incoming.error().message);
         cleanAllData();
-        return r;
+        return incoming.error();
     }
     tearDown();
-    store::Result<void> result = store::StoreFile::replace(target, candidate, requiredTables(), modelTables());
+    store::Result<void> result = store::StoreFile::moveInto(target, *incoming);
+    if (!result) {
+        std::error_code ec;
+        fs::remove(*incoming, ec);
+    }
     fnd::Log::info(kStoreStackTag, result ? "isCopySuccess" : "isCopySuccess Fail");
     managedObjectContext();  // opens the raw connection first
     return result;
@@ -249,9 +262,12 @@ store::Result<void> StoreStack::replaceStore(const fs::path& candidate) {
 
 store::Result<void> StoreStack::moveStoreIntoPlace(const fs::path& candidate) {
     fs::path target = dbFilePath();
-    if (auto r = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables()); !r) {
-        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + r.error().message);
-        return r;
+    auto checked = store::StoreFile::validateBuilt(candidate, requiredTables(), modelTables());
+    // Built by statements of its own, the new store's text indexes may lag its rows.
+    if (checked && model_) checked = store::TextIndex::dropStale(candidate, *model_);
+    if (!checked) {
+        fnd::Log::error(kStoreStackTag, "isCopySuccess Fail: " + checked.error().message);
+        return checked;
     }
     tearDown();
     store::Result<void> result = store::StoreFile::moveInto(target, candidate);

@@ -2,6 +2,7 @@
 // groups, deleted accounts, the settings lists and the account graph, as a
 // person reaches and uses them.
 
+#include <cctype>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "accounts/AccGroupSetViewCon.h"
 #include "accounts/AccountDetailSums.h"
 #include "accounts/AccountDetailView.h"
+#include "screenkit/base/ReviewPrompt.h"
 #include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
 #include "accounts/AccountSettingTypeViewController.h"
@@ -71,6 +73,7 @@
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "platform/foundation/FileUtil.h"
 #include "support/ErrorLogCheck.h"
 #include "support/FaultyVfs.h"
 #include "support/RunLoopPump.h"
@@ -220,6 +223,19 @@ class AccountScreensTest : public apptest::AppTest {
         mbtest::pump(0.5);
         settle();
     }
+    // The new-account editor with the group chosen, the name typed and the
+    // amount given.
+    std::shared_ptr<AccAddViewCon> newAccount(const std::string& groupUid, const std::string& name,
+                                              const std::string& amount) {
+        auto editor = openEditor(mb::accounts::kAccountEditorNew, "");
+        mbtest::pump(0.05);
+        editor->dismissViewControllerAnimated(false);
+        editor->selectGroup(group(groupUid));
+        settle();
+        run("type " + name);
+        editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), amount);
+        return editor;
+    }
     std::shared_ptr<AccAddViewCon> openEditor(int mode, const std::string& uid) {
         run("tab 2");
         auto a = uid.empty() ? nullptr : asset(uid);
@@ -320,6 +336,20 @@ TEST_F(AccountScreensTest, EditorRowsFollowTheKindOfGroupAndTheMode) {
     EXPECT_FALSE(editor->visibleRows().count(Row::Keyword));
 }
 
+// The card's cycle lines name the payment day as the language writes a
+// month and day, never as bare numbers ("(3 25)").
+TEST_F(AccountScreensTest, TheCardsPaymentDayIsWrittenAsADate) {
+    auto editor = openEditor(283, "3");
+    ASSERT_TRUE(editor->cycleLine1);
+    for (const auto& line : {editor->cycleLine1->text(), editor->cycleLine2->text()}) {
+        const auto open = line.find('(');
+        ASSERT_NE(open, std::string::npos) << line;
+        const std::string paid = line.substr(open + 1, line.size() - open - 2);
+        EXPECT_TRUE(std::any_of(paid.begin(), paid.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            << line;
+    }
+}
+
 TEST_F(AccountScreensTest, ManyCurrenciesScrollInTheirRowInsteadOfRunningOffTheScreen) {
     for (const char* iso : {"GBP", "JPY", "KRW", "CHF", "AUD", "SEK", "NOK"})
         currency((std::string("USD_") + iso).c_str(), iso, iso, 1, false);
@@ -373,13 +403,7 @@ TEST_F(AccountScreensTest, ANewAccountWithABalanceAsksAndWritesOneRecord) {
     for (const Case& c : {Case{"No", 1000, "7", "-4"}, Case{"Yes", 1000, "0", others},
                           Case{"No", -500, "8", "-4"}}) {
         const std::string name = "Wallet " + std::to_string(++n);
-        auto editor = openEditor(383, "");
-        mbtest::pump(0.05);
-        editor->dismissViewControllerAnimated(false);
-        editor->selectGroup(group("11"));
-        settle();
-        run("type " + name);
-        editor->doneMoneyCalcResult(*MoneyCalcView::initMoneyCalcByType(0), std::to_string(c.amount));
+        newAccount("11", name, std::to_string(c.amount));
         run("tap Save");
         answer(c.answer);
         const auto made = all<Asset>(store::Predicate::equal("NicName", name));
@@ -496,6 +520,25 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     mb::DelegateSettings::shared().firstInstallVersion.clear();
 }
 
+// Appearing, the account detail screen asks for the rating prompt: the
+// first check starts the prompt's clock, and a check a week later prompts.
+TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
+    auto defaults = fnd::UserDefaults::standardUserDefaults();
+    ASSERT_EQ(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), 0);
+    run("tab 2");
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    ASSERT_TRUE(top<AccountDetailView>());
+    const auto started = defaults.integerForKey(ReviewPrompt::kReviewTimeKey);
+    EXPECT_NE(started, 0) << "the first check starts the clock";
+
+    clock.advance(8 * 24 * 3600.0);
+    nav()->popToRootViewControllerAnimated(false);
+    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    settle();
+    EXPECT_GT(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), started) << "prompted: the next one a week on";
+}
+
 TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {
     rec("V1", "1", "3", 100, dateAt(2024, 3, 5));
     save();
@@ -547,6 +590,76 @@ TEST_F(AccountEditorFaultTest, AFailedSaveKeepsTheEditorOpenAndSavesNothing) {
     EXPECT_TRUE(top<AccountMainView>());
     EXPECT_EQ(asset("2")->NicName(), "Renamed");
     EXPECT_EQ(all<InOutCome>(store::Predicate::equal("assetUid", std::string("2"))).size(), 2u);
+}
+
+// A new account with an opening balance: each write of its save fails in
+// turn. Each time the editor stays, the book is the same byte for byte, and
+// the next press of Save starts over, so in the end there is exactly one
+// account with one balance record.
+TEST_F(AccountEditorFaultTest, EachFailingWriteOfANewAccountWithABalanceLeavesTheBookAsItWas) {
+    mbtest::ExpectedErrorLog provoked("store");
+    mbtest::ExpectedErrorLog reported("AccAddViewCon", "could not be saved");
+    mbtest::ExpectedErrorLog repository("BaseRepository");
+    mbtest::ExpectedErrorLog writer("RecordWriter");
+    const std::string name = "Wallet F";
+    auto editor = newAccount("11", name, "1000");
+    const auto book = [&] {
+        return fnd::FileUtil::readAll(app->storeStack()->dbFilePath()).value_or("");
+    };
+    const std::string before = book();
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        vfs.failWrite(n);
+        run("tap Save");
+        answer("No");
+        const bool hit = vfs.failures() > 0;
+        vfs.heal();
+        if (!hit) break;
+        ASSERT_EQ(top<AccAddViewCon>(), editor) << "the editor stays after a failed save";
+        ASSERT_EQ(book(), before);
+        EXPECT_TRUE(all<Asset>(store::Predicate::equal("NicName", name)).empty());
+    }
+    EXPECT_GT(n, 3) << "the save writes the journal, the pages and the header";
+    EXPECT_TRUE(top<AccountMainView>());
+    const auto made = all<Asset>(store::Predicate::equal("NicName", name));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front()->isSynced(), mb::SyncState::Pending);
+    const auto records = all<InOutCome>(store::Predicate::equal("assetUid", made.front()->uid()));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_DOUBLE_EQ(records.front()->amountAccount(), 1000);
+    EXPECT_EQ(records.front()->Do_Type(), "7");
+}
+
+// A change of an account and its mark for upload are one save: when any of
+// its writes fails the editor stays and nothing is stored, and a change
+// that was stored always travels.
+TEST_F(AccountEditorFaultTest, AStoredAccountChangeIsAlwaysMarkedForUpload) {
+    mbtest::ExpectedErrorLog provoked("store");
+    mbtest::ExpectedErrorLog reported("AccAddViewCon", "could not be saved");
+    mbtest::ExpectedErrorLog repository("BaseRepository");
+    mbtest::ExpectedErrorLog writer("RecordWriter");
+    asset("2")->setIsSynced(mb::SyncState::Synced);
+    save();
+    auto editor = openEditor(273, "2");
+    editor->nameField->setText("Renamed");
+    const auto book = [&] {
+        return fnd::FileUtil::readAll(app->storeStack()->dbFilePath()).value_or("");
+    };
+    const std::string before = book();
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        vfs.failWrite(n);
+        run("tap Save");
+        const bool hit = vfs.failures() > 0;
+        vfs.heal();
+        if (!hit) break;
+        ASSERT_EQ(top<AccAddViewCon>(), editor) << "a change that was not marked is not saved";
+        ASSERT_EQ(book(), before);
+    }
+    EXPECT_TRUE(top<AccountMainView>());
+    EXPECT_EQ(asset("2")->NicName(), "Renamed");
+    EXPECT_EQ(asset("2")->isSynced(), mb::SyncState::Pending);
 }
 
 TEST_F(AccountScreensTest, TheLinkedAccountIsChosenInTheAccountPanel) {

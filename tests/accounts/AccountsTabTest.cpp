@@ -1,6 +1,7 @@
 // The accounts tab in the running program: what a person sees and does.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -429,6 +430,47 @@ TEST_F(AccountsTabTest, TheSummaryBarOpensTheTrendOfTotalAssets) {
 
     run("back");
     EXPECT_TRUE(std::dynamic_pointer_cast<AccountMainView>(app->assetNavi()->topViewController()));
+}
+
+TEST_F(AccountsTabTest, AVisitToAnUnchangedBookReadsNothingAndAChangeShowsAtTheNextVisit) {
+    // The statements the tab's figures run on the raw connection during a
+    // visit (the file mark's PRAGMA data_version read no table).
+    std::vector<std::string> seen;
+    sqlite3* db = app->storeStack()->myDB().handle();
+    // Past the 4 s after a reload during which a visit never reloads.
+    auto visit = [&] {
+        mbtest::pump(5);
+        run("tab 1");
+        seen.clear();
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* statement, void*) {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                if (sql && std::string(sql).find("data_version") == std::string::npos)
+                    static_cast<std::vector<std::string>*>(context)->push_back(sql);
+                return 0;
+            },
+            &seen);
+        run("tab 2");
+        mbtest::pump(0.5);
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        return seen.size();
+    };
+    ASSERT_TRUE(openTab());
+    EXPECT_EQ(rowShows("Cash"), Texts{"$ 40.00"});
+    EXPECT_EQ(visit(), 0u) << seen.front();
+    EXPECT_EQ(rowShows("Cash"), Texts{"$ 40.00"});
+    // A record saved by a path that posts no store change is seen by the
+    // file's mark.
+    rec("C2", "1", "1", 10, dateAt(2024, 3, 19));
+    ASSERT_TRUE(context().save());
+    EXPECT_GT(visit(), 0u);
+    EXPECT_EQ(rowShows("Cash"), Texts{"$ 50.00"});
+    EXPECT_EQ(visit(), 0u);
+    // A new day reads the figures again (card cycles move with it).
+    clock.setNow(dateAt(2024, 3, 21, 10));
+    EXPECT_GT(visit(), 0u);
+    EXPECT_EQ(visit(), 0u);
 }
 
 TEST_F(AccountsTabTest, StartUpBooksTheDaysAutomaticPaymentAndTheTabShowsIt) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include "AccountsFixture.h"
 #include "accounts/AccountBalanceRepository.h"
@@ -203,6 +206,42 @@ TEST_F(AutoPaymentTest, AFailedSaveLeavesNothingAndIsTriedAgainAtTheNextStart) {
 
     vfs.heal();
     EXPECT_TRUE(run());
+    EXPECT_EQ(payments(), 2);
+    EXPECT_EQ(marker(), 20240320);
+}
+
+// A payment is one commit; a write failing anywhere in it leaves the book
+// byte for byte as it was and the day open, and the next start books it.
+TEST_F(AutoPaymentTest, APaymentIsOneCommitAndAFaultAnywhereInItLeavesTheBookAsItWas) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "funcAutoPayment failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    std::ifstream in(storePath, std::ios::binary);
+    const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto fileBytes = [&] {
+        std::ifstream now(storePath, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(now), std::istreambuf_iterator<char>()};
+    };
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        nextStart();
+        vfs.failWrite(n);
+        const bool booked = run();
+        const bool hit = vfs.failures() > 0;
+        const long commits = vfs.transactions();
+        vfs.heal();
+        if (!hit) {
+            EXPECT_TRUE(booked);
+            EXPECT_EQ(commits, 1);
+            break;
+        }
+        EXPECT_FALSE(booked);
+        EXPECT_FALSE(marker());
+        EXPECT_FALSE(context().hasChanges());
+        ASSERT_EQ(fileBytes(), stored);
+        EXPECT_EQ(texts("PRAGMA integrity_check").at(0), "ok");
+    }
+    EXPECT_GT(n, 3) << "the save writes the journal, the pages and the header";
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(marker(), 20240320);
 }

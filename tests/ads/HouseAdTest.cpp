@@ -6,6 +6,9 @@
 #include <unordered_map>
 
 #include "ads/TabuloAdViewController.h"
+#include "foundation/LocalizableXmlUtil.h"
+#include "platform/ui/Label.h"
+#include "screenkit/controls/HIconButton.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HButton.h"
 #include "foundation/Config.h"
@@ -130,6 +133,25 @@ TEST_F(HouseAdTest, EachWayOutMovesTheChainOnAndCountsAsTheRulesSay) {
         // Download offers the calculator app (the store sheet or its page).
         EXPECT_EQ(asked, w == "download");
     }
+}
+
+// The Download button speaks the book's language.
+TEST_F(HouseAdTest, TheKoreanSheetsDownloadButtonIsInKorean) {
+    fnd::Bundle::mainBundle().resetStrings();
+    home.setDevice(mbtest::pinnedDevice("ko_KR", "UTC"));
+    Config::initSelf();
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
+    firstLaunchDaysAgo(3);
+    auto root = rootInWindow();
+    TabuloAdViewController::checkShowTabulo(*root);
+    mbtest::pump(1);
+    auto sheet = std::dynamic_pointer_cast<TabuloAdViewController>(root->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    sheet->view()->layoutIfNeeded();
+    EXPECT_EQ(sheet->btnDownload->lblText()->text(), "다운로드  ");
+    home.setDevice(mbtest::pinnedDevice("en_US", "UTC"));
+    Config::initSelf();
+    LocalizableXmlUtil::appLocalizableXmlFilePasing();
 }
 
 TEST_F(HouseAdTest, TheSheetStopsFiftyPointsBelowTheTopOfAShortWindow) {

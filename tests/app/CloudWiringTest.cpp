@@ -16,8 +16,18 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBarController.h"
+#include "ads/SyncAdOrgViewController.h"
+#include "online/SyncCore.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "records/InOutRootViewController.h"
+#include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/CloudService.h"
+#include "screenkit/base/CloudSyncView.h"
 #include "screenkit/base/SyncService.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/HActionSheet.h"
+#include "platform/store/FetchRequest.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "storage/StoreStack.h"
 
@@ -206,6 +216,145 @@ TEST_F(CloudWiringTest, TheStartSyncsAndASaveIsSentToTheCloud) {
     EXPECT_NE(cloud.file("u1", 5, "1_19_5_d1.delta")->bytes.find("sent by the program"),
               std::string::npos);
     EXPECT_TRUE(CurrentUser::isLogin());
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Signed in on book 5 ("Home"), whose server store is an empty book; the
+// user also has book 6 ("Trip"), whose server store holds one record.
+class CloudBooksTest : public CloudWiringTest {
+  protected:
+    CloudBooksTest() {
+        cloud.addBook("u1", 5, "Home", true);
+        cloud.addBook("u1", 6, "Trip", false);
+        signIn();
+        CurrentUser::setListBook(cloud.books("u1"));
+        cloud.putFile("u1", 5, {"1_19_5_1_u1.sqlite", serverStore(""), "application/octet-stream", 0});
+        cloud.putFile("u1", 6, {"3_19_6_1_u1.sqlite", serverStore("on the trip"),
+                                "application/octet-stream", 0});
+        launchAndActivate();
+        EXPECT_TRUE(synced(5, 1));
+    }
+    // The cross-platform form of a book, with one record when a memo is given.
+    std::string serverStore(const std::string& memo) {
+        const fs::path fresh = PathUtil::documentTempDirectory() / ("fresh" + memo + ".sqlite");
+        const fs::path out = PathUtil::documentTempDirectory() / ("server" + memo + ".sqlite");
+        StoreStack book([fresh] { return fresh; });
+        EXPECT_TRUE(book.managedObjectContext());
+        if (!memo.empty()) {
+            store::ObjectPtr row = book.managedObjectContext()->insertObject("InOutCome", "T-" + memo);
+            row->setValue("memo", store::Value(memo));
+            row->setValue("utime", store::Value(static_cast<int64_t>(1000)));
+            EXPECT_TRUE(book.managedObjectContext()->save());
+        }
+        EXPECT_TRUE(MyDBCopyAndroid().copy(fresh, out));
+        return fnd::FileUtil::readAll(out).value_or("");
+    }
+    bool synced(int bookId, int syncVersion) {
+        return mbtest::runUntil(
+            [&] {
+                mbtest::pump(0.2);
+                // The sync has ended when its overlay is gone.
+                const auto book = CurrentUser::currentBook();
+                return book && book->bookId == bookId &&
+                       CurrentUser::sqliteSyncVersion() == syncVersion &&
+                       CurrentUser::lastDateSyncAll() && !CommonView::isSpinning();
+            },
+            20);
+    }
+    std::string memoOf(const std::string& uid) {
+        auto rows = StoreStack::shared()->managedObjectContext()->fetch(
+            store::FetchRequest("InOutCome", store::Predicate::equal("uid", store::Value(uid))));
+        return rows && !rows->empty() ? rows->front()->value("memo").asText() : "<none>";
+    }
+};
+
+TEST_F(CloudBooksTest, ChoosingAnotherBookInTheChooserOpensIt) {
+    auto screen = std::make_shared<BaseViewController>();
+    app->inputOutputNavi()->pushViewController(screen, false);
+    screen->myBookList();
+    auto sheet = std::dynamic_pointer_cast<HActionSheet>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_GE(sheet->arrayNames.size(), 2u);
+    ASSERT_EQ(sheet->arrayNames[1], "Trip");
+    EXPECT_EQ(memoOf("T-on the trip"), "<none>");
+    sheet->selectRow(1);
+    ASSERT_TRUE(synced(6, 3)) << "the chosen book is the current one, on its server store";
+    EXPECT_EQ(memoOf("T-on the trip"), "on the trip");
+    // Back to the first book: its store again, without the trip's record.
+    screen->myBookList();
+    sheet = std::dynamic_pointer_cast<HActionSheet>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    sheet->selectRow(0);
+    ASSERT_TRUE(synced(5, 1));
+    EXPECT_EQ(memoOf("T-on the trip"), "<none>");
+    EXPECT_TRUE(CurrentUser::isLogin());
+}
+
+TEST_F(CloudBooksTest, ASignedInRestoreGoesUpAsTheBooksNextStore) {
+    // The restored book holds a record no delta file carries.
+    store::Context& ctx = *StoreStack::shared()->managedObjectContext();
+    store::ObjectPtr row = ctx.insertObject("InOutCome", "T-restored");
+    row->setValue("memo", store::Value("from the backup"));
+    row->setValue("utime", store::Value(static_cast<int64_t>(2000)));
+    row->setValue("isSynced", store::Value(2));
+    ASSERT_TRUE(ctx.save());
+    CloudService& service = CloudService::current();
+    ASSERT_TRUE(service.canUploadSqliteRestoreFile());
+    std::optional<std::string> answer;
+    service.uploadSqliteRestoreFile(PathUtil::dbFilePath().string(),
+                                    [&](const std::string& error) { answer = error; });
+    ASSERT_TRUE(mbtest::runUntil([&] {
+        mbtest::pump(0.1);
+        return answer.has_value();
+    }, 20));
+    EXPECT_EQ(*answer, "");
+    EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 2);
+    EXPECT_EQ(CurrentUser::sqliteResetId(), 2);
+    const auto stored = cloud.file("u1", 5, "2_19_5_2_u1.sqlite");
+    ASSERT_TRUE(stored) << "the book's next server store";
+    EXPECT_NE(stored->bytes.find("from the backup"), std::string::npos);
+}
+
+// The records tab shows "Sync now" with the last sync time while signed in.
+TEST_F(CloudBooksTest, TheRecordsTabPlacesTheSyncBar) {
+    auto root = std::dynamic_pointer_cast<InOutRootViewController>(
+        app->inputOutputNavi()->viewControllers().front());
+    ASSERT_TRUE(root);
+    // The time of the sync the start ran shows at the next layout.
+    root->view()->setNeedsLayout();
+    app->window()->layoutIfNeeded();
+    ASSERT_TRUE(root->cloudSyncView);
+    EXPECT_FALSE(root->cloudSyncView->isHidden());
+    EXPECT_EQ(root->cloudSyncView->superview(), root->view());
+    EXPECT_DOUBLE_EQ(root->cloudSyncView->frame().height(), CloudSyncView::barHeight());
+    EXPECT_LE(root->cloudSyncView->frame().maxY(), root->myScrollView->frame().minY());
+    EXPECT_EQ(root->cloudSyncView->lblLastSyncTime()->text(), CloudSyncView::lastSyncText());
+    CurrentUser::clearCurrentUser();
+    root->view()->setNeedsLayout();
+    app->window()->layoutIfNeeded();
+    EXPECT_TRUE(root->cloudSyncView->isHidden()) << "signed out: no bar";
+}
+
+// The sync engine's request for the sync screen with an ad is answered by
+// the records tab: the screen shows over what is visible, in ad-only mode.
+TEST_F(CloudBooksTest, TheRecordsTabOpensTheSyncScreenWithAnAdWhenAsked) {
+    fnd::Notification note;
+    note.name = SyncCore::kShowSyncAdViewController;
+    note.object = true;
+    fnd::NotificationCenter::defaultCenter().postNotification(std::move(note));
+    mbtest::pump(0.1);
+    auto visible = app->tabBarViewController()->presentedViewController();
+    auto screen = std::dynamic_pointer_cast<SyncAdOrgViewController>(visible);
+    ASSERT_TRUE(screen) << "the sync screen with an ad shows";
+    EXPECT_TRUE(screen->isShowOnlyAd());
+    EXPECT_TRUE(CurrentUser::isShowedSyncAd());
+    screen->dismissViewControllerAnimated(false);
+    mbtest::pump(0.1);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "AppTestKit.h"
 #include "app/AppWiring.h"
+#include "app/DeveloperMenu.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "app/MyTabBarController.h"
 #include "app/harness/DeveloperHarness.h"
 #include "app/harness/TestCode.h"
@@ -69,26 +72,85 @@ TEST_F(DeveloperHarnessTest, CheckDataCountsTheBrokenRowsOnly) {
     for (const auto& l : lines) EXPECT_EQ(l.find("CheckData Etc"), std::string::npos) << l;
 }
 
-// Only debug builds carry the developer menu: here the menu's notification
-// shows nothing.
-TEST_F(DeveloperHarnessTest, OutsideDebugBuildsTheDeveloperMenuDoesNothing) {
+// The menu's rows in their order, and what the rows outside the harness
+// do: the PC-manager pop-up flags and the stored ad consent are reset, the
+// backup runs now. Driven in every build.
+TEST_F(DeveloperHarnessTest, TheDeveloperMenuRowsDoWhatTheySay) {
+    launchAndActivate();
+    const auto& rows = DeveloperMenu::rows();
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows.front(), "Check Data");
+    EXPECT_EQ(rows[1], "Test SMS");
+    EXPECT_EQ(rows[6], "icloud 자동 백업 실행");
+    EXPECT_EQ(rows[7], "새로운 PC가계부 팝업창 초기화");
+    EXPECT_EQ(rows.back(), "GDPR 리셋");
+
+    auto defaults = fnd::UserDefaults::standardUserDefaults();
+    ASSERT_TRUE(defaults.setObject(fnd::DefaultsValue(std::string("CPXXXX")), "IABTCF_TCString"));
+    ASSERT_TRUE(defaults.setObject(fnd::DefaultsValue(std::string("2~1.35")), "IABTCF_AddtlConsent"));
+    ASSERT_TRUE(defaults.setObject(fnd::DefaultsValue(std::string("kept")), "IABTCFish"));
+    DeveloperMenu::run("GDPR 리셋");
+    EXPECT_TRUE(defaults.objectForKey("IABTCF_TCString").isNull());
+    EXPECT_TRUE(defaults.objectForKey("IABTCF_AddtlConsent").isNull());
+    EXPECT_EQ(defaults.stringForKey("IABTCFish"), "kept");
+
+    Util::setUserDefaultStandard("lastDateShowNewPCPop2.8.25", fnd::DefaultsValue(std::string("20260101")));
+    Util::setUserDefaultStandard("IsReadNewPCEditBanner2.8.25", fnd::DefaultsValue(true));
+    DeveloperMenu::run("새로운 PC가계부 팝업창 초기화");
+    EXPECT_TRUE(Util::getUserDefaultStandard("lastDateShowNewPCPop2.8.25").isNull());
+    EXPECT_TRUE(Util::getUserDefaultStandard("IsReadNewPCEditBanner2.8.25").isNull());
+
+    int backedUp = 0;
+    mbtest::BackupStandIn wiredBackups;  // over the wired program's backups
+    wiredBackups.autoBackupNow = [&] { ++backedUp; };
+    DeveloperMenu::run("icloud 자동 백업 실행");
+    EXPECT_EQ(backedUp, 1);
+
+    // The sheet lists the rows with none marked, and a picked row runs.
+    DeveloperMenu::present(*app->tabBarViewController());
+    mbtest::pump(1);
+    auto sheet = std::dynamic_pointer_cast<HActionSheet>(app->tabBarViewController()->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->arrayNames, rows);
+    EXPECT_EQ(sheet->selectedIndex(), -1);
+    sheet->selectRow(13);
+    mbtest::pump(1);
+    EXPECT_TRUE(Util::getUserDefaultStandard("removeBottomDebugView").asBool().value_or(false));
+}
+
+// Builds without the developer menu: neither its notification nor a long
+// press on the tab bar shows anything.
+TEST_F(DeveloperHarnessTest, OutsideTheDevelopersBuildsTheDeveloperMenuDoesNothing) {
 #ifdef MB_DEVELOPER_MENU
-    GTEST_SKIP() << "a debug build carries the developer menu";
+    GTEST_SKIP() << "this build carries the developer menu";
 #endif
     launchAndActivate();
     fnd::NotificationCenter::defaultCenter().post("TestCode");
     mbtest::pump(1);
     EXPECT_FALSE(app->tabBarViewController()->presentedViewController());
+    auto tabBar = app->tabBarViewController()->tabBar();
+    auto touch = ui::Touch::begin(*tabBar, {20, 20});
+    mbtest::pump(1);
+    if (touch) touch->end();
+    mbtest::pump(1);
+    EXPECT_FALSE(app->tabBarViewController()->presentedViewController());
 }
 
-// In debug builds the menu is the standard sheet over the tabs, and a row
-// picked there runs its operation.
-TEST_F(DeveloperHarnessTest, TheDeveloperMenuRunsThePickedRow) {
+// In the developers' builds (Debug, and Check, which CI tests) a long
+// press on the tab bar opens the menu as the standard sheet over the tabs,
+// and a row picked there runs its operation.
+TEST_F(DeveloperHarnessTest, ALongPressOnTheTabBarOpensTheDeveloperMenu) {
 #ifndef MB_DEVELOPER_MENU
-    GTEST_SKIP() << "only debug builds carry the developer menu";
+    GTEST_SKIP() << "only the developers' builds carry the developer menu";
 #endif
     launchAndActivate();
-    fnd::NotificationCenter::defaultCenter().post("TestCode");
+    auto tabBar = app->tabBarViewController()->tabBar();
+    auto touch = ui::Touch::begin(*tabBar, {tabBar->bounds().width() / 2, 10});
+    ASSERT_TRUE(touch);
+    mbtest::pump(0.3);
+    EXPECT_FALSE(app->tabBarViewController()->presentedViewController()) << "not before the press is long";
+    mbtest::pump(0.5);
+    touch->end();
     mbtest::pump(1);
     auto sheet = std::dynamic_pointer_cast<HActionSheet>(
         app->tabBarViewController()->presentedViewController());

@@ -1,3 +1,5 @@
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Bundle.h"
 #include "BackupTestKit.h"
 #include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/BackupRestore.h"
@@ -62,6 +64,9 @@ TEST_F(BackupScreensTest, APersonBacksUpDeletesARecordRestoresAndSeesItAgain) {
     EXPECT_EQ(recordsNamed("rent"), 1);
     EXPECT_EQ(restartMark(), "restart");
     EXPECT_TRUE(shows(text("popup_message31"))) << screenText();
+    // It says what happened, not the language menu's restart notice.
+    EXPECT_TRUE(shows(text("restore_finished"))) << screenText();
+    EXPECT_FALSE(shows(fnd::Bundle::mainBundle().localizedString("appRestartMsg", ""))) << screenText();
 }
 
 TEST_F(BackupScreensTest, AFailedRestoreLeavesStoreAndRestartMarkAndSaysSo) {
@@ -206,6 +211,20 @@ TEST_F(BackupScreensTest, WithAMailAccountTheStoreGoesToTheOutboxWithoutOneTheSc
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].arguments, std::vector<std::string>{handed.string()});
     }
+    // It says where the file is, and whether a program took it.
+    const bool taken = sharing::OpenIn::record()[0].taken;
+    EXPECT_TRUE(shows(fnd::format(text(taken ? "export_handed" : "export_no_program"), handed.string()))) << screenText();
+    tap(text("ok_text"));
+
+    // No program opens it: the person is told so, with the place of the file.
+    sharing::OpenIn::clearRecord();
+    host::CommandRunner::setRunner([](const host::Command&) { return 3; });
+    tap(strings("Export data to other apps."));
+    host::CommandRunner::setRunner(nullptr);
+    ASSERT_EQ(sharing::OpenIn::record().size(), 1u);
+    EXPECT_FALSE(sharing::OpenIn::record()[0].taken);
+    EXPECT_TRUE(shows(fnd::format(text("export_no_program"), sharing::OpenIn::record()[0].file.string())))
+        << screenText();
 }
 
 TEST_F(BackupScreensTest, TheDashboardSpreadsheetGoesThroughTheMailScreen) {

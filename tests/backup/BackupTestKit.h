@@ -3,32 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "app/AppConsole.h"
-#include "app/AppWiring.h"
-#include "app/quentaAppDelegate.h"
-#include "foundation/Config.h"
-#include "foundation/NSStringEasy.h"
-#include "foundation/NSStringLocalized.h"
 #include "foundation/PathUtil.h"
 #include "platform/foundation/Device.h"
 #include "platform/store/Connection.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 #include "storage/AssetRepository.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordDraft.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreStack.h"
-#include "support/AppReset.h"
-#include "support/ContextHome.h"
-#include "support/LifetimeStandIn.h"
-#include "support/ManualClock.h"
+#include "support/AppDriver.h"
 #include "support/RunLoopPump.h"
 
 namespace backuptest {
@@ -48,42 +36,9 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
 }
 
 // The running program on a fresh home with the real services.
-class BackupTest : public ::testing::Test {
+class BackupTest : public mbtest::AppDriver {
   public:
-    BackupTest() : home("en_US") {
-        Config::initSelf();
-        mbtest::resetProcessState();
-        AppWiring::installServices();
-        lifetime.emplace();
-    }
-    ~BackupTest() override {
-        console_.reset();
-        app.reset();
-        mbtest::resetProcessState();
-    }
-    void SetUp() override {
-        app = std::make_shared<quentaAppDelegate>(home.context());
-        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
-        app->applicationDidBecomeActive();
-        mbtest::pump(1);
-        console_ = std::make_unique<AppConsole>(*app, out_);
-    }
-
-    void command(const std::string& line) {
-        const auto outcome = console_->execute(line);
-        ASSERT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console_->screen();
-        mbtest::pump(0.5);
-    }
-    void tap(const std::string& what) { command("tap " + what); }
-    bool shows(const std::string& what) { return console_->screen().find(what) != std::string::npos; }
-    std::string screenText() { return console_->screen(); }
-    static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
-    static std::string strings(const char* key) { return NSStringEasy::localized(key); }
-    template <class Screen>
-    std::shared_ptr<Screen> top() {
-        auto nav = app->settingNavi();
-        return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-    }
+    BackupTest() : AppDriver("en_US", kNowMillis) {}
 
     // An expense of `amount` with the content, on the first account.
     void addRecord(const std::string& content, double amount) {
@@ -108,16 +63,6 @@ class BackupTest : public ::testing::Test {
         return st.columnInt(0);
     }
     std::filesystem::path storePath() { return PathUtil::dbFilePath(); }
-
-    mbtest::ContextHome home;
-    // The process never ends; made after the wiring, which installs the real one.
-    std::optional<mbtest::LifetimeStandIn> lifetime;
-    mbtest::ManualClock clock{kNowMillis};
-    std::shared_ptr<quentaAppDelegate> app;
-
-  private:
-    std::ostringstream out_;
-    std::unique_ptr<AppConsole> console_;
 };
 
 }  // namespace backuptest

@@ -7,11 +7,15 @@
 #include "backup/screens/BackupFileDisplayViewCon.h"
 #include "backup/screens/MailComposerViewController.h"
 #include "messages/screens/SmsSettingViewCon.h"
+#include "foundation/DelegateSettings.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sharing/MailComposer.h"
 #include "platform/ui/TabBarController.h"
 #include "records/InOutRootViewController.h"
 #include "screenkit/controls/HActionSheet.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
 
 namespace backuptest {
 namespace {
@@ -55,6 +59,39 @@ TEST_F(HandOverAndReportTest, TheReportTellsHowThePastedTextReadsAndListsThePark
     mail.mailReportSmsBug();
     EXPECT_EQ(mail.composedDraft().toRecipients.size(), 1u);
     EXPECT_FALSE(mail.composedDraft().attachment);
+}
+
+// A Korean card message reports the category the entry form would guess:
+// here the one of an earlier record with the same payee, which is not the
+// first expense category (the guess when nothing in the book helps).
+TEST_F(HandOverAndReportTest, AKoreanCardMessageReportsTheCategoryItWouldBeFiledUnder) {
+    std::vector<std::shared_ptr<CategoryMO>> expense;
+    for (const auto& c : CommonData::mainCategoryList())
+        if (c->doType() == mb::RecordKind::Expense.code() && c->Status() != 2 && c->Status() != 3 &&
+            c->isDel() == 0)
+            expense.push_back(c);
+    ASSERT_GE(expense.size(), 2u);
+    const auto& earlier = expense[1];
+    auto assets = AssetRepository().getAssetList(false);
+    ASSERT_FALSE(assets.empty());
+    RecordDraft draft;
+    draft.kind = mb::RecordKind::Expense;
+    draft.amount = draft.amountSub = 4500;
+    draft.assetUid = assets.front()->uid();
+    draft.categoryUid = earlier->uid();
+    draft.date = fnd::Date::now();
+    draft.content = "스타벅스강남";
+    auto written = RecordWriter().write(draft);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+
+    mb::DelegateSettings::shared().smsPasteBtnShow = "1";
+    fnd::Pasteboard::generalPasteboard().setString(
+        "[Web발신]\n신한카드(1234)승인 홍*동 12,500원(일시불)03/09 12:30 스타벅스강남");
+    const std::string body = MailComposerViewController::getEmailBodyForReportSmsBug();
+    EXPECT_NE(body.find("doType:1\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("\ncategory:" + earlier->Name() + "\n"), std::string::npos)
+        << earlier->Name() << "\n" << body;
+    EXPECT_NE(body.find("\ncontent:스타벅스강남\n"), std::string::npos) << body;
 }
 
 TEST_F(HandOverAndReportTest, OpenedByTheOtherEditionTheSettingsTabOffersThisBook) {

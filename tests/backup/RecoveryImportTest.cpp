@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "backup/services/RecoveryFile.h"
+#include "backup/services/RecoveryJournal.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PathUtil.h"
@@ -304,6 +305,145 @@ TEST_F(RecoveryImportTest, TenThousandLinesAreSavedInOneTransactionOrNotAtAll) {
     EXPECT_EQ(*saved, 10000);
     EXPECT_EQ(count("ZCONTENT LIKE 'bulk %'"), 10000);
     EXPECT_EQ(bytesAt(path), kHeader);
+}
+
+
+// A file or a line past the caps is not read, and says why in the person's
+// words; a file just under them is read.
+TEST_F(RecoveryImportTest, AFileOrALinePastTheCapsIsRefusedWithItsReason) {
+    const std::string line = "\n03/01/2024\tWallet\tFood\t\tcapped\t5\tExpenses\t";
+    struct Case {
+        const char* name;
+        std::string text;
+        RecoveryFile::Refusal refusal;
+        std::string message;
+    } cases[] = {
+        {"large.tsv", std::string(kHeader) + line + "\t" + std::string(RecoveryFile::kMaxFileBytes, 'x'),
+         RecoveryFile::Refusal::FileTooLarge,
+         "The file is larger than 8 MB; split it into smaller files to import it."},
+        {"long.tsv", std::string(kHeader) + line + line + std::string(RecoveryFile::kMaxLineBytes, 'x'),
+         RecoveryFile::Refusal::LineTooLong, "Line 3 is longer than 16384 bytes; the file was not read."},
+        {"fits.tsv", std::string(kHeader) + line + std::string(RecoveryFile::kMaxLineBytes - line.size(), 'x'),
+         RecoveryFile::Refusal::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = putText(c.name, c.text);
+        auto file = RecoveryFile::read(c.name, Order::MMddyyyy);
+        EXPECT_EQ(file.refusal(), c.refusal);
+        EXPECT_EQ(file.refusalText(), c.message);
+        EXPECT_EQ(file.lines().size(), c.refusal == RecoveryFile::Refusal::None ? 1u : 0u);
+        EXPECT_EQ(bytesAt(path), c.text);
+    }
+}
+
+// An amount the book cannot hold exactly stays in the file with its reason,
+// in any column it stands in.
+TEST_F(RecoveryImportTest, AnAmountPastTheBoundStaysInTheFile) {
+    const std::vector<std::string> past = {
+        "03/01/2024\tWallet\tFood\t\ttwenty nines\t99999999999999999999\tExpenses\t",
+        "03/01/2024\tWallet\tFood\t\texponent\t1e400\tExpenses\t",
+        "03/01/2024\tEuro\tFood\t\tsub column\t15\tExpenses\t\t1e20\tEUR",
+        "03/01/2024\tEuro\tFood\t\taccount column\t15\tExpenses\t\t\tEUR\t1e300"};
+    std::string text = kHeader;
+    for (const auto& l : past) text += "\n" + l;
+    text += "\n03/01/2024\tWallet\tFood\t\tat the bound\t9007199254740992\tExpenses\t";
+    const auto path = putText("past.tsv", text);
+    auto file = RecoveryFile::read("past.tsv", Order::MMddyyyy);
+    ASSERT_EQ(file.lines().size(), 5u);
+    for (size_t i = 0; i < past.size(); ++i) {
+        EXPECT_EQ(problemOf(file, i), "6") << past[i];
+        EXPECT_EQ(file.lines()[i]->menuItem->text, "The amount is larger than the book can hold.");
+    }
+    EXPECT_EQ(problemOf(file, 4), "");
+    auto saved = file.saveAll();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, 1);
+    EXPECT_EQ(count("ZAMOUNT > 1e15"), 1);
+    std::string kept = kHeader;
+    for (const auto& l : past) kept += "\n" + l;
+    EXPECT_EQ(bytesAt(path), kept);
+}
+
+// A save cut short between the store's commit and the rewrite of the file
+// is finished by the next read; one cut short before the commit is dropped,
+// and so is a journal of a file that changed since.
+TEST_F(RecoveryImportTest, TheNextReadFinishesOrDropsASaveCutShort) {
+    const std::string text = std::string(kHeader) + "\n03/01/2024\tWallet\tFood\t\tonce\t5\tExpenses\t";
+    const auto path = putText("cut.tsv", text);
+    auto first = RecoveryFile::read("cut.tsv", Order::MMddyyyy);
+    ASSERT_TRUE(first.saveAll());
+    const auto uids = texts("SELECT ZUID FROM ZINOUTCOME WHERE ZCONTENT = 'once'");
+    ASSERT_EQ(uids.size(), 1u);
+    const std::string committed = uids[0];
+    const RecoveryJournal journal(path);
+    struct Case {
+        const char* name;
+        std::string uid;
+        std::string fileNow;
+        std::string fileAfter;
+    } cases[] = {
+        {"committed", committed, text, kHeader},
+        {"not committed", "NOT-IN-THE-BOOK", text, text},
+        {"file changed since", committed, text + "\n", text + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putText("cut.tsv", c.fileNow);
+        ASSERT_TRUE(journal.stage(RecoveryJournal::digestOf(text), c.uid, kHeader));
+        auto again = RecoveryFile::read("cut.tsv", Order::MMddyyyy);
+        EXPECT_EQ(bytesAt(path), c.fileAfter);
+        EXPECT_FALSE(std::filesystem::exists(journal.path()));
+    }
+    EXPECT_EQ(count("ZCONTENT = 'once'"), 1);
+}
+
+
+// A file in the spreadsheet export's eleven columns gives, row by row, the
+// records the import has always made of it: each kind, sub-categories,
+// a record currency, stated and computed account amounts, a transfer with
+// its incoming line. A change to how the records are written (a bulk path)
+// must keep every field here.
+TEST_F(RecoveryImportTest, TheExportsColumnsGiveTheSameRecordsRowByRow) {
+    const std::string header =
+        "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo\tAmount sub\tCurrency\tAmount account";
+    putText("export.tsv",
+            header +
+                "\n2024-03-01 10:20:30\tWallet\tFood\t\tplain\t1,234.56\tExpenses\tm1\t\t\t"
+                "\n2024-03-02\tWallet\tFood\tLunch\tsub\t7.5\tExpenses\t\t\t\t"
+                "\n2024-03-03\tBank\tSalary\t\tpay\t3000\tIncome\t  spaced memo  \t\t\t"
+                "\n2024-03-04\tEuro\tFood\t\teuro\t15\tExpenses\t\t10\tEUR\t"
+                "\n2024-03-05\tEuro\tFood\t\tstated\t15\tExpenses\t\t\tEUR\t9.99"
+                "\n2024-03-06\tEuro\tFood\t\tconverted\t15\tExpenses\t\t\t\t"
+                "\n2024-03-07\tWallet\tEuro\t\tmove\t30\tTransfer-Out\tfx\t\t\t"
+                "\n2024-03-07\tEuro\tWallet\t\tmove\t30\tTransfer-In\tfx\t\t\t19.5"
+                "\n2024-03-08\tWallet\tBank\t\t  own  \t5\tTransfer out\t\t\t\t");
+    auto file = RecoveryFile::read("export.tsv", Order::yyyyMMdd);
+    ASSERT_EQ(file.lines().size(), 9u);
+    auto saved = file.saveAll();
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(*saved, 8);
+    const auto rows = texts(
+        "SELECT ZTXDATESTR || '|' || ZDO_TYPE || '|' || ZASSETUID || '|' || IFNULL(ZCATEGORYUID, '') || "
+        "'|' || IFNULL(ZTOASSETUID, '') || '|' || ZAMOUNT || '|' || ZAMOUNTSUB || '|' || "
+        "ZAMOUNTACCOUNT || '|' || IFNULL(ZCURRENCYUID, '') || '|' || ZCONTENT || '|' || "
+        "IFNULL(ZMEMO, '') || '|' || CAST(ZDATE AS INTEGER) FROM ZINOUTCOME WHERE ZTXDATESTR >= "
+        "'2024-03-01' AND ZTXDATESTR <= '2024-03-08' AND ZUID NOT LIKE 'T%' AND ZUID NOT LIKE 'R%' "
+        "ORDER BY ZTXDATESTR, ZDO_TYPE, ZCONTENT");
+    // date | kind | account | category | to account | amount | in the record's
+    // currency | in the account's | currency row | content | memo | seconds
+    const std::vector<std::string> expected = {
+        "2024-03-01|1|A-CASH|C-FOOD||1234.56|1234.56|1234.56|USD_USD|plain|m1|730944000",
+        "2024-03-02|1|A-CASH|C-LUNCH||7.5|7.5|7.5|USD_USD|sub||731030400",
+        "2024-03-03|0|A-BANK|C-SALARY||3000.0|3000.0|3000.0|USD_USD|pay|spaced memo|731116800",
+        "2024-03-04|1|A-EURO|C-FOOD||15.0|10.0|10.0|USD_EUR|euro||731203200",
+        "2024-03-05|1|A-EURO|C-FOOD||15.0|15.0|9.99|USD_EUR|stated||731289600",
+        "2024-03-06|1|A-EURO|C-FOOD||15.0|15.0|10.0|USD_USD|converted||731376000",
+        "2024-03-07|3|A-CASH||A-EURO|30.0|30.0|30.0|USD_USD|move|fx|731462400",
+        "2024-03-07|4|A-EURO||A-CASH|30.0|30.0|19.5|USD_USD|move|fx|731462400",
+        "2024-03-08|3|A-CASH||A-BANK|5.0|5.0|5.0|USD_USD|own||731548800",
+        "2024-03-08|4|A-BANK||A-CASH|5.0|5.0|5.0|USD_USD|own||731548800"};
+    EXPECT_EQ(rows, expected);
 }
 
 }  // namespace

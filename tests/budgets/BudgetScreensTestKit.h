@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/AppConsole.h"
-#include "app/AppWiring.h"
-#include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
-#include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
-#include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"
@@ -33,10 +27,7 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/StoreStack.h"
-#include "support/AppReset.h"
-#include "support/ContextHome.h"
-#include "support/LifetimeStandIn.h"
-#include "support/ManualClock.h"
+#include "support/AppDriver.h"
 #include "support/RunLoopPump.h"
 
 namespace budgettest {
@@ -48,38 +39,17 @@ constexpr int kIncome = 0, kExpense = 1;
 
 // The running program on a fresh home with the first-run book and USD as
 // the main currency, driven at the console as a person drives it.
-class BudgetScreensTest : public ::testing::Test {
+class BudgetScreensTest : public mbtest::AppDriver {
   public:
-    BudgetScreensTest() : home("en_US") {
-        Config::initSelf();
-        mbtest::resetProcessState();
-        AppWiring::installServices();
-        lifetime.emplace();
-    }
-    ~BudgetScreensTest() override {
-        console_.reset();
-        app.reset();
-        mbtest::resetProcessState();
-    }
+    BudgetScreensTest() : AppDriver("en_US", kNowMillis) {}
 
     void SetUp() override {
-        app = std::make_shared<quentaAppDelegate>(home.context());
-        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
-        app->applicationDidBecomeActive();
-        mbtest::pump(1);
+        ASSERT_NO_FATAL_FAILURE(launch());
         CurrencyRepository().addMainCurrency("USD");
         CommonData::ReloadTheData();
-        console_ = std::make_unique<AppConsole>(*app, out_);
     }
 
     // ---- acting as a person
-    void command(const std::string& line) {
-        const auto outcome = console_->execute(line);
-        ASSERT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console_->screen();
-        mbtest::pump(0.5);
-    }
-    void tap(const std::string& what) { command("tap " + what); }
-    void back() { command("back"); }
     // Each key of a blank-separated sequence on the keypad.
     void keys(const std::string& sequence) {
         std::istringstream in(sequence);
@@ -87,13 +57,11 @@ class BudgetScreensTest : public ::testing::Test {
         while (in >> key) tap(key);
     }
     bool find(const std::string& what) { return screenText().find(what) != std::string::npos; }
-    std::string screenText() { return console_->screen(); }
     std::string toast() {
         auto label = CommonView::toastLabel();
         auto bubble = CommonView::toastBubble();
         return label && bubble && bubble->superview() ? label->text() : std::string();
     }
-    static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
 
     std::shared_ptr<ui::NavigationController> navi(int tab) {
         auto tabs =
@@ -161,16 +129,6 @@ class BudgetScreensTest : public ::testing::Test {
         m.status = c->Status();
         return m;
     }
-
-    mbtest::ContextHome home;
-    // The process never ends; made after the wiring, which installs the real one.
-    std::optional<mbtest::LifetimeStandIn> lifetime;
-    mbtest::ManualClock clock{kNowMillis};
-    std::shared_ptr<quentaAppDelegate> app;
-
-  private:
-    std::ostringstream out_;
-    std::unique_ptr<AppConsole> console_;
 };
 
 }  // namespace budgettest

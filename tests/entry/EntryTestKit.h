@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/AppConsole.h"
 #include "app/AppStartAction.h"
-#include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
-#include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/TopSummaryView.h"
 #include "entry/MoneyInputViewCon.h"
-#include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -33,10 +28,7 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
-#include "support/AppReset.h"
-#include "support/ContextHome.h"
-#include "support/LifetimeStandIn.h"
-#include "support/ManualClock.h"
+#include "support/AppDriver.h"
 #include "support/RunLoopPump.h"
 
 namespace entrytest {
@@ -55,29 +47,15 @@ constexpr int64_t kNowMillis = 1773568800000;
 // Card") and categories, the main currency USD (2 decimals), EUR at 1.5 USD
 // (2 decimals) and JPY at 0.0067 USD (0 decimals); "Bank Accounts" keeps
 // yen.
-class EntryTest : public ::testing::Test {
+class EntryTest : public mbtest::AppDriver {
   public:
-    explicit EntryTest(const std::string& locale = "en_US") : home(locale) {
-        Config::initSelf();
-        mbtest::resetProcessState();
-        AppWiring::installServices();
-        lifetime.emplace();
-    }
-    ~EntryTest() override {
-        console_.reset();
-        app.reset();
-        mbtest::resetProcessState();
-    }
+    explicit EntryTest(const std::string& locale = "en_US") : AppDriver(locale, kNowMillis) {}
 
     void SetUp() override { launch(); }
 
     void launch() {
-        app = std::make_shared<quentaAppDelegate>(home.context());
-        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
-        app->applicationDidBecomeActive();
-        mbtest::pump(1);
+        ASSERT_NO_FATAL_FAILURE(AppDriver::launch());
         makeCurrencies();
-        console_ = std::make_unique<AppConsole>(*app, out_);
     }
 
     void makeCurrencies() {
@@ -102,19 +80,19 @@ class EntryTest : public ::testing::Test {
 
     // ---- acting as a person
     void tap(const std::string& what) {
-        const auto outcome = console_->execute("tap " + what);
-        ASSERT_TRUE(outcome.ok) << outcome.error << "\n" << console_->screen();
+        const auto outcome = console().execute("tap " + what);
+        ASSERT_TRUE(outcome.ok) << outcome.error << "\n" << console().screen();
         mbtest::pump(0.5);
     }
     void type(const std::string& text) {
-        const auto outcome = console_->execute("type " + text);
+        const auto outcome = console().execute("type " + text);
         ASSERT_TRUE(outcome.ok) << outcome.error;
         mbtest::pump(0.1);
     }
     // Types into a field whose filter sets the text itself (and so refuses
     // the typed change).
     void typeFiltered(const std::string& text) {
-        console_->execute("type " + text);
+        console().execute("type " + text);
         mbtest::pump(0.1);
     }
     // Taps each key of a blank-separated sequence on the keypad.
@@ -125,20 +103,14 @@ class EntryTest : public ::testing::Test {
     }
     // Any console command ("tab 3" …); whether it worked.
     bool command(const std::string& line) {
-        const bool ok = console_->execute(line).ok;
+        const bool ok = console().execute(line).ok;
         mbtest::pump(0.5);
         return ok;
     }
     bool find(const std::string& what) {
-        return console_->screen().find(what) != std::string::npos;
+        return console().screen().find(what) != std::string::npos;
     }
-    std::string screenText() { return console_->screen(); }
     void openNewExpense() { tap(NSStringLocalized::localizedXml("config_add_button")); }
-    // The console's back: closes what is presented, else leaves the screen.
-    void back() {
-        ASSERT_TRUE(console_->execute("back").ok);
-        mbtest::pump(0.5);
-    }
 
     // ---- what is on screen
     std::shared_ptr<ui::NavigationController> records() { return app->inputOutputNavi(); }
@@ -173,19 +145,10 @@ class EntryTest : public ::testing::Test {
         return InOutComeRepository().listInOutCome();
     }
 
-    mbtest::ContextHome home;
-    // The process never ends; made after the wiring, which installs the real one.
-    std::optional<mbtest::LifetimeStandIn> lifetime;
-    mbtest::ManualClock clock{kNowMillis};
-    std::shared_ptr<quentaAppDelegate> app;
     std::shared_ptr<Currency> usd, eur, jpy;
     // The first two first-run accounts ("Cash" and "Bank Accounts" in
     // English); the second keeps yen.
     std::shared_ptr<Asset> cash, bankAccount;
-
-  private:
-    std::ostringstream out_;
-    std::unique_ptr<AppConsole> console_;
 };
 
 }  // namespace entrytest

@@ -1,6 +1,7 @@
 // Every message parser on any text, with a macro name and a user keyword cut
 // from the same input. Parsers read the book only through their services,
 // which answer here from a small fixed set.
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -51,16 +52,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 2048) return 0;
-    const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 3);
-    // Every parser class in the list, so a new country's parser joins here
-    // without an edit.
-    for (const auto& entry : SmsParsers::all()) {
-        auto parser = entry.make(services());
-        entry.run(*parser, p[0], p[1], p[2]);
-        // The value handed on reads the parser's fields, whatever they hold.
-        (void)parser->result();
-    }
+    // A message is short; longer inputs only slow the runs down.
+    if (size > 256) return 0;
+    const std::string_view input = mbfuzz::bytes(data, size);
+    const auto p = mbfuzz::parts(input, 3);
+    // One parser class of the list per input, chosen by the input's hash
+    // (every class of the list in turn over the runs, so a new country's
+    // parser joins here without an edit).
+    const auto& all = SmsParsers::all();
+    const auto& entry = all[std::hash<std::string_view>{}(input) % all.size()];
+    auto parser = entry.make(services());
+    entry.run(*parser, p[0], p[1], p[2]);
+    // The value handed on reads the parser's fields, whatever they hold.
+    (void)parser->result();
     // The Korean issuer rules skip the rules whose words a text lacks: the
     // chain must give what every rule in turn gives.
     if (SmsParsingKor::applyExceptionRules(p[0]) != mbtest::koreanRulesInTurn(p[0])) std::abort();

@@ -356,6 +356,27 @@ TEST_F(ChainTest, MacroFeedRefreshRunsOncePerVersionInKorean) {
     }
 }
 
+// A maker that ends while its updater is held (each program context has its
+// own) leaves no hold behind to run on it (the sanitizer run sees a stray one).
+TEST_F(ChainTest, AMakerThatEndsCancelsItsUpdaterHold) {
+    home.setDevice(mbtest::pinnedDevice("ko_KR", "UTC"));
+    Config::initSelf();
+    Util::setUserDefaultStandard(EasyInitDataMake::kLastUpdateMacroVersion, fnd::DefaultsValue());
+    std::weak_ptr<void> held;
+    {
+        EasyInitDataMake maker;
+        maker.hooks().startMacroFeedUpdate = [&]() -> std::shared_ptr<void> {
+            auto updater = std::make_shared<int>(0);
+            held = updater;
+            return updater;
+        };
+        maker.autoUpdateMacro();
+        ASSERT_FALSE(held.expired());
+    }
+    EXPECT_TRUE(held.expired());
+    mbtest::pump(1.1);
+}
+
 }  // namespace
 
 }  // namespace interchangetest

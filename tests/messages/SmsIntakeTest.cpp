@@ -367,3 +367,32 @@ TEST_F(Intake, QueueInPasteboardModeLeavesTheRest) {
 }
 
 }  // namespace
+
+// An amount past what the book holds is no amount, in every form a message
+// may write it; the amount beside it still reads.
+TEST_F(Intake, AnAmountPastTheBoundIsNoAmount) {
+    auto h = helper();
+    const std::string head = "[Web발신]\n현대카드 승인 홍*동 ";
+    const std::string tail = " 일시불 03/09 13:10 김밥천국";
+    for (const std::string amount :
+         {"99999999999999999999원", "9999999999999999999999999999999999999999원", "1e400원",
+          "1E20원", "2.5e300원"}) {
+        auto p = h.methodForPaste(head + amount + tail);
+        ASSERT_TRUE(p) << amount;
+        EXPECT_EQ(fnd::text::doubleValue(p->moneyMainStr()), 0) << amount;
+        EXPECT_EQ(p->mainContentStr(), "김밥천국") << amount;
+    }
+    // A foreign amount read by the same rule.
+    auto usd = h.methodForPaste("[Web발신]\n삼성카드 해외승인 USD 99999999999999999999 03/05 08:15 AMAZON");
+    ASSERT_TRUE(usd);
+    EXPECT_EQ(fnd::text::doubleValue(usd->moneyMainStr()), 0) << usd->moneyMainStr();
+    auto usdRead = h.methodForPaste("[Web발신]\n삼성카드 해외승인 USD 12.34 03/05 08:15 AMAZON");
+    ASSERT_TRUE(usdRead);
+    EXPECT_NE(fnd::text::doubleValue(usdRead->moneyMainStr()), 0);
+    for (const auto& [amount, read] : std::vector<std::pair<std::string, std::string>>{
+             {"8,000원", "8000"}, {"999999999999원", "999999999999"}}) {
+        auto p = h.methodForPaste(head + amount + tail);
+        ASSERT_TRUE(p) << amount;
+        EXPECT_EQ(p->moneyMainStr(), read) << amount;
+    }
+}

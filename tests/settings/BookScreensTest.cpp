@@ -14,7 +14,7 @@
 #include "settings/BookSettingViewController.h"
 #include "storage/CloudSyncSeam.h"
 #include "storage/CloudUtil.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 
 namespace settingstest {
 namespace {

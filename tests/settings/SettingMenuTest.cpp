@@ -159,7 +159,8 @@ TEST_F(MenuRowsTest, EveryRowOpensItsScreenFromTheConsole) {
     tap(text("config_language"));
     auto sheet = std::dynamic_pointer_cast<HActionSheet>(presented());
     ASSERT_TRUE(sheet) << screenText();
-    EXPECT_EQ(sheet->selectedIndex(), 2) << "English is marked";
+    ASSERT_EQ(sheet->arrayNames.size(), 2u);
+    EXPECT_EQ(sheet->arrayNames[static_cast<size_t>(sheet->selectedIndex())], "English") << "English is marked";
     back();
 
     // Help in English opens the help centre's page.
@@ -172,30 +173,31 @@ TEST_F(MenuRowsTest, EveryRowOpensItsScreenFromTheConsole) {
 
 // ---- the language sheet
 
-TEST_F(MenuRowsTest, TheNineteenLanguagesAndTheStoredChoice) {
-    const auto& list = SettingViewController::languages();
-    ASSERT_EQ(list.size(), 19u);
-    EXPECT_STREQ(list.front().code, "id");
-    EXPECT_STREQ(list[8].name, "Pусский") << "a Latin P";
-    EXPECT_STREQ(list.back().code, "ko");
+// Only the languages the program has texts for are offered: a choice of
+// one without texts would silently stay in English after the restart.
+TEST_F(MenuRowsTest, TheLanguagesWithTextsAndTheStoredChoice) {
+    std::vector<std::string> codes;
+    for (const auto& language : SettingViewController::languages()) codes.push_back(language.code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"en", "ko"}));
 
     std::vector<std::string> sent;
     SettingMenuHooks::shared().userLang = [&](const std::string& lang, const std::string&) { sent.push_back(lang); };
     auto choose = [&](const char* name) {
         command("tab 3");
         tap(text("config_language"));
+        EXPECT_FALSE(shows("Deutsch")) << screenText();
         tap(name);
         EXPECT_TRUE(shows(strings("appRestartMsg"))) << screenText();
         tap(text("yes_text"));
     };
-    choose("日本語");
-    EXPECT_EQ(defaults().stringArrayForKey(SettingViewController::kAppleLanguages), (std::vector<std::string>{"ja"}));
+    choose("한국어");
+    EXPECT_EQ(defaults().stringArrayForKey(SettingViewController::kAppleLanguages), (std::vector<std::string>{"ko"}));
     EXPECT_TRUE(sent.empty()) << "signed out: nothing goes to the server";
 
     signIn();
-    choose("Deutsch");
-    EXPECT_EQ(defaults().stringArrayForKey(SettingViewController::kAppleLanguages), (std::vector<std::string>{"de"}));
-    EXPECT_EQ(sent, (std::vector<std::string>{"de"}));
+    choose("English");
+    EXPECT_EQ(defaults().stringArrayForKey(SettingViewController::kAppleLanguages), (std::vector<std::string>{"en"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"en"}));
     SettingMenuHooks::shared().userLang = nullptr;
 }
 

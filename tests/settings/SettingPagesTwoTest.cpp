@@ -17,7 +17,7 @@
 #include "settings/HelpFile.h"
 #include "settings/SettingMenuHooks.h"
 #include "settings/ThemeView.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 
 namespace settingstest {
 namespace {
@@ -287,6 +287,8 @@ TEST_F(KoreanServedPagesTest, TheKoreanQuestionsAreTheHelpFilesThirdSection) {
     EXPECT_EQ(page->faqRows()[0].key, "content0");
 }
 
+// A failed download says so in the book's language and its row tries
+// again; a page opened from the list says it cannot be shown and closes.
 TEST_F(KoreanServedPagesTest, TheHelpListOpensAndClosesItsSections) {
     server.reply("GET", "/zt2/iOS/koHelp2.json", {500, {}, ""});
     command("tab 3");
@@ -294,12 +296,14 @@ TEST_F(KoreanServedPagesTest, TheHelpListOpensAndClosesItsSections) {
     auto help = top<HelpBView>();
     ASSERT_TRUE(help) << screenText();
     ASSERT_TRUE(server.waitForRequests(1));
-    mbtest::pump(0.5);
-    EXPECT_TRUE(shows("Loading...")) << "a failed download leaves the list as it was";
+    ASSERT_TRUE(waitFor([&] { return help->loadFailed(); }));
+    EXPECT_TRUE(shows(text("help_load_fail"))) << screenText();
+    EXPECT_FALSE(shows("Loading...")) << screenText();
+    EXPECT_FALSE(shows(text("loading")));
 
     server.clearReplies();
     server.reply("GET", "/zt2/iOS/koHelp2.json", {200, {}, helpFile(2)});
-    help->loadData();
+    tap(text("help_load_fail"));
     ASSERT_TRUE(waitFor([&] { return help->sections().size() == 2; }));
     EXPECT_TRUE(shows("Q1"));
     tap("S1");
@@ -312,6 +316,11 @@ TEST_F(KoreanServedPagesTest, TheHelpListOpensAndClosesItsSections) {
     tap("Q1");
     ASSERT_FALSE(ui::SafariViewController::shownRecord().empty());
     EXPECT_EQ(ui::SafariViewController::shownRecord().back().url, "https://help.example/q");
+    EXPECT_TRUE(shows("이 페이지를 열 수 없습니다.")) << screenText();
+    tap("완료");
+    mbtest::pump(1);
+    EXPECT_FALSE(shows("이 페이지를 열 수 없습니다.")) << screenText();
+    EXPECT_EQ(top<HelpBView>(), help);
 }
 
 }  // namespace

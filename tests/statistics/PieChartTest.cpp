@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BasicDataXMLParser.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Render.h"
@@ -217,6 +220,48 @@ TEST_F(PiePageTest, NoPointsShowTheNoDataText) {
                 EXPECT_DOUBLE_EQ(op.fontSize, 13);
             }
         EXPECT_EQ(texts, std::vector<std::string>{"No data"});
+    }
+}
+
+// The default categories of both languages, one equal slice each: every
+// label reaches the canvas as its name (emoji whole, no replacement
+// characters) or as the start of it with an ellipsis, and inside the view.
+TEST_F(PiePageTest, TheDefaultCategoriesLabelsKeepTheirCharactersAndStayInside) {
+    for (const char* folder : {"Base.lproj", "ko.lproj"}) {
+        SCOPED_TRACE(folder);
+        BasicDataXMLParser parser((fnd::Bundle::mainBundle().bundlePath() / folder / "category.xml").string());
+        parser.startPasing();
+        std::vector<SumCategoryAsset> rows;
+        for (const auto& [key, text] : parser.getBasicData()) {
+            // id;kind;name;parent: the main categories (parent 0).
+            const auto first = text.find(';'), second = text.find(';', first + 1), third = text.rfind(';');
+            if (text.substr(third + 1) != "0") continue;
+            rows.push_back(row(text.substr(second + 1, third - second - 1), 100));
+        }
+        ASSERT_GE(rows.size(), 6u);
+        auto page = draw(rows);
+        ASSERT_TRUE(page);
+        // The names as the call hands them (long ones already shortened).
+        std::vector<std::string> names;
+        const nlohmann::json call = parsedCall(PieChartData::callText(rows, look()));
+        for (const auto& point : call["series"][0]["data"]) names.push_back(point["name"].get<std::string>());
+        int emoji = 0;
+        for (const auto& op : page->drawing()) {
+            if (op.kind != ui::CanvasOp::Kind::Text) continue;
+            EXPECT_TRUE(fnd::text::isValidUtf8(op.text)) << op.text;
+            EXPECT_EQ(op.text.find("\xEF\xBF\xBD"), std::string::npos) << op.text;
+            const std::string ellipsis = "\xE2\x80\xA6";
+            const bool cut = op.text.size() > ellipsis.size() &&
+                             op.text.compare(op.text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+            const std::string start = cut ? op.text.substr(0, op.text.size() - ellipsis.size()) : op.text;
+            EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+                return cut ? n.rfind(start, 0) == 0 : n == start;
+            })) << op.text;
+            if (static_cast<unsigned char>(op.text[0]) == 0xF0) ++emoji;
+            EXPECT_GE(op.textFrame.x(), 0) << op.text;
+            EXPECT_LE(op.textFrame.maxX(), 320) << op.text;
+        }
+        EXPECT_GE(emoji, 6) << "the emoji of the names reach the canvas whole";
     }
 }
 

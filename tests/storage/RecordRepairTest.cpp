@@ -4,6 +4,8 @@
 #include "foundation/NSStringLocalized.h"
 #include "storage/Photo.h"
 
+#include <functional>
+
 namespace {
 
 using storagetest::RecordBookTest;
@@ -239,6 +241,34 @@ TEST_F(MainCurrencyRepairTest, AmountsInTheMainCurrencyAgreeAndTravel) {
     const auto stamped = r2->utime();
     repairs.fixAmountMainCurrencyEqual();
     EXPECT_EQ(r2->utime(), stamped);
+}
+
+TEST_F(MainCurrencyRepairTest, EachKindOfDisagreementAloneIsFoundAndRepaired) {
+    // An account amount off on a record in its account's own (not the main)
+    // currency, and an account without a currency: each alone must be seen
+    // by the check that lets a book needing nothing go untouched.
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<bool()> repaired;
+    };
+    auto r11 = rec("R11");
+    auto account = asset(r11->assetUid());
+    ASSERT_TRUE(account);
+    const std::vector<Case> cases = {
+        {"account amount of a record in its account's currency",
+         [&] { r11->setAmountAccount(r11->amountSub() + 1); },
+         [&] { return r11->amountAccount() == r11->amountSub(); }},
+        {"account without a currency", [&] { account->setValue(Asset::Key::currencyUid, store::Value()); },
+         [&] { return !account->value(Asset::Key::currencyUid).isNull(); }},
+    };
+    for (const auto& c : cases) {
+        c.spoil();
+        ASSERT_TRUE(context().save()) << c.name;
+        ASSERT_FALSE(c.repaired()) << c.name;
+        repairs.fixAmountMainCurrencyEqual();
+        EXPECT_TRUE(c.repaired()) << c.name;
+    }
 }
 
 }  // namespace

@@ -162,6 +162,55 @@ TEST_F(RecordWriterTest, AWriteFaultAnywhereLeavesTheBookByteForByteAsItWas) {
     }
 }
 
+// Records turned into transfers in bulk (an expense, and a transfer with a
+// fee taken to other accounts) are one commit; a write failing anywhere in
+// it leaves the book byte for byte as it was.
+TEST_F(RecordWriterTest, RecordsTurnedIntoTransfersAreOneCommitOrNothing) {
+    mbtest::ExpectedErrorLog provoked("BaseRepository", "updateTransferInOutComeArray failed");
+    mbtest::ExpectedErrorLog alsoProvoked("store");
+    vfs.heal();
+    ASSERT_TRUE(RecordWriter(stack).write(transfer(true)));
+    const std::string feeKey = rec("T3-out")->txUidFee();
+    ASSERT_FALSE(feeKey.empty());
+    const std::string stored = fileBytes();
+    InOutComeRepository records(stack);
+    long n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        storeChanges = 0;
+        vfs.failWrite(n);
+        const bool done = records.updateTransferInOutComeArray(
+            {rec("R2"), rec("T3-out")}, asset(RecordBook::SAVE), asset(RecordBook::BANK));
+        const bool hit = vfs.failures() > 0;
+        const long commits = vfs.transactions();
+        vfs.heal();
+        if (!hit) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(commits, 1);
+            EXPECT_EQ(storeChanges, 1);
+            break;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(storeChanges, 0);
+        EXPECT_FALSE(context().hasChanges());
+        EXPECT_EQ(rec("R2")->Do_Type(), "1");
+        ASSERT_EQ(fileBytes(), stored);
+        EXPECT_EQ(texts("PRAGMA integrity_check").at(0), "ok");
+    }
+    EXPECT_GT(n, 3) << "the save writes the journal, the pages and the header";
+    auto r2 = rec("R2");
+    ASSERT_FALSE(r2->txUidTrans().empty());
+    EXPECT_EQ(rowsOf(*r2), (std::vector<std::string>{"3 A-SAVE A-BANK 40/40/40  0 0",
+                                                     "4 A-BANK A-SAVE 40/40/40  0 0"}));
+    // The fee keeps its link and follows the transfer to its new source.
+    auto t3 = rec("T3-out");
+    EXPECT_EQ(t3->txUidFee(), feeKey);
+    EXPECT_EQ(rec("T3-in")->txUidFee(), feeKey);
+    auto fee = TransferLegs(stack).feeWithInOutCome(*t3);
+    ASSERT_TRUE(fee);
+    EXPECT_EQ(fee->assetUid(), RecordBook::SAVE);
+}
+
 TEST_F(RecordWriterTest, DraftsWrittenTogetherAreAllWrittenOrNone) {
     mbtest::ExpectedErrorLog provoked("BaseRepository", "updateInOutCome failed");
     mbtest::ExpectedErrorLog alsoProvoked("store");

@@ -15,7 +15,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/BookSettingViewController.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "GalleryClock.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "GalleryClock.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -22,16 +22,7 @@ void GalleryClock::advanceMillis(int64_t millis) {
 
 void GalleryClock::pump(double seconds) {
     fnd::RunLoop& loop = fnd::RunLoop::main();
-    auto* clock = dynamic_cast<GalleryClock*>(fnd::Clock::installed());
     loop.runUntilIdle();
-    if (!clock) return;
-    const int64_t end = clock->monotonicMillis() + (seconds > 0 ? std::llround(seconds * 1000) : 0);
-    for (;;) {
-        auto next = loop.nextFireMillis();
-        if (!next || *next > end) break;
-        clock->advanceMillis(*next - clock->monotonicMillis());
-        loop.runUntilIdle();
-    }
-    clock->advanceMillis(end - clock->monotonicMillis());
-    loop.runUntilIdle();
+    if (!dynamic_cast<GalleryClock*>(fnd::Clock::installed())) return;
+    loop.runFor(std::max(seconds, 0.0), {});
 }

@@ -18,6 +18,8 @@ class GalleryClock : public fnd::Clock {
     int64_t wallMillis() const override { return wall_.load(); }
     int64_t monotonicMillis() const override { return monotonic_.load(); }
     bool advancesByItself() const override { return false; }
+    // The run loop's waits move it on (the console's wait, scroll and press).
+    void letPass(int64_t millis) override { advanceMillis(millis); }
 
     // Moves the installed gallery clock `seconds` on, from one main-loop
     // timer to the next, running what falls due.

@@ -5,6 +5,7 @@
 #include "app/quentaAppDelegate.h"
 #include "foundation/NSStringEasy.h"
 #include "settings/FixDataViewController.h"
+#include "screenkit/theme/PopUpUrlUtil.h"
 #include "storage/EtcRepository.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/Navigator.h"
@@ -87,6 +88,12 @@ void addSettingsScreens(ScreensGallery& gallery) {
     gallery.add("settings", "HelpBView", [](GalleryDriver& d) {
         unlock(d);
         moreRow(d, GalleryDriver::text("help_text"));
+    });
+    // An in-app page (notices, banners, update news, help pages).
+    gallery.add("settings", "SafariViewController", [](GalleryDriver& d) {
+        unlock(d);
+        if (auto tabs = d.app().tabBarViewController())
+            PopUpUrlUtil::presentSafariWithUrl("https://help.example/notice/1", *tabs);
     });
     gallery.add("settings", "PasswordViewCon_Create", [](GalleryDriver& d) {
         unlock(d);

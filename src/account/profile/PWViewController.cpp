@@ -50,7 +50,8 @@ void PWViewController::viewDidLoad() {
     passwordErrorValidation_ = AccountTexts::xml("sign_email_password_guide");
     passwordErrorNotSame_.clear();
     AppTheme::NavigationLogin(navigationController());
-    setTitle(AccountTexts::xml(isChange() ? "config4_text5" : "deleteMe"));
+    // The account's password, in the password wording (not the passcode's).
+    setTitle(AccountTexts::xml(isChange() ? "sign_email_password_change" : "deleteMe"));
     auto self = std::static_pointer_cast<PWViewController>(shared_from_this());
     std::weak_ptr<PWViewController> weak = self;
 
@@ -61,7 +62,8 @@ void PWViewController::viewDidLoad() {
                                                          : "cloud_delete_me_popup_title_no_pw"));
     view()->addSubview(lblTitle_);
 
-    const char* placeholders[3] = {"sign_email_password_current", "sign_email_password_new", "config4_text4"};
+    const char* placeholders[3] = {"sign_email_password_current", "sign_email_password_new",
+                                   isChange() ? "sign_email_password_new_again" : "sign_email_password_short_title"};
     for (int tag = 0; tag < 3; ++tag) {
         auto field = std::make_shared<HTextField>();
         field->setTag(tag);

@@ -5,6 +5,8 @@
 #include "online/CloudUrl.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -94,8 +96,44 @@ void SocialWeblLoginViewController::viewDidLoad() {
     webView_->setNavigationDelegate(std::shared_ptr<ui::WebViewNavigationDelegate>(self, self.get()));
     webView_->setUIDelegate(std::shared_ptr<ui::WebViewUIDelegate>(self, self.get()));
     view()->addSubview(webView_);
+    makeStepPanel();
     const std::string page = WebSignIn::loginPage(providerName, CloudSettings::apiBase());
     if (!page.empty()) webView_->loadRequest(page);
+}
+
+// The web view here shows no provider page, so a panel over it says what
+// the provider's step asks and lets the person go on or cancel.
+void SocialWeblLoginViewController::makeStepPanel() {
+    std::weak_ptr<ui::ViewController> weak = shared_from_this();
+    auto on = [weak](void (SocialWeblLoginViewController::*action)()) {
+        return [weak, action](ui::Control&) {
+            if (auto s = std::static_pointer_cast<SocialWeblLoginViewController>(weak.lock())) (s.get()->*action)();
+        };
+    };
+    stepLabel_ = std::make_shared<ui::Label>();
+    stepLabel_->setNumberOfLines(0);
+    stepLabel_->setTextAlignment(ui::TextAlignment::Center);
+    stepLabel_->setFont(AppTheme::fontR(16));
+    stepLabel_->setText(SignInViews::xml(providerName == "apple" ? "sign_in_web_step_apple" : "sign_in_web_step_kakao"));
+    view()->addSubview(stepLabel_);
+    continueButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+    continueButton_->setTitle(SignInViews::xml("sign_in_web_continue"));
+    continueButton_->titleLabel()->setFont(AppTheme::fontB(16));
+    continueButton_->layer().cornerRadius = 6;
+    continueButton_->addAction(on(&SocialWeblLoginViewController::goOn), ui::ControlEvents::TouchUpInside);
+    view()->addSubview(continueButton_);
+    cancelButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+    cancelButton_->setTitle(SignInViews::xml("cancel_text"));
+    cancelButton_->titleLabel()->setFont(AppTheme::fontR(16));
+    cancelButton_->addAction(on(&SocialWeblLoginViewController::close), ui::ControlEvents::TouchUpInside);
+    view()->addSubview(cancelButton_);
+}
+
+void SocialWeblLoginViewController::goOn() {
+    // The provider's page carries on; its redirect ends the sign-in.
+    stepLabel_->setText(SignInViews::xml("sign_in_web_waiting"));
+    continueButton_->setHidden(true);
+    if (webView_) webView_->reload();
 }
 
 void SocialWeblLoginViewController::viewWillAppear(bool animated) {
@@ -106,6 +144,18 @@ void SocialWeblLoginViewController::viewWillAppear(bool animated) {
 void SocialWeblLoginViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
     if (webView_) webView_->setFrame(view()->bounds());
+    if (!stepLabel_) return;
+    const double w = view()->bounds().width();
+    view()->setBackgroundColor(AppTheme::base());
+    if (webView_) webView_->setBackgroundColor(AppTheme::base());
+    stepLabel_->setTextColor(AppTheme::reversal());
+    const double textHeight = stepLabel_->sizeThatFits({w - 48, 1000}).height;
+    stepLabel_->setFrame({24, 60, w - 48, textHeight});
+    continueButton_->setBackgroundColor(AppTheme::active());
+    continueButton_->setTitleColor(AppTheme::white());
+    continueButton_->setFrame({24, stepLabel_->frame().maxY() + 32, w - 48, 48});
+    cancelButton_->setTitleColor(AppTheme::reversal());
+    cancelButton_->setFrame({24, continueButton_->frame().maxY() + 12, w - 48, 44});
 }
 
 void SocialWeblLoginViewController::close() {

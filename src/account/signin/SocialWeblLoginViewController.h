@@ -9,6 +9,11 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
 // What the final redirect of the server's provider sign-in says.
 namespace WebSignIn {
 
@@ -69,6 +74,8 @@ class SocialWeblLoginViewController : public ui::ViewController,
     void viewDidLayoutSubviews() override;
 
     void close();
+    // The step panel's Continue: the provider's page carries on.
+    void goOn();
     void loginKakao();
     void joinKakao();
 
@@ -87,9 +94,12 @@ class SocialWeblLoginViewController : public ui::ViewController,
 
   private:
     void finishWith(int result);
+    void makeStepPanel();
 
     Completion completion_;
     std::shared_ptr<ui::WebView> webView_;
+    std::shared_ptr<ui::Label> stepLabel_;
+    std::shared_ptr<ui::Button> continueButton_, cancelButton_;
     std::optional<std::string> authCode_, email_, signUpToken_;
     bool finished_ = false;
 };

@@ -35,8 +35,9 @@ void restoreFailAlert(const std::shared_ptr<ui::ViewController>& screen) {
 }
 
 void showRestoreSuccess(const std::shared_ptr<ui::ViewController>& screen) {
+    // The stacks are rebuilt on OK: no restart is needed.
     const std::string message = fnd::format("%@\n%@", NSStringLocalized::localizedXml("popup_message31"),
-                                            NSStringEasy::localized("appRestartMsg"));
+                                            NSStringLocalized::localizedXml("restore_finished"));
     CommonView::ShowNewAlert(screen, message, "", NSStringLocalized::localizedXml("ok_text"), [](int) {
         auto& shell = ShellServices::current();
         shell.initNavigationViewController();

@@ -6,9 +6,9 @@
 #include "backup/services/BackupUtil.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
-#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
@@ -81,13 +81,18 @@ std::string MailComposerViewController::getEmailBodyForReportSmsBug() {
     std::string category, money, content, date, time, instalment;
     int doType = 0;
     if (parse) {
-        doType = fnd::text::intValue(parse->doTypeStr());
-        if (parse->cateObject()) category = parse->cateObject()->Name();
-        if (parse->cateSubObject() && !parse->cateSubObject()->Name().empty())
-            category += "/" + parse->cateSubObject()->Name();
+        // The report shows the message as the entry form would read it: the
+        // typed result, and the category the resolver guesses from the book.
+        const SmsParseResult read = parse->result();
+        SmsParseResolver resolver(helper.services());
+        const SmsResolvedParse resolved = resolver.resolve(read, read.message);
+        doType = read.kind.code();
+        if (resolved.cateObject) category = resolved.cateObject->Name();
+        if (resolved.cateSubObject && !resolved.cateSubObject->Name().empty())
+            category += "/" + resolved.cateSubObject->Name();
         money = parse->moneyMainStr();
-        content = parse->mainContentStr();
-        if (parse->dpDate()) date = DateHelper::localStringWithFormat(*parse->dpDate(), "y. M. d.");
+        content = read.payee;
+        if (read.date) date = DateHelper::localStringWithFormat(*read.date, "y. M. d.");
         time = parse->timeStampStr();
         instalment = parse->installment();
     }
@@ -241,15 +246,31 @@ void MailComposerViewController::exportDBFile() {
     const auto path = PathUtil::documentInternalDataFolder() / Util::createBackFileName();
     if (!BackupUtil().backupDB(path)) {
         fnd::Log::warning(kTag, "the backup copy could not be made");
+        tellExport("export_failed");
         return;
     }
-    if (!sharing::OpenIn::present(path)) fnd::Log::info(kTag, "no app took the backup");
+    handOver(path);
 }
 
 void MailComposerViewController::exportExcelFile() {
     if (!Util::fileExistsAtPath(excelFile_.filePath)) {
         fnd::Log::warning(kTag, "the spreadsheet is missing");
+        tellExport("export_failed");
         return;
     }
-    if (!sharing::OpenIn::present(excelFile_.filePath)) fnd::Log::info(kTag, "no app took the spreadsheet");
+    handOver(excelFile_.filePath);
+}
+
+// Hands the file to the desktop's opener and says where the file is and
+// whether a program took it.
+void MailComposerViewController::handOver(const std::filesystem::path& file) {
+    const bool taken = sharing::OpenIn::present(file);
+    if (!taken) fnd::Log::info(kTag, "no program took the file");
+    tellExport(taken ? "export_handed" : "export_no_program", file.string());
+}
+
+void MailComposerViewController::tellExport(const char* key, const std::string& path) {
+    const std::string text = fnd::format(NSStringLocalized::localizedXml(key), path);
+    message_->setText(text);
+    CommonView::ShowNewAlert(shared_from_this(), text, "", NSStringLocalized::localizedXml("ok_text"), [](int) {});
 }

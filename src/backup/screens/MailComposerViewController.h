@@ -69,6 +69,8 @@ class MailComposerViewController : public BaseViewController {
     const std::shared_ptr<ui::Button>& btnLink() const { return btnLink_; }
 
   private:
+    void handOver(const std::filesystem::path& file);
+    void tellExport(const char* key, const std::string& path = {});
     void finished(sharing::MailResult result);
 
     int mailType_ = kTypeBackup;

@@ -63,7 +63,7 @@ class RecoveryLineCell : public ui::TableViewCell {
         ui::TableViewCell::layoutSubviews();
         const double w = contentView()->bounds().width() - 30;
         const bool withProblem = !problem_->text().empty();
-        line_->setFrame({15, 3, w, withProblem ? 31 : 46});
+        line_->setFrame({15, 3, w, withProblem ? 31.0 : 46.0});
         problem_->setFrame({15, 34, w, 15});
     }
 
@@ -129,7 +129,9 @@ void RecoverFromFile::getData() {
     CommonView::HideLoadingWaiting();
     setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.lines().size())));
     if (table_) table_->reloadData();
-    if (file_.failedLine() > 0)
+    if (file_.refusal() != RecoveryFile::Refusal::None)
+        CommonView::ShowToastView(file_.refusalText());
+    else if (file_.failedLine() > 0)
         CommonView::ShowToastView(fnd::format(bundleText("Line %ld cannot be read; it and the lines after it stay in the file."),
                                               static_cast<long>(file_.failedLine())));
 }
@@ -197,6 +199,10 @@ void RecoverFromFile::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPat
         goAdd(selectedIndex_);
     } else if (code == "1") {
         dateOrderSheet(line.menuItem->text);
+    } else if (code == "6") {
+        // Only another file can mend an amount past the bound.
+        table.deselectRowAtIndexPath(path, true);
+        CommonView::ShowToastView(line.menuItem->text);
     } else if (code == "9") {
         askAddCurrency(line.menuItem->arraySubMenu.empty() ? std::string() : line.menuItem->arraySubMenu[0]);
     } else {

@@ -6,10 +6,6 @@
 #include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -25,6 +21,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/store/StoreFile.h"
 #include "storage/RecordRepairs.h"
 #include "storage/StoreStack.h"
 
@@ -58,50 +55,11 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-// Flushes the file's bytes to the disk.
-bool syncFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Copies the store as one consistent image through SQLite's online backup:
-// the source is read under one read transaction (the program's saves wait
-// or are copied whole), so the copy is never torn.
+// The store's bytes as committed at one moment: a byte copy, flushed.
 bool copyConsistent(const fs::path& source, const fs::path& target) {
-    sqlite3* from = nullptr;
-    sqlite3* to = nullptr;
-    bool ok = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-              sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              nullptr) == SQLITE_OK;
-    if (ok) {
-        // Saves of the program hold the file for a moment; wait for them.
-        sqlite3_busy_timeout(from, 10000);
-        sqlite3_busy_timeout(to, 10000);
-        // The target is a fresh temporary file that nobody else reads: a
-        // crash mid-copy leaves only it behind, so it needs no journal and
-        // no syncs of its own; one fsync before the rename makes it durable.
-        ok = sqlite3_exec(to, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
-                          nullptr) == SQLITE_OK;
-    }
-    if (ok) {
-        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-        ok = backup != nullptr;
-        if (backup) {
-            int rc;
-            do {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-            ok = rc == SQLITE_DONE;
-            ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
-        }
-    }
-    sqlite3_close(from);
-    ok = sqlite3_close(to) == SQLITE_OK && ok;
-    return ok && syncFile(target);
+    auto copied = store::StoreFile::copyCommitted(source, target);
+    if (!copied) fnd::Log::warning(kTag, "the store was not copied: " + copied.error().message);
+    return static_cast<bool>(copied);
 }
 
 fs::file_time_type fileTimeOf(fnd::Date date) {

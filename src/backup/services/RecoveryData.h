@@ -19,7 +19,7 @@ class RecoveryData {
     // The first problem of a line; its code is the one the import screen
     // offers a fix for.
     struct Problem {
-        std::string menuId;  // "1" date, "2" type, "3" category, "4" account, "5" sub-category, "9" currency
+        std::string menuId;  // "1" date, "2" type, "3" category, "4" account, "5" sub-category, "6" amount past the bound, "9" currency
         std::string text;    // the message under the line
         // What the fix needs: the name (category, account, sub-category or
         // ISO code), and for a category the type number.

@@ -1,15 +1,17 @@
 #include "backup/services/RecoveryFile.h"
 
 #include <cmath>
-#include <map>
 
+#include "backup/services/RecoveryJournal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PathUtil.h"
+#include "foundation/StorableAmount.h"
 #include "foundation/Util.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
@@ -18,8 +20,11 @@
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
+#include "storage/CurrencyLookup.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
+#include "storage/BaseRepository.h"
+#include "storage/InOutComeRepository.h"
 #include "storage/RecordDraft.h"
 #include "storage/RecordWriter.h"
 
@@ -67,19 +72,13 @@ std::string mainIso() {
 class RecoveryFile::Currencies {
   public:
     CurrencyRepository::CurrencyPtr byIso(const std::string& iso) {
-        auto [it, fresh] = byIso_.try_emplace(iso);
-        if (fresh) it->second = repository_.getCurrencyByMainIsoAndIso(mainIso(), iso);
-        return it->second;
+        return lookup_.byMainIsoAndIso(mainIso(), iso);
     }
-    CurrencyRepository::CurrencyPtr byUid(const std::string& uid) {
-        auto [it, fresh] = byUid_.try_emplace(uid);
-        if (fresh) it->second = repository_.getCurrencyByUid(uid);
-        return it->second;
-    }
+    CurrencyRepository::CurrencyPtr byUid(const std::string& uid) { return lookup_.byUid(uid); }
 
   private:
     CurrencyRepository repository_;
-    std::map<std::string, CurrencyRepository::CurrencyPtr> byIso_, byUid_;
+    CurrencyLookup lookup_{repository_};
 };
 
 fnd::TextFile::Encoding RecoveryFile::encodingForFileName(const std::string& fileName) {
@@ -109,9 +108,49 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
     RecoveryFile file;
     file.fileName_ = fileName;
     file.path_ = PathUtil::document() / fileName;
-    file.text_ = fnd::TextFile::read(file.path_, encodingForFileName(fileName));
-    if (file.text_) file.readLines(order);
+    const RecoveryJournal journal(file.path_);
+    if (!journal.settle([](const std::string& uid) {
+            return InOutComeRepository().inOutComeByUid(uid) != nullptr;
+        }))
+        fnd::Log::warning(kRecoveryTag, "a saved import could not be taken out of its file yet");
+    const auto size = fnd::FileUtil::fileSize(file.path_);
+    if (size && *size > kMaxFileBytes) {
+        file.refusal_ = Refusal::FileTooLarge;
+        return file;
+    }
+    const auto bytes = fnd::FileUtil::readAll(file.path_);
+    if (!bytes) return file;
+    // Line by line, so that a line past the cap is found before any of it
+    // is decoded.
+    std::size_t number = 1;
+    for (std::size_t at = 0; at <= bytes->size(); ++number) {
+        std::size_t end = bytes->find('\n', at);
+        if (end == std::string::npos) end = bytes->size();
+        if (end - at > kMaxLineBytes) {
+            file.refusal_ = Refusal::LineTooLong;
+            file.longLine_ = number;
+            return file;
+        }
+        at = end + 1;
+    }
+    file.digest_ = RecoveryJournal::digestOf(*bytes);
+    file.text_ = fnd::TextFile::decode(*bytes, encodingForFileName(fileName));
+    file.readLines(order);
     return file;
+}
+
+std::string RecoveryFile::refusalText() const {
+    switch (refusal_) {
+        case Refusal::FileTooLarge:
+            return fnd::format(bundleText("The file is larger than %ld MB; split it into smaller files to import it."),
+                               static_cast<long>(kMaxFileBytes >> 20));
+        case Refusal::LineTooLong:
+            return fnd::format(bundleText("Line %ld is longer than %ld bytes; the file was not read."),
+                               static_cast<long>(longLine_), static_cast<long>(kMaxLineBytes));
+        case Refusal::None:
+            break;
+    }
+    return {};
 }
 
 void RecoveryFile::readLines(DateOrder order) {
@@ -204,6 +243,9 @@ void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& 
     }
 
     line.amount = Util::getMoneyCheckDot(cells[kColAmount]);
+    const auto beyondBound = [](const std::string& amount) {
+        return !mb::isStorableAmount(amountValue(amount));
+    };
     line.amountSub = cells.size() > kColCurrency && !cells[kColAmountSub].empty()
                          ? Util::getMoneyCheckDot(cells[kColAmountSub])
                          : line.amount;
@@ -219,6 +261,9 @@ void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& 
         else if (accountCurrency->rate() != 0 && std::isfinite(accountCurrency->rate()))
             line.amountAccount = fnd::format("%f", amountValue(line.amount) / accountCurrency->rate());
     }
+    // An amount the book cannot hold exactly is not saved as a wrong one.
+    if (beyondBound(line.amount) || beyondBound(line.amountSub) || beyondBound(line.amountAccount))
+        setProblem(line, "6", bundleText("The amount is larger than the book can hold."));
 }
 
 namespace {
@@ -307,14 +352,28 @@ store::Result<int> RecoveryFile::saveAll() {
         drafts.push_back(std::move(draft));
     }
     if (drafts.empty()) return 0;
+    // The rewrite is staged before the save, under the uid of the save's
+    // first record: a process that ends after the commit has it finished
+    // by the next read, one that ends before has it dropped.
+    drafts.front().uid = BaseRepository::newUid();
+    const RecoveryJournal journal(path_);
+    const std::string newBytes = text_->join(keptLines(kept));
+    if (!journal.stage(digest_, drafts.front().uid, newBytes))
+        return store::Error::make(store::Error::Kind::File,
+                                  "the import could not note what it is about to save");
     auto written = RecordWriter().write(drafts);
-    if (!written) return written.error();
+    if (!written) {
+        if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
+        return written.error();
+    }
     fnd::Log::info(kRecoveryTag, fnd::format("countSave %ld", static_cast<long>(drafts.size())));
     // The records are in the book; a file that cannot be rewritten would
-    // offer them again, so that is told as well.
-    if (!rewrite(kept))
+    // offer them again, so that is told as well (the journal stays, and the
+    // next read tries the rewrite again).
+    if (!fnd::FileUtil::writeAtomically(path_, newBytes, 0644))
         return store::Error::make(store::Error::Kind::File,
                                   "the records were saved but the file could not be rewritten");
+    if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a finished import journal stays");
     return static_cast<int>(drafts.size());
 }
 
@@ -326,15 +385,20 @@ bool RecoveryFile::removeLine(std::size_t index) {
     return rewrite(kept);
 }
 
-bool RecoveryFile::rewrite(const std::vector<const RecoveryData*>& kept) const {
-    if (!text_) return false;
+std::vector<std::string_view> RecoveryFile::keptLines(
+    const std::vector<const RecoveryData*>& kept) const {
     const auto& raw = text_->lines();
     std::vector<std::string_view> out;
     out.push_back(raw.front().raw);
     for (const auto* line : kept) out.push_back(line->recoverRaw);
     if (failedLine_ > 0)
         for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i].raw);
-    return text_->write(path_, out);
+    return out;
+}
+
+bool RecoveryFile::rewrite(const std::vector<const RecoveryData*>& kept) const {
+    if (!text_) return false;
+    return text_->write(path_, keptLines(kept));
 }
 
 bool RecoveryData::saveAction() const {

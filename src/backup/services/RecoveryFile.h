@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,11 +30,21 @@ class RecoveryFile {
     // The type number of a type name (RecoveryData::kIncome …, kUnknownType).
     static int getDoType(const std::string& name);
 
+    // The largest file and the longest line read: past them the file is
+    // not read (its lines would not fit the list in memory) and says so.
+    static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
+    static constexpr std::size_t kMaxLineBytes = 16u << 10;
+    enum class Refusal { None, FileTooLarge, LineTooLong };
+
     // Reads the file (relative to the documents folder) under the order.
-    // A missing or unreadable file gives no lines.
+    // A missing or unreadable file gives no lines. A bulk save cut short
+    // by the end of the process is finished (or dropped) first.
     static RecoveryFile read(const std::string& fileName, DateOrder order);
 
     bool readable() const { return text_.has_value(); }
+    // Why a file that exists was not read, and the text that tells it.
+    Refusal refusal() const { return refusal_; }
+    std::string refusalText() const;
     const std::vector<Line>& lines() const { return lines_; }
     // The 1-based line of the file where reading stopped (0: read to the end).
     std::size_t failedLine() const { return failedLine_; }
@@ -54,10 +65,14 @@ class RecoveryFile {
     // The header, the kept listed lines and the unread tail, written over
     // the file.
     bool rewrite(const std::vector<const RecoveryData*>& kept) const;
+    std::vector<std::string_view> keptLines(const std::vector<const RecoveryData*>& kept) const;
 
     std::string fileName_;
     std::filesystem::path path_;
     std::optional<fnd::TextFile> text_;
     std::vector<Line> lines_;
     std::size_t failedLine_ = 0;
+    std::size_t longLine_ = 0;  // the 1-based line past kMaxLineBytes
+    Refusal refusal_ = Refusal::None;
+    std::string digest_;        // of the bytes read
 };

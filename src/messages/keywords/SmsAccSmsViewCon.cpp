@@ -6,6 +6,7 @@
 #include "entry/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
+#include "foundation/LocalizedText.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
@@ -36,9 +37,7 @@ constexpr double kRowHeight = 39;
 std::string bundle(const char* key) {
     return NSStringEasy::localized(key);
 }
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 
 // A pasted text as one line: breaks and no-break spaces become blanks.
 std::string oneLine(std::string text) {

@@ -371,6 +371,19 @@ std::string SmsParsingKor::moneyMainStrFilter(std::string_view text) {
     return w;
 }
 
+namespace {
+
+// The text without an amount match and the longer number it is a piece of:
+// no amount is read from it, and none of it is left for the payee.
+std::string withoutLongerNumber(const std::string& w, std::size_t from, std::size_t length,
+                                smswonnumber::Span longer) {
+    const std::size_t begin = std::min(from, longer.begin);
+    const std::size_t end = std::max(from + length, longer.end);
+    return w.substr(0, begin) + w.substr(end);
+}
+
+}  // namespace
+
 std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Pattern& expre,
                                                const std::string& strIso, double rate) {
     auto found = smstext::firstMatch(text, expre);
@@ -386,6 +399,12 @@ std::string SmsParsingKor::currencyMoneyFilter(std::string_view text, const Patt
         amount, patternFor(fill(R"re(((-)?([0-9]{1,14}(%@[0-9]{3})*)(\%@[0-9]{1,2})?))re",
                                 {sep.grouping, sep.decimal})));
     if (!number) return rest;
+    // The match is the text's first occurrence of its text (the pattern has
+    // no anchors), and so is the number's in the match.
+    if (const std::size_t from = text.find(*found); from != std::string_view::npos)
+        if (auto longer = smswonnumber::longerNumberAround(text, from + amount.find(*number),
+                                                           number->size()))
+            return withoutLongerNumber(std::string(text), from, found->size(), *longer);
 
     // Which currency the amount is in, and whether a fallback rate applies:
     // a currency the user keeps stays as it is; the book's own currency is
@@ -460,11 +479,11 @@ std::string SmsParsingKor::krwMoneyFilter(
     const fnd::Regex* re = expre.regex();
     if (!re) return w;
     std::string amount, rest;
+    std::size_t from = 0;
     if (plain) {
         // These patterns have no anchors or look-arounds: a match's text
         // matches wherever it occurs, so the leftmost match is its text's
         // first occurrence from where a match can start.
-        std::size_t from = 0;
         const auto read = &expre == &groupedWon() ? smswonnumber::firstGroupedAmount(w)
                                                   : smswonnumber::FirstAmount{};
         if (read.read) {
@@ -487,6 +506,7 @@ std::string SmsParsingKor::krwMoneyFilter(
         if (!match) return w;
         const fnd::Range r = match->range();
         amount = fnd::text::substring(w, r);
+        from = fnd::text::substringTo(w, r.location).size();
         rest = fnd::text::substringTo(w, r.location) + fnd::text::substringFrom(w, r.end());
     }
     if (fnd::text::hasSuffix(amount, "이")) rest = remove(rest, remove(amount, "이"));
@@ -496,8 +516,15 @@ std::string SmsParsingKor::krwMoneyFilter(
     const smswonnumber::FirstNumber read = smswonnumber::first(amount);
     if (!read.read) {
         number = smstext::firstMatch(amount, kNumber);
+        if (number)
+            if (auto longer = smswonnumber::longerNumberAround(w, from + amount.find(*number),
+                                                               number->size()))
+                return withoutLongerNumber(w, from, amount.size(), *longer);
         if (number) *number = remove(*number, ",");
     } else if (read.number) {
+        const std::size_t at = from + static_cast<std::size_t>(read.number->data() - amount.data());
+        if (auto longer = smswonnumber::longerNumberAround(w, at, read.number->size()))
+            return withoutLongerNumber(w, from, amount.size(), *longer);
         // ASCII only: its commas are cut as bytes.
         number.emplace();
         for (char c : *read.number)

@@ -168,4 +168,22 @@ FirstNumber first(std::string_view t) {
     return {true, std::nullopt};
 }
 
+std::optional<Span> longerNumberAround(std::string_view t, std::size_t at, std::size_t length) {
+    std::size_t end = at + length;
+    while (digitAt(t, end)) ++end;
+    std::size_t begin = at;
+    while (begin > 0 && digitAt(t, begin - 1)) --begin;
+    // An exponent: "e", "E", "e+" or "e-" after the digits (and a fraction)
+    // of a number.
+    std::size_t e = begin;
+    if (e > 0 && (t[e - 1] == '+' || t[e - 1] == '-')) --e;
+    if (e > 1 && (t[e - 1] == 'e' || t[e - 1] == 'E') && digitAt(t, e - 2)) {
+        begin = e - 1;
+        while (begin > 0 && (digitAt(t, begin - 1) || t[begin - 1] == '.' || t[begin - 1] == ','))
+            --begin;
+    }
+    if (begin == at && end == at + length) return std::nullopt;
+    return Span{begin, end};
+}
+
 }  // namespace smswonnumber

@@ -20,6 +20,17 @@ struct FirstNumber {
 };
 FirstNumber first(std::string_view text);
 
+// The bytes [begin, end) of the longer number that the number of `length`
+// bytes at byte `at` of a text is a piece of: digits run on before or after
+// it (the pattern reads at most twelve), or it is the exponent of a number
+// written as "1e400". Such a number is past what the book holds, so it is no
+// amount. Nothing when the number stands alone.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+std::optional<Span> longerNumberAround(std::string_view text, std::size_t at, std::size_t length);
+
 // A won amount grouped by commas (with "KRW", "(금액)", a sign, decimals,
 // a blank and 원, 이, 을 around it), or a figure written before 입금 or
 // after "- 금액 : ".

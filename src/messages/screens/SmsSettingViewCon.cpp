@@ -1,5 +1,8 @@
 #include "messages/screens/SmsSettingViewCon.h"
 
+#include <cstdlib>
+
+#include "foundation/LocalizedText.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/HActionSheet.h"
@@ -37,9 +40,7 @@ constexpr std::string_view kTextClipMulti = "textClipMulti";
 constexpr std::string_view kMacroLastUpdateDate = "MacroLastUpdateDate";
 constexpr std::string_view kLastUpdateMacroVersion = "LastUpdateMacroVersion";
 
-std::string xml(const char* key) {
-    return NSStringLocalized::localizedXml(key);
-}
+using LocalizedText::xml;
 std::string bundle(const char* key) {
     return NSStringEasy::localized(key);
 }
@@ -260,10 +261,17 @@ void SmsSettingViewCon::saveBtnSelected2(bool on) {
     SyncService::current().cloudSync(this);
 }
 
+std::string SmsSettingViewCon::macroFeedAddress() {
+    const std::string set =
+        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    if (!set.empty()) return set;
+    const char* environment = std::getenv(kMacroFeedEnvironment);
+    return environment ? environment : "";
+}
+
 void SmsSettingViewCon::loadData() {
     if (isLoading) return;
-    const std::string address =
-        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    const std::string address = macroFeedAddress();
     if (address.empty()) {
         fnd::Log::warning(kTag, "no macro feed address is set");
         CommonView::HideLoadingWaiting();
@@ -300,8 +308,7 @@ void SmsSettingViewCon::handleReply(const std::optional<std::string>& data, cons
         failMacroUpdate(*error);
         return;
     }
-    const std::string address =
-        fnd::UserDefaults::standardUserDefaults().stringForKey(kMacroFeedAddress).value_or("");
+    const std::string address = macroFeedAddress();
     // A feed asked for over https is taken only from an https answer.
     const bool downgraded = address.rfind("https://", 0) == 0 && answeredBy.rfind("https://", 0) != 0;
     if (!status || *status < 200 || *status > 299 || !data || downgraded) {

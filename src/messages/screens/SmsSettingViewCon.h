@@ -45,8 +45,11 @@ class SmsSettingViewCon : public BaseViewController,
     // Stores whether records made from a message show its text.
     void saveBtnSelected2(bool on);
 
-    // The feed address is a setting of the standard defaults under this key.
+    // The feed address is a setting of the standard defaults under this key,
+    // else of the environment; without either there is no feed.
     static constexpr std::string_view kMacroFeedAddress = "MacroFeedAddress";
+    static constexpr const char* kMacroFeedEnvironment = "MIRABOOK_MACRO_FEED_URL";
+    static std::string macroFeedAddress();
     static constexpr double kFeedTimeoutSeconds = 30;
     // A macro list is a few hundred short rows; anything far larger is not one.
     static constexpr std::size_t kMaxFeedBytes = std::size_t{4} << 20;

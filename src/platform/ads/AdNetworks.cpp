@@ -5,11 +5,13 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace ads {
 
 namespace {
 constexpr int kNoFillCode = 3;
+constexpr const char* kConsentKeyPrefix = "IABTCF_";
 }
 
 AdNetworks& AdNetworks::shared() {
@@ -18,6 +20,12 @@ AdNetworks& AdNetworks::shared() {
 }
 
 void AdNetworks::reset() { *this = AdNetworks{}; }
+
+bool AdNetworks::resetConsentInformation() {
+    return fnd::UserDefaults::standardUserDefaults().updateValues([](fnd::UserDefaults::Dictionary& values) {
+        std::erase_if(values, [](const auto& entry) { return entry.first.rfind(kConsentKeyPrefix, 0) == 0; });
+    });
+}
 
 void AdNetworks::startGoogle(std::function<void()> completion) {
     googleStarted_ = true;

@@ -78,6 +78,10 @@ class AdNetworks {
     void requestConsentInfoUpdate(std::function<void(std::optional<AdError> error)> done);
     void setConsentUpdateError(std::optional<AdError> error) { consentError_ = std::move(error); }
     int consentUpdates() const { return consentUpdates_; }
+    // The consent information's reset: the stored answers (the standard
+    // "IABTCF_" defaults the platform writes) are removed, so the next
+    // update asks again. False when the defaults could not be written.
+    [[nodiscard]] bool resetConsentInformation();
 
     // Asks `network` for an ad of `unit`; `done` hears nothing (received)
     // or the error, on a later turn of the main loop.

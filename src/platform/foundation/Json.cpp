@@ -243,6 +243,7 @@ std::optional<nlohmann::json> Json::parse(std::string_view text, JsonError* erro
         setError(error, e.what());
     } catch (const TooDeep&) {
         setError(error, "nesting too deep");
+        if (error) error->tooDeep = true;
     }
     return std::nullopt;
 }

@@ -13,6 +13,8 @@ struct JsonError {
     std::string message;
     // Byte offset in the parsed text where reading stopped (0 for write errors).
     std::size_t offset = 0;
+    // The text nests containers deeper than Json::kMaxDepth.
+    bool tooDeep = false;
 };
 
 // JSON reading and writing. Reading goes through nlohmann-json; writing is our

@@ -8,10 +8,11 @@ namespace fnd {
 // Debug builds check that the view toolkit is touched only on the main
 // thread and an object context only on the thread that owns it; a use from
 // another thread writes an error line naming what was called (tag "thread")
-// and goes on. Release, RelWithDebInfo and Check builds compile the checks out.
+// and goes on. The Check build (MB_THREAD_CHECK) keeps them too; Release and
+// RelWithDebInfo builds compile them out.
 class ThreadCheck {
   public:
-#ifndef NDEBUG
+#if !defined(NDEBUG) || defined(MB_THREAD_CHECK)
     static constexpr bool kEnabled = true;
 #else
     static constexpr bool kEnabled = false;

@@ -1,5 +1,7 @@
 #include "platform/net/Error.h"
 
+#include "platform/foundation/Bundle.h"
+
 namespace net {
 namespace {
 
@@ -38,8 +40,10 @@ const char* describe(Error::Code code) {
 
 }  // namespace
 
+// The description is in the device's language, as the system's own texts are.
 Error Error::url(Code code) {
-    return Error{kURLErrorDomain, code, describe(code)};
+    const std::string english = describe(code);
+    return Error{kURLErrorDomain, code, fnd::Bundle::mainBundle().localizedString(english, english)};
 }
 
 }  // namespace net

@@ -29,7 +29,8 @@ struct Error {
     int code = 0;
     std::string description;  // for a person, e.g. "The request timed out."
 
-    // An error of the URL domain with the usual description of `code`.
+    // An error of the URL domain with the usual description of `code`, in
+    // the device's language.
     static Error url(Code code);
 
     bool operator==(const Error&) const = default;

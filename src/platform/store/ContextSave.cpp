@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/foundation/Log.h"
+#include "platform/store/TextIndex.h"
 #include "platform/store/internal/ContextImpl.h"
 
 namespace store {
@@ -138,9 +139,30 @@ Result<void> ContextImpl::writeInserts(const PendingChanges& changes) {
             for (size_t r = 0; r < e.relations().size(); ++r)
                 if (!e.relations()[r].isToMany()) st->bind(index++, slotValue(o->slots_[r]));
             if (auto res = st->run(); !res) return res;
+            if (auto res = indexTexts(e, *o); !res) return res;
         }
     }
     return {};
+}
+
+Result<void> ContextImpl::indexTexts(const Entity& e, const ManagedObject& o) {
+    if (e.textIndexAttributes().empty()) return {};
+    Error error;
+    CachedStatement st = core.statements.get(core.db, TextIndex::insertSql(e), error);
+    if (!st) return error;
+    int index = 1;
+    st->bindInt64(index++, o.pk_);
+    for (int a : e.textIndexAttributes()) st->bind(index++, o.values_[a]);
+    return st->run();
+}
+
+Result<void> ContextImpl::unindexTexts(const Entity& e, const ManagedObject& o) {
+    if (e.textIndexAttributes().empty()) return {};
+    Error error;
+    CachedStatement st = core.statements.get(core.db, TextIndex::deleteSql(e), error);
+    if (!st) return error;
+    st->bindInt64(1, o.pk_);
+    return st->run();
 }
 
 Result<void> ContextImpl::writeUpdates(const PendingChanges& changes) {
@@ -174,6 +196,14 @@ Result<void> ContextImpl::writeUpdates(const PendingChanges& changes) {
             for (const auto& v : values) st->bind(index++, v);
             st->bindInt64(index, o->pk_);
             if (auto r = st->run(); !r) return r;
+            const bool textsChanged =
+                std::any_of(e.textIndexAttributes().begin(), e.textIndexAttributes().end(), [&](int a) {
+                    return !o->snapshot_ || !(o->snapshot_->values[a] == o->values_[a]);
+                });
+            if (textsChanged) {
+                if (auto r = unindexTexts(e, *o); !r) return r;
+                if (auto r = indexTexts(e, *o); !r) return r;
+            }
         }
     }
     return {};
@@ -192,6 +222,7 @@ Result<void> ContextImpl::writeDeletes(const PendingChanges& changes) {
             st->reset();
             st->bindInt64(1, o->pk_);
             if (auto r = st->run(); !r) return r;
+            if (auto r = unindexTexts(e, *o); !r) return r;
         }
         // Relations of other rows that point at the removed rows are cleared.
         for (const auto& source : m.entities()) {

@@ -32,6 +32,13 @@ Error modelError(std::string message) {
 // The column lists of the entity's indexes; a carried name must be another
 // attribute of the entity or the row key, each at most once.
 Result<void> Model::resolveIndexColumns(Entity& e) {
+    e.textIndexAttributes_.clear();
+    for (const std::string& name : e.textIndexNames_) {
+        const int i = e.attributeIndex(name);
+        if (i < 0 || e.attributes_[i].type_ != AttributeType::String)
+            return modelError(e.name_ + ": the text index needs a string attribute, not " + name);
+        e.textIndexAttributes_.push_back(i);
+    }
     for (Attribute& a : e.attributes_) {
         a.indexColumns_.clear();
         if (!a.indexed_) {
@@ -135,6 +142,15 @@ EntityBuilder& EntityBuilder::covering(const std::string& attribute,
     for (auto& a : entity_.attributes_)
         if (a.name_ == attribute) a.carried_ = std::move(carried);
     return *this;
+}
+
+EntityBuilder& EntityBuilder::textIndex(std::vector<std::string> attributes) {
+    entity_.textIndexNames_ = std::move(attributes);
+    return *this;
+}
+
+std::string Entity::textIndexTable() const {
+    return "Z_0" + upper(name_) + "TEXT";
 }
 
 EntityBuilder& EntityBuilder::toOne(std::string name, std::string target, std::string inverse) {

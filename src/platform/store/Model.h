@@ -91,9 +91,18 @@ class Entity {
 
     const ObjectFactory& factory() const { return factory_; }
 
+    // The attributes (by index) whose texts the entity's text index holds,
+    // folded to lower case, in the order described; empty without one.
+    const std::vector<int>& textIndexAttributes() const { return textIndexAttributes_; }
+    // The text index's table: "Z_0", the entity name in capitals and "TEXT"
+    // (bookkeeping of ours, which a layout's entity numbers never name).
+    std::string textIndexTable() const;
+
   private:
     friend class Model;
     friend class EntityBuilder;
+    std::vector<std::string> textIndexNames_;
+    std::vector<int> textIndexAttributes_;  // resolved by Model::finalize
     std::string name_, table_;
     int index_ = -1;
     std::vector<Attribute> attributes_;
@@ -115,6 +124,9 @@ class EntityBuilder {
     // Carrying kRowKey first keeps new rows at the end of each value's run,
     // so inserts stay local whatever the other columns hold.
     EntityBuilder& covering(const std::string& attribute, std::vector<std::string> carried);
+    // A text index over these string attributes (see TextIndex): a search
+    // for a part of their text, ignoring case, reads it instead of every row.
+    EntityBuilder& textIndex(std::vector<std::string> attributes);
     EntityBuilder& toOne(std::string name, std::string target, std::string inverse);
     EntityBuilder& toMany(std::string name, std::string target, std::string inverse);
     // Objects of the entity are made as T, a subclass of ManagedObject with a

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/store/TextIndex.h"
 #include "platform/store/internal/ContextImpl.h"
 #include "platform/store/internal/StoreCore.h"
 #include "platform/store/internal/TextMatch.h"
@@ -70,6 +71,20 @@ void stringOperator(sqlite3_context* ctx, int, sqlite3_value** argv) {
                            ? text::containsFoldingCase(hayText, needleText)
                            : text::match(op, text::fold(hayText, flags), needleText);
     sqlite3_result_int(ctx, found ? 1 : 0);
+}
+
+// MB_FOLD(text): the text folded to lower case as the string operators fold
+// it, for the text indexes; NULL stays NULL.
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto chars = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    std::string folded = text::fold(
+        std::string_view(chars ? chars : "", static_cast<size_t>(sqlite3_value_bytes(argv[0]))),
+        text::kFoldCase);
+    sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 // Whether a relation slot points at `target` (objects by identity, saved rows
@@ -305,7 +320,43 @@ std::string SqlBuilder::columnIn(Scope& scope, const KeyPath& path) {
     return alias + "." + quoteIdentifier(column);
 }
 
+bool SqlBuilder::indexedSearch(const Scope& scope, const Resolved& n, std::vector<int>& attributes,
+                               const std::string*& needle) const {
+    if (n.kind == Kind::Or) {
+        for (const auto& c : n.children)
+            if (!indexedSearch(scope, c, attributes, needle)) return false;
+        return !n.children.empty();
+    }
+    if (n.kind != Kind::Compare || !n.stringOp || n.op != Predicate::Op::Contains ||
+        n.fold != text::kFoldCase || !n.path.hops.empty() || n.path.attribute < 0 || !n.value.text())
+        return false;
+    const auto& indexed = scope.entity->textIndexAttributes();
+    if (std::find(indexed.begin(), indexed.end(), n.path.attribute) == indexed.end()) return false;
+    if (needle && *needle != *n.value.text()) return false;
+    needle = n.value.text();
+    if (std::find(attributes.begin(), attributes.end(), n.path.attribute) == attributes.end())
+        attributes.push_back(n.path.attribute);
+    return true;
+}
+
+std::string SqlBuilder::sieved(Scope& scope, const Resolved& n) {
+    std::vector<int> attributes;
+    const std::string* needle = nullptr;
+    if (sieving_ || !indexedSearch(scope, n, attributes, needle)) return {};
+    const std::string match = TextIndex::matchArgument(*scope.entity, attributes, *needle);
+    if (match.empty()) return {};
+    bind(Value(match));
+    const std::string index = quoteIdentifier(scope.entity->textIndexTable());
+    sieving_ = true;
+    std::string exact = node(scope, n);
+    sieving_ = false;
+    return "(" + scope.alias + ".Z_PK IN (SELECT rowid FROM " + index + " WHERE " + index +
+           " MATCH ?) AND " + exact + ")";
+}
+
 std::string SqlBuilder::node(Scope& scope, const Resolved& n) {
+    if (n.kind == Kind::Or || n.kind == Kind::Compare)
+        if (std::string s = sieved(scope, n); !s.empty()) return s;
     switch (n.kind) {
         case Kind::True:
             return "1";
@@ -443,6 +494,10 @@ Result<void> registerFunctions(const Connection& db) {
     int rc = sqlite3_create_function_v2(db.handle(), "MB_STROP", 4,
                                         SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                         nullptr, query::stringOperator, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Error::sqlite(rc, db.errorMessage());
+    rc = sqlite3_create_function_v2(db.handle(), "MB_FOLD", 1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                    query::foldFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Error::sqlite(rc, db.errorMessage());
     return {};
 }

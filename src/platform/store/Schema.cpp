@@ -6,6 +6,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/store/TextIndex.h"
 #include "platform/store/internal/StoreCore.h"
 
 namespace store {
@@ -268,6 +269,7 @@ Result<void> prepareSchema(StoreCore& core) {
             const std::vector<IndexInfo> none;
             if (auto r = bringTable(core, *e, found != indexes->end() ? found->second : none); !r)
                 return r;
+            if (auto r = TextIndex::bring(db, *e); !r) return r;
         }
         return raiseKeyCounters(core);
     };

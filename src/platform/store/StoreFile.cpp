@@ -52,6 +52,45 @@ Result<void> copyWithBackup(const fs::path& from, const fs::path& to) {
     return {};
 }
 
+// The file's bytes as they lie, into `to` (owner only), through the
+// kernel's copy where it can.
+Result<void> copyBytes(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+        return fileError("cannot copy " + fnd::FileUtil::logName(from) + ": " + ec.message());
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+    return {};
+}
+
+Error invalid(std::string message) { return Error::make(Error::Kind::Invalid, std::move(message)); }
+
+// One pass of checks over a copy of our own: SQLite reads it, PRAGMA
+// integrity_check answers "ok", the tables are there and nothing strange is;
+// a copy of a store kept with a write-ahead log is turned to the rollback
+// journal the store is kept with.
+Result<void> checkCopy(const fs::path& copy, const std::vector<std::string>& requiredTables,
+                       const std::vector<std::string>& knownTables) {
+    auto db = Connection::open(copy, Connection::OpenMode::ReadWrite);
+    if (!db) return db.error();
+    {
+        Statement check = db->prepare("PRAGMA integrity_check");
+        if (!check.next()) return check.error();
+        const std::string verdict = check.columnText(0);
+        if (verdict != "ok") return invalid("integrity check failed: " + verdict);
+    }
+    for (const auto& table : requiredTables)
+        if (!db->tableExists(table)) return invalid("the file has no table " + table);
+    if (std::string strange = StoreFile::strangeSchema(*db, knownTables); !strange.empty())
+        return invalid("the file holds " + strange);
+    Statement mode = db->prepare("PRAGMA journal_mode");
+    if (!mode.next()) return mode.error();
+    if (mode.columnText(0) != "delete") {
+        mode = db->prepare("PRAGMA journal_mode=DELETE");
+        if (!mode.next()) return mode.error();
+    }
+    return {};
+}
+
 // A URI that opens the file as it lies: read-only and immutable, so SQLite
 // neither takes locks nor looks at (or rolls back) journals, and makes no
 // -shm file beside a file of another program.
@@ -267,14 +306,12 @@ Result<void> StoreFile::snapshot(const fs::path& from, const fs::path& to) {
     return copied;
 }
 
-Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidate,
-                                const std::vector<std::string>& requiredTables,
-                                const std::vector<std::string>& knownTables) {
-    if (auto r = validate(candidate, requiredTables, knownTables); !r) {
-        fnd::Log::error("store",
-                        "refused " + fnd::FileUtil::logName(candidate) + ": " + r.error().message);
-        return r;
-    }
+Result<fs::path> StoreFile::stage(const fs::path& target, const fs::path& candidate,
+                                  const std::vector<std::string>& requiredTables,
+                                  const std::vector<std::string>& knownTables) {
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec))
+        return fileError("no file at " + fnd::FileUtil::logName(candidate));
     fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string pattern =
         (folder / ("." + target.filename().string() + ".incoming-XXXXXX")).string();
@@ -284,25 +321,49 @@ Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidat
                          std::strerror(errno));
     ::close(fd);
     fs::path incoming = pattern;
-    auto discard = [&] {
-        std::error_code ec;
-        fs::remove(incoming, ec);
-        removeJournals(incoming);
-    };
 
-    Result<void> r = copyWithBackup(candidate, incoming);
-    if (r) r = validate(incoming, requiredTables, knownTables);
+    Result<void> r = copyBytes(candidate, incoming);
+    if (r) r = checkCopy(incoming, requiredTables, knownTables);
     if (r && !syncPath(incoming, false))
         r = fileError("cannot flush " + fnd::FileUtil::logName(incoming));
-    if (!r) {
-        discard();
-        fnd::Log::error(
-            "store", "cannot copy " + fnd::FileUtil::logName(candidate) + ": " + r.error().message);
-        return r;
-    }
     removeJournals(incoming);
-    if (auto taken = takeOver(target, incoming); !taken) {
-        discard();
+    if (!r) {
+        fs::remove(incoming, ec);
+        return r.error();
+    }
+    return incoming;
+}
+
+Result<void> StoreFile::copyCommitted(const fs::path& from, const fs::path& to) {
+    auto source = Connection::open(from, Connection::OpenMode::ReadOnly);
+    if (!source) return source.error();
+    // Saves of the program hold the file for a moment; wait for them.
+    sqlite3_busy_timeout(source->handle(), 10000);
+    if (auto begun = source->exec("BEGIN"); !begun) return begun;
+    Result<void> r;
+    {
+        // The read takes the shared lock the copy is made under.
+        Statement read = source->prepare("SELECT COUNT(*) FROM sqlite_master");
+        if (!read.next()) r = read.error();
+    }
+    if (r) r = copyBytes(from, to);
+    if (auto ended = source->exec("COMMIT"); r && !ended) r = ended;
+    if (r && !syncPath(to, false)) r = fileError("cannot flush " + fnd::FileUtil::logName(to));
+    return r;
+}
+
+Result<void> StoreFile::replace(const fs::path& target, const fs::path& candidate,
+                                const std::vector<std::string>& requiredTables,
+                                const std::vector<std::string>& knownTables) {
+    auto incoming = stage(target, candidate, requiredTables, knownTables);
+    if (!incoming) {
+        fnd::Log::error("store", "refused " + fnd::FileUtil::logName(candidate) + ": " +
+                                     incoming.error().message);
+        return incoming.error();
+    }
+    if (auto taken = takeOver(target, *incoming); !taken) {
+        std::error_code ec;
+        fs::remove(*incoming, ec);
         return taken;
     }
     return {};

@@ -57,12 +57,22 @@ class StoreFile {
     static std::string strangeSchema(const Connection& db,
                                      const std::vector<std::string>& knownTables = {});
 
-    // Puts a validated copy of `candidate` in place of `target`. The copy is
-    // made beside the target, checked again and renamed over it, so the old
-    // store stays whole until the new one is in place; journal files of the
-    // old store are settled and removed first, so they can never be applied
-    // to the new one. On failure the target is as it was. Every connection to
-    // the target (the store and the raw connection) must be closed before and
+    // A byte copy of `candidate` made beside `target` under a new name,
+    // checked once as validate() does (the copy, not the original: what is
+    // checked is what will be used), kept with a rollback journal and
+    // flushed. Returns the copy's path; on failure nothing is left beside the
+    // target. `candidate` is left where it is, and so is the target.
+    static Result<std::filesystem::path> stage(const std::filesystem::path& target,
+                                               const std::filesystem::path& candidate,
+                                               const std::vector<std::string>& requiredTables = coreTables(),
+                                               const std::vector<std::string>& knownTables = {});
+
+    // Puts a validated copy of `candidate` in place of `target`: stage(),
+    // then the copy renamed over the target, so the old store stays whole
+    // until the new one is in place; journal files of the old store are
+    // settled and removed first, so they can never be applied to the new
+    // one. On failure the target is as it was. Every connection to the
+    // target (the store and the raw connection) must be closed before and
     // reopened after; `candidate` is left where it is.
     static Result<void> replace(const std::filesystem::path& target,
                                 const std::filesystem::path& candidate,
@@ -80,6 +90,13 @@ class StoreFile {
     // a rollback journal.
     static Result<void> snapshot(const std::filesystem::path& from,
                                  const std::filesystem::path& to);
+
+    // The bytes of the database at `from` as committed at one moment, into
+    // a new file `to`, flushed: a read transaction held over the copy keeps
+    // any save from committing meanwhile. For a store kept with a rollback
+    // journal (ours), whose file holds every committed change.
+    static Result<void> copyCommitted(const std::filesystem::path& from,
+                                      const std::filesystem::path& to);
 
   private:
     // Settles and removes the old store's journals, then renames `incoming`

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kEdge = 8;
 constexpr double kGap = 8;
+constexpr const char* kBackArrow = "\u2039";
 
 // The bar's back button, named apart from item buttons in dumps.
 class BackButton : public Button {
@@ -107,6 +108,42 @@ void NavigationBar::setTranslucent(bool translucent) {
     if (auto sup = superview()) sup->setNeedsLayout();
 }
 
+void NavigationBar::setBackTitle(std::string title) {
+    if (backTitle_ == title) return;
+    backTitle_ = std::move(title);
+    itemsChanged();
+}
+
+// The longest back label that leaves the title centred: the previous
+// item's own, then the bar's short one, then the arrow alone.
+std::string NavigationBar::backText(const NavigationItem& top) const {
+    auto prev = backItem();
+    std::string own;
+    if (prev && prev->backBarButtonItem() && !prev->backBarButtonItem()->title().empty())
+        own = prev->backBarButtonItem()->title();
+    else if (prev)
+        own = prev->title();
+    const double w = bounds().width();
+    double titleWidth = 0;
+    if (top.titleView()) {
+        titleWidth = top.titleView()->frame().width();
+    } else if (!top.title().empty()) {
+        Label probe;
+        probe.setFont(titleAttributes_.font.value_or(titleLabel_->font()));
+        probe.setText(top.title());
+        titleWidth = probe.sizeThatFits({}).width;
+    }
+    Button probe(ButtonType::System);
+    probe.titleLabel()->setFont(Font::systemFont(17));
+    for (const std::string& text : {own, backTitle_}) {
+        if (text.empty()) continue;
+        probe.setTitle(text);
+        const double titleLeft = kEdge + probe.sizeThatFits({}).width + 16 + kGap;
+        if (titleWidth == 0 || (w - titleWidth) / 2 >= titleLeft) return text;
+    }
+    return kBackArrow;
+}
+
 std::string NavigationBar::title() const {
     auto top = topItem();
     return top ? top->title() : std::string();
@@ -181,16 +218,9 @@ void NavigationBar::layoutSubviews() {
         items_.size() > 1 && !top->hidesBackButton() &&
         (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
     if (showBack) {
-        auto prev = backItem();
-        std::string text = "Back";
-        if (prev->backBarButtonItem() && !prev->backBarButtonItem()->title().empty()) {
-            text = prev->backBarButtonItem()->title();
-        } else if (!prev->title().empty()) {
-            text = prev->title();
-        }
         backButton_ = std::make_shared<BackButton>();
         backButton_->titleLabel()->setFont(Font::systemFont(17));
-        backButton_->setTitle(text);
+        backButton_->setTitle(backText(*top));
         std::weak_ptr<View> weak = weak_from_this();
         backButton_->addAction(
             [weak](Control&) {

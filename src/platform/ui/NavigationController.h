@@ -22,7 +22,9 @@ namespace ui {
 // Layout, in a bar h points high: items are h high (custom views keep their
 // size, centred vertically), 8 points from the edges and 8 apart; a title
 // or image item is a system button as wide as its title or image plus 16.
-// The back button is "Back" or the previous item's back item title or title.
+// The back button shows the previous item's back item title or title, or
+// the bar's own back title ("Back" until set) when that would push the
+// title off centre, or the arrow alone ("\u2039") when even that would.
 // The title label (semibold 17) is centred in the bar when it fits between
 // the items, else centred between them.
 class NavigationBar : public View {
@@ -80,6 +82,10 @@ class NavigationBar : public View {
         compactScrollEdgeAppearance_ = std::move(appearance);
     }
 
+    // The short back label, in the program's language ("Back" until set).
+    const std::string& backTitle() const { return backTitle_; }
+    void setBackTitle(std::string title);
+
     // What a tap on the back button does (the navigation controller pops).
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
     // The back button while one shows, else null.
@@ -100,6 +106,7 @@ class NavigationBar : public View {
   private:
     std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item);
     void clearManaged();
+    std::string backText(const NavigationItem& top) const;
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::optional<Color> barTintColor_;
@@ -112,6 +119,7 @@ class NavigationBar : public View {
     std::optional<NavigationBarAppearance> compactAppearance_;
     std::optional<NavigationBarAppearance> compactScrollEdgeAppearance_;
     std::function<void()> backAction_;
+    std::string backTitle_ = "Back";
 
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Button> backButton_;

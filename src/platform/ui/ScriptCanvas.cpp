@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstddef>
 
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMeasurer.h"
@@ -92,6 +93,15 @@ struct Heap {
 
 // Each block carries its size in front, so the cap counts what is live.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+// The engine's text at idx as UTF-8 (strings cross the boundary converted
+// both ways: the engine keeps characters past the basic plane as surrogate
+// pairs).
+std::string fromEngine(duk_context* ctx, duk_idx_t idx) {
+    duk_size_t size = 0;
+    const char* text = duk_safe_to_lstring(ctx, idx, &size);
+    return fnd::cesu8ToUtf8(std::string_view(text, size));
+}
 
 void* heapAlloc(void* udata, duk_size_t size) {
     auto* heap = static_cast<Heap*>(udata);
@@ -265,8 +275,8 @@ struct ScriptPageImpl {
         return out;
     }
 
-    Color colorOf(const char* css, double alpha) const {
-        const auto c = parseCssColor(css ? css : "");
+    Color colorOf(const std::string& css, double alpha) const {
+        const auto c = parseCssColor(css);
         Color color = c ? *c : Color::black();
         color.alpha *= std::fmin(1.0, std::fmax(0.0, alpha));
         return color;
@@ -284,7 +294,7 @@ struct ScriptPageImpl {
         ScriptPageImpl& self = *static_cast<Heap*>(funcs.udata)->page;
         const std::string name = duk_safe_to_string(ctx, 0);
         auto num = [ctx](int i) { return duk_to_number(ctx, i); };
-        auto str = [ctx](int i) { return duk_safe_to_string(ctx, i); };
+        auto str = [ctx](int i) { return fromEngine(ctx, i); };
         const Size canvasSize = self.canvasSized ? self.canvas : self.viewport;
         if (name == "beginPath") {
             self.path = Path();
@@ -369,11 +379,11 @@ struct ScriptPageImpl {
 
     ScriptPage::Outcome run(std::string_view script) {
         ScriptPage::Outcome out;
-        if (duk_peval_lstring(ctx, script.data(), script.size()) != 0) {
-            out.error = duk_safe_to_string(ctx, -1);
+        const std::string source = fnd::utf8ToCesu8(script);
+        if (duk_peval_lstring(ctx, source.data(), source.size()) != 0) {
+            out.error = fromEngine(ctx, -1);
         } else if (!duk_is_undefined(ctx, -1) && !duk_is_function(ctx, -1)) {
-            const char* json = duk_json_encode(ctx, -1);
-            if (json) out.value = json;
+            if (const char* json = duk_json_encode(ctx, -1)) out.value = fnd::cesu8ToUtf8(json);
         }
         duk_pop(ctx);
         return out;
@@ -400,18 +410,19 @@ std::unique_ptr<ScriptPage> ScriptPage::load(std::string_view html, Size viewpor
     duk_context* ctx = impl->ctx;
     // The bootstrap is a function taking the native entry and the ids.
     if (duk_peval_string(ctx, kBootstrap) != 0) {
-        error = duk_safe_to_string(ctx, -1);
+        error = fromEngine(ctx, -1);
         return nullptr;
     }
     duk_push_global_object(ctx);
     duk_push_c_function(ctx, &ScriptPageImpl::native, DUK_VARARGS);
     duk_idx_t list = duk_push_array(ctx);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        duk_push_lstring(ctx, ids[i].data(), ids[i].size());
+        const std::string id = fnd::utf8ToCesu8(ids[i]);
+        duk_push_lstring(ctx, id.data(), id.size());
         duk_put_prop_index(ctx, list, duk_uarridx_t(i));
     }
     if (duk_pcall_method(ctx, 2) != 0) {
-        error = duk_safe_to_string(ctx, -1);
+        error = fromEngine(ctx, -1);
         return nullptr;
     }
     duk_pop(ctx);

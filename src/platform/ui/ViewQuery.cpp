@@ -7,6 +7,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -98,6 +99,11 @@ ViewQuery::Outcome ViewQuery::tap(const std::string& text) const {
 
 ViewQuery::Outcome ViewQuery::type(const std::string& text) const {
     auto window = std::dynamic_pointer_cast<Window>(root_);
+    // A focused text view (a memo) takes the typing as a field does.
+    if (auto view = window ? std::dynamic_pointer_cast<TextView>(window->firstResponder()) : nullptr) {
+        if (!view->typeText(text)) return failure("the text view refused the text");
+        return Outcome{};
+    }
     auto field = window ? std::dynamic_pointer_cast<TextField>(window->firstResponder()) : nullptr;
     if (!field) field = findByType<TextField>();
     if (!field) return failure("no text field to type into");

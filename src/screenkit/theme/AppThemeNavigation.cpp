@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "foundation/Config.h"
+#include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/CustomNavigationController.h"
 #include "platform/ui/NavigationBarAppearance.h"
@@ -49,6 +50,7 @@ void AppTheme::ChangeNavigationStyle(const std::shared_ptr<ui::NavigationControl
     bar->setBarTintColor(naviBarTintColor);
     bar->setTintColor(naviTintColor);
     bar->setTitleTextAttributes(title);
+    bar->setBackTitle(NSStringLocalized::localizedXml("back_text"));
 
     ui::NavigationBarAppearance appearance;
     appearance.configureWithOpaqueBackground();

@@ -1,6 +1,8 @@
 #include "screenkit/theme/CustomNavigationController.h"
 
 #include "screenkit/theme/AppTheme.h"
+#include "foundation/NSStringLocalized.h"
+#include "platform/ui/NavigationController.h"
 
 ui::StatusBarStyle CustomNavigationController::preferredStatusBarStyle() const {
     switch (customStatusBarStyle_) {
@@ -17,5 +19,6 @@ std::shared_ptr<CustomNavigationController> CustomNavigationController::withRoot
     std::shared_ptr<ui::ViewController> root) {
     auto nav = std::make_shared<CustomNavigationController>();
     nav->setViewControllers({std::move(root)});
+    nav->navigationBar()->setBackTitle(NSStringLocalized::localizedXml("back_text"));
     return nav;
 }

@@ -174,6 +174,7 @@ void PopUpUrlUtil::presentSafariWithUrl(const std::string& url, ui::ViewControll
     if (!safari) return;
     safari->setPreferredBarTintColor(AppTheme::header());
     safari->setPreferredControlTintColor(AppTheme::headerIcon());
+    safari->setTexts({NSStringLocalized::localizedXml("web_page_done"), NSStringLocalized::localizedXml("web_page_fail")});
     safari->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     targetVC.presentViewController(safari, true);
 }

@@ -453,7 +453,8 @@ void SearchViewController::setNewRightBtn(int type) {
         periodBtn->setTitle(text("search_period_all"));
     } else {
         navigationItem()->setTitleView(periodView);
-        periodBtn->setTitle(NSStringEasy::localized(key));
+        // The chosen period is named in full (the bare letter "P" said nothing).
+        periodBtn->setTitle(type == kUserPeriod ? text("period_user_title") : NSStringEasy::localized(key));
     }
     layoutPeriodHeader();
 }

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppConsole.h"
-#include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
-#include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringEasy.h"
@@ -30,11 +27,8 @@
 #include "platform/ui/Window.h"
 #include "screenkit/controls/CommonView.h"
 #include "storage/StoreStack.h"
-#include "support/AppReset.h"
-#include "support/ContextHome.h"
-#include "support/LifetimeStandIn.h"
-#include "support/FakeCloud.h"
-#include "support/ManualClock.h"
+#include "cloudfake/FakeCloud.h"
+#include "support/AppDriver.h"
 #include "support/RunLoopPump.h"
 
 namespace accounttest {
@@ -45,13 +39,9 @@ constexpr const char* kPassword = "Secret12!";
 
 // The running program on a fresh home, online, talking to a fake cloud, and
 // driven from the console as a person drives it.
-class AccountTest : public ::testing::Test {
+class AccountTest : public mbtest::AppDriver {
   public:
-    AccountTest() : home("en_US") {
-        Config::initSelf();
-        mbtest::resetProcessState();
-        AppWiring::installServices();
-        lifetime.emplace();
+    AccountTest() : AppDriver("en_US", kNowMillis) {
         net::Reachability::setOverride(2);
         NetworkUtil::initCheckNetwork();
         CurrencyRateClient::setServerBase(cloud.base());
@@ -60,23 +50,17 @@ class AccountTest : public ::testing::Test {
         CloudSettings::setDeviceLogBase(cloud.base());
     }
     ~AccountTest() override {
-        console_.reset();
-        app.reset();
+        close();
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
         CurrencyRateClient::setServerBase(std::nullopt);
         CloudSettings::setApiBaseSource(nullptr);
         NetworkUtil::stopCheckNetwork();
         net::Reachability::setOverride(std::nullopt);
-        mbtest::resetProcessState();
     }
     void SetUp() override {
         lifetime->leaveOutLaunchAnimation();
-        app = std::make_shared<quentaAppDelegate>(home.context());
-        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
-        app->applicationDidBecomeActive();
-        mbtest::pump(1);
-        console_ = std::make_unique<AppConsole>(*app, out_);
+        launch();
     }
 
     // ---- the cloud's side
@@ -101,17 +85,6 @@ class AccountTest : public ::testing::Test {
     }
 
     // ---- acting as a person
-    void command(const std::string& line) {
-        const auto outcome = console_->execute(line);
-        ASSERT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console_->screen();
-        mbtest::pump(0.5);
-    }
-    AppConsole::Outcome run(const std::string& line) {
-        auto outcome = console_->execute(line);
-        mbtest::pump(0.5);
-        return outcome;
-    }
-    void tap(const std::string& what) { command("tap " + what); }
     void type(const std::string& text) { command("type " + text); }
     // Lets the fake's answers arrive and what they start finish: the clock
     // moves in small steps while the server's replies come in.
@@ -123,10 +96,6 @@ class AccountTest : public ::testing::Test {
     }
     // Runs the loop until `done` holds (false after a few seconds).
     bool waitFor(const std::function<bool()>& done) { return mbtest::pumpUntil(done, 0.05, 10); }
-    bool shows(const std::string& what) { return screenText().find(what) != std::string::npos; }
-    std::string screenText() { return console_->screen(); }
-    static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
-    static std::string strings(const char* key) { return NSStringEasy::localized(key); }
 
     // Opens my page from the settings tab's signed-in box.
     void openMyPage() {
@@ -137,11 +106,6 @@ class AccountTest : public ::testing::Test {
 
     // ---- what is on screen
     std::shared_ptr<ui::NavigationController> moreNavi() { return app->settingNavi(); }
-    template <class Screen>
-    std::shared_ptr<Screen> top() {
-        auto nav = moreNavi();
-        return nav ? std::dynamic_pointer_cast<Screen>(nav->topViewController()) : nullptr;
-    }
     // The topmost controller presented over the tabs.
     std::shared_ptr<ui::ViewController> presented() {
         auto tabs = app->tabBarViewController();
@@ -181,17 +145,10 @@ class AccountTest : public ::testing::Test {
         return waitFor([this] { return !toastText().empty(); });
     }
 
-    mbtest::ContextHome home;
-    // The process never ends; made after the wiring, which installs the real one.
-    std::optional<mbtest::LifetimeStandIn> lifetime;
-    mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
-    std::shared_ptr<quentaAppDelegate> app;
 
   private:
     std::vector<mbtest::FakeCloud::User> users_;
-    std::ostringstream out_;
-    std::unique_ptr<AppConsole> console_;
 };
 
 }  // namespace accounttest

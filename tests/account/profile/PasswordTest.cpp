@@ -70,6 +70,10 @@ TEST_F(PasswordTest, LiveMessagesAndTheButtonFollowWhatIsTyped) {
     signIn();
     auto pw = openChange();
     ASSERT_TRUE(pw) << screenText();
+    // The account's password, never the passcode's wording.
+    EXPECT_EQ(pw->title(), text("sign_email_password_change"));
+    EXPECT_FALSE(shows(text("config4_text5"))) << screenText();
+    EXPECT_FALSE(shows(text("config4_text4"))) << screenText();
     EXPECT_FALSE(pw->currentField()->isHidden());
     EXPECT_EQ(pw->lbl1_sub()->text(), text("sign_email_password_guide"));
     typeInto(*pw->currentField(), kPassword);

@@ -10,7 +10,7 @@
 #include "platform/ui/AlertController.h"
 #include "storage/EtcDataType.h"
 #include "storage/MessageMacro2.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 
 namespace messagescreenstest {
 namespace {

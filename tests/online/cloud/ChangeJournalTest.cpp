@@ -170,7 +170,9 @@ TEST(CloudErrorTextTest, TextsByCode) {
     EXPECT_EQ(CloudErrorText::errorMsg(&server), "USER_NOT_FOUND (401)");
     EXPECT_EQ(CloudErrorText::errorMsg(nullptr), " (0)");
     net::Error timeout = net::Error::url(net::Error::TimedOut);
-    EXPECT_EQ(CloudErrorText::errorMsgSync(&timeout), timeout.description + " (-1001)");
+    // In the book's language, not the transfer library's English description.
+    EXPECT_EQ(CloudErrorText::errorMsgSync(&timeout),
+              net::Error::url(net::Error::TimedOut).description + " (-1001)");
     net::Error offline{"x", -9000, ""};
     EXPECT_NE(CloudErrorText::errorMsg(&offline), CloudErrorText::errorMsgSync(&offline));
     EXPECT_EQ(CloudErrorText::errorSimple().code, -987);

@@ -191,6 +191,46 @@ TEST_F(CloudRequestTest, RepliesBecomeDocumentsListsOrErrors) {
     EXPECT_EQ(stack.errorDebugDescription, "at x");
 }
 
+// A reply nested far beyond any real one (a million levels) is refused as a
+// bad answer, whatever its status, and reading, masking and logging it
+// neither crash nor run out of stack; so is a reply deep in objects.
+TEST_F(CloudRequestTest, AReplyNestedAMillionLevelsDeepIsRefusedWithoutACrash) {
+    constexpr std::size_t kLevels = 1'000'000;
+    const std::string arrays = std::string(kLevels, '[') + std::string(kLevels, ']');
+    std::string objects;
+    for (std::size_t i = 0; i < kLevels; ++i) objects += "{\"a\":";
+    objects += "1" + std::string(kLevels, '}');
+    const std::string failText = LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_fail");
+    auto& runner = CloudServerRequest::sharedCloudServerRequest();
+    const auto request = CloudRequest::makeRequest("api/x", "GET", nullptr, false);
+    for (const std::string* body : std::vector<const std::string*>{&arrays, &objects}) {
+        for (const int status : {200, 400}) {
+            SCOPED_TRACE(std::string(body == &arrays ? "arrays " : "objects ") + std::to_string(status));
+            const CloudResponse out = runner.cloudResponseWith(
+                *body, net::HTTPURLResponse{status, {}, ""}, std::nullopt, request);
+            ASSERT_TRUE(out.error);
+            EXPECT_EQ(out.error->domain, failText);
+            EXPECT_FALSE(out.document);
+            EXPECT_FALSE(out.list);
+            EXPECT_FALSE(out.data);
+        }
+    }
+    // Through the server: the caller hears of a failure.
+    cloud.failNext("/api/public", mbtest::HttpReply{200, {}, arrays});
+    Outcome outcome;
+    CloudCore::sharedCloudCore().policyLatest(outcome.completion());
+    ASSERT_TRUE(waitFor(outcome.done));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->domain, failText);
+    EXPECT_FALSE(outcome.reply);
+    // Replies of a real depth still read.
+    const std::string nested = std::string(100, '[') + std::string(100, ']');
+    const CloudResponse fine =
+        runner.cloudResponseWith(nested, net::HTTPURLResponse{200, {}, ""}, std::nullopt, request);
+    EXPECT_FALSE(fine.error);
+    EXPECT_TRUE(fine.list);
+}
+
 TEST_F(CloudRequestTest, ServerFaultsReachTheCallerAsErrors) {
     const std::string fail = LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_fail");
     struct Case {
@@ -229,6 +269,15 @@ TEST_F(CloudRequestTest, ServerFaultsReachTheCallerAsErrors) {
     const net::Error stopped{fail, 502, ""};
     EXPECT_EQ(CloudErrorText::errorMsg(&stopped),
               LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName("cloud_server_stop"));
+    // A host not found or a timeout reads in the book's language, not in
+    // the transfer library's English.
+    for (const int code : {int(net::Error::CannotFindHost), int(net::Error::TimedOut)}) {
+        const net::Error unreachable{fail, code, "Could not resolve host: cloud.example"};
+        const std::string shown = CloudErrorText::errorMsg(&unreachable);
+        EXPECT_EQ(shown, net::Error::url(static_cast<net::Error::Code>(code)).description + " (" +
+                             std::to_string(code) + ")");
+        EXPECT_EQ(shown.find("resolve"), std::string::npos) << shown;
+    }
 }
 
 TEST_F(CloudRequestTest, ASynchronousExchangeSucceedsOnlyWith200) {

@@ -21,7 +21,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/net/Reachability.h"
 #include "storage/StoreStack.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"

@@ -21,7 +21,7 @@ class SaveDeltaTest : public SyncTest {
         EXPECT_TRUE(path);
         EXPECT_TRUE(fnd::FileUtil::writeAtomically(*path, text));
         SaveDelta saver(stack);
-        saver.save({"in.delta"}, flag);
+        EXPECT_TRUE(saver.save({"in.delta"}, flag));
         return saver.report();
     }
     static json tag(const std::string& uid, const std::string& name, std::int64_t mDate,
@@ -144,7 +144,7 @@ TEST_F(SaveDeltaTest, OwnJournalReappliedStaysPending) {
     context().reset();
     exec("UPDATE ZTAG SET ZNAME = 'server', ZUTIME = 10, ZISSYNCED = 2");
     SaveDelta saver(stack);
-    saver.saveMyDelta(1);
+    EXPECT_TRUE(saver.saveMyDelta(1));
     EXPECT_EQ(tagName("T1"), "mine");
     EXPECT_EQ(row("Tag", "T1")->value("isSynced").asInt64(), 1);
 }
@@ -153,7 +153,7 @@ TEST_F(SaveDeltaTest, UnsafeFileNamesAreNotRead) {
     const auto outside = home.path() / "outside.delta";
     ASSERT_TRUE(fnd::FileUtil::writeAtomically(outside, body({tag("T1", "x", 5)})));
     SaveDelta saver(stack);
-    saver.save({"../../../../outside.delta", outside.string()}, 2);
+    EXPECT_TRUE(saver.save({"../../../../outside.delta", outside.string()}, 2));
     EXPECT_TRUE(rows("Tag", "T1").empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(SaveDeltaTest, FilesAreJoinedInOrderOfModificationTime) {
     ASSERT_TRUE(fnd::FileUtil::writeAtomically(*a, body({tag("T1", "newest", 300)})));
     ASSERT_TRUE(fnd::FileUtil::writeAtomically(*b, body({tag("T1", "older", 200)})));
     SaveDelta saver(stack);
-    saver.save({"a.delta", "missing.delta", "b.delta"}, 2);
+    EXPECT_TRUE(saver.save({"a.delta", "missing.delta", "b.delta"}, 2));
     EXPECT_EQ(tagName("T1"), "newest");
 }
 

@@ -7,6 +7,7 @@
 #include "online/SyncCore.h"
 #include "interchange/MyDBCopyAndroid.h"
 #include "platform/foundation/Gzip.h"
+#include "storage/StoreChange.h"
 #include "support/ErrorLogCheck.h"
 
 namespace {
@@ -59,9 +60,11 @@ TEST_F(SyncCoreStoreTest, AServerStoreIsDownloadedUnzippedAndImported) {
         SCOPED_TRACE(zipped ? "gz" : "plain");
         const std::string name = zipped ? "13_19_3_4_u1.sqlite.gz" : "13_19_3_4_u1.sqlite";
         const auto file = serverStore(name, zipped ? fnd::Gzip::compress(emptyStore).bytes : emptyStore);
+        StoreChange::Mark changed;
         const auto error = sync.downLoadSqlite(file);
         ASSERT_FALSE(error) << error->domain;
         EXPECT_EQ(records(), 0);  // the server's (empty) book replaced ours
+        EXPECT_TRUE(changed.isSet()) << "open screens hear of the new book";
         EXPECT_TRUE(tempFiles().empty());
         book.emplace(*stack.managedObjectContext());
     }
@@ -104,7 +107,9 @@ TEST_F(SyncCoreStoreTest, AFailedDownloadOrImportKeepsTheBook) {
     const mbtest::ExpectedErrorLog refused("AndroidToMyDB", "refused");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        StoreChange::Mark changed;
         const auto error = sync.downLoadSqlite(c.file());
+        EXPECT_FALSE(changed.isSet());
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code, c.code);
         if (c.code == SyncCore::kDownloadFail) {

@@ -5,7 +5,7 @@
 
 #include "online/URLSessionEasy.h"
 #include "platform/net/Reachability.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 

@@ -8,7 +8,7 @@
 #include "foundation/Util.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UserDefaults.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"

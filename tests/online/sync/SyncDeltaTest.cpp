@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SyncEngineKit.h"
+#include "online/SaveDelta.h"
 #include "backup/services/BackupUtil.h"
 #include "online/SyncStrategy.h"
 
@@ -121,9 +122,14 @@ TEST_F(SyncDeltaTest, DeltaDownloadsUseTheCopyWhoseSizeIsUnchanged) {
     EXPECT_TRUE(DownloadDeltaStrategy::isNeedUpdateDelta({entry(other)}));
     EXPECT_EQ(core.downLoadDelta({entry(other)}), (std::vector<std::string>{other}));
     EXPECT_EQ(requestsTo("/storage/u1/5/" + other), 1);
-    EXPECT_FALSE(DownloadDeltaStrategy::isNeedUpdateDelta({entry(other)}));
+    // Downloaded but not applied yet (a run that ended there): still
+    // needed, and taken from the copy without a download.
+    EXPECT_TRUE(DownloadDeltaStrategy::isNeedUpdateDelta({entry(other)}));
     EXPECT_EQ(core.downLoadDelta({entry(other)}), (std::vector<std::string>{other}));
     EXPECT_EQ(requestsTo("/storage/u1/5/" + other), 1);
+    // Applied: no longer needed.
+    ASSERT_TRUE(SaveDelta().save({other}, 2));
+    EXPECT_FALSE(DownloadDeltaStrategy::isNeedUpdateDelta({entry(other)}));
     // It grew: fetched again, and the key follows.
     cloud.putFile("u1", kBook, {other, rec("B1") + rec("B2"), "application/octet-stream", 0});
     EXPECT_TRUE(DownloadDeltaStrategy::isNeedUpdateDelta({entry(other)}));

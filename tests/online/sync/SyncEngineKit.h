@@ -29,7 +29,7 @@
 #include "platform/store/FetchRequest.h"
 #include "storage/CommonData.h"
 #include "storage/StoreStack.h"
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"

@@ -3,6 +3,7 @@
 #include "SyncEngineKit.h"
 #include "online/SyncStrategy.h"
 #include "storage/CloudUtil.h"
+#include "support/ErrorLogCheck.h"
 
 namespace {
 
@@ -71,6 +72,31 @@ TEST_F(SyncStrategyTest, OwnChangesSurviveAStoreDownloadOnlyWhenTheServerIsNotFa
         // Re-applied as still to send, and sent with the next delta upload.
         if (r) EXPECT_NE(cloud.file("u1", kBook, std::to_string(c.serverSync) + "_19_5_dA.delta"), std::nullopt);
     }
+}
+
+// The own changes are to survive the store download, but they cannot be
+// written into the delta file: the store is not downloaded, the change
+// stays in the book, the failure is reported and the versions stay.
+TEST_F(SyncStrategyTest, OwnChangesThatCannotBeKeptStopTheStoreDownload) {
+    mbtest::ExpectedErrorLog provoked("FileUtil", "cannot write");
+    mbtest::ExpectedErrorLog reported("CloudUtil", "delta write fail");
+    putServerStore("11_19_5_3_u1.sqlite", emptyServerStore());
+    deviceVersions(10, 19, 3);
+    SyncCore::removeDeltaFile();
+    put("InOutCome", "T1", {{"memo", V("mine")}, {"utime", V(1000)}});
+    // The delta file's place is taken by a folder: no file can be written there.
+    const auto own = PathUtil::deviceDeltaFilePath(CurrentUser::deltaFileName());
+    ASSERT_TRUE(own);
+    fs::create_directories(*own / "blocker");
+    const int downloads = requestsTo("/storage/u1/5/11_19_5_3_u1.sqlite");
+    DownloadSqliteStrategy strategy;
+    const auto error = run(strategy);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, SyncCore::kUnsentChanges);
+    EXPECT_EQ(requestsTo("/storage/u1/5/11_19_5_3_u1.sqlite"), downloads);
+    EXPECT_EQ(text("InOutCome", "T1", "memo"), "mine");
+    EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 10);
+    fs::remove_all(*own);
 }
 
 TEST_F(SyncStrategyTest, AHigherDeviceResetIdUploadsTheStoreAsTheNextVersionsAndSyncsAgain) {

@@ -2,6 +2,8 @@
 #include <thread>
 
 #include "SyncEngineKit.h"
+#include "foundation/Config.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -136,6 +138,78 @@ TEST_F(SyncTwoDevicesTest, DyingDuringAnUploadLosesNoSavedRecord) {
     use(*b);
     ASSERT_TRUE(fullSync());
     EXPECT_EQ(text("InOutCome", "T1", "memo"), "saved before the end");
+}
+
+// A restore on one device goes up as the book's next whole store (one reset
+// id up): the other device takes that store in place of its own, with the
+// restored records and without the changes the restore took back.
+TEST_F(SyncTwoDevicesTest, ARestoreReachesTheOtherDevice) {
+    use(*a);
+    record("T1", "before the backup", 1000);
+    EXPECT_TRUE(saveAndUpload().first);
+    use(*b);
+    ASSERT_TRUE(fullSync());
+    ASSERT_EQ(text("InOutCome", "T1", "memo"), "before the backup");
+
+    // The backup A restores holds another record and not T1.
+    use(*a);
+    put("InOutCome", "T2", {{"Do_Type", V("1")}, {"amount", V(4.0)}, {"memo", V("from the backup")},
+                            {"utime", V(int64_t{500})}});
+    context().deleteObject(row("InOutCome", "T1"));
+    ASSERT_TRUE(context().save());
+    bool done = false;
+    std::optional<net::Error> error;
+    SyncCore::sharedSyncCore().uploadSqliteRestoreFile(PathUtil::dbFilePath(), [&](auto e) {
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(mbtest::pumpUntil([&] { return done; }));
+    ASSERT_FALSE(error) << error->domain;
+    EXPECT_EQ(CurrentUser::sqliteSyncVersion(), 2);
+    EXPECT_EQ(CurrentUser::sqliteResetId(), 2);
+
+    use(*b);
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(CurrentUser::sqliteResetId(), 2);
+    EXPECT_EQ(text("InOutCome", "T2", "memo"), "from the backup");
+    EXPECT_EQ(text("InOutCome", "T1", "memo"), "<none>");
+}
+
+// In the ad-supported edition, other devices' changes arriving ask the
+// records tab for the sync screen with only its ad, unless that screen
+// started the sync itself.
+struct AdSupportedEdition {
+    AdSupportedEdition() { fnd::Bundle::mainBundle().setBundleIdentifier(Config::kAdSupportedIdentifier); }
+    ~AdSupportedEdition() { fnd::Bundle::mainBundle().setBundleIdentifier({}); }
+};
+class SyncAdEditionTest : public AdSupportedEdition, public SyncTwoDevicesTest {};
+
+TEST_F(SyncAdEditionTest, ChangesFromAnotherDeviceAskForTheSyncAd) {
+    ASSERT_TRUE(Config::isAppFree());
+    std::vector<bool> asked;
+    const auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        SyncCore::kShowSyncAdViewController, [&](const fnd::Notification& note) {
+            const bool* onlyAd = std::any_cast<bool>(&note.object);
+            asked.push_back(onlyAd && *onlyAd);
+        });
+    use(*a);
+    record("T1", "first", 1000);
+    EXPECT_TRUE(saveAndUpload().first);
+    use(*b);
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(asked, std::vector<bool>{true});
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(asked.size(), 1u) << "nothing came: nothing to ask";
+
+    use(*a);
+    record("T2", "second", 2000);
+    EXPECT_TRUE(saveAndUpload().first);
+    use(*b);
+    CurrentUser::setSyncScreen(SyncCore::kSyncScreenSyncAd);
+    ASSERT_TRUE(fullSync());
+    EXPECT_EQ(text("InOutCome", "T2", "memo"), "second");
+    EXPECT_EQ(asked.size(), 1u) << "the screen with the ad started this sync";
+    fnd::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 }  // namespace

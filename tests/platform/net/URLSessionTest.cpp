@@ -12,7 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/URLSession.h"
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 

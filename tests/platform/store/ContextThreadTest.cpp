@@ -14,7 +14,7 @@ namespace {
 
 // A context belongs to the thread that opened its store, a worker's too.
 TEST(ContextThreadTest, AContextUsedOffTheThreadThatOpenedItIsLoggedInDebugBuilds) {
-    if (!fnd::ThreadCheck::kEnabled) GTEST_SKIP() << "the checks are in debug builds only";
+    if (!fnd::ThreadCheck::kEnabled) GTEST_SKIP() << "this build compiles the checks out";
     mbtest::TempHome home;
     std::mutex mutex;
     std::vector<std::string> errors;

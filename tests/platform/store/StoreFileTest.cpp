@@ -134,4 +134,43 @@ TEST_F(StoreFileTest, AHotJournalOfTheOldStoreNeverReachesTheNewOne) {
     EXPECT_EQ(uids.front(), "new0");
 }
 
+TEST_F(StoreFileTest, ACandidateKeptWithAWriteAheadLogIsTakenWithARollbackJournal) {
+    makeBook(candidate, "new", 5);
+    {
+        auto c = store::Connection::open(candidate);
+        ASSERT_TRUE(c);
+        exec(*c, "PRAGMA journal_mode=WAL");
+    }
+    ASSERT_EQ(bytesOf(candidate)[18], 2);
+    auto r = store::StoreFile::replace(target, candidate, {"ZRECORD"});
+    ASSERT_TRUE(r) << r.error().message;
+    // Header bytes 18 and 19 say how the file is written: 1 for a rollback
+    // journal, 2 for a write-ahead log.
+    const std::string taken = bytesOf(target);
+    EXPECT_EQ(taken[18], 1);
+    EXPECT_EQ(taken[19], 1);
+    EXPECT_EQ(recordUids(target).size(), 5u);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"quenta.sqlite"});
+}
+
+TEST_F(StoreFileTest, ACommittedCopyLeavesOutAWriteStillUnderWay) {
+    auto writer = store::Connection::open(target);
+    ASSERT_TRUE(writer);
+    exec(*writer, "BEGIN IMMEDIATE");
+    exec(*writer, "UPDATE ZRECORD SET ZUID = ZUID || '-changed'");
+    const fs::path copy = home.path() / "copy.sqlite";
+    auto r = store::StoreFile::copyCommitted(target, copy);
+    ASSERT_TRUE(r) << r.error().message;
+    exec(*writer, "COMMIT");
+    EXPECT_EQ(recordUids(copy), (std::vector<std::string>{"old0", "old1", "old2"}));
+    EXPECT_EQ(recordUids(target), (std::vector<std::string>{"old0-changed", "old1-changed", "old2-changed"}));
+}
+
+TEST_F(StoreFileTest, ACommittedCopyOfNoDatabaseFailsAndLeavesNothingToUse) {
+    const fs::path copy = home.path() / "copy.sqlite";
+    EXPECT_FALSE(store::StoreFile::copyCommitted(home.path() / "missing.sqlite", copy));
+    EXPECT_FALSE(fs::exists(home.path() / "missing.sqlite"));
+    EXPECT_FALSE(fs::exists(copy));
+}
+
 }  // namespace storetest

@@ -291,10 +291,10 @@ class SliceView : public ui::View {
         slice.moveTo({50, 50});
         slice.arc({50, 50}, 40, -M_PI / 2, 0);
         slice.closePath();
-        g.fillPath(slice, Color(1, 0, 0, 1));
+        g.fillPath(slice, Color{1, 0, 0, 1});
         ui::Path ring;
         ring.arc({50, 50}, 45, 0, 2 * M_PI);
-        g.strokePath(ring, Color(0, 0, 1, 1), 2);
+        g.strokePath(ring, Color{0, 0, 1, 1}, 2);
     }
 };
 

@@ -128,6 +128,33 @@ TEST_F(ViewControllerTest, NavigationCallsAppearanceInOrderAndFinishesAfterTheAn
     EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);  // the root stays
 }
 
+// The back button never pushes the title off centre: a long previous title
+// gives way to the bar's short back title, and that to the arrow alone.
+TEST_F(ViewControllerTest, TheBackLabelShortensToKeepTheTitleCentred) {
+    struct Case {
+        const char* previous;
+        const char* backTitle;
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Records", "Back", "Detail", "Records"},
+        {"Account groups", "Back", "Account groups", "Back"},
+        {"Main currency", "뒤로", "Main currency", "뒤로"},
+        {"Settings", "Back", "A title far too long to leave room at all", "\u2039"},
+    };
+    for (const auto& c : cases) {
+        auto nav = ui::NavigationController::withRoot(screen(c.previous));
+        show(nav);
+        nav->navigationBar()->setBackTitle(c.backTitle);
+        nav->pushViewController(screen(c.title), false);
+        auto bar = nav->navigationBar();
+        bar->layoutIfNeeded();
+        ASSERT_NE(bar->backButton(), nullptr) << c.title;
+        EXPECT_EQ(bar->backButton()->currentTitle(), c.shown) << c.title;
+    }
+}
+
 TEST_F(ViewControllerTest, NavigationBarShowsTitleBackButtonAndItems) {
     auto a = screen("Records");
     auto nav = ui::NavigationController::withRoot(a);

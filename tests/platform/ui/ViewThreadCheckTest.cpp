@@ -13,7 +13,7 @@
 namespace {
 
 TEST(ViewThreadCheckTest, ChangingAViewOffTheMainThreadIsLoggedInDebugBuilds) {
-    if (!fnd::ThreadCheck::kEnabled) GTEST_SKIP() << "the checks are in debug builds only";
+    if (!fnd::ThreadCheck::kEnabled) GTEST_SKIP() << "this build compiles the checks out";
     std::mutex mutex;
     std::vector<std::string> errors;
     fnd::Log::setSink([&](fnd::Log::Level level, std::string_view, std::string_view message) {

@@ -132,6 +132,21 @@ TEST_F(SearchScreensTest, APersonSearchesAPayeeOpensTheRecordAndFiltersTheMonthB
     EXPECT_TRUE(filter->selection.arrayOutCategory[0]->isChecked);
 }
 
+// A period of the person's own dates: the period button names it in full
+// rather than with a bare letter.
+TEST_F(SearchScreensTest, ThePeriodButtonNamesAPeriodOfItsOwnDates) {
+    auto search = openSearch();
+    ASSERT_TRUE(search);
+    search->toggleFilter();
+    settle();
+    ASSERT_TRUE(search->periodBtn->tap());
+    settle();
+    run("tap " + text("period_user_title"));
+    settle();
+    EXPECT_EQ(search->periodBtn->currentTitle(), "Period");
+    EXPECT_FALSE(shows("P")) << console->screen();
+}
+
 TEST_F(SearchScreensTest, TheWidgetsSearchLinkOpensTheSearch) {
     run("open " + AppWidgetName() + "://widgetsearch");
     mbtest::pump(0.5);

@@ -151,6 +151,9 @@ struct ContextImpl {
     Result<void> writeInserts(const PendingChanges& changes);
     Result<void> writeUpdates(const PendingChanges& changes);
     Result<void> writeDeletes(const PendingChanges& changes);
+    // The object's row in its entity's text index (none without one).
+    Result<void> indexTexts(const Entity& e, const ManagedObject& o);
+    Result<void> unindexTexts(const Entity& e, const ManagedObject& o);
     // After a failure: takes back the keys handed out and rolls the
     // transaction back; answers the save's error, extended when the
     // rollback failed too. The objects stay pending.

@@ -68,12 +68,19 @@ class SqlBuilder {
         std::string joinSql;
     };
     std::string node(Scope& scope, const Resolved& n);
+    // A search for a part of a text in attributes of the scope's text index
+    // gets the index's lookup of the text in front, as a sieve (the exact
+    // comparison stays): `n` alone or an OR of such searches for one text.
+    std::string sieved(Scope& scope, const Resolved& n);
+    bool indexedSearch(const Scope& scope, const Resolved& n, std::vector<int>& attributes,
+                       const std::string*& needle) const;
     std::string columnIn(Scope& scope, const KeyPath& path);
     void bind(const Value& v);
 
     const StoreCore& core_;
     Scope root_;
     int aliases_ = 0;
+    bool sieving_ = false;
 };
 
 // SQLite's answer for `object` (three-valued).

@@ -90,7 +90,8 @@ struct StoreCore {
 
 // Brings the file to the model's layout (Schema.cpp).
 Result<void> prepareSchema(StoreCore& core);
-// Registers the SQL function behind the string operators (Query.cpp).
+// Registers the SQL functions behind the string operators and the text
+// indexes (Query.cpp).
 Result<void> registerFunctions(const Connection& db);
 
 }  // namespace store

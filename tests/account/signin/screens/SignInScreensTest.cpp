@@ -205,6 +205,11 @@ TEST_F(SignInTest, TheKakaoPageEndsOnlyAtTheServersRedirect) {
                          : nullptr);
     ASSERT_TRUE(web) << screenText();
     EXPECT_EQ(web->webView()->backForwardList().front(), cloud.base() + "/api/auth/login/kakao?from=ios");
+    // The page says what Kakao's step asks and offers to go on or cancel.
+    EXPECT_TRUE(shows(text("sign_in_web_step_kakao"))) << screenText();
+    tap(text("sign_in_web_continue"));
+    EXPECT_TRUE(shows(text("sign_in_web_waiting"))) << screenText();
+    EXPECT_EQ(web->webView()->url(), cloud.base() + "/api/auth/login/kakao?from=ios");
     // The page's confirm is refused; a link opens in place.
     bool confirmed = true;
     web->webView()->runConfirm("allow?", [&](bool yes) { confirmed = yes; });
@@ -231,6 +236,17 @@ TEST_F(SignInTest, TheKakaoPageEndsOnlyAtTheServersRedirect) {
     ASSERT_TRUE(until([&] { return top<JoinCompleteViewController>() != nullptr; })) << screenText();
     EXPECT_EQ((*lastBody("/api/public/user/signup"))["provider"],
               (json{{"providerId", "kakao"}, {"signUpToken", "sut-9"}}));
+}
+
+// Cancel on the provider's page closes it and leaves the person signed out.
+TEST_F(SignInTest, TheProviderPageCancels) {
+    openSignIn();
+    tap("kakao");
+    ASSERT_TRUE(shows(text("sign_in_web_step_kakao"))) << screenText();
+    tap(text("cancel_text"));
+    settle();
+    EXPECT_FALSE(shows(text("sign_in_web_step_kakao"))) << screenText();
+    EXPECT_FALSE(CurrentUser::isLogin());
 }
 
 TEST_F(SignInTest, TheKakaoCodeSignsIn) {

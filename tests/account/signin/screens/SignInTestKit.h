@@ -10,10 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/AppConsole.h"
-#include "app/AppWiring.h"
 #include "app/MyTabBarController.h"
-#include "app/quentaAppDelegate.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/NSStringLocalized.h"
@@ -29,11 +26,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewQuery.h"
 #include "screenkit/controls/CommonView.h"
-#include "support/AppReset.h"
-#include "support/ContextHome.h"
-#include "support/LifetimeStandIn.h"
-#include "support/FakeCloud.h"
-#include "support/ManualClock.h"
+#include "cloudfake/FakeCloud.h"
+#include "support/AppDriver.h"
 #include "support/RunLoopPump.h"
 
 namespace signintest {
@@ -43,14 +37,10 @@ constexpr int64_t kNowMillis = 1773568800000;
 
 // The running program with its own wiring on a fresh home, talking to a
 // fake cloud, driven from the console as a person drives it.
-class SignInTest : public ::testing::Test {
+class SignInTest : public mbtest::AppDriver {
   public:
-    explicit SignInTest(const std::string& locale = "ko_KR") : home(locale) {
-        Config::initSelf();
-        mbtest::resetProcessState();
+    explicit SignInTest(const std::string& locale = "ko_KR") : AppDriver(locale, kNowMillis) {
         auth::ProviderSignIn::reset();
-        AppWiring::installServices();
-        lifetime.emplace();
         net::Reachability::setOverride(2);
         CurrencyRateClient::setServerBase(cloud.base());
         CloudSettings::setNoticeBase(cloud.noticeBase());
@@ -65,9 +55,7 @@ class SignInTest : public ::testing::Test {
         }));
     }
     ~SignInTest() override {
-        console_.reset();
-        app.reset();
-        mbtest::resetProcessState();
+        close();
         auth::ProviderSignIn::reset();
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
@@ -79,22 +67,18 @@ class SignInTest : public ::testing::Test {
 
     void launch() {
         lifetime->leaveOutLaunchAnimation();
-        app = std::make_shared<quentaAppDelegate>(home.context());
-        ASSERT_TRUE(app->didFinishLaunchingWithOptions());
-        app->applicationDidBecomeActive();
-        mbtest::pump(1);
-        console_ = std::make_unique<AppConsole>(*app, out_);
+        AppDriver::launch();
     }
 
     // ---- acting as a person
     void command(const std::string& line) {
-        const auto outcome = console_->execute(line);
+        const auto outcome = console().execute(line);
         echoes.push_back(outcome.echo);
-        ASSERT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console_->screen();
+        ASSERT_TRUE(outcome.ok) << line << ": " << outcome.error << "\n" << console().screen();
         settle();
     }
     AppConsole::Outcome run(const std::string& line) {
-        auto outcome = console_->execute(line);
+        auto outcome = console().execute(line);
         settle();
         return outcome;
     }
@@ -124,9 +108,6 @@ class SignInTest : public ::testing::Test {
         ASSERT_TRUE(ui::ViewQuery::tap(*back));
         settle();
     }
-    std::string screenText() { return console_->screen(); }
-    bool shows(const std::string& what) { return screenText().find(what) != std::string::npos; }
-    static std::string text(const char* key) { return NSStringLocalized::localizedXml(key); }
 
     // The sign-in screen as a person opens it: the log-in box of the
     // settings tab.
@@ -174,18 +155,9 @@ class SignInTest : public ::testing::Test {
         return body;
     }
 
-    mbtest::ContextHome home;
-    // The process never ends; made after the wiring, which installs the real one.
-    std::optional<mbtest::LifetimeStandIn> lifetime;
-    mbtest::ManualClock clock{kNowMillis};
     mbtest::FakeCloud cloud;
-    std::shared_ptr<quentaAppDelegate> app;
     // What the transcript shows of each command.
     std::vector<std::string> echoes;
-
-  private:
-    std::ostringstream out_;
-    std::unique_ptr<AppConsole> console_;
 };
 
 }  // namespace signintest

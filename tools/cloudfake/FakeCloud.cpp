@@ -1,4 +1,4 @@
-#include "support/FakeCloud.h"
+#include "cloudfake/FakeCloud.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,9 +6,13 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <random>
+#include <stdexcept>
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/PasswordHash.h"
 
 namespace mbtest {
 
@@ -83,6 +87,40 @@ struct FakeCloud::State {
     bool stopped = false;
     std::string base;
     std::filesystem::path storageFolder;
+    // code → user id of each verification mail, oldest first
+    std::vector<std::pair<std::string, std::string>> verifyCodes;
+    MailSink mailSink;
+    std::map<std::string, std::pair<std::string, std::string>> staticFiles;  // path → type, body
+    // Where the state is kept (empty: in memory only) and what was last written.
+    std::filesystem::path folder;
+    std::string saved;
+    long partCount = 0;
+
+    bool hasPassword(const User& user) const { return !user.password.empty() || !user.passwordHash.empty(); }
+    bool passwordIs(const User& user, const std::string& typed) const {
+        if (!user.passwordHash.empty()) return fnd::PasswordHash::verify(fnd::Secret(typed), user.passwordHash);
+        return !user.password.empty() && user.password == typed;
+    }
+    // A cloud with a folder keeps only a salted hash of a password.
+    void setPassword(User& user, const std::string& text) const {
+        user.passwordHash.clear();
+        user.password = text;
+        if (folder.empty() || text.empty()) return;
+        user.passwordHash = fnd::PasswordHash::make(fnd::Secret(text));
+        user.password.clear();
+    }
+
+    void mail(const std::string& line) const {
+        if (mailSink) mailSink(line);
+    }
+
+    void sendVerification(const User& user) {
+        std::random_device random;
+        const std::string code = std::to_string(100000 + random() % 900000);
+        verifyCodes.emplace_back(code, user.id);
+        verificationMails.push_back(user.id);
+        mail("verification mail to " + user.email + ": open " + base + "/verify-email?code=" + code);
+    }
 
     double now() const { return fnd::Date::now().timeIntervalSince1970(); }
 
@@ -114,7 +152,7 @@ struct FakeCloud::State {
 
     json providersJson(const User& user) const {
         json list = json::array();
-        if (!user.password.empty()) list.push_back({{"providerId", "email"}, {"email", user.email}});
+        if (hasPassword(user)) list.push_back({{"providerId", "email"}, {"email", user.email}});
         for (const auto& [provider, token] : user.providerTokens) list.push_back({{"providerId", provider}});
         return list;
     }
@@ -128,7 +166,12 @@ struct FakeCloud::State {
 
     json signIn(User& user, const json& device) {
         if (device.is_object()) user.device = device;
-        if (!user.device.contains("id")) user.device["id"] = "device-" + user.id;
+        // Each device that has no id yet gets one of its own, so two
+        // devices of one user keep apart delta files.
+        if (!user.device.contains("id")) {
+            const int issued = ++user.devicesIssued;
+            user.device["id"] = "device-" + user.id + (issued > 1 ? "-" + std::to_string(issued) : "");
+        }
         return {{"user", userJson(user)},
                 {"book", booksOf(user.id)},
                 {"device", {{"id", user.device["id"]}}},
@@ -174,6 +217,99 @@ struct FakeCloud::State {
                 {"contentType", file.contentType}};
     }
 
+    // ---- the state as kept in the folder
+    static json tokensJson(const std::map<std::string, Token>& tokens) {
+        json out = json::object();
+        for (const auto& [text, t] : tokens)
+            out[text] = {{"userId", t.userId}, {"iat", t.iat}, {"exp", t.exp}, {"revoked", t.revoked}};
+        return out;
+    }
+    static std::map<std::string, Token> tokensFrom(const json& in) {
+        std::map<std::string, Token> out;
+        for (const auto& [text, t] : in.items())
+            out[text] = Token{t.value("userId", ""), t.value("iat", 0.0), t.value("exp", 0.0), t.value("revoked", false)};
+        return out;
+    }
+
+    json toJson() const {
+        json out;
+        json userList = json::array();
+        for (const auto& [id, u] : users)
+            userList.push_back({{"id", u.id}, {"email", u.email}, {"passwordHash", u.passwordHash},
+                                {"nickname", u.nickname}, {"status", u.status},
+                                {"statusUpdateTime", u.statusUpdateTime}, {"lang", u.lang},
+                                {"isVerifiedEmail", u.isVerifiedEmail}, {"marketingConsent", u.marketingConsent},
+                                {"providerTokens", u.providerTokens}, {"device", u.device},
+                                {"devicesIssued", u.devicesIssued}});
+        out["users"] = userList;
+        out["codes"] = codes;
+        out["accessTokens"] = tokensJson(accessTokens);
+        out["refreshTokens"] = tokensJson(refreshTokens);
+        out["accessLifetime"] = accessLifetime;
+        out["refreshLifetime"] = refreshLifetime;
+        out["issued"] = issued;
+        out["verifyCodes"] = verifyCodes;
+        out["books"] = books;
+        json fileList = json::object();
+        for (const auto& [key, book] : files)
+            for (const auto& [name, f] : book)
+                fileList[key][name] = {{"file", f.path.filename().string()}, {"bytes", fnd::Base64::encode(f.bytes)},
+                                       {"contentType", f.contentType}, {"timeCreated", f.timeCreated}};
+        out["files"] = fileList;
+        return out;
+    }
+
+    void readJson(const json& in) {
+        for (const auto& u : in.value("users", json::array())) {
+            User user;
+            user.id = u.value("id", "");
+            user.email = u.value("email", "");
+            user.passwordHash = u.value("passwordHash", "");
+            user.nickname = u.value("nickname", "");
+            user.status = u.value("status", "NORMAL");
+            user.statusUpdateTime = u.value("statusUpdateTime", "");
+            user.lang = u.value("lang", "en");
+            user.isVerifiedEmail = u.value("isVerifiedEmail", true);
+            user.marketingConsent = u.value("marketingConsent", false);
+            user.providerTokens = u.value("providerTokens", std::map<std::string, std::string>{});
+            user.device = u.value("device", json::object());
+            user.devicesIssued = u.value("devicesIssued", 0);
+            users[user.id] = user;
+        }
+        codes = in.value("codes", std::map<std::string, std::string>{});
+        accessTokens = tokensFrom(in.value("accessTokens", json::object()));
+        refreshTokens = tokensFrom(in.value("refreshTokens", json::object()));
+        accessLifetime = in.value("accessLifetime", accessLifetime);
+        refreshLifetime = in.value("refreshLifetime", refreshLifetime);
+        issued = in.value("issued", 0);
+        verifyCodes = in.value("verifyCodes", verifyCodes);
+        const json bookLists = in.value("books", json::object());
+        for (const auto& [id, list] : bookLists.items()) books[id] = list;
+        const json fileLists = in.value("files", json::object());
+        for (const auto& [key, book] : fileLists.items())
+            for (const auto& [name, f] : book.items()) {
+                StoredFile file{name, {}, f.value("contentType", ""), f.value("timeCreated", 0.0)};
+                const std::string kept = f.value("file", "");
+                if (!kept.empty()) file.path = storageFolder / kept;
+                const auto bytes = fnd::Base64::decode(f.value("bytes", ""));
+                if (bytes) file.bytes = *bytes;
+                files[key][name] = std::move(file);
+            }
+    }
+
+    std::filesystem::path statePath() const { return folder / "state.json"; }
+
+    // Writes the state when it changed (temp file and rename, so a kill
+    // leaves the old or the new state, never half of one).
+    void save() {
+        if (folder.empty()) return;
+        std::string text = toJson().dump();
+        if (text == saved) return;
+        if (!fnd::FileUtil::writeAtomically(statePath(), text))
+            throw std::runtime_error("cannot write " + statePath().string());
+        saved = std::move(text);
+    }
+
     // The store with the highest sync version; nothing when none.
     const StoredFile* currentStore(const std::map<std::string, StoredFile>& book) const {
         const StoredFile* best = nullptr;
@@ -187,6 +323,27 @@ struct FakeCloud::State {
 
 FakeCloud::FakeCloud() : state_(std::make_unique<State>()) {
     state_->base = server_.url("");
+    server_.handle([this](const HttpRequest& request) { return answer(request); });
+}
+
+FakeCloud::FakeCloud(const std::filesystem::path& folder, uint16_t port)
+    : server_(port), state_(std::make_unique<State>()) {
+    state_->base = server_.url("");
+    server_.keepRequests(false);
+    state_->folder = folder;
+    if (!fnd::FileUtil::createDirectory(folder / "files"))
+        throw std::runtime_error("cannot make " + (folder / "files").string());
+    // Tokens and password hashes are for the owner only.
+    for (const auto& made : {folder, folder / "files"})
+        std::filesystem::permissions(made, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    storeFilesIn(folder / "files");
+    if (fnd::FileUtil::fileExists(state_->statePath())) {
+        const auto text = fnd::FileUtil::readAll(state_->statePath());
+        const json kept = text ? json::parse(*text, nullptr, false) : json();
+        if (!kept.is_object()) throw std::runtime_error("cannot read " + state_->statePath().string());
+        state_->readJson(kept);
+        state_->saved = state_->toJson().dump();
+    }
     server_.handle([this](const HttpRequest& request) { return answer(request); });
 }
 
@@ -258,6 +415,18 @@ int FakeCloud::refreshCount() const {
 std::vector<std::string> FakeCloud::resetMails() const {
     std::lock_guard lock(state_->mutex);
     return state_->resetMails;
+}
+
+std::string FakeCloud::verificationLink(const std::string& userId) const {
+    std::lock_guard lock(state_->mutex);
+    for (auto it = state_->verifyCodes.rbegin(); it != state_->verifyCodes.rend(); ++it)
+        if (it->second == userId) return state_->base + "/verify-email?code=" + it->first;
+    return {};
+}
+
+void FakeCloud::onMail(MailSink sink) {
+    std::lock_guard lock(state_->mutex);
+    state_->mailSink = std::move(sink);
 }
 
 void FakeCloud::verifyEmail(const std::string& userId) {
@@ -333,14 +502,21 @@ void FakeCloud::storeFilesIn(const std::filesystem::path& folder) {
         for (char& c : name)
             if (c == '/') c = '_';
         if (name.find("..") != std::string::npos) return {};
+        // The body lands beside its place and takes it only once whole, so
+        // a cut upload leaves the file that was there.
         std::lock_guard lock(state_->mutex);
-        return state_->storageFolder / name;
+        return state_->storageFolder / (name + ".part-" + std::to_string(++state_->partCount));
     });
 }
 
 void FakeCloud::setNoticeFile(const std::string& path, nlohmann::json body) {
     std::lock_guard lock(state_->mutex);
     state_->notices[path] = std::move(body);
+}
+
+void FakeCloud::setStaticFile(const std::string& path, std::string contentType, std::string body) {
+    std::lock_guard lock(state_->mutex);
+    state_->staticFiles[path] = {std::move(contentType), std::move(body)};
 }
 
 void FakeCloud::setPolicies(nlohmann::json list) {
@@ -369,6 +545,17 @@ HttpReply FakeCloud::errorReply(int status, const std::string& code, const std::
 
 std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
     std::lock_guard lock(state_->mutex);
+    auto reply = answerLocked(request);
+    // Kept before the answer goes out: what was answered survives a kill.
+    try {
+        state_->save();
+    } catch (const std::exception& error) {
+        return errorReply(500, "STATE_NOT_SAVED", error.what());
+    }
+    return reply;
+}
+
+std::optional<HttpReply> FakeCloud::answerLocked(const HttpRequest& request) {
     State& s = *state_;
     if (s.stopped) return HttpReply{502, {}, "<html>502 Bad Gateway</html>"};
     for (auto it = s.faults.begin(); it != s.faults.end(); ++it) {
@@ -386,6 +573,20 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
                    ? body[key].get<std::string>()
                    : std::string();
     };
+
+    // ---- the link of a verification mail, static files
+    if (path == "/verify-email" && method == "GET") {
+        for (const auto& [code, userId] : s.verifyCodes) {
+            auto user = s.users.find(userId);
+            if (code != request.queryValue("code") || user == s.users.end()) continue;
+            user->second.isVerifiedEmail = true;
+            return HttpReply{200, {{"Content-Type", "text/plain; charset=utf-8"}},
+                             "The address " + user->second.email + " is verified.\n"};
+        }
+        return HttpReply{404, {{"Content-Type", "text/plain; charset=utf-8"}}, "No such verification code.\n"};
+    }
+    if (auto file = s.staticFiles.find(path); file != s.staticFiles.end() && method == "GET")
+        return HttpReply{200, {{"Content-Type", file->second.first}}, file->second.second};
 
     // ---- notice host and device log
     if (path.rfind("/notice/", 0) == 0 && method == "GET") {
@@ -406,13 +607,22 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
             return HttpReply{403, {}, "<Error>SignatureDoesNotMatch</Error>"};
         auto& book = s.files[parts[0] + "/" + parts[1]];
         if (method == "PUT") {
-            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now(),
-                                        request.bodyFile};
+            std::filesystem::path kept = request.bodyFile;
+            if (!kept.empty()) {
+                const std::string name = kept.filename().string();
+                kept.replace_filename(name.substr(0, name.rfind(".part-")));
+                std::error_code ec;
+                std::filesystem::rename(request.bodyFile, kept, ec);
+                if (ec) return HttpReply{500, {}, "<Error>InternalError</Error>"};
+            }
+            book[parts[2]] = StoredFile{parts[2], request.body, request.header("Content-Type"), s.now(), kept};
             return HttpReply{200, {}, ""};
         }
         auto it = book.find(parts[2]);
         if (it == book.end()) return HttpReply{404, {}, "<Error>NoSuchKey</Error>"};
         if (method == "DELETE") {
+            std::error_code ec;
+            if (!it->second.path.empty()) std::filesystem::remove(it->second.path, ec);
             book.erase(it);
             return HttpReply{204, {}, ""};
         }
@@ -436,6 +646,7 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
                            }()}});
     if (path == "/api/public/password/sendResetPwEmail") {
         s.resetMails.push_back(request.queryValue("email"));
+        s.mail("password reset mail to " + request.queryValue("email"));
         return jsonReply(json::object());
     }
     if (path == "/api/public/policy/latest") return jsonReply(s.policies);
@@ -457,7 +668,7 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         User user;
         user.id = "u" + std::to_string(s.users.size() + 1);
         user.email = email;
-        user.password = text(person, "password");
+        s.setPassword(user, text(person, "password"));
         user.nickname = text(person, "nickname");
         user.marketingConsent = person.is_object() && person.value("marketingConsent", false);
         if (!provider.empty() && provider != "email") {
@@ -471,7 +682,7 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         } else {
             // An address typed by hand waits for its verification mail.
             user.isVerifiedEmail = false;
-            s.verificationMails.push_back(user.id);
+            s.sendVerification(user);
         }
         auto& stored = s.users[user.id] = user;
         return jsonReply(s.signIn(stored, body.value("userDevice", body.value("device", json()))));
@@ -479,8 +690,8 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
     if (path == "/api/auth/login" && method == "POST") {
         for (auto& [id, u] : s.users) {
             if (u.email != member("email")) continue;
-            if (u.password.empty()) return errorReply(400, "USER_LOGIN_SOCIAL");
-            if (u.password != member("password")) return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
+            if (!s.hasPassword(u)) return errorReply(400, "USER_LOGIN_SOCIAL");
+            if (!s.passwordIs(u, member("password"))) return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
             return jsonReply(s.signIn(u, body.value("device", json())));
         }
         return errorReply(400, "USER_NOT_FOUND_OR_WRONG_PW");
@@ -549,9 +760,10 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
     }
     if (path == "/api/user/password/change" && method == "PUT") {
         // An account without a password sets its first one with an empty current one.
-        if (member("password") != u.password) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
-        if (member("newPassword") == u.password) return errorReply(400, "USER_PASSWORD_SAME");
-        u.password = member("newPassword");
+        const bool current = s.hasPassword(u) ? s.passwordIs(u, member("password")) : member("password").empty();
+        if (!current) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
+        if (s.passwordIs(u, member("newPassword"))) return errorReply(400, "USER_PASSWORD_SAME");
+        s.setPassword(u, member("newPassword"));
         return jsonReply(json::object());
     }
     if (path == "/api/user/deleteMe" && method == "POST") {
@@ -559,7 +771,7 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         const std::string typed = member("password");
         std::string lower = typed;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool confirmed = u.password.empty() ? lower == "delete" : typed == u.password;
+        const bool confirmed = !s.hasPassword(u) ? lower == "delete" : s.passwordIs(u, typed);
         if (!confirmed) return errorReply(400, "USER_PASSWORD_NOT_CORRECT");
         s.users.erase(userIt);
         return jsonReply(json::object());
@@ -569,7 +781,7 @@ std::optional<HttpReply> FakeCloud::answer(const HttpRequest& request) {
         return jsonReply({{"success", true}, {"user", s.userJson(u)}});
     }
     if (path == "/api/user/email/verify/resend") {
-        s.verificationMails.push_back(u.id);
+        s.sendVerification(u);
         return jsonReply({{"success", true}});
     }
     if (path == "/api/user/lang" && method == "PUT") {

@@ -1,4 +1,4 @@
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
@@ -90,6 +90,7 @@ struct LoopbackServer::Impl {
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, std::deque<HttpReply>> replies;
     std::vector<HttpRequest> requests;
+    bool keepRequests = true;
     std::shared_ptr<const Handler> handler;
     // Handler calls running now: a new handler (or none) is in force only
     // once the old one has returned, so an owner may go after handle().
@@ -193,7 +194,7 @@ struct LoopbackServer::Impl {
         MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectHeader, &request.query);
         {
             std::lock_guard lock(self->mutex);
-            self->requests.push_back(request);
+            if (self->keepRequests) self->requests.push_back(request);
         }
         self->changed.notify_all();
 
@@ -236,10 +237,10 @@ struct LoopbackServer::Impl {
     }
 };
 
-LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+LoopbackServer::LoopbackServer(uint16_t port) : impl_(std::make_unique<Impl>()) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = 0;  // the system picks a free port
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     impl_->daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
@@ -302,6 +303,12 @@ bool LoopbackServer::waitForRequests(size_t count, std::chrono::milliseconds tim
 void LoopbackServer::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->requests.clear();
+}
+
+void LoopbackServer::keepRequests(bool keep) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->keepRequests = keep;
+    if (!keep) impl_->requests.clear();
 }
 
 }  // namespace mbtest

@@ -53,13 +53,14 @@ struct HttpRequest {
     std::string header(std::string_view name) const;
 };
 
-// An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of code that
-// talks to servers. It answers scripted replies by method and path and
+// An HTTP/1.1 server on 127.0.0.1 (at a free port unless one is asked for),
+// for tests of code that talks to servers and for the local cloud. It answers scripted replies by method and path and
 // records every request. Unscripted requests go to the handler, if one is
 // set, else get 404.
 class LoopbackServer {
   public:
-    LoopbackServer();
+    // Port 0: the system picks a free one. Throws when it cannot listen.
+    explicit LoopbackServer(uint16_t port = 0);
     // Stops the server; requests still waiting on a delay are cut short.
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -96,6 +97,8 @@ class LoopbackServer {
     bool waitForRequests(size_t count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     void clearRequests();
+    // Off: requests are no longer kept (a server that runs for hours).
+    void keepRequests(bool keep);
 
   private:
     struct Impl;

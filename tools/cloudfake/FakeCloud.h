@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/LoopbackServer.h"
+#include "cloudfake/LoopbackServer.h"
 
 namespace mbtest {
 
@@ -22,7 +23,9 @@ namespace mbtest {
 // exchange rates. Faults can be switched on per path.
 //
 // Its clock is the process's (fnd::Date::now()), so a ManualClock moves
-// token expiry too. The API lives at base(), the notice files at
+// token expiry too. Made with a folder it keeps its state there (the local
+// cloud program): read when it starts, written after every request that
+// changed it and before the answer goes out, the stored files beside it. The API lives at base(), the notice files at
 // noticeBase(), the device log at base() + "/zt-device-log".
 //
 // Server rules the client does not fix: an upload address for a delta file
@@ -43,7 +46,8 @@ class FakeCloud {
     struct User {
         std::string id;
         std::string email;  // lower case
-        std::string password;
+        std::string password;      // in the clear, for the test kit
+        std::string passwordHash;  // what a cloud with a folder keeps instead
         std::string nickname;
         std::string status = "NORMAL";  // "SLEEP" for a dormant account
         std::string statusUpdateTime;   // ISO 8601, when the status last changed
@@ -53,6 +57,7 @@ class FakeCloud {
         // provider name → the identity token that signs in with it
         std::map<std::string, std::string> providerTokens;
         nlohmann::json device = nlohmann::json::object();  // last device record
+        int devicesIssued = 0;  // device ids given to devices that came without one
     };
     struct StoredFile {
         std::string name;
@@ -64,6 +69,10 @@ class FakeCloud {
     };
 
     FakeCloud();
+    // A cloud whose state lies in `folder` (made when missing), on `port`
+    // (0: a free one). Throws when the state cannot be read or the port
+    // not taken.
+    explicit FakeCloud(const std::filesystem::path& folder, uint16_t port = 0);
     ~FakeCloud();
     FakeCloud(const FakeCloud&) = delete;
     FakeCloud& operator=(const FakeCloud&) = delete;
@@ -96,6 +105,13 @@ class FakeCloud {
     // The user ids the verification mail went to, once per mail (an e-mail
     // sign-up sends one; new e-mail users start unverified).
     std::vector<std::string> verificationMails() const;
+    // The address in the latest verification mail of the user: opening it
+    // verifies the address. Empty when none went out.
+    std::string verificationLink(const std::string& userId) const;
+    // Each mail the server would send, as one line for a person (to whom,
+    // and the link or what it says), on the server's threads.
+    using MailSink = std::function<void(const std::string& line)>;
+    void onMail(MailSink sink);
 
     // ---- books, files, photos
     nlohmann::json books(const std::string& userId) const;
@@ -116,6 +132,8 @@ class FakeCloud {
 
     // ---- notices, policies, device logs
     void setNoticeFile(const std::string& path, nlohmann::json body);
+    // A static file served at `path` (the macro feed, help pages).
+    void setStaticFile(const std::string& path, std::string contentType, std::string body);
     void setPolicies(nlohmann::json list);
     std::vector<nlohmann::json> deviceLogs() const;
 
@@ -130,6 +148,7 @@ class FakeCloud {
   private:
     struct State;
     std::optional<HttpReply> answer(const HttpRequest& request);
+    std::optional<HttpReply> answerLocked(const HttpRequest& request);
 
     LoopbackServer server_;
     std::unique_ptr<State> state_;

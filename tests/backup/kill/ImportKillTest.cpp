@@ -1,0 +1,188 @@
+// The tab-separated import of a real file in the real program, ended by
+// SIGKILL at random moments: after the next start has read the file again,
+// every line is in the book exactly once or still in the file, never both,
+// never neither.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kHeader = "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo";
+// To the import screen of the file; `then` follows there.
+std::string scriptTo(const std::string& then) {
+    return "tab 3\ntap Backup and Restore\ntap import.tsv\n" + then + "quit\n";
+}
+
+pid_t start(const fs::path& home, const fs::path& script) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(MIRABOOK_BIN, MIRABOOK_BIN, "--home", home.c_str(), "--script", script.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int finish(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// How many records of each content the book holds.
+std::map<std::string, int> bookContents(const fs::path& store) {
+    std::map<std::string, int> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT ZCONTENT, COUNT(*) FROM ZINOUTCOME WHERE ZISDEL = 0 AND ZCONTENT "
+                       "LIKE 'kill %' GROUP BY ZCONTENT",
+                       -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// How many lines of each content the file holds.
+std::map<std::string, int> fileContents(const fs::path& file) {
+    std::map<std::string, int> out;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream cut(line);
+        for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
+        if (cells.size() > 4) ++out[cells[4]];
+    }
+    return out;
+}
+
+// The highest record key of the book (0 for none or an unreadable store).
+std::int64_t lastRecordKey(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    std::int64_t key = 0;
+    if (sqlite3_prepare_v2(db, "SELECT IFNULL(MAX(Z_PK), 0) FROM ZINOUTCOME", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        key = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return key;
+}
+
+// Waits until the program's save is committed (a new record shows in the
+// store) or the time is up: the moment between the commit and the rewrite
+// of the file is the one a kill has to hit. The reads are spaced out, as
+// each holds the store's lock for a moment.
+void waitForTheCommit(const fs::path& store, std::chrono::milliseconds most) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    const std::int64_t before = lastRecordKey(db);
+    const auto end = std::chrono::steady_clock::now() + most;
+    while (std::chrono::steady_clock::now() < end && lastRecordKey(db) == before)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    sqlite3_close(db);
+}
+
+TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
+    mbtest::TempHome home;
+    const fs::path documents = home.path() / "app/Documents";
+    const fs::path file = documents / "import.tsv";
+    const fs::path store = documents / "quenta.sqlite";
+    const fs::path save = home.path() / "save.txt", look = home.path() / "look.txt";
+    std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 2\n");
+    std::ofstream(look) << scriptTo("wait 1.5\n");
+    {
+        const fs::path quit = home.path() / "quit.txt";
+        std::ofstream(quit) << "quit\n";
+        ASSERT_EQ(finish(start(home.path(), quit)), 0);
+    }
+    ASSERT_TRUE(fs::exists(store));
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<std::string> written;
+    int fresh = 0;
+    int partly = 0, untouched = 0, emptied = 0;
+    constexpr int kRounds = 20;
+    constexpr int kLines = 2000;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (fileContents(file).empty()) {
+            std::ofstream out(file);
+            out << kHeader;
+            for (int i = 0; i < kLines; ++i) {
+                const std::string content = "kill " + std::to_string(fresh++);
+                out << "\n03/01/2024\tCash\t🍚 Food\t\t" << content << "\t" << (i % 90 + 1)
+                    << "\tExpenses\t";
+                written.push_back(content);
+            }
+        }
+        const auto before = fileContents(file).size();
+        // From before the screen shows to after the save has ended.
+        std::uniform_int_distribution<int> after(600, 3200);
+        const pid_t pid = start(home.path(), save);
+        // Every other round right at the commit, the others at any moment.
+        if (round % 2 == 0)
+            waitForTheCommit(store, std::chrono::milliseconds(4000));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(after(random)));
+        ::kill(pid, SIGKILL);
+        finish(pid);
+        // The next start reads the file again (the list shows once the screen is
+        // in and the file read).
+        ASSERT_EQ(finish(start(home.path(), look)), 0);
+
+        const auto book = bookContents(store);
+        const auto left = fileContents(file);
+        for (const auto& content : written) {
+            const auto b = book.find(content), f = left.find(content);
+            const int times = (b == book.end() ? 0 : b->second) + (f == left.end() ? 0 : f->second);
+            ASSERT_EQ(times, 1) << content << " in the book " << (b == book.end() ? 0 : b->second)
+                                << ", in the file " << (f == left.end() ? 0 : f->second);
+        }
+        if (left.empty())
+            ++emptied;
+        else if (left.size() == before)
+            ++untouched;
+        else
+            ++partly;
+    }
+    // The kills fell before the save and after it.
+    EXPECT_GT(untouched, 0);
+    EXPECT_GT(emptied, 0);
+    EXPECT_EQ(partly, 0) << "a save takes every good line or none";
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+"""Two real mirabook processes and the local cloud, driven as a person would:
+console commands on standard input, the cloud's mails read from its output,
+the stores compared with sqlite3."""
+
+import os
+import re
+import signal
+import subprocess
+import time
+import urllib.request
+
+KOREAN_DEVICE = '{"locale": "ko_KR", "preferredLanguages": ["ko"], "timeZone": "Asia/Seoul"}'
+
+
+class Failure(Exception):
+    pass
+
+
+class LocalCloud:
+    def __init__(self, program, folder, port=0):
+        self.program, self.folder = program, folder
+        self.log = os.path.join(folder + ".out")
+        self.start(port)
+
+    def start(self, port):
+        seen = len(self._lines()) if os.path.exists(self.log) else 0
+        self.out = open(self.log, "a")
+        self.process = subprocess.Popen([self.program, "--dir", self.folder, "--port", str(port)],
+                                        stdout=self.out, stderr=subprocess.STDOUT)
+        self.base = self._first_line(seen)
+        self.port = int(self.base.rstrip("/").rsplit(":", 1)[1])
+
+    def _lines(self):
+        with open(self.log) as f:
+            return f.read().splitlines()
+
+    def _first_line(self, seen):
+        for _ in range(200):
+            lines = self._lines()
+            for line in lines[seen:]:
+                if line.startswith("http://127.0.0.1:"):
+                    return line
+            if self.process.poll() is not None:
+                raise Failure("local-cloud ended: " + "\n".join(lines[-5:]))
+            time.sleep(0.05)
+        raise Failure("local-cloud printed no address")
+
+    def verification_link(self, email):
+        links = [l.split("open ", 1)[1] for l in self._lines() if l.startswith("verification mail to " + email + ":")]
+        if not links:
+            raise Failure("no verification mail to " + email)
+        return links[-1]
+
+    def open(self, address):
+        with urllib.request.urlopen(address, timeout=10) as reply:
+            return reply.read().decode()
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=10)
+        self.out.close()
+
+    def restart(self):
+        self.stop()
+        self.start(self.port)
+
+    def environment(self):
+        base = self.base.rstrip("/")
+        return {"MIRABOOK_CLOUD_API_BASE": base, "MIRABOOK_CLOUD_NOTICE_BASE": base + "/notice",
+                "MIRABOOK_CLOUD_DEVICE_LOG": base, "MIRABOOK_CLOUD_STORAGE_HOSTS": "127.0.0.1"}
+
+
+class Home:
+    """One data home and the mirabook running on it."""
+
+    def __init__(self, program, folder, cloud, name):
+        self.program, self.folder, self.cloud, self.name = program, folder, cloud, name
+        self.process = None
+        self.marks = 0
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "device.json"), "w") as f:
+            f.write(KOREAN_DEVICE)
+        # The maker's remote switch that offers the log-in box on the settings tab.
+        with open(os.path.join(folder, "remote-config.json"), "w") as f:
+            f.write('{"SHOW_CONFIG_LOGIN_BOX": true}')
+
+    @property
+    def store(self):
+        """The signed-in user's book."""
+        cloud = os.path.join(self.folder, "app", "Library", "Application Support", "ztCloud")
+        users = sorted(os.listdir(cloud)) if os.path.isdir(cloud) else []
+        if len(users) != 1:
+            raise Failure("%s: not one signed-in book: %s" % (self.name, users))
+        return os.path.join(cloud, users[0], "quenta.sqlite")
+
+    def start(self):
+        env = dict(os.environ)
+        env.update(self.cloud.environment())
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.log = os.path.join(self.folder + ".console")
+        self.out = open(self.log, "ab")
+        self.offset = self.out.tell()
+        self.printed = b""
+        self.process = subprocess.Popen([self.program, "--home", self.folder, "--script", "-"],
+                                        stdin=subprocess.PIPE, stdout=self.out, stderr=subprocess.STDOUT, env=env)
+
+    def _read(self):
+        """Reads on from where the last read stopped."""
+        with open(self.log, "rb") as f:
+            f.seek(self.offset + len(self.printed))
+            self.printed += f.read()
+
+    def output(self):
+        """What this run of mirabook printed so far."""
+        self._read()
+        return self.printed.decode(errors="replace")
+
+    def send(self, *lines):
+        for line in lines:
+            self.process.stdin.write((line + "\n").encode())
+        self.process.stdin.flush()
+
+    def run(self, *lines, timeout=30, check=True):
+        """Runs the commands one by one and waits until each is through; with
+        check, a command that failed is a Failure. A tap or press that finds
+        nothing to take it (a screen still moving in) is tried again for a
+        few seconds, as a person taps again. A line holding several commands
+        (keypad keys, which must follow one another quickly) is sent whole.
+        The output they printed."""
+        printed = ""
+        for line in lines:
+            deadline = time.time() + 5
+            while True:
+                done, error = self._one(line, timeout)
+                single = "\n" not in line
+                if not error or not single or not line.startswith(("tap ", "press ")) or time.time() > deadline:
+                    break
+                time.sleep(0.2)
+            if error and check:
+                raise Failure("%s: %s\n%s" % (self.name, error, self.screen_before(done)))
+            printed += done
+        return printed
+
+    def _one(self, line, timeout):
+        self.marks += 1
+        mark = "wait 0.00%d" % (1000 + self.marks)
+        self._read()
+        start = len(self.printed)
+        self.send(line, mark)
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            self._read()
+            at = self.printed.find(("== " + mark).encode(), start)
+            if at >= 0:
+                done = self.printed[start:at].decode(errors="replace")
+                errors = re.findall(r"^line \d+: .*$", done, re.M)
+                return done, errors[0] if errors else None
+            if self.process.poll() is not None:
+                raise Failure("%s: mirabook ended (%s)\n%s" % (self.name, self.process.returncode,
+                                                                self.output()[-3000:]))
+            time.sleep(0.01)
+        raise Failure("%s: no answer to %s in %ss" % (self.name, line, timeout))
+
+    @staticmethod
+    def screen_before(text):
+        at = text.rfind("\n== ")
+        return text[at:] if at >= 0 else text[-3000:]
+
+    def screen(self):
+        done = self.run("show")
+        return done[done.rfind("== show"):]
+
+    def shows(self, what):
+        return what in self.screen()
+
+    def wait_for(self, what, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.shows(what):
+                return
+            self.run("wait 0.1")
+        raise Failure("%s: '%s' never showed\n%s" % (self.name, what, self.screen()))
+
+    def wait_while(self, what, timeout=10):
+        deadline = time.time() + timeout
+        while self.shows(what) and time.time() < deadline:
+            self.run("wait 0.1")
+
+    def quit(self):
+        self.send("quit")
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
+        self.out.close()
+        self.process = None
+
+    def kill(self):
+        self.process.kill()
+        self.process.wait(timeout=10)
+        self.out.close()
+        self.process = None

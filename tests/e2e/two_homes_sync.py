@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Two data homes keep one book in step through the local cloud.
+
+A person signs up on home A (the verification link from the cloud's
+output), enters records of every kind and syncs; signs in on home B and
+syncs; edits and deletes on B, adds on A, and both books agree. Then rounds
+of a kill -9 of A at a random moment of its sync, a restart and a sync of
+both: the books agree, nothing lost, nothing doubled. Every fifth round the
+cloud itself restarts and must lose nothing it answered.
+
+usage: two_homes_sync.py --mirabook PATH --cloud PATH --work DIR [--rounds N] [--seed S]
+"""
+
+import argparse
+import os
+import random
+import shutil
+import sqlite3
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from homes import Failure, Home, LocalCloud  # noqa: E402
+
+START = time.time()
+EMAIL, PASSWORD = "ann@example.com", "Secret123!"
+SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝났습니다."
+
+
+def sign_up(home, cloud):
+    home.run("tab 3", "tap #564565", "wait 1", "tap 회원가입", "wait 1", "tap 이메일로 가입하기")
+    home.wait_for("개인정보 처리방침")
+    home.run("wait 1", "tap 전체 동의", "tap 다음", "wait 1")
+    # Terms agreed to before their versions came from the cloud are refused:
+    # agree again, as a person would after the message.
+    for _ in range(5):
+        if not home.shows("필수 약관에 동의해야"):
+            break
+        home.run("tap 확인", "wait 1", "tap 전체 동의", "tap 전체 동의", "tap 다음", "wait 1")
+    home.run("tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD, "tap #2", "type ann01", "tap 다음")
+    home.wait_for("메일 다시 보내기")
+    cloud.open(cloud.verification_link(EMAIL))
+    home.run("wait 0.5", "tap 다음")
+    home.wait_for("가입이 완료")
+    home.run("wait 1", "tap 다음", "wait 1")
+
+
+def sign_in(home):
+    home.run("tab 3", "tap #564565", "wait 1", "tap 이메일", "type " + EMAIL, "tap #1", "type " + PASSWORD,
+             "return")
+    home.wait_for(SYNC_TIME, timeout=60)
+
+
+def keys(amount):
+    """The keypad keys of an amount (blank-separated) and OK, typed in one go
+    as a person does (the keypad moves on when the typing pauses)."""
+    return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
+
+
+def choose(home, row, item):
+    """Taps the item in the picker the form opened by itself, or opens the
+    picker of the row first when it did not (a busy machine)."""
+    if 'title="%s"' % item not in home.screen():
+        home.run("tap " + row, "wait 0.3")
+    home.run("tap " + item, "wait 0.3")
+
+
+def add_income(home, amount, content, memo=None):
+    home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount))
+    choose(home, "분류", "💰 월급")
+    choose(home, "자산", "현금")
+    home.run("tap 내용", "type " + content)
+    if memo:
+        home.run("tap 메모", "type " + memo)
+    home.run("tap 저장", "wait 0.5")
+
+
+def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
+    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount))
+    choose(home, "분류", "🍚 식비")
+    choose(home, "자산", account)
+    home.run("tap 내용", "type " + content)
+    if instalment:
+        home.run("tap 반복", "wait 0.5", "tap 할부", "wait 0.5")
+        home.run("type %d" % instalment, check=False)  # the field writes its own "N 개월"
+        home.run("tap 저장", "wait 0.5")
+    if photo:
+        home.run("tap 카메라", "wait 0.5", "tap 앨범", "wait 0.5", "tap JPEG 또는 PNG 파일 경로", "type " + photo,
+                 "tap 확인", "wait 1")
+    home.run("tap 저장", "wait 1")
+
+
+def add_transfer(home, amount, fee):
+    home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", "tap 이체", *keys(amount))
+    choose(home, "출금", "현금")
+    choose(home, "입금", "은행 계좌")
+    home.run("tap 이체 수수료", "wait 0.5", "tap #678",
+             "wait 0.5", *keys(fee), "tap 내용", "type to the bank", "tap 저장", "wait 1")
+
+
+def add_memo(home, title, text):
+    home.run("tab 0", "tap 메모", "wait 0.5", "tap 메모 쓰기", "wait 1", "tap 제목", "type " + title,
+             "tap #999", "type " + text, "back", "wait 1", "tap 일별", "wait 0.3")
+
+
+def tag_record(home, search, row):
+    """Finds records by text and tags the one showing `row` (a card record)
+    as left out of the card's spending, through the long press's menu."""
+    home.run("tab 0", "tap 검색", "wait 1", "type " + search, "return", "wait 1", "press " + row, "wait 1",
+             "tap \uf142", "wait 0.5", "tap 실적제외", "wait 1.5")
+    home.wait_for("실적제외\"")
+    home.run("back", "wait 0.5")
+
+
+def edit_amount(home, content, amount):
+    """Opens the record showing `content` and gives it a new amount."""
+    home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 금액", "wait 0.5",
+             *["tap 삭제"] * 8, *keys(amount), "tap 저장", "wait 1")
+
+
+def delete_record(home, content):
+    home.run("tab 0", "tap 일별", "wait 0.3", "tap " + content, "wait 1", "tap 삭제", "wait 0.5", "tap 예",
+             "wait 1")
+
+
+def sync(home, timeout=60):
+    """Taps the sync button and waits for the toast that says the sync is through."""
+    began = time.time()
+    home.run("tab 3", "wait 0.2")
+    home.wait_while(SYNC_DONE)  # an earlier sync's toast
+    # A tap while a sync the program started by itself (after a save) is
+    # still running starts none and says nothing: tap again, as a person would.
+    for attempt in range(3):
+        home.run("tap " + SYNC_BUTTON)
+        try:
+            home.wait_for(SYNC_DONE, timeout / 3)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
+    if os.environ.get("TWO_HOMES_TIMES"):
+        print("  %s synced in %.1f s" % (home.name, time.time() - began), flush=True)
+
+
+def book(home):
+    """What both books must agree on, read from the store with sqlite3."""
+    db = sqlite3.connect("file:%s?mode=ro" % home.store, uri=True, timeout=10)
+    try:
+        q = lambda sql: sorted(tuple(r) for r in db.execute(sql))  # noqa: E731
+        # A missing text (and a fee record's missing deletion mark) is stored
+        # as NULL by one path and "" (0) by another; both read alike.
+        records = q("SELECT ZUID, ZDO_TYPE, ZAMOUNT, ZTXDATESTR, COALESCE(ZASSETUID, ''), "
+                    "COALESCE(ZTOASSETUID, ''), COALESCE(ZCATEGORYUID, ''), COALESCE(ZCONTENT, ''), "
+                    "COALESCE(ZMEMO, ''), COALESCE(ZTXUIDFEE, ''), COALESCE(ZCARDDIVIDEMONTHSTR, '') "
+                    "FROM ZINOUTCOME WHERE COALESCE(ZISDEL, 0) = 0")
+        tags = q("SELECT ZTXUID, ZTAGUID FROM ZTXTAG WHERE COALESCE(ZISDEL, 0) = 0")
+        # The photos a person sees: those of live records.
+        photos = q("SELECT P.ZTXUID, P.ZFILENAME FROM ZPHOTO P JOIN ZINOUTCOME R ON R.ZUID = P.ZTXUID "
+                   "WHERE COALESCE(P.ZISDEL, 0) = 0 AND COALESCE(R.ZISDEL, 0) = 0")
+        memos = q("SELECT ZUID, ZTITLE, ZCONTENT FROM ZMEMO WHERE COALESCE(ZISDEL, 0) = 0")
+        uids = [r[0] for r in db.execute("SELECT ZUID FROM ZINOUTCOME WHERE COALESCE(ZISDEL, 0) = 0")]
+    finally:
+        db.close()
+    if len(uids) != len(set(uids)):
+        raise Failure("%s: a record is doubled" % home.name)
+    return {"records": records, "tags": tags, "photos": photos, "memos": memos}
+
+
+def agree(a, b, what):
+    left, right = book(a), book(b)
+    if left != right:
+        lines = [what + ": the books differ"]
+        for key in left:
+            lines += ["  %s only on A: %s" % (key, r) for r in sorted(set(left[key]) - set(right[key]))]
+            lines += ["  %s only on B: %s" % (key, r) for r in sorted(set(right[key]) - set(left[key]))]
+        raise Failure("\n".join(lines))
+    return left
+
+
+def kill_rounds(a, b, cloud, rounds, rng):
+    """Each round A adds a record and is killed at a random moment of its
+    sync; after a restart both sync and must hold the same book, with every
+    record A saved once. Every fifth round the cloud restarts too."""
+    for n in range(1, rounds + 1):
+        content = "round%d" % n
+        add_income(a, "1 %d" % (n % 10), content)
+        a.run("tab 3", "wait 0.3")
+        a.wait_while(SYNC_DONE)
+        a.send("tap " + SYNC_BUTTON)
+        time.sleep(rng.uniform(0.0, 0.6))
+        a.kill()
+        if n % 5 == 0:
+            cloud.restart()
+        a.start()
+        sync(a)
+        sync(b)
+        now = agree(a, b, "round %d" % n)
+        saved = [r for r in now["records"] if r[7].startswith("round")]
+        missing = {"round%d" % k for k in range(1, n + 1)} - {r[7] for r in saved}
+        if missing or len(saved) != n:
+            raise Failure("round %d: %d round records, missing %s" % (n, len(saved), sorted(missing)))
+        print("round %d: books agree (%d records, %.0f s)" % (n, len(now["records"]), time.time() - START), flush=True)
+
+
+def write_png(path):
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes([200, 100, 50]) * 16 for _ in range(16))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--mirabook", required=True)
+    ap.add_argument("--cloud", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--rounds", type=int, default=30)
+    ap.add_argument("--seed", type=int, default=int(time.time()))
+    args = ap.parse_args()
+    rng = random.Random(args.seed)
+    print("seed", args.seed, flush=True)
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    photo = os.path.join(args.work, "receipt.png")
+    write_png(photo)
+
+    cloud = LocalCloud(args.cloud, os.path.join(args.work, "cloud"))
+    a = Home(args.mirabook, os.path.join(args.work, "A"), cloud, "A")
+    b = Home(args.mirabook, os.path.join(args.work, "B"), cloud, "B")
+    try:
+        a.start()
+        sign_up(a, cloud)
+        add_income(a, "5 0 0 0", "salary", memo="first memo")
+        add_expense(a, "1 2 0 0 0", "lunch", account="신용카드", instalment=3)
+        add_transfer(a, "5 0 0 0 0", "3 0 0")
+        add_expense(a, "7 0 0 0", "receipt", photo=photo)
+        add_memo(a, "shopping", "milk and eggs")
+        tag_record(a, "lunch", "lunch (1/3)")
+        sync(a)
+        print("A signed up and synced", flush=True)
+
+        b.start()
+        sign_in(b)
+        sync(b)
+        first = agree(a, b, "after B's first sync")
+        if not first["tags"] or not first["photos"] or not first["memos"]:
+            raise Failure("a kind of record did not arrive: %s" % {k: len(v) for k, v in first.items()})
+        print("B holds A's book:", {k: len(v) for k, v in first.items()}, flush=True)
+
+        edit_amount(b, "salary", "6 0 0 0")
+        delete_record(b, "receipt")
+        add_income(a, "8 0 0", "refund")
+        for _ in range(2):
+            sync(b)
+            sync(a)
+        second = agree(a, b, "after edits on B and an addition on A")
+        contents = [r[7] for r in second["records"]]
+        if "receipt" in contents or "refund" not in contents or \
+                not any(r[7] == "salary" and r[2] == 6000 for r in second["records"]):
+            raise Failure("the edit, the deletion or the addition did not arrive: %s" % second["records"])
+        print("edits on B and an addition on A agree", flush=True)
+
+        kill_rounds(a, b, cloud, args.rounds, rng)
+    finally:
+        for home in (a, b):
+            if home.process:
+                home.kill()
+        cloud.stop()
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print("FAILED:", failure, file=sys.stderr)
+        sys.exit(1)
