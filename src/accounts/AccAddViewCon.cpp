@@ -249,7 +249,7 @@ void AccAddViewCon::viewDidLoad() {
     saveBtn = std::make_shared<CommonButton>();
     saveBtn->setTitle(text("save_short_text"));
     saveBtn->setTitleColor(ui::Color::white());
-    saveBtn->setBackgroundColor(AppTheme::active());
+    saveBtn->setBackgroundColor(AppTheme::activeFill());
     saveBtn->layer().cornerRadius = 8;
     saveBtn->addAction(
         [weak](ui::Control&) {

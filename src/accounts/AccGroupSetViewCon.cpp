@@ -264,7 +264,7 @@ void AccGroupAddViewCon::viewDidLoad() {
     saveBtn = std::make_shared<ui::Button>();
     saveBtn->setTitle(text("save_short_text"));
     saveBtn->setTitleColor(ui::Color::white());
-    saveBtn->setBackgroundColor(AppTheme::active());
+    saveBtn->setBackgroundColor(AppTheme::activeFill());
     saveBtn->addAction(
         [weak](ui::Control&) {
             if (auto s = weak.lock()) s->saveAccountGroup();

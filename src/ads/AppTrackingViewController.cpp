@@ -159,7 +159,7 @@ void AppTrackingViewController::viewWillLayoutSubviews() {
     lblTitle->setFont(AppTheme::fontB(small ? 20 : 22));
     lblDescription->setTextColor(AppTheme::textMedium());
     lblDescription->setFont(AppTheme::fontR(small ? 11 : 14));
-    btnContinue->setBackgroundColor(AppTheme::active());
+    btnContinue->setBackgroundColor(AppTheme::activeFill());
     btnContinue->titleLabel()->setFont(AppTheme::fontR(14));
     btnContinue->setTitleColor(AppTheme::white());
     btnContinue->setCustomHighliteBgColor(AppTheme::highlightActive());

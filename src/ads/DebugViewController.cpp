@@ -80,7 +80,7 @@ void DebugViewController::viewDidLayoutSubviews() {
     const double w = view()->bounds().size.width;
     double y = 60;
     for (const auto& button : {btnTestAd, btnAppLovin, btnDismiss}) {
-        button->setBackgroundColor(AppTheme::active());
+        button->setBackgroundColor(AppTheme::activeFill());
         button->setTitleColor(ui::Color::white());
         button->titleLabel()->setFont(AppTheme::fontR(15));
         button->layer().cornerRadius = 8;

@@ -162,7 +162,7 @@ void TabuloAdViewController::viewDidLayoutSubviews() {
     imageView1->setContentMode(ui::ContentMode::ScaleAspectFit);
     imageView2->setContentMode(ui::ContentMode::ScaleAspectFit);
 
-    btnDownload->setBackgroundColor(AppTheme::active());
+    btnDownload->setBackgroundColor(AppTheme::activeFill());
     btnDownload->iconTextSize = 15;
     btnDownload->gabIconText = 20;
     btnDownload->iconFontAwesomeName = "FontAwesome5Pro-Solid";

@@ -98,7 +98,7 @@ void BudgetInputViewController::viewDidLoad() {
     btnSave_->titleLabel()->setFont(AppTheme::fontR(14));
     btnSave_->setTitleColor(ui::Color::white());
     btnSave_->layer().cornerRadius = 8;
-    btnSave_->setBackgroundColor(AppTheme::active());
+    btnSave_->setBackgroundColor(AppTheme::activeFill());
     btnSave_->setCustomHighliteBgColor(AppTheme::highlightActive());
     std::weak_ptr<BudgetInputViewController> weak =
         std::static_pointer_cast<BudgetInputViewController>(shared_from_this());

@@ -225,7 +225,7 @@ void CategoryAddViewController::viewDidLayoutSubviews() {
     }
     titleTextField_->setTextColor(AppTheme::reversal());
     btnSave_->setFrame({15, nameTop + kFieldRowHeight + 35, width - 30, 44});
-    btnSave_->setBackgroundColor(AppTheme::active());
+    btnSave_->setBackgroundColor(AppTheme::activeFill());
     btnSave_->setCustomHighliteBgColor(AppTheme::highlightActive());
     btnSave_->setTitleColor(AppTheme::white());
 }

@@ -295,7 +295,7 @@ void CurrencyInputViewController::viewDidLayoutSubviews() {
     const double dotsBottom = btnDotNumber_->frame().maxY();
     btnSave_->setFrame({15, dotsBottom + 30, width - 30, 44});
     btnSave_->setTitleColor(AppTheme::white());
-    btnSave_->setBackgroundColor(AppTheme::active());
+    btnSave_->setBackgroundColor(AppTheme::activeFill());
     btnSave_->setCustomHighliteBgColor(AppTheme::highlightActive());
 
     panel_->setFrame({0, kPanelTop, width, std::max(height, dotsBottom + 200) - kPanelTop});

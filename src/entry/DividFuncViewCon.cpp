@@ -87,7 +87,7 @@ void DividFuncViewCon::viewWillLayoutSubviews() {
     lineTextFieldBottom->setBackgroundColor(AppTheme::BorderMain());
     btnSave->setFrame({15, lineTextFieldBottom->frame().maxY() + 35, w - 30, 44});
     btnSave->setTitleColor(AppTheme::white());
-    btnSave->setBackgroundColor(AppTheme::active());
+    btnSave->setBackgroundColor(AppTheme::activeFill());
 }
 
 void DividFuncViewCon::baseDidEnterBackground() {

@@ -95,7 +95,7 @@ void PhotoFilePickerViewCon::viewDidLayoutSubviews() {
     pathField_->setFrame({20, 30, w - 40, 44});
     pathField_->setTextColor(AppTheme::reversal());
     btnAdd_->setFrame({20, 90, w - 40, 44});
-    btnAdd_->setBackgroundColor(AppTheme::active());
+    btnAdd_->setBackgroundColor(AppTheme::activeFill());
     btnAdd_->setTitleColor(AppTheme::white());
     double y = 150;
     if (btnChoose_) {

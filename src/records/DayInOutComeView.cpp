@@ -234,7 +234,7 @@ void DayInOutComeView::viewDidLayoutSubviews() {
 
     const double side = plusBtnWidth_;
     const double y = bottomView->frame().y() - side - 15;
-    btnAddTx->setBackgroundColor(AppTheme::active1());
+    btnAddTx->setBackgroundColor(AppTheme::active1Fill());
     btnAddTx->setCustomHighliteBgColor(AppTheme::highlightActive1());
     btnAddTx->setTitleColor(AppTheme::white());
     btnAddTx->setFrame({basicScrollView->frame().width() - side - 15, y, side, side});

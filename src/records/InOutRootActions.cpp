@@ -106,7 +106,7 @@ void InOutRootViewController::layoutFloatingButtons(double pageBottom) {
         plus->setFrame({side - 18, 20, 11, 11});
     }
 
-    buttonInput->setBackgroundColor(AppTheme::active1());
+    buttonInput->setBackgroundColor(AppTheme::active1Fill());
     buttonInput->setTitleColor(AppTheme::white());
     buttonInput->setCustomHighliteBgColor(AppTheme::highlightActive1());
     for (const auto& b : {buttonInputSms, std::static_pointer_cast<CommonButton>(buttonAddMemo)}) {

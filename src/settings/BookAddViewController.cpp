@@ -82,7 +82,7 @@ void BookAddViewController::viewWillLayoutSubviews() {
     phCategoryName_->setFrame({25, 30, width - 30, 40});
     btnSave_->setFrame({25, 100, width - 50, 45});
     btnSave_->setTitleColor(AppTheme::white());
-    btnSave_->setBackgroundColor(AppTheme::active());
+    btnSave_->setBackgroundColor(AppTheme::activeFill());
     btnSave_->setCustomHighliteBgColor(AppTheme::highlightActive());
 }
 

@@ -183,7 +183,7 @@ void MonthStartViewCon::viewDidLayoutSubviews() {
         ruleButtons_[i]->setFrame({20, y, i == 0 ? 170.0 : 250.0, 30});
         y = ruleButtons_[i]->frame().maxY() + 4 + s;
     }
-    btnSave_->setBackgroundColor(AppTheme::active());
+    btnSave_->setBackgroundColor(AppTheme::activeFill());
     btnSave_->setTitleColor(AppTheme::white());
     btnSave_->setFrame({15, ruleButtons_.back()->frame().maxY() + 25 + s, W - 30, 44});
 }

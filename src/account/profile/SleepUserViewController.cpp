@@ -140,7 +140,7 @@ void SleepUserViewController::viewDidLayoutSubviews() {
     const double buttonTop = isRestoreDone_ ? lblDes1_->frame().maxY() + 32 : lblDes2_->frame().maxY() + 32;
     btnNext_->setFrame({kSleepSide, buttonTop, w, kSleepButtonHeight});
     btnNext_->layer().cornerRadius = 6;
-    btnNext_->setBackgroundColor(AppTheme::active());
+    btnNext_->setBackgroundColor(AppTheme::activeFill());
     btnNext_->setTitleColor(AppTheme::white());
     btnNext_->titleLabel()->setFont(AppTheme::fontR(14));
 }

@@ -63,7 +63,7 @@ void JoinCompleteViewController::viewDidLayoutSubviews() {
     lblTitle_->setTextColor(AppTheme::reversal());
     lblTitle_->setBackgroundColor(ui::Color::clear());
     lblTitle_->setFrame({30, 60, w, lblTitle_->sizeThatFits({w, 0}).height});
-    btnNext_->setBackgroundColor(AppTheme::active());
+    btnNext_->setBackgroundColor(AppTheme::activeFill());
     btnNext_->setTitleColor(AppTheme::white());
     btnNext_->titleLabel()->setFont(AppTheme::fontR(14));
     btnNext_->layer().cornerRadius = 8;

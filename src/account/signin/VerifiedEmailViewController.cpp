@@ -130,7 +130,7 @@ void VerifiedEmailViewController::viewDidLayoutSubviews() {
     lblDes_->setTextColor(AppTheme::textMedium());
     UILabelEasy::setLineSpacingText(*lblDes_, fnd::format(xml("sign_up_email_resend_verify_desc"), CurrentUser::email().value_or("")), 4);
     lblDes_->setFrame({kSide, lblTitle_->frame().maxY() + 12, w, lblDes_->sizeThatFits({w, 0}).height});
-    btnContinue_->setBackgroundColor(AppTheme::active());
+    btnContinue_->setBackgroundColor(AppTheme::activeFill());
     btnContinue_->setTitleColor(AppTheme::white());
     btnContinue_->titleLabel()->setFont(AppTheme::fontR(14));
     btnContinue_->layer().cornerRadius = 8;

@@ -203,7 +203,7 @@ void SmsAccSmsViewCon::viewDidLayoutSubviews() {
     accBtn_->titleLabel()->setFont(AppTheme::fontR(15));
     accBtn_->setTitleColor(AppTheme::reversal());
     btnSave_->setFrame({15, accBtn_->frame().maxY() + 35, width - 30, 44});
-    btnSave_->setBackgroundColor(AppTheme::active());
+    btnSave_->setBackgroundColor(AppTheme::activeFill());
     btnSave_->setCustomHighliteBgColor(AppTheme::highlightActive());
     btnSave_->setTitleColor(AppTheme::white());
     panel_->setContentSize({width, btnSave_->frame().maxY() + 20});

@@ -203,6 +203,6 @@ void PCHelpViewController::viewWillLayoutSubviews() {
     viewBottomNotStart_->setBackgroundColor(AppTheme::base());
     btnLogin_->setHidden(signedIn);
     btnLogin_->setTitleColor(AppTheme::white());
-    btnLogin_->setBackgroundColor(AppTheme::active());
+    btnLogin_->setBackgroundColor(AppTheme::activeFill());
     btnLogin_->setFrame({15, 10, W - 30, 44});
 }

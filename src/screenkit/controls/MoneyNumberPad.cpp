@@ -140,7 +140,7 @@ void MoneyNumberPad::layoutSubviews() {
                     ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 21));
                 break;
             case Role::Ok: {
-                const ui::Color red = AppTheme::introRed();
+                const ui::Color red = AppTheme::introRedFill();
                 key.setBackgroundColor(isShowOkBtn ? red : colorNumberBtnBg);
                 key.setCustomHighliteBgColor(red.withAlpha(red.alpha * 0.8));
                 key.setTitleColor(AppTheme::white());

@@ -374,6 +374,21 @@ Color AppTheme::active1() {
 Color AppTheme::highlightActive1() {
     return themed(ThemeColor::highlightActive1);
 }
+
+namespace {
+// White on it reads at 4.5:1.
+constexpr const char* kDarkFillRed = "#d93d31";
+}  // namespace
+
+Color AppTheme::activeFill() {
+    return isDark() ? hex(kDarkFillRed) : active();
+}
+Color AppTheme::active1Fill() {
+    return isDark() ? hex(kDarkFillRed) : active1();
+}
+Color AppTheme::introRedFill() {
+    return isDark() ? hex(kDarkFillRed) : introRed();
+}
 Color AppTheme::tabBackground() {
     return themed(ThemeColor::tabBackground);
 }

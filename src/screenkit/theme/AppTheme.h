@@ -145,6 +145,11 @@ class AppTheme {
     static ui::Color highlightActive();
     static ui::Color active1();
     static ui::Color highlightActive1();
+    // The accent as the fill of a button or key with white text on it: in the
+    // dark look the red is deepened so that the text reads (4.5:1).
+    static ui::Color activeFill();
+    static ui::Color active1Fill();
+    static ui::Color introRedFill();
     static ui::Color tabBackground();
     static ui::Color tabText();
     static ui::Color tabLine();

@@ -393,11 +393,11 @@ void FilterViewController::viewDidLayoutSubviews() {
     view()->setBackgroundColor(AppTheme::background());
     topView->setBackgroundColor(AppTheme::base());
     middelView->setBackgroundColor(AppTheme::base());
-    bottomView->setBackgroundColor(AppTheme::active());
+    bottomView->setBackgroundColor(AppTheme::activeFill());
     viewMiddleLine->setBackgroundColor(AppTheme::BorderMain());
     assetDot->setBackgroundColor(AppTheme::active());
     btnShowDetail->setBackgroundColor(AppTheme::white());
-    btnShowDetail->setTitleColor(AppTheme::active());
+    btnShowDetail->setTitleColor(AppTheme::activeFill());
     lblInTotal->setTextColor(AppTheme::textStrong());
     lblOutTotal->setTextColor(AppTheme::textStrong());
     lblTotalMoney->setTextColor(AppTheme::reversal());
