@@ -237,7 +237,7 @@ void DeleteMeViewController::viewDidLayoutSubviews() {
     btnOk_->setTitle(AccountTexts::xml("do_delete_me"));
     btnOk_->titleLabel()->setFont(AppTheme::fontR(14));
     btnOk_->layer().cornerRadius = 8;
-    btnOk_->setBackgroundColor(isAgree_ ? AppTheme::active() : AppTheme::highlightWhite());
+    btnOk_->setBackgroundColor(isAgree_ ? AppTheme::activeFill() : AppTheme::highlightWhite());
     btnOk_->setTitleColor(isAgree_ ? AppTheme::white() : AppTheme::textLight());
     btnOk_->setFrame({kDelSide + half + 10, buttonsTop, half, 48});
     viewBottom_->setFrame({0, bottomTop, W, buttonsTop + 48 + 30});

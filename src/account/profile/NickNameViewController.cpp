@@ -75,7 +75,7 @@ void NickNameViewController::viewWillLayoutSubviews() {
     btnNext_->layer().cornerRadius = 8;
     const bool enabled = canSave();
     btnNext_->setEnabled(enabled);
-    btnNext_->setBackgroundColor(enabled ? AppTheme::active() : AppTheme::highlightWhite());
+    btnNext_->setBackgroundColor(enabled ? AppTheme::activeFill() : AppTheme::highlightWhite());
     btnNext_->setTitleColor(enabled ? AppTheme::white() : AppTheme::textLight());
 }
 

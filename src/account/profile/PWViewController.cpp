@@ -192,7 +192,7 @@ void PWViewController::layoutFields(double W) {
     btnNext_->layer().cornerRadius = 8;
     // The button stays tappable in both looks; its action checks again.
     const bool passes = isChange() ? checkValidation() : checkValidationDeleteMe();
-    btnNext_->setBackgroundColor(passes ? AppTheme::active() : AppTheme::highlightWhite());
+    btnNext_->setBackgroundColor(passes ? AppTheme::activeFill() : AppTheme::highlightWhite());
     btnNext_->setTitleColor(passes ? AppTheme::white() : AppTheme::textLight());
 }
 

@@ -56,7 +56,7 @@ void AgreeCell::layoutSubviews() {
     btnCheck->layer().cornerRadius = 3;
     btnCheck->layer().borderWidth = isCheck ? 0 : 1;
     btnCheck->layer().borderColor = AppTheme::BorderMain();
-    btnCheck->setBackgroundColor(isCheck ? AppTheme::active() : ui::Color::clear());
+    btnCheck->setBackgroundColor(isCheck ? AppTheme::activeFill() : ui::Color::clear());
     btnCheck->setTitle(isCheck ? NSStringAwesome::awesomeIcon(kGlyphCheck) : std::string());
     btnCheck->setTitleColor(AppTheme::white());
     btnCheck2->setFrame({0, 0, b.height(), b.height()});

@@ -13,7 +13,7 @@ std::string xml(const char* key) {
 }
 
 void styleMainButton(CommonButton& button, bool active) {
-    button.setBackgroundColor(active ? AppTheme::active() : AppTheme::highlightWhite());
+    button.setBackgroundColor(active ? AppTheme::activeFill() : AppTheme::highlightWhite());
     button.setTitleColor(active ? AppTheme::white() : AppTheme::textLight());
     button.layer().cornerRadius = 8;
     button.titleLabel()->setFont(AppTheme::fontR(14));

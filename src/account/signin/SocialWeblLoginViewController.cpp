@@ -151,7 +151,7 @@ void SocialWeblLoginViewController::viewDidLayoutSubviews() {
     stepLabel_->setTextColor(AppTheme::reversal());
     const double textHeight = stepLabel_->sizeThatFits({w - 48, 1000}).height;
     stepLabel_->setFrame({24, 60, w - 48, textHeight});
-    continueButton_->setBackgroundColor(AppTheme::active());
+    continueButton_->setBackgroundColor(AppTheme::activeFill());
     continueButton_->setTitleColor(AppTheme::white());
     continueButton_->setFrame({24, stepLabel_->frame().maxY() + 32, w - 48, 48});
     cancelButton_->setTitleColor(AppTheme::reversal());
