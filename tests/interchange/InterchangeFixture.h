@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/Config.h"
 #include "foundation/PathUtil.h"
 #include "foundation/PeriodSettings.h"
 #include "interchange/EasyInitDataMake.h"
@@ -25,6 +26,8 @@ namespace interchangetest {
 class InterchangeTest : public ::testing::Test {
   protected:
     InterchangeTest() : stack([] { return PathUtil::dbFilePath(); }) {
+        // The language follows this test's device, whatever an earlier test set.
+        Config::initSelf();
         StoreStack::setShared(&stack);
         resetShared();
         CommonData::install();
