@@ -57,12 +57,22 @@ def keys(amount):
     return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
 
 
-def choose(home, row, item):
+def choose(home, row, item, timeout=30):
     """Taps the item in the picker the form opened by itself, or opens the
-    picker of the row first when it did not (a busy machine)."""
-    if 'title="%s"' % item not in home.screen():
-        home.run("tap " + row, "wait 0.3")
-    home.run("tap " + item, "wait 0.3")
+    picker of the row when it has not shown after a while (a busy machine
+    opens it late, and a tap on the row while it opens closes it again)."""
+    shown = 'title="%s"' % item
+    deadline = time.time() + timeout
+    last_tap = time.time()
+    while time.time() < deadline:
+        if home.shows(shown):
+            home.run("tap " + item, "wait 0.3")
+            return
+        if time.time() - last_tap > 4:
+            home.run("tap " + row, check=False)
+            last_tap = time.time()
+        home.run("wait 0.2")
+    raise Failure("%s: the picker of '%s' never showed '%s'\n%s" % (home.name, row, item, home.screen()))
 
 
 def add_income(home, amount, content, memo=None):
