@@ -54,7 +54,7 @@ class HttpServer {
         std::uint16_t port = 0;
         std::size_t maxBody = 1 << 20;
         std::size_t maxConnections = 256;
-        // 0: no bound per peer address.
+        // Connections one peer address may hold; zero leaves them unbounded.
         unsigned maxConnectionsPerPeer = 0;
         unsigned connectionTimeoutSeconds = 30;
         // Whether a peer may connect at all (default: any).
