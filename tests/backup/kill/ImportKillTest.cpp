@@ -114,6 +114,14 @@ void waitForTheCommit(const fs::path& store, std::chrono::milliseconds most) {
     sqlite3_close(db);
 }
 
+// Waits until the program has rewritten the file without the saved lines or
+// the time is up.
+void waitForTheRewrite(const fs::path& file, std::chrono::milliseconds most) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    while (std::chrono::steady_clock::now() < end && !fileContents(file).empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     mbtest::TempHome home;
     const fs::path documents = home.path() / "app/Documents";
@@ -153,11 +161,15 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         // From before the screen shows to after the save has ended.
         std::uniform_int_distribution<int> after(600, 3200);
         const pid_t pid = start(home.path(), save);
-        // Every other round right at the commit, the others at any moment.
-        if (round % 2 == 0)
-            waitForTheCommit(store, std::chrono::milliseconds(4000));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(after(random)));
+        // Right at the commit, at any moment, before the screen is in, and
+        // after the save has ended: the last two make sure both outcomes are
+        // seen however loaded the machine is.
+        switch (round % 4) {
+            case 0: waitForTheCommit(store, std::chrono::milliseconds(4000)); break;
+            case 1: std::this_thread::sleep_for(std::chrono::milliseconds(after(random))); break;
+            case 2: std::this_thread::sleep_for(std::chrono::milliseconds(20)); break;
+            default: waitForTheRewrite(file, std::chrono::milliseconds(30000)); break;
+        }
         ::kill(pid, SIGKILL);
         finish(pid);
         // The next start reads the file again (the list shows once the screen is
