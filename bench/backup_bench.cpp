@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "foundation/Config.h"

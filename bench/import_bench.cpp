@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/services/RecoveryFile.h"
+#include "backup/RecoveryFile.h"
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "foundation/Config.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "online/CloudCore.h"
 
 void AppBackups::checkBackupCloudAuto(std::function<void(const std::string& error)> done) {

@@ -2,7 +2,7 @@
 
 #include "account/signin/SignInHooks.h"
 #include "accounts/AccountScreens.h"
-#include "backup/screens/BackupScreens.h"
+#include "backupscreens/BackupScreens.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/MyTabBarController.h"
-#include "messages/screens/SmsSaveViewController.h"
+#include "messagescreens/SmsSaveViewController.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "screenkit/base/BaseViewController.h"
 #include "app/quentaAppDelegate.h"

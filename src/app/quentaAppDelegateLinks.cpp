@@ -8,7 +8,7 @@
 #include "app/AppStartAction.h"
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
-#include "backup/screens/BackupFileDisplayViewCon.h"
+#include "backupscreens/BackupFileDisplayViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"

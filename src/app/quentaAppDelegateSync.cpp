@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "app/MyTabBarController.h"
-#include "backup/screens/BackupRestore.h"
+#include "backupscreens/BackupRestore.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/CloudService.h"

@@ -3,7 +3,7 @@
 // least the screen needs. The message paste is EntryPaste, the photos
 // EntryPhotos, the plan and rule saves EntryPlanner.
 
-#include "backup/services/RecoveryData.h"
+#include "backup/RecoveryData.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "entry/MoneyInputViewCon.h"
 #include "platform/foundation/RunLoop.h"

@@ -5,7 +5,7 @@
 #include "screenkit/base/SyncService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
-#include "backup/services/RecoveryData.h"
+#include "backup/RecoveryData.h"
 #include "entry/MoneyInputViewCon.h"
 #include "messages/SmsParsingMulti.h"
 #include "foundation/DateHelper.h"

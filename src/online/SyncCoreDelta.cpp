@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "foundation/Book.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"

@@ -21,7 +21,7 @@
 #include "records/SelectedMonthSetting.h"
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
-#include "search/filters/FilterViewController.h"
+#include "searchscreens/filters/FilterViewController.h"
 #include "storage/InOutValues.h"
 
 class MoneyInputViewCon;

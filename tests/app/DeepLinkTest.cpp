@@ -7,7 +7,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"
 #include "platform/foundation/FileUtil.h"
-#include "messages/screens/SmsSaveViewController.h"
+#include "messagescreens/SmsSaveViewController.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/NavigationController.h"
 

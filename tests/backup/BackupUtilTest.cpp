@@ -5,7 +5,7 @@
 
 #include "BackupTestKit.h"
 #include "support/ErrorLogCheck.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "foundation/Util.h"
 #include "platform/foundation/DataHome.h"
 #include "platform/foundation/Gzip.h"

@@ -4,9 +4,9 @@
 // opens the other edition to ask for its book.
 #include "BackupTestKit.h"
 #include "app/MyTabBarController.h"
-#include "backup/screens/BackupFileDisplayViewCon.h"
-#include "backup/screens/MailComposerViewController.h"
-#include "messages/screens/SmsSettingViewCon.h"
+#include "backupscreens/BackupFileDisplayViewCon.h"
+#include "backupscreens/MailComposerViewController.h"
+#include "messagescreens/SmsSettingViewCon.h"
 #include "foundation/DelegateSettings.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/UserDefaults.h"

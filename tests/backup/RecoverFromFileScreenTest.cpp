@@ -2,8 +2,8 @@
 // menu, its lines and problems listed, the bulk save, a line opened in the
 // entry screen and saved there, and the date order chosen from the sheet.
 #include "BackupTestKit.h"
-#include "backup/screens/RecoverFromFile.h"
-#include "backup/screens/SettingBackupView.h"
+#include "backupscreens/RecoverFromFile.h"
+#include "backupscreens/SettingBackupView.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"

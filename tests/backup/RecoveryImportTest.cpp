@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "backup/services/RecoveryFile.h"
-#include "backup/services/RecoveryJournal.h"
+#include "backup/RecoveryFile.h"
+#include "backup/RecoveryJournal.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PathUtil.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "FuzzSupport.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "foundation/PathUtil.h"
 #include "platform/foundation/FileUtil.h"
 #include "storage/StoreStack.h"

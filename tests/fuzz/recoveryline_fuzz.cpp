@@ -3,7 +3,7 @@
 // unread tail intact), and every line's cells and date cell are read under
 // each date order without fault.
 #include "FuzzSupport.h"
-#include "backup/services/RecoveryLineReader.h"
+#include "backup/RecoveryLineReader.h"
 #include "platform/foundation/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

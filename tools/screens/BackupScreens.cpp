@@ -3,7 +3,7 @@
 // without a mail account.
 #include "ScreensGallery.h"
 #include "app/quentaAppDelegate.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "foundation/NSStringEasy.h"
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"

@@ -4,8 +4,8 @@
 #include "app/MyTabBarController.h"
 #include "app/quentaAppDelegate.h"
 #include "screenkit/controls/CommonButton.h"
-#include "pcmanager/screens/NewPCPopViewController.h"
-#include "pcmanager/screens/PCEditingView.h"
+#include "pcmanagerscreens/NewPCPopViewController.h"
+#include "pcmanagerscreens/PCEditingView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 

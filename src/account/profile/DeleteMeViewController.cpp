@@ -8,7 +8,7 @@
 #include "screenkit/base/CloudService.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/theme/CustomNavigationController.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
 #include "screenkit/controls/CommonButton.h"

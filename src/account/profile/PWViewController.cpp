@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/profile/AccountTexts.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
 #include "online/CloudLog.h"

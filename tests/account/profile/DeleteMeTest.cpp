@@ -6,7 +6,7 @@
 #include "AccountTestKit.h"
 #include "account/profile/DeleteMeViewController.h"
 #include "account/profile/PWViewController.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "foundation/PathUtil.h"
 #include "online/CloudLog.h"
 #include "platform/foundation/FileUtil.h"

@@ -2,7 +2,7 @@
 
 #include "SyncEngineKit.h"
 #include "online/SaveDelta.h"
-#include "backup/services/BackupUtil.h"
+#include "backup/BackupUtil.h"
 #include "online/SyncStrategy.h"
 
 namespace {

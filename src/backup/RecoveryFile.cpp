@@ -1,0 +1,421 @@
+#include "backup/RecoveryFile.h"
+
+#include <cmath>
+
+#include "backup/RecoveryJournal.h"
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/NSStringLocalized.h"
+#include "foundation/PathUtil.h"
+#include "foundation/StorableAmount.h"
+#include "foundation/Util.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "storage/Asset.h"
+#include "storage/CategoryMO.h"
+#include "storage/CommonData.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyLookup.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+#include "storage/BaseRepository.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/RecordDraft.h"
+#include "storage/RecordWriter.h"
+
+namespace {
+
+constexpr const char* kRecoveryTag = "RecoverFromFile";
+// Columns of a line, counted from 0.
+constexpr size_t kColDate = 0, kColAccount = 1, kColCategory = 2, kColSub = 3, kColContent = 4,
+                 kColAmount = 5, kColType = 6, kColMemo = 7, kColAmountSub = 8,
+                 kColCurrency = 9, kColAmountAccount = 10;
+constexpr size_t kReadableCells = 7;
+
+std::string xmlText(const char* key) { return NSStringLocalized::localizedXml(key); }
+std::string bundleText(const char* key) { return NSStringEasy::localized(key); }
+
+std::string trimmed(const std::string& text) { return NSStringEasy::trimWhitespace(text); }
+std::string trimmedLine(const std::string& text) {
+    return NSStringEasy::trimWhitespaceAndNewline(text);
+}
+
+std::string withDollar(const char* key, const std::string& name) {
+    return fnd::text::replaceOccurrences(xmlText(key), "$", name);
+}
+
+double amountValue(const std::string& text) {
+    return fnd::text::doubleValue(fnd::text::replaceOccurrences(text, ",", ""));
+}
+
+void setProblem(RecoveryData& line, const char* code, std::string text,
+                std::vector<std::string> needs = {},
+                std::shared_ptr<CategoryMO> parent = nullptr) {
+    if (line.menuItem) return;
+    line.menuItem = RecoveryData::Problem{code, std::move(text), std::move(needs), std::move(parent)};
+}
+
+std::string mainIso() {
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    return main ? main->iso() : std::string();
+}
+
+}  // namespace
+
+// The book's currency rows as one pass over a file asks for them: a file
+// names the same few currencies on every line, so each is fetched once.
+class RecoveryFile::Currencies {
+  public:
+    CurrencyRepository::CurrencyPtr byIso(const std::string& iso) {
+        return lookup_.byMainIsoAndIso(mainIso(), iso);
+    }
+    CurrencyRepository::CurrencyPtr byUid(const std::string& uid) { return lookup_.byUid(uid); }
+
+  private:
+    CurrencyRepository repository_;
+    CurrencyLookup lookup_{repository_};
+};
+
+fnd::TextFile::Encoding RecoveryFile::encodingForFileName(const std::string& fileName) {
+    const std::filesystem::path path(fileName);
+    return path.extension() == ".tsv" ? fnd::TextFile::Encoding::Utf8
+                                      : fnd::TextFile::Encoding::Utf16LE;
+}
+
+RecoveryFile::DateOrder RecoveryFile::defaultDateOrder() {
+    return RecoveryLineReader::dateOrderFromTemplate(
+        fnd::DateFormatter::dateFormatFromTemplate("yyyyMMdd", fnd::Locale::current()));
+}
+
+int RecoveryFile::getDoType(const std::string& name) {
+    const std::string t = trimmedLine(name);
+    if (t == Config::appTextIncome() || t == "Income") return RecoveryData::kIncome;
+    if (t == Config::appTextExpenses() || t == "Expenses" || t == "Expense")
+        return RecoveryData::kExpense;
+    if (t == xmlText("dotype_3") || t == "Transfer out" || t == "Transfer-Out")
+        return RecoveryData::kTransferOut;
+    if (t == xmlText("dotype_4") || t == "Transfer in" || t == "Transfer-In")
+        return RecoveryData::kTransferIn;
+    return RecoveryData::kUnknownType;
+}
+
+RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
+    RecoveryFile file;
+    file.fileName_ = fileName;
+    file.path_ = PathUtil::document() / fileName;
+    const RecoveryJournal journal(file.path_);
+    if (!journal.settle([](const std::string& uid) {
+            return InOutComeRepository().inOutComeByUid(uid) != nullptr;
+        }))
+        fnd::Log::warning(kRecoveryTag, "a saved import could not be taken out of its file yet");
+    const auto size = fnd::FileUtil::fileSize(file.path_);
+    if (size && *size > kMaxFileBytes) {
+        file.refusal_ = Refusal::FileTooLarge;
+        return file;
+    }
+    const auto bytes = fnd::FileUtil::readAll(file.path_);
+    if (!bytes) return file;
+    // Line by line, so that a line past the cap is found before any of it
+    // is decoded.
+    std::size_t number = 1;
+    for (std::size_t at = 0; at <= bytes->size(); ++number) {
+        std::size_t end = bytes->find('\n', at);
+        if (end == std::string::npos) end = bytes->size();
+        if (end - at > kMaxLineBytes) {
+            file.refusal_ = Refusal::LineTooLong;
+            file.longLine_ = number;
+            return file;
+        }
+        at = end + 1;
+    }
+    file.digest_ = RecoveryJournal::digestOf(*bytes);
+    file.text_ = fnd::TextFile::decode(*bytes, encodingForFileName(fileName));
+    file.readLines(order);
+    return file;
+}
+
+std::string RecoveryFile::refusalText() const {
+    switch (refusal_) {
+        case Refusal::FileTooLarge:
+            return fnd::format(bundleText("The file is larger than %ld MB; split it into smaller files to import it."),
+                               static_cast<long>(kMaxFileBytes >> 20));
+        case Refusal::LineTooLong:
+            return fnd::format(bundleText("Line %ld is longer than %ld bytes; the file was not read."),
+                               static_cast<long>(longLine_), static_cast<long>(kMaxLineBytes));
+        case Refusal::None:
+            break;
+    }
+    return {};
+}
+
+void RecoveryFile::readLines(DateOrder order) {
+    Currencies currencies;
+    const auto& raw = text_->lines();
+    for (size_t i = 1; i < raw.size(); ++i) {
+        const std::string text = RecoveryLineReader::withoutQuotes(raw[i].text);
+        const auto cells = RecoveryLineReader::cells(text);
+        if (!RecoveryLineReader::isDataLine(text, cells.size())) continue;
+        std::optional<RecoveryLineReader::DateCell> date;
+        if (cells.size() >= kReadableCells) date = RecoveryLineReader::readDate(cells[kColDate], order);
+        if (!date) {
+            // This line and the ones after it stay in the file untouched.
+            failedLine_ = i + 1;
+            fnd::Log::warning(kRecoveryTag, fnd::format("exception : line %ld cannot be read",
+                                                      static_cast<long>(failedLine_)));
+            return;
+        }
+        auto line = std::make_shared<RecoveryData>();
+        line->recoverStrOrg = text;
+        line->recoverStr = text;
+        line->recoverRaw = raw[i].raw;
+        line->fileName = fileName_;
+        line->recoveryFileEncoding = text_->encoding();
+        line->date = date->date;
+        if (line->date) {
+            line->intDate = DateHelper::intDefault(*line->date);
+        } else {
+            setProblem(*line, "1", fnd::format("%@ : %@", date->shownText, xmlText("popup_message35")));
+        }
+        line->content = cells[kColContent];
+        if (cells.size() > kColMemo) line->memo = cells[kColMemo];
+        readBook(*line, cells, currencies);
+        lines_.push_back(std::move(line));
+    }
+}
+
+void RecoveryFile::readBook(RecoveryData& line, const std::vector<std::string>& cells,
+                            Currencies& currencies) const {
+    const std::string accountName = trimmed(cells[kColAccount]);
+    auto account = CommonData::getAssetByName(accountName);
+    if (account)
+        line.assetUid = account->uid();
+    else
+        setProblem(line, "4", withDollar("popup_message37", accountName), {accountName});
+
+    line.doTypeInt = getDoType(cells[kColType]);
+    if (line.doTypeInt == RecoveryData::kTransferIn || line.doTypeInt == RecoveryData::kUnknownType)
+        setProblem(line, "2",
+                   fnd::format(bundleText("Only [%@], [%@], [%@]"), Config::appTextIncome(),
+                               Config::appTextExpenses(), xmlText("dotype_3")));
+
+    const std::string categoryName = trimmed(cells[kColCategory]);
+    if (line.isTransfer()) {
+        if (auto other = CommonData::getAssetByName(categoryName))
+            line.categoryUid = other->uid();
+        else
+            setProblem(line, "4", withDollar("popup_message37", categoryName), {categoryName});
+    } else {
+        auto category = CommonData::getCategoryByName(categoryName, line.doTypeInt);
+        if (!category)
+            setProblem(line, "3", withDollar("popup_message36", categoryName),
+                       {categoryName, std::to_string(line.doTypeInt)});
+        const std::string subName = trimmed(cells[kColSub]);
+        CommonData::CategoryPtr sub;
+        if (category && !subName.empty()) {
+            sub = CommonData::getSubCategoryByName(subName, line.doTypeInt, category->uid());
+            // Only a sub-category whose parent carries the line's category name counts.
+            auto parent = sub ? CommonData::categoryByUid(sub->pUid()) : nullptr;
+            if (!parent || trimmed(parent->Name()) != categoryName) sub = nullptr;
+        }
+        if (sub)
+            line.categoryUid = sub->uid();
+        else if (category && subName.empty())
+            line.categoryUid = category->uid();
+        else
+            setProblem(line, "5", fnd::format("%@ - %@.", subName, bundleText("No subcategory")),
+                       {subName}, category);
+    }
+
+    const std::string iso = cells.size() > kColCurrency
+                                ? fnd::text::replaceOccurrences(trimmed(cells[kColCurrency]), "\r", "")
+                                : std::string();
+    if (iso.empty()) {
+        line.currency = mainIso();
+    } else if (currencies.byIso(iso)) {
+        line.currency = iso;
+    } else {
+        setProblem(line, "9", fnd::format(bundleText("%@ - No currency."), iso), {iso});
+    }
+
+    line.amount = Util::getMoneyCheckDot(cells[kColAmount]);
+    const auto beyondBound = [](const std::string& amount) {
+        return !mb::isStorableAmount(amountValue(amount));
+    };
+    line.amountSub = cells.size() > kColCurrency && !cells[kColAmountSub].empty()
+                         ? Util::getMoneyCheckDot(cells[kColAmountSub])
+                         : line.amount;
+    if (cells.size() > kColAmountAccount && !cells[kColAmountAccount].empty()) {
+        line.amountAccount = Util::getMoneyCheckDot(cells[kColAmountAccount]);
+    } else if (account) {
+        auto accountCurrency = currencies.byUid(account->currencyUid());
+        auto main = mb::CurrencySettings::shared().mainCurrency;
+        if (accountCurrency && accountCurrency->iso() == line.currency)
+            line.amountAccount = line.amountSub;
+        else if (!accountCurrency || (main && accountCurrency->uid() == main->uid()))
+            line.amountAccount = line.amount;
+        else if (accountCurrency->rate() != 0 && std::isfinite(accountCurrency->rate()))
+            line.amountAccount = fnd::format("%f", amountValue(line.amount) / accountCurrency->rate());
+    }
+    // An amount the book cannot hold exactly is not saved as a wrong one.
+    if (beyondBound(line.amount) || beyondBound(line.amountSub) || beyondBound(line.amountAccount))
+        setProblem(line, "6", bundleText("The amount is larger than the book can hold."));
+}
+
+namespace {
+
+int mainDigits() {
+    auto main = mb::CurrencySettings::shared().mainCurrency;
+    return main ? main->point() : 0;
+}
+
+bool sameAmount(const std::string& a, const std::string& b) {
+    const int digits = mainDigits();
+    return Util::getAmountByMaximumFractionDigits(amountValue(a), digits) ==
+           Util::getAmountByMaximumFractionDigits(amountValue(b), digits);
+}
+
+}  // namespace
+
+namespace {
+
+std::string currencyIsoOfAccount(RecoveryFile::Currencies& currencies, const std::string& assetUid) {
+    auto account = CommonData::assetByUid(assetUid);
+    if (!account) return {};
+    auto currency = currencies.byUid(account->currencyUid());
+    return currency ? currency->iso() : std::string();
+}
+
+// The account amount of a transfer's incoming leg: the file's own incoming
+// line for it, else the amount in the currency the receiving account keeps.
+std::optional<double> incomingAccountAmount(const RecoveryData& out,
+                                            const std::vector<RecoveryFile::Line>& lines,
+                                            RecoveryFile::Currencies& currencies) {
+    for (const auto& in : lines) {
+        if (in->doTypeInt != RecoveryData::kTransferIn || in->intDate != out.intDate ||
+            in->assetUid != out.categoryUid || in->categoryUid != out.assetUid ||
+            trimmed(in->memo) != trimmed(out.memo) ||
+            trimmedLine(in->content) != trimmedLine(out.content) || !sameAmount(in->amount, out.amount))
+            continue;
+        if (in->amountAccount.empty()) break;
+        return amountValue(in->amountAccount);
+    }
+    const std::string receiving = currencyIsoOfAccount(currencies, out.categoryUid);
+    if (receiving.empty()) return std::nullopt;
+    if (receiving == mainIso()) return amountValue(out.amount);
+    if (receiving == out.currency) return amountValue(out.amountSub.empty() ? out.amount : out.amountSub);
+    if (receiving == currencyIsoOfAccount(currencies, out.assetUid) && !out.amountAccount.empty())
+        return amountValue(out.amountAccount);
+    return std::nullopt;
+}
+
+}  // namespace
+
+store::Result<int> RecoveryFile::saveAll() {
+    Currencies currencies;
+    std::vector<RecordDraft> drafts;
+    std::vector<const RecoveryData*> kept;
+    for (const auto& line : lines_) {
+        const auto currency = currencies.byIso(line->currency);
+        const bool transfer = line->doTypeInt == RecoveryData::kTransferOut;
+        const bool usable =
+            !line->menuItem && line->date && line->doTypeInt != RecoveryData::kTransferIn &&
+            line->doTypeInt != RecoveryData::kUnknownType && CommonData::assetByUid(line->assetUid) &&
+            (transfer ? CommonData::assetByUid(line->categoryUid) != nullptr
+                      : CommonData::categoryByUid(line->categoryUid) != nullptr) &&
+            currency;
+        if (!usable) {
+            kept.push_back(line.get());
+            continue;
+        }
+        RecordDraft draft;
+        draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(line->doTypeInt);
+        draft.amount = amountValue(line->amount);
+        draft.amountSub = line->amountSub.empty() ? draft.amount : amountValue(line->amountSub);
+        draft.amountAccount =
+            line->amountAccount.empty() ? draft.amount : amountValue(line->amountAccount);
+        draft.currency = currency;
+        draft.assetUid = line->assetUid;
+        if (transfer) {
+            draft.toAssetUid = line->categoryUid;
+            draft.otherLegAmountAccount = incomingAccountAmount(*line, lines_, currencies);
+        } else {
+            draft.categoryUid = line->categoryUid;
+        }
+        draft.date = *line->date;
+        draft.content = line->content;
+        draft.memo = line->memo;
+        drafts.push_back(std::move(draft));
+    }
+    if (drafts.empty()) return 0;
+    // The rewrite is staged before the save, under the uid of the save's
+    // first record: a process that ends after the commit has it finished
+    // by the next read, one that ends before has it dropped.
+    drafts.front().uid = BaseRepository::newUid();
+    const RecoveryJournal journal(path_);
+    const std::string newBytes = text_->join(keptLines(kept));
+    if (!journal.stage(digest_, drafts.front().uid, newBytes))
+        return store::Error::make(store::Error::Kind::File,
+                                  "the import could not note what it is about to save");
+    auto written = RecordWriter().write(drafts);
+    if (!written) {
+        if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
+        return written.error();
+    }
+    fnd::Log::info(kRecoveryTag, fnd::format("countSave %ld", static_cast<long>(drafts.size())));
+    // The records are in the book; a file that cannot be rewritten would
+    // offer them again, so that is told as well (the journal stays, and the
+    // next read tries the rewrite again).
+    if (!fnd::FileUtil::writeAtomically(path_, newBytes, 0644))
+        return store::Error::make(store::Error::Kind::File,
+                                  "the records were saved but the file could not be rewritten");
+    if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a finished import journal stays");
+    return static_cast<int>(drafts.size());
+}
+
+bool RecoveryFile::removeLine(std::size_t index) {
+    if (index >= lines_.size()) return false;
+    std::vector<const RecoveryData*> kept;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (i != index) kept.push_back(lines_[i].get());
+    return rewrite(kept);
+}
+
+std::vector<std::string_view> RecoveryFile::keptLines(
+    const std::vector<const RecoveryData*>& kept) const {
+    const auto& raw = text_->lines();
+    std::vector<std::string_view> out;
+    out.push_back(raw.front().raw);
+    for (const auto* line : kept) out.push_back(line->recoverRaw);
+    if (failedLine_ > 0)
+        for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i].raw);
+    return out;
+}
+
+bool RecoveryFile::rewrite(const std::vector<const RecoveryData*>& kept) const {
+    if (!text_) return false;
+    return text_->write(path_, keptLines(kept));
+}
+
+bool RecoveryData::saveAction() const {
+    const auto path = PathUtil::document() / fileName;
+    auto file = fnd::TextFile::read(path, recoveryFileEncoding);
+    if (!file) return false;
+    const auto& raw = file->lines();
+    std::vector<std::string_view> out;
+    bool removed = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (!removed && i > 0 && RecoveryLineReader::withoutQuotes(raw[i].text) == recoverStrOrg) {
+            removed = true;
+            continue;
+        }
+        out.push_back(raw[i].raw);
+    }
+    if (!removed) return false;
+    if (out.size() <= 1) return Util::removeItemAtPath(path);
+    return file->write(path, out);
+}

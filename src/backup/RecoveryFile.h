@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/RecoveryData.h"
+#include "backup/RecoveryLineReader.h"
+#include "platform/foundation/TextFile.h"
+#include "platform/store/Error.h"
+
+// A tab-separated import file of the documents folder, read against the
+// book: its header, its data lines with their first problems, and the
+// lines after one the reader could not read, which every rewrite keeps
+// byte for byte. Main thread only.
+class RecoveryFile {
+  public:
+    using Line = std::shared_ptr<RecoveryData>;
+    using DateOrder = RecoveryLineReader::DateOrder;
+
+    // "tsv" files are UTF-8, any other UTF-16 (a byte-order mark in the file
+    // decides over this).
+    static fnd::TextFile::Encoding encodingForFileName(const std::string& fileName);
+    // The device locale's order of year, month and day.
+    static DateOrder defaultDateOrder();
+    // The type number of a type name (RecoveryData::kIncome …, kUnknownType).
+    static int getDoType(const std::string& name);
+
+    // The largest file and the longest line read: past them the file is
+    // not read (its lines would not fit the list in memory) and says so.
+    static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
+    static constexpr std::size_t kMaxLineBytes = 16u << 10;
+    enum class Refusal { None, FileTooLarge, LineTooLong };
+
+    // Reads the file (relative to the documents folder) under the order.
+    // A missing or unreadable file gives no lines. A bulk save cut short
+    // by the end of the process is finished (or dropped) first.
+    static RecoveryFile read(const std::string& fileName, DateOrder order);
+
+    bool readable() const { return text_.has_value(); }
+    // Why a file that exists was not read, and the text that tells it.
+    Refusal refusal() const { return refusal_; }
+    std::string refusalText() const;
+    const std::vector<Line>& lines() const { return lines_; }
+    // The 1-based line of the file where reading stopped (0: read to the end).
+    std::size_t failedLine() const { return failedLine_; }
+
+    // Saves every line without a problem as a record, in one transaction,
+    // and then takes the saved lines out of the file. A failed save writes
+    // no record and leaves the file as it was. Answers how many were saved.
+    [[nodiscard]] store::Result<int> saveAll();
+    // Takes listed line `index` out of the file.
+    bool removeLine(std::size_t index);
+
+    class Currencies;
+
+  private:
+    void readLines(DateOrder order);
+    void readBook(RecoveryData& line, const std::vector<std::string>& cells,
+                  Currencies& currencies) const;
+    // The header, the kept listed lines and the unread tail, written over
+    // the file.
+    bool rewrite(const std::vector<const RecoveryData*>& kept) const;
+    std::vector<std::string_view> keptLines(const std::vector<const RecoveryData*>& kept) const;
+
+    std::string fileName_;
+    std::filesystem::path path_;
+    std::optional<fnd::TextFile> text_;
+    std::vector<Line> lines_;
+    std::size_t failedLine_ = 0;
+    std::size_t longLine_ = 0;  // the 1-based line past kMaxLineBytes
+    Refusal refusal_ = Refusal::None;
+    std::string digest_;        // of the bytes read
+};

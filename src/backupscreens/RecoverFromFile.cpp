@@ -1,0 +1,313 @@
+#include "backupscreens/RecoverFromFile.h"
+
+#include "accounts/AccAddViewCon.h"
+#include "accounts/AccountScreens.h"
+#include "categories/CategoryAddViewController.h"
+#include "categories/CategoryEditViewController.h"
+#include "categories/CategoryScreenCodes.h"
+#include "categories/CurrencySubListViewCon.h"
+#include "categories/SubCateEditViewController.h"
+#include "screenkit/controls/EntryCodes.h"
+#include "entry/MoneyInputViewCon.h"
+#include "foundation/Config.h"
+#include "foundation/DateHelper.h"
+#include "foundation/NSStringEasy.h"
+#include "foundation/NSStringLocalized.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/BarItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "screenkit/base/SyncService.h"
+#include "screenkit/controls/CommonView.h"
+#include "screenkit/controls/ViewGlobal.h"
+#include "screenkit/theme/AppTheme.h"
+#include "storage/CalcCurrency.h"
+#include "storage/Currency.h"
+#include "storage/CurrencyRepository.h"
+#include "storage/CurrencySettings.h"
+
+namespace {
+
+constexpr const char* kRecoverCellId = "RecoverFromFileCell";
+constexpr double kNamePrefillDelay = 0.3;
+// The account editor's mode for a new account.
+constexpr int kNewAccountMode = 383;
+
+std::string xmlText(const char* key) { return NSStringLocalized::localizedXml(key); }
+std::string bundleText(const char* key) { return NSStringEasy::localized(key); }
+
+using Order = RecoveryLineReader::DateOrder;
+
+// A line of the file in at most two lines, its problem under it.
+class RecoveryLineCell : public ui::TableViewCell {
+  public:
+    explicit RecoveryLineCell(const std::string& id) : ui::TableViewCell(ui::TableViewCellStyle::Default, id) {
+        line_->setNumberOfLines(2);
+        line_->setLineBreakMode(ui::LineBreakMode::WordWrapping);
+        line_->setFont(AppTheme::fontR(12));
+        problem_->setFont(AppTheme::fontR(11));
+        contentView()->addSubview(line_);
+        contentView()->addSubview(problem_);
+    }
+    void show(const std::string& line, const std::string& problem) {
+        line_->setText(line);
+        line_->setTextColor(AppTheme::textStrong());
+        problem_->setText(problem);
+        problem_->setTextColor(AppTheme::active());
+        problem_->setHidden(problem.empty());
+    }
+    void layoutSubviews() override {
+        ui::TableViewCell::layoutSubviews();
+        const double w = contentView()->bounds().width() - 30;
+        const bool withProblem = !problem_->text().empty();
+        line_->setFrame({15, 3, w, withProblem ? 31.0 : 46.0});
+        problem_->setFrame({15, 34, w, 15});
+    }
+
+  private:
+    std::shared_ptr<ui::Label> line_ = std::make_shared<ui::Label>();
+    std::shared_ptr<ui::Label> problem_ = std::make_shared<ui::Label>();
+};
+
+}  // namespace
+
+std::shared_ptr<RecoverFromFile> RecoverFromFile::initRecoverFromFile(std::string fileName) {
+    auto screen = std::make_shared<RecoverFromFile>();
+    screen->fileNameStr_ = std::move(fileName);
+    return screen;
+}
+
+void RecoverFromFile::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    hideTabbar();
+    auto self = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    table_ = ViewGlobal().viewTableViewPlain(self);
+    table_->registerCellFactory(kRecoverCellId, [](const std::string& id) {
+        return std::make_shared<RecoveryLineCell>(id);
+    });
+    view()->addSubview(table_);
+    recoveryDateFormat_ = RecoveryFile::defaultDateOrder();
+    selectedIndex_ = 0;
+    setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), 0L));
+}
+
+void RecoverFromFile::viewWillAppear(bool animated) {
+    BaseViewController::viewWillAppear(animated);
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withTitle(
+        xmlText("save_short_text"), [weak](ui::BarButtonItem&) {
+            if (auto s = weak.lock()) s->saveBtnSelected();
+        }));
+    CommonView::ShowLoadingWaiting();
+}
+
+void RecoverFromFile::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    // Read again on every appearance: a line saved in the entry screen has
+    // left the file by now.
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    fnd::RunLoop::main().after(kReadDelay, [weak] {
+        if (auto s = weak.lock()) s->getData();
+    });
+}
+
+void RecoverFromFile::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    SyncService::current().cloudSync(this);
+}
+
+void RecoverFromFile::viewDidLayoutSubviews() {
+    BaseViewController::viewDidLayoutSubviews();
+    table_->setFrame({0, 0, view()->bounds().width(), ContentHeight()});
+}
+
+void RecoverFromFile::getData() {
+    file_ = RecoveryFile::read(fileNameStr_, recoveryDateFormat_);
+    CommonView::HideLoadingWaiting();
+    setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.lines().size())));
+    if (table_) table_->reloadData();
+    if (file_.refusal() != RecoveryFile::Refusal::None)
+        CommonView::ShowToastView(file_.refusalText());
+    else if (file_.failedLine() > 0)
+        CommonView::ShowToastView(fnd::format(bundleText("Line %ld cannot be read; it and the lines after it stay in the file."),
+                                              static_cast<long>(file_.failedLine())));
+}
+
+void RecoverFromFile::saveBtnSelected() {
+    CommonView::ShowLoadingWaiting();
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    fnd::RunLoop::main().after(kSaveDelay, [weak] {
+        if (auto s = weak.lock()) s->saveAction();
+    });
+}
+
+void RecoverFromFile::saveAction() {
+    auto saved = file_.saveAll();
+    CommonView::HideLoadingWaiting();
+    if (!saved) {
+        // Nothing of the batch reached the book; the file is as it was.
+        CommonView::ShowToastView(xmlText("inout_save_fail"));
+        return;
+    }
+    getData();
+}
+
+void RecoverFromFile::goAdd(std::size_t n) {
+    if (n >= file_.lines().size()) return;
+    using namespace mb::entry;
+    moneyInput_ = MoneyInputViewCon::initInput(Mode::ImportedLine, Mode::ImportedLine,
+                                               Back::ImportLine, nullptr);
+    moneyInput_->replaceDataRecovery(file_.lines()[n]);
+    if (auto nav = navigationController()) nav->pushViewController(moneyInput_, true);
+}
+
+int RecoverFromFile::numberOfRowsInSection(ui::TableView&, int) {
+    return static_cast<int>(file_.lines().size());
+}
+
+std::optional<double> RecoverFromFile::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
+    return kRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> RecoverFromFile::cellForRowAtIndexPath(ui::TableView& table,
+                                                                          ui::IndexPath path) {
+    auto cell = std::static_pointer_cast<RecoveryLineCell>(table.dequeueReusableCell(kRecoverCellId, path));
+    const auto& line = *file_.lines()[static_cast<size_t>(path.row)];
+    cell->show(fnd::text::replaceOccurrences(line.recoverStr, "\t", " | "),
+               line.menuItem ? line.menuItem->text : std::string());
+    cell->setBackgroundColor(AppTheme::base());
+    return cell;
+}
+
+void RecoverFromFile::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath path) {
+    if (path.row < 0 || static_cast<size_t>(path.row) >= file_.lines().size()) return;
+    if (!file_.removeLine(static_cast<size_t>(path.row)))
+        CommonView::ShowToastView(xmlText("inout_save_fail"));
+    getData();
+}
+
+void RecoverFromFile::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    if (path.row < 0 || static_cast<size_t>(path.row) >= file_.lines().size()) return;
+    selectedIndex_ = static_cast<size_t>(path.row);
+    const RecoveryData& line = *file_.lines()[selectedIndex_];
+    const std::string code = line.menuItem ? line.menuItem->menuId : std::string();
+    if (code.empty() || code == "2") {
+        table.deselectRowAtIndexPath(path, true);
+        goAdd(selectedIndex_);
+    } else if (code == "1") {
+        dateOrderSheet(line.menuItem->text);
+    } else if (code == "6") {
+        // Only another file can mend an amount past the bound.
+        table.deselectRowAtIndexPath(path, true);
+        CommonView::ShowToastView(line.menuItem->text);
+    } else if (code == "9") {
+        askAddCurrency(line.menuItem->arraySubMenu.empty() ? std::string() : line.menuItem->arraySubMenu[0]);
+    } else {
+        fixSheet(line);
+    }
+}
+
+void RecoverFromFile::dateOrderSheet(const std::string& message) {
+    const std::string year = std::to_string(DateHelper::year(fnd::Date::now()));
+    const std::vector<std::string> actions = {
+        xmlText("assets_button_modify"), fnd::format("12. 27. %@", year),
+        fnd::format("27. 12. %@", year), fnd::format("%@. 12. 27.", year),
+        fnd::format("%@. 27. 12.", year)};
+    static constexpr Order kOrders[] = {Order::MMddyyyy, Order::ddMMyyyy, Order::yyyyMMdd,
+                                        Order::yyyyddMM};
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    CommonView::ActionSheetShowStr(shared_from_this(), actions, message, nullptr, [weak](int index) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (index == 0) {
+            s->goAdd(s->selectedIndex_);
+        } else if (index >= 1 && index <= 4) {
+            s->recoveryDateFormat_ = kOrders[index - 1];
+            s->getData();
+        } else if (s->table_) {
+            s->table_->deselectRowAtIndexPath({0, static_cast<int>(s->selectedIndex_)}, true);
+        }
+    });
+}
+
+void RecoverFromFile::push(std::shared_ptr<ui::ViewController> screen, double delay) {
+    if (!screen) return;
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    fnd::RunLoop::main().after(delay, [weak, screen] {
+        if (auto s = weak.lock())
+            if (auto nav = s->navigationController()) nav->pushViewController(screen, true);
+    });
+}
+
+void RecoverFromFile::fixSheet(const RecoveryData& line) {
+    const auto problem = *line.menuItem;
+    const std::string name = problem.arraySubMenu.empty() ? std::string() : problem.arraySubMenu[0];
+    const bool expense = problem.arraySubMenu.size() > 1 && problem.arraySubMenu[1] == "1";
+    std::string listTitle;
+    if (problem.menuId == "3")
+        listTitle = fnd::format("%@ %@", xmlText("category"), xmlText("config_title"));
+    else if (problem.menuId == "4")
+        listTitle = xmlText("config_button_text1_title");
+    else
+        listTitle = fnd::format("%@ %@", xmlText("config2_list1_title4"), xmlText("config_title"));
+    const std::vector<std::string> actions = {xmlText("assets_button_modify"), listTitle,
+                                              fnd::format("%@ : %@", xmlText("config_add_button"), name)};
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    CommonView::ActionSheetShowStr(shared_from_this(), actions, problem.text, nullptr, [weak, problem, name,
+                                                                                       expense](int index) {
+        auto s = weak.lock();
+        if (!s) return;
+        using namespace mb::categories;
+        auto addCategory = [&](int mode, std::shared_ptr<CategoryMO> parent) {
+            auto add = CategoryAddViewController::initCateAddViewCon(mode, std::move(parent));
+            s->push(add, kPushDelay);
+            fnd::RunLoop::main().after(kPushDelay + kNamePrefillDelay, [add, name] { add->settingCateName(name); });
+        };
+        if (index == 0) {
+            s->goAdd(s->selectedIndex_);
+        } else if (index == 1 && problem.menuId == "3") {
+            auto edit = std::make_shared<CategoryEditViewController>();
+            edit->changeCateType(expense ? 1 : 0, 0);
+            s->push(edit, 0);
+        } else if (index == 2 && problem.menuId == "3") {
+            addCategory(expense ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr);
+        } else if (index == 1 && problem.menuId == "4") {
+            auto& menu = mb::accounts::AccountScreens::shared().settingsMenu;
+            s->push(menu ? menu() : nullptr, 0);
+        } else if (index == 2 && problem.menuId == "4") {
+            auto& editor = mb::accounts::AccountScreens::shared().accountEditor;
+            auto screen = editor ? editor(kNewAccountMode, nullptr, nullptr) : nullptr;
+            if (auto add = std::dynamic_pointer_cast<AccAddViewCon>(screen)) add->addAssetName = name;
+            s->push(screen, 0);
+        } else if (index == 1 && problem.menuId == "5") {
+            auto edit = std::make_shared<SubCateEditViewController>();
+            edit->setCategoryParent(problem.parentCategory);
+            s->push(edit, kPushDelay);
+        } else if (index == 2 && problem.menuId == "5") {
+            addCategory(CategoryAddCode::AddSubCategory, problem.parentCategory);
+        } else if (s->table_) {
+            s->table_->deselectRowAtIndexPath({0, static_cast<int>(s->selectedIndex_)}, true);
+        }
+    });
+}
+
+void RecoverFromFile::askAddCurrency(const std::string& iso) {
+    std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+    CommonView::ShowNewAlert(
+        shared_from_this(), fnd::format(bundleText("%@ Add?"), iso), xmlText("no_text"), xmlText("yes_text"),
+        [weak, iso](int answer) {
+            CommonView::HideLoadingWaiting();
+            auto s = weak.lock();
+            if (!s || answer != 1) return;
+            auto main = mb::CurrencySettings::shared().mainCurrency;
+            if (!main || !CurrencyRepository().addCurrencyRate(main->iso(), iso, 1)) {
+                CommonView::ShowToastView(xmlText("inout_save_fail"));
+                return;
+            }
+            CalcCurrency::reLoadData();
+            s->push(std::make_shared<CurrencySubListViewCon>(), 0);
+        });
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backup/RecoveryFile.h"
+#include "platform/ui/TableView.h"
+#include "screenkit/base/BaseViewController.h"
+
+class MoneyInputViewCon;
+
+// The import of a tab-separated text file: every data line with its first
+// problem, the fixes for the problems (the date order, a missing account,
+// category, sub-category or currency, or the line opened in the entry
+// screen), the save of every problem-free line at once and the swipe that
+// deletes a line from the file.
+class RecoverFromFile : public BaseViewController,
+                        public ui::TableViewDataSource,
+                        public ui::TableViewDelegate {
+  public:
+    using DateOrder = RecoveryLineReader::DateOrder;
+    static constexpr double kRowHeight = 52;
+    static constexpr double kReadDelay = 0.01;
+    static constexpr double kSaveDelay = 0.3;
+    static constexpr double kPushDelay = 0.5;
+
+    static std::shared_ptr<RecoverFromFile> initRecoverFromFile(std::string fileName);
+
+    const std::string& fileNameStr() const { return fileNameStr_; }
+    const std::vector<RecoveryFile::Line>& lines() const { return file_.lines(); }
+    DateOrder recoveryDateFormat() const { return recoveryDateFormat_; }
+    void setRecoveryDateFormat(DateOrder order) { recoveryDateFormat_ = order; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return table_; }
+    const std::shared_ptr<MoneyInputViewCon>& moneyInput() const { return moneyInput_; }
+
+    // Reads the file again and lists its lines.
+    void getData();
+    // The bulk save (the navigation bar's button): after the overlay shows.
+    void saveBtnSelected();
+    void saveAction();
+    // Opens line n in the entry screen.
+    void goAdd(std::size_t n);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    int numberOfRowsInSection(ui::TableView&, int) override;
+    std::optional<double> heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return true; }
+    void commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath) override;
+
+  private:
+    void dateOrderSheet(const std::string& message);
+    void fixSheet(const RecoveryData& line);
+    void askAddCurrency(const std::string& iso);
+    void push(std::shared_ptr<ui::ViewController> screen, double delay);
+
+    std::string fileNameStr_;
+    DateOrder recoveryDateFormat_ = DateOrder::Unknown;
+    RecoveryFile file_;
+    std::size_t selectedIndex_ = 0;
+    std::shared_ptr<ui::TableView> table_;
+    std::shared_ptr<MoneyInputViewCon> moneyInput_;
+};
