@@ -21,7 +21,6 @@
 #include "storage/RecordKind.h"
 
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Editor = mb::entry::Editor;
 
 namespace {
@@ -66,26 +65,25 @@ void EntryFavourites::transferDataFromFav(const std::shared_ptr<FavTransaction>&
     form_.btnContinue->setHidden(false);
     form_.btnSave->setHidden(false);
     if (!fav) {
-        form_.topSegmentActionDetail(Kind::Expense);
+        form_.topSegmentActionDetail(mb::RecordKind::Expense);
         return;
     }
-    const int kind = fav->doType();
-    const mb::RecordKind recordKind = mb::RecordKind::fromCode(kind);
+    const mb::RecordKind recordKind = mb::RecordKind::fromCode(fav->doType());
     if (recordKind.isTransfer() || recordKind.isTransferChoice()) {
-        form_.topSegmentActionDetail(Kind::Transfer);
+        form_.topSegmentActionDetail(mb::RecordKind::TransferChoice);
         const bool outgoing = recordKind.isTransferOut();
         form_.assetId = outgoing ? fav->assetUid() : fav->toAssetUid();
         form_.assetInId = outgoing ? fav->toAssetUid() : fav->assetUid();
         form_.accBtn->setTitle(nickname(form_.assetId));
         form_.cateBtn->setTitle(nickname(form_.assetInId));
     } else if (recordKind.isIncomeOrExpense() || recordKind.isBalanceDifference()) {
-        form_.topSegmentActionDetail(kind);
+        form_.topSegmentActionDetail(recordKind);
         form_.categoryId = fav->categoryUid();
         form_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(form_.categoryId));
         form_.assetId = fav->assetUid();
         form_.accBtn->setTitle(nickname(form_.assetId));
     } else {
-        form_.topSegmentActionDetail(kind);
+        form_.topSegmentActionDetail(recordKind);
     }
     auto currency = form_.currencyRepository->getCurrencyByFav(*fav);
     form_.mainMoney = fav->amountSub();
@@ -107,16 +105,16 @@ void EntryFavourites::saveShownAsFavourite() {
     form_.addStr = "favoriteView";
     // The stored record's currency, not one changed on the form.
     auto currency = form_.currencyRepository->getCurrencyByUid(form_.modiInOutCome->currencyUid());
-    const bool transfer = form_.doType == Kind::Transfer;
+    const bool transfer = form_.doType == mb::RecordKind::TransferChoice;
     FavRepository::FavValues lookup{
-        {"doType", store::Value(form_.doType)},
+        {"doType", store::Value(form_.doType.code())},
         {"assetUid", store::Value(form_.assetId)},
         {"memo", store::Value(form_.memoTextView->text())},
         {"payee", store::Value(form_.content->text())},
         {"amountSub", store::Value(form_.mainMoney)},
         {"currencyUid", currency ? store::Value(currency->uid()) : store::Value()},
     };
-    if (form_.doType == Kind::Income || form_.doType == Kind::Expense)
+    if (form_.doType.isIncomeOrExpense())
         lookup.emplace("categoryUid", store::Value(form_.categoryId));
     if (transfer) lookup.emplace("toAssetUid", store::Value(form_.assetInId));
     auto fav = form_.favRepository->favoriteObjAlready(lookup);
@@ -127,7 +125,7 @@ void EntryFavourites::saveShownAsFavourite() {
         fav->setAssetUid(form_.assetId);
         if (transfer)
             fav->setToAssetUid(form_.assetInId);
-        else if (form_.doType == Kind::Income || form_.doType == Kind::Expense)
+        else if (form_.doType.isIncomeOrExpense())
             fav->setCategoryUid(form_.categoryId);
     } else {
         fav = mb::entity::as<FavTransaction>(
@@ -143,7 +141,7 @@ void EntryFavourites::saveShownAsFavourite() {
         fav->setPayee(form_.content->text());
         fav->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
         fav->setAmountSub(form_.mainMoney);
-        fav->setDoType(transfer ? 3 : form_.doType);
+        fav->setDoType((transfer ? mb::RecordKind::TransferOut : form_.doType).code());
     }
     fav->setMark(form_.importantInt);
     fav->setOrder(static_cast<int>(order));

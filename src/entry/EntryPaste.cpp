@@ -28,8 +28,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "foundation/DateHelper.h"
-
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 
 namespace {
@@ -99,7 +97,7 @@ void EntryPaste::methodForPaste() {
     const SmsResolvedParse resolved =
         r ? queue.resolver().resolve(*r, form_.smsOrigine) : SmsResolvedParse{};
 
-    form_.doType = r ? r->kind.code() : Kind::Expense;
+    form_.doType = r ? r->kind : mb::RecordKind::Expense;
     form_.topSegmentActionDetail(form_.doType);
     form_.thisCurrency = resolved.currency ? resolved.currency : mb::CurrencySettings::shared().mainCurrency;
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1") form_.lblOrgSms->setText(form_.smsOrigine);

@@ -33,7 +33,6 @@
 #include "storage/RepeatTransactionRepository.h"
 
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 using mb::entry::InstalmentShare;
 using mb::entry::instalmentShare;
@@ -203,7 +202,7 @@ void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
         form_.saveFailed();
         return;
     }
-    const bool transfer = form_.doType == Kind::Transfer;
+    const bool transfer = form_.doType == mb::RecordKind::TransferChoice;
     rule->setRepeatType(form_.repeatType);
     rule->setNextDate(DateHelper::timeIntervalMillisecond(date));
     rule->setAssetUid(form_.assetId);
@@ -215,7 +214,7 @@ void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
     rule->setMark(form_.importantInt);
     rule->setMemo(form_.memoTextView->text());
     rule->setPayee(form_.content->text());
-    rule->setDoType(transfer ? mb::RecordKind::TransferOut.code() : form_.doType);
+    rule->setDoType((transfer ? mb::RecordKind::TransferOut : form_.doType).code());
     rule->setIsDel(0);
 
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();

@@ -38,7 +38,6 @@
 #include "storage/StoreCodes.h"
 
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 
 namespace {
@@ -109,9 +108,9 @@ void MoneyInputViewCon::modifyRepeatCashData() {
     btnFeeEnable->setHidden(true);
     btnImagePicker->setHidden(true);
     const auto ruleKind = mb::RecordKind::fromCode(rule->doType());
-    doType = ruleKind.isTransfer() ? Kind::Transfer : ruleKind.code();
+    doType = ruleKind.isTransfer() ? mb::RecordKind::TransferChoice : ruleKind;
     topSegmentActionDetail(doType);
-    if (doType == Kind::Transfer) {
+    if (doType == mb::RecordKind::TransferChoice) {
         // A rule stored as the incoming leg (4) is shown as the transfer it
         // stands for: its target account sends, so a save keeps both apart.
         const bool incoming = ruleKind.isTransferIn();
@@ -174,7 +173,7 @@ void MoneyInputViewCon::copyComplete(bool today) {
     Util::setUserDefaultStandard("isToDayTxCopyDate", today);
     auto nav = navigationController();
     if (!nav) return;
-    auto copy = initInput(Mode::Copy, Mode::Copy, Back::Normal, modiInOutCome);
+    auto copy = initInput(Mode::Copy, mb::RecordKind::Expense, Back::Normal, modiInOutCome);
     auto stack = nav->viewControllers();
     for (auto& screen : stack)
         if (screen.get() == this) screen = copy;
@@ -203,7 +202,7 @@ void MoneyInputViewCon::dataDeleteButton() {
             auto s = weak.lock();
             if (!s) return;
             if (index == 0) {
-                if (s->doType == Kind::Transfer && !s->moveDeleteModifyFunc()) {
+                if (s->doType == mb::RecordKind::TransferChoice && !s->moveDeleteModifyFunc()) {
                     s->deleteFailed();
                     return;
                 }
@@ -260,14 +259,14 @@ void MoneyInputViewCon::deleteTx() {
     ShellServices::current().setCashbookDate(dayText(*record));
     // Both legs of a transfer go in one transaction.
     auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
-        return doType == Kind::Transfer ? moveDeleteModifyFunc()
+        return doType == mb::RecordKind::TransferChoice ? moveDeleteModifyFunc()
                                         : inOutComeRepository->deleteWithInOutCome(record);
     });
     if (!deleted) {
         deleteFailed();
         return;
     }
-    if (doType == Kind::Transfer) {
+    if (doType == mb::RecordKind::TransferChoice) {
         moveOppositeData.reset();
         modiInOutCome.reset();
     }

@@ -54,7 +54,7 @@ bool MoneyInputViewCon::isRowBlank(const PlaceholderButton& row) const {
 
 std::string MoneyInputViewCon::blankOpenView() {
     if (inputOrderType == 1)
-        return doType == Kind::Transfer ? blankOpenViewInPupOrderType1_1(false)
+        return doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(false)
                                         : blankOpenViewInPupOrderType1(false);
     return blankOpenViewInPupOrderType0(false);
 }
@@ -139,12 +139,12 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     }
     std::string blank;
     if (inputOrderType == 1)
-        blank = doType == Kind::Transfer ? blankOpenViewInPupOrderType1_1(true)
+        blank = doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(true)
                                          : blankOpenViewInPupOrderType1(true);
     else
         blank = blankOpenViewInPupOrderType0(true);
     if (blank == "blankAsset" || blank == "blankCate") {
-        const bool transfer = doType == Kind::Transfer;
+        const bool transfer = doType == mb::RecordKind::TransferChoice;
         CommonView::ShowToastViewByType(transfer                ? kToastBlankTransfer
                                         : blank == "blankAsset" ? kToastBlankAccount
                                                                 : kToastBlankCategory);
@@ -230,7 +230,7 @@ double MoneyInputViewCon::roundedMain(double value) const {
 std::string MoneyInputViewCon::draftContent() const {
     std::string text = NSStringEasy::trimWhitespaceAndNewline(content->text());
     if (text.empty() && UserSettings::AutoSaveTxContent() == 0) {
-        text = doType == Kind::Transfer
+        text = doType == mb::RecordKind::TransferChoice
                    ? fnd::format("%@ → %@", accBtn->title(ui::ControlState::Normal).value_or(""),
                                  cateBtn->title(ui::ControlState::Normal).value_or(""))
                    : cateBtn->title(ui::ControlState::Normal).value_or("");
@@ -240,8 +240,8 @@ std::string MoneyInputViewCon::draftContent() const {
 
 RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     RecordDraft draft;
-    const bool transfer = doType == Kind::Transfer;
-    draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(doType);
+    const bool transfer = doType == mb::RecordKind::TransferChoice;
+    draft.kind = transfer ? mb::RecordKind::TransferOut : doType;
     // A recurring rule's record is always a new one; a shown record is
     // changed once the person touched it.
     if (modifyToggle != 0 && moneyInputBackType != Back::RecurringRule && modiInOutCome)

@@ -79,11 +79,11 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<MoneyInputViewCon> self();
 
     // ---- opening
-    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
+    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, mb::RecordKind doType, int backType,
                                                         Record inOutCome);
     // As initInput without a record; each uid is looked up and kept in
     // prePaymentInOutCome.
-    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
+    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, mb::RecordKind doType, int backType,
                                                         const std::vector<std::string>& uids);
     void initSelf();
     // An imported text line: mode ImportedLine, back type ImportLine.
@@ -140,7 +140,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- kinds, accounts, categories, transfer fee
     void didTabBtnInOutTrans(ui::Control& tab);
-    void topSegmentActionDetail(int kind);
+    void topSegmentActionDetail(mb::RecordKind kind);
     void layOutBtnInOutTrans();
     void inputAssetModalView(ui::Control& row);
     void doneCateAccSelect(int code, const store::ObjectPtr& main,
@@ -279,7 +279,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- what the form holds (mb::entry codes)
     int mode() const { return modiType; }
-    int kind() const { return doType; }
+    mb::RecordKind kind() const { return doType; }
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
     bool isEditing() const { return modifyToggle == 1; }
@@ -347,7 +347,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- state (mb::entry codes)
     int modiType = mb::entry::Mode::NewExpense;
-    int doType = mb::entry::Kind::Expense;
+    mb::RecordKind doType = mb::RecordKind::Expense;
     int moneyInputBackType = mb::entry::Back::Normal;
     int modifyToggle = 0;
     std::string addStr;
