@@ -9,6 +9,7 @@
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
+#include "entry/TemplateDraft.h"
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
@@ -98,6 +99,49 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
     lblInstallment->setText(Repeat::getName(mark).value_or(""));
 }
 
+// ---- rows from a draft
+
+void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
+    const bool transfer = draft.kind.isTransfer() || draft.kind.isTransferChoice();
+    topSegmentActionDetail(transfer ? mb::RecordKind::TransferChoice : draft.kind);
+    auto nickname = [](const std::string& uid) {
+        auto account = CommonData::assetByUid(uid);
+        return account ? account->NicName() : std::string();
+    };
+    assetId = draft.assetUid;
+    accBtn->setTitle(nickname(assetId));
+    if (transfer) {
+        assetInId = draft.toAssetUid;
+        cateBtn->setTitle(nickname(assetInId));
+    } else {
+        categoryId = draft.categoryUid;
+        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+    }
+    importantInt = draft.mark;
+    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    content->setText(draft.content);
+    memoTextView->setText(draft.memo);
+    thisCurrency = draft.currency ? draft.currency : mb::CurrencySettings::shared().mainCurrency;
+    mainMoney = draft.amountSub;
+    mainAmount = draft.amount;
+    mainCurrencyRate = draft.currency ? draft.currency->rate() : 1;
+    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+}
+
+void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft) {
+    fastInputHiddenInt = 1;
+    navigationItem()->setRightBarButtonItem(nullptr);
+    btnContinue->setHidden(false);
+    btnSave->setHidden(false);
+    if (!draft) {
+        topSegmentActionDetail(mb::RecordKind::Expense);
+        return;
+    }
+    fillRows(*draft);
+    showFeeByAsset();
+    viewWillLayoutSubviews();
+}
+
 // ---- a stored rule
 
 void MoneyInputViewCon::modifyRepeatCashData() {
@@ -107,33 +151,9 @@ void MoneyInputViewCon::modifyRepeatCashData() {
     btnContinue->setHidden(true);
     btnFeeEnable->setHidden(true);
     btnImagePicker->setHidden(true);
-    const auto ruleKind = mb::RecordKind::fromCode(rule->doType());
-    doType = ruleKind.isTransfer() ? mb::RecordKind::TransferChoice : ruleKind;
-    topSegmentActionDetail(doType);
-    if (doType == mb::RecordKind::TransferChoice) {
-        // A rule stored as the incoming leg (4) is shown as the transfer it
-        // stands for: its target account sends, so a save keeps both apart.
-        const bool incoming = ruleKind.isTransferIn();
-        assetId = incoming ? rule->toAssetUid() : rule->assetUid();
-        assetInId = incoming ? rule->assetUid() : rule->toAssetUid();
-        auto from = CommonData::assetByUid(assetId);
-        auto to = CommonData::assetByUid(assetInId);
-        accBtn->setTitle(from ? from->NicName() : std::string());
-        cateBtn->setTitle(to ? to->NicName() : std::string());
-    } else {
-        assetId = rule->assetUid();
-        auto account = CommonData::assetByUid(assetId);
-        accBtn->setTitle(account ? account->NicName() : std::string());
-        categoryId = rule->categoryUid();
-        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
-    }
-    importantInt = rule->mark();
-    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
-    content->setText(rule->payee());
-    memoTextView->setText(rule->memo());
-    thisCurrency = currencyRepository->getCurrencyByUid(rule->currencyUid());
-    mainMoney = rule->amountSub();
-    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    // A rule stored as the incoming leg is shown as the transfer it stands
+    // for: its target account sends, so a save keeps both apart.
+    fillRows(mb::entry::templateDraft(*rule, *currencyRepository));
     repeatType = rule->repeatType();
     btnRepeat->setTitle(Repeat::getName(repeatType).value_or(text("inout_edit_button1")));
     const fnd::Date next = DateHelper::dateWithNumber(static_cast<double>(rule->nextDate()));

@@ -218,6 +218,13 @@ class MoneyInputViewCon : public BaseViewController,
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
     void recoveryCashData();
+    // Fills the rows from a draft: the kind (a transfer leg as the
+    // transfer), the accounts, the category or receiving account, the
+    // amount in its currency (none: the main one), content, memo and mark.
+    void fillRows(const RecordDraft& draft);
+    // A new record from a template (a favourite): saved or continued;
+    // none leaves a blank expense.
+    void fillFromTemplate(const std::optional<RecordDraft>& draft);
 
     // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
@@ -285,6 +292,7 @@ class MoneyInputViewCon : public BaseViewController,
     bool isEditing() const { return modifyToggle == 1; }
     // The marker of the editor to reopen on appearing ("" for none).
     const std::string& reopenMarker() const { return addStr; }
+    void setReopenMarker(std::string marker) { addStr = std::move(marker); }
     bool saving() const { return isSaving; }
     // The record shown or edited; nullptr for a new one.
     const Record& record() const { return modiInOutCome; }
@@ -305,6 +313,8 @@ class MoneyInputViewCon : public BaseViewController,
     int instalmentMonth() const { return cardMonthDetailInt; }
     int repeatCode() const { return repeatType; }
     bool prepaymentTagged() const { return isPrepayment; }
+    // The record's mark (0: none).
+    int mark() const { return importantInt; }
 
     // ---- the rows, buttons and panels on screen
     const std::shared_ptr<ui::ScrollView>& scroller() const { return scrollView; }
@@ -340,7 +350,6 @@ class MoneyInputViewCon : public BaseViewController,
     // The helpers are parts of the form and work on its state.
     friend class EntryPhotos;
     friend class EntryPaste;
-    friend class EntryFavourites;
     friend class EntryPlanner;
 
     fnd::Date timeChangeContent;
