@@ -290,12 +290,16 @@ class MoneyInputViewCon : public BaseViewController,
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
     bool isEditing() const { return modifyToggle == 1; }
+    // A shown record has been touched: it is saved as a change.
+    bool isTouched() const { return modifyToggle != 0; }
     // The marker of the editor to reopen on appearing ("" for none).
     const std::string& reopenMarker() const { return addStr; }
     void setReopenMarker(std::string marker) { addStr = std::move(marker); }
     bool saving() const { return isSaving; }
     // The record shown or edited; nullptr for a new one.
     const Record& record() const { return modiInOutCome; }
+    // The record a copy was made from; nullptr when this is no copy.
+    const Record& copiedFrom() const { return copiedRecord; }
     // The fee record the form shows for a transfer.
     const Record& shownFee() const { return lastFee; }
     const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
@@ -334,6 +338,7 @@ class MoneyInputViewCon : public BaseViewController,
     const std::shared_ptr<HTextField>& contentField() const { return content; }
     const std::shared_ptr<HTagView>& tagChips() const { return tagView; }
     const std::shared_ptr<HTextView>& memoView() const { return memoTextView; }
+    const std::shared_ptr<ui::View>& memoLineView() const { return memoLine; }
     const std::shared_ptr<HIconButton>& copyButton() const { return btnCopy; }
     const std::shared_ptr<HIconButton>& favouriteButton() const { return favBringBtn; }
     const std::shared_ptr<HIconButton>& deleteButton() const { return btnDelete; }
@@ -348,7 +353,6 @@ class MoneyInputViewCon : public BaseViewController,
 
   private:
     // The helpers are parts of the form and work on its state.
-    friend class EntryPhotos;
     friend class EntryPaste;
     friend class EntryPlanner;
 
