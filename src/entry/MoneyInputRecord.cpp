@@ -128,6 +128,13 @@ void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
     amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
 }
 
+void MoneyInputViewCon::keepMessage(const RecordDraft& draft) {
+    smsOrigine = draft.smsOrigine;
+    smsParseContents = draft.smsParseContents;
+    cardTimeStampStr = draft.cardTimeStampStr;
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") lblOrgSms->setText(smsOrigine);
+}
+
 void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft) {
     fastInputHiddenInt = 1;
     navigationItem()->setRightBarButtonItem(nullptr);

@@ -222,6 +222,9 @@ class MoneyInputViewCon : public BaseViewController,
     // transfer), the accounts, the category or receiving account, the
     // amount in its currency (none: the main one), content, memo and mark.
     void fillRows(const RecordDraft& draft);
+    // Keeps the message a draft was read from (written with the record),
+    // shown under the memo when the setting says so.
+    void keepMessage(const RecordDraft& draft);
     // A new record from a template (a favourite): saved or continued;
     // none leaves a blank expense.
     void fillFromTemplate(const std::optional<RecordDraft>& draft);
@@ -344,6 +347,8 @@ class MoneyInputViewCon : public BaseViewController,
     const std::shared_ptr<HIconButton>& deleteButton() const { return btnDelete; }
     const std::shared_ptr<CommonButton>& saveButton() const { return btnSave; }
     const std::shared_ptr<CommonButton>& continueButton() const { return btnContinue; }
+    // The skip button of a run of pasted messages (made on first use).
+    const std::shared_ptr<CommonButton>& skipButton() const { return skipBtn; }
     const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
     const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
     const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
@@ -353,7 +358,6 @@ class MoneyInputViewCon : public BaseViewController,
 
   private:
     // The helpers are parts of the form and work on its state.
-    friend class EntryPaste;
     friend class EntryPlanner;
 
     fnd::Date timeChangeContent;
