@@ -258,7 +258,7 @@ void MoneyInputViewCon::showFeeInable() {
     btnFeeEnable->layer().borderColor = AppTheme::textLight();
     if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != mb::RecordKind::TransferChoice)
         return;
-    if (installment == 0) btnFeeEnable->setHidden(!feeBtn->isHidden());
+    if (plans_->months() == 0) btnFeeEnable->setHidden(!feeBtn->isHidden());
     btnFeeEnable->setTitleColor(feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
     btnFeeEnable->layer().borderColor =
         feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();

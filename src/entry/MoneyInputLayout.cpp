@@ -90,7 +90,7 @@ void MoneyInputViewCon::layoutBtnRepeat() {
     const double rowWidth = dayBtn->frame().width();
     btnRepeat->setFrame({rowWidth - 20 - width, 0, width, rowHeight});
     btnRepeat->setTitleEdgeInsets({18, 0, 0, 0});
-    const bool active = repeatType != 0 || installment > 0;
+    const bool active = repeatType != 0 || plans_->months() > 0;
     const ui::Color colour = active ? selectedDoTypeColor() : AppTheme::icon();
     btnRepeat->setTitleColor(colour);
     if (auto icon = std::dynamic_pointer_cast<ui::Label>(btnRepeat->viewWithTag(Tag::RepeatIcon))) {
@@ -314,7 +314,7 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
         (modiInOutCome && !modiInOutCome->cardDivideMonthStr().empty() && modiType == Mode::Show);
     if (noRepeat) repeatType = 0;
     if (noRepeat) btnRepeat->setHidden(true);
-    if (noRepeat || (repeatType == 0 && installment == 0))
+    if (noRepeat || (repeatType == 0 && plans_->months() == 0))
         btnRepeat->setTitle(NSStringLocalized::localizedXml("inout_edit_button1"));
     layoutBtnRepeat();
     const bool timeHidden = repeatType != 0 || inputTimeType == 0 || inputTimeType == 5 ||

@@ -77,8 +77,8 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             if (c != '(' && c != ')') plain += c;
         const auto slash = plain.find('/');
         if (slash == std::string::npos) return;
-        installment = fnd::text::intValue(plain.substr(slash + 1));
-        cardMonthDetailInt = fnd::text::intValue(plain.substr(0, slash));
+        plans_->setMonths(fnd::text::intValue(plain.substr(slash + 1)));
+        plans_->setMonth(fnd::text::intValue(plain.substr(0, slash)));
         lblInstallment->setText(record.cardDivideMonthStr());
         double total = 0, rest = 0;
         int k = 0;
@@ -86,7 +86,7 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             if (mb::RecordKind::of(r->Do_Type()).isTransferIn()) continue;
             ++k;
             total += r->amountSub();
-            if (k > cardMonthDetailInt) rest += r->amountSub();
+            if (k > plans_->month()) rest += r->amountSub();
         }
         const Currency* c = thisCurrency.get();
         lblInstallmentDes->setText(

@@ -634,11 +634,9 @@ void MoneyInputViewCon::resetAllVariable() {
     fastInputHiddenInt = 0;
     moneyInputButtonType = Editor::NoneYet;
     modifyToggle = 0;
-    installment = 0;
-    cardMonthDetailInt = 0;
+    plans_->clear();
     repeatType = 0;
     lastFee.reset();
-    installParentId.clear();
     importantInt = 0;
     viewWillLayoutSubviews();
 }
@@ -733,7 +731,7 @@ void MoneyInputViewCon::modifyCashData() {
     }
     importantInt = record->mark();
     importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
-    if (modiType != Mode::Copy) installParentId = record->cardDivideUid();
+    if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
     content->setText(record->Content());
     memoTextView->setText(record->memo());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
@@ -844,7 +842,7 @@ void MoneyInputViewCon::dpSelectedTime(std::optional<fnd::Date> date) {
 }
 
 void MoneyInputViewCon::emptyDivide() {
-    installment = 0;
+    plans_->setMonths(0);
 }
 
 void MoneyInputViewCon::importDataSele() {

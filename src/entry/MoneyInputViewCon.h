@@ -209,6 +209,22 @@ class MoneyInputViewCon : public BaseViewController,
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
+    // ---- what a plan's save asks of the form
+    // A save may start (none runs): the one-save guard is taken.
+    bool beginSave();
+    void endSave() { isSaving = false; }
+    // The record and other leg the form holds, and whether it was touched:
+    // a refused plan puts them back.
+    struct Held {
+        Record record;
+        Record otherLeg;
+        int toggle = 0;
+    };
+    Held held() const { return {modiInOutCome, moveOppositeData, modifyToggle}; }
+    void restore(const Held& held);
+    // The next save writes a new record (the next month of a plan).
+    void forgetRecord();
+
     // ---- the helpers the form holds
     EntryPhotos& photos() { return *photos_; }
     EntryPaste& paste() { return *paste_; }
@@ -316,8 +332,12 @@ class MoneyInputViewCon : public BaseViewController,
     double amountInMain() const { return mainAmount; }
     double currencyRate() const { return mainCurrencyRate; }
     const std::optional<fnd::Date>& recordDate() const { return saveDate; }
-    int instalments() const { return installment; }
-    int instalmentMonth() const { return cardMonthDetailInt; }
+    // The record's currency (nullptr: none chosen, the main one).
+    const std::shared_ptr<Currency>& currency() const { return thisCurrency; }
+    // The rule a rule's screen shows.
+    const std::shared_ptr<RepeatTransaction>& shownRule() const { return selectedRepeat; }
+    int instalments() const { return plans_->months(); }
+    int instalmentMonth() const { return plans_->month(); }
     int repeatCode() const { return repeatType; }
     bool prepaymentTagged() const { return isPrepayment; }
     // The record's mark (0: none).
@@ -357,9 +377,6 @@ class MoneyInputViewCon : public BaseViewController,
     }
 
   private:
-    // The helpers are parts of the form and work on its state.
-    friend class EntryPlanner;
-
     fnd::Date timeChangeContent;
 
     // ---- state (mb::entry codes)
@@ -399,9 +416,6 @@ class MoneyInputViewCon : public BaseViewController,
     bool isChangeCurrencyRate = false;
     double feeMoney = 0;
     std::shared_ptr<Currency> feeCurrency;
-    int installment = 0;
-    int cardMonthDetailInt = 0;
-    std::string installParentId;
     int repeatType = 0;
     int importantInt = 0;
     bool isCardUsageException = false;
