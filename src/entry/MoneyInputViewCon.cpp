@@ -707,8 +707,10 @@ void MoneyInputViewCon::modifyCashData() {
 
     if (doType == mb::RecordKind::TransferChoice) {
         const bool incoming = mb::RecordKind::of(record->Do_Type()).isTransferIn();
+        const mb::RecordKind partnerKind =
+            incoming ? mb::RecordKind::TransferOut : mb::RecordKind::TransferIn;
         auto partner = inOutComeRepository->inOutComeWithTxUidTransDoType(record->txUidTrans(),
-                                                                          incoming ? 3 : 4);
+                                                                          partnerKind.code());
         if (!partner) fnd::Log::warning(kMoneyInputViewConTag, "transfer without its partner leg: " + record->uid());
         if (incoming && partner) {
             moveOppositeData = record;
