@@ -24,6 +24,7 @@
 #include "bench/BenchSupport.h"
 #include "foundation/Config.h"
 #include "messages/MessageMacroRepository.h"
+#include "messages/SmsParseResolver.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingMulti.h"
@@ -153,8 +154,9 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
         [&] {
             double seen = 0;
             for (std::size_t i = 0; i < texts.size(); ++i) {
-                parsed[i]->getIsPastOverlap(texts[i]);
-                seen += parsed[i]->isPastOverlap() ? 1 : 0;
+                seen += SmsParseResolver(services).getIsPastOverlap(texts[i], parsed[i]->dpDate())
+                            ? 1
+                            : 0;
             }
             return seen;
         },

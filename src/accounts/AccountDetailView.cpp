@@ -62,7 +62,6 @@ constexpr int kMultiSelectAccount = 2;
 constexpr int kMultiSelectCardUsage = 3;
 constexpr int kTabDaily = 0, kTabMonthly = 1, kTabAnnual = 2;
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 
 using LocalizedText::text;
@@ -151,12 +150,12 @@ void AccountDetailView::viewDidLoad() {
     };
     buttonInput2 = circle(NSStringAwesome::awesomeIcon(kGlyphPlus), text("config_add_button"),
                           AppTheme::active1(), [](AccountDetailView& s) {
-                              s.goMoneyInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
+                              s.goMoneyInput(Mode::NewExpense, mb::RecordKind::Expense, Back::AccountDetail, nullptr);
                           });
     buttonInput2->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 20));
     buttonInput = circle(text("assets_button_pay"), text("assets_button_pay"), AppTheme::active(),
                          [](AccountDetailView& s) {
-                             s.goMoneyInput(Mode::CardPayment, Kind::Transfer, 0, nullptr);
+                             s.goMoneyInput(Mode::CardPayment, mb::RecordKind::TransferChoice, 0, nullptr);
                          });
     buttonInput->titleLabel()->setFont(AppTheme::fontM(16));
     viewCardUsage = std::make_shared<ui::Button>();
@@ -307,7 +306,7 @@ double AccountDetailView::plusBtnWidth() const {
     return Config::IS_IPHONE_5() ? 47 : 50;
 }
 
-void AccountDetailView::goMoneyInput(int modiType, int doType, int backType,
+void AccountDetailView::goMoneyInput(int modiType, mb::RecordKind doType, int backType,
                                      std::shared_ptr<InOutCome> record) {
     if (!asset) return;
     EntryOpening opening{modiType, doType, backType, std::move(record)};
@@ -752,12 +751,12 @@ void AccountDetailView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::In
 void AccountDetailView::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
     // A record opens in the entry screen; the carry-over row does not.
     if (!record || record->uid() == "-100") return;
-    goMoneyInput(Mode::Show, 0, 0, record);
+    goMoneyInput(Mode::Show, mb::RecordKind::Income, 0, record);
 }
 
 void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
     if (!asset) return;
-    EntryOpening opening{Mode::NewExpense, Kind::Expense, Back::Normal, nullptr};
+    EntryOpening opening{Mode::NewExpense, mb::RecordKind::Expense, Back::Normal, nullptr};
     opening.account = asset;
     opening.date = date;
     auto entry = Navigator::current().makeEntry(opening);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/AccountDetailSums.h"
+#include "storage/RecordKind.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/controls/PeriodView.h"
 #include "screenkit/controls/SelectTabView.h"
@@ -139,7 +140,7 @@ class AccountDetailView : public BaseViewController,
     // One period back (-1) or forward (+1) in the daily and monthly tabs.
     void movePeriod(int step);
     void layoutPager(double width, double height);
-    void goMoneyInput(int modiType, int doType, int backType, std::shared_ptr<InOutCome> record);
+    void goMoneyInput(int modiType, mb::RecordKind doType, int backType, std::shared_ptr<InOutCome> record);
     const InOutMoney* monthRowOf(int intDpDate) const;
     // The first and last day of the daily tab's period, named by dayCalcInt.
     std::optional<std::vector<fnd::Date>> shownPeriod() const;

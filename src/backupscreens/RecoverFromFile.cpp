@@ -158,7 +158,7 @@ void RecoverFromFile::saveAction() {
 void RecoverFromFile::goAdd(std::size_t n) {
     if (n >= file_.lines().size()) return;
     using namespace mb::entry;
-    moneyInput_ = MoneyInputViewCon::initInput(Mode::ImportedLine, Mode::ImportedLine,
+    moneyInput_ = MoneyInputViewCon::initInput(Mode::ImportedLine, mb::RecordKind::Expense,
                                                Back::ImportLine, nullptr);
     moneyInput_->replaceDataRecovery(file_.lines()[n]);
     if (auto nav = navigationController()) nav->pushViewController(moneyInput_, true);

@@ -38,7 +38,6 @@ namespace {
 
 namespace Support = BudgetScreenSupport;
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 using LocalizedText::text;
 
 constexpr int kTargetCategory = 0;
@@ -307,13 +306,13 @@ void BudgetChartViewController::goBudetEdit() {
 
 void BudgetChartViewController::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
     if (!record || record->uid() == "-100") return;
-    moneyInputViewCon = Navigator::current().makeEntry({Mode::Show, 0, 0, record});
+    moneyInputViewCon = Navigator::current().makeEntry({Mode::Show, mb::RecordKind::Income, 0, record});
     if (!moneyInputViewCon) return;
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
 
 void BudgetChartViewController::didSelectHeaderTxTableView(fnd::Date date) {
-    EntryOpening opening{Mode::NewExpense, Kind::Expense, 0, nullptr};
+    EntryOpening opening{Mode::NewExpense, mb::RecordKind::Expense, 0, nullptr};
     opening.date = date;
     moneyInputViewCon = Navigator::current().makeEntry(opening);
     if (!moneyInputViewCon) return;

@@ -7,48 +7,35 @@
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/CommonView.h"
 #include "entry/EntryFavourites.h"
+#include "entry/TemplateDraft.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/NSStringLocalized.h"
-#include "screenkit/theme/AppTheme.h"
-#include "storage/Asset.h"
-#include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
-#include "storage/CurrencySettings.h"
 #include "storage/FavRepository.h"
 #include "storage/FavTransaction.h"
 #include "storage/InOutCome.h"
 #include "storage/RecordKind.h"
 
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Editor = mb::entry::Editor;
-
-namespace {
-
-std::string nickname(const std::string& uid) {
-    auto account = CommonData::assetByUid(uid);
-    return account ? account->NicName() : std::string();
-}
-
-}  // namespace
 
 EntryFavourites::EntryFavourites(MoneyInputViewCon& form) : form_(form) {}
 
 void EntryFavourites::favButtonSelected() {
-    if (form_.modiType == Mode::Show) {
+    if (form_.mode() == Mode::Show) {
         saveShownAsFavourite();
         return;
     }
     // The favourites list to pick from is a screen of its own; the shell
     // opens it when it is installed and hands the choice back here.
-    form_.addStr = "favoriteView";
+    form_.setReopenMarker("favoriteView");
     form_.closeOpenAction(Editor::AllClosed);
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     Navigator::current().pickFavourite(form_, [weak](std::shared_ptr<FavTransaction> fav) {
         auto s = weak.lock();
         if (!s) return;
-        s->addStr.clear();
+        s->setReopenMarker("");
         if (!fav) return;
         s->didTabBtnCancelFee();
         s->feeDisable();
@@ -61,94 +48,57 @@ void EntryFavourites::transferDataFromFav() {
 }
 
 void EntryFavourites::transferDataFromFav(const std::shared_ptr<FavTransaction>& fav) {
-    form_.fastInputHiddenInt = 1;
-    form_.navigationItem()->setRightBarButtonItem(nullptr);
-    form_.btnContinue->setHidden(false);
-    form_.btnSave->setHidden(false);
-    if (!fav) {
-        form_.topSegmentActionDetail(Kind::Expense);
-        return;
-    }
-    const int kind = fav->doType();
-    const mb::RecordKind recordKind = mb::RecordKind::fromCode(kind);
-    if (recordKind.isTransfer() || recordKind.isTransferChoice()) {
-        form_.topSegmentActionDetail(Kind::Transfer);
-        const bool outgoing = recordKind.isTransferOut();
-        form_.assetId = outgoing ? fav->assetUid() : fav->toAssetUid();
-        form_.assetInId = outgoing ? fav->toAssetUid() : fav->assetUid();
-        form_.accBtn->setTitle(nickname(form_.assetId));
-        form_.cateBtn->setTitle(nickname(form_.assetInId));
-    } else if (recordKind.isIncomeOrExpense() || recordKind.isBalanceDifference()) {
-        form_.topSegmentActionDetail(kind);
-        form_.categoryId = fav->categoryUid();
-        form_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(form_.categoryId));
-        form_.assetId = fav->assetUid();
-        form_.accBtn->setTitle(nickname(form_.assetId));
-    } else {
-        form_.topSegmentActionDetail(kind);
-    }
-    auto currency = form_.currencyRepository->getCurrencyByFav(*fav);
-    form_.mainMoney = fav->amountSub();
-    const double rate = currency ? currency->rate() : 1;
-    form_.mainAmount = form_.mainMoney * rate;
-    form_.mainCurrencyRate = rate;
-    form_.memoTextView->setText(fav->memo());
-    form_.content->setText(fav->payee());
-    form_.importantInt = fav->mark();
-    form_.importBtn->setTitleColor(form_.importantInt ? AppTheme::Label() : AppTheme::icon());
-    form_.thisCurrency = currency ? currency : mb::CurrencySettings::shared().mainCurrency;
-    form_.amoBtn->setTitle(form_.funcDpMoney(form_.mainMoney, form_.thisCurrency.get()));
-    form_.showFeeByAsset();
-    form_.viewWillLayoutSubviews();
+    form_.fillFromTemplate(fav ? std::optional(mb::entry::templateDraft(*fav, *form_.currencyRepository))
+                               : std::nullopt);
 }
 
 void EntryFavourites::saveShownAsFavourite() {
-    if (!form_.modiInOutCome) return;
-    form_.addStr = "favoriteView";
+    if (!form_.record()) return;
+    form_.setReopenMarker("favoriteView");
     // The stored record's currency, not one changed on the form.
-    auto currency = form_.currencyRepository->getCurrencyByUid(form_.modiInOutCome->currencyUid());
-    const bool transfer = form_.doType == Kind::Transfer;
+    auto currency = form_.currencyRepository->getCurrencyByUid(form_.record()->currencyUid());
+    const bool transfer = form_.kind() == mb::RecordKind::TransferChoice;
     FavRepository::FavValues lookup{
-        {"doType", store::Value(form_.doType)},
-        {"assetUid", store::Value(form_.assetId)},
-        {"memo", store::Value(form_.memoTextView->text())},
-        {"payee", store::Value(form_.content->text())},
-        {"amountSub", store::Value(form_.mainMoney)},
+        {"doType", store::Value(form_.kind().code())},
+        {"assetUid", store::Value(form_.accountUid())},
+        {"memo", store::Value(form_.memoView()->text())},
+        {"payee", store::Value(form_.contentField()->text())},
+        {"amountSub", store::Value(form_.amountInCurrency())},
         {"currencyUid", currency ? store::Value(currency->uid()) : store::Value()},
     };
-    if (form_.doType == Kind::Income || form_.doType == Kind::Expense)
-        lookup.emplace("categoryUid", store::Value(form_.categoryId));
-    if (transfer) lookup.emplace("toAssetUid", store::Value(form_.assetInId));
+    if (form_.kind().isIncomeOrExpense())
+        lookup.emplace("categoryUid", store::Value(form_.categoryUid()));
+    if (transfer) lookup.emplace("toAssetUid", store::Value(form_.toAccountUid()));
     auto fav = form_.favRepository->favoriteObjAlready(lookup);
     const auto order = form_.favRepository->nextAvailble("order", FavTransaction::kEntityName);
     const bool isAdd = !fav;
     if (fav) {
         fav->setIsDel(0);
-        fav->setAssetUid(form_.assetId);
+        fav->setAssetUid(form_.accountUid());
         if (transfer)
-            fav->setToAssetUid(form_.assetInId);
-        else if (form_.doType == Kind::Income || form_.doType == Kind::Expense)
-            fav->setCategoryUid(form_.categoryId);
+            fav->setToAssetUid(form_.toAccountUid());
+        else if (form_.kind().isIncomeOrExpense())
+            fav->setCategoryUid(form_.categoryUid());
     } else {
         fav = mb::entity::as<FavTransaction>(
             form_.favRepository->newObjectForEntityForName(FavTransaction::kEntityName));
         if (!fav) return;
-        fav->setAssetUid(form_.assetId);
+        fav->setAssetUid(form_.accountUid());
         if (transfer) {
-            fav->setToAssetUid(form_.assetInId);
+            fav->setToAssetUid(form_.toAccountUid());
         } else {
-            fav->setCategoryUid(form_.categoryId);
+            fav->setCategoryUid(form_.categoryUid());
         }
-        fav->setMemo(form_.memoTextView->text());
-        fav->setPayee(form_.content->text());
+        fav->setMemo(form_.memoView()->text());
+        fav->setPayee(form_.contentField()->text());
         fav->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
-        fav->setAmountSub(form_.mainMoney);
-        fav->setDoType(transfer ? 3 : form_.doType);
+        fav->setAmountSub(form_.amountInCurrency());
+        fav->setDoType((transfer ? mb::RecordKind::TransferOut : form_.kind()).code());
     }
-    fav->setMark(form_.importantInt);
+    fav->setMark(form_.mark());
     fav->setOrder(static_cast<int>(order));
     if (!form_.favRepository->updateFav(fav, isAdd)) {
-        form_.addStr.clear();
+        form_.setReopenMarker("");
         CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
         return;
     }

@@ -28,8 +28,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "foundation/DateHelper.h"
-
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 
 namespace {
@@ -49,9 +47,10 @@ std::string savedTitle(int count) {
 EntryPaste::EntryPaste(MoneyInputViewCon& form) : form_(form) {}
 
 void EntryPaste::setCopyAndPasteData() {
-    if (form_.addStr == "helpView" || form_.addStr == "repeatView" || form_.addStr == "installMent") return;
+    const std::string& marker = form_.reopenMarker();
+    if (marker == "helpView" || marker == "repeatView" || marker == "installMent") return;
     methodForPaste();
-    if (form_.addStr == "addAsset" || form_.assetId != kNoAccount) return;
+    if (form_.reopenMarker() == "addAsset" || form_.accountUid() != kNoAccount) return;
     macroStr_ = theMacroObject_ ? theMacroObject_->smsString : std::string();
     if (macroStr_.empty()) return;
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();
@@ -78,54 +77,79 @@ void EntryPaste::setCopyAndPasteData() {
     });
 }
 
+RecordDraft EntryPaste::draftOf(const SmsParseResult& r, const SmsResolvedParse& resolved,
+                                const std::string& accountUid) {
+    RecordDraft draft;
+    draft.kind = r.kind;
+    draft.currency = resolved.currency ? resolved.currency : mb::CurrencySettings::shared().mainCurrency;
+    draft.amountSub = r.amount;
+    draft.amount = r.amount * (draft.currency ? draft.currency->rate() : 1);
+    draft.assetUid = accountUid;
+    if (resolved.cateSubObject && resolved.cateObject)
+        draft.categoryUid = resolved.cateSubObject->uid();
+    else if (resolved.cateObject)
+        draft.categoryUid = resolved.cateObject->uid();
+    draft.content = r.payee;
+    draft.cardTimeStampStr = r.timeText();
+    draft.smsParseContents = r.payee;
+    return draft;
+}
+
 void EntryPaste::methodForPaste() {
     smsParsingHelper_ = nullptr;
-    form_.smsOrigine.clear();
     if (!smsParsingMulti_) smsParsingMulti_ = std::make_shared<SmsParsingMulti>();
     SmsParsingMulti& queue = *smsParsingMulti_;
     queue.parsing();
     smsParsingHelper_ = queue.smsParsingHelper;
-    if (smsParsingHelper_) smsParsingHelper_->pastDate = form_.saveDate;
+    if (smsParsingHelper_) smsParsingHelper_->pastDate = form_.recordDate();
     const std::optional<SmsParseResult>& r = queue.smsParsing;
     const auto& cut = smsParsingHelper_ ? smsParsingHelper_->resultSmsStrCut
                                        : std::optional<ResultSmsStrCut>();
 
+    std::string message;
     if (cut && cut->collectCount == 1)
-        form_.smsOrigine = SmsParsing::removeLineChange(cut->orgPasteStr);
+        message = SmsParsing::removeLineChange(cut->orgPasteStr);
     else if (r)
-        form_.smsOrigine = r->message;
+        message = r->message;
     // The category, the currency row and the duplicate check come from the
     // book, once the message is known.
-    const SmsResolvedParse resolved =
-        r ? queue.resolver().resolve(*r, form_.smsOrigine) : SmsResolvedParse{};
+    const SmsResolvedParse resolved = r ? queue.resolver().resolve(*r, message) : SmsResolvedParse{};
 
-    form_.doType = r ? r->kind.code() : Kind::Expense;
-    form_.topSegmentActionDetail(form_.doType);
-    form_.thisCurrency = resolved.currency ? resolved.currency : mb::CurrencySettings::shared().mainCurrency;
-    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") form_.lblOrgSms->setText(form_.smsOrigine);
+    const auto account = smsParsingHelper_ ? smsParsingHelper_->assetObject : nullptr;
+    const std::string accountUid = account ? account->uid() : std::string(kNoAccount);
+    RecordDraft draft;
+    if (r) {
+        draft = draftOf(*r, resolved, accountUid);
+    } else {
+        draft.currency = mb::CurrencySettings::shared().mainCurrency;
+        draft.assetUid = accountUid;
+    }
+    draft.smsOrigine = message;
+    form_.fillRows(draft);
+    // No message read: the amount row stays blank.
+    if (!r) form_.amountRow()->setTitle(std::string());
+    form_.keepMessage(draft);
 
-    form_.btnContinue->setHidden(true);
+    form_.continueButton()->setHidden(true);
+    const auto& save = form_.saveButton();
     const int n = queue.getCountSms();
     if (queue.smsParsingType == 1) {
         if (n >= 2) {
-            form_.btnSave->setTitle(savedTitle(n));
+            save->setTitle(savedTitle(n));
             form_.drawSkipBtn(text("skip_text"));
         } else {
-            if (form_.skipBtn) {
-                form_.skipBtn->setHidden(true);
-                form_.skipBtn->setTag(0);
+            if (const auto& skip = form_.skipButton()) {
+                skip->setHidden(true);
+                skip->setTag(0);
             }
-            form_.btnSave->setTitle(text("save_short_text"));
+            save->setTitle(text("save_short_text"));
         }
     } else if (n >= 1) {
         form_.drawSkipBtn(text("skip_text"));
-        if (form_.skipBtn) form_.skipBtn->setHidden(false);
-        form_.btnSave->setTitle(n >= 2 ? savedTitle(n) : text("save_short_text"));
+        if (const auto& skip = form_.skipButton()) skip->setHidden(false);
+        save->setTitle(n >= 2 ? savedTitle(n) : text("save_short_text"));
     }
 
-    const auto account = smsParsingHelper_ ? smsParsingHelper_->assetObject : nullptr;
-    form_.assetId = account ? account->uid() : std::string(kNoAccount);
-    form_.accBtn->setTitle(account ? account->NicName() : std::string());
     theMacroObject_ = smsParsingHelper_ && smsParsingHelper_->theMacroObject
                          ? std::make_shared<MessageMacroData>(*smsParsingHelper_->theMacroObject)
                          : nullptr;
@@ -133,29 +157,7 @@ void EntryPaste::methodForPaste() {
     const std::optional<fnd::Date> when = r ? r->dateWithTime() : std::nullopt;
     form_.dpSelectedDate(when);
     form_.dpSelectedTime(when);
-
-    form_.mainMoney = r ? r->amount : 0;
-    const double rate = form_.thisCurrency ? form_.thisCurrency->rate() : 1;
-    form_.mainAmount = form_.mainMoney * rate;
-    form_.mainCurrencyRate = rate;
-    if (r) form_.amoBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, form_.mainMoney, form_.thisCurrency.get()));
-
-    form_.installment = r ? r->instalment : 0;
-    form_.doneDividReaction(form_.installment);
-
-    if (resolved.cateObject) {
-        std::string title = resolved.cateObject->Name();
-        form_.categoryId = resolved.cateObject->uid();
-        if (resolved.cateSubObject) {
-            title += "/" + resolved.cateSubObject->Name();
-            form_.categoryId = resolved.cateSubObject->uid();
-        }
-        form_.cateBtn->setTitle(title);
-    }
-
-    form_.cardTimeStampStr = r ? r->timeText() : std::string();
-    form_.content->setText(r ? r->payee : std::string());
-    form_.smsParseContents = form_.content->text();
+    form_.doneDividReaction(r ? r->instalment : 0);
 
     if (!r || !resolved.isPastOverlap) return;
     std::string shown = r->message;
@@ -195,9 +197,9 @@ void EntryPaste::viewExchange() {
     ui::View::animate(0.5, [] {});
     fnd::RunLoop::main().after(0.2, [weak] {
         auto s = weak.lock();
-        if (!s || !s->scrollView) return;
-        s->scrollView->removeFromSuperview();
-        s->view()->addSubview(s->scrollView);
+        if (!s || !s->scroller()) return;
+        s->scroller()->removeFromSuperview();
+        s->view()->addSubview(s->scroller());
     });
 }
 
@@ -205,7 +207,7 @@ void EntryPaste::pasteAlertFunc() {
     auto nav = form_.navigationController();
     if (nav)
         if (auto editor = Navigator::current().makeAccountAddNamed(macroStr_)) {
-            form_.addStr = "addAsset";
+            form_.setReopenMarker("addAsset");
             nav->pushViewController(editor, true);
         }
     macroStr_.clear();
@@ -216,7 +218,7 @@ bool EntryPaste::macroModiassetAuto() {
     MessageMacroRepository macros;
     auto row = macros.messageMacro2WithUid(theMacroObject_->uid);
     if (!row) return false;
-    row->setConAssetUid(form_.assetId);
+    row->setConAssetUid(form_.accountUid());
     // The next message of this macro comes with the account.
     return macros.update(row, true);
 }

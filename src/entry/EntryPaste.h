@@ -3,7 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "storage/RecordDraft.h"
+
 struct MessageMacroData;
+struct SmsParseResult;
+struct SmsResolvedParse;
 class MoneyInputViewCon;
 class SmsParsingHelper;
 class SmsParsingMulti;
@@ -24,6 +28,11 @@ class EntryPaste {
     // Fills the form from the current pasted message and offers to add the
     // account its macro names when none is linked.
     void setCopyAndPasteData();
+    // The record a read message stands for: its kind, the amount in the
+    // currency the book keeps for it, the account, the category guess, the
+    // payee and the card's time stamp.
+    static RecordDraft draftOf(const SmsParseResult& r, const SmsResolvedParse& resolved,
+                               const std::string& accountUid);
     // Fills the form from the current message of the message queue.
     void methodForPaste();
     // Keeps the chosen account for the macro that matched the message;

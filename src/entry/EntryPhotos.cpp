@@ -77,7 +77,7 @@ void EntryPhotos::initPhotoView() {
 
 void EntryPhotos::showImages() {
     initPhotoView();
-    const auto& source = form_.modiInOutCome ? form_.modiInOutCome : form_.copiedRecord;
+    const auto& source = form_.record() ? form_.record() : form_.copiedFrom();
     if (source && source->countPhoto() > 0) getImages(*source);
     form_.viewWillLayoutSubviews();
 }
@@ -97,7 +97,7 @@ void EntryPhotos::getImages(const InOutCome& record) {
         photo.photoOrgFilePath = row->orgFilePath();
         photo.fileSize = row->fileSize();
         // A copy stores its photos as new rows (naming the same files).
-        if (form_.modiType != Mode::Copy) photo.uid = row->uid();
+        if (form_.mode() != Mode::Copy) photo.uid = row->uid();
         photo.utime = row->utime();
         if (auto bytes = PhotoViewButton::dataPhotoWithFileName(photo.photoFileName))
             photo.thumNailImage = Bitmap::decode(*bytes);
@@ -112,7 +112,7 @@ void EntryPhotos::photoImageViewFrame() {
     widthPhotoView_ = Config::IS_IPAD() ? 400 : width - 40;
     photoHeight_ = Config::IS_IPAD() ? 150 : 120 * (ui::Screen::mainScreen().bounds().width() / 320);
     const auto kept = keptPhotos();
-    const double memoBottom = form_.memoLine->frame().maxY();
+    const double memoBottom = form_.memoLineView()->frame().maxY();
     if (kept.empty()) {
         photoView_->setFrame({(width - widthPhotoView_) / 2, memoBottom + 4, widthPhotoView_, 0});
     } else {
@@ -140,7 +140,7 @@ void EntryPhotos::photoImageViewFrame() {
         });
         button->longTouchHandler([weak](PhotoViewButton&) {
             auto s = weak.lock();
-            if (s && s->modiType == Mode::Show && s->modifyToggle == 0 && !s->photos().isShowPhotoRemoveButton_)
+            if (s && s->mode() == Mode::Show && !s->isTouched() && !s->photos().isShowPhotoRemoveButton_)
                 s->modifySubFunc();
         });
         photoView_->addSubview(button);
@@ -149,7 +149,7 @@ void EntryPhotos::photoImageViewFrame() {
     if (n == 0) return;
     const double gap = 10;
     const double w = (widthPhotoView_ - (gap * static_cast<double>(n) - gap)) / static_cast<double>(n);
-    const bool editable = form_.modiType != Mode::Show || form_.modifyToggle != 0;
+    const bool editable = form_.mode() != Mode::Show || form_.isTouched();
     for (size_t i = 0; i < n; ++i) {
         auto& button = arrayPhotoViewButton_[i];
         const bool resized = std::abs(button->frame().width() - w) > 0.5 ||
@@ -217,13 +217,13 @@ void EntryPhotos::showCamera() {
 
 void EntryPhotos::showGallery() {
     if (photoIndex_ > kMaxPhotos - 1) return;
-    form_.addStr = "imagePicker";
+    form_.setReopenMarker("imagePicker");
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     auto picker = PhotoFilePickerViewCon::initWithCompletion(
         [weak](std::optional<Bitmap> image, std::optional<std::string> identifier) {
             auto s = weak.lock();
             if (!s) return;
-            s->addStr.clear();
+            s->setReopenMarker("");
             if (image) s->photos().imagePickComplete(*image, identifier);
         });
     form_.presentViewController(form_.getModalNavi(picker), true);
@@ -276,11 +276,11 @@ void EntryPhotos::_photoViewer(int position) {
     std::vector<Bitmap> photos;
     for (const auto* photo : keptPhotos()) photos.push_back(photo->thumNailImage.value_or(Bitmap()));
     if (position < 0 || position >= static_cast<int>(photos.size())) return;
-    form_.addStr = "_photoViewer";
+    form_.setReopenMarker("_photoViewer");
     auto browser = PhotoBrowserViewCon::initWithPhotos(std::move(photos), position);
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();
     browser->onDone = [weak] {
-        if (auto s = weak.lock()) s->addStr.clear();
+        if (auto s = weak.lock()) s->setReopenMarker("");
     };
     form_.presentViewController(browser, true);
 }
@@ -332,8 +332,8 @@ void EntryPhotos::_noPhoto(int position) {
         if (!s) return;
         if (!photo.uid.empty()) RecordPhotos(*s->inOutComeRepository).deletePhotoByDeviceId(photo.uid);
         s->photos().showImages();
-        if (s->modiInOutCome)
-            ShellServices::current().setCashbookDate(fnd::format("%d", DateHelper::intDefault(s->modiInOutCome->Date().value_or(fnd::Date::now()))));
+        if (s->record())
+            ShellServices::current().setCashbookDate(fnd::format("%d", DateHelper::intDefault(s->record()->Date().value_or(fnd::Date::now()))));
     });
     auto sheet = std::make_shared<HActionSheet>(HActionSheet::kTypeStandard, [actions](int row) {
         if (row >= 0 && row < static_cast<int>(actions.size())) actions[static_cast<size_t>(row)]();

@@ -33,7 +33,6 @@
 #include "storage/RepeatTransactionRepository.h"
 
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 using mb::entry::InstalmentShare;
 using mb::entry::instalmentShare;
@@ -63,49 +62,45 @@ int EntryPlanner::getInstallIndex(const InOutCome* record) {
 
 bool EntryPlanner::applyInstalmentShare(const InOutCome* target, RecordDraft& draft,
                                              double& s, double& m, bool convertedShown) {
-    if (form_.installment <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
-    const auto currency = form_.thisCurrency ? form_.thisCurrency : mb::CurrencySettings::shared().mainCurrency;
+    if (months_ <= 0 || (target && !target->cardDivideMonthStr().empty())) return false;
+    const auto currency = form_.currency() ? form_.currency() : mb::CurrencySettings::shared().mainCurrency;
     const InstalmentShare share =
-        instalmentShare(form_.mainMoney, form_.installment, currency ? currency->point() : 0);
-    s = form_.cardMonthDetailInt == 1 ? share.first : share.other;
-    m = convertedShown ? form_.mainAmount / form_.installment : s * (currency ? currency->rate() : 1);
-    // The first month names the plan after itself (form_.installParentId is set
+        instalmentShare(form_.amountInCurrency(), months_, currency ? currency->point() : 0);
+    s = month_ == 1 ? share.first : share.other;
+    m = convertedShown ? form_.amountInMain() / months_ : s * (currency ? currency->rate() : 1);
+    // The first month names the plan after itself (planUid_ is set
     // once it is written).
-    draft.plan = RecordDraft::PlanMonth{kPlanMark, form_.installParentId,
-                                        instalmentLabel(form_.cardMonthDetailInt, form_.installment)};
+    draft.plan = RecordDraft::PlanMonth{kPlanMark, planUid_,
+                                        instalmentLabel(month_, months_)};
     return true;
 }
 
 void EntryPlanner::funcSaveCardInstallment() {
     // The same one-save guard as a plain save; a written plan is not
     // written again by a run still waiting.
-    if (form_.isSaving || planDone_) return;
-    form_.isSaving = true;
+    if (planDone_ || !form_.beginSave()) return;
     auto keep = form_.self();
-    const bool wasShown = static_cast<bool>(form_.modiInOutCome);
-    const fnd::Date firstDate = form_.saveDate.value_or(fnd::Date::now());
+    const bool wasShown = static_cast<bool>(form_.record());
+    const fnd::Date firstDate = form_.recordDate().value_or(fnd::Date::now());
     const auto photosBefore = form_.photos().all();
     const auto madeFiles = form_.photos().storePhotoFiles();
 
     // Every month is written in one transaction, or none: a refused plan
     // leaves the form as it was, so that another press writes it whole.
-    const MoneyInputViewCon::Record formRecord = form_.modiInOutCome, formLeg = form_.moveOppositeData;
-    const std::string formPlanUid = form_.installParentId;
-    const int formToggle = form_.modifyToggle;
+    const MoneyInputViewCon::Held held = form_.held();
+    const std::string formPlanUid = planUid_;
     MoneyInputViewCon::Record first;
     auto written = RecordWriter().change("updateInOutCome", [&] {
-        form_.cardMonthDetailInt = getInstallIndex(form_.modiInOutCome.get());
-        planFirstMonth_ = form_.cardMonthDetailInt;
+        month_ = getInstallIndex(form_.record().get());
+        planFirstMonth_ = month_;
         first = form_.funcSaved(firstDate, true);
         return first && writePlanMonths(first, firstDate);
     });
     if (!written) {
         form_.photos().dropPhotoFiles(madeFiles, photosBefore);
-        form_.modiInOutCome = formRecord;
-        form_.moveOppositeData = formLeg;
-        form_.installParentId = formPlanUid;
-        form_.modifyToggle = formToggle;
-        form_.isSaving = false;
+        form_.restore(held);
+        planUid_ = formPlanUid;
+        form_.endSave();
         form_.saveFailed();
         return;
     }
@@ -115,13 +110,13 @@ void EntryPlanner::funcSaveCardInstallment() {
     ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(firstDate, "yyyyMMdd"));
     form_.backButtonSelected(true);
     SyncService::current().cloudSync(&form_);
-    form_.isSaving = false;
+    form_.endSave();
 }
 
 bool EntryPlanner::writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd::Date firstDate) {
     const auto written = form_.inOutComeRepository->getInOutComeByCardDivideUid(first->cardDivideUid());
     auto monthWritten = [&](int k) {
-        const std::string label = instalmentLabel(k, form_.installment);
+        const std::string label = instalmentLabel(k, months_);
         for (const auto& r : written) {
             if (r->cardDivideMonthStr() != label) continue;
             if (mb::RecordKind::of(r->Do_Type()).isTransferIn()) continue;
@@ -129,11 +124,10 @@ bool EntryPlanner::writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd:
         }
         return false;
     };
-    for (int k = planFirstMonth_ + 1; k <= form_.installment; ++k) {
+    for (int k = planFirstMonth_ + 1; k <= months_; ++k) {
         if (monthWritten(k)) continue;
-        form_.modiInOutCome.reset();
-        form_.moveOppositeData.reset();
-        form_.cardMonthDetailInt = k;
+        form_.forgetRecord();
+        month_ = k;
         const MoneyInputViewCon::Record month =
             form_.funcSaved(instalmentDate(firstDate, k - planFirstMonth_ + 1), false);
         if (!month) {
@@ -148,7 +142,7 @@ bool EntryPlanner::writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd:
 // ---- recurring rules
 
 void EntryPlanner::askRepeatSave(fnd::Date date) {
-    if (form_.moneyInputBackType == Back::RecurringRule) {
+    if (form_.backType() == Back::RecurringRule) {
         startRepeatSave(date);
         return;
     }
@@ -192,8 +186,8 @@ void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
     auto keep = form_.self();
     std::shared_ptr<RepeatTransaction> rule;
     bool isAdd = false;
-    if (form_.modiType == Mode::Show && form_.moneyInputBackType == Back::RecurringRule && form_.selectedRepeat) {
-        rule = form_.selectedRepeat;
+    if (form_.mode() == Mode::Show && form_.backType() == Back::RecurringRule && form_.shownRule()) {
+        rule = form_.shownRule();
     } else {
         rule = mb::entity::as<RepeatTransaction>(
             form_.repeatTransactionRepository->newObjectForEntityForName(RepeatTransaction::kEntityName));
@@ -203,19 +197,19 @@ void EntryPlanner::_funcRepeatDataSave(fnd::Date date) {
         form_.saveFailed();
         return;
     }
-    const bool transfer = form_.doType == Kind::Transfer;
-    rule->setRepeatType(form_.repeatType);
+    const bool transfer = form_.kind() == mb::RecordKind::TransferChoice;
+    rule->setRepeatType(form_.repeatCode());
     rule->setNextDate(DateHelper::timeIntervalMillisecond(date));
-    rule->setAssetUid(form_.assetId);
-    rule->setToAssetUid(transfer ? std::optional<std::string>(form_.assetInId) : std::nullopt);
-    rule->setCategoryUid(transfer ? std::nullopt : std::optional<std::string>(form_.categoryId));
-    rule->setAmountSub(form_.mainMoney);
-    const auto currency = form_.thisCurrency ? form_.thisCurrency : mb::CurrencySettings::shared().mainCurrency;
+    rule->setAssetUid(form_.accountUid());
+    rule->setToAssetUid(transfer ? std::optional<std::string>(form_.toAccountUid()) : std::nullopt);
+    rule->setCategoryUid(transfer ? std::nullopt : std::optional<std::string>(form_.categoryUid()));
+    rule->setAmountSub(form_.amountInCurrency());
+    const auto currency = form_.currency() ? form_.currency() : mb::CurrencySettings::shared().mainCurrency;
     rule->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
-    rule->setMark(form_.importantInt);
-    rule->setMemo(form_.memoTextView->text());
-    rule->setPayee(form_.content->text());
-    rule->setDoType(transfer ? mb::RecordKind::TransferOut.code() : form_.doType);
+    rule->setMark(form_.mark());
+    rule->setMemo(form_.memoView()->text());
+    rule->setPayee(form_.contentField()->text());
+    rule->setDoType((transfer ? mb::RecordKind::TransferOut : form_.kind()).code());
     rule->setIsDel(0);
 
     std::weak_ptr<MoneyInputViewCon> weak = form_.self();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/foundation/Date.h"
 #include "storage/RecordDraft.h"
@@ -30,6 +31,22 @@ class EntryPlanner {
     // A new record of the form: its plan is not written yet.
     void startOver() { planDone_ = false; }
 
+    // The plan the form holds: its number of months (0: none), the month
+    // the record is, and the plan's uid (its first month's; "" until that
+    // is written).
+    int months() const { return months_; }
+    int month() const { return month_; }
+    const std::string& planUid() const { return planUid_; }
+    void setMonths(int months) { months_ = months; }
+    void setMonth(int month) { month_ = month; }
+    void setPlanUid(std::string uid) { planUid_ = std::move(uid); }
+    // A fresh form: no plan.
+    void clear() {
+        months_ = 0;
+        month_ = 0;
+        planUid_.clear();
+    }
+
     // Asks whether to store the rule (unless the screen edits rules), then
     // checks its date and stores it.
     void askRepeatSave(fnd::Date date);
@@ -41,6 +58,9 @@ class EntryPlanner {
     bool writePlanMonths(const std::shared_ptr<InOutCome>& first, fnd::Date firstDate);
 
     MoneyInputViewCon& form_;
+    int months_ = 0;
+    int month_ = 0;
+    std::string planUid_;
     // The month of the plan the record being saved is.
     int planFirstMonth_ = 1;
     bool planDone_ = false;

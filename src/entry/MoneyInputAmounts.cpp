@@ -64,7 +64,7 @@ void MoneyInputViewCon::inputMoneyModalView() {
     closeOpenAction(Editor::AmountKeypad);
     _modifySubFunc();
     if (mainMoney == 0 && (!thisCurrency || !thisCurrency->isShow())) {
-        auto currency = shownCurrencyOfAccount(doType == Kind::Transfer ? assetInId : assetId);
+        auto currency = shownCurrencyOfAccount(doType == mb::RecordKind::TransferChoice ? assetInId : assetId);
         thisCurrency = currency;
         if (currency) mainCurrencyRate = currency->rate();
     }
@@ -88,7 +88,7 @@ void MoneyInputViewCon::inputMoneyModalView2() {
     addStr = "calcView2";
     _modifySubFunc();
     if (feeMoney == 0 && (!feeCurrency || !feeCurrency->isShow())) {
-        auto account = CommonData::assetByUid(doType == Kind::Transfer ? assetInId : assetId);
+        auto account = CommonData::assetByUid(doType == mb::RecordKind::TransferChoice ? assetInId : assetId);
         std::shared_ptr<Currency> currency;
         if (account) currency = currencyRepository->getCurrencyByUid(account->currencyUid());
         feeCurrency = currency && currency->isShow() ? currency : nullptr;

@@ -165,7 +165,7 @@ void MoneyInputViewCon::dividFuncSelected() {
 }
 
 void MoneyInputViewCon::doneDividReaction(int months) {
-    installment = months;
+    plans_->setMonths(months);
     if (months != 0) {
         repeatType = 0;
         btnRepeat->setTitle(fnd::format(text("inout_edit_lable10"), months));

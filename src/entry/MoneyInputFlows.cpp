@@ -26,13 +26,12 @@ double importedAmount(const std::string& text) {
 void MoneyInputViewCon::recoveryCashData() {
     const auto line = recoveryData;
     if (!line) return;
-    namespace Kind = mb::entry::Kind;
     // An incoming leg is shown as the transfer it belongs to (its other
     // account sends); a type the file did not name starts as an expense.
     const bool incoming = line->doTypeInt == RecoveryData::kTransferIn;
-    int kind = line->doTypeInt;
-    if (incoming) kind = Kind::Transfer;
-    if (kind < Kind::Income || kind > Kind::Transfer) kind = Kind::Expense;
+    mb::RecordKind kind = mb::RecordKind::fromCode(line->doTypeInt);
+    if (incoming) kind = mb::RecordKind::TransferChoice;
+    if (!kind.isIncomeOrExpense() && !kind.isTransferChoice()) kind = mb::RecordKind::Expense;
     doType = kind;
     auto main = mb::CurrencySettings::shared().mainCurrency;
     thisCurrency = currencyRepository->getCurrencyByMainIsoAndIso(main ? main->iso() : std::string(),
@@ -54,7 +53,7 @@ void MoneyInputViewCon::recoveryCashData() {
     auto account = CommonData::assetByUid(sending);
     assetId = account ? sending : std::string();
     accBtn->setTitle(account ? account->NicName() : std::string());
-    if (kind == Kind::Transfer) {
+    if (kind == mb::RecordKind::TransferChoice) {
         auto receiving = CommonData::assetByUid(other);
         assetInId = receiving ? other : std::string();
         cateBtn->setTitle(receiving ? receiving->NicName() : std::string());

@@ -30,22 +30,16 @@ struct Captions {
     const char* category;
 };
 
-Captions captionsOf(int kind) {
-    if (kind == Kind::Transfer) return {"inout_edit_lable6", "inout_edit_lable7"};
+Captions captionsOf(mb::RecordKind kind) {
+    if (kind == mb::RecordKind::TransferChoice) return {"inout_edit_lable6", "inout_edit_lable7"};
     return {"inout_edit_lable2", "category"};
 }
 
 // The picker list the category row opens for a kind.
-int categoryListOf(int kind) {
-    switch (kind) {
-        case Kind::Income:
-        case Kind::BalanceIncrease:
-            return Picker::IncomeCategories;
-        case Kind::Transfer:
-            return Picker::ReceivingAccount;
-        default:
-            return Picker::ExpenseCategories;
-    }
+int categoryListOf(mb::RecordKind kind) {
+    if (kind.isIncome() || kind.isBalanceIncrease()) return Picker::IncomeCategories;
+    if (kind.isTransferChoice()) return Picker::ReceivingAccount;
+    return Picker::ExpenseCategories;
 }
 
 }  // namespace
@@ -53,8 +47,8 @@ int categoryListOf(int kind) {
 // ---- kind tabs
 
 void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
-    doType = tab.tag();
-    if (doType == Kind::Income || doType == Kind::Expense) feeDisable();
+    doType = mb::RecordKind::fromCode(tab.tag());
+    if (doType.isIncomeOrExpense()) feeDisable();
     _modifySubFunc();
     topSegmentActionDetail(doType);
     std::weak_ptr<MoneyInputViewCon> weak = self();
@@ -67,7 +61,7 @@ void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
     });
 }
 
-void MoneyInputViewCon::topSegmentActionDetail(int kind) {
+void MoneyInputViewCon::topSegmentActionDetail(mb::RecordKind kind) {
     categoryId.clear();
     cateBtn->setTitle(std::string());
     doType = kind;
@@ -86,13 +80,13 @@ void MoneyInputViewCon::layOutBtnInOutTrans() {
     }
     std::shared_ptr<CommonButton> current;
     ui::Color colour = AppTheme::textStrong();
-    if (doType == Kind::Income) {
+    if (doType == mb::RecordKind::Income) {
         current = btnIn;
         colour = AppTheme::colorInMoney();
-    } else if (doType == Kind::Expense) {
+    } else if (doType == mb::RecordKind::Expense) {
         current = btnOut;
         colour = AppTheme::colorOutMoney();
-    } else if (doType == Kind::Transfer) {
+    } else if (doType == mb::RecordKind::TransferChoice) {
         current = btnTrans;
     }
     if (!current) return;
@@ -108,9 +102,9 @@ void MoneyInputViewCon::inputAssetModalView(ui::Control& row) {
     _modifySubFunc();
     int list = Picker::Account;
     if (row.tag() == Tag::CategoryRow) {
-        if (doType != Kind::Income && doType != Kind::Expense && doType != Kind::Transfer &&
-            doType != Kind::BalanceIncrease && doType != Kind::BalanceDecrease)
-            doType = Kind::Expense;
+        if (!doType.isIncomeOrExpense() && !doType.isTransferChoice() &&
+            !doType.isBalanceDifference())
+            doType = mb::RecordKind::Expense;
         list = categoryListOf(doType);
         closeOpenAction(Editor::CategoryPicker);
     } else {
@@ -168,7 +162,7 @@ void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main
             break;
     }
     blankOpenView();
-    if ((code == Picker::Account || code == Picker::GroupAccount) && doType == Kind::Transfer)
+    if ((code == Picker::Account || code == Picker::GroupAccount) && doType == mb::RecordKind::TransferChoice)
         showFeeByAsset();
     viewWillLayoutSubviews();
 }
@@ -248,7 +242,7 @@ void MoneyInputViewCon::feeDisable() {
 }
 
 void MoneyInputViewCon::didTabBtnFeeEnable() {
-    if (doType == Kind::Transfer) feeSelect();
+    if (doType == mb::RecordKind::TransferChoice) feeSelect();
 }
 
 void MoneyInputViewCon::didTabBtnCancelFee() {
@@ -262,9 +256,9 @@ void MoneyInputViewCon::didTabBtnCancelFee() {
 void MoneyInputViewCon::showFeeInable() {
     btnFeeEnable->setHidden(true);
     btnFeeEnable->layer().borderColor = AppTheme::textLight();
-    if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != Kind::Transfer)
+    if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != mb::RecordKind::TransferChoice)
         return;
-    if (installment == 0) btnFeeEnable->setHidden(!feeBtn->isHidden());
+    if (plans_->months() == 0) btnFeeEnable->setHidden(!feeBtn->isHidden());
     btnFeeEnable->setTitleColor(feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
     btnFeeEnable->layer().borderColor =
         feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();
@@ -279,7 +273,7 @@ void MoneyInputViewCon::showFeeByAsset() {
 
 void MoneyInputViewCon::showFee(const Record& record) {
     auto fee = record ? TransferLegs(*inOutComeRepository).feeWithInOutCome(*record) : nullptr;
-    if (fee && doType == Kind::Transfer) {
+    if (fee && doType == mb::RecordKind::TransferChoice) {
         feeSelect();
         feeCurrency = currencyRepository->getCurrencyByUid(fee->currencyUid());
         feeBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), feeCurrency.get()));

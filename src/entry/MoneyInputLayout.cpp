@@ -39,37 +39,23 @@ double fittedWidth(const std::string& text, const ui::Font& font) {
 }  // namespace
 
 ui::Color MoneyInputViewCon::selectedDoTypeColor() const {
-    switch (doType) {
-        case Kind::Income:
-        case Kind::BalanceIncrease:
-            return AppTheme::colorInMoney();
-        case Kind::Expense:
-        case Kind::BalanceDecrease:
-            return AppTheme::colorOutMoney();
-        default:
-            return AppTheme::textStrong();
-    }
+    if (doType.isIncome() || doType.isBalanceIncrease()) return AppTheme::colorInMoney();
+    if (doType.isExpense() || doType.isBalanceDecrease()) return AppTheme::colorOutMoney();
+    return AppTheme::textStrong();
 }
 
 namespace {
 
-ui::Color kindHighlight(int kind) {
-    switch (kind) {
-        case Kind::Income:
-        case Kind::BalanceIncrease:
-            return AppTheme::highlightInMoney();
-        case Kind::Expense:
-        case Kind::BalanceDecrease:
-            return AppTheme::highlightOutMoney();
-        default:
-            return AppTheme::highlightReversal();
-    }
+ui::Color kindHighlight(mb::RecordKind kind) {
+    if (kind.isIncome() || kind.isBalanceIncrease()) return AppTheme::highlightInMoney();
+    if (kind.isExpense() || kind.isBalanceDecrease()) return AppTheme::highlightOutMoney();
+    return AppTheme::highlightReversal();
 }
 
 }  // namespace
 
 ui::Color MoneyInputViewCon::saveButtonTextColor() const {
-    if (doType == Kind::Transfer && AppTheme::modeType() == 1) return AppTheme::black();
+    if (doType == mb::RecordKind::TransferChoice && AppTheme::modeType() == 1) return AppTheme::black();
     return AppTheme::white();
 }
 
@@ -104,7 +90,7 @@ void MoneyInputViewCon::layoutBtnRepeat() {
     const double rowWidth = dayBtn->frame().width();
     btnRepeat->setFrame({rowWidth - 20 - width, 0, width, rowHeight});
     btnRepeat->setTitleEdgeInsets({18, 0, 0, 0});
-    const bool active = repeatType != 0 || installment > 0;
+    const bool active = repeatType != 0 || plans_->months() > 0;
     const ui::Color colour = active ? selectedDoTypeColor() : AppTheme::icon();
     btnRepeat->setTitleColor(colour);
     if (auto icon = std::dynamic_pointer_cast<ui::Label>(btnRepeat->viewWithTag(Tag::RepeatIcon))) {
@@ -137,7 +123,7 @@ void MoneyInputViewCon::drawSkipBtn(const std::string& title) {
 
 void MoneyInputViewCon::layoutRows(double& y, double h) {
     const double width = scrollView->frame().width();
-    const bool transfer = doType == Kind::Transfer;
+    const bool transfer = doType == mb::RecordKind::TransferChoice;
     const double pairWidth = transfer ? width - kSwapSide : width;
 
     // The instalment balance line shows only with an instalment caption.
@@ -328,7 +314,7 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
         (modiInOutCome && !modiInOutCome->cardDivideMonthStr().empty() && modiType == Mode::Show);
     if (noRepeat) repeatType = 0;
     if (noRepeat) btnRepeat->setHidden(true);
-    if (noRepeat || (repeatType == 0 && installment == 0))
+    if (noRepeat || (repeatType == 0 && plans_->months() == 0))
         btnRepeat->setTitle(NSStringLocalized::localizedXml("inout_edit_button1"));
     layoutBtnRepeat();
     const bool timeHidden = repeatType != 0 || inputTimeType == 0 || inputTimeType == 5 ||

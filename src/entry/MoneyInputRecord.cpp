@@ -9,6 +9,7 @@
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
+#include "entry/TemplateDraft.h"
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
@@ -38,7 +39,6 @@
 #include "storage/StoreCodes.h"
 
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 namespace Back = mb::entry::Back;
 
 namespace {
@@ -77,8 +77,8 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             if (c != '(' && c != ')') plain += c;
         const auto slash = plain.find('/');
         if (slash == std::string::npos) return;
-        installment = fnd::text::intValue(plain.substr(slash + 1));
-        cardMonthDetailInt = fnd::text::intValue(plain.substr(0, slash));
+        plans_->setMonths(fnd::text::intValue(plain.substr(slash + 1)));
+        plans_->setMonth(fnd::text::intValue(plain.substr(0, slash)));
         lblInstallment->setText(record.cardDivideMonthStr());
         double total = 0, rest = 0;
         int k = 0;
@@ -86,7 +86,7 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             if (mb::RecordKind::of(r->Do_Type()).isTransferIn()) continue;
             ++k;
             total += r->amountSub();
-            if (k > cardMonthDetailInt) rest += r->amountSub();
+            if (k > plans_->month()) rest += r->amountSub();
         }
         const Currency* c = thisCurrency.get();
         lblInstallmentDes->setText(
@@ -99,6 +99,56 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
     lblInstallment->setText(Repeat::getName(mark).value_or(""));
 }
 
+// ---- rows from a draft
+
+void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
+    const bool transfer = draft.kind.isTransfer() || draft.kind.isTransferChoice();
+    topSegmentActionDetail(transfer ? mb::RecordKind::TransferChoice : draft.kind);
+    auto nickname = [](const std::string& uid) {
+        auto account = CommonData::assetByUid(uid);
+        return account ? account->NicName() : std::string();
+    };
+    assetId = draft.assetUid;
+    accBtn->setTitle(nickname(assetId));
+    if (transfer) {
+        assetInId = draft.toAssetUid;
+        cateBtn->setTitle(nickname(assetInId));
+    } else {
+        categoryId = draft.categoryUid;
+        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+    }
+    importantInt = draft.mark;
+    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    content->setText(draft.content);
+    memoTextView->setText(draft.memo);
+    thisCurrency = draft.currency ? draft.currency : mb::CurrencySettings::shared().mainCurrency;
+    mainMoney = draft.amountSub;
+    mainAmount = draft.amount;
+    mainCurrencyRate = draft.currency ? draft.currency->rate() : 1;
+    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+}
+
+void MoneyInputViewCon::keepMessage(const RecordDraft& draft) {
+    smsOrigine = draft.smsOrigine;
+    smsParseContents = draft.smsParseContents;
+    cardTimeStampStr = draft.cardTimeStampStr;
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") lblOrgSms->setText(smsOrigine);
+}
+
+void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft) {
+    fastInputHiddenInt = 1;
+    navigationItem()->setRightBarButtonItem(nullptr);
+    btnContinue->setHidden(false);
+    btnSave->setHidden(false);
+    if (!draft) {
+        topSegmentActionDetail(mb::RecordKind::Expense);
+        return;
+    }
+    fillRows(*draft);
+    showFeeByAsset();
+    viewWillLayoutSubviews();
+}
+
 // ---- a stored rule
 
 void MoneyInputViewCon::modifyRepeatCashData() {
@@ -108,33 +158,9 @@ void MoneyInputViewCon::modifyRepeatCashData() {
     btnContinue->setHidden(true);
     btnFeeEnable->setHidden(true);
     btnImagePicker->setHidden(true);
-    const auto ruleKind = mb::RecordKind::fromCode(rule->doType());
-    doType = ruleKind.isTransfer() ? Kind::Transfer : ruleKind.code();
-    topSegmentActionDetail(doType);
-    if (doType == Kind::Transfer) {
-        // A rule stored as the incoming leg (4) is shown as the transfer it
-        // stands for: its target account sends, so a save keeps both apart.
-        const bool incoming = ruleKind.isTransferIn();
-        assetId = incoming ? rule->toAssetUid() : rule->assetUid();
-        assetInId = incoming ? rule->assetUid() : rule->toAssetUid();
-        auto from = CommonData::assetByUid(assetId);
-        auto to = CommonData::assetByUid(assetInId);
-        accBtn->setTitle(from ? from->NicName() : std::string());
-        cateBtn->setTitle(to ? to->NicName() : std::string());
-    } else {
-        assetId = rule->assetUid();
-        auto account = CommonData::assetByUid(assetId);
-        accBtn->setTitle(account ? account->NicName() : std::string());
-        categoryId = rule->categoryUid();
-        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
-    }
-    importantInt = rule->mark();
-    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
-    content->setText(rule->payee());
-    memoTextView->setText(rule->memo());
-    thisCurrency = currencyRepository->getCurrencyByUid(rule->currencyUid());
-    mainMoney = rule->amountSub();
-    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    // A rule stored as the incoming leg is shown as the transfer it stands
+    // for: its target account sends, so a save keeps both apart.
+    fillRows(mb::entry::templateDraft(*rule, *currencyRepository));
     repeatType = rule->repeatType();
     btnRepeat->setTitle(Repeat::getName(repeatType).value_or(text("inout_edit_button1")));
     const fnd::Date next = DateHelper::dateWithNumber(static_cast<double>(rule->nextDate()));
@@ -174,7 +200,7 @@ void MoneyInputViewCon::copyComplete(bool today) {
     Util::setUserDefaultStandard("isToDayTxCopyDate", today);
     auto nav = navigationController();
     if (!nav) return;
-    auto copy = initInput(Mode::Copy, Mode::Copy, Back::Normal, modiInOutCome);
+    auto copy = initInput(Mode::Copy, mb::RecordKind::Expense, Back::Normal, modiInOutCome);
     auto stack = nav->viewControllers();
     for (auto& screen : stack)
         if (screen.get() == this) screen = copy;
@@ -203,7 +229,7 @@ void MoneyInputViewCon::dataDeleteButton() {
             auto s = weak.lock();
             if (!s) return;
             if (index == 0) {
-                if (s->doType == Kind::Transfer && !s->moveDeleteModifyFunc()) {
+                if (s->doType == mb::RecordKind::TransferChoice && !s->moveDeleteModifyFunc()) {
                     s->deleteFailed();
                     return;
                 }
@@ -260,14 +286,14 @@ void MoneyInputViewCon::deleteTx() {
     ShellServices::current().setCashbookDate(dayText(*record));
     // Both legs of a transfer go in one transaction.
     auto deleted = RecordWriter().change("deleteWithInOutCome", [&] {
-        return doType == Kind::Transfer ? moveDeleteModifyFunc()
+        return doType == mb::RecordKind::TransferChoice ? moveDeleteModifyFunc()
                                         : inOutComeRepository->deleteWithInOutCome(record);
     });
     if (!deleted) {
         deleteFailed();
         return;
     }
-    if (doType == Kind::Transfer) {
+    if (doType == mb::RecordKind::TransferChoice) {
         moveOppositeData.reset();
         modiInOutCome.reset();
     }

@@ -54,7 +54,7 @@ bool MoneyInputViewCon::isRowBlank(const PlaceholderButton& row) const {
 
 std::string MoneyInputViewCon::blankOpenView() {
     if (inputOrderType == 1)
-        return doType == Kind::Transfer ? blankOpenViewInPupOrderType1_1(false)
+        return doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(false)
                                         : blankOpenViewInPupOrderType1(false);
     return blankOpenViewInPupOrderType0(false);
 }
@@ -139,12 +139,12 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     }
     std::string blank;
     if (inputOrderType == 1)
-        blank = doType == Kind::Transfer ? blankOpenViewInPupOrderType1_1(true)
+        blank = doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(true)
                                          : blankOpenViewInPupOrderType1(true);
     else
         blank = blankOpenViewInPupOrderType0(true);
     if (blank == "blankAsset" || blank == "blankCate") {
-        const bool transfer = doType == Kind::Transfer;
+        const bool transfer = doType == mb::RecordKind::TransferChoice;
         CommonView::ShowToastViewByType(transfer                ? kToastBlankTransfer
                                         : blank == "blankAsset" ? kToastBlankAccount
                                                                 : kToastBlankCategory);
@@ -171,9 +171,9 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
         return;
     }
     const bool planned =
-        installment > 0 &&
+        plans_->months() > 0 &&
         (!modiInOutCome || fnd::text::intValue(modiInOutCome->cardDivideMonth()) == 0);
-    if (!photos_->all().empty() || installment > 0) CommonView::ShowLoadingWaiting();
+    if (!photos_->all().empty() || plans_->months() > 0) CommonView::ShowLoadingWaiting();
     if (planned) {
         fnd::RunLoop::main().after(kInstalmentSaveDelay, [weak] {
             if (auto s = weak.lock()) s->plans().funcSaveCardInstallment();
@@ -198,22 +198,38 @@ void MoneyInputViewCon::saveFailed() {
     CommonView::ShowToastView(NSStringLocalized::localizedXml("inout_save_fail"));
 }
 
-bool MoneyInputViewCon::forAlertFuncSave() {
+bool MoneyInputViewCon::beginSave() {
     if (isSaving) return false;
     isSaving = true;
+    return true;
+}
+
+void MoneyInputViewCon::restore(const Held& held) {
+    modiInOutCome = held.record;
+    moveOppositeData = held.otherLeg;
+    modifyToggle = held.toggle;
+}
+
+void MoneyInputViewCon::forgetRecord() {
+    modiInOutCome.reset();
+    moveOppositeData.reset();
+}
+
+bool MoneyInputViewCon::forAlertFuncSave() {
+    if (!beginSave()) return false;
     auto keep = self();
     const auto photosBefore = photos_->all();
     const auto madeFiles = photos_->storePhotoFiles();
     const Record saved = funcSaved(saveDate.value_or(fnd::Date::now()), true);
     if (!saved) {
         photos_->dropPhotoFiles(madeFiles, photosBefore);
-        isSaving = false;
+        endSave();
         saveFailed();
         return false;
     }
     SyncService::current().cloudSync(this);
     backButtonSelected(true);
-    isSaving = false;
+    endSave();
     return true;
 }
 
@@ -230,7 +246,7 @@ double MoneyInputViewCon::roundedMain(double value) const {
 std::string MoneyInputViewCon::draftContent() const {
     std::string text = NSStringEasy::trimWhitespaceAndNewline(content->text());
     if (text.empty() && UserSettings::AutoSaveTxContent() == 0) {
-        text = doType == Kind::Transfer
+        text = doType == mb::RecordKind::TransferChoice
                    ? fnd::format("%@ → %@", accBtn->title(ui::ControlState::Normal).value_or(""),
                                  cateBtn->title(ui::ControlState::Normal).value_or(""))
                    : cateBtn->title(ui::ControlState::Normal).value_or("");
@@ -240,8 +256,8 @@ std::string MoneyInputViewCon::draftContent() const {
 
 RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     RecordDraft draft;
-    const bool transfer = doType == Kind::Transfer;
-    draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(doType);
+    const bool transfer = doType == mb::RecordKind::TransferChoice;
+    draft.kind = transfer ? mb::RecordKind::TransferOut : doType;
     // A recurring rule's record is always a new one; a shown record is
     // changed once the person touched it.
     if (modifyToggle != 0 && moneyInputBackType != Back::RecurringRule && modiInOutCome)
@@ -294,11 +310,11 @@ MoneyInputViewCon::Record MoneyInputViewCon::funcSaved(fnd::Date date, bool with
     // The form's photos are stored rows now.
     photos_->takeStoredRows(written->photos);
     if (draft.kind.isTransferOut()) moveOppositeData = written->otherLeg;
-    if (draft.plan && installParentId.empty()) installParentId = record->cardDivideUid();
+    if (draft.plan && plans_->planUid().empty()) plans_->setPlanUid(record->cardDivideUid());
     if (moneyInputBackType == Back::Paste && paste_->queue())
         paste_->queue()->noteSavedRecord(*record);
     ShellServices::current().setCashbookDate(DateHelper::stringWithFormat(date, "yyyyMMdd"));
-    if (repeatType == 0 && installment == 0) modifyToggle = 0;
+    if (repeatType == 0 && plans_->months() == 0) modifyToggle = 0;
     // The imported line is in the book now: it leaves its file.
     if (moneyInputBackType == Back::ImportLine && recoveryData && !recoveryData->saveAction())
         fnd::Log::error("entry", "the saved imported line could not be taken out of its file");

@@ -5,6 +5,7 @@
 #include "entry/MoneyInputViewCon.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "screenkit/base/AdsService.h"
 #include "screenkit/controls/CommonView.h"
@@ -79,9 +80,9 @@ std::shared_ptr<CommonButton> iconButton(uint32_t glyph, double size) {
 }
 
 // A shown record's kind on the tabs: the two legs of a transfer are one kind.
-int kindOfRecord(const InOutCome& record) {
+mb::RecordKind kindOfRecord(const InOutCome& record) {
     const mb::RecordKind kind = mb::RecordKind::of(record.Do_Type());
-    return kind.isTransfer() ? Kind::Transfer : kind.code();
+    return kind.isTransfer() ? mb::RecordKind::TransferChoice : kind;
 }
 
 }  // namespace
@@ -125,8 +126,8 @@ std::shared_ptr<MoneyInputViewCon> MoneyInputViewCon::self() {
     return std::static_pointer_cast<MoneyInputViewCon>(shared_from_this());
 }
 
-std::shared_ptr<MoneyInputViewCon> MoneyInputViewCon::initInput(int mode, int kind, int backType,
-                                                                Record inOutCome) {
+std::shared_ptr<MoneyInputViewCon> MoneyInputViewCon::initInput(int mode, mb::RecordKind kind,
+                                                                int backType, Record inOutCome) {
     auto screen = std::make_shared<MoneyInputViewCon>();
     screen->modiType = mode;
     screen->doType = kind;
@@ -136,7 +137,7 @@ std::shared_ptr<MoneyInputViewCon> MoneyInputViewCon::initInput(int mode, int ki
 }
 
 std::shared_ptr<MoneyInputViewCon> MoneyInputViewCon::initInput(
-    int mode, int kind, int backType, const std::vector<std::string>& uids) {
+    int mode, mb::RecordKind kind, int backType, const std::vector<std::string>& uids) {
     auto screen = initInput(mode, kind, backType, Record());
     for (const auto& uid : uids)
         if (auto record = screen->inOutComeRepository->inOutComeByUid(uid))
@@ -183,15 +184,15 @@ std::shared_ptr<PlaceholderButton> MoneyInputViewCon::makeRow(int tag, const std
 void MoneyInputViewCon::buildKindTabs() {
     topBlockView = std::make_shared<ui::View>();
     scrollView->addSubview(topBlockView);
-    const std::pair<std::shared_ptr<CommonButton>*, std::string> tabs[] = {
-        {&btnIn, Config::appTextIncome()},
-        {&btnOut, bundleText("Expense")},
-        {&btnTrans, Config::appTextTransfer()},
+    // Each tab's tag is the code of its kind.
+    const std::tuple<std::shared_ptr<CommonButton>*, std::string, mb::RecordKind> tabs[] = {
+        {&btnIn, Config::appTextIncome(), mb::RecordKind::Income},
+        {&btnOut, bundleText("Expense"), mb::RecordKind::Expense},
+        {&btnTrans, Config::appTextTransfer(), mb::RecordKind::TransferChoice},
     };
-    int tag = Kind::Income;
-    for (const auto& [button, title] : tabs) {
+    for (const auto& [button, title, kind] : tabs) {
         *button = std::make_shared<CommonButton>();
-        (*button)->setTag(tag++);
+        (*button)->setTag(kind.code());
         (*button)->setTitle(title);
         (*button)->layer().borderWidth = 1;
         (*button)->layer().cornerRadius = 5;
@@ -413,8 +414,8 @@ void MoneyInputViewCon::preselectAccount() {
         }
         accBtn->setTitle(selectedAsset->NicName());
         assetId = selectedAsset->uid();
-        if (doType == Kind::Transfer) assetInId.clear();
-        if (doType == Kind::Transfer && selectedToAsset) {
+        if (doType == mb::RecordKind::TransferChoice) assetInId.clear();
+        if (doType == mb::RecordKind::TransferChoice && selectedToAsset) {
             assetInId = selectedToAsset->uid();
             cateBtn->setTitle(selectedToAsset->NicName());
         }
@@ -633,11 +634,9 @@ void MoneyInputViewCon::resetAllVariable() {
     fastInputHiddenInt = 0;
     moneyInputButtonType = Editor::NoneYet;
     modifyToggle = 0;
-    installment = 0;
-    cardMonthDetailInt = 0;
+    plans_->clear();
     repeatType = 0;
     lastFee.reset();
-    installParentId.clear();
     importantInt = 0;
     viewWillLayoutSubviews();
 }
@@ -680,7 +679,7 @@ void MoneyInputViewCon::backButtonSelected(bool /*fromSave*/) {
 void MoneyInputViewCon::continueSave() {
     auto nav = navigationController();
     if (!nav) return;
-    int kind = doType;
+    mb::RecordKind kind = doType;
     if (modiInOutCome) kind = kindOfRecord(*modiInOutCome);
     auto next = initInput(Mode::Continue, kind, moneyInputBackType, modiInOutCome);
     if (moneyInputBackType == Back::AccountDetail) next->selectedAsset = selectedAsset;
@@ -706,10 +705,12 @@ void MoneyInputViewCon::modifyCashData() {
     emptyDivide();
     showPlanLine(*record);
 
-    if (doType == Kind::Transfer) {
+    if (doType == mb::RecordKind::TransferChoice) {
         const bool incoming = mb::RecordKind::of(record->Do_Type()).isTransferIn();
+        const mb::RecordKind partnerKind =
+            incoming ? mb::RecordKind::TransferOut : mb::RecordKind::TransferIn;
         auto partner = inOutComeRepository->inOutComeWithTxUidTransDoType(record->txUidTrans(),
-                                                                          incoming ? 3 : 4);
+                                                                          partnerKind.code());
         if (!partner) fnd::Log::warning(kMoneyInputViewConTag, "transfer without its partner leg: " + record->uid());
         if (incoming && partner) {
             moveOppositeData = record;
@@ -723,7 +724,7 @@ void MoneyInputViewCon::modifyCashData() {
     assetInId = record->toAssetUid();
     auto account = CommonData::assetByUid(assetId);
     accBtn->setTitle(account ? account->NicName() : std::string());
-    if (doType == Kind::Transfer) {
+    if (doType == mb::RecordKind::TransferChoice) {
         auto receiving = CommonData::assetByUid(assetInId);
         cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
     } else {
@@ -732,7 +733,7 @@ void MoneyInputViewCon::modifyCashData() {
     }
     importantInt = record->mark();
     importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
-    if (modiType != Mode::Copy) installParentId = record->cardDivideUid();
+    if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
     content->setText(record->Content());
     memoTextView->setText(record->memo());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
@@ -798,7 +799,7 @@ void MoneyInputViewCon::_modifySubFunc() {
 }
 
 void MoneyInputViewCon::modifySubFunc() {
-    modifyToggle = doType == Kind::Transfer ? 2 : 1;
+    modifyToggle = doType == mb::RecordKind::TransferChoice ? 2 : 1;
     btnDelete->setHidden(true);
     btnCopy->setHidden(true);
     if (favBringBtn) favBringBtn->setHidden(true);
@@ -843,7 +844,7 @@ void MoneyInputViewCon::dpSelectedTime(std::optional<fnd::Date> date) {
 }
 
 void MoneyInputViewCon::emptyDivide() {
-    installment = 0;
+    plans_->setMonths(0);
 }
 
 void MoneyInputViewCon::importDataSele() {

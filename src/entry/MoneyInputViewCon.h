@@ -79,11 +79,11 @@ class MoneyInputViewCon : public BaseViewController,
     std::shared_ptr<MoneyInputViewCon> self();
 
     // ---- opening
-    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
+    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, mb::RecordKind doType, int backType,
                                                         Record inOutCome);
     // As initInput without a record; each uid is looked up and kept in
     // prePaymentInOutCome.
-    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, int doType, int backType,
+    static std::shared_ptr<MoneyInputViewCon> initInput(int modiType, mb::RecordKind doType, int backType,
                                                         const std::vector<std::string>& uids);
     void initSelf();
     // An imported text line: mode ImportedLine, back type ImportLine.
@@ -140,7 +140,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- kinds, accounts, categories, transfer fee
     void didTabBtnInOutTrans(ui::Control& tab);
-    void topSegmentActionDetail(int kind);
+    void topSegmentActionDetail(mb::RecordKind kind);
     void layOutBtnInOutTrans();
     void inputAssetModalView(ui::Control& row);
     void doneCateAccSelect(int code, const store::ObjectPtr& main,
@@ -209,6 +209,22 @@ class MoneyInputViewCon : public BaseViewController,
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
+    // ---- what a plan's save asks of the form
+    // A save may start (none runs): the one-save guard is taken.
+    bool beginSave();
+    void endSave() { isSaving = false; }
+    // The record and other leg the form holds, and whether it was touched:
+    // a refused plan puts them back.
+    struct Held {
+        Record record;
+        Record otherLeg;
+        int toggle = 0;
+    };
+    Held held() const { return {modiInOutCome, moveOppositeData, modifyToggle}; }
+    void restore(const Held& held);
+    // The next save writes a new record (the next month of a plan).
+    void forgetRecord();
+
     // ---- the helpers the form holds
     EntryPhotos& photos() { return *photos_; }
     EntryPaste& paste() { return *paste_; }
@@ -218,6 +234,16 @@ class MoneyInputViewCon : public BaseViewController,
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
     void recoveryCashData();
+    // Fills the rows from a draft: the kind (a transfer leg as the
+    // transfer), the accounts, the category or receiving account, the
+    // amount in its currency (none: the main one), content, memo and mark.
+    void fillRows(const RecordDraft& draft);
+    // Keeps the message a draft was read from (written with the record),
+    // shown under the memo when the setting says so.
+    void keepMessage(const RecordDraft& draft);
+    // A new record from a template (a favourite): saved or continued;
+    // none leaves a blank expense.
+    void fillFromTemplate(const std::optional<RecordDraft>& draft);
 
     // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
@@ -279,15 +305,20 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- what the form holds (mb::entry codes)
     int mode() const { return modiType; }
-    int kind() const { return doType; }
+    mb::RecordKind kind() const { return doType; }
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
     bool isEditing() const { return modifyToggle == 1; }
+    // A shown record has been touched: it is saved as a change.
+    bool isTouched() const { return modifyToggle != 0; }
     // The marker of the editor to reopen on appearing ("" for none).
     const std::string& reopenMarker() const { return addStr; }
+    void setReopenMarker(std::string marker) { addStr = std::move(marker); }
     bool saving() const { return isSaving; }
     // The record shown or edited; nullptr for a new one.
     const Record& record() const { return modiInOutCome; }
+    // The record a copy was made from; nullptr when this is no copy.
+    const Record& copiedFrom() const { return copiedRecord; }
     // The fee record the form shows for a transfer.
     const Record& shownFee() const { return lastFee; }
     const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
@@ -301,10 +332,16 @@ class MoneyInputViewCon : public BaseViewController,
     double amountInMain() const { return mainAmount; }
     double currencyRate() const { return mainCurrencyRate; }
     const std::optional<fnd::Date>& recordDate() const { return saveDate; }
-    int instalments() const { return installment; }
-    int instalmentMonth() const { return cardMonthDetailInt; }
+    // The record's currency (nullptr: none chosen, the main one).
+    const std::shared_ptr<Currency>& currency() const { return thisCurrency; }
+    // The rule a rule's screen shows.
+    const std::shared_ptr<RepeatTransaction>& shownRule() const { return selectedRepeat; }
+    int instalments() const { return plans_->months(); }
+    int instalmentMonth() const { return plans_->month(); }
     int repeatCode() const { return repeatType; }
     bool prepaymentTagged() const { return isPrepayment; }
+    // The record's mark (0: none).
+    int mark() const { return importantInt; }
 
     // ---- the rows, buttons and panels on screen
     const std::shared_ptr<ui::ScrollView>& scroller() const { return scrollView; }
@@ -324,11 +361,14 @@ class MoneyInputViewCon : public BaseViewController,
     const std::shared_ptr<HTextField>& contentField() const { return content; }
     const std::shared_ptr<HTagView>& tagChips() const { return tagView; }
     const std::shared_ptr<HTextView>& memoView() const { return memoTextView; }
+    const std::shared_ptr<ui::View>& memoLineView() const { return memoLine; }
     const std::shared_ptr<HIconButton>& copyButton() const { return btnCopy; }
     const std::shared_ptr<HIconButton>& favouriteButton() const { return favBringBtn; }
     const std::shared_ptr<HIconButton>& deleteButton() const { return btnDelete; }
     const std::shared_ptr<CommonButton>& saveButton() const { return btnSave; }
     const std::shared_ptr<CommonButton>& continueButton() const { return btnContinue; }
+    // The skip button of a run of pasted messages (made on first use).
+    const std::shared_ptr<CommonButton>& skipButton() const { return skipBtn; }
     const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
     const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
     const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
@@ -337,17 +377,11 @@ class MoneyInputViewCon : public BaseViewController,
     }
 
   private:
-    // The helpers are parts of the form and work on its state.
-    friend class EntryPhotos;
-    friend class EntryPaste;
-    friend class EntryFavourites;
-    friend class EntryPlanner;
-
     fnd::Date timeChangeContent;
 
     // ---- state (mb::entry codes)
     int modiType = mb::entry::Mode::NewExpense;
-    int doType = mb::entry::Kind::Expense;
+    mb::RecordKind doType = mb::RecordKind::Expense;
     int moneyInputBackType = mb::entry::Back::Normal;
     int modifyToggle = 0;
     std::string addStr;
@@ -382,9 +416,6 @@ class MoneyInputViewCon : public BaseViewController,
     bool isChangeCurrencyRate = false;
     double feeMoney = 0;
     std::shared_ptr<Currency> feeCurrency;
-    int installment = 0;
-    int cardMonthDetailInt = 0;
-    std::string installParentId;
     int repeatType = 0;
     int importantInt = 0;
     bool isCardUsageException = false;

@@ -362,7 +362,7 @@ void MyFavViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::Inde
     auto nav = navigationController();
     if (!nav) return;
     moneyInputViewCon = MoneyInputViewCon::initInput(mb::entry::Mode::NewIncome,
-                                                     mb::entry::Kind::Expense,
+                                                     mb::RecordKind::Expense,
                                                      mb::entry::Back::Favourite, nullptr);
     moneyInputViewCon->favourites().setSelectedFav(fav);
     nav->pushViewController(moneyInputViewCon, true);

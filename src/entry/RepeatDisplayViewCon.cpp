@@ -223,12 +223,13 @@ void RepeatDisplayViewCon::getSumMoneyOfMonth() {
             if (!currency) currency = main;
             const double rate = currency ? currency->rate() : 1;
             const double value = rule->amountSub() * count * rate;
-            switch (rule->doType()) {
-                case 0: inMoney += value; break;
-                case 1: outMoney += value; break;
-                case 3: case 4: moveMoney += value; break;
-                default: break;
-            }
+            const auto kind = mb::RecordKind::fromCode(rule->doType());
+            if (kind.isIncome())
+                inMoney += value;
+            else if (kind.isExpense())
+                outMoney += value;
+            else if (kind.isTransfer())
+                moveMoney += value;
         }
     }
 }
@@ -408,7 +409,7 @@ void RepeatDisplayViewCon::didTabNaviRight(ui::Control& sender) {
     auto nav = navigationController();
     if (!nav) return;
     moneyInputViewCon = MoneyInputViewCon::initInput(mb::entry::Mode::NewExpense,
-                                                     mb::entry::Kind::Expense,
+                                                     mb::RecordKind::Expense,
                                                      mb::entry::Back::RecurringRule, nullptr);
     nav->pushViewController(moneyInputViewCon, true);
 }
@@ -569,7 +570,7 @@ void RepeatDisplayViewCon::didSelectRowAtIndexPath(ui::TableView& table, ui::Ind
     table.deselectRowAtIndexPath(path, true);
     auto nav = navigationController();
     if (!nav) return;
-    moneyInputViewCon = MoneyInputViewCon::initInput(mb::entry::Mode::Show, mb::entry::Kind::Income,
+    moneyInputViewCon = MoneyInputViewCon::initInput(mb::entry::Mode::Show, mb::RecordKind::Income,
                                                      mb::entry::Back::RecurringRule, nullptr);
     moneyInputViewCon->setSelectedRepeat(
         dpArray[static_cast<size_t>(path.section)][static_cast<size_t>(path.row)]);

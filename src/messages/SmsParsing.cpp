@@ -8,13 +8,11 @@
 #include <utility>
 
 #include "foundation/DateHelper.h"
-#include "messages/SmsParseResolver.h"
 #include "messages/SmsRecordHints.h"
 #include "messages/SmsText.h"
 #include "messages/SmsWordSet.h"
 #include "messages/SmsWords.h"
 #include "platform/foundation/Text.h"
-#include "storage/CategoryMO.h"
 #include "storage/Currency.h"
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
@@ -1009,16 +1007,3 @@ void SmsParsing::noteCategoryGuess(std::string secondFindTargetStr) {
     categoryText_ = std::move(secondFindTargetStr);
 }
 
-void SmsParsing::findCategoryFromSMSKo(const std::string& content,
-                                       const std::string& secondFindTargetStr) {
-    SmsParseResolver resolver(services_);
-    auto guess = resolver.findCategoryFromSMSKo(content, secondFindTargetStr,
-                                                doTypeStr_.empty() ? mb::RecordKind::fromCode(-1)
-                                                                   : mb::RecordKind::of(doTypeStr_));
-    cateSubObject_ = std::move(guess.cateSubObject);
-    if (guess.cateObject) cateObject_ = std::move(guess.cateObject);
-}
-
-void SmsParsing::getIsPastOverlap(const std::string& text) {
-    if (SmsParseResolver(services_).getIsPastOverlap(text, dpDate_)) isPastOverlap_ = true;
-}

@@ -11,7 +11,6 @@
 #include "platform/foundation/Date.h"
 #include "storage/CalcCurrency.h"
 
-class CategoryMO;
 class Currency;
 namespace smstext {
 class Pattern;
@@ -32,10 +31,11 @@ class Pattern;
 
 // The base of every message parser: one object per message text holds what
 // was read from it (amount, direction, date, time, instalment, payee,
-// category guess, currency) for the entry screen to show. It supplies the
-// first step of every parse, the text filters the country parsers chain,
-// the income test, the category guess and the duplicate check. Main thread
-// only, synchronous.
+// the text to guess the category from, currency) for the entry screen to
+// show. It supplies the first step of every parse, the text filters the
+// country parsers chain and the income test; the category guess and the
+// duplicate check are the resolver's (SmsParseResolver). Main thread only,
+// synchronous.
 class SmsParsing {
   public:
     // Direction codes of doTypeStr.
@@ -106,15 +106,8 @@ class SmsParsing {
     // What was read, as plain values (valid after the parse entry).
     SmsParseResult result() const;
 
-    // ---- category guess and duplicate check (SmsParseResolver's, on this
-    // parser's direction and day; kept for callers that hold a parser)
-    void findCategoryFromSMSKo(const std::string& content, const std::string& secondFindTargetStr);
-    // Sets isPastOverlap when a live record already carries the text.
-    void getIsPastOverlap(const std::string& text);
-
     const SmsParsingServices& services() const { return services_; }
 
-    MB_SMS_PROPERTY(bool, isPastOverlap, setIsPastOverlap) = false;
     MB_SMS_PROPERTY(std::string, smsOrigine, setSmsOrigine);
     MB_SMS_PROPERTY(std::string, moneyMainStr, setMoneyMainStr);
     MB_SMS_PROPERTY(std::string, installment, setInstallment);
@@ -122,8 +115,6 @@ class SmsParsing {
     MB_SMS_PROPERTY(std::string, mainContentStr, setMainContentStr);
     MB_SMS_PROPERTY(std::string, timeStampStr, setTimeStampStr);
     MB_SMS_PROPERTY(std::optional<fnd::Date>, pastDate, setPastDate);
-    MB_SMS_PROPERTY(std::shared_ptr<CategoryMO>, cateObject, setCateObject);
-    MB_SMS_PROPERTY(std::shared_ptr<CategoryMO>, cateSubObject, setCateSubObject);
     MB_SMS_PROPERTY(std::optional<fnd::Date>, dpDate, setDpDate);
     MB_SMS_PROPERTY(std::optional<AppCurrency>, appCurrency, setAppCurrency);
     MB_SMS_PROPERTY(std::shared_ptr<Currency>, currency, setCurrency);

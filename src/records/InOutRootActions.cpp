@@ -275,7 +275,7 @@ void InOutRootViewController::disMissFilterViewController() {
 
 // ---- entry screens --------------------------------------------------------
 
-void InOutRootViewController::openEntry(int mode, int kind, int backType,
+void InOutRootViewController::openEntry(int mode, mb::RecordKind kind, int backType,
                                         const std::shared_ptr<InOutCome>& record,
                                         std::optional<fnd::Date> date) {
     auto nav = navigationController();
@@ -288,12 +288,12 @@ void InOutRootViewController::openEntry(int mode, int kind, int backType,
 }
 
 void InOutRootViewController::inputViewControl() {
-    openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Normal,
+    openEntry(mb::entry::Mode::NewExpense, mb::RecordKind::Expense, mb::entry::Back::Normal,
               nullptr, std::nullopt);
 }
 
 void InOutRootViewController::inputInControl() {
-    openEntry(mb::entry::Mode::NewIncome, mb::entry::Kind::Income, mb::entry::Back::Normal,
+    openEntry(mb::entry::Mode::NewIncome, mb::RecordKind::Income, mb::entry::Back::Normal,
               nullptr, std::nullopt);
 }
 
@@ -313,7 +313,7 @@ void InOutRootViewController::smsInputViewControl() {
     SmsParsingMulti& queue = *smsParsingMulti;
     queue.beginRun();
     if (auto text = ShellServices::current().takeHandedOverText()) queue.setHandedOverText(*text);
-    openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Paste,
+    openEntry(mb::entry::Mode::NewExpense, mb::RecordKind::Expense, mb::entry::Back::Paste,
               nullptr, std::nullopt);
 }
 
@@ -364,14 +364,14 @@ void InOutRootViewController::searchViewControl() {
 
 void InOutRootViewController::didSelectHeaderThreePageTxTableView(fnd::Date date) {
     moneyInputViewCon.reset();
-    openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Normal,
+    openEntry(mb::entry::Mode::NewExpense, mb::RecordKind::Expense, mb::entry::Back::Normal,
               nullptr, date);
 }
 
 void InOutRootViewController::didSelectRowThreePageTxTableView(
     const std::shared_ptr<InOutCome>& record) {
     if (!record) return;
-    openEntry(mb::entry::Mode::Show, mb::entry::Kind::Income, mb::entry::Back::Normal, record,
+    openEntry(mb::entry::Mode::Show, mb::RecordKind::Income, mb::entry::Back::Normal, record,
               std::nullopt);
 }
 

@@ -187,7 +187,7 @@ void InOutRootViewController::didAddDayInOutCome(int day) {
     at = DateHelper::addMinute(at, DateHelper::minute(now));
     at = DateHelper::addSecond(at, DateHelper::second(now));
     moneyInputViewCon.reset();
-    openEntry(mb::entry::Mode::NewExpense, mb::entry::Kind::Expense, mb::entry::Back::Normal, nullptr, at);
+    openEntry(mb::entry::Mode::NewExpense, mb::RecordKind::Expense, mb::entry::Back::Normal, nullptr, at);
 }
 
 void InOutRootViewController::didAddMemo(int day) { goAddMemo(day); }

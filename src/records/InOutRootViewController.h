@@ -104,7 +104,7 @@ class InOutRootViewController : public BaseViewController,
     void showMultiSelectViewForList();
     // The entry screen on a new record (mode, kind, back type) or on a
     // record, pushed onto the tab's stack.
-    void openEntry(int mode, int kind, int backType, const std::shared_ptr<InOutCome>& record,
+    void openEntry(int mode, mb::RecordKind kind, int backType, const std::shared_ptr<InOutCome>& record,
                    std::optional<fnd::Date> date);
 
     // Start-up chain and banners.

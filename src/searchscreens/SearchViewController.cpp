@@ -693,7 +693,7 @@ void SearchViewController::didSelectRowAtIndexPath(ui::TableView& tableView, ui:
         return;
     }
     auto entry = Navigator::current().makeEntry(
-        {mb::entry::Mode::Show, mb::entry::Kind::Income, mb::entry::Back::Normal, record});
+        {mb::entry::Mode::Show, mb::RecordKind::Income, mb::entry::Back::Normal, record});
     if (!entry) return;
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
 }

@@ -42,7 +42,6 @@ namespace {
 namespace Kinds = CategorySubRecords;
 namespace PT = mb::PeriodType;
 namespace Mode = mb::entry::Mode;
-namespace Kind = mb::entry::Kind;
 using LocalizedText::text;
 
 constexpr const char* kCarryOverUid = "-100";
@@ -444,7 +443,7 @@ void CategorySubViewController::didSelectedCateTableViewRow(const std::string& u
 
 void CategorySubViewController::didSelectRowTxTableView(const std::shared_ptr<InOutCome>& record) {
     if (!record || record->uid() == kCarryOverUid) return;
-    moneyInputViewCon = Navigator::current().makeEntry({Mode::Show, 0, 0, record});
+    moneyInputViewCon = Navigator::current().makeEntry({Mode::Show, mb::RecordKind::Income, 0, record});
     if (!moneyInputViewCon) return;
     if (auto nav = navigationController()) nav->pushViewController(moneyInputViewCon, true);
 }
@@ -455,16 +454,16 @@ void CategorySubViewController::didSelectHeaderTxTableView(fnd::Date date) {
     if (categoryType == Kinds::kTransfers) {
         // A new transfer between the two accounts, in the direction listed.
         opening.mode = Mode::NewExpense;
-        opening.kind = Kind::Transfer;
+        opening.kind = mb::RecordKind::TransferChoice;
         auto graphAccount = CommonData::assetByUid(toAssetUid);
         auto counterpart = CommonData::assetByUid(assetUid);
         const bool movedIn = mb::RecordKind::fromCode(inOutType) == mb::RecordKind::TransferIn;
         opening.account = movedIn ? counterpart : graphAccount;
         opening.toAccount = movedIn ? graphAccount : counterpart;
     } else {
-        const int direction =
-            mb::RecordKind::fromCode(inOutType) == mb::RecordKind::Income ? Kind::Income : Kind::Expense;
-        opening.mode = opening.kind = direction;
+        const bool income = mb::RecordKind::fromCode(inOutType).isIncome();
+        opening.mode = income ? Mode::NewIncome : Mode::NewExpense;
+        opening.kind = income ? mb::RecordKind::Income : mb::RecordKind::Expense;
         opening.category = CommonData::categoryByUid(categoryUid);
     }
     moneyInputViewCon = Navigator::current().makeEntry(opening);

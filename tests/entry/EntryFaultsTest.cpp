@@ -119,7 +119,7 @@ TEST_F(EntryFaultsTest, HidingTheFeeOfTheTransferBeingEditedRemovesIt) {
     for (const auto& r : liveRecords())
         if (r->Do_Type() == mb::RecordKind::TransferOut.text()) out = r;
     ASSERT_TRUE(out);
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     ASSERT_FALSE(shown->feeRow()->isHidden());
@@ -149,7 +149,7 @@ TEST_F(EntryFaultsTest, ARecordWithNoAmountInAThirdCurrencyGetsAFiniteAccountAmo
     record->setIsDel(0);
     ASSERT_TRUE(repository.updateInOutCome(record));
 
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     tap(text("inout_edit_lable4"));

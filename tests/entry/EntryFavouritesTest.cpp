@@ -19,7 +19,7 @@ using entrytest::text;
 class EntryFavouritesTest : public EntryTest {
   protected:
     std::shared_ptr<MoneyInputViewCon> show(const std::shared_ptr<InOutCome>& record) {
-        auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+        auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
         records()->pushViewController(shown, false);
         mbtest::pump(1);
         return shown;
@@ -80,11 +80,11 @@ TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarg
     fav->setPayee("Savings");
     ASSERT_TRUE(repo.updateFav(fav, true));
 
-    auto screen = MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
+    auto screen = MoneyInputViewCon::initInput(Mode::NewIncome, mb::RecordKind::Expense, Back::Favourite, nullptr);
     screen->favourites().setSelectedFav(fav);
     records()->pushViewController(screen, false);
     mbtest::pump(1);
-    EXPECT_EQ(screen->kind(), Kind::Transfer);
+    EXPECT_EQ(screen->kind(), mb::RecordKind::TransferChoice);
     EXPECT_EQ(screen->accountUid(), cash->uid());
     EXPECT_EQ(screen->toAccountUid(), bankAccount->uid());
     EXPECT_EQ(screen->contentField()->text(), "Savings");

@@ -101,7 +101,7 @@ TEST_F(EntryListsTest, TheFavouritesButtonOfANewEntryPicksAFavouriteThatFillsThe
     tap("Savings");
     EXPECT_FALSE(records()->presentedViewController());
     auto form = entry();
-    EXPECT_EQ(form->kind(), Kind::Transfer);
+    EXPECT_EQ(form->kind(), mb::RecordKind::TransferChoice);
     EXPECT_EQ(form->accountUid(), bankAccount->uid());
     EXPECT_EQ(form->toAccountUid(), cash->uid());
     EXPECT_EQ(form->contentField()->text(), "Savings");

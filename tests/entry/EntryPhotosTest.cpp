@@ -66,7 +66,7 @@ class EntryPhotosTest : public EntryTest {
         mbtest::pump(1);
     }
     std::shared_ptr<MoneyInputViewCon> show(const std::shared_ptr<InOutCome>& record) {
-        auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+        auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
         records()->pushViewController(shown, false);
         mbtest::pump(1);
         return shown;

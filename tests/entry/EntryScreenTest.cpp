@@ -104,7 +104,7 @@ struct Opener {
     const char* name;
     std::function<void(EntryScreenTest&)> open;
     int mode;
-    int kind;
+    mb::RecordKind kind;
     const char* titleKey;  // the kind tab's title
 };
 
@@ -138,23 +138,23 @@ TEST_P(EntryOpenerTest, OpensABlankNewRecordOfItsKindOnToday) {
 INSTANTIATE_TEST_SUITE_P(
     Openers, EntryOpenerTest,
     ::testing::Values(Opener{"AddButton", [](EntryScreenTest& t) { t.openNewExpense(); },
-                             Mode::NewExpense, Kind::Expense, "Expense"},
+                             Mode::NewExpense, mb::RecordKind::Expense, "Expense"},
                       Opener{"ExpenseLink",
                              [](EntryScreenTest& t) {
                                  t.app->openURL(quentaAppDelegate::deepLink("widgetentry"));
                              },
-                             Mode::NewExpense, Kind::Expense, "Expense"},
+                             Mode::NewExpense, mb::RecordKind::Expense, "Expense"},
                       Opener{"IncomeLink",
                              [](EntryScreenTest& t) {
                                  t.app->openURL(quentaAppDelegate::deepLink("widgetinentry"));
                              },
-                             Mode::NewIncome, Kind::Income, "Income"},
+                             Mode::NewIncome, mb::RecordKind::Income, "Income"},
                       Opener{"QuickAction",
                              [](EntryScreenTest& t) {
                                  t.app->performActionForShortcutItem("Quenta.QuickAction.Input");
                                  t.app->startApp();
                              },
-                             Mode::NewExpense, Kind::Expense, "Expense"}),
+                             Mode::NewExpense, mb::RecordKind::Expense, "Expense"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
@@ -173,7 +173,7 @@ TEST_F(EntryScreenTest, AccountFirstOrderOpensTheAccountPickerAndPresetsApply) {
     tap(text("main_title"));  // the back button names the records tab
     auto food = firstCategory(1);
     auto preset =
-        MoneyInputViewCon::initInput(Mode::NewExpense, Kind::Expense, Back::AccountDetail, nullptr);
+        MoneyInputViewCon::initInput(Mode::NewExpense, mb::RecordKind::Expense, Back::AccountDetail, nullptr);
     preset->setSelectedAsset(account("Cash"));
     const fnd::Date day = *DateHelper::dateFromInt(20260301);
     preset->setSelectedDate(day);
@@ -206,10 +206,10 @@ TEST_F(EntryScreenTest, AShownRecordIsReadOnlyUntilAFieldIsTouched) {
     tap(text("save_short_text"));
     auto record = onlyRecord();
     ASSERT_TRUE(record);
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
-    EXPECT_EQ(shown->kind(), Kind::Expense);
+    EXPECT_EQ(shown->kind(), mb::RecordKind::Expense);
     EXPECT_FALSE(shown->isEditing());
     EXPECT_TRUE(shown->saveButton()->isHidden());
     EXPECT_FALSE(shown->deleteButton()->isHidden());
@@ -466,7 +466,7 @@ TEST_F(EntryScreenTest, ContinueSavesAndOpensTheNextEntryOnTheSameDay) {
     auto next = entry();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->mode(), Mode::Continue);
-    EXPECT_EQ(next->kind(), Kind::Expense);
+    EXPECT_EQ(next->kind(), mb::RecordKind::Expense);
     EXPECT_EQ(next->recordDate(), day);
     EXPECT_EQ(titleOf(*next->amountRow()), "");
     EXPECT_EQ(records()->viewControllers().size(), 2u) << "back leads to the records tab";
@@ -505,7 +505,7 @@ TEST_F(EntryScreenTest, ChangingKindClearsTheCategoryAndFollowsTheCaptions) {
     auto screen = entry();
     EXPECT_FALSE(screen->categoryUid().empty());
     tap("Transfer");
-    EXPECT_EQ(screen->kind(), Kind::Transfer);
+    EXPECT_EQ(screen->kind(), mb::RecordKind::TransferChoice);
     EXPECT_TRUE(screen->categoryUid().empty());
     EXPECT_EQ(titleOf(*screen->categoryRow()), "");
     EXPECT_EQ(screen->accountRow()->accessibilityLabel(), text("inout_edit_lable6"));
@@ -522,7 +522,7 @@ TEST_F(EntryScreenTest, ChangingKindClearsTheCategoryAndFollowsTheCaptions) {
 
 struct RowOrder {
     int inputOrder;
-    int kind;
+    mb::RecordKind kind;
     std::vector<const char*> rows;  // accessibility labels, top to bottom
 };
 
@@ -550,18 +550,18 @@ TEST_P(EntryRowOrderTest, RowsFollowTheInputOrderAndKind) {
     }
     // A transfer's rows leave room for the swap button.
     const double width = screen->scroller()->frame().width();
-    EXPECT_EQ(screen->accountRow()->frame().width(), o.kind == Kind::Transfer ? width - 30 : width);
+    EXPECT_EQ(screen->accountRow()->frame().width(), o.kind == mb::RecordKind::TransferChoice ? width - 30 : width);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, EntryRowOrderTest,
     ::testing::Values(
-        RowOrder{2, Kind::Expense, {"inout_edit_lable2", "category", "inout_edit_lable4"}},
+        RowOrder{2, mb::RecordKind::Expense, {"inout_edit_lable2", "category", "inout_edit_lable4"}},
         RowOrder{
-            2, Kind::Transfer, {"inout_edit_lable6", "inout_edit_lable7", "inout_edit_lable4"}},
-        RowOrder{1, Kind::Expense, {"inout_edit_lable4", "category", "inout_edit_lable2"}},
+            2, mb::RecordKind::TransferChoice, {"inout_edit_lable6", "inout_edit_lable7", "inout_edit_lable4"}},
+        RowOrder{1, mb::RecordKind::Expense, {"inout_edit_lable4", "category", "inout_edit_lable2"}},
         RowOrder{
-            1, Kind::Transfer, {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
+            1, mb::RecordKind::TransferChoice, {"inout_edit_lable4", "inout_edit_lable6", "inout_edit_lable7"}}));
 
 }  // namespace
 
@@ -586,7 +586,7 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     ASSERT_TRUE(RecordWriter().write(draft));
     auto record = liveRecords().front();
 
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     ASSERT_TRUE(shown->shortcutHelp());
@@ -601,7 +601,7 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     EXPECT_FALSE(UserSettings::IsReadInputShortcutTip());
     back();
 
-    auto again = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    auto again = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
     records()->pushViewController(again, false);
     mbtest::pump(1);
     ASSERT_TRUE(again->shortcutHelp());
@@ -611,7 +611,7 @@ TEST_F(KoreanEntryTest, AShownRecordOffersTheShortcutTipUntilItIsHiddenForGood) 
     EXPECT_TRUE(UserSettings::IsReadInputShortcutTip());
     back();
 
-    auto third = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+    auto third = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
     records()->pushViewController(third, false);
     mbtest::pump(1);
     EXPECT_FALSE(third->shortcutHelp());
@@ -626,7 +626,7 @@ TEST_F(KoreanEntryTest, TheShortcutTipsLinkOpensThePasteHelp) {
     draft.assetUid = cash->uid();
     draft.date = fnd::Date::now();
     ASSERT_TRUE(RecordWriter().write(draft));
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, liveRecords().front());
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, liveRecords().front());
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     ASSERT_TRUE(shown->shortcutHelp());

@@ -32,7 +32,7 @@ TEST_F(EntryTagRowsTest, WrappedChipsPushTheMemoDown) {
     for (std::string_view uid : {mb::SystemTag::Prepayment, mb::SystemTag::CardUsageException})
         ASSERT_TRUE(tags.addTxTag(std::string(uid), out));
 
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     t.records()->pushViewController(shown, false);
     mbtest::pump(1);
     const auto& chips = shown->tagChips()->arrayTagView();

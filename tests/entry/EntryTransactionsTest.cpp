@@ -72,7 +72,7 @@ TEST_F(EntryTransactionsTest, ATransferWithAFeeIsSavedInOneTransaction) {
 
     // Changing the stored transfer's amount rewrites both legs and the fee
     // record in one transaction too.
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     tap(text("inout_edit_lable4"));
@@ -101,7 +101,7 @@ TEST_F(EntryTransactionsTest, ACardRecordKeepsItsTagsUntilTheirChipIsTakenOff) {
     tags.initTag();
     ASSERT_TRUE(tags.addTxTag(std::string(mb::SystemTag::Prepayment), record));
     auto showRecord = [&] {
-        auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, record);
+        auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, record);
         records()->pushViewController(shown, false);
         mbtest::pump(1);
         return shown;
@@ -154,7 +154,7 @@ TEST_F(EntryTransactionsTest, AWriteFaultAnywhereInTheSaveKeepsTheFormAndTheBook
     tags.initTag();
     for (std::string_view uid : {mb::SystemTag::Prepayment, mb::SystemTag::CardUsageException})
         ASSERT_TRUE(tags.addTxTag(std::string(uid), out));
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     ASSERT_EQ(shown->tagChips()->arrayTagView().size(), 2u);
@@ -201,7 +201,7 @@ TEST_F(EntryTransactionsTest, AFavouriteIsSavedInOneTransaction) {
     fav->setPayee("Savings");
     ASSERT_TRUE(repo.updateFav(fav, true));
     auto screen =
-        MoneyInputViewCon::initInput(Mode::NewIncome, Kind::Expense, Back::Favourite, nullptr);
+        MoneyInputViewCon::initInput(Mode::NewIncome, mb::RecordKind::Expense, Back::Favourite, nullptr);
     screen->favourites().setSelectedFav(fav);
     records()->pushViewController(screen, false);
     mbtest::pump(1);
@@ -280,7 +280,7 @@ TEST_F(EntryTransactionsTest, ATransferIsDeletedWholeOrNotAtAll) {
     auto& db = StoreStack::shared()->myDB();
     ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_out BEFORE UPDATE ON ZINOUTCOME WHEN NEW.ZUID = '" +
                         out->uid() + "' AND NEW.ZISDEL = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    auto shown = MoneyInputViewCon::initInput(Mode::Show, 0, Back::Normal, out);
+    auto shown = MoneyInputViewCon::initInput(Mode::Show, mb::RecordKind::Income, Back::Normal, out);
     records()->pushViewController(shown, false);
     mbtest::pump(1);
     tap(text("delete_text"));

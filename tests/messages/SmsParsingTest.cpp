@@ -393,12 +393,19 @@ class BaseStore : public storagetest::StorageTest {
         r->setDate(date);
         return r;
     }
-    std::unique_ptr<SmsParsing> parser(const std::string& doType) {
+    static SmsParseResolver resolver() {
         auto s = SmsParsingServices::fromStore();
         s.isUseSubCategory = [] { return true; };
-        auto p = std::make_unique<SmsParsing>(s);
-        p->setDoTypeStr(doType);
-        return p;
+        return SmsParseResolver(s);
+    }
+    // The category guess for a payee read in a message of the kind.
+    static SmsParseResolver::CategoryGuess guess(mb::RecordKind kind, const std::string& payee,
+                                                 const std::string& second) {
+        return resolver().findCategoryFromSMSKo(payee, second, kind);
+    }
+    // Whether a message of the day (none: an older one) is in the book already.
+    static bool overlaps(const std::string& text, std::optional<fnd::Date> day) {
+        return resolver().getIsPastOverlap(text, day);
     }
 };
 
@@ -419,32 +426,23 @@ TEST_F(BaseStore, CategoryGuessOrder) {
     byMemo->setMemo("점심 김밥천국 강남");
     ASSERT_TRUE(context().save());
 
-    auto p = parser("1");
-    p->findCategoryFromSMSKo("STARBUCKS", "");  // 1. parsed payee of a past record
-    EXPECT_EQ(p->cateObject()->uid(), "SHOP");
+    const auto Expense = mb::RecordKind::Expense;
+    EXPECT_EQ(guess(Expense, "STARBUCKS", "").cateObject->uid(), "SHOP");  // 1. parsed payee of a past record
 
-    p = parser("1");
     byPayee->setSmsParseContents("");
-    p->findCategoryFromSMSKo("STARBUCKS", "");  // 2. content of a past record
-    EXPECT_EQ(p->cateObject()->uid(), "FUN");
+    EXPECT_EQ(guess(Expense, "STARBUCKS", "").cateObject->uid(), "FUN");  // 2. content of a past record
 
-    p = parser("1");
-    p->findCategoryFromSMSKo("김밥천국", "");  // 3. memo containing it
-    EXPECT_EQ(p->cateObject()->uid(), "FUN");
+    EXPECT_EQ(guess(Expense, "김밥천국", "").cateObject->uid(), "FUN");  // 3. memo containing it
 
-    p = parser("1");
-    p->findCategoryFromSMSKo("스타벅스강남", "");  // 4. built-in hint, sub-category first
-    EXPECT_EQ(p->cateObject()->uid(), "FOOD");
-    EXPECT_EQ(p->cateSubObject()->uid(), "CAFE");
+    const auto hinted = guess(Expense, "스타벅스강남", "");  // 4. built-in hint, sub-category first
+    EXPECT_EQ(hinted.cateObject->uid(), "FOOD");
+    EXPECT_EQ(hinted.cateSubObject->uid(), "CAFE");
 
-    p = parser("1");
-    p->findCategoryFromSMSKo("알수없는곳", "스타벅스");  // 5. hint from the second text
-    EXPECT_EQ(p->cateSubObject()->uid(), "CAFE");
+    EXPECT_EQ(guess(Expense, "알수없는곳", "스타벅스").cateSubObject->uid(), "CAFE");  // 5. hint from the second text
 
-    p = parser("0");
-    p->findCategoryFromSMSKo("알수없는곳", "");  // 6. first category of the direction
-    EXPECT_EQ(p->cateObject()->uid(), "IN");
-    EXPECT_EQ(p->cateSubObject(), nullptr);
+    const auto first = guess(mb::RecordKind::Income, "알수없는곳", "");  // 6. first category of the direction
+    EXPECT_EQ(first.cateObject->uid(), "IN");
+    EXPECT_EQ(first.cateSubObject, nullptr);
 }
 
 TEST_F(BaseStore, DuplicateCheck) {
@@ -457,39 +455,25 @@ TEST_F(BaseStore, DuplicateCheck) {
     deleted->setIsDel(1);
     ASSERT_TRUE(context().save());
 
-    auto p = parser("1");
-    p->setDpDate(now);  // today's message, stored 30 days ago: another purchase
-    p->getIsPastOverlap(text);
-    EXPECT_FALSE(p->isPastOverlap());
-
-    p->setDpDate(DateHelper::addDay(now, -1));  // an older message: the same one again
-    p->getIsPastOverlap(text);
-    EXPECT_TRUE(p->isPastOverlap());
+    // today's message, stored 30 days ago: another purchase
+    EXPECT_FALSE(overlaps(text, now));
+    // an older message: the same one again
+    EXPECT_TRUE(overlaps(text, DateHelper::addDay(now, -1)));
 
     old->setDate(DateHelper::addDay(now, -20));
     ASSERT_TRUE(context().save());
-    p = parser("1");
-    p->setDpDate(now);
-    p->getIsPastOverlap(text);
-    EXPECT_TRUE(p->isPastOverlap());
+    EXPECT_TRUE(overlaps(text, now));
 
-    p = parser("1");
-    p->getIsPastOverlap("지운 문자");  // deleted records do not count
-    EXPECT_FALSE(p->isPastOverlap());
-    p->getIsPastOverlap("처음 보는 문자");
-    EXPECT_FALSE(p->isPastOverlap());
+    EXPECT_FALSE(overlaps("지운 문자", std::nullopt));  // deleted records do not count
+    EXPECT_FALSE(overlaps("처음 보는 문자", std::nullopt));
 
     // Unsaved changes count as they will be saved: a new record with the
     // text, and a saved record deleted.
     auto fresh = record("R3", "1", "", now);
     fresh->setSmsOrigine("저장 전 문자");
-    p = parser("1");
-    p->getIsPastOverlap("저장 전 문자");
-    EXPECT_TRUE(p->isPastOverlap());
+    EXPECT_TRUE(overlaps("저장 전 문자", std::nullopt));
     old->setIsDel(1);
-    p = parser("1");
-    p->getIsPastOverlap(text);
-    EXPECT_FALSE(p->isPastOverlap());
+    EXPECT_FALSE(overlaps(text, std::nullopt));
 }
 
 // The resolver adds to a parse what only the book knows, and nothing the

@@ -568,7 +568,7 @@ TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {
     run("tap " + NSStringLocalized::localizedXml("config_add_button"));
     entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->inputOutputNavi()->topViewController());
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->kind(), 1);
+    EXPECT_EQ(entry->kind(), mb::RecordKind::Expense);
 }
 
 // ---- bulk edit ------------------------------------------------------------------

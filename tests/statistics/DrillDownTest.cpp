@@ -557,7 +557,7 @@ TEST_F(DrillDownTest, AnAccountGraphRowOpensItsDrillDown) {
     settle();
     auto entry = std::dynamic_pointer_cast<MoneyInputViewCon>(app->assetNavi()->topViewController());
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->kind(), 2);
+    EXPECT_EQ(entry->kind(), mb::RecordKind::TransferChoice);
     EXPECT_EQ(entry->accountUid(), "1");
     EXPECT_EQ(entry->toAccountUid(), "2");
 }

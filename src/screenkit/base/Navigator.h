@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/foundation/Date.h"
+#include "storage/RecordKind.h"
 
 namespace ui {
 class ViewController;
@@ -24,11 +25,11 @@ class PasscodeScreen;
 // what the opener presets.
 struct EntryOpening {
     EntryOpening() = default;
-    EntryOpening(int mode, int kind, int back, std::shared_ptr<InOutCome> record)
+    EntryOpening(int mode, mb::RecordKind kind, int back, std::shared_ptr<InOutCome> record)
         : mode(mode), kind(kind), back(back), record(std::move(record)) {}
 
     int mode = 0;
-    int kind = 0;
+    mb::RecordKind kind = mb::RecordKind::Income;
     int back = 0;
     std::shared_ptr<InOutCome> record;
     std::optional<fnd::Date> date;

@@ -19,16 +19,6 @@ inline constexpr int Copy = 2835;
 inline constexpr int Continue = 2836;
 }  // namespace Mode
 
-// `doType` of the kind tabs: the codes of the record kinds. Edited balance
-// adjustments keep theirs.
-namespace Kind {
-inline constexpr int Income = RecordKind::Income.code();
-inline constexpr int Expense = RecordKind::Expense.code();
-inline constexpr int Transfer = RecordKind::TransferChoice.code();
-inline constexpr int BalanceIncrease = RecordKind::BalanceIncrease.code();
-inline constexpr int BalanceDecrease = RecordKind::BalanceDecrease.code();
-}  // namespace Kind
-
 // `moneyInputBackType`: where the screen came from.
 namespace Back {
 inline constexpr int Normal = 0;
