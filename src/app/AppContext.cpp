@@ -1,5 +1,7 @@
 #include "app/AppContext.h"
 
+#include <optional>
+
 #include "account/signin/SignInHooks.h"
 #include "accounts/AccountScreens.h"
 #include "backupscreens/BackupScreens.h"
@@ -18,7 +20,8 @@
 #include "app/AppNavigator.h"
 #include "records/RecordsScreens.h"
 #include "screenkit/base/BottomFilterBar.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
+#include "screenkit/controls/CommonLoadingOverlay.h"
+#include "screenkit/theme/LoadingOverlay.h"
 #include "settings/SettingMenuHooks.h"
 #include "statistics/StatisticsSlots.h"
 #include "storage/StorageInstances.h"
@@ -54,7 +57,6 @@ struct AppContext::Parts {
     StorageInstances storage;
     Owned<SmsParsingServices> parsing{SmsParsingServices::fromCache()};
     Owned<EasyInitDataMake> dataInitialisation;
-    Owned<LoadingWaitingSeam> loading;
     Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
     Owned<mb::records::RecordsScreens> recordsScreens;
@@ -74,6 +76,11 @@ struct AppContext::Parts {
     ServiceSlot<CloudService, NoCloud, AppCloud> cloud;
     ServiceSlot<DataService, NoData, AppData> data;
     ServiceSlot<ProgramLifetime, NoProgramLifetime, AppLifetime> lifetime;
+    // The controls' overlay draws itself; the context installs it.
+    NoLoadingOverlay noLoading;
+    fnd::Installed<LoadingOverlay>::Scope noLoadingScope{noLoading};
+    CommonLoadingOverlay loading;
+    std::optional<fnd::Installed<LoadingOverlay>::Scope> loadingScope;
 };
 
 namespace {
@@ -113,6 +120,7 @@ void AppContext::installScreenServices() {
     parts_->cloud.make();
     parts_->data.make();
     parts_->lifetime.make();
+    if (!parts_->loadingScope) parts_->loadingScope.emplace(parts_->loading);
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

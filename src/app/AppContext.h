@@ -40,7 +40,7 @@ class AppContext {
     // The queue of bank messages waiting to be saved, one per run.
     const std::shared_ptr<SmsParsingMulti>& smsParsingMulti() const;
     // Installs the app's services (navigator, ads, backups, cloud, data,
-    // lifetime) as the current ones for the rest of the context's life
+    // lifetime, the loading overlay) as the current ones for the rest of the context's life
     // (once; the wiring of the app's services does it).
     void installScreenServices();
     mb::DelegateSettings& delegateSettings();

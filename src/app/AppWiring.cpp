@@ -41,7 +41,6 @@
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "screenkit/theme/CustomNavigationController.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "messages/MessageMacroRepository.h"
 #include "messagescreens/SmsSettingViewCon.h"
 #include "messagescreens/keywords/SmsFilterViewCon.h"
@@ -282,10 +281,6 @@ void installServices() {
     WidgetPublisher::setAlternateIconName(
         [] { return ui::Application::sharedApplication().alternateIconName(); });
 
-    LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
-    loading.ShowLoadingWaiting = [] { CommonView::ShowLoadingWaiting(); };
-    loading.HideLoadingWaiting = [] { CommonView::HideLoadingWaiting(); };
-
     ageThePagerStampsOnStoreChanges();
 
     installDataInitialisation();
@@ -344,9 +339,6 @@ std::vector<std::string> unwiredHooks() {
     if (!cloud.syncRequest) names.emplace_back("CloudSyncSeam.syncRequest");
     if (!cloud.syncDetal) names.emplace_back("CloudSyncSeam.syncDetal");
     if (!cloud.sendLog) names.emplace_back("CloudSyncSeam.sendLog");
-    const LoadingWaitingSeam& loading = LoadingWaitingSeam::shared();
-    if (!loading.ShowLoadingWaiting) names.emplace_back("LoadingWaitingSeam.ShowLoadingWaiting");
-    if (!loading.HideLoadingWaiting) names.emplace_back("LoadingWaitingSeam.HideLoadingWaiting");
     const CloudUiSeam& cloudUi = CloudUiSeam::shared();
     if (!cloudUi.showToast) names.emplace_back("CloudUiSeam.showToast");
     if (!cloudUi.showAlertOverTabs) names.emplace_back("CloudUiSeam.showAlertOverTabs");

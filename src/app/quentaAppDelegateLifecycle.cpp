@@ -259,9 +259,8 @@ void quentaAppDelegate::startApp() {
     }
     if (restartStr_ == "restart") return;
     if (!CurrentUser::isLogin()) {
-        funcRepeatDataInputCompletion(false, [] {
-            fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
-        });
+        // The records made reach the records tab through the store change.
+        funcRepeatDataInputCompletion(false, nullptr);
         autoPaymentAtStart();
     }
     firstTabBarTitle();

@@ -78,12 +78,10 @@ void quentaAppDelegate::funcAutoPaymentCompletion(std::function<void(bool)> comp
 
 void quentaAppDelegate::syncCompleted() {
     std::weak_ptr<quentaAppDelegate> weak = weak_from_this();
+    // The records these make reach the screens through the store change
+    // their writes post.
     funcRepeatDataInputCompletion(false, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->funcAutoPaymentCompletion([](bool) {
-            fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
-        });
+        if (auto self = weak.lock()) self->funcAutoPaymentCompletion(nullptr);
     });
 }
 
@@ -92,11 +90,10 @@ void quentaAppDelegate::autoPaymentAtStart() {
     funcAutoPaymentCompletion([weak](bool booked) {
         auto self = weak.lock();
         if (!self || !booked) return;
-        // New transfers: the widget, the records tab and the screen in front
-        // see them (the payment refreshed the figures of the accounts it
-        // moved).
+        // New transfers: the widget and the screen in front see them (the
+        // payment refreshed the figures of the accounts it moved); the
+        // records tab learns of them through the store change.
         DataService::current().calcTodayAndYesterdayForWidget();
-        fnd::NotificationCenter::defaultCenter().post("InOutRootViewControllerReload");
         self->appVisibleViewControllerReload();
     });
 }

@@ -23,6 +23,7 @@
 #include "storage/BudgetRepository.h"
 #include "storage/CategoryMO.h"
 #include "storage/CategoryRepository.h"
+#include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
@@ -123,7 +124,7 @@ void MigrationForPro::migration2190() {
     timed("migrationAssetCurrency", [] { AssetRepository().migrationAssetCurrency(); });
     // The records' conversion must see the currencies just made.
     const auto all = currencies.getListCurrencyAll();
-    if (auto& publish = mb::CurrencyCacheSeam::shared().setListCurrencyAll) publish(all);
+    CommonData::setListCurrencyAll(all);
     timed("migrationInOutComeCurrency",
           [&] { RecordRepairs().migrationInOutComeCurrency(all); });
     timed("migrationRepeatCurrency",

@@ -33,6 +33,7 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MemoRepository.h"
+#include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 #include "storage/RecordKind.h"
 
@@ -81,7 +82,11 @@ void InOutRootViewController::viewDidLoad() {
     on("widgetquickadd", &InOutRootViewController::favBtnSelected);
     on("widgetpaste", &InOutRootViewController::smsInputViewControl);
     on("widgetsaveapaste", &InOutRootViewController::smsSaveAutoSaveViewControl);
-    on("InOutRootViewControllerReload", &InOutRootViewController::reloadViewController);
+    // A change stored elsewhere (a sync, a recurring record, a card payment)
+    // shows on the open tab; a hidden tab reads it when it next appears.
+    observe(StoreChange::kNotification, [weak] {
+        if (auto s = weak.lock()) s->reloadSoonIfShown();
+    });
     on("UserNotVerifiedEmail", &InOutRootViewController::userNotVerifiedEmail);
     on("inOutRootCheckStart", &InOutRootViewController::checkStart);
     on("ShowMainBanner", &InOutRootViewController::showMainBanner);
@@ -359,6 +364,20 @@ void InOutRootViewController::didSelectTab() {
 }
 
 // ---- reload ---------------------------------------------------------------
+
+void InOutRootViewController::reloadSoonIfShown() {
+    if (storeReloadQueued_) return;
+    storeReloadQueued_ = true;
+    std::weak_ptr<InOutRootViewController> weak =
+        std::static_pointer_cast<InOutRootViewController>(shared_from_this());
+    // One reload for the changes of one turn of the run loop.
+    fnd::RunLoop::main().async([weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->storeReloadQueued_ = false;
+        if (s->isViewLoaded() && s->view()->window()) s->reloadViewController();
+    });
+}
 
 void InOutRootViewController::reloadViewController() {
     if (!isViewLoaded()) return;

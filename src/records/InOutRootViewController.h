@@ -218,6 +218,9 @@ class InOutRootViewController : public BaseViewController,
                            const std::optional<CarryoverRow>& current,
                            const std::optional<InOutTotal>& listed = std::nullopt);
     void observe(const char* name, std::function<void()> handler);
+    // Reloads at the next turn of the run loop when the tab is in the window.
+    void reloadSoonIfShown();
     std::vector<fnd::ObserverToken> tokens_;
+    bool storeReloadQueued_ = false;
     SelectedMonthSetting selectedMonth_;
 };

@@ -290,9 +290,6 @@ void CommonData::install() {
     };
     // The category sums read the record sums only once the cache is there.
     RecordSums::installRecordSums();
-    mb::CurrencyCacheSeam::shared().setListCurrencyAll = [](Currencies list) {
-        setListCurrencyAll(std::move(list));
-    };
     UserSettings::Providers& providers = UserSettings::providers();
     providers.inputOrder = [] { return inputOrder(); };
     providers.settingsRowData = [](int type) -> std::optional<std::string> {

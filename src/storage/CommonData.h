@@ -63,7 +63,7 @@ class CommonData {
     };
 
     // ---- loading
-    // Points the storage seams (CommonDataSeam, CurrencyCacheSeam) and the
+    // Points the storage seam (CommonDataSeam) and the
     // preference providers at this cache, and installs the record sums
     // (RecordSumsSeam). ReloadTheData does it too.
     static void install();

@@ -1,5 +1,7 @@
 #include "storage/CurrencyRepository.h"
 
+#include "storage/CommonData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -15,6 +17,7 @@
 #include "platform/foundation/Text.h"
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
+#include "storage/CommonData.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
@@ -334,8 +337,7 @@ void CurrencyRepository::updateCurrencyRateMySubCurrency(const std::string& main
     } catch (const std::exception& e) {
         fnd::Log::error(kCurrencyRepositoryTag, e.what());
     }
-    if (auto& refresh = mb::CurrencyCacheSeam::shared().setListCurrencyAll)
-        refresh(getListCurrencyAll());
+    CommonData::setListCurrencyAll(getListCurrencyAll());
 }
 
 // ---- conversions of older data

@@ -8,8 +8,4 @@ CurrencySettings& CurrencySettings::shared() {
     return fnd::Installed<CurrencySettings>::currentOr<CurrencySettings>();
 }
 
-CurrencyCacheSeam& CurrencyCacheSeam::shared() {
-    return fnd::Installed<CurrencyCacheSeam>::currentOr<CurrencyCacheSeam>();
-}
-
 }  // namespace mb

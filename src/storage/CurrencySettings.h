@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class Currency;
 
@@ -19,15 +17,6 @@ struct CurrencySettings {
     std::string pastStandCur;                // fallback symbol of old-format records
 
     static CurrencySettings& shared();
-};
-
-// What the currency repository tells the shared cache: replace your list of
-// every currency with these rows. The shared cache installs the call; until
-// it does, nothing is told (there is no cache to refresh).
-struct CurrencyCacheSeam {
-    std::function<void(std::vector<std::shared_ptr<Currency>>)> setListCurrencyAll;
-
-    static CurrencyCacheSeam& shared();
 };
 
 }  // namespace mb

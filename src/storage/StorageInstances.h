@@ -43,7 +43,6 @@ class StorageInstances {
     Current<RecordSumsSeam> recordSums_;
     Current<CloudSyncSeam> cloudSync_;
     Current<MessageMacroSeam> messageMacros_;
-    Current<mb::CurrencyCacheSeam> currencyCache_;
     Current<UserSettings::Providers> preferences_;
     Current<mb::CurrencySettings> currencySettings_;
     Current<mb::DelegateSettings> delegateSettings_;

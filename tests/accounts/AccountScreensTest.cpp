@@ -51,7 +51,6 @@
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/AlertController.h"
@@ -123,8 +122,6 @@ class AccountScreensTest : public apptest::AppTest {
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
         MessageMacroSeam::shared() = {};
-        LoadingWaitingSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

@@ -27,7 +27,6 @@
 #include "screenkit/controls/HActionSheet.h"
 #include "foundation/DateHelper.h"
 #include "screenkit/theme/AppTheme.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/NavigationController.h"
@@ -82,8 +81,6 @@ class AccountsTabTest : public apptest::AppTest {
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
         MessageMacroSeam::shared() = {};
-        LoadingWaitingSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

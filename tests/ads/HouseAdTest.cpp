@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "support/AppReset.h"
 #include "support/ManualClock.h"
+#include "support/OverlayStandIn.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 
@@ -62,6 +63,8 @@ class HouseAdTest : public ::testing::Test {
     mbtest::TempHome home;
     mbtest::ManualClock clock{fnd::Date::fromReferenceSeconds(800000000)};
     std::shared_ptr<ui::Window> window;
+    // The store sheet's wait shows the overlay.
+    mbtest::OverlayStandIn overlay;
     int nextSteps = 0;
     fnd::ObserverToken token;
 };

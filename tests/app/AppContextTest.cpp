@@ -15,7 +15,8 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "messages/SmsParsingMulti.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
+#include "platform/foundation/Installed.h"
+#include "screenkit/theme/LoadingOverlay.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "storage/Asset.h"
@@ -32,8 +33,12 @@ TEST(AppContextTest, AContextInsideAnotherStartsEmptyAndGivesTheOuterOneBack) {
     mbtest::ContextHome outer;
     mb::DelegateSettings::shared().isUseSubCategory = true;
     mb::PeriodSettings::shared().appStartDay = 25;
-    int shown = 0;
-    LoadingWaitingSeam::shared().ShowLoadingWaiting = [&] { ++shown; };
+    struct CountingOverlay final : LoadingOverlay {
+        int shown = 0;
+        void show() override { ++shown; }
+        void hide() override {}
+    } counting;
+    fnd::Installed<LoadingOverlay>::Scope countingScope(counting);
     CommonData::setTheAccMoneyDic({{"A1", AccountFigures{}}});
     EXPECT_EQ(&mb::DelegateSettings::shared(), &outer.context().delegateSettings());
     {
@@ -42,7 +47,7 @@ TEST(AppContextTest, AContextInsideAnotherStartsEmptyAndGivesTheOuterOneBack) {
         EXPECT_EQ(StoreStack::shared(), &inner.storeStack());
         EXPECT_FALSE(mb::DelegateSettings::shared().isUseSubCategory);
         EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 1);
-        EXPECT_FALSE(LoadingWaitingSeam::shared().ShowLoadingWaiting);
+        EXPECT_TRUE(dynamic_cast<NoLoadingOverlay*>(&LoadingOverlay::current()));
         EXPECT_TRUE(CommonData::theAccMoneyDic().empty());
         EXPECT_NE(inner.smsParsingMulti(), outer.context().smsParsingMulti());
     }
@@ -50,8 +55,8 @@ TEST(AppContextTest, AContextInsideAnotherStartsEmptyAndGivesTheOuterOneBack) {
     EXPECT_EQ(StoreStack::shared(), &outer.context().storeStack());
     EXPECT_TRUE(mb::DelegateSettings::shared().isUseSubCategory);
     EXPECT_EQ(mb::PeriodSettings::shared().appStartDay, 25);
-    LoadingWaitingSeam::shared().show();
-    EXPECT_EQ(shown, 1);
+    LoadingOverlay::current().show();
+    EXPECT_EQ(counting.shown, 1);
     EXPECT_EQ(CommonData::theAccMoneyDic().count("A1"), 1u);
 }
 

@@ -55,7 +55,7 @@ class AppTest : public ::testing::Test {
             return true;
         };
         for (const char* name :
-             {"inOutRootCheckStart", "InOutRootViewControllerReload", "widgetsearch", "widgetentry",
+             {"inOutRootCheckStart", "widgetsearch", "widgetentry",
               "widgetinentry", "widgetquickadd", "widgetpaste", "widgetsaveapaste",
               "UserNotVerifiedEmail", "SleepUserViewController"})
             tokens.push_back(fnd::NotificationCenter::defaultCenter().addObserver(

@@ -209,14 +209,13 @@ TEST_F(AppTest, LaterStartAppBranches) {
     launchAndActivate();
     mbtest::pump(3);
 
-    // Signed out: recurring records, the records tab reloads, the pending
-    // link runs half a second later.
+    // Signed out: recurring records (their writes tell the records tab),
+    // the pending link runs half a second later.
     calls.clear();
     posted.clear();
     app->setWidgetUrl(quentaAppDelegate::deepLink("widgetsearch"));
     app->startApp();
     EXPECT_TRUE(called("repeatDataInputAll"));
-    EXPECT_TRUE(wasPosted("InOutRootViewControllerReload"));
     mbtest::pump(0.4);
     EXPECT_FALSE(wasPosted("widgetsearch"));
     mbtest::pump(0.2);
@@ -348,8 +347,9 @@ TEST_F(AppTest, LeavingRunsResignBackgroundAndItsChoresThenTerminates) {
     EXPECT_TRUE(calls.empty());
 }
 
-// A sync that ended well: the due recurring records, the automatic card
-// payment, then the records tab reloads.
+// A sync that ended well: the due recurring records, then the automatic
+// card payment; what they write tells the screens itself, so nothing else
+// is posted.
 TEST_F(AppTest, CompletedSyncGeneratesDueRecordsThenReloadsTheRecords) {
     launchAndActivate();
     mbtest::pump(3);
@@ -361,7 +361,7 @@ TEST_F(AppTest, CompletedSyncGeneratesDueRecordsThenReloadsTheRecords) {
     };
     SyncService::current().syncCompleted();
     EXPECT_EQ(calls, (std::vector<std::string>{"repeatDataInputAll", "funcAutoPayment"}));
-    EXPECT_EQ(posted, std::vector<std::string>{"InOutRootViewControllerReload"});
+    EXPECT_TRUE(posted.empty());
 }
 
 TEST_F(AppTest, RestartEndsTheProcessOnEnteringTheBackground) {

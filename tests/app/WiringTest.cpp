@@ -18,7 +18,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
+#include "screenkit/theme/LoadingOverlay.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Connection.h"
@@ -132,9 +132,9 @@ TEST_F(WiringTest, StartAppWritesTheDueRecordsOfRecurringRules) {
 
 TEST_F(WiringTest, FoundationsLoadingOverlayIsTheCommonOne) {
     launch();
-    LoadingWaitingSeam::shared().show();
+    LoadingOverlay::current().show();
     EXPECT_TRUE(CommonView::isSpinning());
-    LoadingWaitingSeam::shared().hide();
+    LoadingOverlay::current().hide();
     EXPECT_FALSE(CommonView::isSpinning());
 }
 
@@ -224,8 +224,7 @@ TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
         return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
     };
     for (const char* wired :
-         {"MessageMacroSeam.listOfUpdate",
-          "LoadingWaitingSeam.ShowLoadingWaiting"})
+         {"MessageMacroSeam.listOfUpdate"})
         EXPECT_FALSE(has(wired)) << wired;
     EXPECT_FALSE(has("CloudSyncSeam.syncDetal"));
 }

@@ -43,7 +43,6 @@ class InterchangeTest : public ::testing::Test {
     static void resetShared() {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
         mb::CurrencySettings::shared() = {};
         mb::PeriodSettings::shared() = {};
     }

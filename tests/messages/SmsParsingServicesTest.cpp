@@ -29,7 +29,6 @@ class SmsParsingServicesTest : public storagetest::StorageTest {
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
         MessageMacroSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
     }
     void macro(const std::string& name) {
         auto m = mb::entity::as<MessageMacro2>(

@@ -60,7 +60,6 @@ class RecordsAppTest : public apptest::AppTest {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
         mb::DelegateSettings::shared() = {};
         mb::PeriodSettings::shared() = {};
     }

@@ -13,6 +13,8 @@
 
 #include "RecordsAppTest.h"
 #include "../app/AppTestKit.h"
+#include <nlohmann/json.hpp>
+
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
 #include "screenkit/controls/CommonView.h"
@@ -32,6 +34,7 @@
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
 #include "foundation/Util.h"
+#include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "accounts/PrepaymentHelp.h"
@@ -44,6 +47,7 @@
 #include "records/TxEntryRowSink.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "search/CommonFilter.h"
+#include "online/SaveDelta.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
@@ -51,6 +55,7 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/Memo.h"
+#include "storage/RepeatTransaction.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreChange.h"
@@ -333,13 +338,22 @@ TEST_F(RecordsTabTest, NeighbourPagesAreReusedWithin3MinutesAndRefilledAfterASav
     EXPECT_NE(pager->mainTxTableView(), pager->threePageList[0]);
     EXPECT_EQ(days().size(), 5u);
 
-    // A save ages the stamp: the next move refills every page.
-    right = pager->threePageList[2];
+    // A save refills the open tab's pages at once (the neighbour too, though
+    // it was filled within the 3 minutes), and the next move shows it.
+    auto firstRows = [](const TxTableView& page) {
+        Keys rows;
+        if (page.arrayGroupInOutCome.empty()) return rows;
+        for (const auto& row : page.arrayGroupInOutCome.front().arrayRowData)
+            if (auto r = row.record()) rows.push_back(r->uid());
+        return rows;
+    };
+    ASSERT_NE(firstRows(*pager->threePageList[2]), Keys{"N1"});
     book->add("N1", "1", RecordBook::CASH, 9, RecordBook::at(3, 4, 9));
     StoreChange::post();
+    settle();
+    EXPECT_EQ(firstRows(*pager->threePageList[2]), Keys{"N1"});
     tab->didSelectPeriod(*tab->periodView, PeriodView::kRightTag);
     settle();
-    EXPECT_NE(pager->mainTxTableView(), right);
     ASSERT_FALSE(days().empty());
     EXPECT_EQ(days().front().rows, Keys{"N1"});
 
@@ -544,6 +558,75 @@ TEST_F(RecordsTabTest, TheListReadsItsRowsAgainOnlyAfterTheFileChanged) {
     ASSERT_TRUE(other->exec("UPDATE ZINOUTCOME SET ZCONTENT = 'Changed elsewhere' WHERE ZUID = 'R11'"));
     show();
     EXPECT_TRUE(shows("Changed elsewhere")) << console->screen();
+}
+
+// Another device's record, applied by the sync, shows on the open tab
+// without the tab being shown again; an applied file that changes nothing
+// leaves the tab as it was.
+TEST_F(RecordsTabTest, ASyncedRecordShowsOnTheOpenTabThroughTheStoreChange) {
+    show();
+    const auto before = days();
+    const double at = RecordBook::at(2, 15, 12).timeIntervalSince1970() * 1000;
+    const nlohmann::json tx = {{"dt",
+                                {{"uid", "S1"},
+                                 {"asUid", RecordBook::CASH},
+                                 {"amt", 6},
+                                 {"amtSub", 6},
+                                 {"amtAs", 6},
+                                 {"ctgUid", RecordBook::FOOD},
+                                 {"curUid", RecordBook::USD},
+                                 {"doType", 1},
+                                 {"isDel", 0},
+                                 {"content", "From the other device"},
+                                 {"txDate", at},
+                                 {"txDateStr", "2024-02-15"},
+                                 {"mDate", at + 1000}}},
+                               {"sv", 19},
+                               {"tp", "tx"}};
+    ASSERT_TRUE(SaveDelta(*app->storeStack()).saveBodies({tx.dump() + ","}, 0));
+    EXPECT_EQ(days(), before) << "the tab reloads once the change has been told";
+    settle();
+    auto now = days();
+    ASSERT_EQ(now.size(), before.size() + 1) << console->screen();
+    EXPECT_EQ(now[2], (Day{"20240215", {"S1"}, 0, 6}));
+    EXPECT_EQ(totals(), (Keys{"5.00", "33.00", "-28.00"}));
+    EXPECT_TRUE(shows("From the other device")) << console->screen();
+
+    // The same file again: nothing newer, so nothing is told.
+    int told = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        StoreChange::kNotification, [&](const fnd::Notification&) { ++told; });
+    ASSERT_TRUE(SaveDelta(*app->storeStack()).saveBodies({tx.dump() + ","}, 0));
+    settle();
+    fnd::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(days(), now);
+    EXPECT_EQ(totals(), (Keys{"5.00", "33.00", "-28.00"}));
+}
+
+// After a sync, the recurring records that fell due show on the open tab.
+TEST_F(RecordsTabTest, ASyncsDueRecurringRecordsShowOnTheOpenTab) {
+    show();
+    auto rule = std::dynamic_pointer_cast<RepeatTransaction>(
+        context().insertObject(RepeatTransaction::kEntityName, "RULE"));
+    rule->setRepeatType(5);  // every day
+    rule->setDoType(1);
+    rule->setAmountSub(2);
+    rule->setAssetUid(RecordBook::CASH);
+    rule->setCategoryUid(RecordBook::FOOD);
+    rule->setIsDel(0);
+    rule->setNextDate(DateHelper::timeIntervalMillisecond(RecordBook::at(2, 13, 9)));
+    ASSERT_TRUE(context().save());
+    const auto before = days();
+    SyncService::current().syncCompleted();
+    settle();
+    auto now = days();
+    ASSERT_EQ(now.size(), before.size() + 1) << console->screen();
+    EXPECT_EQ(now[2].key, "20240214");
+    EXPECT_EQ(now[2].out, 2);
+    EXPECT_EQ(now[3].key, "20240213");
+    EXPECT_EQ(now[3].out, 2);
+    EXPECT_EQ(totals(), (Keys{"5.00", "31.00", "-26.00"}));
 }
 
 TEST_F(RecordsTabTest, RowsAndHeadersOpenTheEntryScreen) {

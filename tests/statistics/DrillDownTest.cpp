@@ -30,7 +30,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HSegment.h"
 #include "search/CommonFilter.h"
@@ -96,8 +95,6 @@ class DrillDownTest : public apptest::AppTest {
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
         MessageMacroSeam::shared() = {};
-        LoadingWaitingSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }

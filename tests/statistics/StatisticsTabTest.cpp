@@ -25,7 +25,6 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Context.h"
 #include "platform/ui/Button.h"
@@ -89,8 +88,6 @@ class StatisticsTabTest : public apptest::AppTest {
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
         MessageMacroSeam::shared() = {};
-        LoadingWaitingSeam::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }

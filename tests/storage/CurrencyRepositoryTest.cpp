@@ -6,6 +6,7 @@
 
 #include "StorageFixture.h"
 #include "storage/Asset.h"
+#include "storage/CommonData.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/Etc.h"
@@ -21,7 +22,6 @@ class CurrencyRepositoryTest : public storagetest::StorageTest {
     CurrencyRepositoryTest() { mb::CurrencySettings::shared() = {}; }
     ~CurrencyRepositoryTest() override {
         mb::CurrencySettings::shared() = {};
-        mb::CurrencyCacheSeam::shared() = {};
     }
 
     // A KRW book: the main row, then USD and JPY shown, EUR taken out of
@@ -246,9 +246,6 @@ class RateUpdateTest : public CurrencyRepositoryTest {
         EXPECT_TRUE(context().save());
         for (const Ptr& r : repo.getListCurrencyAll()) r->setIsSynced(2);
         clock.advance(10);
-        mb::CurrencyCacheSeam::shared().setListCurrencyAll = [this](auto list) {
-            cacheRefreshes.push_back(list.size());
-        };
     }
 
     void apply(const nlohmann::json& reply) {
@@ -262,7 +259,12 @@ class RateUpdateTest : public CurrencyRepositoryTest {
         return out;
     }
 
-    std::vector<size_t> cacheRefreshes;
+    // The shared cache's currencies, by uid, with their rates.
+    std::map<std::string, double> cached() {
+        std::map<std::string, double> out;
+        for (const Ptr& r : CommonData::listCurrencyAll()) out[r->uid()] = r->rate();
+        return out;
+    }
 };
 
 TEST_F(RateUpdateTest, RatesApplyToCatalogueSubCurrencies) {
@@ -274,7 +276,10 @@ TEST_F(RateUpdateTest, RatesApplyToCatalogueSubCurrencies) {
                                 {"KRW_NTD", 42.1}}));  // "NTD" reads "TWD"
     EXPECT_EQ(row("KRW_EUR")->isShow(), 1);            // shown again
     EXPECT_EQ(row("KRW_KRW")->rate(), 1);              // the main row is never touched
-    EXPECT_EQ(cacheRefreshes, std::vector<size_t>{7});
+    const auto shared = cached();
+    EXPECT_EQ(shared.size(), 7u) << "the shared cache holds the updated rows";
+    EXPECT_EQ(shared.at("KRW_USD"), 1350.5);
+    EXPECT_EQ(shared.at("KRW_NTD"), 42.1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZCURRENCY WHERE ZISSYNCED = 1"), 4);
 }
 
@@ -300,10 +305,11 @@ TEST_F(RateUpdateTest, BadRatesKeepTheStoredRate) {
 }
 
 TEST_F(RateUpdateTest, NoReplyChangesNothing) {
+    const auto before = cached();
     apply(nullptr);
     apply(nlohmann::json::array({1300}));
     EXPECT_TRUE(stamped().empty());
-    EXPECT_TRUE(cacheRefreshes.empty());
+    EXPECT_EQ(cached(), before);
     EXPECT_EQ(row("KRW_EUR")->isShow(), 0);
 }
 

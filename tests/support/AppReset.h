@@ -11,7 +11,6 @@
 #include "foundation/Config.h"
 #include "platform/ads/AdNetworks.h"
 #include "foundation/WidgetPublisher.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -41,7 +40,6 @@ inline void resetProcessState() {
 // test with no context of its own.
 inline void resetAppState() {
     resetProcessState();
-    LoadingWaitingSeam::shared() = {};
     CloudUiSeam::shared() = {};
     resetStorageState();
 }

@@ -27,7 +27,6 @@ inline void resetStorageState() {
     RecordSumsSeam::shared() = {};
     CloudSyncSeam::shared() = {};
     MessageMacroSeam::shared() = {};
-    mb::CurrencyCacheSeam::shared() = {};
     UserSettings::providers() = {};
     mb::CurrencySettings::shared() = {};
     mb::DelegateSettings::shared() = {};

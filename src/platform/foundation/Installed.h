@@ -4,6 +4,10 @@
 
 namespace fnd {
 
+// Writes the error that `service` was used while none was installed: in the
+// wired program every service is installed, so this names a wiring fault.
+void reportUninstalled(const char* service);
+
 // The instance of T that T::shared() answers while one is installed: the app
 // context installs the ones it owns, a test its fresh ones, and T::shared()
 // falls back to its own instance of the process when none is. Scopes nest:

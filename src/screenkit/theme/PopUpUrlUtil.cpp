@@ -8,7 +8,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/HelpSubViewCon.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
+#include "screenkit/theme/LoadingOverlay.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -133,7 +133,7 @@ void PopUpUrlUtil::appStore(const std::string& storeId, const std::string& provi
         defalutOpenURL(address);
         return;
     }
-    LoadingWaitingSeam::shared().show();
+    LoadingOverlay::current().show();
     auto sheet = std::make_shared<ui::StoreProductViewController>();
     sheet->setDelegate(sharedPopUpUrlUtil());
     fnd::Log::info("popup", "loadProductWithParameters");
@@ -143,7 +143,7 @@ void PopUpUrlUtil::appStore(const std::string& storeId, const std::string& provi
         {ui::StoreProductViewController::kParameterCampaignToken, campaignToken}};
     sheet->loadProductWithParameters(std::move(parameters), [sheet, targetViewController, address](
                                                                 bool loaded, const std::string&) {
-        LoadingWaitingSeam::shared().hide();
+        LoadingOverlay::current().hide();
         if (!loaded) {
             defalutOpenURL(address);
             return;

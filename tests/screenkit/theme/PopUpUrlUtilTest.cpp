@@ -11,7 +11,6 @@
 #include "foundation/LocalizableXmlUtil.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/HelpSubViewCon.h"
-#include "screenkit/theme/LoadingWaitingSeam.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "support/ManualClock.h"
+#include "support/OverlayStandIn.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
 
@@ -39,11 +39,8 @@ class PopUpUrlUtilTest : public ::testing::Test {
         window->makeKeyAndVisible();
         window->setRootViewController(root);
         mbtest::pump();
-        LoadingWaitingSeam::shared().ShowLoadingWaiting = [this] { overlay.push_back("show"); };
-        LoadingWaitingSeam::shared().HideLoadingWaiting = [this] { overlay.push_back("hide"); };
     }
     void TearDown() override {
-        LoadingWaitingSeam::shared() = {};
         ui::Storyboard::reset();
         ui::StoreProductViewController::reset();
         ui::SafariViewController::clearShownRecord();
@@ -85,7 +82,8 @@ class PopUpUrlUtilTest : public ::testing::Test {
     mbtest::ManualClock clock;
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
-    Strings overlay;
+    mbtest::OverlayStandIn overlayStandIn;
+    Strings& overlay = overlayStandIn.asked;
 };
 
 TEST_F(PopUpUrlUtilTest, PagesOpenInTheScreenOfTheirLanguage) {

@@ -1,0 +1,11 @@
+#include "screenkit/controls/CommonLoadingOverlay.h"
+
+#include "screenkit/controls/CommonView.h"
+
+void CommonLoadingOverlay::show() {
+    CommonView::ShowLoadingWaiting();
+}
+
+void CommonLoadingOverlay::hide() {
+    CommonView::HideLoadingWaiting();
+}
