@@ -190,8 +190,9 @@ int main(int argc, char** argv) {
     runner.run(
         "DisplayDoType", "",
         [&] {
-            return static_cast<double>(CommonData::displayDoTypeByInOutCome(
-                *s.records[i++ % s.records.size()], CommonData::kSumTypePeriod));
+            const auto counted = CommonData::displayDoTypeByInOutCome(
+                *s.records[i++ % s.records.size()], CommonData::kSumTypePeriod);
+            return static_cast<double>(counted ? counted->code() : -1);
         },
         nullptr);
     sqlite3_close(db);

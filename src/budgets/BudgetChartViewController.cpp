@@ -268,7 +268,7 @@ void BudgetChartViewController::didShowChart(ChartBudgetView&, int, double budge
                                              double amount) {
     double left = budgetAmount - amount;
     // Earning beyond an income budget reads as a positive rest.
-    if (inOutType == CommonData::kIncome && left < 0) left = std::fabs(left);
+    if (mb::RecordKind::fromCode(inOutType).isIncome() && left < 0) left = std::fabs(left);
     topSummaryView->settingBudgetMoneyStr(Support::money(0, budgetAmount), Support::money(0, amount),
                                           Support::money(0, left));
 }

@@ -175,7 +175,7 @@ void BudgetEditViewController::layoutViews() {
     periodView_->setFrame({0, 0, w, kPeriodBarHeight});
     inBtn_->setFrame({0, kPeriodBarHeight, w / 2, kDirectionHeight});
     outBtn_->setFrame({w / 2, kPeriodBarHeight, w / 2, kDirectionHeight});
-    const auto& chosen = inOutType == CommonData::kIncome ? inBtn_ : outBtn_;
+    const auto& chosen = mb::RecordKind::fromCode(inOutType).isIncome() ? inBtn_ : outBtn_;
     underline_->setFrame({chosen->frame().x(), chosen->frame().maxY() - 3, w / 2, 3});
     underline_->setBackgroundColor(AppTheme::tabLine());
     viewBtnShadowLine_->setFrame({0, kPeriodBarHeight + kDirectionHeight, w, 0.5});
@@ -258,8 +258,8 @@ void BudgetEditViewController::reloadViewController() {
 void BudgetEditViewController::directionButtons() {
     inBtn_->setTitle(fnd::format("%@ %@", incomeStr, std::string()));
     outBtn_->setTitle(fnd::format("%@ %@", outcomeStr, std::string()));
-    inBtn_->setTitleColor(inOutType == CommonData::kIncome ? AppTheme::headerIcon() : AppTheme::tabText());
-    outBtn_->setTitleColor(inOutType == CommonData::kExpense ? AppTheme::headerIcon() : AppTheme::tabText());
+    inBtn_->setTitleColor(mb::RecordKind::fromCode(inOutType).isIncome() ? AppTheme::headerIcon() : AppTheme::tabText());
+    outBtn_->setTitleColor(mb::RecordKind::fromCode(inOutType).isExpense() ? AppTheme::headerIcon() : AppTheme::tabText());
 }
 
 void BudgetEditViewController::reload() {

@@ -164,7 +164,7 @@ void BudgetMainView::buildRows(const Period& p) {
     double budget = sumBudgetMoney, use = budgetedUse;
     if (totalAmount && totalAmount->amount() != 0) {
         budget = totalAmount->amount();
-        use = inOutType == CommonData::kIncome ? income : expense;
+        use = mb::RecordKind::fromCode(inOutType).isIncome() ? income : expense;
     }
     const auto gauge = Util::budgetPercentString(budget, use);
     total.cateMoney = use;
@@ -337,7 +337,7 @@ void BudgetMainView::fillCell(BudgetCell& cell, const BudgetModel& m, ui::IndexP
     cell.dpBudgetLabel()->setText(Support::money(0, m.budgetMoney));
     cell.dpLeftLabel()->setText(m.leftMoneyStr());
     cell.dpSpendLabel()->setText(Support::money(2, m.cateMoney));
-    cell.spendColor = inOutType == CommonData::kExpense ? AppTheme::colorOutMoney() : AppTheme::colorInMoney();
+    cell.spendColor = mb::RecordKind::fromCode(inOutType).isExpense() ? AppTheme::colorOutMoney() : AppTheme::colorInMoney();
     cell.dpSpendLabel()->setTextColor(*cell.spendColor);
     cell.dpPercentLabel()->setText(m.percentStr);
     cell.dpGageMiddle()->setFrame({0, 0, m.gageWidth, BudgetCell::kTrackHeight});

@@ -198,8 +198,7 @@ void MigrationForPro::setDefaultPeriod() {
 
 void MigrationForPro::repairRecords() {
     for (const auto& record : fetchEntities<InOutCome>(InOutCome::fetchRequest())) {
-        const int kind = fnd::text::intValue(record->Do_Type());
-        if (kind == 0 || kind == 1) {
+        if (record->kind().isIncomeOrExpense()) {
             const std::string zData2 = record->zData2();
             const int sub = fnd::text::intValue(zData2);
             const CategoryPtr named = categoryWithId(sub);

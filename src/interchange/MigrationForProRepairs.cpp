@@ -44,10 +44,6 @@ constexpr const char* kDayWords[] = {"일",    "日",      "Every ", "Chaque ",
 // Separators old versions left in amount texts.
 constexpr const char* kAmountSeparators[] = {",", ".", "\u00A0", "\u066C", "'"};
 
-bool isTransfer(int kind) {
-    return kind == 3 || kind == 4;
-}
-
 std::int64_t nowMillis() {
     return DateHelper::timeIntervalMillisecondNow();
 }
@@ -66,17 +62,17 @@ struct Targets {
     std::optional<int> toAccount;
     std::optional<int> category;
     int account = 0;
-    int doType = 0;
+    mb::RecordKind doType = mb::RecordKind::Income;
 };
 
 Targets targetsOf(const InOutCome& record) {
     Targets t;
-    const int kind = fnd::text::intValue(record.Do_Type());
-    if (kind == 3) t.toAccount = record.Asset_ID();
-    if (kind == 4) t.toAccount = record.Category_ID();
-    if (!isTransfer(kind)) t.category = record.Category_ID();
-    t.account = kind == 3 ? record.Category_ID() : record.Asset_ID();
-    t.doType = kind == 3 ? 4 : kind;
+    const mb::RecordKind kind = record.kind();
+    if (kind.isTransferOut()) t.toAccount = record.Asset_ID();
+    if (kind.isTransferIn()) t.toAccount = record.Category_ID();
+    if (!kind.isTransfer()) t.category = record.Category_ID();
+    t.account = kind.isTransferOut() ? record.Category_ID() : record.Asset_ID();
+    t.doType = kind.isTransferOut() ? mb::RecordKind::TransferIn : kind;
     return t;
 }
 
@@ -170,7 +166,7 @@ void MigrationForPro::repeatDataMigration() {
         if (targets.toAccount) r->setValue("to_account_id", *targets.toAccount);
         if (targets.category) r->setValue("category_id", *targets.category);
         r->setValue("account_id", targets.account);
-        r->setValue("doType", targets.doType);
+        r->setValue("doType", targets.doType.code());
         if (sub != 0) r->setValue("subcategory_id", sub);
         r->setValue("isDel", 0);
         r->setValue("utime", nowMillis());
@@ -202,8 +198,7 @@ void MigrationForPro::favoriteMigration() {
     FavRepository favourites;
     const std::string country = mb::CurrencySettings::shared().countryMoney;
     for (const auto& t : marked) {
-        const int kind = fnd::text::intValue(t->Do_Type());
-        if (kind == 7 || kind == 8 || t->zData1().empty()) continue;
+        if (t->kind().isBalanceDifference() || t->zData1().empty()) continue;
         const Targets targets = targetsOf(*t);
         auto fav = ctx->insertObject(FavTransaction::kEntityName);
         if (!fav) return;
@@ -218,7 +213,7 @@ void MigrationForPro::favoriteMigration() {
         fav->setValue("payee", t->value(InOutCome::Key::Content));
         fav->setValue("currency_sub", beforeBar(t->Asset_Name()).value_or(country));
         fav->setValue("amountSub", fnd::text::doubleValue(t->Money()));
-        fav->setValue("doType", targets.doType);
+        fav->setValue("doType", targets.doType.code());
         fav->setValue("mark", t->mark());
         fav->setValue("isDel", 0);
         fav->setValue("utime", nowMillis());
@@ -241,12 +236,13 @@ void MigrationForPro::moveDataMigration() {
     };
     std::multimap<Key, std::shared_ptr<InOutCome>> legs;
     for (const auto& r : all)
-        if (isTransfer(fnd::text::intValue(r->Do_Type())))
+        if (r->kind().isTransfer())
             legs.emplace(keyOf(r->Do_Type(), *r, r->Category_ID(), r->Asset_ID()), r);
 
     // The one leg of the other direction that matches, or nullptr.
     auto onlyPartner = [&](const InOutCome& leg) -> std::shared_ptr<InOutCome> {
-        const std::string other = leg.Do_Type() == "3" ? "4" : "3";
+        const std::string other = leg.kind().isTransferOut() ? mb::RecordKind::TransferIn.text()
+                                                             : mb::RecordKind::TransferOut.text();
         const auto [first, last] =
             legs.equal_range(keyOf(other, leg, leg.Asset_ID(), leg.Category_ID()));
         if (first == last || std::next(first) != last) return nullptr;
@@ -254,7 +250,7 @@ void MigrationForPro::moveDataMigration() {
     };
     for (const auto& t : all) {
         if (t->OppositeAid() <= 0 || !namesNoRecord(t->OppositeAid())) continue;
-        if (!isTransfer(fnd::text::intValue(t->Do_Type()))) continue;
+        if (!t->kind().isTransfer()) continue;
         const auto partner = onlyPartner(*t);
         if (!partner || partner->OppositeAid() == 0 || !namesNoRecord(partner->OppositeAid()))
             continue;
@@ -307,11 +303,11 @@ void MigrationForPro::recoveryDeletedAccCate() {
     };
 
     for (const auto& t : fetchEntities<InOutCome>(InOutCome::fetchRequest())) {
-        const int kind = fnd::text::intValue(t->Do_Type());
+        const mb::RecordKind kind = t->kind();
         // An id of 0 names no row, so there is nothing to recreate.
-        if (isTransfer(kind) && t->Category_ID() != 0 && !accounts.count(t->Category_ID()))
+        if (kind.isTransfer() && t->Category_ID() != 0 && !accounts.count(t->Category_ID()))
             recoverAccount(*t, t->Category_ID());
-        if (kind == 0 || kind == 1) {
+        if (kind.isIncomeOrExpense()) {
             const store::Value nameValue = t->value(InOutCome::Key::Category_Name);
             const std::string name = t->Category_Name();
             if (t->Category_ID() != 0 && !categoryWithId(t->Category_ID())) {
@@ -379,8 +375,7 @@ void MigrationForPro::recoveryDeletedAccGroup() {
 void MigrationForPro::categoryMigration() {
     int next = 0;
     for (const auto& t : fetchEntities<InOutCome>(InOutCome::fetchRequest())) {
-        const int kind = fnd::text::intValue(t->Do_Type());
-        if ((kind != 0 && kind != 1) || t->Category_ID() != 0) continue;
+        if (!t->kind().isIncomeOrExpense() || t->Category_ID() != 0) continue;
         if (next == 0) {
             next = static_cast<int>(nextAvailble("aId", CategoryMO::kEntityName));
             fnd::Log::info(kMigrationForProRepairsTag, fnd::format("%d", next));

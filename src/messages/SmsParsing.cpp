@@ -161,7 +161,7 @@ void SmsParsing::parsing(const std::string& text, const std::string& findMacroNa
     arrayMacro_ =
         services_.builtInMacroNames ? services_.builtInMacroNames() : std::vector<std::string>{};
     smsOrigine_ = removeLineChange(text);
-    doTypeStr_ = isInCome(text) ? kIncome : kExpense;
+    doTypeStr_ = (isInCome(text) ? mb::RecordKind::Income : mb::RecordKind::Expense).text();
 }
 
 void SmsParsing::parsingFoVi(const std::string& text, const std::string& str2,
@@ -724,7 +724,7 @@ std::string SmsParsing::installmentFilter(std::string_view text) {
     installment_ = "0";
     auto m = instalmentText(text, false);
     if (!m) {
-        if (fnd::text::intValue(doTypeStr_) != 1) return std::string(text);
+        if (!mb::RecordKind::of(doTypeStr_).isExpense()) return std::string(text);
         m = instalmentText(text, true);
         if (!m) return std::string(text);
     }
@@ -990,7 +990,7 @@ bool SmsParsing::isSmsTailAssetName(std::string_view text) {
 SmsParseResult SmsParsing::result() const {
     SmsParseResult out;
     out.amount = fnd::text::doubleValue(moneyMainStr_);
-    out.kind = mb::RecordKind::of(doTypeStr_.empty() ? std::string_view(kExpense) : doTypeStr_);
+    out.kind = doTypeStr_.empty() ? mb::RecordKind::Expense : mb::RecordKind::of(doTypeStr_);
     out.date = dpDate_;
     out.time = SmsParseResult::clockTimeOf(timeStampStr_);
     out.payee = mainContentStr_;

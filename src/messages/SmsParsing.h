@@ -38,10 +38,6 @@ class Pattern;
 // synchronous.
 class SmsParsing {
   public:
-    // Direction codes of doTypeStr.
-    static constexpr const char* kIncome = "0";
-    static constexpr const char* kExpense = "1";
-    static constexpr const char* kTransfer = "2";
     // The built-in message-category list.
     static constexpr const char* kCategoryResource = "category_sms";
 

@@ -37,11 +37,11 @@ DaySums::Cells DaySums::read(InOutComeRepository& repository, fnd::Date first, f
     std::unordered_map<int, std::size_t> byDay;
     for (const auto& row : RecordSums(repository).sumByWindowKindAndAccounts(windows)) {
         const mb::RecordKind kind = mb::RecordKind::of(row.sum.doType);
-        const int type = CommonData::displayDoType(kind, row.sum.assetUid, row.sum.toAssetUid,
-                                                   CommonData::kSumTypePeriod);
+        const CommonData::CountedAs type = CommonData::displayDoType(
+            kind, row.sum.assetUid, row.sum.toAssetUid, CommonData::kSumTypePeriod);
         InOutMoney& cell = cellOf(cells, byDay, keys[row.window]);
-        if (type == CommonData::kIncome) cell.inmoney += row.sum.amount;
-        if (type == CommonData::kExpense) cell.outmoney += row.sum.amount;
+        if (type == mb::RecordKind::Income) cell.inmoney += row.sum.amount;
+        if (type == mb::RecordKind::Expense) cell.outmoney += row.sum.amount;
         if (kind.isTransfer()) cell.countMove += row.count;
     }
     std::sort(cells.begin(), cells.end(),

@@ -114,18 +114,18 @@ void sortRows(std::vector<Row>& rows, int inputTimeType) {
     rows.swap(sorted);
 }
 
-// The counting code of the listed records (CommonData's rule), worked out
+// What the listed records count as (CommonData's rule), worked out
 // once per kind and pair of accounts: a page's records share few pairs,
 // and the rule looks up both accounts and the first one's group.
 class DoTypeMemo {
   public:
     explicit DoTypeMemo(int sumType) : sumType_(sumType) {}
-    int of(const InOutComeRow& r) {
+    CommonData::CountedAs of(const InOutComeRow& r) {
         if (r.uid == mb::PseudoUid::CarryOver) return CommonData::displayDoTypeByRow(r, sumType_);
         const mb::RecordKind kind = r.kind();
         const Key key{kind.code(), r.assetUid, r.toAssetUid};
         if (auto at = codes_.find(key); at != codes_.end()) return at->second;
-        const int code = CommonData::displayDoType(kind, r.assetUid, r.toAssetUid, sumType_);
+        const CommonData::CountedAs code = CommonData::displayDoType(kind, r.assetUid, r.toAssetUid, sumType_);
         codes_.emplace(key, code);
         return code;
     }
@@ -150,7 +150,7 @@ class DoTypeMemo {
     };
     int sumType_;
     // Views into the rows' own texts, which outlive the memo.
-    std::unordered_map<Key, int, Hash> codes_;
+    std::unordered_map<Key, CommonData::CountedAs, Hash> codes_;
 };
 
 // The local day of a date, worked out with the calendar once per day: the
@@ -321,8 +321,9 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
                 rows.reserve(std::max(need, 2 * rows.capacity()));
         }
         auto& section = sections[current];
-        const int code = record ? doTypes.of(*record) : std::atoi(carry->doType.c_str());
-        if (code == CommonData::kNotCounted) continue;
+        const CommonData::CountedAs code =
+            record ? doTypes.of(*record) : mb::RecordKind::of(carry->doType);
+        if (!code) continue;
         Row& row = section.arrayRowData.emplace_back();
         if (record)
             row.rowData = record;
@@ -330,7 +331,7 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
             row.rowData = carry;
         row.object = std::move(object);
         if (i < cum.size()) row.cumAmountStr = cum[i];
-        row.newDoType = code;
+        row.newDoType = *code;
         row.hourMinute = clock.hourMinute(date);
         row.type = record ? Row::kRecord : Row::kCarryover;
         if (record) {
@@ -338,8 +339,8 @@ std::vector<TxTableViewHeaderModel> TxTableView::makeSections(
             row.aId = record->aId;
         }
         const double w = record ? dayAmount(*record, tableViewType, asset) : number(carry->amount);
-        if (code == CommonData::kIncome) section.inAmount += w;
-        if (code == CommonData::kExpense) section.outAmount += w;
+        if (code == mb::RecordKind::Income) section.inAmount += w;
+        if (code == mb::RecordKind::Expense) section.outAmount += w;
     }
     for (auto& section : sections) sortRows(section.arrayRowData, timeType);
     std::sort(sections.begin(), sections.end(),
@@ -367,8 +368,8 @@ std::optional<InOutTotal> TxTableView::listedTotals() const {
         for (const auto& row : section.arrayRowData) {
             const InOutComeRow* record = row.listed();
             if (row.type != Row::kRecord || !record) continue;
-            if (row.newDoType == CommonData::kIncome) totals.inTotal += record->amount;
-            if (row.newDoType == CommonData::kExpense) totals.outTotal += record->amount;
+            if (row.newDoType == mb::RecordKind::Income) totals.inTotal += record->amount;
+            if (row.newDoType == mb::RecordKind::Expense) totals.outTotal += record->amount;
         }
     return totals;
 }
@@ -608,9 +609,9 @@ void TxTableView::fillRecordCell(TxTableViewCell& cell, const TxTableViewRowMode
     const auto currency = CommonData::currencyByUid(r.currencyUid);
     TxTableViewCell::setLabelText(*cell.moneyLabel, CalcCurrency::showMoneyByCurrecy(r.amountSub, currency.get()));
     const TxListLook& look = TxListLook::current();
-    cell.moneyLabel->setTextColor(row.newDoType == CommonData::kIncome    ? look.inMoney
-                                  : row.newDoType == CommonData::kExpense ? look.outMoney
-                                                                          : look.textLight);
+    cell.moneyLabel->setTextColor(row.newDoType == mb::RecordKind::Income    ? look.inMoney
+                                  : row.newDoType == mb::RecordKind::Expense ? look.outMoney
+                                                                             : look.textLight);
     cell.balanceLabel->setHidden(true);
     cell.photoCount = InOutCome::countPhoto(r.uid);
     cell.isImport = r.mark != 0;

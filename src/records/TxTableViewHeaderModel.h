@@ -25,7 +25,8 @@ struct TxTableViewRowModel {
     using Memos = std::vector<std::shared_ptr<Memo>>;
 
     std::string cumAmountStr;
-    int newDoType = 0;  // counting code: 0 income, 1 expense, 3 transfer
+    // The kind the row counts as: income, expense or TransferOut (neither).
+    mb::RecordKind newDoType = mb::RecordKind::Income;
     std::variant<const InOutComeRow*, const CarryoverRow*, Memos> rowData;
     std::shared_ptr<InOutCome> object;  // the record handed to the list, if any
     int hourMinute = 0;  // hour × 100 + minute

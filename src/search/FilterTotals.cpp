@@ -117,11 +117,11 @@ Selected selectedTotals(fnd::Date first, fnd::Date last, const FilterTreeSelecti
     auto rows = ctx->aggregate(request);
     if (!rows) return totals;
     for (const auto& row : *rows) {
-        const int type = CommonData::displayDoType(
+        const CommonData::CountedAs type = CommonData::displayDoType(
             mb::RecordKind::of(row[InOutCome::Key::Do_Type].asText()),
             row[InOutCome::Key::assetUid].asText(), row[InOutCome::Key::toAssetUid].asText(), 1);
-        if (type == 0) totals.inmoney += row["sum"].asDouble();
-        if (type == 1) totals.outmoney += row["sum"].asDouble();
+        if (type == mb::RecordKind::Income) totals.inmoney += row["sum"].asDouble();
+        if (type == mb::RecordKind::Expense) totals.outmoney += row["sum"].asDouble();
     }
     return totals;
 }
@@ -167,9 +167,9 @@ Selected selectedTotals(const Records& period, const FilterTreeSelection& lists)
         if ((anyCategory || anyPseudo) &&
             !((anyCategory && categoryOk(*r, kind)) || (anyPseudo && pseudoOk(*r, kind))))
             continue;
-        const int type = CommonData::displayDoTypeByInOutCome(*r, 1);
-        if (type == 0) totals.inmoney += r->amount();
-        if (type == 1) totals.outmoney += r->amount();
+        const CommonData::CountedAs type = CommonData::displayDoTypeByInOutCome(*r, 1);
+        if (type == mb::RecordKind::Income) totals.inmoney += r->amount();
+        if (type == mb::RecordKind::Expense) totals.outmoney += r->amount();
     }
     return totals;
 }

@@ -180,7 +180,7 @@ void AssetGraphTableViewController::showChart() {
     arrayPeriod = Util::createArrayPeriod(day, pageType, dpType,
                                           mb::PeriodSettings::shared().appStartDay, true);
     const auto accounts = groupAccounts();
-    const int moveType = inOutType == CommonData::kIncome ? kMoveIn : kMoveOut;
+    const int moveType = mb::RecordKind::fromCode(inOutType).isIncome() ? kMoveIn : kMoveOut;
     RecordSums records;
     BudgetRepository budgets;
     for (const auto& p : arrayPeriod) {
@@ -248,7 +248,7 @@ std::shared_ptr<ui::TableViewCell> AssetGraphTableViewController::cellForRowAtIn
     const AssetTransfer& row = dpArray[r];
     cell->tLabel->setText(row.name);
     cell->moneyLabel->setText(row.moneyStr);
-    cell->moneyLabel->setTextColor(inOutType == CommonData::kExpense ? AppTheme::colorOutMoney()
+    cell->moneyLabel->setTextColor(mb::RecordKind::fromCode(inOutType).isExpense() ? AppTheme::colorOutMoney()
                                                   : AppTheme::colorInMoney());
     cell->colorBgLblPercent = Util::colorByIndex(indexPath.row);
     cell->lblPercent->setText(percentText(row));

@@ -321,7 +321,7 @@ void CategoryBaseView::budgetViewShowByDay(int day) {
 
 void CategoryBaseView::layoutDirection() {
     const double w = view()->bounds().width();
-    const bool income = inOutType == CommonData::kIncome;
+    const bool income = mb::RecordKind::fromCode(inOutType).isIncome();
     inBtn->setTitleColor(income ? AppTheme::headerIcon() : AppTheme::tabText());
     outBtn->setTitleColor(income ? AppTheme::tabText() : AppTheme::headerIcon());
     const double x = income ? 0 : w / 2;

@@ -112,7 +112,7 @@ void CategoryGraphView::reloadCateView(int type, int dayInt, int inOut) {
         const std::string title = r && r->basicScrollView ? r->basicScrollView->getStringDateStartEnd() : "";
         dpOutCateArray = categoryRepository->cateCal(dpType, *start, *end, title, inOutType, filter);
     }
-    const double base = shareBase(dpOutCateArray, inOutType != CommonData::kIncome ? cateOutMoney : cateInMoney);
+    const double base = shareBase(dpOutCateArray, !mb::RecordKind::fromCode(inOutType).isIncome() ? cateOutMoney : cateInMoney);
     cateTableView->replaceArray(dpOutCateArray, base);
 }
 

@@ -125,11 +125,10 @@ bool passesDirection(const Subject& s, const InOutCome& record) {
     const std::string& text = record.Do_Type();
     if (text != plain.text() && text != leg.text()) return false;
     const mb::RecordKind kind = text == plain.text() ? plain : leg;
-    const int shown = CommonData::displayDoTypeByInOutCome(record, CommonData::kSumTypeCategory);
-    if (shown == CommonData::kNotCounted) return false;
-    return (shown == CommonData::kIncome && wanted == mb::RecordKind::Income) ||
-           (shown == CommonData::kExpense && wanted == mb::RecordKind::Expense) ||
-           (wanted.isTransfer() && kind == wanted);
+    const CommonData::CountedAs shown =
+        CommonData::displayDoTypeByInOutCome(record, CommonData::kSumTypeCategory);
+    if (!shown) return false;
+    return (wanted.isIncomeOrExpense() && shown == wanted) || (wanted.isTransfer() && kind == wanted);
 }
 
 Records takeOutDataByDate(const Subject& s) {

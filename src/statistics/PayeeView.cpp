@@ -90,7 +90,7 @@ std::vector<PayeeGroup> PayeeView::groupByContent(std::optional<fnd::Date> start
     std::vector<PayeeGroup> groups;
     // One row per text: the statement keeps only the records that count in
     // the direction (transfer-in legs never do).
-    for (const auto& row : RecordSums().sumByContentCountedAs(start, end, inOutType))
+    for (const auto& row : RecordSums().sumByContentCountedAs(start, end, mb::RecordKind::fromCode(inOutType)))
         groups.push_back({row.content, row.count, row.amount});
     return groups;
 }

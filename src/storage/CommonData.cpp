@@ -730,13 +730,13 @@ CommonData::CurrencyPtr CommonData::getCurrencySubIsoIsShow(const std::string& i
 
 // ---- how a record counts ---------------------------------------------------------------------
 
-int CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
-    if (record.uid() == mb::PseudoUid::CarryOver) return record.kind().code();
+CommonData::CountedAs CommonData::displayDoTypeByInOutCome(const InOutCome& record, int sumType) {
+    if (record.uid() == mb::PseudoUid::CarryOver) return record.kind();
     return displayDoType(record.kind(), record.assetUid(), record.toAssetUid(), sumType);
 }
 
-int CommonData::displayDoTypeByRow(const InOutComeRow& row, int sumType) {
-    if (row.uid == mb::PseudoUid::CarryOver) return row.kind().code();
+CommonData::CountedAs CommonData::displayDoTypeByRow(const InOutComeRow& row, int sumType) {
+    if (row.uid == mb::PseudoUid::CarryOver) return row.kind();
     return displayDoType(row.kind(), row.assetUid, row.toAssetUid, sumType);
 }
 
@@ -754,27 +754,30 @@ CommonData::TransferLegClasses CommonData::transferLegClasses() {
     }
     for (std::size_t from = 0; from < 4; ++from)
         for (std::size_t to = 0; to < 4; ++to)
-            out.legCodes[from * 4 + to] =
+            out.legCounts[from * 4 + to] =
                 sample[from] && sample[to]
                     ? displayDoType(mb::RecordKind::TransferOut, *sample[from], *sample[to], kSumTypePeriod)
-                    : kNotCounted;
+                    : std::nullopt;
     return out;
 }
 
-int CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,
-                              const std::string& toAssetUid, int sumType) {
-    if (sumType == kSumTypeList) return kind.addsToAccount() ? kIncome : kExpense;
-    if (kind.isIncome()) return kIncome;
+CommonData::CountedAs CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,
+                                                const std::string& toAssetUid, int sumType) {
+    constexpr mb::RecordKind in = mb::RecordKind::Income;
+    constexpr mb::RecordKind out = mb::RecordKind::Expense;
+    constexpr mb::RecordKind neither = mb::RecordKind::TransferOut;
+    if (sumType == kSumTypeList) return kind.addsToAccount() ? in : out;
+    if (kind.isIncome()) return in;
 
     const bool k = cardAccountingOn();
     const bool category = sumType == kSumTypeCategory;
     const AssetPtr a = assetByUid(assetUid);
     const bool aCard = isCard(a);
     if (kind.isExpense()) {
-        if (aCard && k) return category ? kExpense : kTransfer;
-        return kExpense;
+        if (aCard && k) return category ? out : neither;
+        return out;
     }
-    if (!kind.isTransfer()) return kNotCounted;
+    if (!kind.isTransfer()) return std::nullopt;
 
     const AssetPtr b = assetByUid(toAssetUid);
     const bool bCard = isCard(b);
@@ -782,25 +785,25 @@ int CommonData::displayDoType(mb::RecordKind kind, const std::string& assetUid,
     const bool eB = isTransferExpense(b);
     // Exactly one side a transfer-expense account: leaving it is income,
     // entering it expense.
-    const int plain = eA && !eB ? kIncome : eB && !eA ? kExpense : kTransfer;
+    const mb::RecordKind plain = eA && !eB ? in : eB && !eA ? out : neither;
     if (kind.isTransferOut()) {
         if (aCard) {
-            if (k) return category ? kExpense : kTransfer;
-            return eB && !eA ? kExpense : kTransfer;
+            if (k) return category ? out : neither;
+            return eB && !eA ? out : neither;
         }
-        if (category && !eA && bCard) return kNotCounted;
-        if (k && eA) return (category && bCard) || (!bCard && !eB) ? kIncome : kTransfer;
-        if (k) return eB || (bCard && !category) ? kExpense : kTransfer;
+        if (category && !eA && bCard) return std::nullopt;
+        if (k && eA) return (category && bCard) || (!bCard && !eB) ? in : neither;
+        if (k) return eB || (bCard && !category) ? out : neither;
         return plain;
     }
     // An incoming leg: A receives, B is the source.
     if (bCard) {
-        if (k) return kTransfer;
-        return eB && !eA ? kIncome : eA && !eB ? kExpense : kTransfer;
+        if (k) return neither;
+        return eB && !eA ? in : eA && !eB ? out : neither;
     }
-    if (category && eB && aCard) return kIncome;
-    if (k && aCard) return eA && !eB ? kExpense : kTransfer;
-    return eB && !eA ? kIncome : eA && !eB ? kExpense : kTransfer;
+    if (category && eB && aCard) return in;
+    if (k && aCard) return eA && !eB ? out : neither;
+    return eB && !eA ? in : eA && !eB ? out : neither;
 }
 
 bool CommonData::isTransInOutCome(const InOutCome& record) {
@@ -822,10 +825,10 @@ InOutTotal CommonData::inOutSumWithTx(const std::vector<std::shared_ptr<InOutCom
     double in = 0, out = 0;
     for (const auto& r : records) {
         if (!r) continue;
-        const int type = displayDoTypeByInOutCome(*r, kSumTypePeriod);
-        if (type == kIncome)
+        const CountedAs type = displayDoTypeByInOutCome(*r, kSumTypePeriod);
+        if (type == mb::RecordKind::Income)
             in += r->amount();
-        else if (type == kExpense)
+        else if (type == mb::RecordKind::Expense)
             out += r->amount();
     }
     return {in, out};

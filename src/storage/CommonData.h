@@ -184,35 +184,32 @@ class CommonData {
     static CurrencyPtr getCurrencySubIsoIsShow(const std::string& iso);
 
     // ---- how a record counts
-    // Classes of displayDoTypeByInOutCome: the codes of the kinds a record
-    // counts as.
-    static constexpr int kIncome = mb::RecordKind::Income.code();
-    static constexpr int kExpense = mb::RecordKind::Expense.code();
-    static constexpr int kTransfer = mb::RecordKind::TransferOut.code();  // counted in neither
-    static constexpr int kNotCounted = -1;
+    // The kind a record counts as: income, expense, or TransferOut for one
+    // counted in neither; none when it is not counted at all (not listed).
+    using CountedAs = std::optional<mb::RecordKind>;
     // Sum types: 0 row direction in lists, 1 period figures, 2 category and
     // budget figures.
     static constexpr int kSumTypeList = 0;
     static constexpr int kSumTypePeriod = 1;
     static constexpr int kSumTypeCategory = 2;
     // The class of the record under the sum type.
-    static int displayDoTypeByInOutCome(const InOutCome& record, int sumType);
+    static CountedAs displayDoTypeByInOutCome(const InOutCome& record, int sumType);
     // The same for a listed record's plain row.
-    static int displayDoTypeByRow(const InOutComeRow& row, int sumType);
+    static CountedAs displayDoTypeByRow(const InOutComeRow& row, int sumType);
     // The same for a record of the kind between the two accounts (a record
     // that is not a carry-over row), so that grouped sums can be classed.
-    static int displayDoType(mb::RecordKind kind, const std::string& assetUid,
-                             const std::string& toAssetUid, int sumType);
+    static CountedAs displayDoType(mb::RecordKind kind, const std::string& assetUid,
+                                   const std::string& toAssetUid, int sumType);
     // How period figures class an outgoing transfer leg, by the class of
     // each of its accounts (2 for a card account, plus 1 for a
     // transfer-expense one; any other or unknown account is class 0): the
-    // accounts of a class other than 0, and at legCodes[from * 4 + to]
-    // displayDoType's code of a leg between accounts of those classes.
+    // accounts of a class other than 0, and at legCounts[from * 4 + to]
+    // what displayDoType counts a leg between accounts of those classes as.
     // With it one statement classes the legs of a period as displayDoType
     // does.
     struct TransferLegClasses {
         std::vector<std::pair<std::string, int>> accounts;  // uid, class
-        std::array<int, 16> legCodes{};
+        std::array<CountedAs, 16> legCounts{};
         bool cardAccounting = false;  // expenses on a card count when it is paid
     };
     static TransferLegClasses transferLegClasses();

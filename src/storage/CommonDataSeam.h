@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "storage/RecordKind.h"
 
 class Asset;
 class AssetGroup;
@@ -42,10 +45,12 @@ struct CommonDataSeam {
     // The cached accounts of a group in Order; without isAll the live ones.
     std::function<std::vector<std::shared_ptr<Asset>>(const std::string& groupUid, bool isAll)>
         getAssetListByGroupId;
-    // displayDoTypeByInOutCome: 0 income, 1 expense, 3 a transfer counted in
-    // neither, -1 not counted, for sum type 0 (direction), 1 (period
-    // figures) or 2 (category and budget figures).
-    std::function<int(const InOutCome& record, int sumType)> displayDoTypeByInOutCome;
+    // displayDoTypeByInOutCome: the kind a record counts as (income,
+    // expense, TransferOut for a transfer counted in neither; none when not
+    // counted), for sum type 0 (direction), 1 (period figures) or 2
+    // (category and budget figures).
+    std::function<std::optional<mb::RecordKind>(const InOutCome& record, int sumType)>
+        displayDoTypeByInOutCome;
 
     static CommonDataSeam& shared();
 };

@@ -29,9 +29,10 @@ RecordRepositoryBase::Record RecordRepositoryBase::first(const store::Predicate&
     return rows.empty() ? nullptr : rows.front();
 }
 
-int RecordRepositoryBase::displayDoType(const InOutCome& record, int sumType) {
+std::optional<mb::RecordKind> RecordRepositoryBase::displayDoType(const InOutCome& record,
+                                                                  int sumType) {
     auto& seam = CommonDataSeam::shared();
-    return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : -1;
+    return seam.displayDoTypeByInOutCome ? seam.displayDoTypeByInOutCome(record, sumType) : std::nullopt;
 }
 
 InOutComeRepository RecordRepositoryBase::recordStore() const {

@@ -58,8 +58,9 @@ class RecordRepositoryBase : public BaseRepository {
     store::Connection* rawDB() const;
     Records fetch(const store::FetchRequest& request);
     Record first(const store::Predicate& predicate);
-    // The display type of the shared cache (−1 when it is not there).
-    static int displayDoType(const InOutCome& record, int sumType);
+    // The kind the shared cache counts the record as (none when it is not
+    // there).
+    static std::optional<mb::RecordKind> displayDoType(const InOutCome& record, int sumType);
     // The record store on the same stack, for lookups and stamped saves.
     InOutComeRepository recordStore() const;
 

@@ -268,9 +268,9 @@ InOutSimple RecordSeries::getTotalMoneyByCategoryAsset(const Records& records,
         if ((hasCategory || anyIds) &&
             !((hasCategory && categoryOk(*r, kind)) || (anyIds && idOk(*r, kind))))
             continue;
-        const int type = displayDoType(*r, 1);
-        if (type == 0) result.inmoney += r->amount();
-        if (type == 1) result.outmoney += r->amount();
+        const auto type = displayDoType(*r, 1);
+        if (type == mb::RecordKind::Income) result.inmoney += r->amount();
+        if (type == mb::RecordKind::Expense) result.outmoney += r->amount();
         result.arrayInOut.push_back(r);
     }
     return result;
@@ -289,9 +289,9 @@ std::vector<InOutMoney> RecordSeries::changeInOutMoneyForCalendar(
             const InOutCome& r = **record;
             kind = r.kind();
             day = DateHelper::intDefault(r.Date().value_or(fnd::Date()));
-            const int type = displayDoType(r, 1);
-            if (type == 0) in = r.amount();
-            if (type == 1) out = r.amount();
+            const auto type = displayDoType(r, 1);
+            if (type == mb::RecordKind::Income) in = r.amount();
+            if (type == mb::RecordKind::Expense) out = r.amount();
         } else {
             const CarryoverRow& row = std::get<CarryoverRow>(item);
             kind = mb::RecordKind::of(row.doType);

@@ -131,10 +131,10 @@ std::optional<TransferSum> RecordSums::sumTransAmount(
     double sum = 0;
     int count = 0;
     for (const auto& r : fetch(store::FetchRequest(InOutCome::kEntityName, p))) {
-        const int type = displayDoType(*r, sumType);
-        if (type == -1) continue;
+        const auto type = displayDoType(*r, sumType);
+        if (!type) continue;
         const RecordKind leg = RecordKind::fromCode(moveType);
-        if ((leg.isTransferIn() && type == 0) || (leg.isTransferOut() && type == 1)) {
+        if ((leg.isTransferIn() && type->isIncome()) || (leg.isTransferOut() && type->isExpense())) {
             sum += attributeValue(*r, attribute);
             ++count;
         }
@@ -235,9 +235,9 @@ std::vector<double> RecordSums::getInOutSumMoneyByDate(OptDate start, OptDate en
                                                                 const Strings& cateAssetIds) {
     double in = 0, out = 0;
     for (const auto& r : txListByFilter(start, end, assetUids, categoryUids, cateAssetIds)) {
-        const int type = displayDoType(*r, 1);
-        if (type == 0) in += r->amount();
-        if (type == 1) out += r->amount();
+        const auto type = displayDoType(*r, 1);
+        if (type == RecordKind::Income) in += r->amount();
+        if (type == RecordKind::Expense) out += r->amount();
     }
     return {in, out, in - out};
 }

@@ -110,9 +110,10 @@ class RecordSums : public RecordRepositoryBase {
     double getAmountSumByContent(const std::string& column, const std::string& content,
                                  int inOutType, OptDate start, OptDate end);
     // The live records of the days that carry a note text and count as
-    // income or expense (CommonData::kIncome, kExpense) in period figures,
-    // as CommonData::displayDoType classes them, by exact text.
-    std::vector<ContentSum> sumByContentCountedAs(OptDate start, OptDate end, int inOutType);
+    // `countedAs` (income or expense) in period figures, as
+    // CommonData::displayDoType classes them, by exact text.
+    std::vector<ContentSum> sumByContentCountedAs(OptDate start, OptDate end,
+                                                  mb::RecordKind countedAs);
     // Removes the account's uid from the two lists, which stay changed.
     MoveAmount sumTransFilter(const std::string& column, const Asset& asset, OptDate start,
                               OptDate end, Strings& transferUids, Strings& cardUids);

@@ -226,13 +226,13 @@ std::vector<AssetCount> RecordSums::countTxListGroupByAsset(const Assets& assets
 
 namespace {
 
-// The condition under which a live record counts as income (`code`
-// kIncome) or expense (kExpense) in period figures, as displayDoType
+// The condition under which a live record counts as income or expense
+// (`counted`) in period figures, as displayDoType
 // classes it: the kind's own records (an expense on a card not when card
 // spending counts as it is paid), and the outgoing transfer legs whose pair
 // of account classes counts so. The classes come from a CASE over the few
 // flagged accounts: cheaper per row than IN lists.
-void addCountsAs(Sql& sql, const CommonData::TransferLegClasses& classes, int code) {
+void addCountsAs(Sql& sql, const CommonData::TransferLegClasses& classes, RecordKind counted) {
     auto classOf = [&](const char* column) {
         if (classes.accounts.empty()) {
             sql.add("0");
@@ -243,7 +243,7 @@ void addCountsAs(Sql& sql, const CommonData::TransferLegClasses& classes, int co
             sql.add(" WHEN ").value(uid).add(" THEN " + std::to_string(c));
         sql.add(" ELSE 0 END)");
     };
-    const bool income = code == CommonData::kIncome;
+    const bool income = counted.isIncome();
     sql.add("(I.ZDO_TYPE = ").value((income ? RecordKind::Income : RecordKind::Expense).text());
     if (!income && classes.cardAccounting) {
         sql.add(" AND ");
@@ -251,8 +251,8 @@ void addCountsAs(Sql& sql, const CommonData::TransferLegClasses& classes, int co
         sql.add(" < 2");
     }
     std::string codes;
-    for (std::size_t c = 0; c < classes.legCodes.size(); ++c)
-        if (classes.legCodes[c] == code) codes += (codes.empty() ? "" : ", ") + std::to_string(c);
+    for (std::size_t c = 0; c < classes.legCounts.size(); ++c)
+        if (classes.legCounts[c] == counted) codes += (codes.empty() ? "" : ", ") + std::to_string(c);
     if (!codes.empty()) {
         sql.add(" OR I.ZDO_TYPE = ").value(RecordKind::TransferOut.text()).add(" AND ");
         classOf("I.ZASSETUID");
@@ -276,9 +276,9 @@ InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
     Sql sql;
     // FILTER: a row is handed only to the sum it belongs to.
     sql.add("SELECT TOTAL(I.ZAMOUNT) FILTER (WHERE ");
-    addCountsAs(sql, classes, CommonData::kIncome);
+    addCountsAs(sql, classes, RecordKind::Income);
     sql.add("), TOTAL(I.ZAMOUNT) FILTER (WHERE ");
-    addCountsAs(sql, classes, CommonData::kExpense);
+    addCountsAs(sql, classes, RecordKind::Expense);
     sql.add(") FROM ZINOUTCOME I WHERE ").live().window(start, end);
     // Run at every period move: kept prepared (its text changes only with
     // the accounts' flags).
@@ -294,13 +294,14 @@ InOutTotal RecordSums::sumInOutForPeriod(OptDate start, OptDate end) {
     return totals;
 }
 
-std::vector<ContentSum> RecordSums::sumByContentCountedAs(OptDate start, OptDate end, int inOutType) {
+std::vector<ContentSum> RecordSums::sumByContentCountedAs(OptDate start, OptDate end,
+                                                          RecordKind countedAs) {
     std::vector<ContentSum> rows;
     if (!start || !end) return rows;
     Sql sql;
     sql.add("SELECT I.ZCONTENT, COUNT(*), TOTAL(I.ZAMOUNT) FROM ZINOUTCOME I WHERE ").live();
     sql.window(start, end).add(" AND I.ZCONTENT IS NOT NULL AND ");
-    addCountsAs(sql, CommonData::transferLegClasses(), inOutType);
+    addCountsAs(sql, CommonData::transferLegClasses(), countedAs);
     // Texts group by their exact bytes; "+" keeps the window a range of the
     // date index.
     sql.add(" GROUP BY +I.ZCONTENT");
@@ -637,7 +638,7 @@ std::vector<double> RecordSums::sumPeriodSpending(const std::vector<DateWindow>&
                           probe.setKind(kind);
                           probe.setAssetUid(asset);
                           probe.setToAssetUid(toAsset);
-                          return displayDoType(probe, 1) == 1;
+                          return displayDoType(probe, 1) == RecordKind::Expense;
                       });
     store::Statement st = sql.prepare(rawDB());
     if (st.ok() && st.next())

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,9 +11,33 @@
 
 namespace mbfuzz {
 
+namespace {
+
+std::filesystem::path home;
+
+// A home in memory where the system has one (unless TMPDIR names another
+// place): every run saves a store or a settings file, and a sync to disk
+// would set the pace of the runs.
+std::filesystem::path homeParent() {
+    std::error_code ec;
+    if (std::getenv("TMPDIR")) return std::filesystem::temp_directory_path();
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
+void removeHome() {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+}  // namespace
+
 void useThrowAwayHome() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mirabook-fuzz-XXXXXX").string();
+    std::string tmpl = (homeParent() / "mirabook-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary home");
+    home = tmpl;
+    std::atexit(removeHome);
     fnd::DataHome::setRoot(tmpl);
     fnd::DataHome::ensureLayout();
     fnd::DeviceSettings d;

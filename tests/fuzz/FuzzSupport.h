@@ -36,7 +36,8 @@ inline void require(bool holds) {
 }
 
 // Sets up a throw-away data home with a pinned device for targets whose code
-// reads settings or resources; the folder lives for the process.
+// reads settings or resources; the folder lives for the process (in memory
+// where the system has a memory file system) and goes at its normal end.
 void useThrowAwayHome();
 
 }  // namespace mbfuzz

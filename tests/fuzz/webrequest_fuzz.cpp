@@ -5,6 +5,8 @@
 // the replies' script literals and XML stay inside them.
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "foundation/PathUtil.h"
@@ -12,16 +14,99 @@
 #include "pcmanager/PcManagerAccess.h"
 #include "pcmanager/WebText.h"
 #include "platform/http/HttpMessage.h"
+#include "platform/store/Connection.h"
+#include "platform/store/Context.h"
+#include "storage/RecordKind.h"
 #include "storage/StoreStack.h"
 
 namespace {
+
+
+// A small book every run starts from: a group, a bank account and a card
+// on it, a currency, and an expense, an income and a transfer between the
+// two, under short uids the inputs can name. The write routes add to it and
+// change it; a book that grew with every run would slow the runs down and
+// route later inputs on a book no input chose.
+void writeBook(store::Context& ctx) {
+    auto row = [&](const char* entity, const char* uid) {
+        auto o = ctx.insertObject(entity);
+        o->setValue("uid", std::string(uid));
+        o->setValue("isDel", 0);
+        return o;
+    };
+    row("Currency", "won")->setValue("iso", std::string("KRW"));
+    row("AssetGroup", "g1")->setValue("AssetGroupName", std::string("bank"));
+    for (const char* uid : {"a1", "c1"}) {
+        auto asset = row("Asset", uid);
+        asset->setValue("NicName", std::string(uid));
+        asset->setValue("groupUid", std::string("g1"));
+        asset->setValue("currencyUid", std::string("won"));
+        if (uid[0] != 'c') continue;
+        asset->setValue("cardAssetUid", std::string("a1"));
+        asset->setValue("Card_DayFin", std::string("1"));
+        asset->setValue("Card_DayPay", std::string("15"));
+    }
+    struct Record {
+        const char* uid;
+        mb::RecordKind kind;
+        const char* from;
+        const char* to;
+    };
+    const Record records[] = {{"r1", mb::RecordKind::Expense, "a1", ""},
+                              {"r2", mb::RecordKind::Income, "a1", ""},
+                              {"t1", mb::RecordKind::TransferOut, "a1", "c1"},
+                              {"t2", mb::RecordKind::TransferIn, "c1", "a1"}};
+    for (const Record& r : records) {
+        auto o = row("InOutCome", r.uid);
+        o->setValue("Do_Type", r.kind.text());
+        o->setValue("assetUid", std::string(r.from));
+        o->setValue("toAssetUid", std::string(r.to));
+        o->setValue("currencyUid", std::string("won"));
+        o->setValue("amount", 1000.0);
+        o->setValue("Content", std::string(r.uid));
+        o->setValue("Date", fnd::Date::fromReferenceSeconds(86400.0 * 9000));
+        if (r.kind.isTransfer()) o->setValue("txUidTrans", std::string("t"));
+    }
+    mbfuzz::require(ctx.save().ok());
+}
+
+// The store's tables (its text index and key counters too), kept beside
+// them as they were after writeBook and put back in one transaction.
+class BookCopy {
+  public:
+    explicit BookCopy(store::Connection& db) : db_(db) {
+        store::Statement st = db.prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+            "(name GLOB 'Z[A-Z]*' OR name = 'Z_PRIMARYKEY' OR sql LIKE 'CREATE VIRTUAL TABLE%')");
+        std::vector<std::string> tables;
+        while (st.next()) tables.push_back(st.columnText(0));
+        for (const auto& t : tables) {
+            const std::string name = "\"" + t + "\"", kept = "temp.\"kept_" + t + "\"";
+            mbfuzz::require(db.exec("CREATE TEMP TABLE \"kept_" + t + "\" AS SELECT rowid AS kept_rowid, * FROM " + name).ok());
+            const std::string cols = columns(db, t);
+            restore_ += "DELETE FROM " + name + "; INSERT INTO " + name + "(rowid, " + cols +
+                        ") SELECT kept_rowid, " + cols + " FROM " + kept + "; ";
+        }
+    }
+    void restore() { mbfuzz::require(db_.exec("BEGIN; " + restore_ + "COMMIT;").ok()); }
+
+  private:
+    static std::string columns(store::Connection& db, const std::string& table) {
+        std::string out;
+        store::Statement st = db.prepare("SELECT name FROM pragma_table_info('" + table + "')");
+        while (st.next()) out += (out.empty() ? "\"" : ", \"") + st.columnText(0) + "\"";
+        return out;
+    }
+    store::Connection& db_;
+    std::string restore_;  // the statements that put every table back
+};
 
 StoreStack& stack() {
     static StoreStack* instance = [] {
         mbfuzz::useThrowAwayHome();
         auto* s = new StoreStack([] { return PathUtil::dbFilePath(); });
         StoreStack::setShared(s);
-        s->managedObjectContext();
+        writeBook(*s->managedObjectContext());
         return s;
     }();
     return *instance;
@@ -49,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PcManagerAccess access;
     static const std::string code = access.getPassword();
     StoreStack& s = stack();
+    static BookCopy book(s.myDB());
+    book.restore();
+    s.managedObjectContext()->reset();
     const auto p = mbfuzz::parts(mbfuzz::bytes(data, size), 6);
 
     requireScriptSafe(WebText::scriptQuoted(p[0]));

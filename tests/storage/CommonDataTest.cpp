@@ -127,13 +127,15 @@ class DisplayDoTypeTest : public CommonDataTest {
 };
 
 TEST_F(DisplayDoTypeTest, ClassOfARecordByKindAccountsSettingAndSumType) {
-    constexpr int kIn = 0, kOut = 1, kNone = 3, kSkip = -1;
+    using Counted = CommonData::CountedAs;
+    const Counted kIn = mb::RecordKind::Income, kOut = mb::RecordKind::Expense,
+                  kNone = mb::RecordKind::TransferOut, kSkip = std::nullopt;
     struct Case {
         const char* kind;
         const char* from;  // assetUid
         const char* to;    // toAssetUid (transfers)
         bool cardSetting;
-        int sum0, sum1, sum2;  // expected class with sum types 0, 1, 2
+        Counted sum0, sum1, sum2;  // expected class with sum types 0, 1, 2
         const char* what;
     };
     const Case cases[] = {
@@ -170,7 +172,7 @@ TEST_F(DisplayDoTypeTest, ClassOfARecordByKindAccountsSettingAndSumType) {
     for (const Case& c : cases) {
         mb::DelegateSettings::shared().cardCashbookStr = c.cardSetting ? "1" : "0";
         auto r = record(c.kind, c.from, c.to);
-        const int expected[] = {c.sum0, c.sum1, c.sum2};
+        const Counted expected[] = {c.sum0, c.sum1, c.sum2};
         for (int sumType = 0; sumType < 3; ++sumType)
             EXPECT_EQ(CommonData::displayDoTypeByInOutCome(*r, sumType), expected[sumType])
                 << c.what << ": kind " << c.kind << " " << c.from << "→" << c.to << " setting "
@@ -181,7 +183,7 @@ TEST_F(DisplayDoTypeTest, ClassOfARecordByKindAccountsSettingAndSumType) {
     auto carry = record("3", "bank", "bank2");
     carry->setUid(std::string(mb::PseudoUid::CarryOver));
     for (int sumType = 0; sumType < 3; ++sumType)
-        EXPECT_EQ(CommonData::displayDoTypeByInOutCome(*carry, sumType), 3);
+        EXPECT_EQ(CommonData::displayDoTypeByInOutCome(*carry, sumType), mb::RecordKind::TransferOut);
 }
 
 TEST_F(DisplayDoTypeTest, TransferCountedAsExpenseAndPeriodTotals) {

@@ -202,7 +202,7 @@ TEST_F(InOutComeWidgetTest, FiguresEqualTheRecordsAndPeriodTotalsTheyStandFor) {
                 const fnd::Date d0 = day(n.month, n.day);
                 double today = 0, yesterday = 0;
                 for (auto& r : repo.getListByDate(DateHelper::addDay(d0, -1), d0))
-                    if (CommonData::displayDoTypeByInOutCome(*r, 1) == 1)
+                    if (CommonData::displayDoTypeByInOutCome(*r, 1) == mb::RecordKind::Expense)
                         (DateHelper::intDefault(*r->Date()) == DateHelper::intDefault(d0)
                              ? today
                              : yesterday) += r->amount();

@@ -5,6 +5,7 @@
 
 #include "messages/SmsText.h"
 #include "messages/parsers/SmsDates.h"
+#include "storage/RecordKind.h"
 
 // Separators a country writes numbers with. A number is read by its own
 // shape wherever that is plain (a last "." or "," followed by one or two
@@ -84,7 +85,7 @@ struct SmsAmountChoice {
 // working text.
 struct SmsDirectionSign {
     std::string_view word;
-    const char* code;
+    mb::RecordKind kind;
 };
 
 // How a country's messages name the merchant or counterpart.

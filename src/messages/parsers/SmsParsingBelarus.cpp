@@ -32,7 +32,7 @@ const SmsCountryRules& SmsParsingBelarus::rules() const {
             {{R"re(KARTA\s\d\*\d{4}|BPS\-Sberbank|(po\s)?Kart\w{1,2}\s\#\d{4}(\;)?|karta\s\S\d{3}|Karta\s\d\.\d{4})re"},
              {R"re(Spr\.\:\d{7})re", How::AllMatches},
              {R"re(Acode\s\d{6}\;)re", How::AllMatchTexts}},
-        .directionSigns = {{"Zachislenie", kIncome}},
+        .directionSigns = {{"Zachislenie", mb::RecordKind::Income}},
         .webAddresses = false,
         .words = "belarus",
         .wordsLongestFirst = false,

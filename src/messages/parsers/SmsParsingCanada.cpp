@@ -23,7 +23,7 @@ const SmsCountryRules& SmsParsingCanada::rules() const {
              {R"re((누적)?(([0-9]{1,3}(,[0-9]{3})+)(\s)?(원)?)|(\d+원)|잔액\s\d{1,20})re"},
              {R"re(((1544|1522|1599)-?\d{4}))re", How::AllMatches},
              {R"re(for\scard\sending\sin\s\d{4}\sat|card\s\d{4}|to\syour\sMastercard\sending\sin\s\d{4}|\d{4}\sx{4}\sx{4}\s\d{4}\sat|(\*)+\d{2,4}|with(\s)your(\s)card(\s)ending(\s)in(\s)\d{4})re"}},
-        .directionSigns = {{"Deposit", kIncome}},
+        .directionSigns = {{"Deposit", mb::RecordKind::Income}},
         .cutsAfterDirection = {{std::string(smspatterns::kReferences) +
                                 R"re(|Std\.\srates\smay\sapply)re"}},
         .webAddresses = false,

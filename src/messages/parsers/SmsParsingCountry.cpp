@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "messages/SmsText.h"
 #include "messages/SmsWords.h"
@@ -103,30 +104,31 @@ std::string SmsParsingCountry::beginParse(const std::string& text, const std::st
     return smsOrigine_;  // the text without line changes
 }
 
-void SmsParsingCountry::setDirection(const char* code) {
-    doTypeStr_.assign(code);
+void SmsParsingCountry::setDirection(mb::RecordKind kind) {
+    doTypeStr_ = kind.text();
 }
 
 void SmsParsingCountry::decideDirection(std::string_view text, const SmsCountryRules& rules) {
-    const char* code = nullptr;
+    std::optional<mb::RecordKind> kind;
     for (const SmsDirectionSign& sign : rules.directionSigns)
         if (contains(text, sign.word)) {
-            code = sign.code;
+            kind = sign.kind;
             break;
         }
-    if (!code && contains(text, "(+)")) code = kIncome;
+    if (!kind && contains(text, "(+)")) kind = mb::RecordKind::Income;
     // Else the first word of direction in the whole message ("credited",
     // "refund", "зачисление" …).
-    if (!code && rules.directionByWords)
-        code = smsmessagewords::incomeByWords(smsOrigine_).value_or(false) ? kIncome : kExpense;
-    setDirection(code ? code : kExpense);
+    if (!kind && rules.directionByWords)
+        kind = smsmessagewords::incomeByWords(smsOrigine_).value_or(false) ? mb::RecordKind::Income
+                                                                          : mb::RecordKind::Expense;
+    setDirection(kind.value_or(mb::RecordKind::Expense));
     if (rules.cancellationWords.empty()) return;
     const std::string lowered = fnd::text::lowercase(smsOrigine_);
     for (std::string_view word : rules.cancellationWords)
         if (smsmessagewords::holdsWord(lowered, word)) {
             // A reversal gives the money of an expense back: the expense
             // cancelled, not an income.
-            setDirection(kExpense);
+            setDirection(mb::RecordKind::Expense);
             if (!moneyMainStr_.empty() && moneyMainStr_.front() != '-' &&
                 fnd::text::doubleValue(moneyMainStr_) > 0)
                 moneyMainStr_.insert(0, 1, '-');

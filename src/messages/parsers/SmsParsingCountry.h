@@ -68,8 +68,8 @@ class SmsParsingCountry : public SmsParsing {
     // The base entry, then the message with line breaks made blanks.
     std::string beginParse(const std::string& text, const std::string& findMacroName,
                            const std::string& findUserMacroName);
-    // doTypeStr = the direction code (kIncome, kExpense, kTransfer).
-    void setDirection(const char* code);
+    // doTypeStr = the kind's code (income, expense or the transfer choice).
+    void setDirection(mb::RecordKind kind);
     // The direction by the row's signs, "(+)", then the first word of
     // direction in the message; a cancellation word makes a positive amount
     // negative and the record an expense.

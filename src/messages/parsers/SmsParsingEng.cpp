@@ -19,7 +19,7 @@ const SmsCountryRules& SmsParsingEng::rules() const {
         .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},
                  {smspatterns::kCardNumbers},
                  {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
-        .directionSigns = {{"Deposit", kIncome}},
+        .directionSigns = {{"Deposit", mb::RecordKind::Income}},
         .words = "eng",
     };
     return kRules;

@@ -43,7 +43,7 @@ const SmsCountryRules& SmsParsingIndia::rules() const {
         .issuers = {"VN", "Citi Card", "SBI", "IDFC FIRST Debit Card", "HDFC Bank"},
         .cuts =
             {{R"re(Card\sNo.\s+\D+[0-9]{5}|\d{4}\D{8}\d{4}|txn\sdone\son\scard\s\S{2}\d{4}\son|Ref\sNo\s\d{12}|(debited\son\s)?Credit\sCard\s\X{2}\d{4}|spent\son\scard\s\d{4}|(A\/c|a\/c)\s(\d{2})?X{2}\d{4}|to\s\d{5,12}\sfrom\sPaytm\sBalance|your\sA\/c\sX\d{4}\-debited\sby)re"}},
-        .directionSigns = {{"received", kIncome}},
+        .directionSigns = {{"received", mb::RecordKind::Income}},
         // A reversal gives back the money of a purchase.
         .cancellationWords = {"reversal", "reversed"},
         .cutsAfterDirection =

@@ -534,7 +534,7 @@ std::string SmsParsingKor::krwMoneyFilter(
         double value = fnd::text::doubleValue(*number);
         if (value < 0 && has(rest, "웰컴저축은행") && has(rest, "계좌 출금")) value = -value;
         bool refund = false;
-        if (fnd::text::intValue(doTypeStr_) == 1) {
+        if (mb::RecordKind::of(doTypeStr_).isExpense()) {
             if (has(rest, "취소") && !has(rest, "기존에 승인된 예상 요금은 자동 취소")) {
                 cut(rest, "취소");
                 refund = true;

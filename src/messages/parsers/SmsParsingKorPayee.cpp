@@ -111,7 +111,7 @@ void apply(std::string& w, const std::vector<PayeeRule>& rules) {
 
 void SmsParsingKor::removeCardProductsAndLabels(std::string& w) const {
     apply(w, rulesBeforeTheIssuer());
-    if (doTypeStr_ != kIncome && w.find('*') != std::string::npos)
+    if (doTypeStr_ != mb::RecordKind::Income.text() && w.find('*') != std::string::npos)
         smstext::removeMatchesIn(w, latinHolderName());
 }
 
@@ -122,6 +122,7 @@ void SmsParsingKor::removeNotesAroundThePayee(std::string& w) {
 }
 
 std::optional<std::string> SmsParsingKor::maskedSender(std::string_view w) const {
-    if (doTypeStr_ != kIncome || w.find('*') == std::string_view::npos) return std::nullopt;
+    if (doTypeStr_ != mb::RecordKind::Income.text() || w.find('*') == std::string_view::npos)
+        return std::nullopt;
     return smstext::firstMatch(w, maskedPerson());
 }

@@ -20,7 +20,7 @@ const SmsCountryRules& SmsParsingMexico::rules() const {
         .cuts = {{smspatterns::kTelephoneNumbers, How::AllMatches},
                  {std::string(smspatterns::kCardNumbers) + R"re(|Tarjeta\sM.N.\s\d{1,5})re"},
                  {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
-        .directionSigns = {{"Deposito", kIncome}},
+        .directionSigns = {{"Deposito", mb::RecordKind::Income}},
         .words = "mexico",
     };
     return kRules;

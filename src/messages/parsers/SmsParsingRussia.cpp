@@ -47,7 +47,7 @@ const SmsCountryRules& SmsParsingRussia::rules() const {
             {{R"re(\*\*\d{4}\sPokupka\sUspeshno\sSumma\:)re", How::AllMatchTexts},
              {R"re(Карта\s\*\d{4}\.|BPS\-Sberbank|(po\s)?Kart\w{1,2}\s\#\d{4}(\;)?|karta\s\S\d{3})re"},
              {R"re(Acode\s\d{6}\;|.{4}\sлицевой\sсчет)re", How::AllMatchTexts}},
-        .directionSigns = {{"Zachislenie", kIncome}},
+        .directionSigns = {{"Zachislenie", mb::RecordKind::Income}},
         .webAddresses = false,
         .words = "russia",
         .wordsLongestFirst = false,

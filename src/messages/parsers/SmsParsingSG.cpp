@@ -24,7 +24,7 @@ const SmsCountryRules& SmsParsingSG::rules() const {
                  {std::string(smspatterns::kCardNumbers) +
                   R"re(|on(\s)your(\s)Debit(\s)Card(\s)ending(\s)\d{4}(\s)by)re"},
                  {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
-        .directionSigns = {{"Deposit", kIncome}},
+        .directionSigns = {{"Deposit", mb::RecordKind::Income}},
         .words = "sg",
         // "… by GRAB*RIDE SINGAPORE SG. If unauthorised …": the place ends
         // the name.

@@ -26,7 +26,7 @@ const SmsCountryRules& SmsParsingSaudi::rules() const {
                  {std::string(smspatterns::kCardNumbers) +
                   R"re(|PoS\sPurchase\sBy\:\s\*{3}\d{4}(\;)?)re"},
                  {std::string(smspatterns::kReferences) + R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5})re"}},
-        .directionSigns = {{"Deposit", kIncome}},
+        .directionSigns = {{"Deposit", mb::RecordKind::Income}},
         .words = "saudi",
         // "شراء … لدى جرير في …": after "at" or "from", before "in", the
         // purchase words around the name dropped.

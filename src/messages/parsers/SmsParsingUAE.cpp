@@ -27,7 +27,7 @@ const SmsCountryRules& SmsParsingUAE::rules() const {
              {R"re(Your\sdebit\scard\sXXX\d{2,4}\slinked\sto\sacc\.\sXXX\d{2,6}\swas\sused\sfor|Credit\sCard\sX{4}\d{5,9}|Credit\sCard\sPurchase\sCard\sNo\s\X{4}\d{4}|card\sending\s\*{2}\d{4}|with\sDebit\sCard\sending\s\d{2,4})re"},
              {std::string(smspatterns::kReferences) +
               R"re(|Your\sJanuary\sstatement\spayment\sdue\sdate\sis\s\d{2}\/\d{2}\/\d{4})re"}},
-        .directionSigns = {{"Deposit", kIncome}},
+        .directionSigns = {{"Deposit", mb::RecordKind::Income}},
         .words = "uae",
     };
     return kRules;

@@ -23,7 +23,7 @@ const SmsCountryRules& SmsParsingUSA::rules() const {
               R"re(|(on)\s(your)\s(Debit)\s(Card)\s(ending)\s\d{4}\s(by)?|Credit(\s)card(\s)\d{4}|Card(\s)ending(\s)with\:(\s)\d{4})re"},
              {std::string(smspatterns::kReferences) +
               R"re(|\#\d{5}\sin\sWOOSTER\,\s\d{5}|An\sonline\,\sphone\sor\smail\sorder\scharge\sof|(You)\s(made)\s(a)|(There)\s(was)\s(a)|(Credit)\s(card)\s(charge)|(Charge)\s(online)\s(or)\s(by)\s(phone)|(For)\s(Inquiries)\,\s(please)\s(call)\s\d{7})re"}},
-        .directionSigns = {{"Deposit", kIncome}},
+        .directionSigns = {{"Deposit", mb::RecordKind::Income}},
         .words = "usa",
         .keepsOriginal = true,
     };

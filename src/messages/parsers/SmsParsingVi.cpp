@@ -22,7 +22,7 @@ const SmsCountryRules& SmsParsingVi::rules() const {
             {{smspatterns::kMaskedNames},
              {R"re(Số tài khoản:\s(x{5})\d{4}|\sx{4}[0-9]{7}|[0-9]{14}|Card\sNo\s\d{4,4}\*{3,3}\d{4,4})re"}},
         // A transfer to an account, money coming in, else an expense.
-        .directionSigns = {{"CK cho TK", kTransfer}, {"+", kIncome}},
+        .directionSigns = {{"CK cho TK", mb::RecordKind::TransferChoice}, {"+", mb::RecordKind::Income}},
         .directionByWords = false,
         .cutsAfterDirection =
             {{std::string(smspatterns::kReferences) +
