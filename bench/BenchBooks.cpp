@@ -44,8 +44,13 @@ BookOptions standardBook(std::int64_t records) {
 
 sys_days lastDay() {
     // The day the run began: a run that passes midnight keeps its books and
-    // its clock (the hand clock reads this on every call).
-    static const int d = BookGenerator::today();
+    // its clock (the hand clock reads this on every call). MIRABOOK_BENCH_DAY
+    // (yyyyMMdd) runs on another day, to reproduce a run of that day.
+    static const int d = [] {
+        const char* day = std::getenv("MIRABOOK_BENCH_DAY");
+        const int asked = day ? std::atoi(day) : 0;
+        return asked > 19700101 ? asked : BookGenerator::today();
+    }();
     return sys_days(year(d / 10000) / month(unsigned(d / 100 % 100)) / day(unsigned(d % 100)));
 }
 

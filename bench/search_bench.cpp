@@ -4,7 +4,8 @@
 // indexes, back to back in alternating rounds (mb::bench::PairRunner).
 //
 // Figures: a word searched over all time (the records whose content or
-// memo holds it, ignoring case, newest first, with their totals) beside the
+// memo holds it, ignoring case, newest first, with their totals; ours reads
+// the first page of the list's records, as the screen shows it) beside the
 // indexed statement and beside LIKE; the
 // income and expense of a month filtered by two expense categories with
 // their sub-categories (the filter screen's selected totals).
@@ -60,7 +61,7 @@ void searchWord(PairRunner& runner, const std::string& book, Bare& bare, const s
     const std::string pattern = "%" + word + "%";
     auto ours = [&] {
         const auto r = RecordSearch::search(repository, {.text = word});
-        return r.records.size() + r.income + 2 * r.expense + 3 * r.transfer;
+        return r.count() + r.income + 2 * r.expense + 3 * r.transfer;
     };
     runner.run("search \"" + word + "\", indexed statement", book, ours,
                [&] { return answerOf(bare, indexed, {match}); });

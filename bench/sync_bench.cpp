@@ -6,11 +6,14 @@
 //   (SaveDelta::saveBodies), beside nlohmann parsing plus one transaction
 //   of prepared SELECT/UPDATE/INSERT statements with the same 64 MiB page
 //   cache, with the peak resident memory of each side;
-// - a full sync of that change set between two devices (two data homes) on
+// - a full sync of 10k and of 100k changed records between two devices
+//   (two data homes, the 100k book) on
 //   the fake cloud: the first device's delta upload after the records were
 //   saved there, then the second device's full sync (listing, download,
-//   apply), beside a bare copy of the same delta bytes through the same
-//   fake (one PUT, one GET) followed by the ordered bare loop;
+//   apply), beside the hand-written upload (one statement reading the
+//   changed rows into the delta's records, the file written, the rows
+//   marked, one transaction), one PUT and one GET through the same fake and
+//   the ordered bare loop;
 // - spreadsheet export of the 100k and 1M books beside a bare libxlsxwriter
 //   loop over the same SELECT writing the same cells (constant memory), with
 //   the peak resident memory of each side.
@@ -125,6 +128,14 @@ bool copyBook(const fs::path& from, const fs::path& to) {
     return fs::copy_file(from, to, ec) && !ec;
 }
 
+// A copy of the book as the program keeps it: opened once, so it holds the
+// store's own indexes (the text index among them) before either side runs.
+bool openedCopy(const fs::path& from, const fs::path& to) {
+    if (!copyBook(from, to)) return false;
+    StoreStack stack([to] { return to; });
+    return stack.managedObjectContext() != nullptr;
+}
+
 // ---- the delta
 
 // A body of `count` transaction records: every fifth a newer version of a
@@ -197,8 +208,9 @@ struct Ours {
     }
 };
 
-// The hand-written loop: parse, then one transaction of prepared statements.
-double bareApply(const fs::path& file, const std::string& body) {
+// The hand-written loop: parse, then one transaction of prepared statements;
+// the rows written carry `syncState`.
+double bareApply(const fs::path& file, const std::string& body, int syncState = 2) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // The page cache a person writing a bulk apply would give it, the same
@@ -207,8 +219,34 @@ double bareApply(const fs::path& file, const std::string& body) {
     auto records = nlohmann::json::parse("[" + body.substr(0, body.size() - 1) + "]");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *find, *update, *insert, *maxKey, *ent;
-    sqlite3_prepare_v2(db, "SELECT Z_PK, ZUTIME FROM ZINOUTCOME WHERE ZUID = ?", -1, &find,
-                       nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT Z_PK, ZUTIME, ZCONTENT, ZMEMO, ZSMSORIGINE FROM ZINOUTCOME WHERE "
+                       "ZUID = ?",
+                       -1, &find, nullptr);
+    // The store's text index takes the texts of new rows and the changed
+    // texts of others, as the store's save does (folded here by lower()).
+    sqlite3_stmt *indexed = nullptr, *unindexed = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Z_0INOUTCOMETEXT (rowid, ZCONTENT, ZMEMO, ZSMSORIGINE) "
+                       "VALUES (?, lower(?), lower(?), lower(?))",
+                       -1, &indexed, nullptr);
+    sqlite3_prepare_v2(db, "DELETE FROM Z_0INOUTCOMETEXT WHERE rowid = ?", -1, &unindexed, nullptr);
+    auto index = [&](sqlite3_int64 key, const nlohmann::json& dt, bool replace) {
+        if (!indexed) return;
+        if (replace) {
+            sqlite3_bind_int64(unindexed, 1, key);
+            sqlite3_step(unindexed);
+            sqlite3_reset(unindexed);
+        }
+        sqlite3_bind_int64(indexed, 1, key);
+        int i = 1;
+        for (const char* k : {"content", "memo", "smsOrigin"}) {
+            const std::string& t = dt[k].get_ref<const std::string&>();
+            sqlite3_bind_text(indexed, ++i, t.c_str(), static_cast<int>(t.size()), SQLITE_STATIC);
+        }
+        sqlite3_step(indexed);
+        sqlite3_reset(indexed);
+    };
     const char* columns =
         "ZASSETUID, ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCARDDIVIDEUID, ZCARDDIVIDEMONTHSTR, "
         "ZCARDDIVIDEMONTH, ZCATEGORYUID, ZCURRENCYUID, ZDO_TYPE, ZISDEL, ZMARK, ZMEMO, ZCONTENT, "
@@ -247,19 +285,32 @@ double bareApply(const fs::path& file, const std::string& body) {
     }
     std::sort(byUid.begin(), byUid.end(),
               [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    std::vector<std::pair<sqlite3_int64, const nlohmann::json*>> updates;
+    struct Update {
+        sqlite3_int64 key;
+        const nlohmann::json* dt;
+        bool textChanged;
+    };
+    std::vector<Update> updates;
     std::vector<std::pair<const std::string*, const nlohmann::json*>> inserts;
+    auto columnText = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(find, i);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
     for (const auto& [uidText, dt] : byUid) {
         const std::string& uid = *uidText;
         sqlite3_bind_text(find, 1, uid.c_str(), static_cast<int>(uid.size()), SQLITE_STATIC);
-        if (sqlite3_step(find) != SQLITE_ROW)
+        if (sqlite3_step(find) != SQLITE_ROW) {
             inserts.emplace_back(uidText, dt);
-        else if (sqlite3_column_int64(find, 1) < (*dt)["mDate"].get<std::int64_t>())
-            updates.emplace_back(sqlite3_column_int64(find, 0), dt);
+        } else if (sqlite3_column_int64(find, 1) < (*dt)["mDate"].get<std::int64_t>()) {
+            const bool changed = columnText(2) != (*dt)["content"].get_ref<const std::string&>() ||
+                                 columnText(3) != (*dt)["memo"].get_ref<const std::string&>() ||
+                                 columnText(4) != (*dt)["smsOrigin"].get_ref<const std::string&>();
+            updates.push_back({sqlite3_column_int64(find, 0), dt, changed});
+        }
         sqlite3_reset(find);
     }
     std::sort(updates.begin(), updates.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const auto& a, const auto& b) { return a.key < b.key; });
     auto write = [&](sqlite3_stmt* st, const nlohmann::json& dt) {
         int i = 0;
         auto text = [&](const char* key) {
@@ -291,13 +342,14 @@ double bareApply(const fs::path& file, const std::string& body) {
         text("txDateStr");
         text("smsRdate");
         sqlite3_bind_int64(st, ++i, dt["mDate"].get<std::int64_t>());
-        sqlite3_bind_int(st, ++i, 2);
+        sqlite3_bind_int(st, ++i, syncState);
         sqlite3_step(st);
         sqlite3_reset(st);
     };
-    for (const auto& [key, dt] : updates) {
-        sqlite3_bind_int64(update, 24, key);
-        write(update, *dt);
+    for (const auto& u : updates) {
+        sqlite3_bind_int64(update, 24, u.key);
+        write(update, *u.dt);
+        if (u.textChanged) index(u.key, *u.dt, true);
     }
     for (const auto& [uidText, dt] : inserts) {
         const std::string& uid = *uidText;
@@ -305,7 +357,10 @@ double bareApply(const fs::path& file, const std::string& body) {
         sqlite3_bind_int(insert, 25, entity);
         sqlite3_bind_text(insert, 26, uid.c_str(), static_cast<int>(uid.size()), SQLITE_STATIC);
         write(insert, *dt);
+        index(nextKey, *dt, false);
     }
+    sqlite3_finalize(indexed);
+    sqlite3_finalize(unindexed);
     const double changed = static_cast<double>(updates.size() + inserts.size());
     sqlite3_stmt* keys;
     sqlite3_prepare_v2(db, "UPDATE Z_PRIMARYKEY SET Z_MAX = ? WHERE Z_ENT = ?", -1, &keys, nullptr);
@@ -327,6 +382,8 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     const std::string bookLabel = label(mb::bench::quick() ? 10000 : 1000000);
     if (!runner.selected(figure, bookLabel)) return;
     const std::string body = makeDelta(book, count);
+    const fs::path opened = home / "apply-base.sqlite";
+    if (!openedCopy(book, opened)) std::abort();
     const fs::path work = home / "work.sqlite";
     auto ours = std::make_shared<Ours>();
     auto peaks = std::make_shared<std::pair<double, double>>(0, 0);
@@ -338,7 +395,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     pair.rounds = mb::bench::quick() ? 3 : 5;
     pair.beforeOurs = [=] {
         ours->close();
-        copyBook(book, work);
+        copyBook(opened, work);
         ours->open(work);
         resetPeak();
     };
@@ -352,7 +409,7 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
     };
     pair.beforeBare = [=] {
         ours->close();
-        copyBook(book, work);
+        copyBook(opened, work);
         resetPeak();
     };
     pair.bare = [=] {
@@ -372,6 +429,65 @@ void deltaApply(mb::bench::PairRunner& runner, const fs::path& book, const fs::p
          << " MB written; bare " << io->second.reads << " reads, " << io->second.writes
          << " writes, " << io->second.writtenMB << " MB written";
     runner.note(note.str());
+}
+
+// The hand-written upload of a device's changes: in one transaction, the
+// changed records' columns read by one statement into the delta's records,
+// the delta file written, the rows marked as sent. Answers the body.
+std::string bareUpload(const fs::path& file, const fs::path& deltaFile) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT ZUID, ZASSETUID, ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, ZCARDDIVIDEUID, "
+        "ZCARDDIVIDEMONTHSTR, ZCARDDIVIDEMONTH, ZCATEGORYUID, ZCURRENCYUID, ZDO_TYPE, ZTXUIDFEE, "
+        "ZISDEL, ZMARK, ZMEMO, ZCONTENT, ZSMSORIGINE, ZSMSPARSECONTENTS, ZTOASSETUID, ZTXUIDTRANS, "
+        "ZDATE, ZTXDATESTR, ZSMSRDATE, ZUTIME FROM ZINOUTCOME WHERE ZISSYNCED = 1",
+        -1, &st, nullptr);
+    auto text = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    auto number = [&](int i) { return std::atoi(text(i).c_str()); };
+    std::string body;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        nlohmann::json dt = {
+            {"uid", text(0)},
+            {"asUid", text(1)},
+            {"amt", sqlite3_column_double(st, 2)},
+            {"amtSub", sqlite3_column_double(st, 3)},
+            {"amtAs", sqlite3_column_double(st, 4)},
+            {"cardDivideUid", text(5)},
+            {"cardDivideMonthStr", text(6)},
+            {"cardDivideMonth", number(7)},
+            {"ctgUid", text(8)},
+            {"curUid", text(9)},
+            {"doType", number(10)},
+            {"txUidFee", text(11)},
+            {"isDel", sqlite3_column_int(st, 12)},
+            {"mark", sqlite3_column_int(st, 13)},
+            {"memo", text(14)},
+            {"content", text(15)},
+            {"smsOrigin", text(16)},
+            {"smsParseContent", text(17)},
+            {"toAsUid", text(18)},
+            {"txUidTrans", text(19)},
+            {"txDate", static_cast<std::int64_t>(sqlite3_column_double(st, 20) + 978307200.0) * 1000},
+            {"txDateStr", text(21)},
+            {"smsRdate", text(22)},
+            {"mDate", sqlite3_column_int64(st, 23)}};
+        nlohmann::json record = {{"dt", std::move(dt)}, {"sv", 19}, {"tp", "tx"}};
+        body += record.dump() + ",";
+    }
+    sqlite3_finalize(st);
+    std::ofstream(deltaFile, std::ios::binary | std::ios::trunc) << body;
+    sqlite3_exec(db, "UPDATE ZINOUTCOME SET ZISSYNCED = 2 WHERE ZISSYNCED = 1", nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return body;
 }
 
 // ---- a full sync between two devices on the fake cloud
@@ -432,7 +548,7 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     // Both devices start from the book as the server has it: nothing of
     // their own still to send.
     const fs::path base = home / "synced-base.sqlite";
-    copyBook(book, base);
+    if (!openedCopy(book, base)) std::abort();
     {
         sqlite3* db = nullptr;
         sqlite3_open(base.c_str(), &db);
@@ -474,13 +590,14 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         CurrentUser::setListBook(cloud->books("u1"));
     }
     const fs::path bareFile = home / "bare.sqlite";
+    const fs::path bareSender = home / "bare-sender.sqlite";
     mb::bench::Pair pair;
     pair.figure = figure;
     pair.book = bookLabel;
     pair.warmUp = false;
     pair.rounds = mb::bench::quick() ? 3 : 5;
     pair.oursName = "two homes";
-    pair.bareName = "copy + bare loop";
+    pair.bareName = "bare upload + copy + loop";
     pair.beforeOurs = [=] {
         resetDevice(*b, base);
         resetDevice(*a, base);
@@ -514,12 +631,16 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         StoreStack::setShared(nullptr);
         b->stack.reset();
         copyBook(base, bareFile);
+        // The sender holds the change set, still to send.
+        copyBook(base, bareSender);
+        bareApply(bareSender, body, 1);
     };
     pair.bare = [=] {
         useDevice(*a);
+        const std::string sent = bareUpload(bareSender, home / "bare-sent.delta");
         const std::string address = cloud->signedAddress("u1", 5, "bare.delta");
         const std::string userId = CurrentUser::userId().value_or("");
-        auto put = CloudRequest::makeRequestGCP(address, "PUT", body, "application/octet-stream", userId);
+        auto put = CloudRequest::makeRequestGCP(address, "PUT", sent, "application/octet-stream", userId);
         std::optional<net::HTTPURLResponse> response;
         if (!put) return -1.0;
         URLSessionEasy::dataSynchronousWithRequest(*put, &response);
@@ -557,8 +678,9 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
     }
     runner.note(figure + ": ours is the first device's delta upload (reading its pending rows, "
                          "writing and sending the delta file, marking the rows) and the second "
-                         "device's full sync; the bare side sends and fetches the same bytes and "
-                         "applies them with the ordered loop, without reading any pending rows");
+                         "device's full sync; the bare side reads the changed rows into a delta "
+                         "body in one statement, writes the file and marks the rows, sends and "
+                         "fetches the body and applies it with the ordered loop");
 }
 
 // ---- the spreadsheet
@@ -727,8 +849,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         spreadsheet(runner, *file, label(records), home);
-        if (records == sizes.front())
-            fullSync(runner, *file, label(records), home, mb::bench::quick() ? 1000 : 100000);
+        if (records == sizes.front()) {
+            fullSync(runner, *file, label(records), home, mb::bench::quick() ? 1000 : 10000);
+            if (!mb::bench::quick()) fullSync(runner, *file, label(records), home, 100000);
+        }
         largest = *file;
     }
     const std::size_t deltaSize = mb::bench::quick() ? 10000 : 100000;

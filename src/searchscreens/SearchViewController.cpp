@@ -388,22 +388,22 @@ void SearchViewController::searchText(std::optional<fnd::Date> start, std::optio
     query.maxMoney = numberMaxMoney;
     auto result = RecordSearch::search(*repo_, query);
     sBar->setText(result.text);
-    dataArray = std::move(result.records);
-    totalIn = result.income;
-    totalOut = result.expense;
-    totalTransfer = result.transfer;
+    results = std::move(result);
+    totalIn = results.income;
+    totalOut = results.expense;
+    totalTransfer = results.transfer;
     tableSubView->reloadData();
     fillResultHeader();
-    if (!result.text.empty()) {
+    if (!results.text.empty()) {
         const fnd::Date now = fnd::Date::now();
         const fnd::Date from = start.value_or(DateHelper::addMonth(now, -12 * 1000));
         const fnd::Date to = end.value_or(DateHelper::addMonth(now, 12 * 1000));
-        const auto dated = memos_->listWithStartEndDate(from, to, 0, result.text);
-        const auto pinned = memos_->listPinned(result.text);
+        const auto dated = memos_->listWithStartEndDate(from, to, 0, results.text);
+        const auto pinned = memos_->listPinned(results.text);
         searchMemoCount = static_cast<int>(dated.size() + pinned.size());
         memoTableView->reload2(from, to, nullptr, dated, pinned);
     }
-    if (dataArray.empty() && searchMemoCount > 0)
+    if (results.count() == 0 && searchMemoCount > 0)
         selectTabView->selectTabByIndex(1);
     else if (searchMemoCount == 0)
         selectTabView->selectTabByIndex(0);
@@ -613,7 +613,7 @@ void SearchViewController::searchBarSearchButtonClicked(ui::SearchBar&) {
 // ---- the lists
 
 int SearchViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(dataArray.size());
+    return static_cast<int>(results.count());
 }
 
 std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRowAtIndexPath(
@@ -621,7 +621,9 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRowAtIndexPath(
     auto cell = std::dynamic_pointer_cast<TxTableViewCell>(tableView.dequeueReusableCell("TxTableViewCell"));
     if (!cell)
         cell = std::make_shared<TxTableViewCell>(ui::TableViewCellStyle::Value1, "TxTableViewCell");
-    const InOutCome& r = *dataArray[indexPath.row];
+    const auto record = recordAtRow(indexPath.row);
+    if (!record) return cell;
+    const InOutCome& r = *record;
     const mb::RecordKind kind = r.kind();
     std::string category;
     if (kind.isBalanceDifference())
@@ -684,10 +686,10 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRowAtIndexPath(
 
 void SearchViewController::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.row >= static_cast<int>(dataArray.size())) return;
+    auto record = recordAtRow(indexPath.row);
+    if (!record) return;
     sBar->resignFirstResponder();
     if (moneyCalcView) moneyCalcView->hide();
-    auto record = dataArray[indexPath.row];
     if (isModeMultiSelect) {
         toggleSelected(record);
         return;
@@ -696,6 +698,11 @@ void SearchViewController::didSelectRowAtIndexPath(ui::TableView& tableView, ui:
         {mb::entry::Mode::Show, mb::RecordKind::Income, mb::entry::Back::Normal, record});
     if (!entry) return;
     if (auto nav = navigationController()) nav->pushViewController(entry, true);
+}
+
+std::shared_ptr<InOutCome> SearchViewController::recordAtRow(int row) {
+    if (row < 0) return nullptr;
+    return RecordSearch::recordAt(*repo_, results, static_cast<std::size_t>(row));
 }
 
 // ---- multi-selection
@@ -707,9 +714,10 @@ bool SearchViewController::isSelected(const InOutCome& record) const {
 }
 
 void SearchViewController::longPressRow(int row) {
-    if (row < 0 || row >= static_cast<int>(dataArray.size())) return;
+    auto record = recordAtRow(row);
+    if (!record) return;
     if (!isModeMultiSelect) showMultiSelectView();
-    toggleSelected(dataArray[row]);
+    toggleSelected(record);
 }
 
 void SearchViewController::toggleSelected(const std::shared_ptr<InOutCome>& record) {

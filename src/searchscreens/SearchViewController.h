@@ -16,6 +16,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "records/MemoTableView.h"
+#include "search/RecordSearch.h"
 #include "searchscreens/filters/SearchFilterView.h"
 
 class AutoCompleteViewController;
@@ -56,7 +57,8 @@ class SearchViewController : public BaseViewController,
     std::optional<double> numberMinMoney, numberMaxMoney;
     std::vector<std::string> arrayFilterAsset;
     std::vector<std::string> arrayFilterInCategory, arrayFilterOutCategory;
-    std::vector<std::shared_ptr<InOutCome>> dataArray;
+    // The records found, read a page at a time as the list shows them.
+    RecordSearch::Result results;
     int searchMemoCount = 0;
     bool isFilterShow = false;
     bool isModeMultiSelect = false;
@@ -103,6 +105,9 @@ class SearchViewController : public BaseViewController,
     // A long press on a row: the bulk-edit bar on that record, or, while it
     // shows, the record in or out of the selection.
     void longPressRow(int row);
+    // The record on the row, reading the list's pages up to it; nullptr
+    // for a row past the end.
+    std::shared_ptr<InOutCome> recordAtRow(int row);
 
     // Table.
     int numberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -109,6 +109,20 @@ class InOutComeRepository : public RecordRepositoryBase {
     // first, then utime: one statement; the text is matched literally.
     // Choosing categories leaves out every kind but income and expense.
     Records searchRecords(const SearchConditions& conditions);
+    // A record the search found, without its object.
+    struct FoundRecord {
+        std::int64_t key;
+        mb::RecordKind kind;
+        double amount;  // the main-currency amount
+    };
+    // The records searchRecords answers, in its order, as their keys, kinds
+    // and amounts: one statement, no objects. Nothing while the context
+    // holds unsaved changes (the file does not show them) or the statement
+    // fails (logged).
+    std::optional<std::vector<FoundRecord>> searchFound(const SearchConditions& conditions);
+    // The records of these keys, in their order, the list's columns read
+    // first; a key whose record is gone gives none (unless still held).
+    Records recordsWithKeys(const std::vector<std::int64_t>& keys);
 
     // ---- amounts, bulk edits, deletion
     // The record's amount in the account's currency, rounded to its digits.

@@ -3,12 +3,16 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/RecordRepositorySupport.h"
 
+#include "platform/foundation/Log.h"
+
 using mb::records::contains;
 using mb::records::dateRange;
 using mb::records::inTexts;
 using store::Predicate;
 
 namespace {
+
+constexpr std::string_view kSearchTag = "InOutComeRepository";
 
 // With sub-categories off, a main category also takes the records booked
 // on its hidden sub-categories, as the lists show them.
@@ -31,7 +35,10 @@ Predicate containsText(const std::string& key, const std::string& text) {
 
 }  // namespace
 
-InOutComeRepository::Records InOutComeRepository::searchRecords(const SearchConditions& c) {
+namespace {
+
+// The search's statement: the conditions, newest first, then utime.
+store::FetchRequest searchRequest(const InOutComeRepository::SearchConditions& c) {
     Predicate p = mb::liveRows() && !mb::kindIn({mb::RecordKind::TransferIn});
     if (auto range = dateRange(c.start, c.end)) p = p && *range;
     if (!c.assetUids.empty())
@@ -57,6 +64,43 @@ InOutComeRepository::Records InOutComeRepository::searchRecords(const SearchCond
     }
     store::FetchRequest request(InOutCome::kEntityName, p);
     request.sortDescriptors = {{InOutCome::Key::Date, false}, {InOutCome::Key::utime, false}};
+    return request;
+}
+
+}  // namespace
+
+InOutComeRepository::Records InOutComeRepository::searchRecords(const SearchConditions& c) {
+    store::FetchRequest request = searchRequest(c);
     request.propertiesToFetch = listedProperties();
     return fetch(request);
+}
+
+std::optional<std::vector<InOutComeRepository::FoundRecord>> InOutComeRepository::searchFound(
+    const SearchConditions& c) {
+    store::Context* ctx = getContext();
+    if (!ctx || ctx->hasChanges()) return std::nullopt;
+    store::FetchRequest request = searchRequest(c);
+    request.propertiesToFetch = {InOutCome::Key::Do_Type, InOutCome::Key::amount};
+    auto rows = ctx->fetchKeyed(request);
+    if (!rows) {
+        fnd::Log::error(kSearchTag, "search failed: " + rows.error().message);
+        return std::nullopt;
+    }
+    std::vector<FoundRecord> found;
+    found.reserve(rows->size());
+    for (const auto& row : *rows)
+        found.push_back({row.key, mb::RecordKind::of(row.values[0].asText()), row.values[1].asDouble()});
+    return found;
+}
+
+InOutComeRepository::Records InOutComeRepository::recordsWithKeys(
+    const std::vector<std::int64_t>& keys) {
+    store::Context* ctx = getContext();
+    if (!ctx) return {};
+    auto objects = ctx->objectsWithPrimaryKeys(InOutCome::kEntityName, keys, listedProperties());
+    if (!objects) {
+        fnd::Log::error(kSearchTag, "records by key failed: " + objects.error().message);
+        return {};
+    }
+    return mb::entity::as<InOutCome>(*objects);
 }

@@ -38,6 +38,14 @@ class RecordSearchTest : public RecordBookTest {
     ~RecordSearchTest() override { settings().isShowSmsOrg = ""; }
 };
 
+// The uids of every record the search found, as the list reads them row by row.
+Ids uidsOf(InOutComeRepository& repo, RecordSearch::Result result) {
+    Ids found;
+    for (std::size_t row = 0; row < result.count(); ++row)
+        if (auto r = RecordSearch::recordAt(repo, result, row)) found.push_back(r->uid());
+    return found;
+}
+
 struct SearchCase {
     const char* name;
     RecordSearch::Query query;
@@ -80,9 +88,7 @@ std::vector<SearchCase> bookCases() {
 void expectFinds(InOutComeRepository& repo, const std::vector<SearchCase>& cases, const char* when) {
     for (const auto& c : cases) {
         mb::DelegateSettings::shared().isShowSmsOrg = c.showMessages ? "1" : "0";
-        Ids found;
-        for (const auto& r : RecordSearch::search(repo, c.query).records) found.push_back(r->uid());
-        EXPECT_EQ(found, c.found) << c.name << ", " << when;
+        EXPECT_EQ(uidsOf(repo, RecordSearch::search(repo, c.query)), c.found) << c.name << ", " << when;
     }
 }
 
@@ -113,11 +119,7 @@ TEST_F(RecordSearchTest, ARestoredFileChangedByAnotherProgramIsSearchedByItsText
     ASSERT_TRUE(stack.replaceStore(backup));
     reload();
     settings().isShowSmsOrg = "0";
-    auto uidsFor = [&](const std::string& text) {
-        Ids found;
-        for (const auto& r : RecordSearch::search(repo, {.text = text}).records) found.push_back(r->uid());
-        return found;
-    };
+    auto uidsFor = [&](const std::string& text) { return uidsOf(repo, RecordSearch::search(repo, {.text = text})); };
     EXPECT_EQ(uidsFor("rent"), Ids{"R1"});
     EXPECT_EQ(uidsFor("shop"), Ids{});
     EXPECT_EQ(uidsFor("office"), Ids{"R1"});
@@ -125,11 +127,7 @@ TEST_F(RecordSearchTest, ARestoredFileChangedByAnotherProgramIsSearchedByItsText
 
 TEST_F(RecordSearchTest, ChangedAndNewTextsAreFoundAsSoonAsSaved) {
     settings().isShowSmsOrg = "0";
-    auto uidsFor = [&](const std::string& text) {
-        Ids found;
-        for (const auto& r : RecordSearch::search(repo, {.text = text}).records) found.push_back(r->uid());
-        return found;
-    };
+    auto uidsFor = [&](const std::string& text) { return uidsOf(repo, RecordSearch::search(repo, {.text = text})); };
     rec("R1")->setContent("Rent for March");
     rec("R2")->setContent("Groceries");
     ASSERT_TRUE(context().save());
@@ -147,6 +145,37 @@ TEST_F(RecordSearchTest, ChangedAndNewTextsAreFoundAsSoonAsSaved) {
     // Unsaved changes are searched too.
     rec("R19")->setMemo("rent, unsaved");
     EXPECT_EQ(uidsFor("rent"), (Ids{"R19", "R1"}));
+}
+
+TEST_F(RecordSearchTest, AListLongerThanAPageIsReadAPageAtATimeInOrderWithTotalsOfAll) {
+    settings().isShowSmsOrg = "0";
+    const std::size_t n = 2 * RecordSearch::kPageRecords + 7;
+    Ids expected;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string uid = "P" + std::to_string(i);
+        // Two a day from March on, so the time of day orders those of a day.
+        const int day = int(i / 2);
+        book.add(uid, "1", RecordBook::CASH, 2, RecordBook::at(3 + day / 28, 1 + day % 28, 8 + int(i % 2)),
+                 RecordBook::FOOD);
+        rec(uid)->setMemo("paged lunch");
+        expected.insert(expected.begin(), uid);
+    }
+    ASSERT_TRUE(context().save());
+    reload();
+    auto result = RecordSearch::search(repo, {.text = "PAGED"});
+    EXPECT_EQ(result.count(), n);
+    EXPECT_EQ(result.records.size(), RecordSearch::kPageRecords);
+    EXPECT_EQ(result.expense, 2.0 * n);
+    EXPECT_EQ(RecordSearch::recordAt(repo, result, n - 1)->uid(), expected.back());
+    EXPECT_EQ(RecordSearch::recordAt(repo, result, n), nullptr);
+    EXPECT_EQ(uidsOf(repo, RecordSearch::search(repo, {.text = "paged"})), expected);
+    // A record deleted after the search leaves the pages not read yet.
+    auto later = RecordSearch::search(repo, {.text = "paged"});
+    context().deleteObject(rec(expected[RecordSearch::kPageRecords + 1]));
+    ASSERT_TRUE(context().save());
+    Ids left = expected;
+    left.erase(left.begin() + RecordSearch::kPageRecords + 1);
+    EXPECT_EQ(uidsOf(repo, later), left);
 }
 
 TEST_F(RecordSearchTest, TotalsCountEachTransferOnce) {

@@ -83,9 +83,10 @@ class SearchScreensTest : public recordsapptest::RecordsAppTest {
             ++n;
         return n;
     }
-    std::vector<std::string> found(const SearchViewController& s) {
+    std::vector<std::string> found(SearchViewController& s) {
         std::vector<std::string> uids;
-        for (const auto& r : s.dataArray) uids.push_back(r->uid());
+        for (int row = 0; row < s.numberOfRowsInSection(*s.tableSubView, 0); ++row)
+            uids.push_back(s.recordAtRow(row)->uid());
         return uids;
     }
 };
@@ -170,7 +171,7 @@ TEST_F(SearchScreensTest, MemosOnlyFoundSelectTheMemoTab) {
     auto search = openSearch();
     run("type landlord");
     run("return");
-    EXPECT_TRUE(search->dataArray.empty());
+    EXPECT_EQ(search->results.count(), 0u);
     EXPECT_EQ(search->searchMemoCount, 2);
     EXPECT_FALSE(search->selectTabView->isHidden());
     EXPECT_EQ(search->selectTabView->selectIndex(), 1);
@@ -207,9 +208,10 @@ TEST_F(SearchScreensTest, ALongPressStartsTheBulkEditBarOnTheRecord) {
     run("return");
     ASSERT_TRUE(shows("Bistro"));
     // The long press itself (the manual clock holds the gesture's timer).
-    const auto row = std::find_if(search->dataArray.begin(), search->dataArray.end(),
-                                  [](const auto& r) { return r->uid() == "R11"; });
-    search->longPressRow(static_cast<int>(row - search->dataArray.begin()));
+    const auto uids = found(*search);
+    const auto row = std::find(uids.begin(), uids.end(), "R11");
+    ASSERT_NE(row, uids.end());
+    search->longPressRow(static_cast<int>(row - uids.begin()));
     settle();
     auto bar = MultiSelectView::sharedInstance();
     ASSERT_TRUE(search->isModeMultiSelect);
@@ -322,7 +324,7 @@ TEST_F(KoreanSearchScreensTest, ARowsLongDateShrinksInsteadOfBeingCut) {
     ASSERT_TRUE(search);
     run("type December");
     run("return");
-    ASSERT_EQ(search->dataArray.size(), 1u);
+    ASSERT_EQ(search->results.count(), 1u);
     search->tableSubView->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<TxTableViewCell>(
         search->tableSubView->cellForRowAtIndexPath({0, 0}));

@@ -130,6 +130,26 @@ Result<std::vector<ObjectPtr>> Context::fetch(const FetchRequest& request) {
                         request.fetchOffset, partial.value().get());
 }
 
+Result<std::vector<KeyedRow>> Context::fetchKeyed(const FetchRequest& request) {
+    impl_->checkThread("Context::fetchKeyed");
+    const Entity* e = impl_->entityNamed(request.entityName);
+    if (!e) return Error::make(Error::Kind::Model, "no entity " + request.entityName);
+    auto predicate = query::resolve(model(), *e, request.predicate.node());
+    if (!predicate) return predicate.error();
+    return impl_->fetchKeyed(*e, *predicate, request);
+}
+
+Result<std::vector<ObjectPtr>> Context::objectsWithPrimaryKeys(std::string_view entityName,
+                                                              const std::vector<std::int64_t>& keys,
+                                                              const std::vector<std::string>& properties) {
+    impl_->checkThread("Context::objectsWithPrimaryKeys");
+    const Entity* e = impl_->entityNamed(entityName);
+    if (!e) return Error::make(Error::Kind::Model, "no entity " + std::string(entityName));
+    auto partial = impl_->partialOf(*e, properties);
+    if (!partial) return partial.error();
+    return impl_->objectsWithKeys(*e, keys, partial.value().get());
+}
+
 Result<std::size_t> Context::count(const FetchRequest& request) {
     impl_->checkThread("Context::count");
     const Entity* e = impl_->entityNamed(request.entityName);

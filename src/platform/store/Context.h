@@ -49,6 +49,18 @@ class Context {
     // taken into account: the store answers for unchanged rows and the
     // predicate is evaluated in memory for the changed objects.
     Result<std::vector<ObjectPtr>> fetch(const FetchRequest& request);
+    // The saved rows fetch() would answer, in its order, as their key and
+    // the values of the request's propertiesToFetch (attributes, in that
+    // order): one statement that makes no objects. Refused while the entity
+    // holds pending changes, which the file does not show (fetch() then).
+    Result<std::vector<KeyedRow>> fetchKeyed(const FetchRequest& request);
+    // The objects of the rows with these keys, in their order: held ones as
+    // they are, the others read by one statement (only `properties` now
+    // when some are named, as propertiesToFetch). A key whose row is gone
+    // gives none, unless its object is still held.
+    Result<std::vector<ObjectPtr>> objectsWithPrimaryKeys(std::string_view entityName,
+                                                          const std::vector<std::int64_t>& keys,
+                                                          const std::vector<std::string>& properties = {});
     // The number of objects fetch() would answer.
     Result<std::size_t> count(const FetchRequest& request);
     // Grouped sums, minima, maxima and counts; pending changes included.

@@ -252,24 +252,73 @@ std::vector<ObjectPtr> ContextImpl::pendingMatches(const Entity& entity,
     return out;
 }
 
+Result<ContextImpl::Ordering> ContextImpl::orderingOf(query::SqlBuilder& builder,
+                                                      const Entity& entity,
+                                                      const std::vector<SortDescriptor>& sort) {
+    Ordering o;
+    for (const auto& d : sort) {
+        auto p = query::resolveKeyPath(*core.model, entity, d.keyPath);
+        if (!p) return p.error();
+        o.columns.push_back(builder.column(p.value()));
+        o.order += o.columns.back() + (d.ascending ? ", " : " DESC, ");
+        o.paths.push_back(std::move(p.value()));
+    }
+    return o;
+}
+
+Result<std::vector<KeyedRow>> ContextImpl::fetchKeyed(const Entity& entity,
+                                                      const Resolved& predicate,
+                                                      const FetchRequest& request) {
+    if (!states[entity.index()].pending.empty())
+        return Error::make(Error::Kind::Invalid,
+                           "keyed rows of " + entity.name() + " while changes are pending");
+    query::SqlBuilder builder(core, entity);
+    std::string where = builder.where(predicate);
+    auto ordering = orderingOf(builder, entity, request.sortDescriptors);
+    if (!ordering) return ordering.error();
+    std::string select = "t0.Z_PK";
+    for (const auto& name : request.propertiesToFetch) {
+        auto p = query::resolveKeyPath(*core.model, entity, name);
+        if (!p) return p.error();
+        select += ", " + builder.column(p.value());
+    }
+    std::string sql = "SELECT " + select + " FROM " + builder.from() + " WHERE " + where +
+                      " ORDER BY " + ordering.value().order + "t0.Z_PK";
+    const bool page = request.fetchLimit > 0 || request.fetchOffset > 0;
+    if (page) sql += " LIMIT ? OFFSET ?";
+    Error error;
+    CachedStatement st = core.statements.get(core.db, sql, error);
+    if (!st) return error;
+    int index = 1;
+    for (const auto& v : builder.params) st->bind(index++, v);
+    if (page) {
+        st->bindInt64(index++, request.fetchLimit > 0 ? static_cast<std::int64_t>(request.fetchLimit) : -1);
+        st->bindInt64(index++, static_cast<std::int64_t>(request.fetchOffset));
+    }
+    const int n = static_cast<int>(request.propertiesToFetch.size());
+    std::vector<KeyedRow> rows;
+    Statement::Step step;
+    while ((step = st->step()) == Statement::Step::Row) {
+        KeyedRow row{st->columnInt64(0), {}};
+        row.values.reserve(n);
+        for (int i = 1; i <= n; ++i) row.values.push_back(st->columnValue(i));
+        rows.push_back(std::move(row));
+    }
+    if (step == Statement::Step::Error) return st->error();
+    return rows;
+}
+
 Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Resolved& predicate,
                                                   const std::vector<SortDescriptor>& sort,
                                                   size_t limit, size_t offset,
                                                   const Partial* partial) {
-    std::vector<query::KeyPath> sortPaths;
-    for (const auto& d : sort) {
-        auto p = query::resolveKeyPath(*core.model, entity, d.keyPath);
-        if (!p) return p.error();
-        sortPaths.push_back(std::move(p.value()));
-    }
     query::SqlBuilder builder(core, entity);
     std::string where = builder.where(predicate);
-    std::string order;
-    std::vector<std::string> sortColumns;
-    for (size_t i = 0; i < sort.size(); ++i) {
-        sortColumns.push_back(builder.column(sortPaths[i]));
-        order += sortColumns.back() + (sort[i].ascending ? ", " : " DESC, ");
-    }
+    auto ordering = orderingOf(builder, entity, sort);
+    if (!ordering) return ordering.error();
+    const std::vector<query::KeyPath>& sortPaths = ordering.value().paths;
+    const std::vector<std::string>& sortColumns = ordering.value().columns;
+    std::string order = ordering.value().order;
     EntityState& state = states[entity.index()];
     const bool merge = !state.pending.empty();
     // A sorted page of several rows reads its keys first: the order and the

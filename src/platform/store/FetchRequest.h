@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,12 @@ struct FetchRequest {
     // first (a sorted page of several rows, no pending changes), objects
     // not held yet get only these; the others are read on first use.
     std::vector<std::string> propertiesToFetch;
+};
+
+// A row of a keyed fetch: its primary key and the values asked for.
+struct KeyedRow {
+    std::int64_t key = 0;
+    std::vector<Value> values;
 };
 
 // A fetch that answers computed rows instead of objects: optional group-by key

@@ -38,6 +38,16 @@ class SearchAfterSyncTest : public SyncTest {
         Uids uids;
         for (const auto& r : repo.searchRecords(c)) uids.push_back(r->uid());
         std::sort(uids.begin(), uids.end());
+        // The list's pages read the same records by key.
+        const auto rows = repo.searchFound(c);
+        EXPECT_TRUE(rows);
+        std::vector<std::int64_t> keys;
+        for (const auto& row : rows.value_or(std::vector<InOutComeRepository::FoundRecord>{}))
+            keys.push_back(row.key);
+        Uids paged;
+        for (const auto& r : repo.recordsWithKeys(keys)) paged.push_back(r->uid());
+        std::sort(paged.begin(), paged.end());
+        EXPECT_EQ(paged, uids);
         return uids;
     }
 };

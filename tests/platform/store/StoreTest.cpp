@@ -326,6 +326,47 @@ TEST_F(StoreTest, PageCutInsideEqualSortKeysKeepsRowOrder) {
 // A page that fetches some properties: objects not held get those, and the
 // others are read from the row on first use, before any change, delete or
 // detach, so what is read, saved or taken back is the whole row.
+TEST_F(StoreTest, KeyedRowsAnswerAFetchsRowsInOrderAndTheirObjectsComeByKey) {
+    auto s = openStore(path);
+    auto& ctx = s->context();
+    for (int i = 1; i <= 4; ++i) {
+        auto r = ctx.insertObject("Record", "r" + std::to_string(i));
+        r->setValue("amount", i * 10.0);
+        r->setValue("assetUid", i % 2 ? "cash" : "bank");
+        r->setValue("utime", std::int64_t{i % 2});
+    }
+    ASSERT_TRUE(ctx.save());
+
+    FetchRequest request("Record", Predicate::compare("amount", Predicate::Op::GreaterEqual, 20.0));
+    request.sortDescriptors = {{"utime", false}};
+    request.propertiesToFetch = {"uid", "amount"};
+    auto rows = ctx.fetchKeyed(request);
+    ASSERT_TRUE(rows);
+    {
+        const auto fetched = *ctx.fetch(request);
+        ASSERT_EQ(rows->size(), fetched.size());
+        for (std::size_t i = 0; i < fetched.size(); ++i) {
+            EXPECT_EQ(rows->at(i).key, fetched[i]->primaryKey());
+            EXPECT_EQ(rows->at(i).values, (std::vector<Value>{Value(fetched[i]->stringValue("uid")),
+                                                              fetched[i]->value("amount")}));
+        }
+        // Ties (r2, r4 and r3 alone) by key: the order fetch() gives.
+        EXPECT_EQ(uids(fetched), (std::vector<std::string>{"r3", "r2", "r4"}));
+    }
+
+    std::vector<std::int64_t> keys;
+    for (const auto& row : *rows) keys.push_back(row.key);
+    std::reverse(keys.begin(), keys.end());
+    exec(raw(*s), "DELETE FROM ZRECORD WHERE ZUID = 'r2'");
+    auto objects = ctx.objectsWithPrimaryKeys("Record", keys, {"uid"});
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(uids(*objects), (std::vector<std::string>{"r4", "r3"}));
+
+    // Unsaved changes are not in the file: refused.
+    objects->front()->setValue("amount", 1.0);
+    EXPECT_FALSE(ctx.fetchKeyed(request));
+}
+
 TEST_F(StoreTest, PartialPageReadsTheOtherAttributesOnFirstUse) {
     auto s = openStore(path);
     auto& ctx = s->context();

@@ -122,6 +122,17 @@ struct ContextImpl {
     Result<std::vector<ObjectPtr>> fetch(const Entity& entity, const query::Resolved& predicate,
                                          const std::vector<SortDescriptor>& sort, size_t limit,
                                          size_t offset, const Partial* partial = nullptr);
+    // The sort's key paths, their columns and its ORDER BY text (each
+    // column followed by ", ", to take the tie-break by key).
+    struct Ordering {
+        std::vector<query::KeyPath> paths;
+        std::vector<std::string> columns;
+        std::string order;
+    };
+    Result<Ordering> orderingOf(query::SqlBuilder& builder, const Entity& entity,
+                                const std::vector<SortDescriptor>& sort);
+    Result<std::vector<KeyedRow>> fetchKeyed(const Entity& entity, const query::Resolved& predicate,
+                                             const FetchRequest& request);
     // The keys of the first `limit` rows in the sort's order, ties by key.
     // `order` is the sort's ORDER BY without a tie-break.
     Result<std::vector<std::int64_t>> firstKeys(query::SqlBuilder& builder, const std::string& where,
