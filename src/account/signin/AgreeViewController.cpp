@@ -61,7 +61,7 @@ void AgreeCell::layoutSubviews() {
     btnCheck->setTitleColor(AppTheme::white());
     btnCheck2->setFrame({0, 0, b.height(), b.height()});
     btnIcon->setFrame({b.width() - 20, 0, 20, b.height()});
-    btnIcon->setTitleColor(AppTheme::BorderMain());
+    btnIcon->setTitleColor(AppTheme::icon());
     textLabel()->setFrame({32, 0, b.width() - 32 - 24, b.height()});
     lineBottom->setFrame({0, b.height() - 0.5, b.width(), 0.5});
 }

@@ -95,10 +95,7 @@ class AppTheme {
     static ui::Color intro();
     static ui::Color introRed();
     static ui::Color Label();
-    static ui::Color fail();
-    static ui::Color highlightFail();
     static ui::Color success();
-    static ui::Color highlightSuccess();
     static ui::Color headerSelectedTabText();
     static ui::Color textPlaceholder();
     static ui::Color yellow();
@@ -133,6 +130,16 @@ class AppTheme {
     static ui::Color noticeBannerBg();
     static ui::Color adBgColor();
     static ui::Color nativeBgColor();
+    // Failure as text; in the dark look a lighter red, so that it reads on
+    // the dark sheets (4.5:1).
+    static ui::Color fail();
+    // Failure and success as the fill of a button or badge with white text
+    // on it (deepened in the dark look so that the text reads, 4.5:1), and
+    // their pressed shades.
+    static ui::Color failFill();
+    static ui::Color highlightFail();
+    static ui::Color successFill();
+    static ui::Color highlightSuccess();
     // Dimming: black at alpha 0.5, 0.7 in dark mode.
     static ui::Color colorBgOverlay();
 
@@ -150,6 +157,9 @@ class AppTheme {
     static ui::Color activeFill();
     static ui::Color active1Fill();
     static ui::Color introRedFill();
+    // The accent as the text of a picked row on `highlightWhite`: in the dark
+    // look a lighter red, so that it reads (4.5:1).
+    static ui::Color activeOnHighlight();
     static ui::Color tabBackground();
     static ui::Color tabText();
     static ui::Color tabLine();
