@@ -55,7 +55,7 @@ void AgreeCell::layoutSubviews() {
     btnCheck->setFrame({0, 13, 20, 20});
     btnCheck->layer().cornerRadius = 3;
     btnCheck->layer().borderWidth = isCheck ? 0 : 1;
-    btnCheck->layer().borderColor = AppTheme::BorderMain();
+    btnCheck->layer().borderColor = AppTheme::uncheckedBorder();
     btnCheck->setBackgroundColor(isCheck ? AppTheme::activeFill() : ui::Color::clear());
     btnCheck->setTitle(isCheck ? NSStringAwesome::awesomeIcon(kGlyphCheck) : std::string());
     btnCheck->setTitleColor(AppTheme::white());

@@ -299,6 +299,9 @@ Color AppTheme::BorderMain() {
 Color AppTheme::BorderSub() {
     return pick("#e6e6e6", "#141415");
 }
+Color AppTheme::uncheckedBorder() {
+    return pick("#e6e6e6", "#909192");
+}
 Color AppTheme::blueBG() {
     return pick("#eff6ff", "#2c3b4d");
 }

@@ -116,6 +116,10 @@ class AppTheme {
     static ui::Color boxBackground();
     static ui::Color BorderMain();
     static ui::Color BorderSub();
+    // The ring of an unticked check box or radio mark: the main border in
+    // the light look; in the dark look a grey that stands out from the
+    // sheets (3:1).
+    static ui::Color uncheckedBorder();
     static ui::Color blueBG();
     static ui::Color icon();
     static ui::Color highlightWhite();

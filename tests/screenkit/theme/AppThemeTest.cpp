@@ -86,6 +86,8 @@ TEST_F(AppThemeTest, TheDarkLooksTextsReadOnWhatTheyAreDrawnOver) {
          AppTheme::highlightWhite},
         {"textLight on highlightWhite", AppTheme::textLight, AppTheme::highlightWhite},
         {"textLight on base", AppTheme::textLight, AppTheme::base},
+        {"uncheckedBorder on base", AppTheme::uncheckedBorder, AppTheme::base},
+        {"uncheckedBorder on background", AppTheme::uncheckedBorder, AppTheme::background},
     };
     for (const char* colour : {"WHITE", "GREEN", "BLACK"}) {
         setTheme("DARK", colour);
@@ -106,6 +108,7 @@ TEST_F(AppThemeTest, TheLightLookKeepsItsAccentAndSignalColours) {
     EXPECT_EQ(hexOf(AppTheme::highlightFail()), "#DD2515");
     EXPECT_EQ(hexOf(AppTheme::highlightSuccess()), "#0CA553");
     EXPECT_EQ(hexOf(AppTheme::textLight()), "#8D8D8D");
+    EXPECT_EQ(AppTheme::uncheckedBorder(), AppTheme::BorderMain());
 }
 
 TEST_F(AppThemeTest, TranslucentColoursCarryTheirAlpha) {
