@@ -68,15 +68,18 @@ bench: build
 	scripts/run-bench $(BUILD_DIR)
 
 # Pictures of every screen registered in tools/screens, on a small generated
-# book, at the phone's size, in English and Korean, light and dark:
-# $(BUILD_DIR)/screens/<folder>/<Screen>_<language>_<mode>.png.
+# book, at the window's size, in English and Korean, light and dark:
+# $(BUILD_DIR)/screens/<folder>/<Screen>_<language>_<mode>.png. A text too
+# faint to read in the dark look fails the target (SCREENS_MODES=dark: that
+# look alone, as CI runs it).
 SCREENS_DIR ?= $(BUILD_DIR)/screens
+SCREENS_MODES ?= light dark
 
 screens: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target make-book screens-gallery
 	$(BUILD_DIR)/tools/make-book --home $(SCREENS_DIR)/book --records 300 --last-day 20260315 \
 	  --force > /dev/null
-	status=0; for language in en ko; do for mode in light dark; do \
+	status=0; for language in en ko; do for mode in $(SCREENS_MODES); do \
 	  $(BUILD_DIR)/tools/screens/screens-gallery --book $(SCREENS_DIR)/book --out $(SCREENS_DIR) \
 	    --language $$language --mode $$mode || status=1; done; done; exit $$status
 

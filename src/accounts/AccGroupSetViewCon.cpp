@@ -248,6 +248,7 @@ void AccGroupAddViewCon::viewDidLoad() {
         b->setTitleColor(AppTheme::textStrong());
         b->titleLabel()->setFont(AppTheme::fontR(14));
         b->setTitleEdgeInsets({0, 30, 0, 0});
+        b->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         const int kind = kKinds[i];
         b->addAction(
             [weak, kind](ui::Control&) {

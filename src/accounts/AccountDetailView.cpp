@@ -149,11 +149,11 @@ void AccountDetailView::viewDidLoad() {
         return b;
     };
     buttonInput2 = circle(NSStringAwesome::awesomeIcon(kGlyphPlus), text("config_add_button"),
-                          AppTheme::active1(), [](AccountDetailView& s) {
+                          AppTheme::active1Fill(), [](AccountDetailView& s) {
                               s.goMoneyInput(Mode::NewExpense, mb::RecordKind::Expense, Back::AccountDetail, nullptr);
                           });
     buttonInput2->titleLabel()->setFont(ui::Font::fontWithName("FontAwesome5Pro-Light", 20));
-    buttonInput = circle(text("assets_button_pay"), text("assets_button_pay"), AppTheme::active(),
+    buttonInput = circle(text("assets_button_pay"), text("assets_button_pay"), AppTheme::activeFill(),
                          [](AccountDetailView& s) {
                              s.goMoneyInput(Mode::CardPayment, mb::RecordKind::TransferChoice, 0, nullptr);
                          });

@@ -43,7 +43,7 @@ AccountMainCell::AccountMainCell(ui::TableViewCellStyle style, std::string reuse
     imageViewCheck->titleLabel()->setFont(ui::Font::fontWithName(kIconFont, 19));
     imageViewCheck->layer().cornerRadius = 3;
     imageViewCheck->layer().borderWidth = 1;
-    imageViewCheck->layer().borderColor = AppTheme::BorderMain();
+    imageViewCheck->layer().borderColor = AppTheme::uncheckedBorder();
     imageViewCheck->setBackgroundColor(AppTheme::base());
     imageViewCheck->setUserInteractionEnabled(false);
     imageViewCheck->setHidden(true);

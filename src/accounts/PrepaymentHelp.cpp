@@ -97,7 +97,7 @@ void PrepaymentHelp::viewDidLoad() {
     btnDoNotShow->setTitleColor(AppTheme::white());
     btnDoNotShow->layer().cornerRadius = 3;
     btnDoNotShow->layer().borderWidth = 1;
-    btnDoNotShow->layer().borderColor = AppTheme::BorderMain();
+    btnDoNotShow->layer().borderColor = AppTheme::uncheckedBorder();
     btnDoNotShow->setAccessibilityLabel(xml("alert_do_not_show_again"));
     btnDoNotShow->addAction(
         [weak](ui::Control&) {

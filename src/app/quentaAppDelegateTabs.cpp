@@ -159,7 +159,7 @@ void quentaAppDelegate::layoutTabBarBadge() {
     if (wanted) {
         if (!badgeView_) {
             badgeView_ = std::make_shared<ui::View>();
-            badgeView_->setBackgroundColor(AppTheme::fail());
+            badgeView_->setBackgroundColor(AppTheme::failFill());
             badgeView_->layer().cornerRadius = 2;
             badgeView_->setUserInteractionEnabled(false);
             badgeView_->setAccessibilityIdentifier("moreBadge");

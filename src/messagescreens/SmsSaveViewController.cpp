@@ -259,7 +259,7 @@ void SmsSaveViewController::addSmsCountOfButtonSmsPaste() {
     if (!badge) {
         badge = std::make_shared<ui::Label>();
         badge->setTag(kBadgeTag);
-        badge->setBackgroundColor(AppTheme::fail());
+        badge->setBackgroundColor(AppTheme::failFill());
         badge->layer().cornerRadius = 7;
         badge->setTextColor(ui::Color::white());
         badge->setTextAlignment(ui::TextAlignment::Center);

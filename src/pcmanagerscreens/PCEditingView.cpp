@@ -273,7 +273,7 @@ void PCEditingView::settingLoadingNO() {
 
 void PCEditingView::layoutBtnSave(bool started) {
     btnSave_->setTitle(xml(started ? "stop" : "start"));
-    btnSave_->setBackgroundColor(started ? AppTheme::fail() : AppTheme::success());
+    btnSave_->setBackgroundColor(started ? AppTheme::failFill() : AppTheme::successFill());
     btnSave_->setCustomHighliteBgColor(started ? AppTheme::highlightFail()
                                                : AppTheme::highlightSuccess());
 }

@@ -131,7 +131,7 @@ void InOutRootViewController::addSmsCountOfButtonSmsPaste() {
     if (!badge) {
         badge = std::make_shared<ui::Label>();
         badge->setTag(kPasteBadgeTag);
-        badge->setBackgroundColor(AppTheme::fail());
+        badge->setBackgroundColor(AppTheme::failFill());
         badge->layer().cornerRadius = 7;
         badge->layer().masksToBounds = true;
         badge->setTextAlignment(ui::TextAlignment::Center);

@@ -1,5 +1,7 @@
 #include "records/MemoTableView.h"
 
+#include <algorithm>
+
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -436,6 +438,13 @@ void MemoTableView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath 
 void MemoTableView::layoutSubviews() {
     const ui::Rect b = bounds();
     myTableView->setFrame(b);
+    // The day headers may be made before the view has its width.
+    for (const auto& header : arrayHearderView) {
+        for (const auto& label : header->subviews()) {
+            const ui::Rect f = label->frame();
+            label->setFrame({f.x(), f.y(), std::max(0.0, b.width() - 50), f.height()});
+        }
+    }
     if (isShowConfig && configHeader && configHeader->frame().width() != b.width()) {
         layoutConfigPanel(b.width());
         myTableView->setTableHeaderView(configHeader);

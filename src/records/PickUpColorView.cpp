@@ -14,9 +14,10 @@ constexpr std::string_view kNames[] = {"WHITE", "YELLOW", "ORANGE", "RED",    "G
 constexpr std::string_view kBackgroundLight[] = {"#FFFFFF", "#FEEF9A", "#FFCB84", "#FFA9A2",
                                                  "#C0FE9A", "#9AFEE7", "#BAF5FF", "#A2D4FF",
                                                  "#D9AFFF", "#FEC9EA", "#E8D3B1", "#E7E8ED"};
-constexpr std::string_view kBackgroundDark[] = {"#26282E", "#BFB160", "#D5A35E", "#CB847E",
-                                                "#88C165", "#70BFAD", "#51B7C7", "#3B8ED1",
-                                                "#956EB5", "#D389B7", "#B48F52", "#8A8A8E"};
+// Deep enough that the page's white text, even at 0.6 alpha, reads (4.5:1).
+constexpr std::string_view kBackgroundDark[] = {"#26282E", "#4C461F", "#593D17", "#6D312C",
+                                                "#304C1F", "#214A41", "#1A4A51", "#19476B",
+                                                "#54376C", "#6F2A55", "#554325", "#444446"};
 constexpr std::string_view kSwatchLight[] = {"#FFFFFF", "#FFEC81", "#FFB44D", "#FF776C",
                                              "#ADFF7B", "#55FFD8", "#6AE9FF", "#4BACFD",
                                              "#C37BFF", "#FFA8DF", "#D6B989", "#BABABA"};

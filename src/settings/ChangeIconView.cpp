@@ -23,9 +23,10 @@ struct IconLook {
     uint32_t glyph;
     const char* colour;
 };
-// Piggy bank, tree, dollar, euro, piggy bank.
-constexpr IconLook kLooks[] = {{0xF4D3, "#F55345"}, {0xF1BB, "#1DBF75"}, {0xF155, "#F55345"},
-                               {0xF153, "#F55345"}, {0xF4D3, "#1999FC"}};
+// Piggy bank, tree, dollar, euro, piggy bank; the green and blue are the
+// theme's deeper shades, under which the white glyph reads (3:1).
+constexpr IconLook kLooks[] = {{0xF4D3, "#F55345"}, {0xF1BB, "#13A562"}, {0xF155, "#F55345"},
+                               {0xF153, "#F55345"}, {0xF4D3, "#0A7DD6"}};
 }  // namespace
 
 const std::vector<std::string>& ChangeIconView::arrayIconName() {

@@ -370,7 +370,7 @@ std::shared_ptr<ui::Label> SettingViewController::newBadge() {
     badge->setText("N");
     badge->setTextColor(AppTheme::white());
     badge->setFont(AppTheme::fontB(9));
-    badge->setBackgroundColor(AppTheme::fail());
+    badge->setBackgroundColor(AppTheme::failFill());
     badge->layer().cornerRadius = 6;
     badge->setClipsToBounds(true);
     badge->setTextAlignment(ui::TextAlignment::Center);

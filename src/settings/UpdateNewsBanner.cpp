@@ -22,7 +22,7 @@ void UpdateNewsBanner::build() {
     btnClose_->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 22));
     titleNew_ = std::make_shared<ui::Label>();
     titleNew_->setText("NEW");
-    titleNew_->setTextColor(AppTheme::fail());
+    titleNew_->setTextColor(AppTheme::failFill());
     titleNew_->setBackgroundColor(AppTheme::white());
     titleNew_->layer().cornerRadius = 8;
     titleNew_->setClipsToBounds(true);
@@ -71,7 +71,7 @@ void UpdateNewsBanner::layoutSubviews() {
     rightImageView_->setFrame({w - 152, 0, 152, 65});
     btnClose_->setTitleColor(AppTheme::white());
     btnClose_->setFrame({w - 44, 0, 44, 44});
-    setBackgroundColor(AppTheme::fail());
+    setBackgroundColor(AppTheme::failFill());
     titleNew_->setFrame({25, 14, 34, 17});
     title_->setFrame({titleNew_->frame().maxX() + 5.5, 14, w - 215, 17});
     const double x = titleNew_->frame().minX();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ContrastCheck.h"
 #include "RecordsAppTest.h"
 #include "../app/AppTestKit.h"
 #include "app/AppConsole.h"
@@ -23,6 +24,7 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
+#include "foundation/UserSettings.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/UserDefaults.h"
@@ -363,6 +365,26 @@ TEST_F(SummaryAndMemoTest, MemosAreGroupedByDayNewestFirstWithThePinnedOnTop) {
     EXPECT_FALSE(list->noDataImg->isHidden());
 }
 
+// The day headers are made before the list has its width; once laid out
+// each date spans the list less its margins.
+TEST_F(SummaryAndMemoTest, TheDayHeadersSpanTheListOnceItIsLaidOut) {
+    auto list = MemoTableView::init();
+    list->reload2(RecordBook::at(2, 1), RecordBook::at(2, 28), nullptr,
+                  {addMemo("M1", "Rent", "", RecordBook::at(2, 12, 9)),
+                   addMemo("M3", "", "Dentist", RecordBook::at(2, 3, 9))},
+                  {});
+    list->setFrame({0, 0, 390, 600});
+    list->layoutIfNeeded();
+    ASSERT_EQ(list->arrayHearderView.size(), 2u);
+    for (const auto& header : list->arrayHearderView) {
+        ASSERT_EQ(header->subviews().size(), 1u);
+        const auto date = std::dynamic_pointer_cast<ui::Label>(header->subviews().front());
+        ASSERT_TRUE(date);
+        EXPECT_FALSE(date->text().empty());
+        EXPECT_EQ(date->frame().width(), list->bounds().width() - 50);
+    }
+}
+
 // ---- memo editor --------------------------------------------------------------
 
 TEST_F(SummaryAndMemoTest, ANewMemoWithOnlyATitleIsSavedWhite) {
@@ -481,6 +503,28 @@ TEST_F(SummaryAndMemoTest, APaletteColourRecoloursTheEditorAndIsStored) {
     editor()->pickUpColorView->close();
     run("back");
     EXPECT_EQ(stored("M1")->color(), "GREEN");
+}
+
+// A coloured memo in the dark look: its title, date and placeholder read on
+// the page's colour.
+TEST_F(SummaryAndMemoTest, AColouredMemoReadsInTheDarkLook) {
+    fnd::UserDefaults::standardUserDefaults().setObject("DARK", UserSettings::kAppThemeMode);
+    auto memo = addMemo("M1", "Rent", "", RecordBook::at(2, 12, 9));
+    for (const std::string& entry : PickUpColorView::arrayColorName()) {
+        const std::string colour = entry.substr(0, entry.find(';'));
+        SCOPED_TRACE(colour);
+        memo->setColor(colour);
+        ASSERT_TRUE(context().save());
+        memoList();
+        run("tap Rent");
+        ASSERT_TRUE(editor());
+        EXPECT_EQ(editor()->view()->backgroundColor(), PickUpColorView::colorByColorName(colour));
+        for (const auto& faint : findLowContrast(*app->window())) {
+            ADD_FAILURE() << '"' << faint.text << "\" " << faint.ratio << ":1 ("
+                          << faint.foreground << " on " << faint.background << ")";
+        }
+        run("back");
+    }
 }
 
 // ---- memo rows, links and colours --------------------------------------------

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "../records/RecordsAppTest.h"
+#include "ContrastCheck.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "app/MyTabBarController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringLocalized.h"
+#include "foundation/UserSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "records/MultiSelectView.h"
 #include "records/TxTableViewCell.h"
@@ -304,6 +306,19 @@ TEST_F(SearchScreensTest, FilterScreenTotalsChartsAndSummary) {
     EXPECT_TRUE(filter->selection.arrayOutCategory[0]->isChecked);
     EXPECT_EQ(filter->selection.arrayOutCategory[0]->money, 0);
     EXPECT_EQ(filter->lblOutTotal->text(), money(0));
+}
+
+// Unticked accounts' figures are dimmed and a ticked box carries a white
+// tick: in the dark look both still read.
+TEST_F(SearchScreensTest, TheFilterScreensTicksAndDimmedFiguresReadInTheDarkLook) {
+    fnd::UserDefaults::standardUserDefaults().setObject("DARK", UserSettings::kAppThemeMode);
+    auto filter = openFilter();
+    run("tap Wallet");
+    ASSERT_EQ(filter->lblFilterText->text(), "Wallet");
+    for (const auto& faint : findLowContrast(*app->window())) {
+        ADD_FAILURE() << '"' << faint.text << "\" " << faint.ratio << ":1 (" << faint.foreground
+                      << " on " << faint.background << ")";
+    }
 }
 
 // Korean dates of two-digit months are the longest; the row's date line

@@ -5,7 +5,7 @@
 //
 // HOME is a data home written by make-book (--last-day 20260315); it is
 // copied, never changed. Each screen is reached from a fresh start of the
-// app, as a person reaches it, and rendered at the phone's size to
+// app, as a person reaches it, and rendered at the window's size to
 // DIR/<folder>/<Screen>_<language>_<mode>.png. The exit status is 1 when a
 // screen could not be reached or written, or (in the dark look) shows a text
 // with less contrast against its background than a reader needs

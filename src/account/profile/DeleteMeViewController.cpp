@@ -223,7 +223,7 @@ void DeleteMeViewController::viewDidLayoutSubviews() {
     const double textH = fitHeight(*lblBottomDes_, agreeW);
     lblBottomDes_->setFrame({kDelSide + 30, 0, agreeW, textH});
     btnAgree_->setFrame({kDelSide, 0, 20, 20});
-    btnAgree_->layer().borderColor = AppTheme::BorderMain();
+    btnAgree_->layer().borderColor = AppTheme::uncheckedBorder();
     const double buttonsTop = std::max(textH, 20.0) + 24;
     const double half = (w - 10) / 2;
     btnCancel_->setTitle(Config::appTextCancel());

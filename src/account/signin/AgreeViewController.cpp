@@ -55,13 +55,13 @@ void AgreeCell::layoutSubviews() {
     btnCheck->setFrame({0, 13, 20, 20});
     btnCheck->layer().cornerRadius = 3;
     btnCheck->layer().borderWidth = isCheck ? 0 : 1;
-    btnCheck->layer().borderColor = AppTheme::BorderMain();
+    btnCheck->layer().borderColor = AppTheme::uncheckedBorder();
     btnCheck->setBackgroundColor(isCheck ? AppTheme::activeFill() : ui::Color::clear());
     btnCheck->setTitle(isCheck ? NSStringAwesome::awesomeIcon(kGlyphCheck) : std::string());
     btnCheck->setTitleColor(AppTheme::white());
     btnCheck2->setFrame({0, 0, b.height(), b.height()});
     btnIcon->setFrame({b.width() - 20, 0, 20, b.height()});
-    btnIcon->setTitleColor(AppTheme::BorderMain());
+    btnIcon->setTitleColor(AppTheme::icon());
     textLabel()->setFrame({32, 0, b.width() - 32 - 24, b.height()});
     lineBottom->setFrame({0, b.height() - 0.5, b.width(), 0.5});
 }

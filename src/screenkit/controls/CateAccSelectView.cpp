@@ -349,7 +349,7 @@ void CateAccSelectView::drawButton(const std::string& openUid, const std::vector
             cell->setEnabled(false);
         } else if (item.uid == openUid) {
             cell->setBackgroundColor(AppTheme::highlightWhite());
-            cell->setTitleColor(AppTheme::active());
+            cell->setTitleColor(AppTheme::activeOnHighlight());
             auto mark = markLabel(kGlyphUp);
             mark->setFrame({w / 2 - 4, h - 9 - 4.3, 8, 4.3});
             cell->addSubview(mark);
@@ -475,7 +475,7 @@ void CateAccSelectView::drawTransferFirst() {
         cell->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         cell->setTitleEdgeInsets({0, 25, 0, 25});
         const bool isSource = firstAsset && firstAsset->uid() == a->uid();
-        cell->setTitleColor(isSource ? AppTheme::active() : AppTheme::reversal());
+        cell->setTitleColor(isSource ? AppTheme::activeOnHighlight() : AppTheme::reversal());
         cell->setBackgroundColor(isSource ? AppTheme::highlightWhite() : AppTheme::base());
         cell->setCustomHighliteBgColor(AppTheme::highlightWhite());
         cell->lineRight()->setHidden(false);

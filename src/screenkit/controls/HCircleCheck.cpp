@@ -16,7 +16,7 @@ void HCircleCheck::layoutSubviews() {
     centerView_->layer().cornerRadius = (w - 8) / 2;
     layer().cornerRadius = w / 2;
     layer().borderWidth = 1;
-    layer().borderColor = isSelected_ ? AppTheme::active() : AppTheme::BorderMain();
+    layer().borderColor = isSelected_ ? AppTheme::active() : AppTheme::uncheckedBorder();
     centerView_->setBackgroundColor(isSelected_ ? AppTheme::active() : AppTheme::base());
 }
 

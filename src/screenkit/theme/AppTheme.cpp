@@ -248,17 +248,8 @@ Color AppTheme::introRed() {
 Color AppTheme::Label() {
     return hex("#fdac4c");
 }
-Color AppTheme::fail() {
-    return hex("#ff4636");
-}
-Color AppTheme::highlightFail() {
-    return hex("#dd2515");
-}
 Color AppTheme::success() {
     return hex("#16c366");
-}
-Color AppTheme::highlightSuccess() {
-    return hex("#0ca553");
 }
 Color AppTheme::headerSelectedTabText() {
     return hex("#9da2bf");
@@ -285,7 +276,7 @@ Color AppTheme::textMedium() {
     return pick("#7b7b7b", "#abadb2");
 }
 Color AppTheme::textLight() {
-    return pick("#8d8d8d", "#9a9a9a");
+    return pick("#8d8d8d", "#a6a6a6");
 }
 Color AppTheme::reversal() {
     return pick("#000000", "#ffffff");
@@ -307,6 +298,9 @@ Color AppTheme::BorderMain() {
 }
 Color AppTheme::BorderSub() {
     return pick("#e6e6e6", "#141415");
+}
+Color AppTheme::uncheckedBorder() {
+    return pick("#e6e6e6", "#909192");
 }
 Color AppTheme::blueBG() {
     return pick("#eff6ff", "#2c3b4d");
@@ -350,6 +344,21 @@ Color AppTheme::adBgColor() {
 Color AppTheme::nativeBgColor() {
     return pick("#f7f7fa", "#424242");
 }
+Color AppTheme::fail() {
+    return pick("#ff4636", "#ff5f51");
+}
+Color AppTheme::failFill() {
+    return pick("#ff4636", "#dd2515");
+}
+Color AppTheme::highlightFail() {
+    return pick("#dd2515", "#b81c0f");
+}
+Color AppTheme::successFill() {
+    return pick("#16c366", "#0c7f40");
+}
+Color AppTheme::highlightSuccess() {
+    return pick("#0ca553", "#09692f");
+}
 Color AppTheme::colorBgOverlay() {
     return Color::black().withAlpha(isDark() ? 0.7 : 0.5);
 }
@@ -378,6 +387,8 @@ Color AppTheme::highlightActive1() {
 namespace {
 // White on it reads at 4.5:1.
 constexpr const char* kDarkFillRed = "#d93d31";
+// Reads at 4.5:1 on the dark highlight.
+constexpr const char* kDarkRedOnHighlight = "#ff8177";
 }  // namespace
 
 Color AppTheme::activeFill() {
@@ -388,6 +399,9 @@ Color AppTheme::active1Fill() {
 }
 Color AppTheme::introRedFill() {
     return isDark() ? hex(kDarkFillRed) : introRed();
+}
+Color AppTheme::activeOnHighlight() {
+    return isDark() ? hex(kDarkRedOnHighlight) : active();
 }
 Color AppTheme::tabBackground() {
     return themed(ThemeColor::tabBackground);

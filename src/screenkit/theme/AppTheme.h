@@ -95,10 +95,7 @@ class AppTheme {
     static ui::Color intro();
     static ui::Color introRed();
     static ui::Color Label();
-    static ui::Color fail();
-    static ui::Color highlightFail();
     static ui::Color success();
-    static ui::Color highlightSuccess();
     static ui::Color headerSelectedTabText();
     static ui::Color textPlaceholder();
     static ui::Color yellow();
@@ -119,6 +116,10 @@ class AppTheme {
     static ui::Color boxBackground();
     static ui::Color BorderMain();
     static ui::Color BorderSub();
+    // The ring of an unticked check box or radio mark: the main border in
+    // the light look; in the dark look a grey that stands out from the
+    // sheets (3:1).
+    static ui::Color uncheckedBorder();
     static ui::Color blueBG();
     static ui::Color icon();
     static ui::Color highlightWhite();
@@ -133,6 +134,16 @@ class AppTheme {
     static ui::Color noticeBannerBg();
     static ui::Color adBgColor();
     static ui::Color nativeBgColor();
+    // Failure as text; in the dark look a lighter red, so that it reads on
+    // the dark sheets (4.5:1).
+    static ui::Color fail();
+    // Failure and success as the fill of a button or badge with white text
+    // on it (deepened in the dark look so that the text reads, 4.5:1), and
+    // their pressed shades.
+    static ui::Color failFill();
+    static ui::Color highlightFail();
+    static ui::Color successFill();
+    static ui::Color highlightSuccess();
     // Dimming: black at alpha 0.5, 0.7 in dark mode.
     static ui::Color colorBgOverlay();
 
@@ -150,6 +161,9 @@ class AppTheme {
     static ui::Color activeFill();
     static ui::Color active1Fill();
     static ui::Color introRedFill();
+    // The accent as the text of a picked row on `highlightWhite`: in the dark
+    // look a lighter red, so that it reads (4.5:1).
+    static ui::Color activeOnHighlight();
     static ui::Color tabBackground();
     static ui::Color tabText();
     static ui::Color tabLine();

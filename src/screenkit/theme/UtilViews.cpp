@@ -109,7 +109,7 @@ void Util::layOutCheckBtn(ui::Button& button, int intCheck) {
     }
     button.setTitle(glyph(kGlyphCheck));
     button.layer().borderWidth = 0;
-    const ui::Color active = AppTheme::active();
+    const ui::Color active = AppTheme::activeFill();
     button.setBackgroundColor(intCheck == 1 ? active : active.withAlpha(0.6));
 }
 

@@ -51,7 +51,7 @@ std::shared_ptr<ui::Image> getDotImage(const ui::Color& color);
 // or "filter"; other kinds have no title) in the bar's icon colour.
 std::shared_ptr<ui::Button> BtnNavi(std::string_view kind);
 // A check box: 0 empty with a 1-point border on `base`; 1 a check mark on
-// `active`; other states a check mark on `active` at alpha 0.6.
+// `activeFill`; other states a check mark on `activeFill` at alpha 0.6.
 void layOutCheckBtn(ui::Button& button, int intCheck);
 // The "Today" badge: a rounded label 19 high and 16 wider than its text,
 // in a clear container of the same size that takes no touches.

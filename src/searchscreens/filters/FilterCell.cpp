@@ -67,12 +67,18 @@ void FilterCell::layoutSubviews() {
         lbl1->setFrame({b.width() - 2 * w - 30, y, w, 13});
         lbl4->setFrame({lbl2->frame().x(), y + 15, w, 13});
         lbl3->setFrame({lbl1->frame().x(), y + 15, w, 13});
-        lbl1->setTextColor(AppTheme::colorInMoney());
-        lbl2->setTextColor(isCardMoney ? (ticked ? strong : light) : AppTheme::colorOutMoney());
+        // Half opacity on the dark look's base leaves an unticked row's
+        // figures unreadable; there they are dimmed to the light text colour.
+        const bool dimByAlpha = !ticked && AppTheme::modeType() != AppTheme::kModeDark;
+        const bool dimByColour = !ticked && !dimByAlpha;
+        lbl1->setTextColor(dimByColour ? light : AppTheme::colorInMoney());
+        lbl2->setTextColor(isCardMoney  ? (ticked ? strong : light)
+                           : dimByColour ? light
+                                         : AppTheme::colorOutMoney());
         lbl3->setTextColor(light);
         lbl4->setTextColor(light);
-        lbl1->setAlpha(ticked ? 1 : 0.5);
-        lbl2->setAlpha(ticked || isCardMoney ? 1 : 0.5);
+        lbl1->setAlpha(dimByAlpha ? 0.5 : 1);
+        lbl2->setAlpha(dimByAlpha && !isCardMoney ? 0.5 : 1);
         lbl3->setAlpha(1);
         lbl4->setAlpha(1);
     }

@@ -57,7 +57,7 @@ TEST_F(SmallViewsTest, CircleCheckOfWidth24HasA16PointDot) {
     EXPECT_EQ(check->centerView()->layer().cornerRadius, 8);
     EXPECT_EQ(check->layer().cornerRadius, 12);
     EXPECT_EQ(check->centerView()->backgroundColor(), AppTheme::base());
-    EXPECT_EQ(check->layer().borderColor, AppTheme::BorderMain());
+    EXPECT_EQ(check->layer().borderColor, AppTheme::BorderMain());  // light theme
 
     check->setIsSelected(true);
     check->setNeedsLayout();

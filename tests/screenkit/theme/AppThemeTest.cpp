@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContrastCheck.h"
 #include "ThemeTestKit.h"
 #include "screenkit/theme/AppTheme.h"
 
@@ -58,6 +59,56 @@ TEST_F(AppThemeTest, ColoursFollowModeAppearanceAndThemeColour) {
         EXPECT_EQ(hexOf(color), c.hex);
         EXPECT_EQ(color.alpha, 1);
     }
+}
+
+unsigned rgbOf(const ui::Color& c) {
+    const auto byte = [](double v) { return static_cast<unsigned>(v * 255 + 0.5); };
+    return byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
+}
+
+TEST_F(AppThemeTest, TheDarkLooksTextsReadOnWhatTheyAreDrawnOver) {
+    struct Case {
+        const char* name;
+        Getter text;
+        Getter behind;
+    };
+    const Case cases[] = {
+        {"white on activeFill", AppTheme::white, AppTheme::activeFill},
+        {"white on active1Fill", AppTheme::white, AppTheme::active1Fill},
+        {"white on failFill", AppTheme::white, AppTheme::failFill},
+        {"white on highlightFail", AppTheme::white, AppTheme::highlightFail},
+        {"white on successFill", AppTheme::white, AppTheme::successFill},
+        {"white on highlightSuccess", AppTheme::white, AppTheme::highlightSuccess},
+        {"failFill on white", AppTheme::failFill, AppTheme::white},
+        {"fail on base", AppTheme::fail, AppTheme::base},
+        {"fail on background", AppTheme::fail, AppTheme::background},
+        {"activeOnHighlight on highlightWhite", AppTheme::activeOnHighlight,
+         AppTheme::highlightWhite},
+        {"textLight on highlightWhite", AppTheme::textLight, AppTheme::highlightWhite},
+        {"textLight on base", AppTheme::textLight, AppTheme::base},
+        {"uncheckedBorder on base", AppTheme::uncheckedBorder, AppTheme::base},
+        {"uncheckedBorder on background", AppTheme::uncheckedBorder, AppTheme::background},
+    };
+    for (const char* colour : {"WHITE", "GREEN", "BLACK"}) {
+        setTheme("DARK", colour);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << colour << " " << c.name);
+            EXPECT_GE(contrastRatio(rgbOf(c.text()), rgbOf(c.behind())), 4.5);
+        }
+    }
+}
+
+TEST_F(AppThemeTest, TheLightLookKeepsItsAccentAndSignalColours) {
+    setTheme("LIGHT", "GREEN");
+    EXPECT_EQ(AppTheme::activeOnHighlight(), AppTheme::active());
+    EXPECT_EQ(hexOf(AppTheme::activeOnHighlight()), "#1DBF75");
+    EXPECT_EQ(hexOf(AppTheme::fail()), "#FF4636");
+    EXPECT_EQ(hexOf(AppTheme::failFill()), "#FF4636");
+    EXPECT_EQ(hexOf(AppTheme::successFill()), "#16C366");
+    EXPECT_EQ(hexOf(AppTheme::highlightFail()), "#DD2515");
+    EXPECT_EQ(hexOf(AppTheme::highlightSuccess()), "#0CA553");
+    EXPECT_EQ(hexOf(AppTheme::textLight()), "#8D8D8D");
+    EXPECT_EQ(AppTheme::uncheckedBorder(), AppTheme::BorderMain());
 }
 
 TEST_F(AppThemeTest, TranslucentColoursCarryTheirAlpha) {

@@ -173,6 +173,17 @@ TEST_F(UtilViewsTest, CheckButtonStates) {
     }
 }
 
+// In the dark look the accent is deepened under the white tick.
+TEST_F(UtilViewsTest, TheDarkLooksCheckBoxIsFilledForItsWhiteTick) {
+    setTheme("DARK", "WHITE");
+    ui::Button button;
+    Util::layOutCheckBtn(button, 1);
+    EXPECT_EQ(button.backgroundColor(), AppTheme::activeFill());
+    EXPECT_NE(button.backgroundColor(), AppTheme::active());
+    Util::layOutCheckBtn(button, 2);
+    EXPECT_EQ(button.backgroundColor(), AppTheme::activeFill().withAlpha(0.6));
+}
+
 TEST_F(UtilViewsTest, CaretFollowsTheMode) {
     const std::filesystem::path images = home_.path() / "images";
     std::filesystem::create_directories(images);
