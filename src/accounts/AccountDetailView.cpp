@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "accounts/AccountBalanceRepository.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "accounts/PeriodSumAmountTableViewCell.h"
 #include "accounts/SettingAccCardUsageViewController.h"
 #include "screenkit/base/Navigator.h"
@@ -785,13 +785,13 @@ void AccountDetailView::setNewRightBtn() {
 void AccountDetailView::naviButtonTapped(int tag) {
     if (!asset) return;
     std::shared_ptr<ui::ViewController> screen;
-    auto& screens = mb::accounts::AccountScreens::shared();
-    if (tag == 0 && screens.accountEditor) {
-        screen = screens.accountEditor(mb::accounts::kAccountEditorDetail,
-                                       CommonData::getAssetGroupPk(asset->groupUid()), asset);
-    } else if (tag == 1 && screens.accountGraph) {
+    auto& screens = Navigator::current();
+    if (tag == 0) {
+        screen = screens.makeAccountEditor(mb::accounts::kAccountEditorDetail,
+                                           CommonData::getAssetGroupPk(asset->groupUid()), asset);
+    } else if (tag == 1) {
         const int graphType = tabIndex == kTabAnnual ? mb::PeriodType::Year : mb::PeriodType::Month;
-        screen = screens.accountGraph(asset->uid(), thisCurrency, dayCalcInt, graphType);
+        screen = screens.makeAccountGraph(asset->uid(), thisCurrency, dayCalcInt, graphType);
     }
     if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

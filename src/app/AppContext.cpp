@@ -1,9 +1,7 @@
 #include "app/AppContext.h"
 
 #include "account/signin/SignInHooks.h"
-#include "accounts/AccountScreens.h"
 #include "backup/screens/BackupScreens.h"
-#include "budgets/BudgetScreenSupport.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"
 #include "messages/SmsParsingMulti.h"
@@ -16,11 +14,9 @@
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
-#include "records/RecordsScreens.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/theme/LoadingWaitingSeam.h"
 #include "settings/SettingMenuHooks.h"
-#include "statistics/StatisticsSlots.h"
 #include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
 
@@ -57,13 +53,9 @@ struct AppContext::Parts {
     Owned<LoadingWaitingSeam> loading;
     Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
-    Owned<mb::records::RecordsScreens> recordsScreens;
-    Owned<mb::accounts::AccountScreens> accountScreens;
     Owned<BackupScreens> backupScreens;
-    Owned<StatisticsSlots> statisticsSlots;
     Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
     Owned<SignInHooks> signIn;
-    Owned<BudgetScreenSupport::ChartScreens> chartScreens;
     std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
     AppContext* previousContext = nullptr;
     // A context starts with no services, not the outer context's: each

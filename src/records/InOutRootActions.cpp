@@ -27,9 +27,9 @@
 #include "platform/ui/TabBarController.h"
 #include "records/InOutRootViewController.h"
 #include "records/MultiSelectView.h"
-#include "records/RecordsScreens.h"
 #include "search/CommonFilter.h"
 #include "storage/InOutCome.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -302,11 +302,7 @@ void InOutRootViewController::smsInputViewControl() {
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     // The first paste in Korean shows the copy-and-paste help instead, where
     // that screen exists.
-    if (Config::IsKorean() && defaults.objectForKey(kSmsHelperConfirm).isNull() &&
-        mb::records::RecordsScreens::shared().smsHelp) {
-        smsHelper();
-        return;
-    }
+    if (Config::IsKorean() && defaults.objectForKey(kSmsHelperConfirm).isNull() && smsHelper()) return;
     // The entry screen steps through the waiting messages: a text handed
     // over by another program first, else the pasteboard and the saved texts.
     if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
@@ -317,34 +313,30 @@ void InOutRootViewController::smsInputViewControl() {
               nullptr, std::nullopt);
 }
 
-void InOutRootViewController::smsHelper() {
+bool InOutRootViewController::smsHelper() {
+    auto screen = Navigator::current().makeMessageHelp();
+    if (!screen) return false;
     fnd::UserDefaults::standardUserDefaults().setBool(true, kSmsHelperConfirm);
-    auto& make = mb::records::RecordsScreens::shared().smsHelp;
-    auto screen = make ? make() : nullptr;
-    if (!screen) return;
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     if (auto tabs = tabBarController()) tabs->presentViewController(screen, false);
+    return true;
 }
 
 void InOutRootViewController::smsSaveViewControl() {
-    auto& make = mb::records::RecordsScreens::shared().smsSave;
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
-    auto screen = make ? make([weak] {
+    auto screen = Navigator::current().makeSavedMessages([weak] {
         if (auto s = weak.lock()) s->smsInputViewControl();
-    })
-                       : nullptr;
+    });
     if (screen) presentViewController(getModalNavi(screen), false);
 }
 
 void InOutRootViewController::smsSaveAutoSaveViewControl() {
-    auto& make = mb::records::RecordsScreens::shared().smsSave;
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
-    auto screen = make ? make([weak] {
+    auto screen = Navigator::current().makeSavedMessages([weak] {
         if (auto s = weak.lock()) s->smsInputViewControl();
-    })
-                       : nullptr;
+    });
     if (screen) presentViewController(getModalNavi(screen), true);
 }
 
@@ -355,8 +347,7 @@ void InOutRootViewController::favBtnSelected() {
 }
 
 void InOutRootViewController::searchViewControl() {
-    auto& make = mb::records::RecordsScreens::shared().search;
-    searchView = make ? make() : nullptr;
+    searchView = Navigator::current().makeSearch();
     if (searchView) presentViewController(getModalNavi(searchView), true);
 }
 

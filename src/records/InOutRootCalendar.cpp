@@ -7,7 +7,6 @@
 #include "foundation/DateHelper.h"
 #include "platform/ui/NavigationController.h"
 #include "records/DaySums.h"
-#include "records/RecordsScreens.h"
 #include "search/CommonFilter.h"
 #include "storage/MemoRepository.h"
 

@@ -89,7 +89,8 @@ class InOutRootViewController : public BaseViewController,
     void inputViewControl();
     void inputInControl();
     void smsInputViewControl();
-    void smsHelper();
+    // Shows the copy-and-paste help where that screen exists; whether it did.
+    bool smsHelper();
     void smsSaveViewControl();
     void smsSaveAutoSaveViewControl();
     void favBtnSelected();

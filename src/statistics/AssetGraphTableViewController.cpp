@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "accounts/AccountDetailView.h"
-#include "accounts/AccountScreens.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -28,6 +26,7 @@
 #include "storage/CommonData.h"
 #include "storage/RecordSeries.h"
 #include "storage/RecordSums.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -262,13 +261,7 @@ void AssetGraphTableViewController::didSelectRowAtIndexPath(ui::TableView&,
                                                             ui::IndexPath indexPath) {
     const auto r = static_cast<std::size_t>(indexPath.row);
     if (r >= dpArray.size()) return;
-    auto& open = mb::accounts::AccountScreens::shared().accountDetail;
-    if (!open) return;
-    auto screen = open(dpArray[r].key);
-    if (auto detail = std::dynamic_pointer_cast<AccountDetailView>(screen)) {
-        detail->dayCalcInt = selectedDayInt;
-        detail->dpType = dpType;
-    }
+    auto screen = Navigator::current().makeAccountDetail(dpArray[r].key, selectedDayInt, dpType);
     if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
 }
 

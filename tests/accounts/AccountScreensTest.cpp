@@ -26,7 +26,8 @@
 #include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
 #include "accounts/AccountSettingTypeViewController.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
+#include "screenkit/base/Navigator.h"
 #include "accounts/CardAutoPayment.h"
 #include "accounts/DeleteAssetViewController.h"
 #include "accounts/SettingAccViewCon.h"
@@ -458,7 +459,7 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     rec("V2", "1", "3", 350, dateAt(2024, 3, 5));
     save();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -483,7 +484,7 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     detail->didSelectTab(*detail->selectTabView, 1);
     settle();
     EXPECT_TRUE(detail->viewCardUsage->isHidden());
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("2", 0, 0), false);
     settle();
     EXPECT_FALSE(top<AccountDetailView>()->showsCardUsage());
 }
@@ -495,7 +496,7 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     auto open = [&](const char* installed) {
         mb::DelegateSettings::shared().firstInstallVersion = installed;
         nav()->popToRootViewControllerAnimated(false);
-        nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+        nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
         settle();
         return top<AccountDetailView>();
     };
@@ -507,7 +508,7 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     ASSERT_GT(desc.size(), 12u);
     EXPECT_NE(console->screen().find(desc.substr(0, 12)), std::string::npos) << console->screen();
     // Not over an ordinary account's list before a card's bar was made.
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("2", 0, 0), false);
     settle();
     EXPECT_FALSE(top<AccountDetailView>()->viewHelpCardUsageException);
     nav()->popViewControllerAnimated(false);
@@ -526,7 +527,7 @@ TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     ASSERT_EQ(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), 0);
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     ASSERT_TRUE(top<AccountDetailView>());
     const auto started = defaults.integerForKey(ReviewPrompt::kReviewTimeKey);
@@ -534,7 +535,7 @@ TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
 
     clock.advance(8 * 24 * 3600.0);
     nav()->popToRootViewControllerAnimated(false);
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     EXPECT_GT(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), started) << "prompted: the next one a week on";
 }
@@ -544,7 +545,7 @@ TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {
     save();
     mb::DelegateSettings::shared().firstInstallVersion = "2.6.0";
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -1075,7 +1076,7 @@ TEST_F(AccountScreensTest, ACardWithALateSettlementDayShowsItsCycle) {
     rec("C0", "1", "3", 5, dateAt(2024, 3, 13));  // the cycle before
     save();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -1125,7 +1126,7 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     EXPECT_TRUE(b.diff.empty());
 
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
+    nav()->pushViewController(Navigator::current().makeAccountGraph("2", nullptr, 20240301, 6), false);
     settle();
     EXPECT_NE(console->screen().find("Food"), std::string::npos) << console->screen();
     auto graph = top<AccountGraphView>();
@@ -1147,7 +1148,7 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     // Months on the sideways pager: a swipe to April shows nothing, a swipe
     // back shows March's rows again, the table on the page in view; a chart
     // point moves the pager to its month.
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
+    nav()->pushViewController(Navigator::current().makeAccountGraph("2", nullptr, 20240301, 6), false);
     settle();
     auto months = top<AccountGraphView>();
     ASSERT_TRUE(months && months->basicScrollView);
@@ -1348,7 +1349,7 @@ TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpen
     rec("R1", "1", "1", 40, dateAt(2024, 3, 5, 12));
     save();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("1", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -1449,7 +1450,7 @@ TEST_F(AccountScreensTest, TheMemoScreensPanelSwitchesTheRecordsTabsMemoButton) 
     run("tab 0");
     const bool shownAtFirst = !records->buttonAddMemo->isHidden();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("1", 0, 0), false);
     settle();
     run("tap Rent");
     mbtest::pump(0.5);
