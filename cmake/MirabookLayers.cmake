@@ -17,8 +17,7 @@ set(MB_LAYER_ORDER platform core services online ui screens app)
 # off here), and no other.
 set(MB_SCREENS_LINKS_LEFT
   "mb_accounts>mb_records"
-  "mb_backup>mb_accounts" "mb_backup>mb_category_screens" "mb_backup>mb_entry"
-  "mb_budgets>mb_accounts" "mb_budgets>mb_records"
+  "mb_budgets>mb_records"
   "mb_records>mb_ads" "mb_records>mb_entry" "mb_records>mb_search_filters"
   "mb_search_screens>mb_entry" "mb_search_screens>mb_records"
   "mb_search_screens>mb_search_filters"

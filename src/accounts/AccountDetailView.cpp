@@ -4,7 +4,7 @@
 
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/AccountScreenCodes.h"
-#include "accounts/PeriodSumAmountTableViewCell.h"
+#include "screenkit/controls/PeriodSumAmountTableViewCell.h"
 #include "accounts/SettingAccCardUsageViewController.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"

@@ -254,8 +254,15 @@ std::shared_ptr<ui::ViewController> AppNavigator::makePeriodSumList(const Period
     return StatisticsServices::makePeriodSumList(opening);
 }
 
-std::shared_ptr<ui::ViewController> AppNavigator::makeCategoryAddNamed(int mode, std::shared_ptr<CategoryMO> parent,
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountDrillDown(const AccountGraphDrillDown& opening) {
+    return StatisticsServices::makeAccountDrillDown(opening);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeCategoryAddNamed(bool expense,
+                                                                       std::shared_ptr<CategoryMO> parent,
                                                                        const std::string& name) {
+    using namespace mb::categories::CategoryAddCode;
+    const int mode = parent ? AddSubCategory : expense ? AddExpense : AddIncome;
     auto add = CategoryAddViewController::initCateAddViewCon(mode, std::move(parent));
     add->startName = name;
     return add;

@@ -64,7 +64,8 @@ class AppNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& opening) override;
     std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& opening) override;
     std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& opening) override;
-    std::shared_ptr<ui::ViewController> makeCategoryAddNamed(int mode, std::shared_ptr<CategoryMO> parent,
+    std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& opening) override;
+    std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool expense, std::shared_ptr<CategoryMO> parent,
                                                              const std::string& name) override;
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) override;
 

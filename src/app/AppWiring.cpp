@@ -286,7 +286,6 @@ void installServices() {
     installAccountProfile();
     installSignIn();
     installCloud();
-    StatisticsServices::install();
     installBackups();
 }
 

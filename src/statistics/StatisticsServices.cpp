@@ -1,6 +1,5 @@
 #include "statistics/StatisticsServices.h"
 
-#include "accounts/AccountGraphView.h"
 #include "statistics/AssetGraphTableViewController.h"
 #include "statistics/CategoryBaseView.h"
 #include "statistics/CategorySubViewController.h"
@@ -9,8 +8,6 @@
 #include "screenkit/base/Navigator.h"
 
 namespace StatisticsServices {
-
-namespace {
 
 std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& request) {
     auto screen = CategorySubViewController::init(false);
@@ -26,8 +23,6 @@ std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrill
     screen->trendColorInt = request.trendColorInt;
     return screen;
 }
-
-}  // namespace
 
 std::shared_ptr<BaseViewController> makeTabRoot() {
     return std::make_shared<CategoryBaseView>();
@@ -68,9 +63,5 @@ std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& requ
 }
 
 std::shared_ptr<BaseViewController> makeNoteTextPage() { return std::make_shared<PayeeView>(); }
-
-void install() {
-    AccountGraphView::openDrillDown = makeAccountDrillDown;
-}
 
 }  // namespace StatisticsServices

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+struct AccountGraphDrillDown;
 class BaseViewController;
 struct DrillDownOpening;
 struct GroupChartOpening;
@@ -10,16 +11,16 @@ namespace ui {
 class ViewController;
 }
 
-// The statistics subsystem's answers to the shell: the account graph's
-// drill-down (installed by the app's wiring at start), the statistics tab's
-// root and the screens the app's navigator opens for the tab.
+// The statistics subsystem's answers to the shell: the statistics tab's
+// root and the screens the app's navigator opens for the tab and for the
+// account graph's breakdown rows.
 namespace StatisticsServices {
 inline constexpr int kStatisticsTabIndex = 1;
-void install();
 // The statistics tab's root screen.
 std::shared_ptr<BaseViewController> makeTabRoot();
 std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& request);
 std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& request);
 std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& request);
 std::shared_ptr<BaseViewController> makeNoteTextPage();
+std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& request);
 }  // namespace StatisticsServices

@@ -1,6 +1,5 @@
 #include "backup/screens/RecoverFromFile.h"
 
-#include "categories/CategoryScreenCodes.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -251,16 +250,13 @@ void RecoverFromFile::fixSheet(const RecoveryData& line) {
                                                                                        expense](int index) {
         auto s = weak.lock();
         if (!s) return;
-        using namespace mb::categories;
         auto& screens = Navigator::current();
         if (index == 0) {
             s->goAdd(s->selectedIndex_);
         } else if (index == 1 && problem.menuId == "3") {
             s->push(screens.makeCategoryEdit(expense), 0);
         } else if (index == 2 && problem.menuId == "3") {
-            s->push(screens.makeCategoryAddNamed(expense ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome,
-                                                 nullptr, name),
-                    kPushDelay);
+            s->push(screens.makeCategoryAddNamed(expense, nullptr, name), kPushDelay);
         } else if (index == 1 && problem.menuId == "4") {
             s->push(screens.makeAccountSettingsMenu(), 0);
         } else if (index == 2 && problem.menuId == "4") {
@@ -268,8 +264,7 @@ void RecoverFromFile::fixSheet(const RecoveryData& line) {
         } else if (index == 1 && problem.menuId == "5") {
             s->push(screens.makeSubCategoryEdit(problem.parentCategory), kPushDelay);
         } else if (index == 2 && problem.menuId == "5") {
-            s->push(screens.makeCategoryAddNamed(CategoryAddCode::AddSubCategory, problem.parentCategory, name),
-                    kPushDelay);
+            s->push(screens.makeCategoryAddNamed(expense, problem.parentCategory, name), kPushDelay);
         } else if (s->table_) {
             s->table_->deselectRowAtIndexPath({0, static_cast<int>(s->selectedIndex_)}, true);
         }

@@ -66,6 +66,21 @@ struct GroupChartOpening {
     std::optional<fnd::Date> startDate, endDate;
 };
 
+// What a breakdown row asks to see: the records behind a category of the
+// account, or its transfers with one counterpart account.
+struct AccountGraphDrillDown {
+    int categoryType = 15;  // 15 a category, 35 one with sub-categories, 82 transfers
+    std::string categoryUid;
+    std::string assetUid;    // the account; for transfers the counterpart
+    std::string toAssetUid;  // transfers: the account of the graph
+    int inOutType = 1;       // 0 income, 1 expense, 3 moved out, 4 moved in
+    int periodType = 6;
+    int dayCalcInt = 0;
+    int selectedDayInt = 0;
+    int pageType = 1;
+    int trendColorInt = 0;
+};
+
 // The period-sum list opened from the statistics tab's "List".
 struct PeriodSumsOpening {
     int dayCalcInt = 0;
@@ -179,12 +194,14 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& opening) = 0;
     virtual std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& opening) = 0;
     virtual std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& opening) = 0;
+    // The records an account graph's breakdown row stands for.
+    virtual std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& opening) = 0;
 
-    // Category screens the import's list opens: a new category of `mode`
-    // (the codes of categories/CategoryScreenCodes.h) under `parent` (null:
-    // a top one) whose name field starts with `name`, and the sub-category
-    // list of `parent`.
-    virtual std::shared_ptr<ui::ViewController> makeCategoryAddNamed(int mode, std::shared_ptr<CategoryMO> parent,
+    // Category screens the import's list opens: a new category whose name
+    // field starts with `name`, under `parent` (null: a top category of
+    // expenses when `expense`, else of income), and the sub-category list of
+    // `parent`.
+    virtual std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool expense, std::shared_ptr<CategoryMO> parent,
                                                                      const std::string& name) = 0;
     virtual std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) = 0;
 
@@ -255,7 +272,10 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening&) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening&) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening&) override { return nullptr; }
-    std::shared_ptr<ui::ViewController> makeCategoryAddNamed(int, std::shared_ptr<CategoryMO>,
+    std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown&) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool, std::shared_ptr<CategoryMO>,
                                                              const std::string&) override {
         return nullptr;
     }
