@@ -18,7 +18,7 @@ set(MB_LAYER_ORDER platform core services online ui screens app)
 set(MB_SCREENS_LINKS_LEFT
   "mb_accounts>mb_records"
   "mb_budgets>mb_records"
-  "mb_records>mb_ads" "mb_records>mb_entry" "mb_records>mb_search_filters"
+  "mb_records>mb_ads" "mb_records>mb_search_filters"
   "mb_search_screens>mb_entry" "mb_search_screens>mb_records"
   "mb_search_screens>mb_search_filters"
   "mb_statistics>mb_budgets")

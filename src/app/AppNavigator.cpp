@@ -17,7 +17,9 @@
 #include "categories/SubCateEditViewController.h"
 #include "budgets/BudgetChartViewController.h"
 #include "entry/MoneyInputViewCon.h"
+#include "entry/EntryPaste.h"
 #include "entry/MyFavViewController.h"
+#include "entry/RepeatDisplayViewCon.h"
 #include "foundation/NSStringLocalized.h"
 #include "messages/keywords/SmsFilterViewCon.h"
 #include "messages/screens/SmsHelpViewController.h"
@@ -129,6 +131,7 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeEntry(const EntryOpening& 
     if (opening.account) entry->setSelectedAsset(opening.account);
     if (opening.toAccount) entry->setSelectedToAsset(opening.toAccount);
     if (opening.category) entry->setFirstCategory(opening.category);
+    if (opening.pasteQueue) entry->paste().setQueue(opening.pasteQueue);
     if (opening.importedLine) entry->replaceDataRecovery(opening.importedLine);
     return entry;
 }
@@ -272,4 +275,12 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeSubCategoryEdit(std::share
     auto edit = std::make_shared<SubCateEditViewController>();
     edit->setCategoryParent(std::move(parent));
     return edit;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeFavouriteList() {
+    return MyFavViewController::initFavSelectViewCon(MyFavViewController::kManageMode, nullptr, nullptr);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeRepeatDisplay() {
+    return RepeatDisplayViewCon::initRepeatDisplayViewCon();
 }

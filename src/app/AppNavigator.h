@@ -68,6 +68,8 @@ class AppNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool expense, std::shared_ptr<CategoryMO> parent,
                                                              const std::string& name) override;
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) override;
+    std::shared_ptr<ui::ViewController> makeFavouriteList() override;
+    std::shared_ptr<ui::ViewController> makeRepeatDisplay() override;
 
   private:
     fnd::Installed<Navigator>::Scope scope_;

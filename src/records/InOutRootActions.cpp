@@ -6,8 +6,6 @@
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
-#include "entry/MyFavViewController.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -281,10 +279,11 @@ void InOutRootViewController::openEntry(int mode, int kind, int backType,
     auto nav = navigationController();
     if (!nav) return;
     if (moneyInputViewCon) moneyInputViewCon->removeFromParentViewController();
-    moneyInputViewCon = MoneyInputViewCon::initInput(mode, kind, backType, record);
-    if (date) moneyInputViewCon->setSelectedDate(date);
-    if (backType == mb::entry::Back::Paste) moneyInputViewCon->paste().setQueue(smsParsingMulti);
-    nav->pushViewController(moneyInputViewCon, true);
+    EntryOpening opening(mode, kind, backType, record);
+    opening.date = date;
+    if (backType == mb::entry::Back::Paste) opening.pasteQueue = smsParsingMulti;
+    moneyInputViewCon = Navigator::current().makeEntry(opening);
+    if (moneyInputViewCon) nav->pushViewController(moneyInputViewCon, true);
 }
 
 void InOutRootViewController::inputViewControl() {
@@ -341,9 +340,7 @@ void InOutRootViewController::smsSaveAutoSaveViewControl() {
 }
 
 void InOutRootViewController::favBtnSelected() {
-    auto list = MyFavViewController::initFavSelectViewCon(MyFavViewController::kManageMode, nullptr,
-                                                          nullptr);
-    presentViewController(getModalNavi(list), true);
+    if (auto list = Navigator::current().makeFavouriteList()) presentViewController(getModalNavi(list), true);
 }
 
 void InOutRootViewController::searchViewControl() {

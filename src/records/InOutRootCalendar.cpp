@@ -3,7 +3,6 @@
 #include "records/InOutRootViewController.h"
 
 #include "screenkit/controls/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/ui/NavigationController.h"
 #include "records/DaySums.h"

@@ -9,7 +9,6 @@
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"

@@ -24,7 +24,6 @@
 #include "search/filters/FilterViewController.h"
 #include "storage/InOutValues.h"
 
-class MoneyInputViewCon;
 class HMonthView;
 class SmsParsingMulti;
 
@@ -176,7 +175,7 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<ThreePageMemoTableView> threePageMemoTableView;
     std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
-    std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
+    std::shared_ptr<ui::ViewController> moneyInputViewCon;
     // The app's message queue, which the paste button's entry screen steps
     // through; a tab made without one keeps its own.
     std::shared_ptr<SmsParsingMulti> smsParsingMulti;

@@ -449,9 +449,10 @@ TEST_F(CalendarTest, ThePopUpsAddButtonDatesTheNewRecordOnItsDayAtTheClocksTime)
     settle();
     popup()->goInputInOutCome();
     settle();
-    ASSERT_TRUE(tab->moneyInputViewCon);
-    ASSERT_TRUE(tab->moneyInputViewCon->selectedDay());
-    const fnd::Date at = *tab->moneyInputViewCon->selectedDay();
+    auto entry = std::dynamic_pointer_cast<MoneyInputViewCon>(tab->moneyInputViewCon);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->selectedDay());
+    const fnd::Date at = *entry->selectedDay();
     EXPECT_EQ(DateHelper::intDefault(at), 20240210);
     EXPECT_NEAR(at.timeIntervalSinceDate(RecordBook::at(2, 10, 10)), 0, 5) << "the clock's time of day";
 }

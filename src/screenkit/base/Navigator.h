@@ -22,6 +22,7 @@ class FavTransaction;
 class InOutCome;
 class PasscodeScreen;
 class RecoveryData;
+class SmsParsingMulti;
 
 // How the entry screen opens: its mode, kind and origin (the codes of
 // screenkit/controls/EntryCodes.h), the record it shows (null: a new one) and
@@ -41,6 +42,8 @@ struct EntryOpening {
     std::shared_ptr<CategoryMO> category;
     // A line of an imported file the screen starts from (the import's list).
     std::shared_ptr<RecoveryData> importedLine;
+    // The messages a paste run steps through (the opener's queue).
+    std::shared_ptr<SmsParsingMulti> pasteQueue;
 };
 
 // A statistics drill-down of one category, or of a whole direction over
@@ -197,6 +200,11 @@ class Navigator {
     // The records an account graph's breakdown row stands for.
     virtual std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& opening) = 0;
 
+    // The favourites list to manage them, and the list of recurring
+    // records.
+    virtual std::shared_ptr<ui::ViewController> makeFavouriteList() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeRepeatDisplay() = 0;
+
     // Category screens the import's list opens: a new category whose name
     // field starts with `name`, under `parent` (null: a top category of
     // expenses when `expense`, else of income), and the sub-category list of
@@ -282,4 +290,6 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO>) override {
         return nullptr;
     }
+    std::shared_ptr<ui::ViewController> makeFavouriteList() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { return nullptr; }
 };
