@@ -26,8 +26,7 @@
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "foundation/PeriodSettings.h"
-#include "records/MemoViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "platform/foundation/Bundle.h"
@@ -767,9 +766,8 @@ void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
 
 // A day's memo row: that day's memos in the app's period.
 void AccountDetailView::didSelectMemoListTxTableView(fnd::Date date) {
-    if (auto nav = navigationController())
-        nav->pushViewController(
-            MemoViewController::init(date, mb::PeriodSettings::shared().appPeriodType), true);
+    auto memos = Navigator::current().makeMemoList(date, mb::PeriodSettings::shared().appPeriodType);
+    if (auto nav = navigationController(); nav && memos) nav->pushViewController(memos, true);
 }
 
 void AccountDetailView::setNewRightBtn() {

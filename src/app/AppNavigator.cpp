@@ -16,6 +16,7 @@
 #include "categories/CategoryScreens.h"
 #include "categories/SubCateEditViewController.h"
 #include "budgets/BudgetChartViewController.h"
+#include "budgets/BudgetValueViewController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "entry/EntryPaste.h"
 #include "entry/MyFavViewController.h"
@@ -26,6 +27,8 @@
 #include "messages/screens/SmsSaveViewController.h"
 #include "search/screens/SearchViewController.h"
 #include "statistics/AssetGraphTableViewController.h"
+#include "records/MemoAddViewController.h"
+#include "records/MemoViewController.h"
 #include "records/RecordsServices.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/PasscodeScreen.h"
@@ -237,6 +240,11 @@ bool AppNavigator::isBudgetChart(const ui::ViewController& screen) {
     return dynamic_cast<const BudgetChartViewController*>(&screen) != nullptr;
 }
 
+std::shared_ptr<ui::ViewController> AppNavigator::makeBudgetAmounts(const BudgetModel& row, int inOutType,
+                                                                    int dayCalcInt, int dpType, int totalType) {
+    return BudgetValueViewController::make(row, inOutType, dayCalcInt, dpType, totalType);
+}
+
 std::shared_ptr<BaseViewController> AppNavigator::makeBudgetStatisticsPage() {
     return ::makeBudgetStatisticsPage();
 }
@@ -283,4 +291,12 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeFavouriteList() {
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeRepeatDisplay() {
     return RepeatDisplayViewCon::initRepeatDisplayViewCon();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMemoList(fnd::Date day, int periodType) {
+    return MemoViewController::init(day, periodType);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMemoEditor(std::shared_ptr<Memo> memo) {
+    return MemoAddViewController::init(std::move(memo));
 }

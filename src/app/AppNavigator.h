@@ -59,6 +59,8 @@ class AppNavigator : public Navigator {
                                                              int dpType, int inOutType,
                                                              const BudgetModel& row) override;
     bool isBudgetChart(const ui::ViewController& screen) override;
+    std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel& row, int inOutType, int dayCalcInt,
+                                                          int dpType, int totalType) override;
     std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() override;
     std::shared_ptr<BaseViewController> makeNoteTextPage() override;
     std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& opening) override;
@@ -68,6 +70,8 @@ class AppNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool expense, std::shared_ptr<CategoryMO> parent,
                                                              const std::string& name) override;
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) override;
+    std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date day, int periodType) override;
+    std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo> memo) override;
     std::shared_ptr<ui::ViewController> makeFavouriteList() override;
     std::shared_ptr<ui::ViewController> makeRepeatDisplay() override;
 

@@ -24,7 +24,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "records/InOutRootViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "search/CommonFilter.h"
 #include "storage/InOutCome.h"
 #include "screenkit/base/Navigator.h"

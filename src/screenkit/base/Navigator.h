@@ -20,6 +20,7 @@ class Currency;
 class Etc;
 class FavTransaction;
 class InOutCome;
+class Memo;
 class PasscodeScreen;
 class RecoveryData;
 class SmsParsingMulti;
@@ -188,6 +189,10 @@ class Navigator {
                                                                      int dayCalcInt, int dpType,
                                                                      int inOutType, const BudgetModel& row) = 0;
     virtual bool isBudgetChart(const ui::ViewController& screen) = 0;
+    // The amounts by period of a budget row: direction, display day, period
+    // type and the total type its budget is written with.
+    virtual std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel& row, int inOutType,
+                                                                  int dayCalcInt, int dpType, int totalType) = 0;
 
     // Statistics screens: the segment pages (budget, note text; the
     // controller also implements StatisticsPage; null: a placeholder page),
@@ -199,6 +204,11 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& opening) = 0;
     // The records an account graph's breakdown row stands for.
     virtual std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& opening) = 0;
+
+    // The memos of the period of `periodType` around `day`, and the editor
+    // of one stored memo.
+    virtual std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date day, int periodType) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo> memo) = 0;
 
     // The favourites list to manage them, and the list of recurring
     // records.
@@ -275,6 +285,9 @@ class NoNavigator : public Navigator {
         return nullptr;
     }
     bool isBudgetChart(const ui::ViewController&) override { return false; }
+    std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel&, int, int, int, int) override {
+        return nullptr;
+    }
     std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() override { return nullptr; }
     std::shared_ptr<BaseViewController> makeNoteTextPage() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening&) override { return nullptr; }
@@ -290,6 +303,8 @@ class NoNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO>) override {
         return nullptr;
     }
+    std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date, int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo>) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeFavouriteList() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { return nullptr; }
 };

@@ -23,10 +23,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
-#include "records/MemoAddViewController.h"
-#include "records/MultiSelectView.h"
-#include "records/TxListLook.h"
-#include "records/TxTableViewCell.h"
+#include "screenkit/lists/MultiSelectView.h"
+#include "screenkit/lists/TxListLook.h"
+#include "screenkit/lists/TxTableViewCell.h"
 #include "search/RecordSearch.h"
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
@@ -762,7 +761,8 @@ void SearchViewController::showMultiSelectView() {
 }
 
 void SearchViewController::didSelectRowMemoTableView(const std::shared_ptr<Memo>& memo) {
-    if (auto nav = navigationController()) nav->pushViewController(MemoAddViewController::init(memo), true);
+    auto editor = Navigator::current().makeMemoEditor(memo);
+    if (auto nav = navigationController(); nav && editor) nav->pushViewController(editor, true);
 }
 
 void SearchViewController::didSelectTab(SelectTabView&, int) {

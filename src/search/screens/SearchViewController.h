@@ -15,7 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
-#include "records/MemoTableView.h"
+#include "screenkit/lists/MemoTableView.h"
 #include "search/filters/SearchFilterView.h"
 
 class AutoCompleteViewController;

@@ -1,11 +1,11 @@
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "foundation/Util.h"
 
 #include <algorithm>
 
 #include "screenkit/base/BaseViewController.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
