@@ -8,7 +8,7 @@
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"

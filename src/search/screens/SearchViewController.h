@@ -16,7 +16,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "screenkit/lists/MemoTableView.h"
-#include "search/filters/SearchFilterView.h"
+#include "screenkit/lists/SearchFilterView.h"
 
 class AutoCompleteViewController;
 class HActionSheet;

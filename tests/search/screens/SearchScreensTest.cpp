@@ -19,7 +19,7 @@
 #include "screenkit/lists/TxTableViewCell.h"
 #include "search/filters/FilterViewController.h"
 #include "search/filters/RingChartView.h"
-#include "search/filters/SearchFilterView.h"
+#include "screenkit/lists/SearchFilterView.h"
 #include "search/screens/SearchViewController.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
