@@ -16,7 +16,7 @@ set(MB_LAYER_ORDER platform core services online ui screens app)
 # configured graph must hold every one of them (a link that went is struck
 # off here), and no other.
 set(MB_SCREENS_LINKS_LEFT
-  "mb_records>mb_ads" "mb_records>mb_search_filters")
+  "mb_records>mb_search_filters")
 
 # Outside libraries whose layer matters.
 set(MB_EXTERNAL_LAYERS

@@ -4,7 +4,9 @@
 #include "account/signin/SignInScreens.h"
 #include "accounts/AccountScreenCodes.h"
 #include "accounts/AccountsServices.h"
+#include "ads/AppTrackingViewController.h"
 #include "ads/DebugViewController.h"
+#include "ads/ServiceStopBanner.h"
 #include "ads/SyncAdOrgViewController.h"
 #include "app/BudgetStatisticsPage.h"
 #include "app/quentaAppDelegate.h"
@@ -299,4 +301,24 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeMemoList(fnd::Date day, in
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeMemoEditor(std::shared_ptr<Memo> memo) {
     return MemoAddViewController::init(std::move(memo));
+}
+
+void AppNavigator::checkTrackingConsent() { AppTrackingViewController::checkAppTracking(); }
+
+void AppNavigator::explainTracking(ui::ViewController& presenter, int variant) {
+    AppTrackingViewController::appTrackingAuth(presenter, variant);
+}
+
+std::shared_ptr<ui::View> AppNavigator::makeServiceStopBanner(ui::ViewController& presenter,
+                                                              std::function<void()> closed) {
+    if (!ServiceStopBanner::isDue()) return nullptr;
+    std::weak_ptr<ui::ViewController> weak = presenter.shared_from_this();
+    auto banner = std::make_shared<ServiceStopBanner>([weak] {
+        if (auto p = weak.lock()) p->presentViewController(ServiceStopBanner::makeServiceStopPage(), true);
+    });
+    banner->setServiceStopBannerCloseHandler([closed = std::move(closed)] {
+        ServiceStopBanner::recordClose();
+        if (closed) closed();
+    });
+    return banner;
 }

@@ -72,6 +72,10 @@ class AppNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) override;
     std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date day, int periodType) override;
     std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo> memo) override;
+    void checkTrackingConsent() override;
+    void explainTracking(ui::ViewController& presenter, int variant) override;
+    std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController& presenter,
+                                                    std::function<void()> closed) override;
     std::shared_ptr<ui::ViewController> makeFavouriteList() override;
     std::shared_ptr<ui::ViewController> makeRepeatDisplay() override;
 

@@ -1,6 +1,5 @@
 #include "records/InOutRootViewController.h"
 
-#include "ads/AppTrackingViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +33,7 @@
 #include "storage/MemoRepository.h"
 #include "storage/StoreStack.h"
 #include "storage/RecordKind.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void InOutRootViewController::viewDidLoad() {
             auto s = weak.lock();
             if (!s || !s->isViewLoaded() || !s->view()->window()) return;
             const int* variant = std::any_cast<int>(&note.object);
-            AppTrackingViewController::appTrackingAuth(*s, variant ? *variant : 0);
+            Navigator::current().explainTracking(*s, variant ? *variant : 0);
         }));
     observe("ShowMultiSelectView", [weak] {
         auto s = weak.lock();

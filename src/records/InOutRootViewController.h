@@ -110,7 +110,8 @@ class InOutRootViewController : public BaseViewController,
     // Start-up chain and banners.
     void checkStart();
     // The start-up chain's service-stop step: the banner on the page.
-    void showServiceStopBanner();
+    // Shows the service-stop banner when it is due; whether it did.
+    bool showServiceStopBanner();
     void showInAppUpdate();
     void showMainBanner();
 

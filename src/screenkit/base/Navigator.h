@@ -9,6 +9,7 @@
 #include "platform/foundation/Date.h"
 
 namespace ui {
+class View;
 class ViewController;
 }  // namespace ui
 class Asset;
@@ -210,6 +211,16 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date day, int periodType) = 0;
     virtual std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo> memo) = 0;
 
+    // The tracking consent: asks the system for it where it was not asked
+    // yet, and lays its explanation (of `variant`) over `presenter`.
+    virtual void checkTrackingConsent() = 0;
+    virtual void explainTracking(ui::ViewController& presenter, int variant) = 0;
+    // The service-stop banner when it is due (null otherwise): a tap lays
+    // the service-stop page over `presenter`; its close button counts the
+    // close and runs `closed`.
+    virtual std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController& presenter,
+                                                            std::function<void()> closed) = 0;
+
     // The favourites list to manage them, and the list of recurring
     // records.
     virtual std::shared_ptr<ui::ViewController> makeFavouriteList() = 0;
@@ -305,6 +316,11 @@ class NoNavigator : public Navigator {
     }
     std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date, int) override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo>) override { return nullptr; }
+    void checkTrackingConsent() override {}
+    void explainTracking(ui::ViewController&, int) override {}
+    std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController&, std::function<void()>) override {
+        return nullptr;
+    }
     std::shared_ptr<ui::ViewController> makeFavouriteList() override { return nullptr; }
     std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { return nullptr; }
 };
