@@ -17,7 +17,7 @@
 
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 #include "entry/FavViewController.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"

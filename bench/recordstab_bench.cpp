@@ -32,7 +32,7 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "records/InOutRootViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "records/TxEntryRowSink.h"
 #include "storage/Asset.h"
 #include "storage/CommonData.h"

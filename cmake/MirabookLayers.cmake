@@ -16,13 +16,7 @@ set(MB_LAYER_ORDER platform core services online ui screens app)
 # configured graph must hold every one of them (a link that went is struck
 # off here), and no other.
 set(MB_SCREENS_LINKS_LEFT
-  "mb_accounts>mb_records"
-  "mb_backup>mb_accounts" "mb_backup>mb_category_screens" "mb_backup>mb_entry"
-  "mb_budgets>mb_accounts" "mb_budgets>mb_records"
-  "mb_records>mb_ads" "mb_records>mb_entry" "mb_records>mb_search_filters"
-  "mb_search_screens>mb_entry" "mb_search_screens>mb_records"
-  "mb_search_screens>mb_search_filters"
-  "mb_statistics>mb_budgets")
+  "mb_records>mb_search_filters")
 
 # Outside libraries whose layer matters.
 set(MB_EXTERNAL_LAYERS

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "accounts/CardSettlement.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/Navigator.h"
@@ -675,9 +675,8 @@ void AccAddViewCon::didHideCateAccSelectView(CateAccSelectView&) {
 }
 
 void AccAddViewCon::doneCateAccViewChangeAction(CateAccSelectView&) {
-    auto& screens = mb::accounts::AccountScreens::shared();
-    if (!screens.accountSettingList) return;
-    if (auto list = screens.accountSettingList(mb::accounts::kSettingAccountList); list && navigationController())
+    if (auto list = Navigator::current().makeAccountSettingTypeList(mb::accounts::kSettingAccountList);
+        list && navigationController())
         navigationController()->pushViewController(list, true);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "accounts/AccountBalanceRepository.h"
-#include "accounts/AccountScreens.h"
-#include "accounts/PeriodSumAmountTableViewCell.h"
+#include "accounts/AccountScreenCodes.h"
+#include "screenkit/controls/PeriodSumAmountTableViewCell.h"
 #include "accounts/SettingAccCardUsageViewController.h"
 #include "screenkit/base/Navigator.h"
 #include "screenkit/base/ShellServices.h"
@@ -26,8 +26,7 @@
 #include "screenkit/theme/CustomNavigationController.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "foundation/PeriodSettings.h"
-#include "records/MemoViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "screenkit/theme/AppTheme.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "platform/foundation/Bundle.h"
@@ -766,9 +765,8 @@ void AccountDetailView::didSelectHeaderTxTableView(fnd::Date date) {
 
 // A day's memo row: that day's memos in the app's period.
 void AccountDetailView::didSelectMemoListTxTableView(fnd::Date date) {
-    if (auto nav = navigationController())
-        nav->pushViewController(
-            MemoViewController::init(date, mb::PeriodSettings::shared().appPeriodType), true);
+    auto memos = Navigator::current().makeMemoList(date, mb::PeriodSettings::shared().appPeriodType);
+    if (auto nav = navigationController(); nav && memos) nav->pushViewController(memos, true);
 }
 
 void AccountDetailView::setNewRightBtn() {
@@ -784,13 +782,13 @@ void AccountDetailView::setNewRightBtn() {
 void AccountDetailView::naviButtonTapped(int tag) {
     if (!asset) return;
     std::shared_ptr<ui::ViewController> screen;
-    auto& screens = mb::accounts::AccountScreens::shared();
-    if (tag == 0 && screens.accountEditor) {
-        screen = screens.accountEditor(mb::accounts::kAccountEditorDetail,
-                                       CommonData::getAssetGroupPk(asset->groupUid()), asset);
-    } else if (tag == 1 && screens.accountGraph) {
+    auto& screens = Navigator::current();
+    if (tag == 0) {
+        screen = screens.makeAccountEditor(mb::accounts::kAccountEditorDetail,
+                                           CommonData::getAssetGroupPk(asset->groupUid()), asset);
+    } else if (tag == 1) {
         const int graphType = tabIndex == kTabAnnual ? mb::PeriodType::Year : mb::PeriodType::Month;
-        screen = screens.accountGraph(asset->uid(), thisCurrency, dayCalcInt, graphType);
+        screen = screens.makeAccountGraph(asset->uid(), thisCurrency, dayCalcInt, graphType);
     }
     if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

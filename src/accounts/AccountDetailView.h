@@ -13,7 +13,7 @@
 #include "screenkit/controls/TopSummaryView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 #include "storage/InOutValues.h"
 #include "storage/StoreChange.h"
 

@@ -34,6 +34,7 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
+#include "screenkit/base/Navigator.h"
 
 namespace Style = mb::MoneyStyle;
 
@@ -413,7 +414,7 @@ std::optional<AccountGraphDrillDown> AccountGraphView::drillDownRequest(int sect
 void AccountGraphView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     const auto request = drillDownRequest(indexPath.section, indexPath.row);
-    if (!request || !openDrillDown) return;
-    if (auto screen = openDrillDown(*request))
+    if (!request) return;
+    if (auto screen = Navigator::current().makeAccountDrillDown(*request))
         if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }

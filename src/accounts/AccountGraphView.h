@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "charts/ChartView.h"
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/Navigator.h"
 #include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/PeriodView.h"
@@ -39,21 +39,6 @@ struct AccountGraphBreakdown {
 };
 AccountGraphBreakdown makeAccountGraphBreakdown(const std::vector<std::shared_ptr<InOutCome>>& records);
 
-// What a breakdown row asks to see: the records behind a category of the
-// account, or its transfers with one counterpart account.
-struct AccountGraphDrillDown {
-    int categoryType = 15;  // 15 a category, 35 one with sub-categories, 82 transfers
-    std::string categoryUid;
-    std::string assetUid;    // the account; for transfers the counterpart
-    std::string toAssetUid;  // transfers: the account of the graph
-    int inOutType = 1;       // 0 income, 1 expense, 3 moved out, 4 moved in
-    int periodType = 6;
-    int dayCalcInt = 0;
-    int selectedDayInt = 0;
-    int pageType = 1;
-    int trendColorInt = 0;
-};
-
 // One account over time: its trend chart over weeks, months or years, and
 // for the chosen period five collapsible sections breaking its movements
 // down, on a sideways period pager. The pager, the period bar's arrows and
@@ -69,9 +54,6 @@ class AccountGraphView : public BaseViewController,
     static constexpr double kHeaderHeight = 44;
 
     static std::shared_ptr<AccountGraphView> initAccountGraphView(int dpType);
-    // The screen a row opens; the statistics subsystem fills it. Empty: a
-    // tap does nothing.
-    static inline std::function<std::shared_ptr<ui::ViewController>(const AccountGraphDrillDown&)> openDrillDown;
     // The request a row of the section makes (none for adjustments).
     std::optional<AccountGraphDrillDown> drillDownRequest(int section, int row) const;
     void replaceGraphAndData(const std::string& assetUid, std::shared_ptr<Currency> currency);

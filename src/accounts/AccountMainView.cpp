@@ -6,7 +6,7 @@
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/AccountMainCell.h"
 #include "accounts/AccountMainTrendViewCon.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
@@ -37,6 +37,7 @@
 #include "storage/Currency.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
+#include "screenkit/base/Navigator.h"
 
 using mb::accounts::AccountSection;
 namespace Style = mb::MoneyStyle;
@@ -166,8 +167,7 @@ void AccountMainView::naviButtonTapped(ui::Control& sender) {
         toggleEditMode();
         return;
     }
-    auto& make = mb::accounts::AccountScreens::shared().accountEditor;
-    auto screen = make ? make(mb::accounts::kAccountEditorNew, nullptr, nullptr) : nullptr;
+    auto screen = Navigator::current().makeAccountEditor(mb::accounts::kAccountEditorNew, nullptr, nullptr);
     if (!screen) {
         fnd::Log::info(kAccountMainViewTag, "no account editor installed");
         return;
@@ -588,8 +588,7 @@ void AccountMainView::toggleHidden(const std::string& value) {
 
 void AccountMainView::didSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
     const AccountFigures* f = rowFigures(indexPath);
-    auto& make = mb::accounts::AccountScreens::shared().accountDetail;
-    auto screen = f && make ? make(f->key) : nullptr;
+    auto screen = f ? Navigator::current().makeAccountDetail(f->key, 0, 0) : nullptr;
     if (!screen) {
         tableView.deselectRowAtIndexPath(indexPath, true);
         return;

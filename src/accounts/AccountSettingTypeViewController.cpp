@@ -7,7 +7,7 @@
 #include "accounts/AccountBalanceRepository.h"
 #include "accounts/AccountMainCell.h"
 #include "accounts/AccountOrder.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "screenkit/base/DataService.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"

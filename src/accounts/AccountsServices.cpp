@@ -5,61 +5,55 @@
 #include "accounts/AccountDetailView.h"
 #include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "accounts/AccountSettingTypeViewController.h"
 #include "accounts/CardAutoPayment.h"
 #include "accounts/SettingAccViewCon.h"
 #include "accounts/SettingValueViewController.h"
 #include "accounts/PrepaymentHelp.h"
-#include "records/RecordsScreens.h"
 
 namespace AccountsServices {
 
-namespace {
-
-// The account screens the tab and its neighbours open.
-void installScreens() {
-    auto& screens = mb::accounts::AccountScreens::shared();
-    screens.accountDetail = [](const std::string& uid) -> std::shared_ptr<ui::ViewController> {
-        auto detail = std::make_shared<AccountDetailView>();
-        detail->assetUid = uid;
-        return detail;
-    };
-    screens.accountEditor = [](int mode, std::shared_ptr<AssetGroup> group,
-                               std::shared_ptr<Asset> asset) -> std::shared_ptr<ui::ViewController> {
-        return AccAddViewCon::initAccAddViewCon(mode, std::move(group), std::move(asset));
-    };
-    screens.accountGraph = [](const std::string& uid, std::shared_ptr<Currency> currency,
-                              int dayCalcInt, int dpType) -> std::shared_ptr<ui::ViewController> {
-        auto graph = AccountGraphView::initAccountGraphView(dpType);
-        graph->replaceGraphAndData(uid, std::move(currency));
-        graph->dayCalcInt = dayCalcInt;
-        return graph;
-    };
-    screens.accountSettingList = [](int mode) -> std::shared_ptr<ui::ViewController> {
-        return AccountSettingTypeViewController::initAccountTypeSetting(mode);
-    };
-    screens.settingsMenu = []() -> std::shared_ptr<ui::ViewController> {
-        return std::make_shared<SettingAccViewCon>();
-    };
-    mb::records::RecordsScreens::shared().prepaymentHelp =
-        [](int type, std::function<void()> closed) -> std::shared_ptr<ui::ViewController> {
-        auto help = std::make_shared<PrepaymentHelp>();
-        help->setPrepaymentHelpType(type);
-        help->setPrepaymentHelpCloseAction(std::move(closed));
-        return help;
-    };
-    screens.cardUsageTarget = [](std::shared_ptr<Asset> card) -> std::shared_ptr<ui::ViewController> {
-        auto entry = std::make_shared<SettingValueViewController>();
-        entry->setAsset(std::move(card));
-        return entry;
-    };
+std::shared_ptr<ui::ViewController> makeAccountDetail(const std::string& assetUid, int dayCalcInt,
+                                                      int dpType) {
+    auto detail = std::make_shared<AccountDetailView>();
+    detail->assetUid = assetUid;
+    detail->dayCalcInt = dayCalcInt;
+    detail->dpType = dpType;
+    return detail;
 }
 
-}  // namespace
+std::shared_ptr<ui::ViewController> makeAccountEditor(int mode, std::shared_ptr<AssetGroup> group,
+                                                      std::shared_ptr<Asset> account) {
+    return AccAddViewCon::initAccAddViewCon(mode, std::move(group), std::move(account));
+}
 
-void install() {
-    installScreens();
+std::shared_ptr<ui::ViewController> makeAccountGraph(const std::string& assetUid,
+                                                     std::shared_ptr<Currency> currency, int dayCalcInt,
+                                                     int dpType) {
+    auto graph = AccountGraphView::initAccountGraphView(dpType);
+    graph->replaceGraphAndData(assetUid, std::move(currency));
+    graph->dayCalcInt = dayCalcInt;
+    return graph;
+}
+
+std::shared_ptr<ui::ViewController> makeAccountSettingTypeList(int mode) {
+    return AccountSettingTypeViewController::initAccountTypeSetting(mode);
+}
+
+std::shared_ptr<ui::ViewController> makeAccountSettingsMenu() { return std::make_shared<SettingAccViewCon>(); }
+
+std::shared_ptr<ui::ViewController> makeCardUsageTarget(std::shared_ptr<Asset> card) {
+    auto entry = std::make_shared<SettingValueViewController>();
+    entry->setAsset(std::move(card));
+    return entry;
+}
+
+std::shared_ptr<ui::ViewController> makePrepaymentHelp(int type, std::function<void()> closed) {
+    auto help = std::make_shared<PrepaymentHelp>();
+    help->setPrepaymentHelpType(type);
+    help->setPrepaymentHelpCloseAction(std::move(closed));
+    return help;
 }
 
 std::shared_ptr<ui::ViewController> makeAccountSettingList() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/NSStringAwesome.h"
@@ -24,6 +24,7 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreCodes.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -272,7 +273,6 @@ void SettingAccCardUsageViewController::editAmount(int row) {
     if (auto cell = std::dynamic_pointer_cast<CardUsageCell>(
             tableSubView->cellForRowAtIndexPath({0, row})))
         btnSelected = cell->btnCardUsageAmount;
-    auto& make = mb::accounts::AccountScreens::shared().cardUsageTarget;
-    auto screen = make ? make(arrayAsset[row]) : nullptr;
+    auto screen = Navigator::current().makeCardUsageTarget(arrayAsset[row]);
     if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
 }

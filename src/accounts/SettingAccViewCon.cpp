@@ -1,7 +1,7 @@
 #include "accounts/SettingAccViewCon.h"
 
 #include "accounts/AccGroupSetViewCon.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "accounts/AccountSettingTypeViewController.h"
 #include "accounts/DeleteAssetViewController.h"
 #include "accounts/SettingAccCardUsageViewController.h"

@@ -3,9 +3,7 @@
 #include <optional>
 
 #include "account/signin/SignInHooks.h"
-#include "accounts/AccountScreens.h"
 #include "backupscreens/BackupScreens.h"
-#include "budgets/BudgetScreenSupport.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"
 #include "messages/SmsParsingMulti.h"
@@ -18,12 +16,10 @@
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
-#include "records/RecordsScreens.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
 #include "screenkit/theme/LoadingOverlay.h"
 #include "settings/SettingMenuHooks.h"
-#include "statistics/StatisticsSlots.h"
 #include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
 
@@ -59,13 +55,9 @@ struct AppContext::Parts {
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
-    Owned<mb::records::RecordsScreens> recordsScreens;
-    Owned<mb::accounts::AccountScreens> accountScreens;
     Owned<BackupScreens> backupScreens;
-    Owned<StatisticsSlots> statisticsSlots;
     Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
     Owned<SignInHooks> signIn;
-    Owned<BudgetScreenSupport::ChartScreens> chartScreens;
     std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
     AppContext* previousContext = nullptr;
     // A context starts with no services, not the outer context's: each

@@ -2,20 +2,35 @@
 
 #include "account/profile/SleepUserViewController.h"
 #include "account/signin/SignInScreens.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
 #include "accounts/AccountsServices.h"
+#include "ads/AppTrackingViewController.h"
 #include "ads/DebugViewController.h"
+#include "ads/ServiceStopBanner.h"
 #include "ads/SyncAdOrgViewController.h"
+#include "app/BudgetStatisticsPage.h"
 #include "app/quentaAppDelegate.h"
 #include "backupscreens/BackupFileDisplayViewCon.h"
+#include "backupscreens/BackupScreens.h"
 #include "backupscreens/MailComposerViewController.h"
 #include "categories/CategoryAddViewController.h"
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreens.h"
+#include "categories/SubCateEditViewController.h"
+#include "budgets/BudgetChartViewController.h"
+#include "budgets/BudgetValueViewController.h"
 #include "entry/MoneyInputViewCon.h"
+#include "entry/EntryPaste.h"
 #include "entry/MyFavViewController.h"
+#include "entry/RepeatDisplayViewCon.h"
 #include "foundation/NSStringLocalized.h"
 #include "messagescreens/keywords/SmsFilterViewCon.h"
+#include "messagescreens/SmsHelpViewController.h"
+#include "messagescreens/SmsSaveViewController.h"
+#include "searchscreens/SearchViewController.h"
+#include "statistics/AssetGraphTableViewController.h"
+#include "records/MemoAddViewController.h"
+#include "records/MemoViewController.h"
 #include "records/RecordsServices.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/PasscodeScreen.h"
@@ -83,11 +98,10 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeAccountAddNamed(const std:
 
 // The card settings that deleting an automatic card payment offers.
 std::shared_ptr<ui::ViewController> AppNavigator::makeAccountEdit(const std::string& assetUid) {
-    auto& editor = mb::accounts::AccountScreens::shared().accountEditor;
     auto asset = CommonData::assetByUid(assetUid);
-    if (!editor || !asset) return nullptr;
-    constexpr int kEditExisting = 283;
-    return editor(kEditExisting, CommonData::getAssetGroupPk(asset->groupUid()), asset);
+    if (!asset) return nullptr;
+    return makeAccountEditor(mb::accounts::kAccountEditorDetail, CommonData::getAssetGroupPk(asset->groupUid()),
+                             asset);
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeCategoryEdit(bool expense) {
@@ -122,6 +136,8 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeEntry(const EntryOpening& 
     if (opening.account) entry->setSelectedAsset(opening.account);
     if (opening.toAccount) entry->setSelectedToAsset(opening.toAccount);
     if (opening.category) entry->setFirstCategory(opening.category);
+    if (opening.pasteQueue) entry->paste().setQueue(opening.pasteQueue);
+    if (opening.importedLine) entry->replaceDataRecovery(opening.importedLine);
     return entry;
 }
 
@@ -150,4 +166,159 @@ void AppNavigator::pickFavourite(ui::ViewController& presenter,
         MyFavViewController::kPickMode,
         [chosen](const std::shared_ptr<FavTransaction>& fav) { chosen(fav); }, [chosen] { chosen(nullptr); });
     presenter.presentViewController(BaseViewController::getModalNavi(list), true);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountDetail(const std::string& assetUid, int dayCalcInt,
+                                                                    int dpType) {
+    return AccountsServices::makeAccountDetail(assetUid, dayCalcInt, dpType);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountEditor(int mode, std::shared_ptr<AssetGroup> group,
+                                                                    std::shared_ptr<Asset> account) {
+    return AccountsServices::makeAccountEditor(mode, std::move(group), std::move(account));
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountGraph(const std::string& assetUid,
+                                                                   std::shared_ptr<Currency> currency,
+                                                                   int dayCalcInt, int dpType) {
+    return AccountsServices::makeAccountGraph(assetUid, std::move(currency), dayCalcInt, dpType);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountSettingTypeList(int mode) {
+    return AccountsServices::makeAccountSettingTypeList(mode);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountSettingsMenu() {
+    return AccountsServices::makeAccountSettingsMenu();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeCardUsageTarget(std::shared_ptr<Asset> card) {
+    return AccountsServices::makeCardUsageTarget(std::move(card));
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeSearch() { return SearchViewController::initSearchView(0); }
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeSavedMessages(std::function<void()> inputAction) {
+    auto list = std::make_shared<SmsSaveViewController>();
+    list->setSmsInputActionBlock(std::move(inputAction));
+    return list;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMessageHelp() {
+    return std::make_shared<SmsHelpViewController>();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeExcelMail(std::optional<fnd::Date> start,
+                                                                std::optional<fnd::Date> end) {
+    return BackupScreens::makeExcelMail(start, end);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makePrepaymentHelp(int type, std::function<void()> closed) {
+    return AccountsServices::makePrepaymentHelp(type, std::move(closed));
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeBudgetChart(int inOutType, const BudgetModel& row,
+                                                                  int dayCalcInt, int dpType, int /*colour*/,
+                                                                  int categoryType) {
+    auto chart = std::make_shared<BudgetChartViewController>();
+    chart->setInOutType(inOutType);
+    chart->setBudgetModel(row);
+    chart->setDayCalcInt(dayCalcInt);
+    chart->setDpType(dpType);
+    chart->setCategoryType(categoryType);
+    return chart;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeBudgetGroupChart(const std::string& groupUid,
+                                                                       int dayCalcInt, int dpType,
+                                                                       int inOutType, const BudgetModel& row) {
+    auto chart = AssetGraphTableViewController::initViewController(groupUid, dayCalcInt, dpType, 0, inOutType,
+                                                                   true);
+    chart->setBudgetModel(row);
+    return chart;
+}
+
+bool AppNavigator::isBudgetChart(const ui::ViewController& screen) {
+    return dynamic_cast<const BudgetChartViewController*>(&screen) != nullptr;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeBudgetAmounts(const BudgetModel& row, int inOutType,
+                                                                    int dayCalcInt, int dpType, int totalType) {
+    return BudgetValueViewController::make(row, inOutType, dayCalcInt, dpType, totalType);
+}
+
+std::shared_ptr<BaseViewController> AppNavigator::makeBudgetStatisticsPage() {
+    return ::makeBudgetStatisticsPage();
+}
+
+std::shared_ptr<BaseViewController> AppNavigator::makeNoteTextPage() {
+    return StatisticsServices::makeNoteTextPage();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeDrillDown(const DrillDownOpening& opening) {
+    return StatisticsServices::makeDrillDown(opening);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeGroupChart(const GroupChartOpening& opening) {
+    return StatisticsServices::makeGroupChart(opening);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makePeriodSumList(const PeriodSumsOpening& opening) {
+    return StatisticsServices::makePeriodSumList(opening);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeAccountDrillDown(const AccountGraphDrillDown& opening) {
+    return StatisticsServices::makeAccountDrillDown(opening);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeCategoryAddNamed(bool expense,
+                                                                       std::shared_ptr<CategoryMO> parent,
+                                                                       const std::string& name) {
+    using namespace mb::categories::CategoryAddCode;
+    const int mode = parent ? AddSubCategory : expense ? AddExpense : AddIncome;
+    auto add = CategoryAddViewController::initCateAddViewCon(mode, std::move(parent));
+    add->startName = name;
+    return add;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) {
+    auto edit = std::make_shared<SubCateEditViewController>();
+    edit->setCategoryParent(std::move(parent));
+    return edit;
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeFavouriteList() {
+    return MyFavViewController::initFavSelectViewCon(MyFavViewController::kManageMode, nullptr, nullptr);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeRepeatDisplay() {
+    return RepeatDisplayViewCon::initRepeatDisplayViewCon();
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMemoList(fnd::Date day, int periodType) {
+    return MemoViewController::init(day, periodType);
+}
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeMemoEditor(std::shared_ptr<Memo> memo) {
+    return MemoAddViewController::init(std::move(memo));
+}
+
+void AppNavigator::checkTrackingConsent() { AppTrackingViewController::checkAppTracking(); }
+
+void AppNavigator::explainTracking(ui::ViewController& presenter, int variant) {
+    AppTrackingViewController::appTrackingAuth(presenter, variant);
+}
+
+std::shared_ptr<ui::View> AppNavigator::makeServiceStopBanner(ui::ViewController& presenter,
+                                                              std::function<void()> closed) {
+    if (!ServiceStopBanner::isDue()) return nullptr;
+    std::weak_ptr<ui::ViewController> weak = presenter.shared_from_this();
+    auto banner = std::make_shared<ServiceStopBanner>([weak] {
+        if (auto p = weak.lock()) p->presentViewController(ServiceStopBanner::makeServiceStopPage(), true);
+    });
+    banner->setServiceStopBannerCloseHandler([closed = std::move(closed)] {
+        ServiceStopBanner::recordClose();
+        if (closed) closed();
+    });
+    return banner;
 }

@@ -6,8 +6,8 @@
 // The screens of the app's subsystems as the screens see them, each made by
 // its subsystem's own factory. Installed as the current navigator while it
 // lives; the app context owns the program's one from the wiring of the
-// app's services on.
-class AppNavigator final : public Navigator {
+// app's services on. A test that watches one opening derives from it.
+class AppNavigator : public Navigator {
   public:
     AppNavigator();
     AppNavigator(const AppNavigator&) = delete;
@@ -37,6 +37,47 @@ class AppNavigator final : public Navigator {
                              std::function<void()> confirmed) override;
     void pickFavourite(ui::ViewController& presenter,
                        std::function<void(std::shared_ptr<FavTransaction>)> chosen) override;
+    std::shared_ptr<ui::ViewController> makeAccountDetail(const std::string& assetUid, int dayCalcInt,
+                                                          int dpType) override;
+    std::shared_ptr<ui::ViewController> makeAccountEditor(int mode, std::shared_ptr<AssetGroup> group,
+                                                          std::shared_ptr<Asset> account) override;
+    std::shared_ptr<ui::ViewController> makeAccountGraph(const std::string& assetUid,
+                                                         std::shared_ptr<Currency> currency, int dayCalcInt,
+                                                         int dpType) override;
+    std::shared_ptr<ui::ViewController> makeAccountSettingTypeList(int mode) override;
+    std::shared_ptr<ui::ViewController> makeAccountSettingsMenu() override;
+    std::shared_ptr<ui::ViewController> makeCardUsageTarget(std::shared_ptr<Asset> card) override;
+    std::shared_ptr<ui::ViewController> makeSearch() override;
+    std::shared_ptr<ui::ViewController> makeSavedMessages(std::function<void()> inputAction) override;
+    std::shared_ptr<ui::ViewController> makeMessageHelp() override;
+    std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date> start,
+                                                      std::optional<fnd::Date> end) override;
+    std::shared_ptr<ui::ViewController> makePrepaymentHelp(int type, std::function<void()> closed) override;
+    std::shared_ptr<ui::ViewController> makeBudgetChart(int inOutType, const BudgetModel& row, int dayCalcInt,
+                                                        int dpType, int colour, int categoryType) override;
+    std::shared_ptr<ui::ViewController> makeBudgetGroupChart(const std::string& groupUid, int dayCalcInt,
+                                                             int dpType, int inOutType,
+                                                             const BudgetModel& row) override;
+    bool isBudgetChart(const ui::ViewController& screen) override;
+    std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel& row, int inOutType, int dayCalcInt,
+                                                          int dpType, int totalType) override;
+    std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() override;
+    std::shared_ptr<BaseViewController> makeNoteTextPage() override;
+    std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& opening) override;
+    std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& opening) override;
+    std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& opening) override;
+    std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& opening) override;
+    std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool expense, std::shared_ptr<CategoryMO> parent,
+                                                             const std::string& name) override;
+    std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) override;
+    std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date day, int periodType) override;
+    std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo> memo) override;
+    void checkTrackingConsent() override;
+    void explainTracking(ui::ViewController& presenter, int variant) override;
+    std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController& presenter,
+                                                    std::function<void()> closed) override;
+    std::shared_ptr<ui::ViewController> makeFavouriteList() override;
+    std::shared_ptr<ui::ViewController> makeRepeatDisplay() override;
 
   private:
     fnd::Installed<Navigator>::Scope scope_;

@@ -13,11 +13,9 @@
 #include "foundation/NSStringLocalized.h"
 #include "backup/BackupUtil.h"
 #include "records/RecordsServices.h"
-#include "records/RecordsScreens.h"
 #include "searchscreens/SearchViewController.h"
 #include "settings/SettingsServices.h"
 #include "statistics/StatisticsServices.h"
-#include "statistics/StatisticsSlots.h"
 #include "app/BudgetStatisticsPage.h"
 #include "budgets/BudgetChartViewController.h"
 #include "statistics/AssetGraphTableViewController.h"
@@ -26,7 +24,6 @@
 #include "app/RestoreClosing.h"
 #include "app/quentaAppDelegate.h"
 #include "interchange/EasyInitDataMake.h"
-#include "accounts/AccountScreens.h"
 #include "categories/CategoryScreens.h"
 #include "online/CloudCore.h"
 #include "online/CloudErrorText.h"
@@ -235,13 +232,9 @@ void installCloud() {
     installSync();
 }
 
-// Backups: the dashboard's spreadsheet mail and the menu's reset of
-// everything (the daily copies are AppBackups').
+// Backups: the menu's reset of everything (the daily copies are
+// AppBackups').
 void installBackups() {
-    mb::records::RecordsScreens::shared().excelMail = [](std::optional<fnd::Date> start,
-                                                         std::optional<fnd::Date> end) {
-        return BackupScreens::makeExcelMail(start, end);
-    };
     BackupScreens::shared().resetAllData = [] {
         StoreStack* stack = StoreStack::shared();
         quentaAppDelegate* app = quentaAppDelegate::shared();
@@ -284,53 +277,11 @@ void installServices() {
     ageThePagerStampsOnStoreChanges();
 
     installDataInitialisation();
-    // The records tab's search button and the search link open the search.
-    mb::records::RecordsScreens::shared().search = [] { return SearchViewController::initSearchView(0); };
-    mb::records::RecordsScreens::shared().smsSave = [](std::function<void()> inputAction) -> std::shared_ptr<ui::ViewController> {
-        auto list = std::make_shared<SmsSaveViewController>();
-        list->setSmsInputActionBlock(std::move(inputAction));
-        return list;
-    };
-    mb::records::RecordsScreens::shared().smsHelp = []() -> std::shared_ptr<ui::ViewController> {
-        return std::make_shared<SmsHelpViewController>();
-    };
     installSettingMenu();
     installAccountProfile();
     installSignIn();
-    AccountsServices::install();
     installCloud();
-    StatisticsServices::install();
-    StatisticsSlots::shared().makeBudgetPage = makeBudgetStatisticsPage;
     installBackups();
-    auto& budgetCharts = BudgetScreenSupport::ChartScreens::shared();
-    budgetCharts.budgetChart = [](int inOutType, const BudgetModel& model, int dayCalcInt,
-                                  int dpType, int /*colour*/, int categoryType) {
-        auto chart = std::make_shared<BudgetChartViewController>();
-        chart->setInOutType(inOutType);
-        chart->setBudgetModel(model);
-        chart->setDayCalcInt(dayCalcInt);
-        chart->setDpType(dpType);
-        chart->setCategoryType(categoryType);
-        return std::static_pointer_cast<ui::ViewController>(chart);
-    };
-    budgetCharts.groupChart = [](const std::string& groupUid, int dayCalcInt, int dpType,
-                                 int inOutType, const BudgetModel& model) {
-        auto chart = AssetGraphTableViewController::initViewController(groupUid, dayCalcInt, dpType,
-                                                                       0, inOutType, true);
-        chart->setBudgetModel(model);
-        return std::static_pointer_cast<ui::ViewController>(chart);
-    };
-    StatisticsSlots::shared().makeGroupChart = [](const StatisticsSlots::GroupChart& request) {
-        auto chart = AssetGraphTableViewController::initViewController(
-            request.assetGroupUid, request.dayCalcInt, request.dpType, request.colorIndex,
-            request.inOutType, false);
-        chart->startDate = request.startDate;
-        chart->endDate = request.endDate;
-        return std::static_pointer_cast<ui::ViewController>(chart);
-    };
-    budgetCharts.isBudgetChart = [](const ui::ViewController& screen) {
-        return dynamic_cast<const BudgetChartViewController*>(&screen) != nullptr;
-    };
 }
 
 std::vector<std::string> unwiredHooks() {

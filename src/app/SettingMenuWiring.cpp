@@ -1,7 +1,7 @@
 // What the settings menu opens of other subsystems and of the shell.
 #include "app/AppWiring.h"
 
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountsServices.h"
 #include "app/MyTabBarController.h"
 #include "screenkit/base/CloudSyncView.h"
 #include "app/quentaAppDelegate.h"
@@ -29,10 +29,7 @@ void installSettingMenu() {
     SettingMenuHooks& h = SettingMenuHooks::shared();
     h.makeRepeatDisplay = [] { return RepeatDisplayViewCon::initRepeatDisplayViewCon(); };
     h.makeCategoryEdit = [](int inOutType) { return CategoryScreens::makeCategoryEdit(inOutType); };
-    h.makeSettingAcc = []() -> std::shared_ptr<ui::ViewController> {
-        auto& menu = mb::accounts::AccountScreens::shared().settingsMenu;
-        return menu ? menu() : nullptr;
-    };
+    h.makeSettingAcc = [] { return AccountsServices::makeAccountSettingsMenu(); };
     h.makeBudgetEdit = [] { return BudgetScreens::makeBudgetSettings(); };
     h.makeMainCurrency = [] { return CategoryScreens::makeMainCurrencyEditor(); };
     h.makeSubCurrencyList = [] { return CategoryScreens::makeCurrencySubList(nullptr); };

@@ -1,14 +1,6 @@
 #include "backupscreens/RecoverFromFile.h"
 
-#include "accounts/AccAddViewCon.h"
-#include "accounts/AccountScreens.h"
-#include "categories/CategoryAddViewController.h"
-#include "categories/CategoryEditViewController.h"
-#include "categories/CategoryScreenCodes.h"
-#include "categories/CurrencySubListViewCon.h"
-#include "categories/SubCateEditViewController.h"
 #include "screenkit/controls/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/NSStringEasy.h"
@@ -28,13 +20,11 @@
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
 constexpr const char* kRecoverCellId = "RecoverFromFileCell";
-constexpr double kNamePrefillDelay = 0.3;
-// The account editor's mode for a new account.
-constexpr int kNewAccountMode = 383;
 
 std::string xmlText(const char* key) { return NSStringLocalized::localizedXml(key); }
 std::string bundleText(const char* key) { return NSStringEasy::localized(key); }
@@ -158,10 +148,10 @@ void RecoverFromFile::saveAction() {
 void RecoverFromFile::goAdd(std::size_t n) {
     if (n >= file_.lines().size()) return;
     using namespace mb::entry;
-    moneyInput_ = MoneyInputViewCon::initInput(Mode::ImportedLine, mb::RecordKind::Expense,
-                                               Back::ImportLine, nullptr);
-    moneyInput_->replaceDataRecovery(file_.lines()[n]);
-    if (auto nav = navigationController()) nav->pushViewController(moneyInput_, true);
+    EntryOpening opening(Mode::ImportedLine, mb::RecordKind::Expense, Back::ImportLine, nullptr);
+    opening.importedLine = file_.lines()[n];
+    moneyInput_ = Navigator::current().makeEntry(opening);
+    if (auto nav = navigationController(); nav && moneyInput_) nav->pushViewController(moneyInput_, true);
 }
 
 int RecoverFromFile::numberOfRowsInSection(ui::TableView&, int) {
@@ -260,34 +250,21 @@ void RecoverFromFile::fixSheet(const RecoveryData& line) {
                                                                                        expense](int index) {
         auto s = weak.lock();
         if (!s) return;
-        using namespace mb::categories;
-        auto addCategory = [&](int mode, std::shared_ptr<CategoryMO> parent) {
-            auto add = CategoryAddViewController::initCateAddViewCon(mode, std::move(parent));
-            s->push(add, kPushDelay);
-            fnd::RunLoop::main().after(kPushDelay + kNamePrefillDelay, [add, name] { add->settingCateName(name); });
-        };
+        auto& screens = Navigator::current();
         if (index == 0) {
             s->goAdd(s->selectedIndex_);
         } else if (index == 1 && problem.menuId == "3") {
-            auto edit = std::make_shared<CategoryEditViewController>();
-            edit->changeCateType(expense ? 1 : 0, 0);
-            s->push(edit, 0);
+            s->push(screens.makeCategoryEdit(expense), 0);
         } else if (index == 2 && problem.menuId == "3") {
-            addCategory(expense ? CategoryAddCode::AddExpense : CategoryAddCode::AddIncome, nullptr);
+            s->push(screens.makeCategoryAddNamed(expense, nullptr, name), kPushDelay);
         } else if (index == 1 && problem.menuId == "4") {
-            auto& menu = mb::accounts::AccountScreens::shared().settingsMenu;
-            s->push(menu ? menu() : nullptr, 0);
+            s->push(screens.makeAccountSettingsMenu(), 0);
         } else if (index == 2 && problem.menuId == "4") {
-            auto& editor = mb::accounts::AccountScreens::shared().accountEditor;
-            auto screen = editor ? editor(kNewAccountMode, nullptr, nullptr) : nullptr;
-            if (auto add = std::dynamic_pointer_cast<AccAddViewCon>(screen)) add->addAssetName = name;
-            s->push(screen, 0);
+            s->push(screens.makeAccountAddNamed(name), 0);
         } else if (index == 1 && problem.menuId == "5") {
-            auto edit = std::make_shared<SubCateEditViewController>();
-            edit->setCategoryParent(problem.parentCategory);
-            s->push(edit, kPushDelay);
+            s->push(screens.makeSubCategoryEdit(problem.parentCategory), kPushDelay);
         } else if (index == 2 && problem.menuId == "5") {
-            addCategory(CategoryAddCode::AddSubCategory, problem.parentCategory);
+            s->push(screens.makeCategoryAddNamed(expense, problem.parentCategory, name), kPushDelay);
         } else if (s->table_) {
             s->table_->deselectRowAtIndexPath({0, static_cast<int>(s->selectedIndex_)}, true);
         }
@@ -308,6 +285,6 @@ void RecoverFromFile::askAddCurrency(const std::string& iso) {
                 return;
             }
             CalcCurrency::reLoadData();
-            s->push(std::make_shared<CurrencySubListViewCon>(), 0);
+            s->push(Navigator::current().makeCurrencySubList(nullptr), 0);
         });
 }

@@ -9,7 +9,6 @@
 #include "platform/ui/TableView.h"
 #include "screenkit/base/BaseViewController.h"
 
-class MoneyInputViewCon;
 
 // The import of a tab-separated text file: every data line with its first
 // problem, the fixes for the problems (the date order, a missing account,
@@ -33,7 +32,7 @@ class RecoverFromFile : public BaseViewController,
     DateOrder recoveryDateFormat() const { return recoveryDateFormat_; }
     void setRecoveryDateFormat(DateOrder order) { recoveryDateFormat_ = order; }
     const std::shared_ptr<ui::TableView>& tableView() const { return table_; }
-    const std::shared_ptr<MoneyInputViewCon>& moneyInput() const { return moneyInput_; }
+    const std::shared_ptr<ui::ViewController>& moneyInput() const { return moneyInput_; }
 
     // Reads the file again and lists its lines.
     void getData();
@@ -67,5 +66,5 @@ class RecoverFromFile : public BaseViewController,
     RecoveryFile file_;
     std::size_t selectedIndex_ = 0;
     std::shared_ptr<ui::TableView> table_;
-    std::shared_ptr<MoneyInputViewCon> moneyInput_;
+    std::shared_ptr<ui::ViewController> moneyInput_;
 };

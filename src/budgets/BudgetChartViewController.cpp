@@ -24,8 +24,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
-#include "records/MemoViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "storage/Budget.h"
 #include "storage/BudgetAmount.h"
 #include "storage/CategoryMO.h"
@@ -320,8 +319,8 @@ void BudgetChartViewController::didSelectHeaderTxTableView(fnd::Date date) {
 }
 
 void BudgetChartViewController::didSelectMemoListTxTableView(fnd::Date date) {
-    if (auto nav = navigationController())
-        nav->pushViewController(MemoViewController::init(date, dpType), true);
+    auto memos = Navigator::current().makeMemoList(date, dpType);
+    if (auto nav = navigationController(); nav && memos) nav->pushViewController(memos, true);
 }
 
 void BudgetChartViewController::showMultiSelectViewForList() { MultiSelectView::presentOverList(*this, txTableView); }

@@ -10,7 +10,7 @@
 #include "screenkit/controls/PeriodView.h"
 #include "screenkit/controls/TopSummaryView.h"
 #include "foundation/EasyDate.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 #include "storage/BudgetModel.h"
 #include "storage/StoreChange.h"
 

@@ -30,6 +30,7 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/InOutComeRepository.h"
+#include "screenkit/base/Navigator.h"
 
 namespace Support = BudgetScreenSupport;
 
@@ -402,8 +403,8 @@ void BudgetMainView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath
         const int type = CommonData::getSubCategoryByParentId(m.key, true).size() > 1
                              ? Support::kChartCategoryWithSubs
                              : Support::kChartCategory;
-        if (auto& chart = Support::ChartScreens::shared().budgetChart) {
-            budgetChartViewCon_ = chart(direction, m, display, dpType, 12, type);
+        if (auto chart = Navigator::current().makeBudgetChart(direction, m, display, dpType, 12, type)) {
+            budgetChartViewCon_ = chart;
             push(budgetChartViewCon_);
         } else {
             // Until the chart screen is installed, its edit path: the amounts

@@ -1,6 +1,5 @@
 #include "budgets/BudgetScreenSupport.h"
 
-#include "platform/foundation/Installed.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonView.h"
 #include "foundation/NSStringLocalized.h"
@@ -41,10 +40,6 @@ void storeChanged(ui::ViewController* screen) {
 
 void showSaveFailed() {
     CommonView::ShowToastView(NSStringLocalized::localizedXml("config_save_fail"), 0);
-}
-
-ChartScreens& ChartScreens::shared() {
-    return fnd::Installed<ChartScreens>::currentOr<ChartScreens>();
 }
 
 }  // namespace BudgetScreenSupport

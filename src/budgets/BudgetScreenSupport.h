@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,26 +44,5 @@ int totalTypeOf(const BudgetModel& model);
 void storeChanged(ui::ViewController* screen);
 // The toast of a write the store refused.
 void showSaveFailed();
-
-// Screens of the statistics subsystem that budget rows lead to. Unset, the
-// row that would open one does nothing.
-struct ChartScreens {
-    // The budget chart of a category row: direction, row, display day,
-    // period type, chart colour, category type.
-    std::function<std::shared_ptr<ui::ViewController>(int inOutType, const BudgetModel& model,
-                                                      int dayCalcInt, int dpType, int colour,
-                                                      int categoryType)>
-        budgetChart;
-    // The group chart of an account-group row: group uid, day, period type,
-    // direction, row.
-    std::function<std::shared_ptr<ui::ViewController>(const std::string& groupUid, int dayCalcInt,
-                                                      int dpType, int inOutType,
-                                                      const BudgetModel& model)>
-        groupChart;
-    // Whether a screen is the budget chart (leaving the amounts by period
-    // skips it).
-    std::function<bool(const ui::ViewController& screen)> isBudgetChart;
-    static ChartScreens& shared();
-};
 
 }  // namespace BudgetScreenSupport

@@ -1,6 +1,5 @@
 #include "budgets/BudgetSubViewCon.h"
 
-#include "accounts/AccountScreens.h"
 #include "budgets/BudgetInputViewController.h"
 #include "budgets/BudgetScreenSupport.h"
 #include "budgets/BudgetValueViewController.h"
@@ -17,6 +16,7 @@
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
 #include "storage/CommonData.h"
+#include "screenkit/base/Navigator.h"
 
 namespace Support = BudgetScreenSupport;
 
@@ -160,15 +160,15 @@ void BudgetSubViewCon::didSelectRowBudgetTable(BudgetTableView&, bool isGraph,
         }
         return;
     }
-    auto& charts = Support::ChartScreens::shared();
+    auto& charts = Navigator::current();
     switch (m.transfer) {
         case mb::BudgetTarget::Category: {
             if (!CommonData::categoryByUid(m.key)) return;
             const int display = basicScrollView_->displayDate
                                     ? DateHelper::intDefault(*basicScrollView_->displayDate)
                                     : dayCalcInt;
-            if (charts.budgetChart) {
-                push(charts.budgetChart(inOutType, m, display, dpType, 0, Support::kChartCategory));
+            if (auto chart = charts.makeBudgetChart(inOutType, m, display, dpType, 0, Support::kChartCategory)) {
+                push(chart);
             } else if (m.budget()) {
                 // Until the chart screen is installed, its edit path.
                 budgetValueViewCon_ = BudgetValueViewController::make(
@@ -178,13 +178,12 @@ void BudgetSubViewCon::didSelectRowBudgetTable(BudgetTableView&, bool isGraph,
             return;
         }
         case mb::BudgetTarget::Account: {
-            auto& detail = mb::accounts::AccountScreens::shared().accountDetail;
-            if (detail && CommonData::assetByUid(m.key)) push(detail(m.key));
+            if (CommonData::assetByUid(m.key)) push(Navigator::current().makeAccountDetail(m.key, 0, 0));
             return;
         }
         case mb::BudgetTarget::AccountGroup:
-            if (charts.groupChart) {
-                push(charts.groupChart(m.key, dayCalcInt, dpType, inOutType, m));
+            if (auto chart = charts.makeBudgetGroupChart(m.key, dayCalcInt, dpType, inOutType, m)) {
+                push(chart);
             } else if (m.budget()) {
                 budgetValueViewCon_ = BudgetValueViewController::make(
                     m, inOutType, dayCalcInt, dpType, Support::totalTypeOf(m));

@@ -21,6 +21,7 @@
 #include "platform/ui/NavigationController.h"
 #include "storage/BudgetAmount.h"
 #include "storage/BudgetRepository.h"
+#include "screenkit/base/Navigator.h"
 
 namespace Support = BudgetScreenSupport;
 
@@ -306,8 +307,7 @@ void BudgetValueViewController::leave() {
         std::find_if(stack.begin(), stack.end(), [this](const auto& c) { return c.get() == this; });
     if (me != stack.end() && me != stack.begin()) {
         auto below = *(me - 1);
-        auto& isChart = Support::ChartScreens::shared().isBudgetChart;
-        if (isChart && isChart(*below) && me - 1 != stack.begin()) {
+        if (Navigator::current().isBudgetChart(*below) && me - 1 != stack.begin()) {
             nav->popToViewController(*(me - 2), true);
             return;
         }

@@ -1,5 +1,7 @@
 #include "categories/CategoryAddViewController.h"
 
+#include <utility>
+
 #include "categories/CategoryScreenCodes.h"
 #include "categories/CategoryScreenSupport.h"
 #include "screenkit/controls/CommonView.h"
@@ -172,7 +174,7 @@ void CategoryAddViewController::viewWillAppear(bool animated) {
     switch (categoryAddType) {
         case CategoryAddCode::AddIncome:
         case CategoryAddCode::AddExpense:
-            titleTextField_->setText("");
+            titleTextField_->setText(std::exchange(startName, {}));
             titleTextField_->setPlaceholder(strings("Category Name"));
             break;
         case CategoryAddCode::Rename:
@@ -182,7 +184,7 @@ void CategoryAddViewController::viewWillAppear(bool animated) {
             titleTextField_->setText(smsFilter ? smsFilter->Data() : std::string());
             break;
         default:
-            titleTextField_->setText("");
+            titleTextField_->setText(std::exchange(startName, {}));
             break;
     }
     setRightButton();

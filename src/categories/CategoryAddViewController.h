@@ -46,6 +46,9 @@ class CategoryAddViewController : public BaseViewController,
     // Puts the text into the name field.
     void settingCateName(const std::string& name);
 
+    // What a new category's name field shows when the screen first appears
+    // (a name offered by the opener); empty after that.
+    std::string startName;
     int categoryAddType = 0;
     std::shared_ptr<CategoryMO> category;
     std::shared_ptr<Etc> smsFilter;

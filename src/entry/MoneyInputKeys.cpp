@@ -1,7 +1,7 @@
 // Content suggestions while typing, the keyboard's keys on the keypad, and
 // the screen's answers to the keyboard, the background and a size change.
 
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"

@@ -17,7 +17,7 @@
 #include "screenkit/controls/HDatePicker.h"
 #include "screenkit/controls/MonthSelectView.h"
 #include "screenkit/controls/CateAccSelectView.h"
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 #include "entry/DividFuncViewCon.h"
 #include "entry/RepeatViewCon.h"
 #include "screenkit/controls/EntryCodes.h"

@@ -1,5 +1,5 @@
 #include "records/CalendarTxView.h"
-#include "records/PickUpColorView.h"
+#include "screenkit/lists/PickUpColorView.h"
 
 #include <algorithm>
 #include <cmath>

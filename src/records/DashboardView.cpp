@@ -28,7 +28,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
-#include "records/RecordsScreens.h"
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetAmount.h"
@@ -43,6 +42,7 @@
 #include "storage/RepeatTransaction.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreCodes.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -533,8 +533,7 @@ void DashboardView::sendMailExcelData(int index) {
         from = (*range)[0];
         to = (*range)[1];
     }
-    auto& make = mb::records::RecordsScreens::shared().excelMail;
-    auto screen = make ? make(from, to) : nullptr;
+    auto screen = Navigator::current().makeExcelMail(from, to);
     auto parent = parentViewController.lock();
     if (screen && parent && parent->navigationController())
         parent->navigationController()->pushViewController(screen, true);

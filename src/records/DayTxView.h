@@ -7,8 +7,8 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
-#include "records/MemoTableView.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/MemoTableView.h"
+#include "screenkit/lists/TxTableView.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/MemoRepository.h"
 

@@ -6,8 +6,6 @@
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
-#include "entry/MyFavViewController.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/DelegateSettings.h"
@@ -26,10 +24,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "records/InOutRootViewController.h"
-#include "records/MultiSelectView.h"
-#include "records/RecordsScreens.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "search/CommonFilter.h"
 #include "storage/InOutCome.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -281,10 +279,11 @@ void InOutRootViewController::openEntry(int mode, mb::RecordKind kind, int backT
     auto nav = navigationController();
     if (!nav) return;
     if (moneyInputViewCon) moneyInputViewCon->removeFromParentViewController();
-    moneyInputViewCon = MoneyInputViewCon::initInput(mode, kind, backType, record);
-    if (date) moneyInputViewCon->setSelectedDate(date);
-    if (backType == mb::entry::Back::Paste) moneyInputViewCon->paste().setQueue(smsParsingMulti);
-    nav->pushViewController(moneyInputViewCon, true);
+    EntryOpening opening(mode, kind, backType, record);
+    opening.date = date;
+    if (backType == mb::entry::Back::Paste) opening.pasteQueue = smsParsingMulti;
+    moneyInputViewCon = Navigator::current().makeEntry(opening);
+    if (moneyInputViewCon) nav->pushViewController(moneyInputViewCon, true);
 }
 
 void InOutRootViewController::inputViewControl() {
@@ -302,11 +301,7 @@ void InOutRootViewController::smsInputViewControl() {
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     // The first paste in Korean shows the copy-and-paste help instead, where
     // that screen exists.
-    if (Config::IsKorean() && defaults.objectForKey(kSmsHelperConfirm).isNull() &&
-        mb::records::RecordsScreens::shared().smsHelp) {
-        smsHelper();
-        return;
-    }
+    if (Config::IsKorean() && defaults.objectForKey(kSmsHelperConfirm).isNull() && smsHelper()) return;
     // The entry screen steps through the waiting messages: a text handed
     // over by another program first, else the pasteboard and the saved texts.
     if (!smsParsingMulti) smsParsingMulti = std::make_shared<SmsParsingMulti>();
@@ -317,46 +312,39 @@ void InOutRootViewController::smsInputViewControl() {
               nullptr, std::nullopt);
 }
 
-void InOutRootViewController::smsHelper() {
+bool InOutRootViewController::smsHelper() {
+    auto screen = Navigator::current().makeMessageHelp();
+    if (!screen) return false;
     fnd::UserDefaults::standardUserDefaults().setBool(true, kSmsHelperConfirm);
-    auto& make = mb::records::RecordsScreens::shared().smsHelp;
-    auto screen = make ? make() : nullptr;
-    if (!screen) return;
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     if (auto tabs = tabBarController()) tabs->presentViewController(screen, false);
+    return true;
 }
 
 void InOutRootViewController::smsSaveViewControl() {
-    auto& make = mb::records::RecordsScreens::shared().smsSave;
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
-    auto screen = make ? make([weak] {
+    auto screen = Navigator::current().makeSavedMessages([weak] {
         if (auto s = weak.lock()) s->smsInputViewControl();
-    })
-                       : nullptr;
+    });
     if (screen) presentViewController(getModalNavi(screen), false);
 }
 
 void InOutRootViewController::smsSaveAutoSaveViewControl() {
-    auto& make = mb::records::RecordsScreens::shared().smsSave;
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
-    auto screen = make ? make([weak] {
+    auto screen = Navigator::current().makeSavedMessages([weak] {
         if (auto s = weak.lock()) s->smsInputViewControl();
-    })
-                       : nullptr;
+    });
     if (screen) presentViewController(getModalNavi(screen), true);
 }
 
 void InOutRootViewController::favBtnSelected() {
-    auto list = MyFavViewController::initFavSelectViewCon(MyFavViewController::kManageMode, nullptr,
-                                                          nullptr);
-    presentViewController(getModalNavi(list), true);
+    if (auto list = Navigator::current().makeFavouriteList()) presentViewController(getModalNavi(list), true);
 }
 
 void InOutRootViewController::searchViewControl() {
-    auto& make = mb::records::RecordsScreens::shared().search;
-    searchView = make ? make() : nullptr;
+    searchView = Navigator::current().makeSearch();
     if (searchView) presentViewController(getModalNavi(searchView), true);
 }
 

@@ -3,11 +3,9 @@
 #include "records/InOutRootViewController.h"
 
 #include "screenkit/controls/EntryCodes.h"
-#include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/ui/NavigationController.h"
 #include "records/DaySums.h"
-#include "records/RecordsScreens.h"
 #include "search/CommonFilter.h"
 #include "storage/MemoRepository.h"
 

@@ -21,9 +21,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "records/InOutRootViewController.h"
-#include "ads/AppTrackingViewController.h"
 #include "screenkit/controls/NoticeBanner.h"
-#include "ads/ServiceStopBanner.h"
 #include "screenkit/controls/NoticeAddress.h"
 #include "records/StartupPopups.h"
 
@@ -54,15 +52,11 @@ void InOutRootViewController::checkStart() {
     if (isStartChecked < kLastStep) ++isStartChecked;
     switch (step) {
         case 0:
-            AppTrackingViewController::checkAppTracking();
+            Navigator::current().checkTrackingConsent();
             return;
         case 4:
-            if (!ServiceStopBanner::isDue()) {
-                postNextStep();
-                return;
-            }
-            // The banner ends the chain for this launch.
-            showServiceStopBanner();
+            // A banner ends the chain for this launch.
+            if (!showServiceStopBanner()) postNextStep();
             return;
         case 1:
             ShellServices::current().checkNotification();
@@ -222,21 +216,18 @@ void InOutRootViewController::showMainBanner() {
     view()->setNeedsLayout();
 }
 
-void InOutRootViewController::showServiceStopBanner() {
+bool InOutRootViewController::showServiceStopBanner() {
     std::weak_ptr<InOutRootViewController> weak =
         std::static_pointer_cast<InOutRootViewController>(shared_from_this());
-    auto banner = std::make_shared<ServiceStopBanner>([weak] {
-        if (auto s = weak.lock()) s->presentViewController(ServiceStopBanner::makeServiceStopPage(), true);
-    });
-    banner->setServiceStopBannerCloseHandler([weak] {
+    auto banner = Navigator::current().makeServiceStopBanner(*this, [weak] {
         auto s = weak.lock();
         if (!s) return;
         s->isShowServerStopBanner = false;
-        ServiceStopBanner::recordClose();
         fnd::RunLoop::main().after(0.3, [weak] {
             if (auto again = weak.lock()) again->view()->setNeedsLayout();
         });
     });
+    if (!banner) return false;
     if (serviceStopBanner) serviceStopBanner->removeFromSuperview();
     serviceStopBanner = banner;
     view()->addSubview(banner);
@@ -244,4 +235,5 @@ void InOutRootViewController::showServiceStopBanner() {
     fnd::RunLoop::main().after(0.01, [weak] {
         if (auto s = weak.lock()) s->view()->setNeedsLayout();
     });
+    return true;
 }

@@ -1,11 +1,11 @@
 // The records tab's summary and memo sub-tabs: their pagers, what they are
 // given on a reload, and where their taps and the memo button lead.
-#include "entry/RepeatDisplayViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/ui/NavigationController.h"
 #include "records/InOutRootViewController.h"
 #include "records/MemoAddViewController.h"
 #include "storage/Memo.h"
+#include "screenkit/base/Navigator.h"
 
 void InOutRootViewController::settingSummaryMemoPages(double w, double h) {
     auto self = std::static_pointer_cast<InOutRootViewController>(shared_from_this());
@@ -73,6 +73,6 @@ void InOutRootViewController::didSelectThreePageDashBoardMemoMessage(DashboardVi
 }
 
 void InOutRootViewController::didSelectThreePageDashBoardRepeatSetting(DashboardView&) {
-    if (auto nav = navigationController())
-        nav->pushViewController(RepeatDisplayViewCon::initRepeatDisplayViewCon(), true);
+    auto list = Navigator::current().makeRepeatDisplay();
+    if (auto nav = navigationController(); nav && list) nav->pushViewController(list, true);
 }

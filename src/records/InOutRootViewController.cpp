@@ -1,6 +1,5 @@
 #include "records/InOutRootViewController.h"
 
-#include "ads/AppTrackingViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +8,6 @@
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/NSStringAwesome.h"
-#include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/DateHelper.h"
@@ -36,6 +34,7 @@
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 #include "storage/RecordKind.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -96,7 +95,7 @@ void InOutRootViewController::viewDidLoad() {
             auto s = weak.lock();
             if (!s || !s->isViewLoaded() || !s->view()->window()) return;
             const int* variant = std::any_cast<int>(&note.object);
-            AppTrackingViewController::appTrackingAuth(*s, variant ? *variant : 0);
+            Navigator::current().explainTracking(*s, variant ? *variant : 0);
         }));
     observe("ShowMultiSelectView", [weak] {
         auto s = weak.lock();

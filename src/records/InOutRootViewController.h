@@ -24,7 +24,6 @@
 #include "searchscreens/filters/FilterViewController.h"
 #include "storage/InOutValues.h"
 
-class MoneyInputViewCon;
 class HMonthView;
 class SmsParsingMulti;
 
@@ -89,7 +88,8 @@ class InOutRootViewController : public BaseViewController,
     void inputViewControl();
     void inputInControl();
     void smsInputViewControl();
-    void smsHelper();
+    // Shows the copy-and-paste help where that screen exists; whether it did.
+    bool smsHelper();
     void smsSaveViewControl();
     void smsSaveAutoSaveViewControl();
     void favBtnSelected();
@@ -110,7 +110,8 @@ class InOutRootViewController : public BaseViewController,
     // Start-up chain and banners.
     void checkStart();
     // The start-up chain's service-stop step: the banner on the page.
-    void showServiceStopBanner();
+    // Shows the service-stop banner when it is due; whether it did.
+    bool showServiceStopBanner();
     void showInAppUpdate();
     void showMainBanner();
 
@@ -175,7 +176,7 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<ThreePageMemoTableView> threePageMemoTableView;
     std::shared_ptr<CommonButton> buttonInput, buttonInputSms;
     std::shared_ptr<OverlapAwesomeButton> buttonAddMemo;
-    std::shared_ptr<MoneyInputViewCon> moneyInputViewCon;
+    std::shared_ptr<ui::ViewController> moneyInputViewCon;
     // The app's message queue, which the paste button's entry screen steps
     // through; a tab made without one keeps its own.
     std::shared_ptr<SmsParsingMulti> smsParsingMulti;

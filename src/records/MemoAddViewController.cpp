@@ -15,7 +15,7 @@
 #include "platform/ui/BarItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "records/MemoTableView.h"
+#include "screenkit/lists/MemoTableView.h"
 #include "storage/Memo.h"
 #include "storage/MemoRepository.h"
 #include "storage/StoreCodes.h"

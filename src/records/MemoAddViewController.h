@@ -12,7 +12,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "records/PickUpColorView.h"
+#include "screenkit/lists/PickUpColorView.h"
 
 class Memo;
 

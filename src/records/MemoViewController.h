@@ -9,7 +9,7 @@
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/PeriodView.h"
 #include "platform/foundation/Date.h"
-#include "records/MemoTableView.h"
+#include "screenkit/lists/MemoTableView.h"
 
 class Memo;
 class MemoRepository;

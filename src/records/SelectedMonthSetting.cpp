@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "records/WeekMonthSumView.h"
+#include "screenkit/lists/WeekMonthSumView.h"
 
 void SelectedMonthSetting::Pending::write() {
     if (!day) return;

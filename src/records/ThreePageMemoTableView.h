@@ -6,7 +6,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
-#include "records/MemoTableView.h"
+#include "screenkit/lists/MemoTableView.h"
 
 class ThreePageMemoTableViewDelegate {
   public:

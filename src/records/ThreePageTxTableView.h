@@ -9,7 +9,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
 #include "records/PageTrio.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 
 // What the daily-list pager tells the records tab: its pages' taps.
 class ThreePageTxTableViewDelegate {

@@ -9,7 +9,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
 #include "records/PageTrio.h"
-#include "records/WeekMonthSumView.h"
+#include "screenkit/lists/WeekMonthSumView.h"
 
 // What the sums pager tells the records tab: a chosen month or week.
 class ThreePageWeekMonthSumViewDelegate {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 #include "storage/InOutComeRowSink.h"
 
 // A list's entries as a page read fills them: the read's rows are built in

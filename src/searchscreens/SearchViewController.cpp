@@ -8,7 +8,7 @@
 #include "screenkit/controls/HMonthView.h"
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -23,10 +23,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
-#include "records/MemoAddViewController.h"
-#include "records/MultiSelectView.h"
-#include "records/TxListLook.h"
-#include "records/TxTableViewCell.h"
+#include "screenkit/lists/MultiSelectView.h"
+#include "screenkit/lists/TxListLook.h"
+#include "screenkit/lists/TxTableViewCell.h"
 #include "search/RecordSearch.h"
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
@@ -770,7 +769,8 @@ void SearchViewController::showMultiSelectView() {
 }
 
 void SearchViewController::didSelectRowMemoTableView(const std::shared_ptr<Memo>& memo) {
-    if (auto nav = navigationController()) nav->pushViewController(MemoAddViewController::init(memo), true);
+    auto editor = Navigator::current().makeMemoEditor(memo);
+    if (auto nav = navigationController(); nav && editor) nav->pushViewController(editor, true);
 }
 
 void SearchViewController::didSelectTab(SelectTabView&, int) {

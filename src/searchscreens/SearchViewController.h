@@ -15,9 +15,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
-#include "records/MemoTableView.h"
+#include "screenkit/lists/MemoTableView.h"
+#include "screenkit/lists/SearchFilterView.h"
 #include "search/RecordSearch.h"
-#include "searchscreens/filters/SearchFilterView.h"
 
 class AutoCompleteViewController;
 class HActionSheet;

@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-#include "accounts/AccountDetailView.h"
-#include "accounts/AccountScreens.h"
-#include "budgets/BudgetScreenSupport.h"
-#include "budgets/BudgetValueViewController.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -28,6 +24,8 @@
 #include "storage/CommonData.h"
 #include "storage/RecordSeries.h"
 #include "storage/RecordSums.h"
+#include "screenkit/base/Navigator.h"
+#include "storage/CalcCurrency.h"
 
 namespace {
 
@@ -262,13 +260,7 @@ void AssetGraphTableViewController::didSelectRowAtIndexPath(ui::TableView&,
                                                             ui::IndexPath indexPath) {
     const auto r = static_cast<std::size_t>(indexPath.row);
     if (r >= dpArray.size()) return;
-    auto& open = mb::accounts::AccountScreens::shared().accountDetail;
-    if (!open) return;
-    auto screen = open(dpArray[r].key);
-    if (auto detail = std::dynamic_pointer_cast<AccountDetailView>(screen)) {
-        detail->dayCalcInt = selectedDayInt;
-        detail->dpType = dpType;
-    }
+    auto screen = Navigator::current().makeAccountDetail(dpArray[r].key, selectedDayInt, dpType);
     if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
 }
 
@@ -298,9 +290,8 @@ void AssetGraphTableViewController::didShowChart(ChartBudgetView&, int, double b
     // The budget of the selected period, as the category chart shows it: the
     // row's own amount is that of the period the row was read for.
     const double budget = budgetAmount;
-    topSummaryView->settingBudgetMoneyStr(BudgetScreenSupport::money(0, budget),
-                                          BudgetScreenSupport::money(0, amount),
-                                          BudgetScreenSupport::money(0, budget - amount));
+    auto money = [](double value) { return CalcCurrency::showMoneyByCurrecy(0, value, nullptr); };
+    topSummaryView->settingBudgetMoneyStr(money(budget), money(amount), money(budget - amount));
 }
 
 std::vector<std::string> AssetGraphTableViewController::summaryTexts() const {
@@ -324,8 +315,7 @@ void AssetGraphTableViewController::goBudetEdit() {
     // A group without a budget record has nothing to edit.
     auto budget = budgetModel.budget();
     if (!isBudget || !budget) return;
-    if (auto nav = navigationController())
-        nav->pushViewController(BudgetValueViewController::make(budgetModel, inOutType, dayCalcInt,
-                                                                dpType, budget->totalTypeInt()),
-                                true);
+    auto amounts = Navigator::current().makeBudgetAmounts(budgetModel, inOutType, dayCalcInt, dpType,
+                                                          budget->totalTypeInt());
+    if (auto nav = navigationController(); nav && amounts) nav->pushViewController(amounts, true);
 }

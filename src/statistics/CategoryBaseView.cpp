@@ -29,7 +29,7 @@
 #include "statistics/StatisticsPage.h"
 #include "storage/CommonData.h"
 #include "statistics/StatisticsPlaceholderPage.h"
-#include "statistics/StatisticsSlots.h"
+#include "screenkit/base/Navigator.h"
 
 namespace PT = mb::PeriodType;
 using LocalizedText::bundleText;
@@ -128,10 +128,10 @@ void CategoryBaseView::viewDidLoad() {
 
 std::shared_ptr<BaseViewController> CategoryBaseView::makePage(int segment) {
     std::shared_ptr<BaseViewController> page;
-    auto& slots = StatisticsSlots::shared();
+    auto& screens = Navigator::current();
     if (segment == kSegmentCategory) page = std::make_shared<CategoryGraphView>();
-    if (segment == kSegmentBudget && slots.makeBudgetPage) page = slots.makeBudgetPage();
-    if (segment == kSegmentNoteText && slots.makeNoteTextPage) page = slots.makeNoteTextPage();
+    if (segment == kSegmentBudget) page = screens.makeBudgetStatisticsPage();
+    if (segment == kSegmentNoteText) page = screens.makeNoteTextPage();
     if (!page || !dynamic_cast<StatisticsPage*>(page.get())) {
         fnd::Log::debug(kCategoryBaseViewTag, fnd::format("segment %d shows a placeholder", segment));
         page = std::make_shared<StatisticsPlaceholderPage>(
@@ -503,29 +503,29 @@ void CategoryBaseView::periodSheetChosen(int row) {
     } else if (row == listRow) {
         fnd::RunLoop::main().after(kSheetDelay, [weak] {
             auto s = weak.lock();
-            auto& make = StatisticsSlots::shared().makePeriodSumList;
-            if (!s || !make) return;
-            StatisticsSlots::PeriodSums request;
+            if (!s) return;
+            PeriodSumsOpening request;
             request.dayCalcInt = s->dpType == PT::Week ? EasyDate(s->dayCalcInt, PT::Month).intDisplayDate
                                                        : s->dayCalcInt;
             request.dpType = s->dpType == PT::UserRange ? PT::Month : s->dpType;
             request.didSelect = [weak](int type, int day) {
                 if (auto t = weak.lock()) t->didSelectRowTypeViewController(type, day, 0);
             };
-            if (auto screen = make(request)) s->presentViewController(getModalNavi(screen), true);
+            if (auto screen = Navigator::current().makePeriodSumList(request))
+                s->presentViewController(getModalNavi(screen), true);
         });
     } else if (row == trendRow) {
         fnd::RunLoop::main().after(kSheetDelay, [weak] {
             auto s = weak.lock();
-            auto& make = StatisticsSlots::shared().makeDrillDown;
-            if (!s || !make) return;
-            StatisticsSlots::DrillDown request;
+            if (!s) return;
+            DrillDownOpening request;
             request.initType = 1;
             request.dayCalcInt = s->dayCalcInt;
             request.inOutType = s->inOutType;
             request.periodType = s->dpType == PT::UserRange ? PT::Month : s->dpType;
             request.categoryType = kWholeDirection;
-            if (auto screen = make(request)) s->presentViewController(getModalNavi(screen), true);
+            if (auto screen = Navigator::current().makeDrillDown(request))
+                s->presentViewController(getModalNavi(screen), true);
         });
     }
 }

@@ -9,17 +9,16 @@
 #include "platform/ui/NavigationController.h"
 #include "search/CommonFilter.h"
 #include "statistics/CategoryBaseView.h"
-#include "statistics/StatisticsSlots.h"
 #include "storage/CommonData.h"
 #include "storage/RecordSums.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryModel.h"
 #include "storage/CategoryRepository.h"
 #include "storage/InOutComeRepository.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
-constexpr const char* kCategoryGraphViewTag = "CategoryGraphView";
 constexpr int kDrillDownWithSubCategories = 35;
 constexpr int kDrillDownWithoutSubCategories = 15;
 
@@ -123,12 +122,7 @@ void CategoryGraphView::push(const std::shared_ptr<ui::ViewController>& screen) 
 }
 
 void CategoryGraphView::didSelectedCateTableViewRow(const std::string& uid, int selectedRowIndex) {
-    auto& make = StatisticsSlots::shared().makeDrillDown;
-    if (!make) {
-        fnd::Log::debug(kCategoryGraphViewTag, "the drill-down slot is not filled");
-        return;
-    }
-    StatisticsSlots::DrillDown request;
+    DrillDownOpening request;
     request.initType = 0;
     request.categoryUid = uid;
     request.dayCalcInt = dayCalcInt;
@@ -143,17 +137,12 @@ void CategoryGraphView::didSelectedCateTableViewRow(const std::string& uid, int 
     const auto model = CategoryModel::initCategoryUid(uid);
     request.categoryType = model && !model->subCategoryList.empty() ? kDrillDownWithSubCategories
                                                                     : kDrillDownWithoutSubCategories;
-    push(make(request));
+    push(Navigator::current().makeDrillDown(request));
 }
 
 void CategoryGraphView::didSelectAssetGroupCateTableView(CateTableView&, const std::string& assetGroupID,
                                                          int row) {
-    auto& make = StatisticsSlots::shared().makeGroupChart;
-    if (!make) {
-        fnd::Log::debug(kCategoryGraphViewTag, "the group chart slot is not filled");
-        return;
-    }
-    StatisticsSlots::GroupChart request;
+    GroupChartOpening request;
     request.assetGroupUid = assetGroupID;
     request.dayCalcInt = dayCalcInt;
     request.dpType = dpType;
@@ -164,5 +153,5 @@ void CategoryGraphView::didSelectAssetGroupCateTableView(CateTableView&, const s
             request.startDate = r->periodStart();
             request.endDate = r->periodEnd();
         }
-    push(make(request));
+    push(Navigator::current().makeGroupChart(request));
 }

@@ -19,8 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/BarItem.h"
 #include "platform/ui/NavigationController.h"
-#include "records/MemoViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/controls/HSegment.h"
 #include "screenkit/controls/ViewGlobal.h"
@@ -472,7 +471,8 @@ void CategorySubViewController::didSelectHeaderTxTableView(fnd::Date date) {
 }
 
 void CategorySubViewController::didSelectMemoListTxTableView(fnd::Date date) {
-    if (auto nav = navigationController()) nav->pushViewController(MemoViewController::init(date, periodType), true);
+    auto memos = Navigator::current().makeMemoList(date, periodType);
+    if (auto nav = navigationController(); nav && memos) nav->pushViewController(memos, true);
 }
 
 void CategorySubViewController::showMultiSelectViewForList() { MultiSelectView::presentOverList(*this, txTableView); }

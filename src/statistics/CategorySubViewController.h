@@ -7,8 +7,8 @@
 
 #include "charts/ChartView.h"
 #include "platform/foundation/Date.h"
-#include "records/TxTableView.h"
-#include "records/WeekMonthSumView.h"
+#include "screenkit/lists/TxTableView.h"
+#include "screenkit/lists/WeekMonthSumView.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/ObserverSet.h"
 #include "screenkit/controls/BasicScrollView.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "accounts/PeriodSumAmountTableViewCell.h"
+#include "screenkit/controls/PeriodSumAmountTableViewCell.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "foundation/EasyDate.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/TableView.h"
-#include "records/WeekMonthSumView.h"
+#include "screenkit/lists/WeekMonthSumView.h"
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/PeriodView.h"

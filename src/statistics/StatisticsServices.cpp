@@ -1,29 +1,13 @@
 #include "statistics/StatisticsServices.h"
 
-#include "accounts/AccountGraphView.h"
+#include "statistics/AssetGraphTableViewController.h"
 #include "statistics/CategoryBaseView.h"
 #include "statistics/CategorySubViewController.h"
 #include "statistics/DayTypeViewController.h"
 #include "statistics/PayeeView.h"
-#include "statistics/StatisticsSlots.h"
+#include "screenkit/base/Navigator.h"
 
 namespace StatisticsServices {
-
-namespace {
-
-std::shared_ptr<ui::ViewController> makeDrillDown(const StatisticsSlots::DrillDown& request) {
-    // The tab's "Trend" is the one drill-down presented on its own.
-    auto screen = CategorySubViewController::init(request.initType == 1);
-    screen->categoryUid = request.categoryUid;
-    screen->dayCalcInt = request.dayCalcInt;
-    screen->inOutType = request.inOutType;
-    screen->trendColorInt = request.trendColorInt;
-    screen->periodType = request.periodType;
-    screen->categoryType = request.categoryType;
-    screen->fromDate = request.fromDate;
-    screen->toDate = request.toDate;
-    return screen;
-}
 
 std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& request) {
     auto screen = CategorySubViewController::init(false);
@@ -40,7 +24,25 @@ std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrill
     return screen;
 }
 
-std::shared_ptr<ui::ViewController> makePeriodSumList(const StatisticsSlots::PeriodSums& request) {
+std::shared_ptr<BaseViewController> makeTabRoot() {
+    return std::make_shared<CategoryBaseView>();
+}
+
+std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& request) {
+    // The tab's "Trend" is the one drill-down presented on its own.
+    auto screen = CategorySubViewController::init(request.initType == 1);
+    screen->categoryUid = request.categoryUid;
+    screen->dayCalcInt = request.dayCalcInt;
+    screen->inOutType = request.inOutType;
+    screen->trendColorInt = request.trendColorInt;
+    screen->periodType = request.periodType;
+    screen->categoryType = request.categoryType;
+    screen->fromDate = request.fromDate;
+    screen->toDate = request.toDate;
+    return screen;
+}
+
+std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& request) {
     auto screen = std::make_shared<DayTypeViewController>();
     screen->dayCalcInt = request.dayCalcInt;
     screen->dpType = request.dpType;
@@ -51,18 +53,15 @@ std::shared_ptr<ui::ViewController> makePeriodSumList(const StatisticsSlots::Per
     return screen;
 }
 
-}  // namespace
-
-std::shared_ptr<BaseViewController> makeTabRoot() {
-    return std::make_shared<CategoryBaseView>();
+std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& request) {
+    auto chart = AssetGraphTableViewController::initViewController(request.assetGroupUid, request.dayCalcInt,
+                                                                   request.dpType, request.colorIndex,
+                                                                   request.inOutType, false);
+    chart->startDate = request.startDate;
+    chart->endDate = request.endDate;
+    return chart;
 }
 
-void install() {
-    auto& slots = StatisticsSlots::shared();
-    slots.makeDrillDown = makeDrillDown;
-    slots.makePeriodSumList = makePeriodSumList;
-    slots.makeNoteTextPage = [] { return std::make_shared<PayeeView>(); };
-    AccountGraphView::openDrillDown = makeAccountDrillDown;
-}
+std::shared_ptr<BaseViewController> makeNoteTextPage() { return std::make_shared<PayeeView>(); }
 
 }  // namespace StatisticsServices

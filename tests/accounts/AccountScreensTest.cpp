@@ -26,7 +26,8 @@
 #include "accounts/AccountGraphView.h"
 #include "accounts/AccountMainView.h"
 #include "accounts/AccountSettingTypeViewController.h"
-#include "accounts/AccountScreens.h"
+#include "accounts/AccountScreenCodes.h"
+#include "screenkit/base/Navigator.h"
 #include "accounts/CardAutoPayment.h"
 #include "accounts/DeleteAssetViewController.h"
 #include "accounts/SettingAccViewCon.h"
@@ -39,12 +40,12 @@
 #include "records/MemoAddViewController.h"
 #include "records/MemoViewController.h"
 #include "records/InOutRootViewController.h"
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "foundation/PeriodSettings.h"
 #include "storage/Memo.h"
-#include "records/TxTableHeaderView.h"
-#include "records/TxTableView.h"
-#include "records/TxTableViewCell.h"
+#include "screenkit/lists/TxTableHeaderView.h"
+#include "screenkit/lists/TxTableView.h"
+#include "screenkit/lists/TxTableViewCell.h"
 #include "screenkit/controls/CommonView.h"
 #include "screenkit/controls/HActionSheet.h"
 #include "screenkit/controls/HMonthView.h"
@@ -455,7 +456,7 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     rec("V2", "1", "3", 350, dateAt(2024, 3, 5));
     save();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -480,7 +481,7 @@ TEST_F(KoreanAccountScreensTest, ACardShowsItsUsageTowardItsTarget) {
     detail->didSelectTab(*detail->selectTabView, 1);
     settle();
     EXPECT_TRUE(detail->viewCardUsage->isHidden());
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("2", 0, 0), false);
     settle();
     EXPECT_FALSE(top<AccountDetailView>()->showsCardUsage());
 }
@@ -492,7 +493,7 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     auto open = [&](const char* installed) {
         mb::DelegateSettings::shared().firstInstallVersion = installed;
         nav()->popToRootViewControllerAnimated(false);
-        nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+        nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
         settle();
         return top<AccountDetailView>();
     };
@@ -504,7 +505,7 @@ TEST_F(KoreanAccountScreensTest, TheCardUsageExceptionHelpShowsForEarlierInstall
     ASSERT_GT(desc.size(), 12u);
     EXPECT_NE(console->screen().find(desc.substr(0, 12)), std::string::npos) << console->screen();
     // Not over an ordinary account's list before a card's bar was made.
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("2"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("2", 0, 0), false);
     settle();
     EXPECT_FALSE(top<AccountDetailView>()->viewHelpCardUsageException);
     nav()->popViewControllerAnimated(false);
@@ -523,7 +524,7 @@ TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
     auto defaults = fnd::UserDefaults::standardUserDefaults();
     ASSERT_EQ(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), 0);
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     ASSERT_TRUE(top<AccountDetailView>());
     const auto started = defaults.integerForKey(ReviewPrompt::kReviewTimeKey);
@@ -531,7 +532,7 @@ TEST_F(KoreanAccountScreensTest, TheAccountDetailAsksForTheRatingPrompt) {
 
     clock.advance(8 * 24 * 3600.0);
     nav()->popToRootViewControllerAnimated(false);
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     EXPECT_GT(defaults.integerForKey(ReviewPrompt::kReviewTimeKey), started) << "prompted: the next one a week on";
 }
@@ -541,7 +542,7 @@ TEST_F(KoreanAccountScreensTest, ACardsBulkEditOffersTheUsageException) {
     save();
     mb::DelegateSettings::shared().firstInstallVersion = "2.6.0";
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -1072,7 +1073,7 @@ TEST_F(AccountScreensTest, ACardWithALateSettlementDayShowsItsCycle) {
     rec("C0", "1", "3", 5, dateAt(2024, 3, 13));  // the cycle before
     save();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("3"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("3", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -1122,7 +1123,7 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     EXPECT_TRUE(b.diff.empty());
 
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
+    nav()->pushViewController(Navigator::current().makeAccountGraph("2", nullptr, 20240301, 6), false);
     settle();
     EXPECT_NE(console->screen().find("Food"), std::string::npos) << console->screen();
     auto graph = top<AccountGraphView>();
@@ -1144,7 +1145,7 @@ TEST_F(AccountScreensTest, GraphFoldsSubCategoriesAndSplitsTransfers) {
     // Months on the sideways pager: a swipe to April shows nothing, a swipe
     // back shows March's rows again, the table on the page in view; a chart
     // point moves the pager to its month.
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountGraph("2", nullptr, 20240301, 6), false);
+    nav()->pushViewController(Navigator::current().makeAccountGraph("2", nullptr, 20240301, 6), false);
     settle();
     auto months = top<AccountGraphView>();
     ASSERT_TRUE(months && months->basicScrollView);
@@ -1345,7 +1346,7 @@ TEST_F(AccountScreensTest, ADaysMemoRowOpensThatDaysMonthOfMemosThatPagesAndOpen
     rec("R1", "1", "1", 40, dateAt(2024, 3, 5, 12));
     save();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("1", 0, 0), false);
     settle();
     auto detail = top<AccountDetailView>();
     ASSERT_TRUE(detail);
@@ -1446,7 +1447,7 @@ TEST_F(AccountScreensTest, TheMemoScreensPanelSwitchesTheRecordsTabsMemoButton) 
     run("tab 0");
     const bool shownAtFirst = !records->buttonAddMemo->isHidden();
     run("tab 2");
-    nav()->pushViewController(mb::accounts::AccountScreens::shared().accountDetail("1"), false);
+    nav()->pushViewController(Navigator::current().makeAccountDetail("1", 0, 0), false);
     settle();
     run("tap Rent");
     mbtest::pump(0.5);

@@ -17,7 +17,7 @@
 #include "platform/sharing/OpenIn.h"
 #include "platform/sharing/UbiquityQuery.h"
 #include "platform/ui/Label.h"
-#include "records/RecordsScreens.h"
+#include "screenkit/base/Navigator.h"
 #include "storage/Photo.h"
 #include "support/ErrorLogCheck.h"
 #include "support/CloudStandIn.h"
@@ -228,9 +228,8 @@ TEST_F(BackupScreensTest, WithAMailAccountTheStoreGoesToTheOutboxWithoutOneTheSc
 }
 
 TEST_F(BackupScreensTest, TheDashboardSpreadsheetGoesThroughTheMailScreen) {
-    auto& make = mb::records::RecordsScreens::shared().excelMail;
-    ASSERT_TRUE(make);
-    auto screen = std::dynamic_pointer_cast<MailComposerViewController>(make(std::nullopt, std::nullopt));
+    auto screen = std::dynamic_pointer_cast<MailComposerViewController>(
+        Navigator::current().makeExcelMail(std::nullopt, std::nullopt));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->mailType(), MailComposerViewController::kTypeExcel);
     EXPECT_NE(screen->composedDraft().subject.find(" - Excel 2024-01-05"), std::string::npos);

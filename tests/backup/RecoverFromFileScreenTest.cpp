@@ -3,7 +3,11 @@
 // entry screen and saved there, and the date order chosen from the sheet.
 #include "BackupTestKit.h"
 #include "backupscreens/RecoverFromFile.h"
+#include "accounts/AccAddViewCon.h"
+#include "accounts/SettingAccViewCon.h"
 #include "backupscreens/SettingBackupView.h"
+#include "categories/CategoryAddViewController.h"
+#include "categories/CategoryEditViewController.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Format.h"
@@ -142,6 +146,56 @@ TEST_F(RecoverFromFileScreenTest, AMissingCurrencyIsAddedFromTheLineAndTheLineRe
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("in francs"), 1);
 }
+
+// A line naming an account or a category the book lacks: its sheet opens
+// the list to choose from, or a new one with the name the line gave.
+struct FixCase {
+    const char* label;
+    bool account;  // else a category
+    bool add;      // else the list
+};
+
+class RecoverFromFileFixTest : public RecoverFromFileScreenTest, public ::testing::WithParamInterface<FixCase> {};
+
+TEST_P(RecoverFromFileFixTest, TheProblemSheetOpensTheListOrANewOneNamedFromTheLine) {
+    const FixCase c = GetParam();
+    const std::string name = c.account ? "Nowhere" : "Gadgets";
+    const std::string missing = c.account ? line("01/03/2024", name, category, "fixme", "5", "Expenses")
+                                          : line("01/03/2024", account, name, "fixme", "5", "Expenses");
+    put(header + missing);
+    openFile();
+    tap(row(missing));
+    mbtest::pump(0.5);
+    std::string choice;
+    if (c.add)
+        choice = fnd::format("%@ : %@", text("config_add_button"), name);
+    else
+        choice = c.account ? text("config_button_text1_title")
+                           : fnd::format("%@ %@", text("category"), text("config_title"));
+    tap(choice);
+    mbtest::pump(1);
+    if (c.account && c.add) {
+        auto editor = top<AccAddViewCon>();
+        ASSERT_TRUE(editor) << screenText();
+        EXPECT_EQ(editor->nameField->text(), name);
+    } else if (c.account) {
+        EXPECT_TRUE(top<SettingAccViewCon>()) << screenText();
+    } else if (c.add) {
+        auto editor = top<CategoryAddViewController>();
+        ASSERT_TRUE(editor) << screenText();
+        EXPECT_EQ(editor->titleTextField()->text(), name);
+    } else {
+        auto list = top<CategoryEditViewController>();
+        ASSERT_TRUE(list) << screenText();
+        EXPECT_EQ(list->inOutType, 1);  // the line's expense categories
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, RecoverFromFileFixTest,
+                         ::testing::Values(FixCase{"AccountList", true, false}, FixCase{"AccountAdd", true, true},
+                                           FixCase{"CategoryList", false, false},
+                                           FixCase{"CategoryAdd", false, true}),
+                         [](const ::testing::TestParamInfo<FixCase>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace backuptest

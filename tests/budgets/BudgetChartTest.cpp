@@ -9,6 +9,7 @@
 #include "screenkit/controls/CommonButton.h"
 #include "storage/EtcRepository.h"
 #include "platform/ui/ScrollView.h"
+#include "screenkit/base/Navigator.h"
 
 #include <set>
 #include <variant>
@@ -64,11 +65,10 @@ class BudgetChartTest : public BudgetScreensTest {
     std::shared_ptr<BudgetChartViewController> open(const std::shared_ptr<CategoryMO>& c,
                                                     int inOutType, int categoryType = 15) {
         command("tab 1");
-        auto& make = BudgetScreenSupport::ChartScreens::shared().budgetChart;
-        EXPECT_TRUE(make) << "the app installs the chart";
-        if (!make) return nullptr;
-        auto screen = make(inOutType, categoryRow(c), kToday / 100 * 100 + 1, kMonth, 12,
-                           categoryType);
+        auto screen = Navigator::current().makeBudgetChart(inOutType, categoryRow(c), kToday / 100 * 100 + 1,
+                                                           kMonth, 12, categoryType);
+        EXPECT_TRUE(screen) << "the app makes the chart";
+        if (!screen) return nullptr;
         navi(1)->pushViewController(screen, false);
         mbtest::pump(1);
         return std::dynamic_pointer_cast<BudgetChartViewController>(screen);

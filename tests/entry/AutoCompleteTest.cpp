@@ -2,7 +2,7 @@
 // text, in which order, and how the list shows on the entry screen.
 
 #include "EntryTestKit.h"
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 #include "foundation/DateHelper.h"
 #include "platform/foundation/Calendar.h"
 #include "storage/EtcDataType.h"

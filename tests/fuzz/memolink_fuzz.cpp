@@ -3,7 +3,7 @@
 // is one of the three.
 #include "FuzzSupport.h"
 #include "platform/foundation/Text.h"
-#include "records/MemoLink.h"
+#include "screenkit/lists/MemoLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 16384) return 0;

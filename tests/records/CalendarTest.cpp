@@ -28,9 +28,9 @@
 #include "records/DayInOutComeView.h"
 #include "records/DaySums.h"
 #include "records/InOutRootViewController.h"
-#include "records/PeriodSumAmountHeaderView.h"
+#include "screenkit/lists/PeriodSumAmountHeaderView.h"
 #include "records/TxTabView.h"
-#include "records/TxTableHeaderView.h"
+#include "screenkit/lists/TxTableHeaderView.h"
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
@@ -449,9 +449,10 @@ TEST_F(CalendarTest, ThePopUpsAddButtonDatesTheNewRecordOnItsDayAtTheClocksTime)
     settle();
     popup()->goInputInOutCome();
     settle();
-    ASSERT_TRUE(tab->moneyInputViewCon);
-    ASSERT_TRUE(tab->moneyInputViewCon->selectedDay());
-    const fnd::Date at = *tab->moneyInputViewCon->selectedDay();
+    auto entry = std::dynamic_pointer_cast<MoneyInputViewCon>(tab->moneyInputViewCon);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->selectedDay());
+    const fnd::Date at = *entry->selectedDay();
     EXPECT_EQ(DateHelper::intDefault(at), 20240210);
     EXPECT_NEAR(at.timeIntervalSinceDate(RecordBook::at(2, 10, 10)), 0, 5) << "the clock's time of day";
 }

@@ -38,11 +38,11 @@
 #include "records/DashboardView.h"
 #include "records/InOutRootViewController.h"
 #include "records/MemoAddViewController.h"
-#include "records/MemoCell.h"
-#include "records/MemoLink.h"
-#include "records/MemoListTxTableView.h"
-#include "records/PickUpColorView.h"
-#include "records/RecordsScreens.h"
+#include "screenkit/lists/MemoCell.h"
+#include "screenkit/lists/MemoLink.h"
+#include "screenkit/lists/MemoListTxTableView.h"
+#include "screenkit/lists/PickUpColorView.h"
+#include "app/AppNavigator.h"
 #include "search/CommonFilter.h"
 #include "storage/AssetGroup.h"
 #include "storage/BudgetAmount.h"
@@ -263,24 +263,27 @@ TEST_F(SummaryAndMemoTest, WithoutBudgetsTheGaugeIsEmptyAndTheExportOffersFiveRa
     EXPECT_TRUE(page->bMiddle->isHidden());
     EXPECT_FALSE(page->viewRepeate);  // no recurring rules
 
-    std::optional<fnd::Date> from, to;
-    int asked = 0;
-    mb::records::RecordsScreens::shared().excelMail = [&](std::optional<fnd::Date> s, std::optional<fnd::Date> e) {
-        ++asked;
-        from = s;
-        to = e;
-        return std::shared_ptr<ui::ViewController>();
-    };
+    // The spreadsheet mail the export asks for, with its days.
+    struct MailsAsked : AppNavigator {
+        std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date> s,
+                                                          std::optional<fnd::Date> e) override {
+            ++asked;
+            from = s;
+            to = e;
+            return nullptr;
+        }
+        int asked = 0;
+        std::optional<fnd::Date> from, to;
+    } mails;
     run("tap " + NSStringLocalized::localizedXml("config_excel_export"));
     auto sheet = std::dynamic_pointer_cast<HActionSheet>(root()->presentedViewController());
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->arrayNames.size(), 5u);
     run("tap " + sheet->arrayNames.back());
     mbtest::pump(0.5);
-    mb::records::RecordsScreens::shared().excelMail = nullptr;
-    EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(from);  // the whole book
-    EXPECT_FALSE(to);
+    EXPECT_EQ(mails.asked, 1);
+    EXPECT_FALSE(mails.from);  // the whole book
+    EXPECT_FALSE(mails.to);
 }
 
 TEST_F(SummaryAndMemoTest, TheCurrentPeriodListsTheRecurringEntriesDueInItEarliestFirst) {

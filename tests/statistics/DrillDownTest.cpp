@@ -14,7 +14,6 @@
 
 #include "../app/AppTestKit.h"
 #include "accounts/AccountGraphView.h"
-#include "accounts/AccountScreens.h"
 #include "foundation/EasyDate.h"
 #include "app/AppConsole.h"
 #include "app/AppWiring.h"
@@ -38,7 +37,7 @@
 #include "statistics/CategorySubViewController.h"
 #include "statistics/DayTypeViewController.h"
 #include "statistics/PayeeView.h"
-#include "statistics/StatisticsSlots.h"
+#include "screenkit/base/Navigator.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/CategoryMO.h"
@@ -89,7 +88,6 @@ class DrillDownTest : public apptest::AppTest {
         mb::PeriodSettings::shared().appStartDay = startDay_;
         CommonFilter::removeFilterCateogyTab();
         CommonFilter::removeFilter();
-        StatisticsSlots::shared() = {};
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
         CommonDataSeam::shared() = {};
@@ -526,7 +524,7 @@ TEST_F(DrillDownTest, GroupingKeepsTextsApartAndTransferInLegsOut) {
 TEST_F(DrillDownTest, AnAccountGraphRowOpensItsDrillDown) {
     run("tab 2");
     app->assetNavi()->pushViewController(
-        mb::accounts::AccountScreens::shared().accountGraph("1", nullptr, 20240315, 6), false);
+        Navigator::current().makeAccountGraph("1", nullptr, 20240315, 6), false);
     settle();
     auto graph = std::dynamic_pointer_cast<AccountGraphView>(app->assetNavi()->topViewController());
     ASSERT_TRUE(graph);

@@ -37,7 +37,7 @@
 #include "statistics/CateTableCell.h"
 #include "statistics/CategoryBaseView.h"
 #include "statistics/CategoryGraphView.h"
-#include "statistics/StatisticsSlots.h"
+#include "app/AppNavigator.h"
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
@@ -81,7 +81,6 @@ class StatisticsTabTest : public apptest::AppTest {
     }
     ~StatisticsTabTest() override {
         CommonFilter::removeFilterCateogyTab();
-        StatisticsSlots::shared() = {};
         ui::WebView::setLoadAnswer({});
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
@@ -269,11 +268,14 @@ TEST_F(StatisticsTabTest, TransfersToFlaggedAccountsFormTheirGroupsRow) {
     EXPECT_EQ(caption(tab->outBtn), "Expenses $ 120.00");
 
     // A group's row opens the chart of its transfers.
-    std::vector<StatisticsSlots::GroupChart> asked;
-    StatisticsSlots::shared().makeGroupChart = [&](const StatisticsSlots::GroupChart& request) {
-        asked.push_back(request);
-        return std::make_shared<ui::ViewController>();
-    };
+    struct GroupChartsAsked : AppNavigator {
+        std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& request) override {
+            asked.push_back(request);
+            return std::make_shared<ui::ViewController>();
+        }
+        std::vector<GroupChartOpening> asked;
+    } charts;
+    const auto& asked = charts.asked;
     run("tap Bank");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].assetGroupUid, find<Asset>("2")->groupUid());
@@ -282,13 +284,16 @@ TEST_F(StatisticsTabTest, TransfersToFlaggedAccountsFormTheirGroupsRow) {
 }
 
 TEST_F(StatisticsTabTest, ATappedRowOpensItsDrillDownThroughTheSlot) {
-    std::vector<StatisticsSlots::DrillDown> asked;
-    StatisticsSlots::shared().makeDrillDown = [&](const StatisticsSlots::DrillDown& request) {
-        asked.push_back(request);
-        auto screen = std::make_shared<ui::ViewController>();
-        screen->setTitle("drill-down");
-        return screen;
-    };
+    struct DrillDownsAsked : AppNavigator {
+        std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& request) override {
+            asked.push_back(request);
+            auto screen = std::make_shared<ui::ViewController>();
+            screen->setTitle("drill-down");
+            return screen;
+        }
+        std::vector<DrillDownOpening> asked;
+    } drillDowns;
+    const auto& asked = drillDowns.asked;
     auto tab = openTab();
     run("tap Car");
     ASSERT_EQ(asked.size(), 1u);
@@ -419,16 +424,20 @@ TEST_F(StatisticsTabTest, TheChartShowsOnlyAfterItsScriptSucceeded) {
 }
 
 TEST_F(StatisticsTabTest, ListAndTrendOfAUserPeriodAskForMonths) {
-    std::vector<StatisticsSlots::DrillDown> trends;
-    std::vector<StatisticsSlots::PeriodSums> lists;
-    StatisticsSlots::shared().makeDrillDown = [&](const StatisticsSlots::DrillDown& request) {
-        trends.push_back(request);
-        return std::make_shared<ui::ViewController>();
-    };
-    StatisticsSlots::shared().makePeriodSumList = [&](const StatisticsSlots::PeriodSums& request) {
-        lists.push_back(request);
-        return std::make_shared<ui::ViewController>();
-    };
+    struct ScreensAsked : AppNavigator {
+        std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& request) override {
+            trends.push_back(request);
+            return std::make_shared<ui::ViewController>();
+        }
+        std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& request) override {
+            lists.push_back(request);
+            return std::make_shared<ui::ViewController>();
+        }
+        std::vector<DrillDownOpening> trends;
+        std::vector<PeriodSumsOpening> lists;
+    } asked;
+    auto& trends = asked.trends;
+    auto& lists = asked.lists;
     auto tab = openTab();
     choosePeriodRow("Period");
     run("tap P");
@@ -564,9 +573,8 @@ TEST_F(StatisticsTabTest, TheGroupChartInTransferAndBudgetMode) {
     for (auto& m : BudgetRepository().listBudgetWithData(1, 6, false, dateAt(2024, 3, 1), dateAt(2024, 3, 31)))
         if (m.key == group) row = m;
     ASSERT_TRUE(row);
-    auto& make = BudgetScreenSupport::ChartScreens::shared().groupChart;
-    ASSERT_TRUE(make);
-    auto screen = std::dynamic_pointer_cast<AssetGraphTableViewController>(make(group, 20240301, 6, 1, *row));
+    auto screen = std::dynamic_pointer_cast<AssetGraphTableViewController>(
+        Navigator::current().makeBudgetGroupChart(group, 20240301, 6, 1, *row));
     ASSERT_TRUE(screen);
     app->staticNavi()->pushViewController(screen, false);
     settle();
@@ -592,7 +600,7 @@ TEST_F(StatisticsTabTest, TheGroupChartOfAUserPeriodShowsTheTableAlone) {
     rec("T3", "3", "1", 15, dateAt(2024, 2, 15), "", "2");
     rec("T4", "4", "2", 15, dateAt(2024, 2, 15), "", "1");
     saveAndReload();
-    StatisticsSlots::GroupChart request;
+    GroupChartOpening request;
     request.assetGroupUid = find<Asset>("2")->groupUid();
     request.dayCalcInt = 20240320;
     request.dpType = mb::PeriodType::UserRange;
@@ -600,7 +608,7 @@ TEST_F(StatisticsTabTest, TheGroupChartOfAUserPeriodShowsTheTableAlone) {
     request.endDate = dateAt(2024, 3, 31);
     openTab();
     auto screen = std::dynamic_pointer_cast<AssetGraphTableViewController>(
-        StatisticsSlots::shared().makeGroupChart(request));
+        Navigator::current().makeGroupChart(request));
     ASSERT_TRUE(screen);
     app->staticNavi()->pushViewController(screen, false);
     settle();

@@ -8,7 +8,7 @@
 #include "app/quentaAppDelegate.h"
 #include "foundation/DelegateSettings.h"
 #include "platform/ui/NavigationController.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 
 namespace {
 

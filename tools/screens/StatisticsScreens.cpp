@@ -11,7 +11,7 @@
 #include "statistics/CategoryBaseView.h"
 #include "statistics/CategoryGraphView.h"
 #include "statistics/PayeeView.h"
-#include "statistics/StatisticsSlots.h"
+#include "screenkit/base/Navigator.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/CommonData.h"
@@ -82,16 +82,15 @@ void addStatisticsScreens(ScreensGallery& gallery) {
     gallery.add("statistics", "AssetGraphTableViewController", [](GalleryDriver& d) {
         const std::string group = walletGroup(d);
         segment(d, 0);
-        auto& make = StatisticsSlots::shared().makeGroupChart;
         auto nav = d.app().staticNavi();
-        if (group.empty() || !make || !nav) return d.run("tap (no transfer-expense group)");
-        StatisticsSlots::GroupChart request;
+        if (group.empty() || !nav) return d.run("tap (no transfer-expense group)");
+        GroupChartOpening request;
         request.assetGroupUid = group;
         request.dayCalcInt = 20260101;
         request.dpType = 6;
         request.colorIndex = 1;
         request.inOutType = 1;
-        nav->pushViewController(make(request), false);
+        nav->pushViewController(Navigator::current().makeGroupChart(request), false);
         d.wait(1);
     });
     // The tab's "Trend": the expense total over the months.

@@ -10,15 +10,22 @@
 #include "storage/RecordKind.h"
 
 namespace ui {
+class View;
 class ViewController;
 }  // namespace ui
 class Asset;
+class AssetGroup;
 class BaseViewController;
+class BudgetModel;
 class CategoryMO;
+class Currency;
 class Etc;
 class FavTransaction;
 class InOutCome;
+class Memo;
 class PasscodeScreen;
+class RecoveryData;
+class SmsParsingMulti;
 
 // How the entry screen opens: its mode, kind and origin (the codes of
 // screenkit/controls/EntryCodes.h), the record it shows (null: a new one) and
@@ -36,6 +43,56 @@ struct EntryOpening {
     std::shared_ptr<Asset> account;
     std::shared_ptr<Asset> toAccount;
     std::shared_ptr<CategoryMO> category;
+    // A line of an imported file the screen starts from (the import's list).
+    std::shared_ptr<RecoveryData> importedLine;
+    // The messages a paste run steps through (the opener's queue).
+    std::shared_ptr<SmsParsingMulti> pasteQueue;
+};
+
+// A statistics drill-down of one category, or of a whole direction over
+// periods.
+struct DrillDownOpening {
+    int initType = 0;  // 0 from a share row, 1 the tab's "Trend"
+    std::string categoryUid;
+    int dayCalcInt = 0;
+    int inOutType = 1;
+    int trendColorInt = 0;  // the row's colour index
+    int periodType = 6;
+    int categoryType = 15;
+    std::optional<fnd::Date> fromDate, toDate;  // a user period's days
+};
+
+// The chart screen of an account group's transfers.
+struct GroupChartOpening {
+    std::string assetGroupUid;
+    int dayCalcInt = 0;
+    int dpType = 6;
+    int colorIndex = 0;
+    int inOutType = 1;
+    std::optional<fnd::Date> startDate, endDate;
+};
+
+// What a breakdown row asks to see: the records behind a category of the
+// account, or its transfers with one counterpart account.
+struct AccountGraphDrillDown {
+    int categoryType = 15;  // 15 a category, 35 one with sub-categories, 82 transfers
+    std::string categoryUid;
+    std::string assetUid;    // the account; for transfers the counterpart
+    std::string toAssetUid;  // transfers: the account of the graph
+    int inOutType = 1;       // 0 income, 1 expense, 3 moved out, 4 moved in
+    int periodType = 6;
+    int dayCalcInt = 0;
+    int selectedDayInt = 0;
+    int pageType = 1;
+    int trendColorInt = 0;
+};
+
+// The period-sum list opened from the statistics tab's "List".
+struct PeriodSumsOpening {
+    int dayCalcInt = 0;
+    int dpType = 6;
+    // The list's choice of a period: type, display day.
+    std::function<void(int dpType, int day)> didSelect;
 };
 
 // The screens one screen opens that other subsystems make. The app
@@ -94,6 +151,90 @@ class Navigator {
     virtual void pickFavourite(ui::ViewController& presenter,
                                std::function<void(std::shared_ptr<FavTransaction>)> chosen) = 0;
 
+    // Account screens: detail (at the opener's day and period type; 0 for
+    // the detail's own), the editor in `mode` (the codes of
+    // accounts/AccountScreenCodes.h) with a group and an account to start
+    // from (either may be null), the account graph (its currency for the
+    // tables, the reference day, the period type), the settings list in
+    // `mode`, the accounts' settings menu and a card's usage target.
+    virtual std::shared_ptr<ui::ViewController> makeAccountDetail(const std::string& assetUid,
+                                                                  int dayCalcInt, int dpType) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountEditor(int mode, std::shared_ptr<AssetGroup> group,
+                                                                  std::shared_ptr<Asset> account) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountGraph(const std::string& assetUid,
+                                                                 std::shared_ptr<Currency> currency,
+                                                                 int dayCalcInt, int dpType) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountSettingTypeList(int mode) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeAccountSettingsMenu() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeCardUsageTarget(std::shared_ptr<Asset> card) = 0;
+
+    // Screens the records tab opens: search, the saved-message list (its
+    // input button runs `inputAction`), the paste help, the mail carrying
+    // the spreadsheet of the days (both unset: the whole book; null when it
+    // could not be written) and the prepayment help of `type` (`closed` runs
+    // when it closes).
+    virtual std::shared_ptr<ui::ViewController> makeSearch() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeSavedMessages(std::function<void()> inputAction) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMessageHelp() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date> start,
+                                                              std::optional<fnd::Date> end) = 0;
+    virtual std::shared_ptr<ui::ViewController> makePrepaymentHelp(int type, std::function<void()> closed) = 0;
+
+    // Chart screens budget rows lead to: the budget chart of a category row
+    // (direction, row, display day, period type, chart colour, category
+    // type) and the group chart of an account-group row; whether a screen is
+    // the budget chart (leaving the amounts by period skips it).
+    virtual std::shared_ptr<ui::ViewController> makeBudgetChart(int inOutType, const BudgetModel& row,
+                                                                int dayCalcInt, int dpType, int colour,
+                                                                int categoryType) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeBudgetGroupChart(const std::string& groupUid,
+                                                                     int dayCalcInt, int dpType,
+                                                                     int inOutType, const BudgetModel& row) = 0;
+    virtual bool isBudgetChart(const ui::ViewController& screen) = 0;
+    // The amounts by period of a budget row: direction, display day, period
+    // type and the total type its budget is written with.
+    virtual std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel& row, int inOutType,
+                                                                  int dayCalcInt, int dpType, int totalType) = 0;
+
+    // Statistics screens: the segment pages (budget, note text; the
+    // controller also implements StatisticsPage; null: a placeholder page),
+    // a drill-down, an account group's chart and the period-sum list.
+    virtual std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() = 0;
+    virtual std::shared_ptr<BaseViewController> makeNoteTextPage() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening& opening) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening& opening) = 0;
+    virtual std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening& opening) = 0;
+    // The records an account graph's breakdown row stands for.
+    virtual std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown& opening) = 0;
+
+    // The memos of the period of `periodType` around `day`, and the editor
+    // of one stored memo.
+    virtual std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date day, int periodType) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo> memo) = 0;
+
+    // The tracking consent: asks the system for it where it was not asked
+    // yet, and lays its explanation (of `variant`) over `presenter`.
+    virtual void checkTrackingConsent() = 0;
+    virtual void explainTracking(ui::ViewController& presenter, int variant) = 0;
+    // The service-stop banner when it is due (null otherwise): a tap lays
+    // the service-stop page over `presenter`; its close button counts the
+    // close and runs `closed`.
+    virtual std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController& presenter,
+                                                            std::function<void()> closed) = 0;
+
+    // The favourites list to manage them, and the list of recurring
+    // records.
+    virtual std::shared_ptr<ui::ViewController> makeFavouriteList() = 0;
+    virtual std::shared_ptr<ui::ViewController> makeRepeatDisplay() = 0;
+
+    // Category screens the import's list opens: a new category whose name
+    // field starts with `name`, under `parent` (null: a top category of
+    // expenses when `expense`, else of income), and the sub-category list of
+    // `parent`.
+    virtual std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool expense, std::shared_ptr<CategoryMO> parent,
+                                                                     const std::string& name) = 0;
+    virtual std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO> parent) = 0;
+
     // The navigator installed now; while none is (a screen tested alone, a
     // tool before the app's services), one that opens nothing.
     static Navigator& current();
@@ -129,4 +270,58 @@ class NoNavigator : public Navigator {
     }
     void confirmWithPasscode(ui::ViewController&, int, std::function<void()>) override {}
     void pickFavourite(ui::ViewController&, std::function<void(std::shared_ptr<FavTransaction>)>) override {}
+    std::shared_ptr<ui::ViewController> makeAccountDetail(const std::string&, int, int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountEditor(int, std::shared_ptr<AssetGroup>,
+                                                          std::shared_ptr<Asset>) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeAccountGraph(const std::string&, std::shared_ptr<Currency>, int,
+                                                         int) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeAccountSettingTypeList(int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountSettingsMenu() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeCardUsageTarget(std::shared_ptr<Asset>) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSearch() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeSavedMessages(std::function<void()>) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMessageHelp() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date>, std::optional<fnd::Date>) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makePrepaymentHelp(int, std::function<void()>) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeBudgetChart(int, const BudgetModel&, int, int, int, int) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeBudgetGroupChart(const std::string&, int, int, int,
+                                                             const BudgetModel&) override {
+        return nullptr;
+    }
+    bool isBudgetChart(const ui::ViewController&) override { return false; }
+    std::shared_ptr<ui::ViewController> makeBudgetAmounts(const BudgetModel&, int, int, int, int) override {
+        return nullptr;
+    }
+    std::shared_ptr<BaseViewController> makeBudgetStatisticsPage() override { return nullptr; }
+    std::shared_ptr<BaseViewController> makeNoteTextPage() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeDrillDown(const DrillDownOpening&) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeGroupChart(const GroupChartOpening&) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makePeriodSumList(const PeriodSumsOpening&) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeAccountDrillDown(const AccountGraphDrillDown&) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeCategoryAddNamed(bool, std::shared_ptr<CategoryMO>,
+                                                             const std::string&) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeSubCategoryEdit(std::shared_ptr<CategoryMO>) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeMemoList(fnd::Date, int) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeMemoEditor(std::shared_ptr<Memo>) override { return nullptr; }
+    void checkTrackingConsent() override {}
+    void explainTracking(ui::ViewController&, int) override {}
+    std::shared_ptr<ui::View> makeServiceStopBanner(ui::ViewController&, std::function<void()>) override {
+        return nullptr;
+    }
+    std::shared_ptr<ui::ViewController> makeFavouriteList() override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeRepeatDisplay() override { return nullptr; }
 };

@@ -18,7 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "search/FilterTotals.h"
 #include "search/FilterTrees.h"
-#include "searchscreens/filters/FilterCell.h"
+#include "screenkit/lists/FilterCell.h"
 #include "searchscreens/filters/RingChartView.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CurrencySettings.h"

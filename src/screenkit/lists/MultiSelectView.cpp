@@ -1,12 +1,11 @@
-#include "records/MultiSelectView.h"
+#include "screenkit/lists/MultiSelectView.h"
 #include "screenkit/theme/PopUpUrlUtil.h"
 #include "foundation/Util.h"
-#include "records/RecordsScreens.h"
 
 #include <algorithm>
 
 #include "screenkit/base/BaseViewController.h"
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 #include "screenkit/base/ShellServices.h"
 #include "screenkit/base/SyncService.h"
 #include "screenkit/controls/CommonButton.h"
@@ -34,6 +33,7 @@
 #include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
 #include "storage/TagRepository.h"
+#include "screenkit/base/Navigator.h"
 
 namespace {
 
@@ -232,11 +232,10 @@ void MultiSelectView::editData() {
             };
             // Prepaid spending is explained once before the first tagging,
             // until the person asks not to see it again.
-            auto& help = mb::records::RecordsScreens::shared().prepaymentHelp;
             const bool skipHelp =
                 Util::getUserDefaultStandard(kDoNotShowPrepaymentHelp).stringValue().value_or("") == "YES";
-            if (key == kPrepayment && help && !skipHelp) {
-                if (auto screen = help(kPrepaymentHelpBeforeTagging, tagLater)) {
+            if (key == kPrepayment && !skipHelp) {
+                if (auto screen = Navigator::current().makePrepaymentHelp(kPrepaymentHelpBeforeTagging, tagLater)) {
                     s->presentViewController(screen, false);
                     return;
                 }
@@ -273,8 +272,7 @@ void MultiSelectView::openMenuHelp(const std::string& link) {
         if (auto s = weak.lock()) s->editData();
     };
     if (link == kPrepaymentHelpLink) {
-        auto& help = mb::records::RecordsScreens::shared().prepaymentHelp;
-        if (auto screen = help ? help(kPrepaymentHelpPlain, reopen) : nullptr)
+        if (auto screen = Navigator::current().makePrepaymentHelp(kPrepaymentHelpPlain, reopen))
             presentViewController(screen, false);
         return;
     }

@@ -10,7 +10,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-#include "records/TxTableViewHeaderModel.h"
+#include "screenkit/lists/TxTableViewHeaderModel.h"
 #include "storage/InOutComeRepository.h"
 
 class Asset;

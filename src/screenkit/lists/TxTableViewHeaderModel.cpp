@@ -1,4 +1,4 @@
-#include "records/TxTableViewHeaderModel.h"
+#include "screenkit/lists/TxTableViewHeaderModel.h"
 
 #include "foundation/DateHelper.h"
 #include "storage/InOutCome.h"

@@ -1,4 +1,4 @@
-#include "searchscreens/filters/FilterCell.h"
+#include "screenkit/lists/FilterCell.h"
 
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"

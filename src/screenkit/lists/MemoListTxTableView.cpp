@@ -1,4 +1,4 @@
-#include "records/MemoListTxTableView.h"
+#include "screenkit/lists/MemoListTxTableView.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Label.h"
-#include "records/PickUpColorView.h"
+#include "screenkit/lists/PickUpColorView.h"
 #include "storage/Memo.h"
 
 std::shared_ptr<MemoListTxTableView> MemoListTxTableView::initWithFrame(

@@ -1,10 +1,10 @@
-#include "records/TxTableViewCell.h"
+#include "screenkit/lists/TxTableViewCell.h"
 
 #include <algorithm>
 
 #include "screenkit/controls/NSStringAwesome.h"
 #include "foundation/Config.h"
-#include "records/TxListLook.h"
+#include "screenkit/lists/TxListLook.h"
 
 namespace {
 

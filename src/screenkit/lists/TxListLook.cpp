@@ -1,4 +1,4 @@
-#include "records/TxListLook.h"
+#include "screenkit/lists/TxListLook.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "accounts/PeriodSumAmountTableViewCell.h"
+#include "screenkit/controls/PeriodSumAmountTableViewCell.h"
 
 #include "screenkit/theme/AppTheme.h"
 #include "foundation/Config.h"

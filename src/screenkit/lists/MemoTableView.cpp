@@ -1,4 +1,4 @@
-#include "records/MemoTableView.h"
+#include "screenkit/lists/MemoTableView.h"
 
 #include <algorithm>
 
@@ -16,8 +16,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Image.h"
-#include "records/MemoCell.h"
-#include "records/MemoLink.h"
+#include "screenkit/lists/MemoCell.h"
+#include "screenkit/lists/MemoLink.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/Memo.h"

@@ -1,4 +1,4 @@
-#include "records/PeriodSumAmountCell.h"
+#include "screenkit/lists/PeriodSumAmountCell.h"
 
 #include "foundation/Config.h"
 #include "screenkit/theme/AppTheme.h"

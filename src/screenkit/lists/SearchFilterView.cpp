@@ -1,4 +1,4 @@
-#include "searchscreens/filters/SearchFilterView.h"
+#include "screenkit/lists/SearchFilterView.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "search/FilterTrees.h"
-#include "searchscreens/filters/FilterCell.h"
+#include "screenkit/lists/FilterCell.h"
 #include "storage/InOutComeRepository.h"
 
 namespace {

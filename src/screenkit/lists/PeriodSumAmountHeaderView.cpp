@@ -1,4 +1,4 @@
-#include "records/PeriodSumAmountHeaderView.h"
+#include "screenkit/lists/PeriodSumAmountHeaderView.h"
 
 #include "foundation/Config.h"
 #include "screenkit/theme/AppTheme.h"

@@ -1,9 +1,9 @@
-#include "records/TxTableHeaderView.h"
+#include "screenkit/lists/TxTableHeaderView.h"
 
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
 #include "screenkit/theme/AppTheme.h"
-#include "records/TxListLook.h"
+#include "screenkit/lists/TxListLook.h"
 #include "screenkit/theme/NSStringEasyFont.h"
 
 namespace {

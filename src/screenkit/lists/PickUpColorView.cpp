@@ -1,4 +1,4 @@
-#include "records/PickUpColorView.h"
+#include "screenkit/lists/PickUpColorView.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "records/WeekMonthSumView.h"
+#include "screenkit/lists/WeekMonthSumView.h"
 
 #include <algorithm>
 
@@ -14,8 +14,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "records/PeriodSumAmountCell.h"
-#include "records/PeriodSumAmountHeaderView.h"
+#include "screenkit/lists/PeriodSumAmountCell.h"
+#include "screenkit/lists/PeriodSumAmountHeaderView.h"
 #include "search/CommonFilter.h"
 #include "storage/CalcCurrency.h"
 #include "storage/RecordSums.h"

@@ -1,4 +1,4 @@
-#include "records/TxTableView.h"
+#include "screenkit/lists/TxTableView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,17 +22,17 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "records/MultiSelectView.h"
-#include "records/TxTableHeaderView.h"
-#include "records/TxListLook.h"
-#include "records/TxTableViewCell.h"
+#include "screenkit/lists/MultiSelectView.h"
+#include "screenkit/lists/TxTableHeaderView.h"
+#include "screenkit/lists/TxListLook.h"
+#include "screenkit/lists/TxTableViewCell.h"
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "records/MemoListTxTableView.h"
+#include "screenkit/lists/MemoListTxTableView.h"
 #include "storage/Memo.h"
 #include "foundation/Config.h"
 #include "storage/Repeat.h"

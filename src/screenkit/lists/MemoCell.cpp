@@ -1,10 +1,10 @@
-#include "records/MemoCell.h"
+#include "screenkit/lists/MemoCell.h"
 
 #include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/ui/Font.h"
-#include "records/MemoLink.h"
-#include "records/PickUpColorView.h"
+#include "screenkit/lists/MemoLink.h"
+#include "screenkit/lists/PickUpColorView.h"
 #include "storage/Memo.h"
 
 namespace {

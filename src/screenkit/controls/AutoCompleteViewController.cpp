@@ -1,4 +1,4 @@
-#include "entry/AutoCompleteViewController.h"
+#include "screenkit/controls/AutoCompleteViewController.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "records/MemoLink.h"
+#include "screenkit/lists/MemoLink.h"
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
