@@ -252,6 +252,20 @@ std::vector<ObjectPtr> ContextImpl::pendingMatches(const Entity& entity,
     return out;
 }
 
+CachedStatement ContextImpl::boundStatement(query::SqlBuilder& builder, std::string sql,
+                                           bool page, size_t limit, size_t offset, Error& error) {
+    if (page) sql += " LIMIT ? OFFSET ?";
+    CachedStatement st = core.statements.get(core.db, sql, error);
+    if (!st) return st;
+    int index = 1;
+    for (const auto& v : builder.params) st->bind(index++, v);
+    if (page) {
+        st->bindInt64(index++, limit > 0 ? static_cast<std::int64_t>(limit) : -1);
+        st->bindInt64(index++, static_cast<std::int64_t>(offset));
+    }
+    return st;
+}
+
 Result<ContextImpl::Ordering> ContextImpl::orderingOf(query::SqlBuilder& builder,
                                                       const Entity& entity,
                                                       const std::vector<SortDescriptor>& sort) {
@@ -282,19 +296,13 @@ Result<std::vector<KeyedRow>> ContextImpl::fetchKeyed(const Entity& entity,
         if (!p) return p.error();
         select += ", " + builder.column(p.value());
     }
-    std::string sql = "SELECT " + select + " FROM " + builder.from() + " WHERE " + where +
-                      " ORDER BY " + ordering.value().order + "t0.Z_PK";
+    const std::string sql = "SELECT " + select + " FROM " + builder.from() + " WHERE " + where +
+                            " ORDER BY " + ordering.value().order + "t0.Z_PK";
     const bool page = request.fetchLimit > 0 || request.fetchOffset > 0;
-    if (page) sql += " LIMIT ? OFFSET ?";
     Error error;
-    CachedStatement st = core.statements.get(core.db, sql, error);
+    CachedStatement st =
+        boundStatement(builder, sql, page, request.fetchLimit, request.fetchOffset, error);
     if (!st) return error;
-    int index = 1;
-    for (const auto& v : builder.params) st->bind(index++, v);
-    if (page) {
-        st->bindInt64(index++, request.fetchLimit > 0 ? static_cast<std::int64_t>(request.fetchLimit) : -1);
-        st->bindInt64(index++, static_cast<std::int64_t>(request.fetchOffset));
-    }
     const int n = static_cast<int>(request.propertiesToFetch.size());
     std::vector<KeyedRow> rows;
     Statement::Step step;
@@ -339,18 +347,10 @@ Result<std::vector<ObjectPtr>> ContextImpl::fetch(const Entity& entity, const Re
         "SELECT " +
         (keysFirst ? std::string("t0.Z_PK") : core.mappings[entity.index()].selectColumns) +
         " FROM " + builder.from() + " WHERE " + where + " ORDER BY " + order + "t0.Z_PK";
-    bool page = !merge && (limit > 0 || offset > 0);
-    if (page) sql += " LIMIT ? OFFSET ?";
-
+    const bool page = !merge && (limit > 0 || offset > 0);
     Error error;
-    CachedStatement st = core.statements.get(core.db, sql, error);
+    CachedStatement st = boundStatement(builder, sql, page, limit, offset, error);
     if (!st) return error;
-    int index = 1;
-    for (const auto& v : builder.params) st->bind(index++, v);
-    if (page) {
-        st->bindInt64(index++, limit > 0 ? static_cast<std::int64_t>(limit) : -1);
-        st->bindInt64(index++, static_cast<std::int64_t>(offset));
-    }
     std::vector<ObjectPtr> out;
     Statement::Step step;
     if (keysFirst) {

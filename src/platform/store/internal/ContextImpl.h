@@ -122,6 +122,10 @@ struct ContextImpl {
     Result<std::vector<ObjectPtr>> fetch(const Entity& entity, const query::Resolved& predicate,
                                          const std::vector<SortDescriptor>& sort, size_t limit,
                                          size_t offset, const Partial* partial = nullptr);
+    // The cached statement of `sql` with the builder's values bound and, for
+    // a page, " LIMIT ? OFFSET ?" added and bound (no limit: -1).
+    CachedStatement boundStatement(query::SqlBuilder& builder, std::string sql, bool page,
+                                   size_t limit, size_t offset, Error& error);
     // The sort's key paths, their columns and its ORDER BY text (each
     // column followed by ", ", to take the tie-break by key).
     struct Ordering {
