@@ -287,6 +287,14 @@ void SearchViewController::viewDidLayoutSubviews() {
     const double rowH = Config::IS_IPHONE_5() ? 32 : 39;
     sBar->setFrame({10, 0, w - 20, 56});
     sBar->setBarTintColor(AppTheme::background());
+    // The field follows the look (the bar's own field is light).
+    const auto& field = sBar->searchTextField();
+    field->setBackgroundColor(AppTheme::highlightWhite());
+    field->setTextColor(AppTheme::reversal());
+    ui::TextAttributes placeholder;
+    placeholder.foregroundColor = AppTheme::textLight();
+    field->setAttributedPlaceholder(ui::AttributedString(sBar->placeholder(), placeholder));
+    sBar->searchIcon()->setTextColor(AppTheme::textMedium());
     const double filterH = 4 * rowH + 5 * 10;
     viewFilter->setFrame({0, isFilterShow ? 56 : 56 - filterH, w, filterH});
     viewFilter->setHidden(!isFilterShow);

@@ -106,6 +106,16 @@ bool isCovered(size_t index, const std::vector<ui::View*>& views, const ui::Rect
     return false;
 }
 
+// The band the label's lines are drawn in (they are centred vertically), so
+// a border or line of the view behind, inside the label's frame but above or
+// below its text, is not taken for the text.
+ui::Rect textBand(const ui::Label& label, const ui::View& root) {
+    const ui::Rect b = label.bounds();
+    const double height = std::min(b.height(), label.displayedLayout().size.height);
+    const ui::Rect band{b.x(), b.y() + (b.height() - height) / 2, b.width(), height};
+    return label.convertRectToView(band, &root);
+}
+
 bool hasVisibleText(const std::string& text) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return c != ' ' && c != '\n' && c != '\t'; });
@@ -157,7 +167,7 @@ std::vector<LowContrast> findLowContrast(ui::View& root) {
             })->first;
         unsigned foreground = background;
         double best = 1;
-        for (const auto& [colour, count] : counts) {
+        for (unsigned colour : pixels.colours(area.intersection(textBand(*label, root)))) {
             const double ratio = contrastRatio(colour, background);
             if (ratio > best) best = ratio, foreground = colour;
         }

@@ -45,6 +45,7 @@ std::shared_ptr<ui::View> HTagView::makeChip(const ChipTag& tag) {
     label->setText(tag.name);
     label->setBackgroundColor(ui::Color::clear());
     label->setFont(AppTheme::fontR(14));
+    label->setTextColor(AppTheme::reversal());
     chip->addSubview(label);
 
     auto remove = std::make_shared<CommonButton>();

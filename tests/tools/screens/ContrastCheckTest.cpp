@@ -81,6 +81,24 @@ TEST(ContrastCheck, AlphaAndTheViewBehindCount) {
     EXPECT_TRUE(findLowContrast(*screen.root).empty());
 }
 
+// Black text in a chip whose light border runs through the label's frame
+// above and below the text: the border is not taken for the text.
+TEST(ContrastCheck, TheTextIsToldFromABorderAroundIt) {
+    Screen screen("#26282e");
+    auto chip = std::make_shared<ui::View>(ui::Rect{10, 10, 150, 30});
+    chip->setBackgroundColor(hex("#26282e"));
+    chip->layer().borderWidth = 1;
+    chip->layer().borderColor = hex("#a6a6a6");
+    screen.root->addSubview(chip);
+    auto text = screen.label("#000000", 14, chip.get());
+    text->setFrame({10, 0, 120, 30});
+    const auto found = findLowContrast(*screen.root);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].foreground, "#000000");
+    text->setTextColor(hex("#fafafa"));
+    EXPECT_TRUE(findLowContrast(*screen.root).empty());
+}
+
 TEST(ContrastCheck, IgnoresWhatThePersonCannotSee) {
     Screen hidden("#ffffff");
     hidden.label("#eeeeee")->setHidden(true);
