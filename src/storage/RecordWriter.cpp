@@ -360,6 +360,41 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
     return written;
 }
 
+store::Result<std::size_t> RecordWriter::writeInBatches(
+    const std::function<std::vector<RecordDraft>()>& next,
+    const std::function<bool(std::size_t)>& goOn) {
+    StoreStack* stack = this->stack();
+    store::Context* ctx = stack ? stack->managedObjectContext() : nullptr;
+    if (!ctx) return failure("no store");
+    if (stack->defersSaves() || ctx->inTransaction())
+        return failure("a write in batches cannot be part of another batch");
+    if (auto begun = ctx->beginTransaction(); !begun) return begun.error();
+    CurrencyRepository currencyRows(*stack);
+    CurrencyLookup currencies(currencyRows);
+    std::size_t count = 0;
+    for (auto batch = next(); !batch.empty(); batch = next()) {
+        std::vector<Written> written(batch.size());
+        auto saved = inOneTransaction(*stack, kRecordSave, [&] {
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                if (!writeOne(batch[i], currencies, written[i])) return false;
+            return true;
+        });
+        if (!saved) {
+            ctx->rollbackTransaction();
+            return saved.error();
+        }
+        count += batch.size();
+        if (goOn && !goOn(count)) {
+            ctx->rollbackTransaction();
+            fnd::Log::info(kRecordWriterTag, "a write in batches was stopped; nothing of it was written");
+            return failure("the write was stopped");
+        }
+    }
+    if (auto committed = ctx->commitTransaction(); !committed) return committed.error();
+    StoreChange::post();
+    return count;
+}
+
 void RecordWriter::noteAdded(StoreStack& stack, const store::Connection::FileMark& before,
                              const std::vector<Written>& written) {
     std::vector<InOutComeRow> rows;

@@ -47,6 +47,17 @@ class RecordWriter {
     [[nodiscard]] store::Result<std::vector<Written>> write(
         const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside = {});
 
+    // Writes many new records batch by batch in one transaction (the
+    // context's held transaction): `next` hands the next batch (an empty one
+    // ends the write) and a batch's objects are let go once it is written,
+    // so the write holds one batch at a time. After each batch `goOn` hears
+    // how many drafts are written; its false stops the write, and then, as
+    // on any failure, nothing of it reaches the book. The store change is
+    // posted once it is committed. Answers how many drafts were written.
+    [[nodiscard]] store::Result<std::size_t> writeInBatches(
+        const std::function<std::vector<RecordDraft>()>& next,
+        const std::function<bool(std::size_t written)>& goOn = {});
+
     // A change of stored records made through the repositories (the records
     // tab's bulk edits and deletions): written in one transaction, all of it
     // or none; the store change is posted once it is written. `edit`

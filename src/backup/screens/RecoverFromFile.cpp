@@ -176,7 +176,7 @@ std::shared_ptr<ui::TableViewCell> RecoverFromFile::cellForRowAtIndexPath(ui::Ta
                                                                           ui::IndexPath path) {
     auto cell = std::static_pointer_cast<RecoveryLineCell>(table.dequeueReusableCell(kRecoverCellId, path));
     const auto& line = *file_.lines()[static_cast<size_t>(path.row)];
-    cell->show(fnd::text::replaceOccurrences(line.recoverStr, "\t", " | "),
+    cell->show(fnd::text::replaceOccurrences(line.recoverStrOrg, "\t", " | "),
                line.menuItem ? line.menuItem->text : std::string());
     cell->setBackgroundColor(AppTheme::base());
     return cell;

@@ -171,8 +171,7 @@ void RecoveryFile::readLines(DateOrder order) {
         }
         auto line = std::make_shared<RecoveryData>();
         line->recoverStrOrg = text;
-        line->recoverStr = text;
-        line->recoverRaw = raw[i].raw;
+        line->fileLine = i;
         line->fileName = fileName_;
         line->recoveryFileEncoding = text_->encoding();
         line->date = date->date;
@@ -315,58 +314,75 @@ std::optional<double> incomingAccountAmount(const RecoveryData& out,
 
 }  // namespace
 
-store::Result<int> RecoveryFile::saveAll() {
-    Currencies currencies;
-    std::vector<RecordDraft> drafts;
-    std::vector<const RecoveryData*> kept;
-    for (const auto& line : lines_) {
-        const auto currency = currencies.byIso(line->currency);
-        const bool transfer = line->doTypeInt == RecoveryData::kTransferOut;
-        const bool usable =
-            !line->menuItem && line->date && line->doTypeInt != RecoveryData::kTransferIn &&
-            line->doTypeInt != RecoveryData::kUnknownType && CommonData::assetByUid(line->assetUid) &&
-            (transfer ? CommonData::assetByUid(line->categoryUid) != nullptr
-                      : CommonData::categoryByUid(line->categoryUid) != nullptr) &&
-            currency;
-        if (!usable) {
-            kept.push_back(line.get());
-            continue;
-        }
-        RecordDraft draft;
-        draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(line->doTypeInt);
-        draft.amount = amountValue(line->amount);
-        draft.amountSub = line->amountSub.empty() ? draft.amount : amountValue(line->amountSub);
-        draft.amountAccount =
-            line->amountAccount.empty() ? draft.amount : amountValue(line->amountAccount);
-        draft.currency = currency;
-        draft.assetUid = line->assetUid;
-        if (transfer) {
-            draft.toAssetUid = line->categoryUid;
-            draft.otherLegAmountAccount = incomingAccountAmount(*line, lines_, currencies);
-        } else {
-            draft.categoryUid = line->categoryUid;
-        }
-        draft.date = *line->date;
-        draft.content = line->content;
-        draft.memo = line->memo;
-        drafts.push_back(std::move(draft));
+bool RecoveryFile::savable(const RecoveryData& line, Currencies& currencies) {
+    const bool transfer = line.doTypeInt == RecoveryData::kTransferOut;
+    return !line.menuItem && line.date && line.doTypeInt != RecoveryData::kTransferIn &&
+           line.doTypeInt != RecoveryData::kUnknownType && CommonData::assetByUid(line.assetUid) &&
+           (transfer ? CommonData::assetByUid(line.categoryUid) != nullptr
+                     : CommonData::categoryByUid(line.categoryUid) != nullptr) &&
+           currencies.byIso(line.currency);
+}
+
+RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currencies) const {
+    const bool transfer = line.doTypeInt == RecoveryData::kTransferOut;
+    RecordDraft draft;
+    draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(line.doTypeInt);
+    draft.amount = amountValue(line.amount);
+    draft.amountSub = line.amountSub.empty() ? draft.amount : amountValue(line.amountSub);
+    draft.amountAccount = line.amountAccount.empty() ? draft.amount : amountValue(line.amountAccount);
+    draft.currency = currencies.byIso(line.currency);
+    draft.assetUid = line.assetUid;
+    if (transfer) {
+        draft.toAssetUid = line.categoryUid;
+        draft.otherLegAmountAccount = incomingAccountAmount(line, lines_, currencies);
+    } else {
+        draft.categoryUid = line.categoryUid;
     }
-    if (drafts.empty()) return 0;
+    draft.date = *line.date;
+    draft.content = line.content;
+    draft.memo = line.memo;
+    return draft;
+}
+
+store::Result<int> RecoveryFile::saveAll(const SaveProgress& goOn) {
+    Currencies currencies;
+    std::vector<std::size_t> savable;
+    std::vector<const RecoveryData*> kept;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (RecoveryFile::savable(*lines_[i], currencies))
+            savable.push_back(i);
+        else
+            kept.push_back(lines_[i].get());
+    }
+    if (savable.empty()) return 0;
     // The rewrite is staged before the save, under the uid of the save's
     // first record: a process that ends after the commit has it finished
     // by the next read, one that ends before has it dropped.
-    drafts.front().uid = BaseRepository::newUid();
+    const std::string firstUid = BaseRepository::newUid();
     const RecoveryJournal journal(path_);
     const std::string newBytes = text_->join(keptLines(kept));
-    if (!journal.stage(digest_, drafts.front().uid, newBytes))
+    if (!journal.stage(digest_, firstUid, newBytes))
         return store::Error::make(store::Error::Kind::File,
                                   "the import could not note what it is about to save");
-    auto written = RecordWriter().write(drafts);
+    // Drafts are made a batch at a time, so the save holds one batch of
+    // records, not the whole file's.
+    std::size_t next = 0;
+    const auto nextBatch = [&] {
+        std::vector<RecordDraft> batch;
+        for (; next < savable.size() && batch.size() < kSaveBatch; ++next) {
+            batch.push_back(draftOf(*lines_[savable[next]], currencies));
+            if (next == 0) batch.back().uid = firstUid;
+        }
+        return batch;
+    };
+    auto written = RecordWriter().writeInBatches(nextBatch, [&](std::size_t done) {
+        return !goOn || goOn(done, savable.size());
+    });
     if (!written) {
         if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
         return written.error();
     }
-    fnd::Log::info(kRecoveryTag, fnd::format("countSave %ld", static_cast<long>(drafts.size())));
+    fnd::Log::info(kRecoveryTag, fnd::format("countSave %ld", static_cast<long>(*written)));
     // The records are in the book; a file that cannot be rewritten would
     // offer them again, so that is told as well (the journal stays, and the
     // next read tries the rewrite again).
@@ -374,7 +390,7 @@ store::Result<int> RecoveryFile::saveAll() {
         return store::Error::make(store::Error::Kind::File,
                                   "the records were saved but the file could not be rewritten");
     if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a finished import journal stays");
-    return static_cast<int>(drafts.size());
+    return static_cast<int>(*written);
 }
 
 bool RecoveryFile::removeLine(std::size_t index) {
@@ -390,7 +406,7 @@ std::vector<std::string_view> RecoveryFile::keptLines(
     const auto& raw = text_->lines();
     std::vector<std::string_view> out;
     out.push_back(raw.front().raw);
-    for (const auto* line : kept) out.push_back(line->recoverRaw);
+    for (const auto* line : kept) out.push_back(raw[line->fileLine].raw);
     if (failedLine_ > 0)
         for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i].raw);
     return out;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "backup/services/RecoveryLineReader.h"
 #include "platform/foundation/TextFile.h"
 #include "platform/store/Error.h"
+#include "storage/RecordDraft.h"
 
 // A tab-separated import file of the documents folder, read against the
 // book: its header, its data lines with their first problems, and the
@@ -49,16 +51,24 @@ class RecoveryFile {
     // The 1-based line of the file where reading stopped (0: read to the end).
     std::size_t failedLine() const { return failedLine_; }
 
+    // Hears how many of how many lines are saved; false stops the save.
+    using SaveProgress = std::function<bool(std::size_t saved, std::size_t of)>;
+    // Lines written per batch of the save.
+    static constexpr std::size_t kSaveBatch = 500;
+
     // Saves every line without a problem as a record, in one transaction,
-    // and then takes the saved lines out of the file. A failed save writes
-    // no record and leaves the file as it was. Answers how many were saved.
-    [[nodiscard]] store::Result<int> saveAll();
+    // and then takes the saved lines out of the file. A failed or stopped
+    // save writes no record and leaves the file as it was. Answers how many
+    // were saved.
+    [[nodiscard]] store::Result<int> saveAll(const SaveProgress& goOn = {});
     // Takes listed line `index` out of the file.
     bool removeLine(std::size_t index);
 
     class Currencies;
 
   private:
+    static bool savable(const RecoveryData& line, Currencies& currencies);
+    RecordDraft draftOf(const RecoveryData& line, Currencies& currencies) const;
     void readLines(DateOrder order);
     void readBook(RecoveryData& line, const std::vector<std::string>& cells,
                   Currencies& currencies) const;
