@@ -50,7 +50,8 @@ class RecoveryData {
     std::string amountAccount;
     std::string content;
     std::string memo;
-    std::optional<Problem> menuItem;
+    // None for most lines, so the list of a large file holds no room for one.
+    std::shared_ptr<const Problem> menuItem;
     fnd::TextFile::Encoding recoveryFileEncoding = fnd::TextFile::Encoding::Utf8;
 
     bool isTransfer() const { return doTypeInt == kTransferOut || doTypeInt == kTransferIn; }

@@ -57,7 +57,8 @@ void setProblem(RecoveryData& line, const char* code, std::string text,
                 std::vector<std::string> needs = {},
                 std::shared_ptr<CategoryMO> parent = nullptr) {
     if (line.menuItem) return;
-    line.menuItem = RecoveryData::Problem{code, std::move(text), std::move(needs), std::move(parent)};
+    line.menuItem = std::make_shared<const RecoveryData::Problem>(
+        RecoveryData::Problem{code, std::move(text), std::move(needs), std::move(parent)});
 }
 
 std::string mainIso() {
@@ -118,7 +119,7 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
         file.refusal_ = Refusal::FileTooLarge;
         return file;
     }
-    const auto bytes = fnd::FileUtil::readAll(file.path_);
+    auto bytes = fnd::FileUtil::readAll(file.path_);
     if (!bytes) return file;
     // Line by line, so that a line past the cap is found before any of it
     // is decoded.
@@ -135,6 +136,8 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
     }
     file.digest_ = RecoveryJournal::digestOf(*bytes);
     file.text_ = fnd::TextFile::decode(*bytes, encodingForFileName(fileName));
+    // The bytes are in the decoded lines now.
+    bytes.reset();
     file.readLines(order);
     return file;
 }
