@@ -347,40 +347,68 @@ RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currenci
     return draft;
 }
 
-store::Result<int> RecoveryFile::saveAll(const SaveProgress& goOn) {
+store::Result<std::unique_ptr<RecoveryFile::Save>> RecoveryFile::Save::begin(RecoveryFile& file) {
     Currencies currencies;
     std::vector<std::size_t> savable;
     std::vector<const RecoveryData*> kept;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (RecoveryFile::savable(*lines_[i], currencies))
+    for (std::size_t i = 0; i < file.lines_.size(); ++i) {
+        if (RecoveryFile::savable(*file.lines_[i], currencies))
             savable.push_back(i);
         else
-            kept.push_back(lines_[i].get());
+            kept.push_back(file.lines_[i].get());
     }
-    if (savable.empty()) return 0;
+    if (savable.empty()) return std::unique_ptr<Save>();
+    std::unique_ptr<Save> save(new Save(file, std::move(savable), file.text_->join(file.keptLines(kept))));
     // The rewrite is staged before the save, under the uid of the save's
     // first record: a process that ends after the commit has it finished
     // by the next read, one that ends before has it dropped.
-    const std::string firstUid = BaseRepository::newUid();
-    const RecoveryJournal journal(path_);
-    const std::string newBytes = text_->join(keptLines(kept));
-    if (!journal.stage(digest_, firstUid, newBytes))
+    const RecoveryJournal journal(file.path_);
+    if (!journal.stage(file.digest_, save->firstUid_, save->newBytes_))
         return store::Error::make(store::Error::Kind::File,
                                   "the import could not note what it is about to save");
+    auto batches = RecordWriter::Batches::begin();
+    if (!batches) {
+        save->cancel();
+        return batches.error();
+    }
+    save->batches_ = std::move(*batches);
+    return save;
+}
+
+RecoveryFile::Save::Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes)
+    : file_(file),
+      savable_(std::move(savable)),
+      newBytes_(std::move(newBytes)),
+      firstUid_(BaseRepository::newUid()),
+      currencies_(std::make_unique<Currencies>()) {}
+
+RecoveryFile::Save::~Save() {
+    cancel();
+}
+
+store::Result<bool> RecoveryFile::Save::step() {
+    if (!batches_) return store::Error::make(store::Error::Kind::Invalid, "the save has ended");
     // Drafts are made a batch at a time, so the save holds one batch of
     // records, not the whole file's.
-    std::size_t next = 0;
-    const auto nextBatch = [&] {
-        std::vector<RecordDraft> batch;
-        for (; next < savable.size() && batch.size() < kSaveBatch; ++next) {
-            batch.push_back(draftOf(*lines_[savable[next]], currencies));
-            if (next == 0) batch.back().uid = firstUid;
-        }
-        return batch;
-    };
-    auto written = RecordWriter().writeInBatches(nextBatch, [&](std::size_t done) {
-        return !goOn || goOn(done, savable.size());
-    });
+    std::vector<RecordDraft> batch;
+    for (; next_ < savable_.size() && batch.size() < kSaveBatch; ++next_) {
+        batch.push_back(file_.draftOf(*file_.lines_[savable_[next_]], *currencies_));
+        if (next_ == 0) batch.back().uid = firstUid_;
+    }
+    if (auto written = batches_->write(batch); !written) {
+        cancel();
+        return written.error();
+    }
+    return next_ < savable_.size();
+}
+
+store::Result<int> RecoveryFile::Save::finish() {
+    if (!batches_) return store::Error::make(store::Error::Kind::Invalid, "the save has ended");
+    while (next_ < savable_.size())
+        if (auto more = step(); !more) return more.error();
+    auto written = batches_->commit();
+    batches_.reset();
+    const RecoveryJournal journal(file_.path_);
     if (!written) {
         if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
         return written.error();
@@ -389,11 +417,36 @@ store::Result<int> RecoveryFile::saveAll(const SaveProgress& goOn) {
     // The records are in the book; a file that cannot be rewritten would
     // offer them again, so that is told as well (the journal stays, and the
     // next read tries the rewrite again).
-    if (!fnd::FileUtil::writeAtomically(path_, newBytes, 0644))
+    if (!fnd::FileUtil::writeAtomically(file_.path_, newBytes_, 0644))
         return store::Error::make(store::Error::Kind::File,
                                   "the records were saved but the file could not be rewritten");
     if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a finished import journal stays");
     return static_cast<int>(*written);
+}
+
+void RecoveryFile::Save::cancel() {
+    if (!batches_ && newBytes_.empty()) return;
+    if (batches_) batches_->cancel();
+    batches_.reset();
+    newBytes_.clear();
+    if (!RecoveryJournal(file_.path_).clear())
+        fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
+}
+
+store::Result<int> RecoveryFile::saveAll(const SaveProgress& goOn) {
+    auto save = Save::begin(*this);
+    if (!save) return save.error();
+    if (!*save) return 0;
+    for (;;) {
+        auto more = (*save)->step();
+        if (!more) return more.error();
+        if (goOn && !goOn((*save)->saved(), (*save)->total())) {
+            (*save)->cancel();
+            return store::Error::make(store::Error::Kind::Invalid, "the import was stopped");
+        }
+        if (!*more) break;
+    }
+    return (*save)->finish();
 }
 
 bool RecoveryFile::removeLine(std::size_t index) {

@@ -290,7 +290,10 @@ Result<void> Context::save(KeyOrder order) {
     impl_->checkThread("Context::save");
     if (!hasChanges()) return {};
     const ContextImpl::PendingChanges changes = impl_->gatherChanges(order);
-    if (impl_->held) return impl_->saveHeld(changes);
+    if (impl_->held) {
+        fnd::Log::warning("store", "a save was refused while a long write holds the book");
+        return Error::make(Error::Kind::Invalid, "the book is held by a long write");
+    }
     Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
     if (written) written = impl_->writeChanges(changes);
     if (written) written = impl_->core.db.exec("COMMIT");
@@ -314,10 +317,17 @@ Result<void> Context::beginTransaction() {
     return {};
 }
 
+Result<void> Context::saveInTransaction(KeyOrder order) {
+    impl_->checkThread("Context::saveInTransaction");
+    if (!impl_->held) return Error::make(Error::Kind::Invalid, "no transaction is held");
+    if (!hasChanges()) return {};
+    return impl_->saveHeld(impl_->gatherChanges(order));
+}
+
 Result<void> Context::commitTransaction() {
     impl_->checkThread("Context::commitTransaction");
     if (!impl_->held) return Error::make(Error::Kind::Invalid, "no transaction is held");
-    if (auto saved = save(); !saved) return saved;
+    if (auto saved = saveInTransaction(); !saved) return saved;
     if (auto committed = impl_->core.db.exec("COMMIT"); !committed) {
         rollbackTransaction();
         return committed;

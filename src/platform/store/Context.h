@@ -72,7 +72,11 @@ class Context {
     // not at all. A save inside it may add and change rows but not delete
     // them (a rollback brings changed rows back from the file, but not the
     // objects of deleted ones). A failed save inside it rolls it all back.
+    // While it is held, save() is refused (another part of the program
+    // must not have its changes taken back with it); its owner saves with
+    // saveInTransaction().
     Result<void> beginTransaction();
+    Result<void> saveInTransaction(KeyOrder order = KeyOrder::Made);
     Result<void> commitTransaction();
     // Takes back everything saved inside it and every pending change: the
     // rows it added leave the context, the rows it changed are read again.

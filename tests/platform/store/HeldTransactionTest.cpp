@@ -33,10 +33,10 @@ class HeldTransactionTest : public ::testing::Test {
             for (int i = 0; i < 2; ++i)
                 ctx.insertObject("Record", "N" + std::to_string(b) + std::to_string(i))
                     ->setValue("amount", Value(1.0));
-            ASSERT_TRUE(ctx.save());
+            ASSERT_TRUE(ctx.saveInTransaction());
         }
         fetchOne("R1")->setValue("amount", Value(99.0));
-        ASSERT_TRUE(ctx.save());
+        ASSERT_TRUE(ctx.saveInTransaction());
     }
 
     store::ObjectPtr fetchOne(const std::string& uid) {
@@ -88,7 +88,7 @@ TEST_F(HeldTransactionTest, ADeleteInsideIsRefusedAndTakesBackTheWhole) {
     ctx.deleteObject(fetchOne("R1"));
     {
         mbtest::ExpectedErrorLog refused("store", "cannot be deleted");
-        EXPECT_FALSE(ctx.save());
+        EXPECT_FALSE(ctx.saveInTransaction());
     }
     EXPECT_FALSE(ctx.inTransaction());
     EXPECT_FALSE(ctx.commitTransaction());
@@ -98,6 +98,21 @@ TEST_F(HeldTransactionTest, ADeleteInsideIsRefusedAndTakesBackTheWhole) {
     auto r1 = fetchOne("R1");
     ASSERT_TRUE(r1);
     EXPECT_DOUBLE_EQ(r1->doubleValue("amount"), 10.0);
+}
+
+// Another part of the program cannot slip its change into the held
+// transaction (a rollback would take it back after its save was told done).
+TEST_F(HeldTransactionTest, AnotherSaveIsRefusedWhileItIsHeld) {
+    ASSERT_TRUE(ctx.beginTransaction());
+    writeBatches(1);
+    ctx.insertObject("Record", "X1");
+    EXPECT_FALSE(ctx.save());
+    EXPECT_TRUE(ctx.inTransaction());
+    ctx.rollback();
+    ASSERT_TRUE(ctx.commitTransaction());
+    EXPECT_EQ(recordsInFile(), 3);
+    EXPECT_EQ(fetchOne("X1"), nullptr);
+    EXPECT_EQ(scalar(other, "SELECT COUNT(*) FROM ZRECORD WHERE ZUID = 'X1'"), 0);
 }
 
 TEST_F(HeldTransactionTest, OnlyOneIsHeldAtATime) {
