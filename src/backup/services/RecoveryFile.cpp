@@ -61,6 +61,11 @@ void setProblem(RecoveryData& line, const char* code, std::string text,
         RecoveryData::Problem{code, std::move(text), std::move(needs), std::move(parent)});
 }
 
+bool sameProblem(const RecoveryData::Problem& a, const RecoveryData::Problem& b) {
+    return a.menuId == b.menuId && a.text == b.text && a.arraySubMenu == b.arraySubMenu &&
+           a.parentCategory == b.parentCategory;
+}
+
 std::string mainIso() {
     auto main = mb::CurrencySettings::shared().mainCurrency;
     return main ? main->iso() : std::string();
@@ -158,6 +163,7 @@ std::string RecoveryFile::refusalText() const {
 
 void RecoveryFile::readLines(DateOrder order) {
     Currencies currencies;
+    std::shared_ptr<const RecoveryData::Problem> lastProblem;
     const auto& raw = text_->lines();
     for (size_t i = 1; i < raw.size(); ++i) {
         const std::string text = RecoveryLineReader::withoutQuotes(raw[i].text);
@@ -186,6 +192,11 @@ void RecoveryFile::readLines(DateOrder order) {
         line->content = cells[kColContent];
         if (cells.size() > kColMemo) line->memo = cells[kColMemo];
         readBook(*line, cells, currencies);
+        // Lines in a row with the same problem (a file naming an account
+        // the book lacks on every line) share its one copy.
+        if (line->menuItem && lastProblem && sameProblem(*line->menuItem, *lastProblem))
+            line->menuItem = lastProblem;
+        lastProblem = line->menuItem;
         lines_.push_back(std::move(line));
     }
 }
