@@ -1,6 +1,7 @@
 #include "backup/services/RecoveryFile.h"
 
 #include <cmath>
+#include <utility>
 
 #include "backup/services/RecoveryJournal.h"
 #include "foundation/Config.h"
@@ -164,9 +165,13 @@ std::string RecoveryFile::refusalText() const {
 void RecoveryFile::readLines(DateOrder order) {
     Currencies currencies;
     std::shared_ptr<const RecoveryData::Problem> lastProblem;
-    const auto& raw = text_->lines();
+    // Only the lines' bytes are kept past the reading; each decoded text
+    // goes once its line is read.
+    auto raw = text_->takeLines();
+    rawLines_.reserve(raw.size());
+    for (auto& line : raw) rawLines_.push_back(std::move(line.raw));
     for (size_t i = 1; i < raw.size(); ++i) {
-        const std::string text = RecoveryLineReader::withoutQuotes(raw[i].text);
+        const std::string text = RecoveryLineReader::withoutQuotes(std::exchange(raw[i].text, {}));
         const auto cells = RecoveryLineReader::cells(text);
         if (!RecoveryLineReader::isDataLine(text, cells.size())) continue;
         std::optional<RecoveryLineReader::DateCell> date;
@@ -470,12 +475,12 @@ bool RecoveryFile::removeLine(std::size_t index) {
 
 std::vector<std::string_view> RecoveryFile::keptLines(
     const std::vector<const RecoveryData*>& kept) const {
-    const auto& raw = text_->lines();
+    const auto& raw = rawLines_;
     std::vector<std::string_view> out;
-    out.push_back(raw.front().raw);
-    for (const auto* line : kept) out.push_back(raw[line->fileLine].raw);
+    out.push_back(raw.front());
+    for (const auto* line : kept) out.push_back(raw[line->fileLine]);
     if (failedLine_ > 0)
-        for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i].raw);
+        for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i]);
     return out;
 }
 

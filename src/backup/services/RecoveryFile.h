@@ -111,7 +111,8 @@ class RecoveryFile {
 
     std::string fileName_;
     std::filesystem::path path_;
-    std::optional<fnd::TextFile> text_;
+    std::optional<fnd::TextFile> text_;  // its encoding; the lines are in rawLines_
+    std::vector<std::string> rawLines_;  // every line's bytes, as the file holds them
     std::vector<Line> lines_;
     std::size_t failedLine_ = 0;
     std::size_t longLine_ = 0;  // the 1-based line past kMaxLineBytes
