@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +33,10 @@ class RecoveryData {
     static constexpr int kTransferIn = 4;
     static constexpr int kUnknownType = -1;
 
-    std::string recoverStrOrg;  // the line as read, without its double quotes
-    std::string recoverStr;     // the same text, shown in the list
-    std::string recoverRaw;     // the line's bytes in the file, written back unchanged
+    std::string recoverStrOrg;  // the line as read, without its double quotes; shown in the list
+    // The 0-based line of the file it was read from (the file keeps its
+    // bytes, written back unchanged).
+    std::size_t fileLine = 0;
     std::optional<fnd::Date> date;
     int intDate = 0;            // yyyyMMdd
     std::string fileName;       // relative to the documents folder
@@ -48,7 +50,8 @@ class RecoveryData {
     std::string amountAccount;
     std::string content;
     std::string memo;
-    std::optional<Problem> menuItem;
+    // None for most lines, so the list of a large file holds no room for one.
+    std::shared_ptr<const Problem> menuItem;
     fnd::TextFile::Encoding recoveryFileEncoding = fnd::TextFile::Encoding::Utf8;
 
     bool isTransfer() const { return doTypeInt == kTransferOut || doTypeInt == kTransferIn; }

@@ -1,6 +1,7 @@
 #include "backup/RecoveryFile.h"
 
 #include <cmath>
+#include <utility>
 
 #include "backup/RecoveryJournal.h"
 #include "foundation/Config.h"
@@ -57,7 +58,13 @@ void setProblem(RecoveryData& line, const char* code, std::string text,
                 std::vector<std::string> needs = {},
                 std::shared_ptr<CategoryMO> parent = nullptr) {
     if (line.menuItem) return;
-    line.menuItem = RecoveryData::Problem{code, std::move(text), std::move(needs), std::move(parent)};
+    line.menuItem = std::make_shared<const RecoveryData::Problem>(
+        RecoveryData::Problem{code, std::move(text), std::move(needs), std::move(parent)});
+}
+
+bool sameProblem(const RecoveryData::Problem& a, const RecoveryData::Problem& b) {
+    return a.menuId == b.menuId && a.text == b.text && a.arraySubMenu == b.arraySubMenu &&
+           a.parentCategory == b.parentCategory;
 }
 
 std::string mainIso() {
@@ -118,7 +125,7 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
         file.refusal_ = Refusal::FileTooLarge;
         return file;
     }
-    const auto bytes = fnd::FileUtil::readAll(file.path_);
+    auto bytes = fnd::FileUtil::readAll(file.path_);
     if (!bytes) return file;
     // Line by line, so that a line past the cap is found before any of it
     // is decoded.
@@ -135,6 +142,8 @@ RecoveryFile RecoveryFile::read(const std::string& fileName, DateOrder order) {
     }
     file.digest_ = RecoveryJournal::digestOf(*bytes);
     file.text_ = fnd::TextFile::decode(*bytes, encodingForFileName(fileName));
+    // The bytes are in the decoded lines now.
+    bytes.reset();
     file.readLines(order);
     return file;
 }
@@ -155,9 +164,14 @@ std::string RecoveryFile::refusalText() const {
 
 void RecoveryFile::readLines(DateOrder order) {
     Currencies currencies;
-    const auto& raw = text_->lines();
+    std::shared_ptr<const RecoveryData::Problem> lastProblem;
+    // Only the lines' bytes are kept past the reading; each decoded text
+    // goes once its line is read.
+    auto raw = text_->takeLines();
+    rawLines_.reserve(raw.size());
+    for (auto& line : raw) rawLines_.push_back(std::move(line.raw));
     for (size_t i = 1; i < raw.size(); ++i) {
-        const std::string text = RecoveryLineReader::withoutQuotes(raw[i].text);
+        const std::string text = RecoveryLineReader::withoutQuotes(std::exchange(raw[i].text, {}));
         const auto cells = RecoveryLineReader::cells(text);
         if (!RecoveryLineReader::isDataLine(text, cells.size())) continue;
         std::optional<RecoveryLineReader::DateCell> date;
@@ -171,8 +185,7 @@ void RecoveryFile::readLines(DateOrder order) {
         }
         auto line = std::make_shared<RecoveryData>();
         line->recoverStrOrg = text;
-        line->recoverStr = text;
-        line->recoverRaw = raw[i].raw;
+        line->fileLine = i;
         line->fileName = fileName_;
         line->recoveryFileEncoding = text_->encoding();
         line->date = date->date;
@@ -184,6 +197,11 @@ void RecoveryFile::readLines(DateOrder order) {
         line->content = cells[kColContent];
         if (cells.size() > kColMemo) line->memo = cells[kColMemo];
         readBook(*line, cells, currencies);
+        // Lines in a row with the same problem (a file naming an account
+        // the book lacks on every line) share its one copy.
+        if (line->menuItem && lastProblem && sameProblem(*line->menuItem, *lastProblem))
+            line->menuItem = lastProblem;
+        lastProblem = line->menuItem;
         lines_.push_back(std::move(line));
     }
 }
@@ -315,66 +333,136 @@ std::optional<double> incomingAccountAmount(const RecoveryData& out,
 
 }  // namespace
 
-store::Result<int> RecoveryFile::saveAll() {
-    Currencies currencies;
-    std::vector<RecordDraft> drafts;
-    std::vector<const RecoveryData*> kept;
-    for (const auto& line : lines_) {
-        const auto currency = currencies.byIso(line->currency);
-        const bool transfer = line->doTypeInt == RecoveryData::kTransferOut;
-        const bool usable =
-            !line->menuItem && line->date && line->doTypeInt != RecoveryData::kTransferIn &&
-            line->doTypeInt != RecoveryData::kUnknownType && CommonData::assetByUid(line->assetUid) &&
-            (transfer ? CommonData::assetByUid(line->categoryUid) != nullptr
-                      : CommonData::categoryByUid(line->categoryUid) != nullptr) &&
-            currency;
-        if (!usable) {
-            kept.push_back(line.get());
-            continue;
-        }
-        RecordDraft draft;
-        draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(line->doTypeInt);
-        draft.amount = amountValue(line->amount);
-        draft.amountSub = line->amountSub.empty() ? draft.amount : amountValue(line->amountSub);
-        draft.amountAccount =
-            line->amountAccount.empty() ? draft.amount : amountValue(line->amountAccount);
-        draft.currency = currency;
-        draft.assetUid = line->assetUid;
-        if (transfer) {
-            draft.toAssetUid = line->categoryUid;
-            draft.otherLegAmountAccount = incomingAccountAmount(*line, lines_, currencies);
-        } else {
-            draft.categoryUid = line->categoryUid;
-        }
-        draft.date = *line->date;
-        draft.content = line->content;
-        draft.memo = line->memo;
-        drafts.push_back(std::move(draft));
+bool RecoveryFile::savable(const RecoveryData& line, Currencies& currencies) {
+    const bool transfer = line.doTypeInt == RecoveryData::kTransferOut;
+    return !line.menuItem && line.date && line.doTypeInt != RecoveryData::kTransferIn &&
+           line.doTypeInt != RecoveryData::kUnknownType && CommonData::assetByUid(line.assetUid) &&
+           (transfer ? CommonData::assetByUid(line.categoryUid) != nullptr
+                     : CommonData::categoryByUid(line.categoryUid) != nullptr) &&
+           currencies.byIso(line.currency);
+}
+
+RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currencies) const {
+    const bool transfer = line.doTypeInt == RecoveryData::kTransferOut;
+    RecordDraft draft;
+    draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(line.doTypeInt);
+    draft.amount = amountValue(line.amount);
+    draft.amountSub = line.amountSub.empty() ? draft.amount : amountValue(line.amountSub);
+    draft.amountAccount = line.amountAccount.empty() ? draft.amount : amountValue(line.amountAccount);
+    draft.currency = currencies.byIso(line.currency);
+    draft.assetUid = line.assetUid;
+    if (transfer) {
+        draft.toAssetUid = line.categoryUid;
+        draft.otherLegAmountAccount = incomingAccountAmount(line, lines_, currencies);
+    } else {
+        draft.categoryUid = line.categoryUid;
     }
-    if (drafts.empty()) return 0;
+    draft.date = *line.date;
+    draft.content = line.content;
+    draft.memo = line.memo;
+    return draft;
+}
+
+store::Result<std::unique_ptr<RecoveryFile::Save>> RecoveryFile::Save::begin(RecoveryFile& file) {
+    Currencies currencies;
+    std::vector<std::size_t> savable;
+    std::vector<const RecoveryData*> kept;
+    for (std::size_t i = 0; i < file.lines_.size(); ++i) {
+        if (RecoveryFile::savable(*file.lines_[i], currencies))
+            savable.push_back(i);
+        else
+            kept.push_back(file.lines_[i].get());
+    }
+    if (savable.empty()) return std::unique_ptr<Save>();
+    std::unique_ptr<Save> save(new Save(file, std::move(savable), file.text_->join(file.keptLines(kept))));
     // The rewrite is staged before the save, under the uid of the save's
     // first record: a process that ends after the commit has it finished
     // by the next read, one that ends before has it dropped.
-    drafts.front().uid = BaseRepository::newUid();
-    const RecoveryJournal journal(path_);
-    const std::string newBytes = text_->join(keptLines(kept));
-    if (!journal.stage(digest_, drafts.front().uid, newBytes))
+    const RecoveryJournal journal(file.path_);
+    if (!journal.stage(file.digest_, save->firstUid_, save->newBytes_))
         return store::Error::make(store::Error::Kind::File,
                                   "the import could not note what it is about to save");
-    auto written = RecordWriter().write(drafts);
+    auto batches = RecordWriter::Batches::begin();
+    if (!batches) {
+        save->cancel();
+        return batches.error();
+    }
+    save->batches_ = std::move(*batches);
+    return save;
+}
+
+RecoveryFile::Save::Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes)
+    : file_(file),
+      savable_(std::move(savable)),
+      newBytes_(std::move(newBytes)),
+      firstUid_(BaseRepository::newUid()),
+      currencies_(std::make_unique<Currencies>()) {}
+
+RecoveryFile::Save::~Save() {
+    cancel();
+}
+
+store::Result<bool> RecoveryFile::Save::step() {
+    if (!batches_) return store::Error::make(store::Error::Kind::Invalid, "the save has ended");
+    // Drafts are made a batch at a time, so the save holds one batch of
+    // records, not the whole file's.
+    std::vector<RecordDraft> batch;
+    for (; next_ < savable_.size() && batch.size() < kSaveBatch; ++next_) {
+        batch.push_back(file_.draftOf(*file_.lines_[savable_[next_]], *currencies_));
+        if (next_ == 0) batch.back().uid = firstUid_;
+    }
+    if (auto written = batches_->write(batch); !written) {
+        cancel();
+        return written.error();
+    }
+    return next_ < savable_.size();
+}
+
+store::Result<int> RecoveryFile::Save::finish() {
+    if (!batches_) return store::Error::make(store::Error::Kind::Invalid, "the save has ended");
+    while (next_ < savable_.size())
+        if (auto more = step(); !more) return more.error();
+    auto written = batches_->commit();
+    batches_.reset();
+    const RecoveryJournal journal(file_.path_);
     if (!written) {
         if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
         return written.error();
     }
-    fnd::Log::info(kRecoveryTag, fnd::format("countSave %ld", static_cast<long>(drafts.size())));
+    fnd::Log::info(kRecoveryTag, fnd::format("countSave %ld", static_cast<long>(*written)));
     // The records are in the book; a file that cannot be rewritten would
     // offer them again, so that is told as well (the journal stays, and the
     // next read tries the rewrite again).
-    if (!fnd::FileUtil::writeAtomically(path_, newBytes, 0644))
+    if (!fnd::FileUtil::writeAtomically(file_.path_, newBytes_, 0644))
         return store::Error::make(store::Error::Kind::File,
                                   "the records were saved but the file could not be rewritten");
     if (!journal.clear()) fnd::Log::warning(kRecoveryTag, "a finished import journal stays");
-    return static_cast<int>(drafts.size());
+    return static_cast<int>(*written);
+}
+
+void RecoveryFile::Save::cancel() {
+    if (!batches_ && newBytes_.empty()) return;
+    if (batches_) batches_->cancel();
+    batches_.reset();
+    newBytes_.clear();
+    if (!RecoveryJournal(file_.path_).clear())
+        fnd::Log::warning(kRecoveryTag, "a dropped import journal stays");
+}
+
+store::Result<int> RecoveryFile::saveAll(const SaveProgress& goOn) {
+    auto save = Save::begin(*this);
+    if (!save) return save.error();
+    if (!*save) return 0;
+    for (;;) {
+        auto more = (*save)->step();
+        if (!more) return more.error();
+        if (goOn && !goOn((*save)->saved(), (*save)->total())) {
+            (*save)->cancel();
+            return store::Error::make(store::Error::Kind::Invalid, "the import was stopped");
+        }
+        if (!*more) break;
+    }
+    return (*save)->finish();
 }
 
 bool RecoveryFile::removeLine(std::size_t index) {
@@ -387,12 +475,12 @@ bool RecoveryFile::removeLine(std::size_t index) {
 
 std::vector<std::string_view> RecoveryFile::keptLines(
     const std::vector<const RecoveryData*>& kept) const {
-    const auto& raw = text_->lines();
+    const auto& raw = rawLines_;
     std::vector<std::string_view> out;
-    out.push_back(raw.front().raw);
-    for (const auto* line : kept) out.push_back(line->recoverRaw);
+    out.push_back(raw.front());
+    for (const auto* line : kept) out.push_back(raw[line->fileLine]);
     if (failedLine_ > 0)
-        for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i].raw);
+        for (size_t i = failedLine_ - 1; i < raw.size(); ++i) out.push_back(raw[i]);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "backup/RecoveryLineReader.h"
 #include "platform/foundation/TextFile.h"
 #include "platform/store/Error.h"
+#include "storage/RecordDraft.h"
+#include "storage/RecordWriter.h"
 
 // A tab-separated import file of the documents folder, read against the
 // book: its header, its data lines with their first problems, and the
@@ -49,16 +52,55 @@ class RecoveryFile {
     // The 1-based line of the file where reading stopped (0: read to the end).
     std::size_t failedLine() const { return failedLine_; }
 
+    class Currencies;
+
+    // Hears how many of how many lines are saved; false stops the save.
+    using SaveProgress = std::function<bool(std::size_t saved, std::size_t of)>;
+    // Lines written per batch of the save.
+    static constexpr std::size_t kSaveBatch = 500;
+
     // Saves every line without a problem as a record, in one transaction,
-    // and then takes the saved lines out of the file. A failed save writes
-    // no record and leaves the file as it was. Answers how many were saved.
-    [[nodiscard]] store::Result<int> saveAll();
+    // and then takes the saved lines out of the file. A failed or stopped
+    // save writes no record and leaves the file as it was. Answers how many
+    // were saved.
+    [[nodiscard]] store::Result<int> saveAll(const SaveProgress& goOn = {});
+
+    // The same save taken a batch at a time, so that the screen can let the
+    // main loop turn between batches (progress, a Cancel): begin() stages
+    // the rewrite and opens the write, step() writes the next batch,
+    // finish() commits and rewrites the file. cancel(), a failure, or an end
+    // without finish() leaves the book and the file as they were. The file
+    // object outlives it and is not read again meanwhile.
+    class Save {
+      public:
+        // nullptr when no line can be saved.
+        [[nodiscard]] static store::Result<std::unique_ptr<Save>> begin(RecoveryFile& file);
+        ~Save();
+        Save(const Save&) = delete;
+        Save& operator=(const Save&) = delete;
+        // Writes the next batch; answers whether batches remain.
+        [[nodiscard]] store::Result<bool> step();
+        [[nodiscard]] store::Result<int> finish();
+        void cancel();
+        std::size_t saved() const { return next_; }
+        std::size_t total() const { return savable_.size(); }
+
+      private:
+        Save(RecoveryFile& file, std::vector<std::size_t> savable, std::string newBytes);
+        RecoveryFile& file_;
+        std::vector<std::size_t> savable_;  // indexes of the lines to save
+        std::string newBytes_;              // the file after the save
+        std::string firstUid_;
+        std::unique_ptr<Currencies> currencies_;
+        std::unique_ptr<RecordWriter::Batches> batches_;
+        std::size_t next_ = 0;
+    };
     // Takes listed line `index` out of the file.
     bool removeLine(std::size_t index);
 
-    class Currencies;
-
   private:
+    static bool savable(const RecoveryData& line, Currencies& currencies);
+    RecordDraft draftOf(const RecoveryData& line, Currencies& currencies) const;
     void readLines(DateOrder order);
     void readBook(RecoveryData& line, const std::vector<std::string>& cells,
                   Currencies& currencies) const;
@@ -69,7 +111,8 @@ class RecoveryFile {
 
     std::string fileName_;
     std::filesystem::path path_;
-    std::optional<fnd::TextFile> text_;
+    std::optional<fnd::TextFile> text_;  // its encoding; the lines are in rawLines_
+    std::vector<std::string> rawLines_;  // every line's bytes, as the file holds them
     std::vector<Line> lines_;
     std::size_t failedLine_ = 0;
     std::size_t longLine_ = 0;  // the 1-based line past kMaxLineBytes

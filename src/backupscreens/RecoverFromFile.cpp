@@ -106,15 +106,25 @@ void RecoverFromFile::viewDidAppear(bool animated) {
 
 void RecoverFromFile::viewWillDisappear(bool animated) {
     BaseViewController::viewWillDisappear(animated);
+    // A screen left mid-save saves nothing.
+    if (save_) cancelSave();
     SyncService::current().cloudSync(this);
 }
 
 void RecoverFromFile::viewDidLayoutSubviews() {
     BaseViewController::viewDidLayoutSubviews();
     table_->setFrame({0, 0, view()->bounds().width(), ContentHeight()});
+    if (progress_) {
+        const double w = view()->bounds().width(), h = ContentHeight();
+        progress_->setFrame({0, 0, w, h});
+        progressLabel_->setFrame({15, h / 2 - 40, w - 30, 20});
+        cancel_->setFrame({w / 2 - 60, h / 2, 120, 40});
+    }
 }
 
 void RecoverFromFile::getData() {
+    // The save in progress works on the lines as read.
+    if (save_) return;
     file_ = RecoveryFile::read(fileNameStr_, recoveryDateFormat_);
     CommonView::HideLoadingWaiting();
     setTitle(fnd::format("%@(%ld)", bundleText("New Entry"), static_cast<long>(file_.lines().size())));
@@ -127,6 +137,7 @@ void RecoverFromFile::getData() {
 }
 
 void RecoverFromFile::saveBtnSelected() {
+    if (save_) return;
     CommonView::ShowLoadingWaiting();
     std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
     fnd::RunLoop::main().after(kSaveDelay, [weak] {
@@ -135,14 +146,85 @@ void RecoverFromFile::saveBtnSelected() {
 }
 
 void RecoverFromFile::saveAction() {
-    auto saved = file_.saveAll();
+    if (save_) return;
+    auto begun = RecoveryFile::Save::begin(file_);
     CommonView::HideLoadingWaiting();
-    if (!saved) {
+    if (!begun) {
         // Nothing of the batch reached the book; the file is as it was.
         CommonView::ShowToastView(xmlText("inout_save_fail"));
         return;
     }
+    if (!*begun) {
+        getData();
+        return;
+    }
+    save_ = std::move(*begun);
+    showProgress();
+    saveNextBatch();
+}
+
+void RecoverFromFile::saveNextBatch() {
+    if (!save_) return;
+    auto more = save_->step();
+    if (!more) {
+        endSave();
+        CommonView::ShowToastView(xmlText("inout_save_fail"));
+        getData();
+        return;
+    }
+    if (*more) {
+        showProgress();
+        std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+        fnd::RunLoop::main().after(kSaveStepDelay, [weak] {
+            if (auto s = weak.lock()) s->saveNextBatch();
+        });
+        return;
+    }
+    auto saved = save_->finish();
+    endSave();
+    if (!saved) CommonView::ShowToastView(xmlText("inout_save_fail"));
     getData();
+}
+
+void RecoverFromFile::cancelSave() {
+    if (!save_) return;
+    save_->cancel();
+    endSave();
+    CommonView::ShowToastView(bundleText("The import was stopped; nothing of it was saved."));
+}
+
+void RecoverFromFile::showProgress() {
+    if (!progress_) {
+        progress_ = std::make_shared<ui::View>();
+        progress_->setBackgroundColor(AppTheme::colorBgOverlay());
+        progressLabel_ = std::make_shared<ui::Label>();
+        progressLabel_->setFont(AppTheme::fontR(13));
+        progressLabel_->setTextColor(AppTheme::white());
+        progressLabel_->setTextAlignment(ui::TextAlignment::Center);
+        cancel_ = std::make_shared<ui::Button>(ui::ButtonType::Custom);
+        cancel_->setTitle(xmlText("cancel_text"));
+        cancel_->setTitleColor(AppTheme::white());
+        cancel_->setBackgroundColor(AppTheme::activeFill());
+        cancel_->layer().cornerRadius = 8;
+        std::weak_ptr<RecoverFromFile> weak = std::static_pointer_cast<RecoverFromFile>(shared_from_this());
+        cancel_->addAction(
+            [weak](ui::Control&) {
+                if (auto s = weak.lock()) s->cancelSave();
+            },
+            ui::ControlEvents::TouchUpInside);
+        progress_->addSubview(progressLabel_);
+        progress_->addSubview(cancel_);
+    }
+    progressLabel_->setText(fnd::format(bundleText("Saving %ld of %ld lines…"),
+                                        static_cast<long>(save_ ? save_->saved() : 0),
+                                        static_cast<long>(save_ ? save_->total() : 0)));
+    if (!progress_->superview()) view()->addSubview(progress_);
+    view()->setNeedsLayout();
+}
+
+void RecoverFromFile::endSave() {
+    save_.reset();
+    if (progress_) progress_->removeFromSuperview();
 }
 
 void RecoverFromFile::goAdd(std::size_t n) {
@@ -166,7 +248,7 @@ std::shared_ptr<ui::TableViewCell> RecoverFromFile::cellForRowAtIndexPath(ui::Ta
                                                                           ui::IndexPath path) {
     auto cell = std::static_pointer_cast<RecoveryLineCell>(table.dequeueReusableCell(kRecoverCellId, path));
     const auto& line = *file_.lines()[static_cast<size_t>(path.row)];
-    cell->show(fnd::text::replaceOccurrences(line.recoverStr, "\t", " | "),
+    cell->show(fnd::text::replaceOccurrences(line.recoverStrOrg, "\t", " | "),
                line.menuItem ? line.menuItem->text : std::string());
     cell->setBackgroundColor(AppTheme::base());
     return cell;

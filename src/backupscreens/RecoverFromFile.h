@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "backup/RecoveryFile.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "screenkit/base/BaseViewController.h"
 
@@ -24,6 +26,9 @@ class RecoverFromFile : public BaseViewController,
     static constexpr double kReadDelay = 0.01;
     static constexpr double kSaveDelay = 0.3;
     static constexpr double kPushDelay = 0.5;
+    // Between two batches of the bulk save: the window draws the progress
+    // and takes a tap on Cancel.
+    static constexpr double kSaveStepDelay = 0.001;
 
     static std::shared_ptr<RecoverFromFile> initRecoverFromFile(std::string fileName);
 
@@ -36,9 +41,13 @@ class RecoverFromFile : public BaseViewController,
 
     // Reads the file again and lists its lines.
     void getData();
-    // The bulk save (the navigation bar's button): after the overlay shows.
+    // The bulk save (the navigation bar's button): after the overlay shows,
+    // a batch of lines a turn of the main loop, with its progress and a
+    // Cancel that leaves the book and the file as they were.
     void saveBtnSelected();
     void saveAction();
+    void cancelSave();
+    bool isSaving() const { return save_ != nullptr; }
     // Opens line n in the entry screen.
     void goAdd(std::size_t n);
 
@@ -60,6 +69,9 @@ class RecoverFromFile : public BaseViewController,
     void fixSheet(const RecoveryData& line);
     void askAddCurrency(const std::string& iso);
     void push(std::shared_ptr<ui::ViewController> screen, double delay);
+    void saveNextBatch();
+    void showProgress();
+    void endSave();
 
     std::string fileNameStr_;
     DateOrder recoveryDateFormat_ = DateOrder::Unknown;
@@ -67,4 +79,8 @@ class RecoverFromFile : public BaseViewController,
     std::size_t selectedIndex_ = 0;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::ViewController> moneyInput_;
+    std::unique_ptr<RecoveryFile::Save> save_;
+    std::shared_ptr<ui::View> progress_;
+    std::shared_ptr<ui::Label> progressLabel_;
+    std::shared_ptr<ui::Button> cancel_;
 };

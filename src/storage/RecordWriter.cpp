@@ -240,7 +240,11 @@ StoreStack* RecordWriter::stack() const {
 }
 
 bool RecordWriter::writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out) {
-    StoreStack& stack = *this->stack();
+    return writeOne(*this->stack(), draft, currencies, out);
+}
+
+bool RecordWriter::writeOne(StoreStack& stack, const RecordDraft& draft, CurrencyLookup& currencies,
+                            Written& out) {
     InOutComeRepository records(stack);
     RecordPhotos photos(stack);
     TransferLegs legs(stack);
@@ -358,6 +362,89 @@ store::Result<std::vector<RecordWriter::Written>> RecordWriter::write(
     if (onlyAdds) noteAdded(*stack, before, written);
     if (!batched) StoreChange::post();
     return written;
+}
+
+store::Result<std::unique_ptr<RecordWriter::Batches>> RecordWriter::Batches::begin() {
+    StoreStack* stack = StoreStack::shared();
+    if (!stack) return failure("no store");
+    return begin(*stack);
+}
+
+store::Result<std::unique_ptr<RecordWriter::Batches>> RecordWriter::Batches::begin(StoreStack& stack) {
+    store::Context* ctx = stack.managedObjectContext();
+    if (!ctx) return failure("no store");
+    if (stack.defersSaves() || ctx->inTransaction())
+        return failure("a write in batches cannot be part of another batch");
+    if (auto begun = ctx->beginTransaction(); !begun) return begun.error();
+    return std::unique_ptr<Batches>(new Batches(stack));
+}
+
+RecordWriter::Batches::Batches(StoreStack& stack)
+    : stack_(stack),
+      currencyRows_(std::make_unique<CurrencyRepository>(stack)),
+      currencies_(std::make_unique<CurrencyLookup>(*currencyRows_)) {}
+
+RecordWriter::Batches::~Batches() {
+    cancel();
+}
+
+store::Result<void> RecordWriter::Batches::write(const std::vector<RecordDraft>& batch) {
+    store::Context* ctx = stack_.managedObjectContext();
+    if (!open_ || !ctx || !ctx->inTransaction()) return failure("the write in batches has ended");
+    const auto rollbacks = ctx->rollbackCount();
+    std::vector<Written> written(batch.size());
+    bool done = true;
+    {
+        DeferredSaves deferred(stack_);
+        for (std::size_t i = 0; done && i < batch.size(); ++i)
+            done = writeOne(stack_, batch[i], *currencies_, written[i]);
+    }
+    if (!done || ctx->rollbackCount() != rollbacks) {
+        fnd::Log::error(kRecordWriterTag,
+                        fnd::format("%@ gave up; nothing of it was written", kRecordSave));
+        cancel();
+        return failure(fnd::format("%@ gave up", kRecordSave));
+    }
+    // The store logs a refused save; the transaction has ended with it.
+    if (auto saved = ctx->saveInTransaction(); !saved) {
+        cancel();
+        return saved;
+    }
+    written_ += batch.size();
+    return {};
+}
+
+store::Result<std::size_t> RecordWriter::Batches::commit() {
+    store::Context* ctx = stack_.managedObjectContext();
+    if (!open_ || !ctx) return failure("the write in batches has ended");
+    open_ = false;
+    if (auto committed = ctx->commitTransaction(); !committed) return committed.error();
+    StoreChange::post();
+    return written_;
+}
+
+void RecordWriter::Batches::cancel() {
+    if (!open_) return;
+    open_ = false;
+    if (store::Context* ctx = stack_.managedObjectContext()) ctx->rollbackTransaction();
+}
+
+store::Result<std::size_t> RecordWriter::writeInBatches(
+    const std::function<std::vector<RecordDraft>()>& next,
+    const std::function<bool(std::size_t)>& goOn) {
+    StoreStack* stack = this->stack();
+    if (!stack) return failure("no store");
+    auto batches = Batches::begin(*stack);
+    if (!batches) return batches.error();
+    for (auto batch = next(); !batch.empty(); batch = next()) {
+        if (auto written = (*batches)->write(batch); !written) return written.error();
+        if (goOn && !goOn((*batches)->written())) {
+            (*batches)->cancel();
+            fnd::Log::info(kRecordWriterTag, "a write in batches was stopped; nothing of it was written");
+            return failure("the write was stopped");
+        }
+    }
+    return (*batches)->commit();
 }
 
 void RecordWriter::noteAdded(StoreStack& stack, const store::Connection::FileMark& before,

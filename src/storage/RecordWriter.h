@@ -10,6 +10,7 @@
 #include "storage/RecordDraft.h"
 
 class CurrencyLookup;
+class CurrencyRepository;
 class InOutCome;
 class Photo;
 class StoreStack;
@@ -47,6 +48,48 @@ class RecordWriter {
     [[nodiscard]] store::Result<std::vector<Written>> write(
         const std::vector<RecordDraft>& drafts, const std::function<bool()>& alongside = {});
 
+    // A write of many new records batch by batch in one transaction (the
+    // context's held transaction), taken a batch at a time so that the
+    // caller can let the main loop turn between batches: the book's other
+    // saves are refused meanwhile, and nothing of it reaches the file before
+    // commit(). A batch's objects are let go once it is written. Ended
+    // without commit() (cancel(), a failure, destruction), nothing of it is
+    // written.
+    class Batches {
+      public:
+        // Begins the transaction on the shared store's stack.
+        [[nodiscard]] static store::Result<std::unique_ptr<Batches>> begin();
+        [[nodiscard]] static store::Result<std::unique_ptr<Batches>> begin(StoreStack& stack);
+        ~Batches();
+        Batches(const Batches&) = delete;
+        Batches& operator=(const Batches&) = delete;
+
+        [[nodiscard]] store::Result<void> write(const std::vector<RecordDraft>& batch);
+        // Commits and posts the store change; answers how many were written.
+        [[nodiscard]] store::Result<std::size_t> commit();
+        void cancel();
+        std::size_t written() const { return written_; }
+
+      private:
+        explicit Batches(StoreStack& stack);
+        StoreStack& stack_;
+        std::unique_ptr<CurrencyRepository> currencyRows_;
+        std::unique_ptr<CurrencyLookup> currencies_;
+        std::size_t written_ = 0;
+        bool open_ = true;
+    };
+
+    // Writes many new records batch by batch in one transaction (the
+    // context's held transaction): `next` hands the next batch (an empty one
+    // ends the write) and a batch's objects are let go once it is written,
+    // so the write holds one batch at a time. After each batch `goOn` hears
+    // how many drafts are written; its false stops the write, and then, as
+    // on any failure, nothing of it reaches the book. The store change is
+    // posted once it is committed. Answers how many drafts were written.
+    [[nodiscard]] store::Result<std::size_t> writeInBatches(
+        const std::function<std::vector<RecordDraft>()>& next,
+        const std::function<bool(std::size_t written)>& goOn = {});
+
     // A change of stored records made through the repositories (the records
     // tab's bulk edits and deletions): written in one transaction, all of it
     // or none; the store change is posted once it is written. `edit`
@@ -67,6 +110,8 @@ class RecordWriter {
 
   private:
     StoreStack* stack() const;
+    static bool writeOne(StoreStack& stack, const RecordDraft& draft, CurrencyLookup& currencies,
+                         Written& out);
     bool writeOne(const RecordDraft& draft, CurrencyLookup& currencies, Written& out);
     static void noteAdded(StoreStack& stack, const store::Connection::FileMark& before,
                           const std::vector<Written>& written);

@@ -13,6 +13,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewQuery.h"
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
@@ -118,6 +119,47 @@ TEST_F(RecoverFromFileScreenTest, ChoosingTheDateOrderReadsTheFileAgain) {
     tap(text("save_short_text"));
     mbtest::pump(1);
     EXPECT_EQ(recordsNamed("day first"), 1);
+}
+
+// A large file is saved a batch at a time: the screen tells how far it is,
+// and Cancel stops it with the book and the file as they were.
+TEST_F(RecoverFromFileScreenTest, TheSaveShowsItsProgressAndCancelLeavesEverythingAsBefore) {
+    const std::size_t lines = 3 * RecoveryFile::kSaveBatch;
+    std::string file = header;
+    for (std::size_t i = 0; i < lines; ++i)
+        file += line("01/03/2024", account, category, "batch " + std::to_string(i), "3", "Expenses");
+    const auto path = put(file);
+    const auto saving = [&](std::size_t done) {
+        return fnd::format(strings("Saving %ld of %ld lines…"), static_cast<long>(done),
+                           static_cast<long>(lines));
+    };
+    openFile();
+    auto screen = top<RecoverFromFile>();
+    // The button itself: the console's tap lets time pass while it looks
+    // for the button, and the program's clock is what this test holds.
+    ASSERT_TRUE(ui::ViewQuery(app->window()).tap(text("save_short_text")).ok);
+    mbtest::pump(RecoverFromFile::kSaveDelay);
+    EXPECT_TRUE(screen->isSaving());
+    EXPECT_TRUE(shows(saving(RecoveryFile::kSaveBatch))) << screenText();
+    mbtest::pump(RecoverFromFile::kSaveStepDelay);
+    EXPECT_TRUE(shows(saving(2 * RecoveryFile::kSaveBatch))) << screenText();
+    ASSERT_TRUE(ui::ViewQuery(app->window()).tap(text("cancel_text")).ok);
+    mbtest::pump(0);
+    EXPECT_FALSE(screen->isSaving());
+    EXPECT_TRUE(shows(strings("The import was stopped; nothing of it was saved."))) << screenText();
+    EXPECT_FALSE(shows(saving(2 * RecoveryFile::kSaveBatch))) << screenText();
+    EXPECT_EQ(recordsNamed("batch 0"), 0);
+    EXPECT_EQ(recordsNamed("batch 999"), 0);
+    EXPECT_EQ(bytesOf(path), file);
+    // Saved again to the end, every line is in the book once and the file
+    // keeps its header alone.
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    EXPECT_FALSE(screen->isSaving());
+    EXPECT_EQ(recordsNamed("batch 0"), 1);
+    EXPECT_EQ(recordsNamed("batch " + std::to_string(lines - 1)), 1);
+    EXPECT_EQ(bytesOf(path), header);
+    EXPECT_TRUE(shows(strings("New Entry") + "(0)")) << screenText();
 }
 
 }  // namespace

@@ -307,6 +307,43 @@ TEST_F(RecoveryImportTest, TenThousandLinesAreSavedInOneTransactionOrNotAtAll) {
     EXPECT_EQ(bytesAt(path), kHeader);
 }
 
+// The save tells how far it is batch by batch, and a stop at any batch, the
+// last one's included, leaves the book and the file as they were.
+TEST_F(RecoveryImportTest, AStoppedSaveLeavesBookAndFileAsTheyWere) {
+    std::string text = kHeader;
+    const std::size_t lines = 3 * RecoveryFile::kSaveBatch + 7;
+    for (std::size_t i = 0; i < lines; ++i)
+        text += "\n03/01/2024\tWallet\tFood\t\tstop " + std::to_string(i) + "\t5\tExpenses\t";
+    text += "\n03/01/2024\tNowhere\tFood\t\tkept\t5\tExpenses\t";
+    const auto path = putText("stop.tsv", text);
+    const std::vector<std::size_t> told = {RecoveryFile::kSaveBatch, 2 * RecoveryFile::kSaveBatch,
+                                           3 * RecoveryFile::kSaveBatch, lines};
+    for (std::size_t stopAt : told) {
+        SCOPED_TRACE(stopAt);
+        std::vector<std::size_t> heard;
+        auto file = RecoveryFile::read("stop.tsv", Order::MMddyyyy);
+        auto saved = file.saveAll([&](std::size_t done, std::size_t of) {
+            EXPECT_EQ(of, lines);
+            heard.push_back(done);
+            return done < stopAt;
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(heard.back(), stopAt);
+        EXPECT_EQ(count("ZCONTENT LIKE 'stop %'"), 0);
+        EXPECT_EQ(bytesAt(path), text);
+    }
+    std::vector<std::size_t> heard;
+    auto file = RecoveryFile::read("stop.tsv", Order::MMddyyyy);
+    auto saved = file.saveAll([&](std::size_t done, std::size_t) {
+        heard.push_back(done);
+        return true;
+    });
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ(*saved, static_cast<int>(lines));
+    EXPECT_EQ(heard, told);
+    EXPECT_EQ(count("ZCONTENT LIKE 'stop %'"), static_cast<int>(lines));
+    EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\n03/01/2024\tNowhere\tFood\t\tkept\t5\tExpenses\t");
+}
 
 // A file or a line past the caps is not read, and says why in the person's
 // words; a file just under them is read.

@@ -241,6 +241,57 @@ TEST_F(RecordWriterTest, DraftsWrittenTogetherAreAllWrittenOrNone) {
     EXPECT_EQ(storeChanges, 1);
 }
 
+// Drafts written in batches become the same rows as drafts written at once,
+// reach the file only at the commit, and leave nothing behind when the write
+// is cancelled.
+TEST_F(RecordWriterTest, DraftsWrittenInBatchesAreTheSameRowsAndCommitOrVanishTogether) {
+    RecordDraft expense;
+    expense.kind = mb::RecordKind::Expense;
+    expense.amountSub = expense.amount = 4;
+    expense.assetUid = RecordBook::CASH;
+    expense.categoryUid = RecordBook::FOOD;
+    expense.date = day(3, 2);
+    expense.content = "Bread";
+    const auto count = scalar("SELECT COUNT(*) FROM ZINOUTCOME");
+    {
+        auto batches = RecordWriter::Batches::begin(stack);
+        ASSERT_TRUE(batches) << batches.error().message;
+        ASSERT_TRUE((*batches)->write({expense}));
+        ASSERT_TRUE((*batches)->write({transfer(false)}));
+        (*batches)->cancel();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), count);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZTXTAG"), 0);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_FALSE(context().inTransaction());
+    EXPECT_EQ(storeChanges, 0);
+
+    auto batches = RecordWriter::Batches::begin(stack);
+    ASSERT_TRUE(batches) << batches.error().message;
+    ASSERT_TRUE((*batches)->write({expense}));
+    ASSERT_TRUE((*batches)->write({transfer(false)}));
+    EXPECT_EQ(storeChanges, 0);
+    auto written = (*batches)->commit();
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_EQ(*written, 2u);
+    EXPECT_EQ(storeChanges, 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME"), count + 4);  // the expense, two legs, the fee
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ZINOUTCOME WHERE ZCONTENT = 'Bread'"), 1);
+    std::string uid;
+    {
+        store::Statement out = stack.myDB().prepare(
+            "SELECT ZUID FROM ZINOUTCOME WHERE ZDO_TYPE = '3' AND ZCONTENT = 'Exchange' "
+            "ORDER BY Z_PK DESC LIMIT 1");
+        ASSERT_TRUE(out.next()) << out.error().message;
+        uid = out.columnText(0);
+    }
+    const auto inBatches = rec(uid);
+    auto atOnce = RecordWriter(stack).write(transfer(false));
+    ASSERT_TRUE(atOnce) << atOnce.error().message;
+    ASSERT_TRUE(inBatches);
+    EXPECT_EQ(rowsOf(*inBatches), rowsOf(*atOnce->record));
+}
+
 
 // A daily expense due from 28 February and a transfer due today: the records
 // the rules bring due and the rules' advance are one transaction, written by

@@ -108,11 +108,16 @@ TextFile TextFile::decode(std::string_view bytes, Encoding preferred) {
         const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
         return file.encoding_ == Encoding::Utf16LE ? (a == 0x0A && b == 0) : (a == 0 && b == 0x0A);
     };
+    size_t newlines = 0;
+    for (size_t i = 0; i + unit <= bytes.size(); i += unit) newlines += isNewline(i);
+    file.lines_.reserve(newlines + 1);
     size_t start = 0;
     auto addLine = [&](size_t end) {
         Line line;
         line.raw = std::string(bytes.substr(start, end - start));
         line.text = unitsToUtf8(toUnits(converter.get(), line.raw));
+        // A large file's lines are held at once: no room to spare in each.
+        line.text.shrink_to_fit();
         file.lines_.push_back(std::move(line));
     };
     for (size_t i = 0; i + unit <= bytes.size(); i += unit) {

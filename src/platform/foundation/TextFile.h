@@ -32,6 +32,9 @@ class TextFile {
     Encoding encoding() const { return encoding_; }
     bool hasByteOrderMark() const { return bom_; }
     const std::vector<Line>& lines() const { return lines_; }
+    // The lines moved out (a reader that keeps only their bytes lets go of
+    // the rest); the file keeps its encoding for join() and write().
+    std::vector<Line> takeLines() { return std::move(lines_); }
 
     // UTF-8 text in this file's encoding (no byte-order mark).
     std::string encode(std::string_view utf8) const;

@@ -310,6 +310,10 @@ Result<void> Context::save(KeyOrder order) {
     impl_->checkThread("Context::save");
     if (!hasChanges()) return {};
     const ContextImpl::PendingChanges changes = impl_->gatherChanges(order);
+    if (impl_->held) {
+        fnd::Log::warning("store", "a save was refused while a long write holds the book");
+        return Error::make(Error::Kind::Invalid, "the book is held by a long write");
+    }
     Result<void> written = impl_->core.db.exec("BEGIN IMMEDIATE");
     if (written) written = impl_->writeChanges(changes);
     if (written) written = impl_->core.db.exec("COMMIT");
@@ -320,6 +324,49 @@ Result<void> Context::save(KeyOrder order) {
     }
     impl_->markSaved(changes);
     return {};
+}
+
+Result<void> Context::beginTransaction() {
+    impl_->checkThread("Context::beginTransaction");
+    if (impl_->held) return Error::make(Error::Kind::Invalid, "a transaction is already held");
+    // Changes made before belong to no one's transaction.
+    if (auto saved = save(); !saved) return saved;
+    if (auto begun = impl_->core.db.exec("BEGIN IMMEDIATE"); !begun) return begun;
+    impl_->held = std::make_unique<ContextImpl::HeldTransaction>();
+    impl_->held->added.resize(impl_->states.size());
+    return {};
+}
+
+Result<void> Context::saveInTransaction(KeyOrder order) {
+    impl_->checkThread("Context::saveInTransaction");
+    if (!impl_->held) return Error::make(Error::Kind::Invalid, "no transaction is held");
+    if (!hasChanges()) return {};
+    return impl_->saveHeld(impl_->gatherChanges(order));
+}
+
+Result<void> Context::commitTransaction() {
+    impl_->checkThread("Context::commitTransaction");
+    if (!impl_->held) return Error::make(Error::Kind::Invalid, "no transaction is held");
+    if (auto saved = saveInTransaction(); !saved) return saved;
+    if (auto committed = impl_->core.db.exec("COMMIT"); !committed) {
+        rollbackTransaction();
+        return committed;
+    }
+    impl_->held.reset();
+    return {};
+}
+
+void Context::rollbackTransaction() {
+    impl_->checkThread("Context::rollbackTransaction");
+    rollback();
+    if (!impl_->held) return;
+    if (auto r = impl_->core.db.rollback(); !r)
+        fnd::Log::error("store", "rollback failed: " + r.error().message);
+    impl_->forgetHeld();
+}
+
+bool Context::inTransaction() const {
+    return impl_->held != nullptr;
 }
 
 std::uint64_t Context::rollbackCount() const {

@@ -78,6 +78,22 @@ class Context {
     // Writes every pending change in one SQLite transaction. On failure
     // nothing is written and the changes stay pending.
     Result<void> save(KeyOrder order = KeyOrder::Made);
+    // A transaction held open over many saves: each save() inside it writes
+    // its changes without committing them, so that a long write can let go
+    // of its objects batch by batch and still reach the file all at once or
+    // not at all. A save inside it may add and change rows but not delete
+    // them (a rollback brings changed rows back from the file, but not the
+    // objects of deleted ones). A failed save inside it rolls it all back.
+    // While it is held, save() is refused (another part of the program
+    // must not have its changes taken back with it); its owner saves with
+    // saveInTransaction().
+    Result<void> beginTransaction();
+    Result<void> saveInTransaction(KeyOrder order = KeyOrder::Made);
+    Result<void> commitTransaction();
+    // Takes back everything saved inside it and every pending change: the
+    // rows it added leave the context, the rows it changed are read again.
+    void rollbackTransaction();
+    bool inTransaction() const;
     // Drops every pending change: new objects leave, changed ones take back
     // their saved values, deleted ones come back. Clears the undo history.
     void rollback();

@@ -259,6 +259,45 @@ Error ContextImpl::abandonTransaction(const PendingChanges& changes, Error error
     return error;
 }
 
+Result<void> ContextImpl::saveHeld(const PendingChanges& changes) {
+    const bool deletes = std::any_of(changes.deleted.begin(), changes.deleted.end(),
+                                     [](const auto& list) { return !list.empty(); });
+    Result<void> written =
+        deletes ? Result<void>(Error::make(Error::Kind::Invalid,
+                                           "rows cannot be deleted inside a held transaction"))
+                : writeChanges(changes);
+    if (!written) {
+        Error error = abandonTransaction(changes, written.error());
+        forgetHeld();
+        fnd::Log::error("store", "save in a held transaction failed: " + error.message);
+        return error;
+    }
+    for (size_t i = 0; i < changes.inserted.size(); ++i)
+        for (const auto& o : changes.inserted[i]) held->added[i].push_back(o->pk_);
+    markSaved(changes);
+    return {};
+}
+
+void ContextImpl::forgetHeld() {
+    if (!held) return;
+    const auto gone = std::move(held);
+    for (size_t i = 0; i < gone->added.size(); ++i) {
+        auto& registry = states[i].registry;
+        for (std::int64_t pk : gone->added[i]) {
+            auto it = registry.find(pk);
+            if (it == registry.end()) continue;
+            ObjectPtr live = it->second.lock();
+            registry.erase(it);
+            if (live) {
+                live->context_ = nullptr;
+                live->pk_ = 0;
+            }
+        }
+    }
+    // Objects read inside it may hold what it wrote.
+    owner.refreshAll();
+}
+
 void ContextImpl::markSaved(const PendingChanges& changes) {
     for (size_t i = 0; i < states.size(); ++i) {
         for (const auto& o : changes.inserted[i]) {

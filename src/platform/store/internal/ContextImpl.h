@@ -57,6 +57,16 @@ struct ContextImpl {
     std::uint64_t rollbacks = 0;
     std::vector<std::vector<UndoAction>> undoGroups;
 
+    // While a transaction is held open (Context::beginTransaction): the
+    // keys of the rows its saves added, by entity index, so that its
+    // rollback can forget them (every other object is read again then).
+    struct HeldTransaction {
+        std::vector<std::vector<std::int64_t>> added;
+    };
+    std::unique_ptr<HeldTransaction> held;
+    // Forgets what the held transaction wrote once its rows are gone.
+    void forgetHeld();
+
     // Object access for the store layer (every value read).
     static std::vector<Value>& values(ManagedObject& o) {
         if (o.unread_) o.fireFault();
@@ -173,6 +183,8 @@ struct ContextImpl {
     // transaction back; answers the save's error, extended when the
     // rollback failed too. The objects stay pending.
     Error abandonTransaction(const PendingChanges& changes, Error error);
+    // A save inside the held transaction: written, not committed.
+    Result<void> saveHeld(const PendingChanges& changes);
     // After the commit: the objects are clean, deleted ones leave, and
     // relations that pointed at them are cleared in memory.
     void markSaved(const PendingChanges& changes);
