@@ -23,8 +23,9 @@
 #include "bench/BenchBooks.h"
 #include "bench/BenchSupport.h"
 #include "foundation/Config.h"
+#include "messages/MessageMacroLists.h"
 #include "messages/MessageMacroRepository.h"
-#include "messages/SmsParseResolver.h"
+#include "platform/foundation/Installed.h"
 #include "messages/SmsParsing.h"
 #include "messages/SmsParsingHelper.h"
 #include "messages/SmsParsingMulti.h"
@@ -98,7 +99,8 @@ void measure(PairRunner& runner, const std::string& book, const std::filesystem:
     // A book in use holds the built-in macros (written with the first-run
     // data), and every parse matches the text against them.
     MessageMacroRepository().saveBasicMessageMacro();
-    MessageMacroRepository::installCacheSeam();
+    MessageMacroLists lists;
+    fnd::Installed<MessageMacroSource>::Scope listsScope(lists);
     CommonData::ReloadAppDataMacro();
     runner.note("driver " + book + ": " + std::to_string(CommonData::macroList().size()) +
                 " built-in macros in the cache");

@@ -6,6 +6,7 @@
 #include "backupscreens/BackupScreens.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"
+#include "messages/MessageMacroLists.h"
 #include "messages/SmsParsingMulti.h"
 #include "messages/SmsParsingServices.h"
 #include "online/CloudUiSeam.h"
@@ -13,6 +14,7 @@
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
 #include "app/AppCloud.h"
+#include "app/AppCloudSync.h"
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
@@ -51,6 +53,10 @@ struct AppContext::Parts {
     StoreStack stack;
     StoreStack* previousStack = nullptr;
     StorageInstances storage;
+    // The shared cache's macro lists come from the macro store (messages),
+    // which storage cannot name.
+    MessageMacroLists macroLists;
+    fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
     Owned<SmsParsingServices> parsing{SmsParsingServices::fromCache()};
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<CloudUiSeam> cloudUi;
@@ -68,11 +74,20 @@ struct AppContext::Parts {
     ServiceSlot<CloudService, NoCloud, AppCloud> cloud;
     ServiceSlot<DataService, NoData, AppData> data;
     ServiceSlot<ProgramLifetime, NoProgramLifetime, AppLifetime> lifetime;
-    // The controls' overlay draws itself; the context installs it.
-    NoLoadingOverlay noLoading;
-    fnd::Installed<LoadingOverlay>::Scope noLoadingScope{noLoading};
-    CommonLoadingOverlay loading;
-    std::optional<fnd::Installed<LoadingOverlay>::Scope> loadingScope;
+    // An interface the context installs: `None` from the start (not the
+    // outer context's), the app's `App` once the services are installed.
+    template <typename Interface, typename None, typename App>
+    struct InstalledSlot {
+        None none;
+        typename fnd::Installed<Interface>::Scope noneScope{none};
+        App app;
+        std::optional<typename fnd::Installed<Interface>::Scope> appScope;
+        void install() {
+            if (!appScope) appScope.emplace(app);
+        }
+    };
+    InstalledSlot<LoadingOverlay, NoLoadingOverlay, CommonLoadingOverlay> loading;
+    InstalledSlot<CloudSyncRequests, NoCloudSyncRequests, AppCloudSync> cloudSync;
 };
 
 namespace {
@@ -112,7 +127,8 @@ void AppContext::installScreenServices() {
     parts_->cloud.make();
     parts_->data.make();
     parts_->lifetime.make();
-    if (!parts_->loadingScope) parts_->loadingScope.emplace(parts_->loading);
+    parts_->loading.install();
+    parts_->cloudSync.install();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

@@ -40,8 +40,9 @@ class AppContext {
     // The queue of bank messages waiting to be saved, one per run.
     const std::shared_ptr<SmsParsingMulti>& smsParsingMulti() const;
     // Installs the app's services (navigator, ads, backups, cloud, data,
-    // lifetime, the loading overlay) as the current ones for the rest of the context's life
-    // (once; the wiring of the app's services does it).
+    // lifetime, the loading overlay, storage's cloud requests) as the
+    // current ones for the rest of the context's life (once; the wiring of
+    // the app's services does it).
     void installScreenServices();
     mb::DelegateSettings& delegateSettings();
     mb::PeriodSettings& periodSettings();

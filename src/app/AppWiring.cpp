@@ -51,7 +51,6 @@
 #include "platform/ui/TabBarController.h"
 #include "storage/AssetRepository.h"
 #include "storage/BudgetRepository.h"
-#include "storage/CloudSyncSeam.h"
 #include "screenkit/base/ProgressViewController.h"
 #include "ads/SyncAdOrgViewController.h"
 #include "storage/Asset.h"
@@ -63,7 +62,6 @@
 #include "storage/RecordSums.h"
 #include "storage/RecordWriter.h"
 #include "storage/MessageMacro2.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RepeatTransactionRepository.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
@@ -175,17 +173,6 @@ void installSync() {
         syncProgressSheet() = nullptr;
         if (sheet && sheet->presentingViewController()) sheet->dismissViewControllerAnimated(false);
     };
-    auto detal = [](std::function<void(bool)> done) {
-        SyncCore::sharedSyncCore().syncDetal([done = std::move(done)](bool uploaded, auto) {
-            if (done) done(uploaded);
-        });
-    };
-    CloudSyncSeam::shared().syncDetal = detal;
-    CloudSyncSeam::shared().syncRequest = [](std::function<void(bool)> done) {
-        CloudCore::sharedCloudCore().syncRequest([done = std::move(done)](bool ok, auto) {
-            if (done) done(ok);
-        });
-    };
 }
 
 // The cloud client's needs of the screens (the shell's own are AppCloud's).
@@ -226,9 +213,6 @@ void installCloud() {
             app->reloadViewControllerAll();
         }
     };
-    CloudSyncSeam::shared().sendLog = [](const std::string& action, const nlohmann::json& data) {
-        CloudCore::sharedCloudCore().sendLog(action, data);
-    };
     installSync();
 }
 
@@ -266,10 +250,6 @@ void installServices() {
     // show its ads.
     if (AppContext* context = AppContext::current()) context->installScreenServices();
 
-    // The cache's macro lists come from the macro store (messages), which
-    // storage cannot name.
-    MessageMacroRepository::installCacheSeam();
-
     // The widget shows the app's icon, which only the application knows.
     WidgetPublisher::setAlternateIconName(
         [] { return ui::Application::sharedApplication().alternateIconName(); });
@@ -286,17 +266,10 @@ void installServices() {
 
 std::vector<std::string> unwiredHooks() {
     std::vector<std::string> names;
-    const CloudSyncSeam& cloud = CloudSyncSeam::shared();
-    if (!cloud.syncRequest) names.emplace_back("CloudSyncSeam.syncRequest");
-    if (!cloud.syncDetal) names.emplace_back("CloudSyncSeam.syncDetal");
-    if (!cloud.sendLog) names.emplace_back("CloudSyncSeam.sendLog");
     const CloudUiSeam& cloudUi = CloudUiSeam::shared();
     if (!cloudUi.showToast) names.emplace_back("CloudUiSeam.showToast");
     if (!cloudUi.showAlertOverTabs) names.emplace_back("CloudUiSeam.showAlertOverTabs");
     if (!cloudUi.rebuildScreens) names.emplace_back("CloudUiSeam.rebuildScreens");
-    const MessageMacroSeam& macros = MessageMacroSeam::shared();
-    if (!macros.listOfUserCustom) names.emplace_back("MessageMacroSeam.listOfUserCustom");
-    if (!macros.listOfUpdate) names.emplace_back("MessageMacroSeam.listOfUpdate");
     return names;
 }
 

@@ -19,7 +19,7 @@ void installSettingMenu();
 void installAccountProfile();
 // The sign-in and sign-up screens (installServices calls it).
 void installSignIn();
-// The seams still empty ("CloudSyncSeam.syncRequest", …), and the one
+// The hooks still empty ("CloudUiSeam.showToast", …), and the one
 // log line that names them (start-up writes it in debug builds).
 std::vector<std::string> unwiredHooks();
 void logUnwiredHooks();

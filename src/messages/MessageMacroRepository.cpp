@@ -12,7 +12,6 @@
 #include "storage/Asset.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonDataSeam.h"
-#include "storage/MessageMacroSeam.h"
 
 namespace {
 
@@ -148,14 +147,6 @@ void MessageMacroRepository::saveBasicMessageMacro() {
     auto list = readMacroList(path);
     if (list.empty()) return;
     updateByMacroDataList(list);
-}
-
-void MessageMacroRepository::installCacheSeam() {
-    MessageMacroSeam& macros = MessageMacroSeam::shared();
-    macros.listOfUserCustom = [] { return MessageMacroRepository().listOfUserCustom(); };
-    macros.listOfUpdate = [](bool excludeFixed) {
-        return MessageMacroRepository().listOfUpdate(excludeFixed);
-    };
 }
 
 std::vector<std::shared_ptr<MessageMacro>> MessageMacroRepository::listAllMessageMacro() {

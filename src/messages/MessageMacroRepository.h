@@ -47,9 +47,6 @@ class MessageMacroRepository : public BaseRepository {
     bool updateByMacroDataList(const std::vector<MessageMacroData>& list);
     // Reads the built-in list and merges it.
     void saveBasicMessageMacro();
-    // Points the shared cache's macro lists (MessageMacroSeam) at this
-    // repository; the program does so at start.
-    static void installCacheSeam();
 
     // One list row (fields joined by ";"), or nothing when it has fewer than
     // the six required fields. Fields past the eighth are ignored.

@@ -16,7 +16,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLSession.h"
-#include "storage/CloudSyncSeam.h"
+#include "storage/CloudSyncRequests.h"
 #include "storage/CloudUtil.h"
 #include "storage/CommonData.h"
 #include "storage/StoreStack.h"
@@ -238,13 +238,7 @@ void SyncCore::flushUnsentChanges(DoneCompletion completion) {
         if (completion) completion(true);
         return;
     }
-    auto& upload = CloudSyncSeam::shared().syncDetal;
-    if (!upload) {
-        fnd::Log::warning(kWholeStoreTag, "unsent changes and no delta upload");
-        if (completion) completion(false);
-        return;
-    }
-    upload([completion = std::move(completion)](bool ok) {
+    CloudSyncRequests::current().syncDetal([completion = std::move(completion)](bool ok) {
         // The journal marks what it wrote in a task of its own; look after it.
         fnd::RunLoop::main().async([ok, completion] {
             if (completion) completion(ok && !hasUnsentChanges());

@@ -17,7 +17,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CalcCurrency.h"
-#include "storage/CloudSyncSeam.h"
+#include "storage/CloudSyncRequests.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
@@ -457,7 +457,6 @@ void AssetRepository::checkCardNormalMigration2194() {
     saveLogged("checkCardNormalMigration2194");
 
     if (groupsKept > 0)
-        if (auto& sendLog = CloudSyncSeam::shared().sendLog)
-            sendLog("CheckCard",
-                    {{"assetGroup", groupsKept}, {"asset", accountsKept}, {"moveAsset", moved}});
+        CloudSyncRequests::current().sendLog(
+            "CheckCard", {{"assetGroup", groupsKept}, {"asset", accountsKept}, {"moveAsset", moved}});
 }

@@ -27,7 +27,7 @@
 #include "storage/RecordSums.h"
 #include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
-#include "storage/MessageMacroSeam.h"
+#include "storage/MessageMacroSource.h"
 #include "storage/StoreCodes.h"
 
 template <typename P>
@@ -404,11 +404,9 @@ std::uint64_t CommonData::macroGeneration() { return macroLoads; }
 void CommonData::ReloadAppDataMacro() {
     Cache& c = cache();
     ++macroLoads;
-    const MessageMacroSeam& seam = MessageMacroSeam::shared();
-    c.userMacros =
-        seam.listOfUserCustom ? seam.listOfUserCustom() : std::vector<MessageMacroData>{};
-    c.macros =
-        seam.listOfUpdate ? seam.listOfUpdate(true) : std::vector<std::shared_ptr<MessageMacro2>>{};
+    MessageMacroSource& source = MessageMacroSource::current();
+    c.userMacros = source.listOfUserCustom();
+    c.macros = source.listOfUpdate(true);
 }
 
 CommonData::Instance::Instance()

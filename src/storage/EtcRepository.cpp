@@ -10,7 +10,7 @@
 #include "platform/foundation/PasswordHash.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "storage/CloudSyncSeam.h"
+#include "storage/CloudSyncRequests.h"
 #include "storage/LiveRows.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -180,18 +180,12 @@ void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool 
         if (stack) EtcRepository(*stack).saveLogged("updateEtc take-back");
         if (completion) completion(false);
     };
-    CloudSyncSeam& seam = CloudSyncSeam::shared();
-    if (!seam.syncRequest) {
-        takeBack();
-        return;
-    }
-    seam.syncRequest([row, stack, takeBack, completion](bool allowed) {
-        CloudSyncSeam& seam = CloudSyncSeam::shared();
-        if (!allowed || !seam.syncDetal) {
+    CloudSyncRequests::current().syncRequest([row, stack, takeBack, completion](bool allowed) {
+        if (!allowed) {
             takeBack();
             return;
         }
-        seam.syncDetal([row, stack, takeBack, completion](bool uploaded) {
+        CloudSyncRequests::current().syncDetal([row, stack, takeBack, completion](bool uploaded) {
             if (uploaded) {
                 if (completion) completion(true);
                 return;
@@ -201,7 +195,7 @@ void EtcRepository::updateEtc(const std::shared_ptr<Etc>& row, bool isAdd, bool 
             fnd::RunLoop::main().after(0.3, [row, stack] {
                 if (!stack || StoreStack::shared() != stack) return;
                 if (!EtcRepository(*stack).stampAndSave(row)) return;
-                if (auto& upload = CloudSyncSeam::shared().syncDetal) upload([](bool) {});
+                CloudSyncRequests::current().syncDetal([](bool) {});
             });
         });
     });

@@ -13,7 +13,7 @@
 #include "storage/Asset.h"
 #include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
-#include "storage/CloudSyncSeam.h"
+#include "storage/CloudSyncRequests.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
@@ -306,18 +306,12 @@ void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, boo
         if (stack) RepeatTransactionRepository(*stack).saveLogged("updateRepeat take-back");
         if (completion) completion(false);
     };
-    CloudSyncSeam& seam = CloudSyncSeam::shared();
-    if (!seam.syncRequest) {
-        takeBack();
-        return;
-    }
-    seam.syncRequest([rule, stack, takeBack, completion](bool allowed) {
-        CloudSyncSeam& seam = CloudSyncSeam::shared();
-        if (!allowed || !seam.syncDetal) {
+    CloudSyncRequests::current().syncRequest([rule, stack, takeBack, completion](bool allowed) {
+        if (!allowed) {
             takeBack();
             return;
         }
-        seam.syncDetal([rule, stack, takeBack, completion](bool uploaded) {
+        CloudSyncRequests::current().syncDetal([rule, stack, takeBack, completion](bool uploaded) {
             if (uploaded) {
                 if (completion) completion(true);
                 return;
@@ -329,7 +323,7 @@ void RepeatTransactionRepository::updateRepeat(const Rule& rule, bool isAdd, boo
                 RepeatTransactionRepository repo(*stack);
                 repo.updateRepeat(rule, false, false, [](bool ok) {
                     if (!ok) return;
-                    if (auto& upload = CloudSyncSeam::shared().syncDetal) upload([](bool) {});
+                    CloudSyncRequests::current().syncDetal([](bool) {});
                 });
             });
         });

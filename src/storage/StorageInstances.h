@@ -6,11 +6,9 @@
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
 #include "platform/foundation/Installed.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 
 // The state storage and the layers below it keep for a run, new and empty:
@@ -41,8 +39,6 @@ class StorageInstances {
     CommonData::Instance cache_;
     Current<CommonDataSeam> commonDataSeam_;
     Current<RecordSumsSeam> recordSums_;
-    Current<CloudSyncSeam> cloudSync_;
-    Current<MessageMacroSeam> messageMacros_;
     Current<UserSettings::Providers> preferences_;
     Current<mb::CurrencySettings> currencySettings_;
     Current<mb::DelegateSettings> delegateSettings_;

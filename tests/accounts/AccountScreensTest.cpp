@@ -69,7 +69,6 @@
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -122,7 +121,6 @@ class AccountScreensTest : public apptest::AppTest {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
-        MessageMacroSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

@@ -20,7 +20,6 @@
 #include "platform/store/Context.h"
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"

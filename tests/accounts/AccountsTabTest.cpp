@@ -39,7 +39,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
@@ -80,7 +79,6 @@ class AccountsTabTest : public apptest::AppTest {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
-        MessageMacroSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

@@ -19,6 +19,7 @@
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "screenkit/theme/LoadingOverlay.h"
+#include "storage/CloudSyncRequests.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/Connection.h"
@@ -34,7 +35,6 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/StoreChange.h"
@@ -223,10 +223,18 @@ TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
     auto has = [&](const std::string& name) {
         return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
     };
-    for (const char* wired :
-         {"MessageMacroSeam.listOfUpdate"})
-        EXPECT_FALSE(has(wired)) << wired;
-    EXPECT_FALSE(has("CloudSyncSeam.syncDetal"));
+    EXPECT_FALSE(has("CloudUiSeam.showToast"));
+}
+
+// Storage's cloud requests reach the cloud client: signed out, nothing
+// stands in the way of a change (where nothing is installed, all are refused).
+TEST_F(WiringTest, StoragesCloudRequestsAreTheCloudClients) {
+    launch();
+    EXPECT_FALSE(dynamic_cast<NoCloudSyncRequests*>(&CloudSyncRequests::current()));
+    std::optional<bool> allowed;
+    CloudSyncRequests::current().syncRequest([&](bool ok) { allowed = ok; });
+    ASSERT_TRUE(mbtest::pumpUntil([&] { return allowed.has_value(); }));
+    EXPECT_TRUE(*allowed);
 }
 
 // The shell's list sheet is the action sheet of the asked look.

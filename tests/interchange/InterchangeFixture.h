@@ -15,6 +15,7 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreStack.h"
+#include "support/MacroListsStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -64,6 +65,8 @@ class InterchangeTest : public ::testing::Test {
 
     mbtest::TempHome home;
     mbtest::ManualClock clock;
+    // The imports read no message macros: the cache's lists stay empty.
+    mbtest::MacroListsStandIn macroLists;
     StoreStack stack;
 };
 

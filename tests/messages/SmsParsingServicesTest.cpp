@@ -9,26 +9,25 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/MessageMacro2.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
+#include "messages/MessageMacroLists.h"
+#include "platform/foundation/Installed.h"
 
 namespace {
 
 // The default services over the real shared cache.
 class SmsParsingServicesTest : public storagetest::StorageTest {
   protected:
-    SmsParsingServicesTest() {
-        MessageMacroSeam::shared().listOfUpdate = [](bool excluded) {
-            return MessageMacroRepository().listOfUpdate(excluded);
-        };
-    }
+    // The cache's macro lists from the macro store, as the app installs them.
+    MessageMacroLists macroLists;
+    fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
+    SmsParsingServicesTest() = default;
     ~SmsParsingServicesTest() override {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
-        MessageMacroSeam::shared() = {};
     }
     void macro(const std::string& name) {
         auto m = mb::entity::as<MessageMacro2>(

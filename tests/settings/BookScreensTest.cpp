@@ -12,9 +12,9 @@
 #include "screenkit/controls/CommonView.h"
 #include "settings/BookAddViewController.h"
 #include "settings/BookSettingViewController.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/CloudUtil.h"
 #include "cloudfake/FakeCloud.h"
+#include "support/CloudSyncStandIn.h"
 
 namespace settingstest {
 namespace {
@@ -59,7 +59,6 @@ class BookScreensTest : public SettingsTest {
         ASSERT_TRUE(ctx.save());
     }
     void TearDown() override {
-        CloudSyncSeam::shared() = CloudSyncSeam{};
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
         CurrencyRateClient::setServerBase(std::nullopt);
@@ -155,7 +154,8 @@ TEST_F(BookScreensTest, ARowRenamesItsBookWithTheTrimmedName) {
 
 TEST_F(BookScreensTest, AddingABookFlushesTheUnsentChangesThenSwitchesToIt) {
     std::vector<int> flushedUnder;
-    CloudSyncSeam::shared().syncDetal = [&](CloudSyncSeam::Completion done) {
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSyncDetal = [&](CloudSyncRequests::Completion done) {
         const auto book = CurrentUser::currentBook();
         flushedUnder.push_back(book ? book->bookId : 0);
         ASSERT_TRUE(CloudUtil::readyUploadDeltaFile(true) || CloudUtil::pendingRows().empty());
@@ -185,7 +185,8 @@ TEST_F(BookScreensTest, AddingABookFlushesTheUnsentChangesThenSwitchesToIt) {
 }
 
 TEST_F(BookScreensTest, AFailedFlushKeepsTheEditorAndTheBook) {
-    CloudSyncSeam::shared().syncDetal = [](CloudSyncSeam::Completion done) { done(false); };
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSyncDetal = [](CloudSyncRequests::Completion done) { done(false); };
     auto list = openBooks();
     ASSERT_TRUE(list);
     tap(text("config_add_button"));

@@ -46,7 +46,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
@@ -92,7 +91,6 @@ class DrillDownTest : public apptest::AppTest {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
         RecordSumsSeam::shared() = {};
-        MessageMacroSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }

@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "storage/AssetRepository.h"
 #include "storage/StoreCodes.h"
+#include "support/CloudSyncStandIn.h"
 #include "support/ManualClock.h"
 
 namespace storagetest {
@@ -444,7 +445,8 @@ TEST_F(AssetRepositoryTest, NoteRepairRunsOncePerInstall) {
 
 TEST_F(AssetRepositoryTest, DebitCardsPaidFromNoAccountMoveToANewGroup) {
     std::vector<std::pair<std::string, nlohmann::json>> events;
-    CloudSyncSeam::shared().sendLog = [&](const std::string& action, const nlohmann::json& data) {
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSendLog = [&](const std::string& action, const nlohmann::json& data) {
         events.emplace_back(action, data);
     };
     group("bank", 1, 0, 1, "Bank");
@@ -508,7 +510,8 @@ TEST_F(AssetRepositoryTest, DebitCardsPaidFromNoAccountMoveToANewGroup) {
 
 TEST_F(AssetRepositoryTest, DebitCardGroupEmptiedByTheSplitSendsNoEvent) {
     bool sent = false;
-    CloudSyncSeam::shared().sendLog = [&](const std::string&, const nlohmann::json&) {
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSendLog = [&](const std::string&, const nlohmann::json&) {
         sent = true;
     };
     auto checks = group("checks", 1, 0, mb::AssetGroupStatus::DebitCard, "Checks");

@@ -9,7 +9,6 @@
 #include "storage/Asset.h"
 #include "storage/AssetGroup.h"
 #include "storage/CategoryMO.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -66,7 +65,6 @@ class CommonDataFakes {
     static void reset() {
         CommonDataSeam::shared() = CommonDataSeam();
         RecordSumsSeam::shared() = RecordSumsSeam();
-        CloudSyncSeam::shared() = CloudSyncSeam();
         mb::CurrencySettings::shared() = mb::CurrencySettings();
         mb::DelegateSettings::shared().isUseSubCategory = false;
         mb::DelegateSettings::shared().nextMonth.clear();

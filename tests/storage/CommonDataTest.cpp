@@ -23,7 +23,9 @@
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/MessageMacro2.h"
-#include "storage/MessageMacroSeam.h"
+#include "platform/foundation/Installed.h"
+#include "storage/MessageMacroSource.h"
+#include "support/ErrorLogCheck.h"
 #include "storage/StoreCodes.h"
 #include "support/StorageReset.h"
 #include "support/ManualClock.h"
@@ -658,26 +660,26 @@ TEST_F(CommonDataTest, CurrencyLookupsAndTheMainCurrency) {
 // --------------------------------------------------------------------------------
 
 TEST_F(CommonDataTest, MacroListsComeFromTheMacroRepository) {
-    CommonData::ReloadTheData();
+    {
+        // Nothing installed: no lists, and the fault is written.
+        NoMessageMacroSource noLists;
+        fnd::Installed<MessageMacroSource>::Scope nothing(noLists);
+        mbtest::ExpectedErrorLog uninstalled("services", "MessageMacroSource");
+        CommonData::ReloadTheData();
+    }
     EXPECT_TRUE(CommonData::userMacroList().empty());
     EXPECT_TRUE(CommonData::macroList().empty());
 
     auto macro = mb::entity::as<MessageMacro2>(context().insertObject(MessageMacro2::kEntityName));
-    bool excluded = false;
-    MessageMacroSeam::shared().listOfUserCustom = [] {
-        MessageMacroData keyword;
-        keyword.smsString = "KB";
-        return std::vector<MessageMacroData>{keyword};
-    };
-    MessageMacroSeam::shared().listOfUpdate = [&](bool excludeFixed) {
-        excluded = excludeFixed;
-        return std::vector<std::shared_ptr<MessageMacro2>>{macro};
-    };
+    MessageMacroData keyword;
+    keyword.smsString = "KB";
+    macroLists.userCustom = {keyword};
+    macroLists.macros = {macro};
     CommonData::ReloadTheData();
     ASSERT_EQ(CommonData::userMacroList().size(), 1u);
     EXPECT_EQ(CommonData::userMacroList()[0].smsString, "KB");
     EXPECT_EQ(CommonData::macroList(), std::vector<std::shared_ptr<MessageMacro2>>{macro});
-    EXPECT_TRUE(excluded);
+    EXPECT_TRUE(macroLists.excludedAsked);
     // Clean keeps the macro lists.
     CommonData::Clean();
     EXPECT_EQ(CommonData::macroList().size(), 1u);

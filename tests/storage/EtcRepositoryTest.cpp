@@ -9,9 +9,9 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/EtcRepository.h"
 #include "storage/StoreCodes.h"
+#include "support/CloudSyncStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 
@@ -22,8 +22,6 @@ namespace {
 
 class EtcRepositoryTest : public StorageTest {
   protected:
-    ~EtcRepositoryTest() override { CloudSyncSeam::shared() = CloudSyncSeam(); }
-
     // A row written as the store holds it, without the repository.
     std::shared_ptr<Etc> addRow(int type, const std::string& data, std::int64_t utime = 0) {
         auto row = mb::entity::as<Etc>(context().insertObject(Etc::kEntityName));
@@ -238,8 +236,9 @@ TEST_F(EtcRepositoryTest, SyncRequestingSaveTakesTheChangeBackWhenTheSyncFails) 
     auto row = repo.getEtcUserSettingByType(T::repeat_reflect_type);
     int uploads = 0;
     bool allow = false, uploadWorks = false;
-    CloudSyncSeam::shared().syncRequest = [&](auto done) { done(allow); };
-    CloudSyncSeam::shared().syncDetal = [&](auto done) {
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSyncRequest = [&](auto done) { done(allow); };
+    cloudSync.onSyncDetal = [&](auto done) {
         ++uploads;
         done(uploadWorks);
     };

@@ -11,7 +11,6 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"

@@ -11,6 +11,7 @@
 #include "storage/FavTransaction.h"
 #include "storage/Repeat.h"
 #include "storage/RepeatTransactionRepository.h"
+#include "support/CloudSyncStandIn.h"
 #include "support/ErrorLogCheck.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
@@ -200,11 +201,12 @@ TEST_F(RepeatGeneratorTest, UpdateRepeatKeepsOrTakesBackTheChange) {
         auto r = rule(5, 1, 1000);
         if (c.expectStored == 0) c.expectStored = 2000;
         bool asked = false;
-        CloudSyncSeam::shared().syncRequest = [&](auto done) {
+        mbtest::CloudSyncStandIn cloudSync;
+        cloudSync.onSyncRequest = [&](auto done) {
             asked = true;
             done(c.granted);
         };
-        CloudSyncSeam::shared().syncDetal = [&](auto done) { done(c.uploaded); };
+        cloudSync.onSyncDetal = [&](auto done) { done(c.uploaded); };
         r->setNextDate(2000);
         r->setIsDel(1);
         std::optional<bool> result;
@@ -227,8 +229,9 @@ TEST_F(RepeatGeneratorTest, FailedUploadTakesBackThenSendsTheRuleAgain) {
     mbtest::ManualClock clock;
     auto r = rule(5, 1, 1000);
     int uploads = 0;
-    CloudSyncSeam::shared().syncRequest = [](auto done) { done(true); };
-    CloudSyncSeam::shared().syncDetal = [&](auto done) { done(++uploads > 1); };
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSyncRequest = [](auto done) { done(true); };
+    cloudSync.onSyncDetal = [&](auto done) { done(++uploads > 1); };
     r->setNextDate(2000);
     std::optional<bool> result;
     repo.updateRepeat(r, false, true, [&](bool ok) { result = ok; });

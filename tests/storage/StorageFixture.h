@@ -9,6 +9,7 @@
 
 #include "platform/store/Connection.h"
 #include "storage/StoreStack.h"
+#include "support/MacroListsStandIn.h"
 #include "support/TempHome.h"
 
 namespace storagetest {
@@ -45,6 +46,8 @@ class StorageTest : public ::testing::Test {
     }
 
     mbtest::TempHome home;
+    // Storage has no macro store: the cache's macro lists are empty.
+    mbtest::MacroListsStandIn macroLists;
     std::filesystem::path storePath = home.path() / "quenta.sqlite";
     StoreStack stack;
 };

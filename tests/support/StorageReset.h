@@ -11,11 +11,9 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
-#include "storage/MessageMacroSeam.h"
 #include "storage/RecordSumsSeam.h"
 #include "storage/StorageInstances.h"
 
@@ -25,8 +23,6 @@ inline void resetStorageState() {
     CommonData::Clean();
     CommonDataSeam::shared() = {};
     RecordSumsSeam::shared() = {};
-    CloudSyncSeam::shared() = {};
-    MessageMacroSeam::shared() = {};
     UserSettings::providers() = {};
     mb::CurrencySettings::shared() = {};
     mb::DelegateSettings::shared() = {};

@@ -22,6 +22,7 @@
 #include "platform/net/Reachability.h"
 #include "storage/StoreStack.h"
 #include "cloudfake/FakeCloud.h"
+#include "support/MacroListsStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -101,6 +102,8 @@ class CloudTest : public ::testing::Test {
     mbtest::ManualClock clock;
     StoreStack stack;
     mbtest::FakeCloud cloud;
+    // No message macros here: the cache's lists stay empty.
+    mbtest::MacroListsStandIn macroLists;
     SeenUi seen;
 };
 

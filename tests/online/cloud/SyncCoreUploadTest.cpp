@@ -7,8 +7,8 @@
 #include "online/SyncCore.h"
 #include "platform/store/FetchRequest.h"
 #include "storage/CloudUtil.h"
-#include "storage/CloudSyncSeam.h"
 #include "storage/StoreCodes.h"
+#include "support/CloudSyncStandIn.h"
 #include "support/book/RecordBook.h"
 
 namespace {
@@ -34,10 +34,7 @@ class SyncCoreUploadTest : public CloudTest {
         fnd::FileUtil::writeAtomically(*PathUtil::serverDeltaFilePath(CurrentUser::deltaFileName()), "x");
         CurrentUser::setMustDeltaFileUpload(true);
     }
-    ~SyncCoreUploadTest() override {
-        SyncCore::engine() = SyncCore::Engine{};
-        CloudSyncSeam::shared() = CloudSyncSeam{};
-    }
+    ~SyncCoreUploadTest() override { SyncCore::engine() = SyncCore::Engine{}; }
 
     void mark(const std::string& uid, int state, std::int64_t utime) {
         auto row = book->record(uid);
@@ -301,7 +298,8 @@ TEST_F(ChangeBookTest, AFailedListingShowsItsErrorAndStillAnswers) {
 TEST_F(ChangeBookTest, UnsentChangesAreFlushedThroughTheDeltaUploadFirst) {
     mark("R1", mb::SyncState::Pending, 3000);
     int uploads = 0;
-    CloudSyncSeam::shared().syncDetal = [&](CloudSyncSeam::Completion done) {
+    mbtest::CloudSyncStandIn cloudSync;
+    cloudSync.onSyncDetal = [&](CloudSyncRequests::Completion done) {
         ++uploads;
         // The journal takes the rows and the file goes up.
         ASSERT_TRUE(CloudUtil::readyUploadDeltaFile(true));
@@ -317,7 +315,7 @@ TEST_F(ChangeBookTest, UnsentChangesAreFlushedThroughTheDeltaUploadFirst) {
 
     // A failed upload leaves them unsent, and nothing else is tried.
     mark("R2", mb::SyncState::Pending, 3000);
-    CloudSyncSeam::shared().syncDetal = [&](CloudSyncSeam::Completion done) { done(false); };
+    cloudSync.onSyncDetal = [&](CloudSyncRequests::Completion done) { done(false); };
     flushed.reset();
     SyncCore::flushUnsentChanges([&](bool ok) { flushed = ok; });
     ASSERT_TRUE(mbtest::runUntil([&] { return flushed.has_value(); }, 10));

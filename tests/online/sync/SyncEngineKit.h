@@ -30,6 +30,8 @@
 #include "storage/CommonData.h"
 #include "storage/StoreStack.h"
 #include "cloudfake/FakeCloud.h"
+#include "support/CloudSyncStandIn.h"
+#include "support/MacroListsStandIn.h"
 #include "support/ManualClock.h"
 #include "support/RunLoopPump.h"
 #include "support/TempHome.h"
@@ -242,6 +244,10 @@ class SyncEngineTest : public ::testing::Test {
 
     mbtest::ManualClock clock;
     mbtest::FakeCloud cloud;
+    // No message macros here; storage's own requests are refused, as
+    // before the app installs its cloud requests.
+    mbtest::MacroListsStandIn macroLists;
+    mbtest::CloudSyncStandIn cloudSync;
     SeenUi seen;
     fs::path previousRoot = fnd::DataHome::root();
     std::vector<std::unique_ptr<DeviceHome>> devices;
