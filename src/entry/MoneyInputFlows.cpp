@@ -36,9 +36,9 @@ void MoneyInputViewCon::recoveryCashData() {
     auto main = mb::CurrencySettings::shared().mainCurrency;
     thisCurrency = currencyRepository->getCurrencyByMainIsoAndIso(main ? main->iso() : std::string(),
                                                                   line->currency);
-    content->setText(line->content);
-    memoTextView->setText(line->memo);
-    cateBtn->setTitle(std::string());
+    controls_.content->setText(line->content);
+    controls_.memoTextView->setText(line->memo);
+    controls_.cateBtn->setTitle(std::string());
     topSegmentActionDetail(kind);
     if (line->date) {
         dpSelectedDate(*line->date);
@@ -52,16 +52,16 @@ void MoneyInputViewCon::recoveryCashData() {
     const std::string other = incoming ? line->assetUid : line->categoryUid;
     auto account = CommonData::assetByUid(sending);
     assetId = account ? sending : std::string();
-    accBtn->setTitle(account ? account->NicName() : std::string());
+    controls_.accBtn->setTitle(account ? account->NicName() : std::string());
     if (kind == mb::RecordKind::TransferChoice) {
         auto receiving = CommonData::assetByUid(other);
         assetInId = receiving ? other : std::string();
-        cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
+        controls_.cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
     } else {
         categoryId = line->categoryUid;
-        if (!categoryId.empty()) cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+        if (!categoryId.empty()) controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
     }
-    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
 }
 
 

@@ -43,17 +43,17 @@ void MoneyInputViewCon::_autoCompleteViewControllerSearch() {
         std::weak_ptr<MoneyInputViewCon> weak = self();
         autoCompleteViewController->setAutoCompleteSelectTextAction(
             [weak](AutoCompleteViewController&, const std::string& chosen) {
-                if (auto s = weak.lock()) s->content->setText(chosen);
+                if (auto s = weak.lock()) s->controls_.content->setText(chosen);
             });
         autoCompleteViewController->view()->setHidden(true);
     }
     view()->addSubview(autoCompleteViewController->view());
     if (fnd::Date::now().timeIntervalSinceDate(timeChangeContent) > kQuietSeconds)
-        autoCompleteViewController->search(content->text());
+        autoCompleteViewController->search(controls_.content->text());
     autoCompleteViewController->setMaxHeight(Config::IS_IPHONE_5() ? 105 : 136);
     const ui::Rect f = autoCompleteViewController->view()->frame();
     autoCompleteViewController->view()->setFrame(
-        {labelWidth, f.y(), scrollView->frame().width() - labelWidth - 20, f.height()});
+        {labelWidth, f.y(), controls_.scrollView->frame().width() - labelWidth - 20, f.height()});
     std::weak_ptr<MoneyInputViewCon> weak = self();
     fnd::RunLoop::main().after(kPlaceDelay, [weak] {
         if (auto s = weak.lock()) s->reFrameAutoComplete();
@@ -66,10 +66,10 @@ void MoneyInputViewCon::reFrameAutoComplete() {
     list->layoutIfNeeded();
     autoCompleteViewController->viewWillLayoutSubviews();
     const double h = list->frame().height();
-    const ui::Rect row = scrollView->convertRectToView(contentBtn->frame(), view().get());
+    const ui::Rect row = controls_.scrollView->convertRectToView(controls_.contentBtn->frame(), view().get());
     double y = row.y() - h;
     if (y < 0) y = row.y() + row.height();
-    list->setFrame({labelWidth, y, scrollView->frame().width() - labelWidth - 20, h});
+    list->setFrame({labelWidth, y, controls_.scrollView->frame().width() - labelWidth - 20, h});
 }
 
 // ---- keyboard keys on the keypad
