@@ -488,27 +488,17 @@ void MoneyInputViewCon::modifyCashData() {
             moveOppositeData = modiType == Mode::Copy ? nullptr : partner;
         }
     }
-    assetId = record->assetUid();
+    RecordDraft draft = RecordDraft::of(record, *currencyRepository);
+    draft.currency = thisCurrency;
+    const auto shownCurrency = thisCurrency;
+    fillRows(draft);
+    // A currency that is gone stays none, as the record names it.
+    thisCurrency = shownCurrency;
     assetInId = record->toAssetUid();
-    auto account = CommonData::assetByUid(assetId);
-    controls_.accBtn->setTitle(account ? account->NicName() : std::string());
-    if (doType == mb::RecordKind::TransferChoice) {
-        auto receiving = CommonData::assetByUid(assetInId);
-        controls_.cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
-    } else {
-        categoryId = record->categoryUid();
-        controls_.cateBtn->setTitle(CommonData::getCategoryFullName(*record));
-    }
-    importantInt = record->mark();
-    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
     if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
-    controls_.content->setText(record->Content());
-    controls_.memoTextView->setText(record->memo());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
         controls_.lblOrgSms->setText(record->smsOrigine());
 
-    mainMoney = record->amountSub();
-    mainAmount = record->amount();
     // A record with no amount in its own currency (or none in its account's)
     // has no stored ratio: the current rate stands in, so nothing divides by 0.
     const double currentRate = thisCurrency ? thisCurrency->rate() : 1;
