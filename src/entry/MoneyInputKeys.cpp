@@ -5,7 +5,7 @@
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
-#include "platform/foundation/NumberFormatter.h"
+#include "screenkit/controls/MoneyCalcKeys.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/CommonData.h"
 
@@ -17,8 +17,6 @@ constexpr double kSearchDelay = 0.3;
 // A search runs only when no keystroke came within this time.
 constexpr double kQuietSeconds = 0.29;
 constexpr double kPlaceDelay = 0.001;
-
-using Flags = ui::KeyModifierFlags;
 
 }  // namespace
 
@@ -76,37 +74,10 @@ void MoneyInputViewCon::reFrameAutoComplete() {
 
 std::vector<ui::KeyCommand> MoneyInputViewCon::numberPadKeyCommands() {
     std::weak_ptr<MoneyInputViewCon> weak = self();
-    auto on = [weak](auto act) {
-        return [weak, act](const ui::KeyCommand& command) {
-            auto s = weak.lock();
-            if (s && s->moneyCalcView && s->moneyCalcView->isShowed) act(*s, command);
-        };
-    };
-    std::vector<ui::KeyCommand> commands;
-    for (int digit = 0; digit <= 9; ++digit)
-        commands.emplace_back(std::to_string(digit), Flags::None, "numberKeyPressed:",
-                              on([digit](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                                  s.moneyCalcView->numberSelectedByTag(digit);
-                              }));
-    commands.emplace_back(fnd::NumberFormatter::decimalSeparatorOf(), Flags::None,
-                          "decimalPressed:", on([](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                              s.moneyCalcView->numberSelectedByTag(15);
-                          }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputBackspace), Flags::None,
-                          "backSpacePressed:", on([](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                              s.moneyCalcView->backButtonSelected();
-                          }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None, "enterPressed:",
-                          on([](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                              s.moneyCalcView->okButtonSelected();
-                          }));
-    auto calc = on([](MoneyInputViewCon& s, const ui::KeyCommand& c) { s.calcButtonPressed(c); });
-    commands.emplace_back("=", Flags::Shift, "calcButtonPressed:", calc);
-    commands.emplace_back("-", Flags::None, "calcButtonPressed:", calc);
-    commands.emplace_back("8", Flags::Shift, "calcButtonPressed:", calc);
-    commands.emplace_back("/", Flags::None, "calcButtonPressed:", calc);
-    commands.emplace_back("=", Flags::None, "calcButtonPressed:", calc);
-    return commands;
+    return moneyCalcKeyCommands([weak]() -> MoneyCalcView* {
+        auto s = weak.lock();
+        return s && s->moneyCalcView && s->moneyCalcView->isShowed ? s->moneyCalcView.get() : nullptr;
+    });
 }
 
 void MoneyInputViewCon::calcButtonPressed(const ui::KeyCommand& command) {
