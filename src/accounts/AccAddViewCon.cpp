@@ -28,7 +28,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NumberFormatter.h"
+#include "screenkit/controls/MoneyCalcKeys.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
@@ -802,39 +802,11 @@ void AccAddViewCon::tabKeyPressed() {
 }
 
 std::vector<ui::KeyCommand> AccAddViewCon::numberPadKeyCommands() {
-    using Flags = ui::KeyModifierFlags;
     std::weak_ptr<AccAddViewCon> weak = self();
-    auto on = [weak](std::function<void(MoneyCalcView&, const ui::KeyCommand&)> act) {
-        return [weak, act](const ui::KeyCommand& command) {
-            auto s = weak.lock();
-            if (s && s->moneyCalcView && s->moneyCalcView->isShowed) act(*s->moneyCalcView, command);
-        };
-    };
-    std::vector<ui::KeyCommand> commands;
-    for (int digit = 0; digit <= 9; ++digit)
-        commands.emplace_back(std::to_string(digit), Flags::None, "numberKeyPressed:",
-                              on([digit](MoneyCalcView& pad, const ui::KeyCommand&) {
-                                  pad.numberSelectedByTag(digit);
-                              }));
-    commands.emplace_back(fnd::NumberFormatter::decimalSeparatorOf(), Flags::None, "decimalPressed:",
-                          on([](MoneyCalcView& pad, const ui::KeyCommand&) { pad.numberSelectedByTag(15); }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputBackspace), Flags::None, "backSpacePressed:",
-                          on([](MoneyCalcView& pad, const ui::KeyCommand&) { pad.backButtonSelected(); }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None, "enterPressed:",
-                          on([](MoneyCalcView& pad, const ui::KeyCommand&) { pad.okButtonSelected(); }));
-    auto calc = [&](std::string input, Flags flags, int tag) {
-        commands.emplace_back(std::move(input), flags, "calcButtonPressed:",
-                              on([tag](MoneyCalcView& pad, const ui::KeyCommand&) {
-                                  if (tag == 0) pad.getResult();
-                                  else pad.calcButtonSelectedByTag(tag);
-                              }));
-    };
-    calc("=", Flags::Shift, 1);
-    calc("-", Flags::None, 2);
-    calc("8", Flags::Shift, 3);
-    calc("/", Flags::None, 4);
-    calc("=", Flags::None, 0);
-    return commands;
+    return moneyCalcKeyCommands([weak]() -> MoneyCalcView* {
+        auto s = weak.lock();
+        return s && s->moneyCalcView && s->moneyCalcView->isShowed ? s->moneyCalcView.get() : nullptr;
+    });
 }
 
 void AccAddViewCon::addNumberPadKeyCustom() {

@@ -9,7 +9,7 @@
 #include "foundation/Util.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/NumberFormatter.h"
+#include "screenkit/controls/MoneyCalcKeys.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/NavigationController.h"
@@ -221,43 +221,19 @@ bool BudgetInputViewController::saveBudget(double amount) {
 // ---- keyboard keys on the keypad
 
 std::vector<ui::KeyCommand> BudgetInputViewController::numberPadKeyCommands() {
-    using Flags = ui::KeyModifierFlags;
     std::weak_ptr<BudgetInputViewController> weak =
         std::static_pointer_cast<BudgetInputViewController>(shared_from_this());
-    auto on = [weak](auto act) {
-        return [weak, act](const ui::KeyCommand& command) {
-            auto s = weak.lock();
-            if (s && s->moneyCalcView_ && s->moneyCalcView_->isShowed) act(*s, command);
-        };
-    };
-    std::vector<ui::KeyCommand> commands;
-    for (int digit = 0; digit <= 9; ++digit)
-        commands.emplace_back(std::to_string(digit), Flags::None, "numberKeyPressed:",
-                              on([digit](BudgetInputViewController& s, const ui::KeyCommand&) {
-                                  s.moneyCalcView_->numberSelectedByTag(digit);
-                              }));
-    commands.emplace_back(
-        fnd::NumberFormatter::decimalSeparatorOf(), Flags::None,
-        "decimalPressed:", on([](BudgetInputViewController& s, const ui::KeyCommand&) {
-            s.moneyCalcView_->numberSelectedByTag(15);
-        }));
-    commands.emplace_back(
-        std::string(ui::KeyCommand::kInputBackspace), Flags::None,
-        "backSpacePressed:", on([](BudgetInputViewController& s, const ui::KeyCommand&) {
-            s.moneyCalcView_->backButtonSelected();
-        }));
+    auto commands = moneyCalcKeyCommands([weak]() -> MoneyCalcView* {
+        auto s = weak.lock();
+        return s && s->moneyCalcView_ && s->moneyCalcView_->isShowed ? s->moneyCalcView_.get()
+                                                                     : nullptr;
+    });
     // Return saves whether the keypad shows or not.
-    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None,
-                          "enterPressed:", [weak](const ui::KeyCommand&) {
-                              if (auto s = weak.lock()) s->didTabBtnSave();
-                          });
-    auto calc =
-        on([](BudgetInputViewController& s, const ui::KeyCommand& c) { s.calcButtonPressed(c); });
-    commands.emplace_back("=", Flags::Shift, "calcButtonPressed:", calc);
-    commands.emplace_back("-", Flags::None, "calcButtonPressed:", calc);
-    commands.emplace_back("8", Flags::Shift, "calcButtonPressed:", calc);
-    commands.emplace_back("/", Flags::None, "calcButtonPressed:", calc);
-    commands.emplace_back("=", Flags::None, "calcButtonPressed:", calc);
+    for (auto& command : commands)
+        if (command.input == ui::KeyCommand::kInputReturn)
+            command.handler = [weak](const ui::KeyCommand&) {
+                if (auto s = weak.lock()) s->didTabBtnSave();
+            };
     return commands;
 }
 

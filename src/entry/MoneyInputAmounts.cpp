@@ -72,7 +72,7 @@ void MoneyInputViewCon::inputMoneyModalView() {
     if (!moneyCalcView) moneyCalcView = MoneyCalcView::initMoneyCalcByType(Calc::Record);
     moneyCalcView->delegate = self();
     moneyCalcView->setTag(Tag::AmountRow);
-    const bool blank = isRowBlank(*amoBtn);
+    const bool blank = isRowBlank(*controls_.amoBtn);
     moneyCalcView->show(blank ? std::string() : startValue(mainMoney), thisCurrency, self());
     addNumberPadKeyCustom();
     moneyViewLocation();
@@ -80,7 +80,7 @@ void MoneyInputViewCon::inputMoneyModalView() {
 
 void MoneyInputViewCon::moneyViewLocation() {
     if (inputOrderType == 1) return;
-    reOffsetScroll(amoBtn, btnSave, moneyCalcView, 36, 30);
+    reOffsetScroll(controls_.amoBtn, controls_.btnSave, moneyCalcView, 36, 30);
 }
 
 void MoneyInputViewCon::inputMoneyModalView2() {
@@ -108,10 +108,10 @@ void MoneyInputViewCon::inputMoneyModalView2() {
 void MoneyInputViewCon::moneyFeeViewLocation() {
     double top = 0, bottom = 10;
     if (inputOrderType == 1) {
-        top = std::floor(feeBtn->frame().y() - (Config::IS_IPHONE_5() ? 50 : 30));
+        top = std::floor(controls_.feeBtn->frame().y() - (Config::IS_IPHONE_5() ? 50 : 30));
         bottom = 30;
     }
-    reOffsetScroll(feeBtn, btnSave, moneyCalcView, top, bottom);
+    reOffsetScroll(controls_.feeBtn, controls_.btnSave, moneyCalcView, top, bottom);
 }
 
 void MoneyInputViewCon::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::string& display,
@@ -119,9 +119,9 @@ void MoneyInputViewCon::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::st
     if (panel.tag() == Tag::AmountRow) {
         mainMoney = value;
         mainAmount = roundedMain(mainCurrencyRate * value);
-        amoBtn->setTitle(withSymbol(display, thisCurrency.get()));
+        controls_.amoBtn->setTitle(withSymbol(display, thisCurrency.get()));
     } else {
-        feeBtn->setTitle(withSymbol(display, feeCurrency.get()));
+        controls_.feeBtn->setTitle(withSymbol(display, feeCurrency.get()));
     }
     layoutViewCurrencyRateAmount();
 }
@@ -137,10 +137,10 @@ void MoneyInputViewCon::doneMoneyCalcResult(MoneyCalcView& panel, const std::str
             viewWillLayoutSubviews();
             return;
         }
-        amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+        controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
     } else if (panel.tag() == Tag::FeeRow && &panel == moneyCalcView.get()) {
         feeMoney = fnd::text::doubleValue(result);
-        feeBtn->setTitle(funcDpMoney(feeMoney, feeCurrency.get()));
+        controls_.feeBtn->setTitle(funcDpMoney(feeMoney, feeCurrency.get()));
     }
     viewWillLayoutSubviews();
 }
@@ -160,14 +160,14 @@ void MoneyInputViewCon::doneCurrencyStr(MoneyCalcView& panel, const std::string&
         mainCurrencyRate = currency ? currency->rate() : 1;
         mainMoney = value;
         mainAmount = roundedMain(mainCurrencyRate * value);
-        amoBtn->setTitle(withSymbol(typed, currency.get()));
+        controls_.amoBtn->setTitle(withSymbol(typed, currency.get()));
         if (modiType == Mode::Show && modiInOutCome && currency &&
             currency->uid() != modiInOutCome->currencyUid())
             isChangeCurrencyRate = true;
     } else {
         feeCurrency = currency;
         feeMoney = fnd::text::doubleValue(typed);
-        if (!typed.empty()) feeBtn->setTitle(funcDpMoney(feeMoney, feeCurrency.get()));
+        if (!typed.empty()) controls_.feeBtn->setTitle(funcDpMoney(feeMoney, feeCurrency.get()));
     }
     viewWillLayoutSubviews();
 }
@@ -195,12 +195,12 @@ void MoneyInputViewCon::didCloseCurrencySubListViewCon() {
     if (!stillShown(thisCurrency)) {
         mainMoney = 0;
         thisCurrency = main;
-        amoBtn->setTitle(funcDpMoney(0, main.get()));
+        controls_.amoBtn->setTitle(funcDpMoney(0, main.get()));
     }
     if (!stillShown(feeCurrency)) {
         feeMoney = 0;
         feeCurrency = main;
-        feeBtn->setTitle(funcDpMoney(0, main.get()));
+        controls_.feeBtn->setTitle(funcDpMoney(0, main.get()));
     }
 }
 
@@ -208,8 +208,8 @@ void MoneyInputViewCon::didCloseCurrencySubListViewCon() {
 
 void MoneyInputViewCon::didTabViewAmountCurrencyRate(int line) {
     closeOpenAction(Editor::NoneYet);
-    content->resignFirstResponder();
-    memoTextView->resignFirstResponder();
+    controls_.content->resignFirstResponder();
+    controls_.memoTextView->resignFirstResponder();
     std::weak_ptr<MoneyInputViewCon> weak = self();
     fnd::RunLoop::main().after(kRateKeypadDelay, [weak, line] {
         if (auto s = weak.lock()) s->_didTabViewAmountCurrencyRate(line);
@@ -223,8 +223,8 @@ void MoneyInputViewCon::_didTabViewAmountCurrencyRate(int line) {
     moneyCurrencyView->delegate = self();
     moneyCurrencyView->setTag(line);
     moneyCurrencyView->amountSub = mainMoney;
-    moneyCurrencyView->amount = viewCurrencyAmount->value;
-    moneyCurrencyView->currencyRate = viewCurrencyRate->value;
+    moneyCurrencyView->amount = controls_.viewCurrencyAmount->value;
+    moneyCurrencyView->currencyRate = controls_.viewCurrencyRate->value;
     moneyCurrencyView->focusColor = selectedDoTypeColor();
     moneyCurrencyView->isFocusAmount = line == Tag::ConvertedAmountLine;
     moneyCurrencyView->isFocusRate = line != Tag::ConvertedAmountLine;

@@ -46,7 +46,7 @@ void MoneyInputViewCon::funcDayButton() {
     monthSelectView->delegate = std::static_pointer_cast<MonthSelectViewDelegate>(self());
     monthSelectView->drawCalByDate(saveDate.value_or(fnd::Date::now()));
     monthSelectView->show(self());
-    scrollView->setContentOffset({0, 0}, true);
+    controls_.scrollView->setContentOffset({0, 0}, true);
 }
 
 void MoneyInputViewCon::didSelectCalendarDay(int day) {
@@ -136,10 +136,10 @@ void MoneyInputViewCon::doneRepeatReaction(int code, const std::string& name) {
     repeatType = code;
     if (code == 8 || code == 9 || code == 10) repeatDayModifyForRepeat();
     if (code != 0) {
-        btnRepeat->setTitle(name);
+        controls_.btnRepeat->setTitle(name);
         feeDisable();
     } else {
-        btnRepeat->setTitle(text("inout_edit_button1"));
+        controls_.btnRepeat->setTitle(text("inout_edit_button1"));
     }
     dpSelectedDate(saveDate);
     viewWillLayoutSubviews();
@@ -156,7 +156,7 @@ void MoneyInputViewCon::repeatDayModifyForRepeat() {
 }
 
 void MoneyInputViewCon::dividFuncSelected() {
-    feeBtn->setHidden(true);
+    controls_.feeBtn->setHidden(true);
     addStr = "Divid";
     if (moneyInputButtonType == Editor::AmountKeypad && moneyCalcView) moneyCalcView->hide();
     dividView = DividFuncViewCon::initDividFuncViewCon();
@@ -168,11 +168,11 @@ void MoneyInputViewCon::doneDividReaction(int months) {
     plans_->setMonths(months);
     if (months != 0) {
         repeatType = 0;
-        btnRepeat->setTitle(fnd::format(text("inout_edit_lable10"), months));
+        controls_.btnRepeat->setTitle(fnd::format(text("inout_edit_lable10"), months));
         _modifySubFunc();
     } else {
         emptyDivide();
-        btnRepeat->setTitle(text("inout_edit_button1"));
+        controls_.btnRepeat->setTitle(text("inout_edit_button1"));
     }
     viewWillLayoutSubviews();
     if (Config::IS_IPAD()) addStr.clear();
@@ -181,12 +181,12 @@ void MoneyInputViewCon::doneDividReaction(int months) {
 // ---- content and memo
 
 void MoneyInputViewCon::textFieldDidBeginEditing(ui::TextField& /*field*/) {
-    scrollView->setContentInset({0, 0, 100, 0});
-    btnDelContent->setHidden(false);
-    importBtn->setHidden(true);
+    controls_.scrollView->setContentInset({0, 0, 100, 0});
+    controls_.btnDelContent->setHidden(false);
+    controls_.importBtn->setHidden(true);
     closeOpenAction(Editor::ContentKeyboard);
     _modifySubFunc();
-    reOffsetScroll(contentBtn, btnSave, nullptr, 39, 10);
+    reOffsetScroll(controls_.contentBtn, controls_.btnSave, nullptr, 39, 10);
 }
 
 bool MoneyInputViewCon::textFieldShouldReturn(ui::TextField& /*field*/) {
@@ -194,30 +194,30 @@ bool MoneyInputViewCon::textFieldShouldReturn(ui::TextField& /*field*/) {
 }
 
 bool MoneyInputViewCon::textFieldShouldEndEditing(ui::TextField& /*field*/) {
-    btnDelContent->setHidden(true);
-    importBtn->setHidden(false);
-    scrollView->setContentInset({0, 0, 0, 0});
+    controls_.btnDelContent->setHidden(true);
+    controls_.importBtn->setHidden(false);
+    controls_.scrollView->setContentInset({0, 0, 0, 0});
     return true;
 }
 
 void MoneyInputViewCon::textViewDidBeginEditing(ui::TextView& /*textView*/) {
     closeOpenAction(Editor::MemoKeyboard);
     _modifySubFunc();
-    reOffsetScroll(memoTextView, btnSave, nullptr, 20, 10);
+    reOffsetScroll(controls_.memoTextView, controls_.btnSave, nullptr, 20, 10);
 }
 
 void MoneyInputViewCon::textViewDidChange(ui::TextView& /*textView*/) {
-    memoTextView->_textChange();
+    controls_.memoTextView->_textChange();
     viewWillLayoutSubviews();
 }
 
 void MoneyInputViewCon::textViewDidEndEditing(ui::TextView& /*textView*/) {
-    memoTextView->resignFirstResponder();
+    controls_.memoTextView->resignFirstResponder();
 }
 
 void MoneyInputViewCon::scrollViewWillBeginDragging(ui::ScrollView& dragged) {
     if (dynamic_cast<ui::TextView*>(&dragged)) return;
     closeOpenAction(Editor::NoneYet);
-    content->resignFirstResponder();
-    memoTextView->resignFirstResponder();
+    controls_.content->resignFirstResponder();
+    controls_.memoTextView->resignFirstResponder();
 }

@@ -32,36 +32,35 @@ void MoneyInputViewCon::recoveryCashData() {
     mb::RecordKind kind = mb::RecordKind::fromCode(line->doTypeInt);
     if (incoming) kind = mb::RecordKind::TransferChoice;
     if (!kind.isIncomeOrExpense() && !kind.isTransferChoice()) kind = mb::RecordKind::Expense;
-    doType = kind;
     auto main = mb::CurrencySettings::shared().mainCurrency;
-    thisCurrency = currencyRepository->getCurrencyByMainIsoAndIso(main ? main->iso() : std::string(),
-                                                                  line->currency);
-    content->setText(line->content);
-    memoTextView->setText(line->memo);
-    cateBtn->setTitle(std::string());
-    topSegmentActionDetail(kind);
+    const auto currency = currencyRepository->getCurrencyByMainIsoAndIso(
+        main ? main->iso() : std::string(), line->currency);
     if (line->date) {
         dpSelectedDate(*line->date);
         dpSelectedTime(*line->date);
     }
-    mainMoney = importedAmount(line->amountSub.empty() ? line->amount : line->amountSub);
-    mainAmount = importedAmount(line->amount);
-    mainCurrencyRate = thisCurrency ? thisCurrency->rate() : 1;
 
+    RecordDraft draft;
+    draft.kind = kind;
+    draft.currency = currency;
+    draft.content = line->content;
+    draft.memo = line->memo;
+    draft.amountSub = importedAmount(line->amountSub.empty() ? line->amount : line->amountSub);
+    draft.amount = importedAmount(line->amount);
+    // Names of accounts the book does not hold are left blank.
     const std::string sending = incoming ? line->categoryUid : line->assetUid;
     const std::string other = incoming ? line->assetUid : line->categoryUid;
-    auto account = CommonData::assetByUid(sending);
-    assetId = account ? sending : std::string();
-    accBtn->setTitle(account ? account->NicName() : std::string());
+    if (CommonData::assetByUid(sending)) draft.assetUid = sending;
     if (kind == mb::RecordKind::TransferChoice) {
-        auto receiving = CommonData::assetByUid(other);
-        assetInId = receiving ? other : std::string();
-        cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
+        if (CommonData::assetByUid(other)) draft.toAssetUid = other;
     } else {
-        categoryId = line->categoryUid;
-        if (!categoryId.empty()) cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+        draft.categoryUid = line->categoryUid;
     }
-    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    draft.mark = importantInt;
+    fillRows(draft);
+    // An unknown currency stays none, as the line names it.
+    thisCurrency = currency;
+    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
 }
 
 

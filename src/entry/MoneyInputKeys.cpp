@@ -5,7 +5,7 @@
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/Config.h"
 #include "foundation/DelegateSettings.h"
-#include "platform/foundation/NumberFormatter.h"
+#include "screenkit/controls/MoneyCalcKeys.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/CommonData.h"
 
@@ -17,8 +17,6 @@ constexpr double kSearchDelay = 0.3;
 // A search runs only when no keystroke came within this time.
 constexpr double kQuietSeconds = 0.29;
 constexpr double kPlaceDelay = 0.001;
-
-using Flags = ui::KeyModifierFlags;
 
 }  // namespace
 
@@ -43,17 +41,17 @@ void MoneyInputViewCon::_autoCompleteViewControllerSearch() {
         std::weak_ptr<MoneyInputViewCon> weak = self();
         autoCompleteViewController->setAutoCompleteSelectTextAction(
             [weak](AutoCompleteViewController&, const std::string& chosen) {
-                if (auto s = weak.lock()) s->content->setText(chosen);
+                if (auto s = weak.lock()) s->controls_.content->setText(chosen);
             });
         autoCompleteViewController->view()->setHidden(true);
     }
     view()->addSubview(autoCompleteViewController->view());
     if (fnd::Date::now().timeIntervalSinceDate(timeChangeContent) > kQuietSeconds)
-        autoCompleteViewController->search(content->text());
+        autoCompleteViewController->search(controls_.content->text());
     autoCompleteViewController->setMaxHeight(Config::IS_IPHONE_5() ? 105 : 136);
     const ui::Rect f = autoCompleteViewController->view()->frame();
     autoCompleteViewController->view()->setFrame(
-        {labelWidth, f.y(), scrollView->frame().width() - labelWidth - 20, f.height()});
+        {labelWidth, f.y(), controls_.scrollView->frame().width() - labelWidth - 20, f.height()});
     std::weak_ptr<MoneyInputViewCon> weak = self();
     fnd::RunLoop::main().after(kPlaceDelay, [weak] {
         if (auto s = weak.lock()) s->reFrameAutoComplete();
@@ -66,47 +64,20 @@ void MoneyInputViewCon::reFrameAutoComplete() {
     list->layoutIfNeeded();
     autoCompleteViewController->viewWillLayoutSubviews();
     const double h = list->frame().height();
-    const ui::Rect row = scrollView->convertRectToView(contentBtn->frame(), view().get());
+    const ui::Rect row = controls_.scrollView->convertRectToView(controls_.contentBtn->frame(), view().get());
     double y = row.y() - h;
     if (y < 0) y = row.y() + row.height();
-    list->setFrame({labelWidth, y, scrollView->frame().width() - labelWidth - 20, h});
+    list->setFrame({labelWidth, y, controls_.scrollView->frame().width() - labelWidth - 20, h});
 }
 
 // ---- keyboard keys on the keypad
 
 std::vector<ui::KeyCommand> MoneyInputViewCon::numberPadKeyCommands() {
     std::weak_ptr<MoneyInputViewCon> weak = self();
-    auto on = [weak](auto act) {
-        return [weak, act](const ui::KeyCommand& command) {
-            auto s = weak.lock();
-            if (s && s->moneyCalcView && s->moneyCalcView->isShowed) act(*s, command);
-        };
-    };
-    std::vector<ui::KeyCommand> commands;
-    for (int digit = 0; digit <= 9; ++digit)
-        commands.emplace_back(std::to_string(digit), Flags::None, "numberKeyPressed:",
-                              on([digit](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                                  s.moneyCalcView->numberSelectedByTag(digit);
-                              }));
-    commands.emplace_back(fnd::NumberFormatter::decimalSeparatorOf(), Flags::None,
-                          "decimalPressed:", on([](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                              s.moneyCalcView->numberSelectedByTag(15);
-                          }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputBackspace), Flags::None,
-                          "backSpacePressed:", on([](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                              s.moneyCalcView->backButtonSelected();
-                          }));
-    commands.emplace_back(std::string(ui::KeyCommand::kInputReturn), Flags::None, "enterPressed:",
-                          on([](MoneyInputViewCon& s, const ui::KeyCommand&) {
-                              s.moneyCalcView->okButtonSelected();
-                          }));
-    auto calc = on([](MoneyInputViewCon& s, const ui::KeyCommand& c) { s.calcButtonPressed(c); });
-    commands.emplace_back("=", Flags::Shift, "calcButtonPressed:", calc);
-    commands.emplace_back("-", Flags::None, "calcButtonPressed:", calc);
-    commands.emplace_back("8", Flags::Shift, "calcButtonPressed:", calc);
-    commands.emplace_back("/", Flags::None, "calcButtonPressed:", calc);
-    commands.emplace_back("=", Flags::None, "calcButtonPressed:", calc);
-    return commands;
+    return moneyCalcKeyCommands([weak]() -> MoneyCalcView* {
+        auto s = weak.lock();
+        return s && s->moneyCalcView && s->moneyCalcView->isShowed ? s->moneyCalcView.get() : nullptr;
+    });
 }
 
 void MoneyInputViewCon::calcButtonPressed(const ui::KeyCommand& command) {

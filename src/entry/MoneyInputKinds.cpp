@@ -63,17 +63,17 @@ void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
 
 void MoneyInputViewCon::topSegmentActionDetail(mb::RecordKind kind) {
     categoryId.clear();
-    cateBtn->setTitle(std::string());
+    controls_.cateBtn->setTitle(std::string());
     doType = kind;
     const Captions captions = captionsOf(kind);
-    accBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.account), labelWidth);
-    accBtn->setAccessibilityLabel(NSStringLocalized::localizedXml(captions.account));
-    cateBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.category), labelWidth);
-    cateBtn->setAccessibilityLabel(NSStringLocalized::localizedXml(captions.category));
+    controls_.accBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.account), labelWidth);
+    controls_.accBtn->setAccessibilityLabel(NSStringLocalized::localizedXml(captions.account));
+    controls_.cateBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.category), labelWidth);
+    controls_.cateBtn->setAccessibilityLabel(NSStringLocalized::localizedXml(captions.category));
 }
 
 void MoneyInputViewCon::layOutBtnInOutTrans() {
-    for (const auto& tab : {btnIn, btnOut, btnTrans}) {
+    for (const auto& tab : {controls_.btnIn, controls_.btnOut, controls_.btnTrans}) {
         tab->layer().borderColor = AppTheme::BorderSub();
         tab->setBackgroundColor(AppTheme::background());
         tab->setTitleColor(AppTheme::textMedium());
@@ -81,13 +81,13 @@ void MoneyInputViewCon::layOutBtnInOutTrans() {
     std::shared_ptr<CommonButton> current;
     ui::Color colour = AppTheme::textStrong();
     if (doType == mb::RecordKind::Income) {
-        current = btnIn;
+        current = controls_.btnIn;
         colour = AppTheme::colorInMoney();
     } else if (doType == mb::RecordKind::Expense) {
-        current = btnOut;
+        current = controls_.btnOut;
         colour = AppTheme::colorOutMoney();
     } else if (doType == mb::RecordKind::TransferChoice) {
-        current = btnTrans;
+        current = controls_.btnTrans;
     }
     if (!current) return;
     current->layer().borderColor = colour;
@@ -114,8 +114,8 @@ void MoneyInputViewCon::inputAssetModalView(ui::Control& row) {
         cateAccSelectView = CateAccSelectView::initCateAccSeleViewType(list, self());
     cateAccSelectView->cateAccRestart(list, view());
     if (Config::IS_IPHONE_5() && row.tag() == Tag::CategoryRow && inputOrderType == 1 &&
-        !feeBtn->isHidden())
-        reOffsetScroll(cateBtn, btnSave, cateAccSelectView, 90, 30);
+        !controls_.feeBtn->isHidden())
+        reOffsetScroll(controls_.cateBtn, controls_.btnSave, cateAccSelectView, 90, 30);
 }
 
 void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main,
@@ -128,14 +128,14 @@ void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main
         case Picker::Account:
         case Picker::GroupAccount:
             if (auto a = account(code == Picker::Account ? main : sub)) {
-                accBtn->setTitle(a->NicName());
+                controls_.accBtn->setTitle(a->NicName());
                 assetId = a->uid();
             }
             break;
         case Picker::ReceivingAccount:
         case Picker::GroupReceivingAccount:
             if (auto a = account(code == Picker::ReceivingAccount ? main : sub)) {
-                cateBtn->setTitle(a->NicName());
+                controls_.cateBtn->setTitle(a->NicName());
                 assetInId = a->uid();
             }
             break;
@@ -144,17 +144,17 @@ void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main
             if (auto c = category(main)) {
                 if (auto s = category(sub)) {
                     categoryId = s->uid();
-                    cateBtn->setTitle(c->Name() + "/" + s->Name());
+                    controls_.cateBtn->setTitle(c->Name() + "/" + s->Name());
                 } else {
                     categoryId = c->uid();
-                    cateBtn->setTitle(c->Name());
+                    controls_.cateBtn->setTitle(c->Name());
                 }
             }
             break;
         case Picker::CategoryRowToggled:
             if (auto c = category(main)) {
                 categoryId = c->uid();
-                cateBtn->setTitle(c->Name());
+                controls_.cateBtn->setTitle(c->Name());
             }
             // The panel stays open for the sub-categories.
             return;
@@ -202,7 +202,7 @@ void MoneyInputViewCon::didHideCateAccSelectView(CateAccSelectView&) {
 
 void MoneyInputViewCon::assetTypeButtonSelected(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
-    accBtn->setTitle(asset->NicName());
+    controls_.accBtn->setTitle(asset->NicName());
     assetId = asset->uid();
 }
 
@@ -210,8 +210,8 @@ void MoneyInputViewCon::didTabBtnTransChange() {
     std::swap(assetId, assetInId);
     auto from = CommonData::assetByUid(assetId);
     auto to = CommonData::assetByUid(assetInId);
-    accBtn->setTitle(from ? from->NicName() : std::string());
-    cateBtn->setTitle(to ? to->NicName() : std::string());
+    controls_.accBtn->setTitle(from ? from->NicName() : std::string());
+    controls_.cateBtn->setTitle(to ? to->NicName() : std::string());
     _modifySubFunc();
     viewWillLayoutSubviews();
 }
@@ -231,14 +231,14 @@ bool MoneyInputViewCon::isChangedTxAssetCurrency(const InOutCome& record,
 
 void MoneyInputViewCon::feeSelect() {
     closeOpenAction(Editor::AllClosed);
-    feeBtn->setHidden(!feeBtn->isHidden());
-    btnCancelFee->setHidden(feeBtn->isHidden());
+    controls_.feeBtn->setHidden(!controls_.feeBtn->isHidden());
+    controls_.btnCancelFee->setHidden(controls_.feeBtn->isHidden());
     emptyDivide();
     viewWillLayoutSubviews();
 }
 
 void MoneyInputViewCon::feeDisable() {
-    feeBtn->setHidden(true);
+    controls_.feeBtn->setHidden(true);
 }
 
 void MoneyInputViewCon::didTabBtnFeeEnable() {
@@ -247,21 +247,21 @@ void MoneyInputViewCon::didTabBtnFeeEnable() {
 
 void MoneyInputViewCon::didTabBtnCancelFee() {
     feeMoney = 0;
-    feeBtn->setTitle(std::string());
+    controls_.feeBtn->setTitle(std::string());
     feeSelect();
-    btnCancelFee->setHidden(true);
+    controls_.btnCancelFee->setHidden(true);
     viewWillLayoutSubviews();
 }
 
 void MoneyInputViewCon::showFeeInable() {
-    btnFeeEnable->setHidden(true);
-    btnFeeEnable->layer().borderColor = AppTheme::textLight();
+    controls_.btnFeeEnable->setHidden(true);
+    controls_.btnFeeEnable->layer().borderColor = AppTheme::textLight();
     if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != mb::RecordKind::TransferChoice)
         return;
-    if (plans_->months() == 0) btnFeeEnable->setHidden(!feeBtn->isHidden());
-    btnFeeEnable->setTitleColor(feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
-    btnFeeEnable->layer().borderColor =
-        feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();
+    if (plans_->months() == 0) controls_.btnFeeEnable->setHidden(!controls_.feeBtn->isHidden());
+    controls_.btnFeeEnable->setTitleColor(controls_.feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
+    controls_.btnFeeEnable->layer().borderColor =
+        controls_.feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();
 }
 
 void MoneyInputViewCon::showFeeByAsset() {
@@ -276,12 +276,12 @@ void MoneyInputViewCon::showFee(const Record& record) {
     if (fee && doType == mb::RecordKind::TransferChoice) {
         feeSelect();
         feeCurrency = currencyRepository->getCurrencyByUid(fee->currencyUid());
-        feeBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), feeCurrency.get()));
+        controls_.feeBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), feeCurrency.get()));
         feeMoney = fee->amountSub();
         lastFee = fee;
         return;
     }
     feeMoney = 0;
-    feeBtn->setTitle(std::string());
+    controls_.feeBtn->setTitle(std::string());
     feeDisable();
 }

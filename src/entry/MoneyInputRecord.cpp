@@ -64,8 +64,8 @@ std::string dayText(const InOutCome& record) {
 // ---- the plan or repeat line of a shown record
 
 void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
-    lblInstallment->setText("");
-    lblInstallmentDes->setText("");
+    controls_.lblInstallment->setText("");
+    controls_.lblInstallmentDes->setText("");
     const int mark = fnd::text::intValue(record.cardDivideMonth());
     if (modiType == Mode::Copy || (record.cardDivideMonthStr().empty() && mark < 1)) {
         emptyDivide();
@@ -79,7 +79,7 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
         if (slash == std::string::npos) return;
         plans_->setMonths(fnd::text::intValue(plain.substr(slash + 1)));
         plans_->setMonth(fnd::text::intValue(plain.substr(0, slash)));
-        lblInstallment->setText(record.cardDivideMonthStr());
+        controls_.lblInstallment->setText(record.cardDivideMonthStr());
         double total = 0, rest = 0;
         int k = 0;
         for (const auto& r : inOutComeRepository->getInOutComeByCardDivideUid(record.cardDivideUid())) {
@@ -89,14 +89,14 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             if (k > plans_->month()) rest += r->amountSub();
         }
         const Currency* c = thisCurrency.get();
-        lblInstallmentDes->setText(
+        controls_.lblInstallmentDes->setText(
             fnd::format("%@   %@", text("left_amount") + " " + CalcCurrency::showMoneyByCurrecy(0, rest, c),
                         fnd::format("%@ : %@", text("stats_user_total"),
                                     CalcCurrency::showMoneyByCurrecy(0, total, c))));
-        btnFeeEnable->setHidden(false);
+        controls_.btnFeeEnable->setHidden(false);
         return;
     }
-    lblInstallment->setText(Repeat::getName(mark).value_or(""));
+    controls_.lblInstallment->setText(Repeat::getName(mark).value_or(""));
 }
 
 // ---- rows from a draft
@@ -109,37 +109,37 @@ void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
         return account ? account->NicName() : std::string();
     };
     assetId = draft.assetUid;
-    accBtn->setTitle(nickname(assetId));
+    controls_.accBtn->setTitle(nickname(assetId));
     if (transfer) {
         assetInId = draft.toAssetUid;
-        cateBtn->setTitle(nickname(assetInId));
+        controls_.cateBtn->setTitle(nickname(assetInId));
     } else {
         categoryId = draft.categoryUid;
-        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+        controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
     }
     importantInt = draft.mark;
-    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
-    content->setText(draft.content);
-    memoTextView->setText(draft.memo);
+    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    controls_.content->setText(draft.content);
+    controls_.memoTextView->setText(draft.memo);
     thisCurrency = draft.currency ? draft.currency : mb::CurrencySettings::shared().mainCurrency;
     mainMoney = draft.amountSub;
     mainAmount = draft.amount;
     mainCurrencyRate = draft.currency ? draft.currency->rate() : 1;
-    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
 }
 
 void MoneyInputViewCon::keepMessage(const RecordDraft& draft) {
     smsOrigine = draft.smsOrigine;
     smsParseContents = draft.smsParseContents;
     cardTimeStampStr = draft.cardTimeStampStr;
-    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") lblOrgSms->setText(smsOrigine);
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") controls_.lblOrgSms->setText(smsOrigine);
 }
 
 void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft) {
     fastInputHiddenInt = 1;
     navigationItem()->setRightBarButtonItem(nullptr);
-    btnContinue->setHidden(false);
-    btnSave->setHidden(false);
+    controls_.btnContinue->setHidden(false);
+    controls_.btnSave->setHidden(false);
     if (!draft) {
         topSegmentActionDetail(mb::RecordKind::Expense);
         return;
@@ -154,15 +154,15 @@ void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft
 void MoneyInputViewCon::modifyRepeatCashData() {
     auto rule = selectedRepeat;
     if (!rule) return;
-    btnSave->setHidden(false);
-    btnContinue->setHidden(true);
-    btnFeeEnable->setHidden(true);
-    btnImagePicker->setHidden(true);
+    controls_.btnSave->setHidden(false);
+    controls_.btnContinue->setHidden(true);
+    controls_.btnFeeEnable->setHidden(true);
+    controls_.btnImagePicker->setHidden(true);
     // A rule stored as the incoming leg is shown as the transfer it stands
     // for: its target account sends, so a save keeps both apart.
     fillRows(mb::entry::templateDraft(*rule, *currencyRepository));
     repeatType = rule->repeatType();
-    btnRepeat->setTitle(Repeat::getName(repeatType).value_or(text("inout_edit_button1")));
+    controls_.btnRepeat->setTitle(Repeat::getName(repeatType).value_or(text("inout_edit_button1")));
     const fnd::Date next = DateHelper::dateWithNumber(static_cast<double>(rule->nextDate()));
     dpSelectedDate(next);
     dpSelectedTime(next);
@@ -224,7 +224,7 @@ void MoneyInputViewCon::dataDeleteButton() {
         "If you delete an automatic payment, the unpaid amount will be automatically charged "
         "again.");
     CommonView::ActionSheetShowStr(
-        self(), {text("delete_text"), text("config_title")}, warning, btnDelete,
+        self(), {text("delete_text"), text("config_title")}, warning, controls_.btnDelete,
         [weak](int index) {
             auto s = weak.lock();
             if (!s) return;
@@ -257,7 +257,7 @@ void MoneyInputViewCon::dataDelete() {
     }
     CommonView::ActionSheetShowStr(
         self(), {text("delete_all_text"), text("delete_text")}, text("inout_edit_lable8"),
-        btnDelete, [weak, plan, record](int index) {
+        controls_.btnDelete, [weak, plan, record](int index) {
             auto s = weak.lock();
             if (!s) return;
             if (index == 0) {
@@ -327,13 +327,13 @@ void MoneyInputViewCon::moveCardAsset(int mode) {
     auto from = assetRepository->assetByUidNotDelete(card->cardAssetUid());
     assetId = from ? from->uid() : std::string();
     assetInId = card->uid();
-    accBtn->setTitle(from ? from->NicName() : std::string());
-    cateBtn->setTitle(card->NicName());
+    controls_.accBtn->setTitle(from ? from->NicName() : std::string());
+    controls_.cateBtn->setTitle(card->NicName());
     if (mode == Mode::CardPayment) {
         mainMoney = std::fabs(DataService::current().cardPaymentDue(card->uid()));
         mainAmount = mainMoney * (thisCurrency ? thisCurrency->rate() : 1);
     }
-    content->setText(text("inout_edit_lable11"));
-    amoBtn->setTitle(mainMoney != 0 ? funcDpMoney(mainMoney, thisCurrency.get()) : std::string());
+    controls_.content->setText(text("inout_edit_lable11"));
+    controls_.amoBtn->setTitle(mainMoney != 0 ? funcDpMoney(mainMoney, thisCurrency.get()) : std::string());
     viewWillLayoutSubviews();
 }

@@ -84,42 +84,42 @@ std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps
             // A save never passes a blank account or category, also while its
             // picker is the open editor.
             case BlankStepKind::Account:
-                if (isRowBlank(*accBtn) &&
+                if (isRowBlank(*controls_.accBtn) &&
                     (saveForm || moneyInputButtonType != Editor::AccountPicker)) {
-                    inputAssetModalView(*accBtn);
+                    inputAssetModalView(*controls_.accBtn);
                     return "blankAsset";
                 }
                 break;
             case BlankStepKind::Category:
-                if (isRowBlank(*cateBtn) &&
+                if (isRowBlank(*controls_.cateBtn) &&
                     (saveForm || moneyInputButtonType != Editor::CategoryPicker)) {
-                    inputAssetModalView(*cateBtn);
+                    inputAssetModalView(*controls_.cateBtn);
                     return "blankCate";
                 }
                 break;
             case BlankStepKind::Amount:
                 // The amount-first walks leave a blank amount to the save.
                 if (saveForm && amountFirst) break;
-                if (isRowBlank(*amoBtn) && moneyInputButtonType != Editor::AmountKeypad) {
+                if (isRowBlank(*controls_.amoBtn) && moneyInputButtonType != Editor::AmountKeypad) {
                     inputMoneyModalView();
                     return "blankMoney";
                 }
                 break;
             case BlankStepKind::Fee:
-                if (isRowBlank(*feeBtn) && moneyInputButtonType != Editor::FeeKeypad &&
-                    !feeBtn->isHidden()) {
+                if (isRowBlank(*controls_.feeBtn) && moneyInputButtonType != Editor::FeeKeypad &&
+                    !controls_.feeBtn->isHidden()) {
                     inputMoneyModalView2();
                     return "blankFeeMoney";
                 }
                 break;
             case BlankStepKind::Content:
-                if (!content->text().empty()) {
+                if (!controls_.content->text().empty()) {
                     closeOpenAction(Editor::AllClosed);
                     return {};
                 }
                 if (!saveForm) {
                     closeOpenAction(Editor::ContentKeyboard);
-                    content->becomeFirstResponder();
+                    controls_.content->becomeFirstResponder();
                 }
                 return "blankContent";
         }
@@ -151,7 +151,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
         return;
     }
 
-    if (button.tag() == Tag::ContinueButton && !btnContinue->isHidden()) {
+    if (button.tag() == Tag::ContinueButton && !controls_.btnContinue->isHidden()) {
         if (modiType == Mode::Show) {
             if (moneyInputBackType == Back::RecurringRule)
                 backButtonSelected();
@@ -162,8 +162,8 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
         isSaveContinue = true;
     }
     isSavePending_ = true;
-    btnSave->setEnabled(false);
-    btnContinue->setEnabled(false);
+    controls_.btnSave->setEnabled(false);
+    controls_.btnContinue->setEnabled(false);
 
     std::weak_ptr<MoneyInputViewCon> weak = self();
     if (repeatType != 0) {
@@ -187,8 +187,8 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
 
 void MoneyInputViewCon::savePendingEnded() {
     isSavePending_ = false;
-    btnSave->setEnabled(true);
-    btnContinue->setEnabled(true);
+    controls_.btnSave->setEnabled(true);
+    controls_.btnContinue->setEnabled(true);
     CommonView::HideLoadingWaiting();
 }
 
@@ -244,12 +244,12 @@ double MoneyInputViewCon::roundedMain(double value) const {
 }
 
 std::string MoneyInputViewCon::draftContent() const {
-    std::string text = NSStringEasy::trimWhitespaceAndNewline(content->text());
+    std::string text = NSStringEasy::trimWhitespaceAndNewline(controls_.content->text());
     if (text.empty() && UserSettings::AutoSaveTxContent() == 0) {
         text = doType == mb::RecordKind::TransferChoice
-                   ? fnd::format("%@ → %@", accBtn->title(ui::ControlState::Normal).value_or(""),
-                                 cateBtn->title(ui::ControlState::Normal).value_or(""))
-                   : cateBtn->title(ui::ControlState::Normal).value_or("");
+                   ? fnd::format("%@ → %@", controls_.accBtn->title(ui::ControlState::Normal).value_or(""),
+                                 controls_.cateBtn->title(ui::ControlState::Normal).value_or(""))
+                   : controls_.cateBtn->title(ui::ControlState::Normal).value_or("");
     }
     return text;
 }
@@ -268,7 +268,7 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
 
     double s = mainMoney;
     double m = mainAmount;
-    const bool convertedShown = !viewCurrencyAmount->isHidden();
+    const bool convertedShown = !controls_.viewCurrencyAmount->isHidden();
     const bool shared = plans_->applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
     if (!convertedShown && !shared) {
         const auto c = recordCurrency();
@@ -286,12 +286,12 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
         draft.toAssetUid = assetInId;
     else
         draft.categoryUid = categoryId;
-    draft.memo = memoTextView->text();
+    draft.memo = controls_.memoTextView->text();
     draft.mark = importantInt;
     draft.content = draftContent();
-    draft.tagUids = tagView->arrayTag();
+    draft.tagUids = controls_.tagView->arrayTag();
     draft.cardTimeStampStr = moneyInputBackType == Back::Paste ? cardTimeStampStr : std::string();
-    if (!feeBtn->isHidden()) draft.fee = RecordDraft::Fee{feeMoney, feeCurrency};
+    if (!controls_.feeBtn->isHidden()) draft.fee = RecordDraft::Fee{feeMoney, feeCurrency};
     draft.shownFee = lastFee;
     if (withPhotos) draft.photos = photos_->all();
     return draft;

@@ -5,11 +5,9 @@
 #include "entry/MoneyInputViewCon.h"
 
 #include <cmath>
-#include <tuple>
 
 #include "screenkit/base/AdsService.h"
 #include "screenkit/controls/CommonView.h"
-#include "screenkit/controls/NSStringAwesome.h"
 #include "screenkit/controls/ViewGlobal.h"
 #include "foundation/Config.h"
 #include "foundation/DateHelper.h"
@@ -51,15 +49,6 @@ namespace {
 
 constexpr const char* kMoneyInputViewConTag = "entry";
 constexpr double kInterstitialCloseSeconds = 2;
-constexpr uint32_t kGlyphTime = 0xF017;
-constexpr uint32_t kGlyphRepeat = 0xF01E;
-constexpr uint32_t kGlyphStar = 0xF005;
-constexpr uint32_t kGlyphClear = 0xF057;
-constexpr uint32_t kGlyphSwap = 0xF362;
-constexpr uint32_t kGlyphCamera = 0xF030;
-constexpr uint32_t kGlyphCopy = 0xF0C5;
-constexpr uint32_t kGlyphBookmark = 0xF02E;
-constexpr uint32_t kGlyphTrash = 0xF1F8;
 constexpr double kAppearDelay = 0.25;
 // Heights of the Shortcuts tip, with and without its "do not show again" row.
 constexpr double kShortcutTipTallHeight = 200;
@@ -71,13 +60,6 @@ constexpr int kDebitCardGroup = 3;
 
 using LocalizedText::text;
 using LocalizedText::bundleText;
-
-std::shared_ptr<CommonButton> iconButton(uint32_t glyph, double size) {
-    auto button = std::make_shared<CommonButton>();
-    button->setTitle(NSStringAwesome::awesomeIcon(glyph));
-    button->titleLabel()->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, size));
-    return button;
-}
 
 // A shown record's kind on the tabs: the two legs of a transfer are one kind.
 mb::RecordKind kindOfRecord(const InOutCome& record) {
@@ -118,7 +100,7 @@ void MoneyInputViewCon::showShortcutHelp(bool withNotShow) {
         s->shortcutSmsHelp.reset();
         s->view()->setNeedsLayout();
     });
-    scrollView->addSubview(shortcutSmsHelp);
+    controls_.scrollView->addSubview(shortcutSmsHelp);
     view()->setNeedsLayout();
 }
 
@@ -170,213 +152,6 @@ void MoneyInputViewCon::replaceDataRecovery(std::shared_ptr<RecoveryData> line) 
 
 // ---- loading
 
-std::shared_ptr<PlaceholderButton> MoneyInputViewCon::makeRow(int tag, const std::string& caption) {
-    auto row = std::make_shared<PlaceholderButton>();
-    row->setTag(tag);
-    row->setPlaceholder(caption, labelWidth);
-    row->setAccessibilityLabel(caption);
-    row->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    row->setTitleEdgeInsets({0, labelWidth + 7, 0, 0});
-    scrollView->addSubview(row);
-    return row;
-}
-
-void MoneyInputViewCon::buildKindTabs() {
-    topBlockView = std::make_shared<ui::View>();
-    scrollView->addSubview(topBlockView);
-    // Each tab's tag is the code of its kind.
-    const std::tuple<std::shared_ptr<CommonButton>*, std::string, mb::RecordKind> tabs[] = {
-        {&btnIn, Config::appTextIncome(), mb::RecordKind::Income},
-        {&btnOut, bundleText("Expense"), mb::RecordKind::Expense},
-        {&btnTrans, Config::appTextTransfer(), mb::RecordKind::TransferChoice},
-    };
-    for (const auto& [button, title, kind] : tabs) {
-        *button = std::make_shared<CommonButton>();
-        (*button)->setTag(kind.code());
-        (*button)->setTitle(title);
-        (*button)->layer().borderWidth = 1;
-        (*button)->layer().cornerRadius = 5;
-        (*button)->titleLabel()->setFont(AppTheme::fontR(14));
-        (*button)->addTarget(self(), &MoneyInputViewCon::didTabBtnInOutTrans,
-                             ui::ControlEvents::TouchUpInside);
-        scrollView->addSubview(*button);
-    }
-}
-
-void MoneyInputViewCon::buildRows() {
-    auto me = self();
-    dayBtn = makeRow(0, text("inout_edit_lable1"));
-    dayBtn->setAccessibilityLabel(text("inout_edit_lable1"));
-    btnTimeSelect = iconButton(kGlyphTime, 14);
-    btnTimeSelect->setAccessibilityLabel(text("setting_time_input"));
-    btnTimeSelect->addTarget(me, &MoneyInputViewCon::didTabBtnTimeSelect,
-                             ui::ControlEvents::TouchUpInside);
-    dayBtn->addTarget(me, &MoneyInputViewCon::funcDayButton, ui::ControlEvents::TouchUpInside);
-    dayBtn->addSubview(btnTimeSelect);
-    btnRepeat = std::make_shared<CommonButton>();
-    auto repeatIcon = std::make_shared<ui::Label>();
-    repeatIcon->setTag(mb::entry::Tag::RepeatIcon);
-    repeatIcon->setText(NSStringAwesome::awesomeIcon(kGlyphRepeat));
-    repeatIcon->setFont(ui::Font::fontWithName(NSStringAwesome::kAwesomeFontLight, 14));
-    repeatIcon->setTextAlignment(ui::TextAlignment::Center);
-    repeatIcon->setUserInteractionEnabled(false);
-    btnRepeat->addSubview(repeatIcon);
-    btnRepeat->setTitle(text("inout_edit_button1"));
-    btnRepeat->setAccessibilityLabel(text("inout_edit_button1"));
-    btnRepeat->addTarget(me, &MoneyInputViewCon::repeatBtnSelected,
-                         ui::ControlEvents::TouchUpInside);
-    dayBtn->addSubview(btnRepeat);
-    lblInstallment = std::make_shared<ui::Label>();
-    lblInstallment->setHidden(true);
-    dayBtn->addSubview(lblInstallment);
-    lblInstallmentDes = std::make_shared<ui::Label>();
-    lblInstallmentDes->setHidden(true);
-    lblInstallmentDes->setTextAlignment(ui::TextAlignment::Right);
-    scrollView->addSubview(lblInstallmentDes);
-
-    accBtn = makeRow(mb::entry::Tag::AccountRow, text("inout_edit_lable2"));
-    accBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
-                      ui::ControlEvents::TouchUpInside);
-    cateBtn = makeRow(mb::entry::Tag::CategoryRow, text("category"));
-    cateBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
-                       ui::ControlEvents::TouchUpInside);
-    amoBtn = makeRow(mb::entry::Tag::AmountRow, text("inout_edit_lable4"));
-    amoBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView,
-                      ui::ControlEvents::TouchUpInside);
-    btnFeeEnable = std::make_shared<CommonButton>();
-    btnFeeEnable->setTitle(text("input_transfer_fee"));
-    btnFeeEnable->setAccessibilityLabel(text("input_transfer_fee"));
-    btnFeeEnable->layer().borderWidth = 1;
-    btnFeeEnable->layer().cornerRadius = 5;
-    btnFeeEnable->setHidden(true);
-    btnFeeEnable->addTarget(me, &MoneyInputViewCon::didTabBtnFeeEnable,
-                            ui::ControlEvents::TouchUpInside);
-    amoBtn->addSubview(btnFeeEnable);
-    std::weak_ptr<MoneyInputViewCon> weak = me;
-    viewCurrencyAmount = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::ConvertedAmountLine);
-    });
-    viewCurrencyAmount->setHidden(true);
-    amoBtn->addSubview(viewCurrencyAmount);
-    viewCurrencyRate = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::RateLine);
-    });
-    viewCurrencyRate->setHidden(true);
-    scrollView->addSubview(viewCurrencyRate);
-
-    feeBtn = makeRow(mb::entry::Tag::FeeRow, text("input_transfer_fee"));
-    feeBtn->setHidden(true);
-    feeBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView2,
-                      ui::ControlEvents::TouchUpInside);
-    btnCancelFee = iconButton(kGlyphClear, 18);
-    btnCancelFee->setHidden(true);
-    btnCancelFee->addTarget(me, &MoneyInputViewCon::didTabBtnCancelFee,
-                            ui::ControlEvents::TouchUpInside);
-    feeBtn->addSubview(btnCancelFee);
-    btnTransChange = iconButton(kGlyphSwap, 16);
-    btnTransChange->setHidden(true);
-    btnTransChange->addTarget(me, &MoneyInputViewCon::didTabBtnTransChange,
-                              ui::ControlEvents::TouchUpInside);
-    scrollView->addSubview(btnTransChange);
-
-    contentBtn = makeRow(0, text("inout_edit_lable5"));
-    content = std::make_shared<HTextField>();
-    content->setAccessibilityLabel(text("inout_edit_lable5"));
-    content->setFont(AppTheme::fontR(15));
-    content->setReturnKeyType(ui::ReturnKeyType::Done);
-    content->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
-    content->addTarget(me, &MoneyInputViewCon::textFieldDoneEditing,
-                       ui::ControlEvents::EditingDidEndOnExit);
-    content->addTarget(me, &MoneyInputViewCon::textFieldDidChange,
-                       ui::ControlEvents::EditingChanged);
-    contentBtn->addSubview(content);
-    importBtn = iconButton(kGlyphStar, 16);
-    importBtn->addTarget(me, &MoneyInputViewCon::importDataSele, ui::ControlEvents::TouchUpInside);
-    contentBtn->addSubview(importBtn);
-    btnDelContent = iconButton(kGlyphClear, 18);
-    btnDelContent->setHidden(true);
-    btnDelContent->addTarget(me, &MoneyInputViewCon::selectBtnDelContent,
-                             ui::ControlEvents::TouchUpInside);
-    contentBtn->addSubview(btnDelContent);
-}
-
-void MoneyInputViewCon::buildBottom() {
-    auto me = self();
-    bottomBlockView = std::make_shared<ui::View>();
-    scrollView->addSubview(bottomBlockView);
-    tagView = std::make_shared<HTagView>();
-    scrollView->addSubview(tagView);
-    btnImagePicker = iconButton(kGlyphCamera, 20);
-    btnImagePicker->setAccessibilityLabel(text("camera"));
-    btnImagePicker->addTarget(
-        me, [photos = photos_.get()](ui::Control&) { photos->imagePicker(); },
-        ui::ControlEvents::TouchUpInside);
-    scrollView->addSubview(btnImagePicker);
-    photos_->makeStrip(*scrollView);
-    memoTextView = std::make_shared<HTextView>();
-    memoTextView->setPlaceholder(bundleText("Add Contents"));
-    memoTextView->setAccessibilityLabel(bundleText("Add Contents"));
-    memoTextView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
-    scrollView->addSubview(memoTextView);
-    memoLine = std::make_shared<ui::View>();
-    scrollView->addSubview(memoLine);
-    lblOrgSms = std::make_shared<ui::Label>();
-    lblOrgSms->setNumberOfLines(0);
-    scrollView->addSubview(lblOrgSms);
-    importantInt = 0;
-
-    btnCopy = HIconButton::initAwseomIcon(NSStringAwesome::awesomeIcon(kGlyphCopy));
-    btnCopy->setTitle(bundleText("Copy"));
-    btnCopy->setHidden(true);
-    if (modiType == Mode::Show && moneyInputBackType != Back::RecurringRule) {
-        favBringBtn = HIconButton::initAwseomIcon(NSStringAwesome::awesomeIcon(kGlyphBookmark));
-        favBringBtn->setTitle(text("main_title_btn4"));
-        scrollView->addSubview(favBringBtn);
-    }
-    btnDelete = HIconButton::initAwseomIcon(NSStringAwesome::awesomeIcon(kGlyphTrash));
-    btnDelete->setTitle(text("delete_text"));
-    btnDelete->setHidden(true);
-    std::weak_ptr<MoneyInputViewCon> weakMe = me;
-    btnCopy->addAction([weakMe](ui::Control&) {
-        if (auto s = weakMe.lock()) s->copyAndInput();
-    }, ui::ControlEvents::TouchUpInside);
-    btnDelete->addAction([weakMe](ui::Control&) {
-        if (auto s = weakMe.lock()) s->dataDeleteButton();
-    }, ui::ControlEvents::TouchUpInside);
-    if (favBringBtn)
-        favBringBtn->addAction([weakMe](ui::Control&) {
-            if (auto s = weakMe.lock()) s->favourites().favButtonSelected();
-        }, ui::ControlEvents::TouchUpInside);
-    scrollView->addSubview(btnCopy);
-    scrollView->addSubview(btnDelete);
-
-    btnContinue = std::make_shared<CommonButton>();
-    btnContinue->setTag(mb::entry::Tag::ContinueButton);
-    btnContinue->setTitle(text("inout_add_continue"));
-    btnContinue->layer().borderWidth = 1;
-    btnContinue->layer().cornerRadius = 5;
-    btnContinue->setHidden(true);
-    btnSave = std::make_shared<CommonButton>();
-    btnSave->setTag(mb::entry::Tag::SaveButton);
-    btnSave->setTitle(text("save_short_text"));
-    btnSave->layer().cornerRadius = 5;
-    btnSave->setHidden(true);
-    std::weak_ptr<MoneyInputViewCon> weak = me;
-    for (const auto& button : {btnSave, btnContinue}) {
-        std::weak_ptr<CommonButton> weakButton = button;
-        button->handleControlEvent(ui::ControlEvents::TouchUpInside, [weak, weakButton] {
-            auto s = weak.lock();
-            auto b = weakButton.lock();
-            if (s && b) s->dataSavedButton(*b);
-        });
-        scrollView->addSubview(button);
-    }
-    lineSeparator1 = std::make_shared<ui::View>();
-    lineSeparator2 = std::make_shared<ui::View>();
-    scrollView->addSubview(lineSeparator1);
-    scrollView->addSubview(lineSeparator2);
-}
-
 void MoneyInputViewCon::viewDidLoad() {
     BaseViewController::viewDidLoad();
     lastFee.reset();
@@ -386,16 +161,9 @@ void MoneyInputViewCon::viewDidLoad() {
     inputTimeType = mb::DelegateSettings::shared().inputTimeType;
     moneyInputButtonType = Editor::NoneYet;
 
-    scrollView = std::make_shared<ui::ScrollView>();
-    scrollView->setBounces(true);
-    scrollView->setPagingEnabled(false);
-    scrollView->setShowsVerticalScrollIndicator(false);
-    scrollView->setShowsHorizontalScrollIndicator(false);
-    scrollView->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
-    view()->addSubview(scrollView);
-    buildKindTabs();
-    buildRows();
-    buildBottom();
+    controls_.build(*view(), self(), labelWidth,
+                    modiType == Mode::Show && moneyInputBackType != Back::RecurringRule);
+    importantInt = 0;
     std::weak_ptr<MoneyInputViewCon> weak = self();
     addKeyCommand(ui::KeyCommand(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
                                  "tabKeyPressed:", [weak](const ui::KeyCommand&) {
@@ -412,24 +180,24 @@ void MoneyInputViewCon::preselectAccount() {
             moveCardAsset(modiType);
             return;
         }
-        accBtn->setTitle(selectedAsset->NicName());
+        controls_.accBtn->setTitle(selectedAsset->NicName());
         assetId = selectedAsset->uid();
         if (doType == mb::RecordKind::TransferChoice) assetInId.clear();
         if (doType == mb::RecordKind::TransferChoice && selectedToAsset) {
             assetInId = selectedToAsset->uid();
-            cateBtn->setTitle(selectedToAsset->NicName());
+            controls_.cateBtn->setTitle(selectedToAsset->NicName());
         }
         return;
     }
     const auto accounts = CommonData::getUseAssetList("");
     if (accounts.size() == 1) {
-        accBtn->setTitle(accounts.front()->NicName());
+        controls_.accBtn->setTitle(accounts.front()->NicName());
         assetId = accounts.front()->uid();
     }
 }
 
 void MoneyInputViewCon::prepareNewEntry() {
-    if (moneyInputBackType == Back::RecurringRule) btnFeeEnable->setHidden(true);
+    if (moneyInputBackType == Back::RecurringRule) controls_.btnFeeEnable->setHidden(true);
     topSegmentActionDetail(doType);
     if (selectedDate) {
         dpSelectedDate(selectedDate);
@@ -438,13 +206,13 @@ void MoneyInputViewCon::prepareNewEntry() {
         dpSelectedDate(fnd::Date::now());
         dpSelectedTime(fnd::Date::now());
     }
-    btnSave->setHidden(false);
-    btnContinue->setHidden(modiType == Mode::ImportedLine ||
+    controls_.btnSave->setHidden(false);
+    controls_.btnContinue->setHidden(modiType == Mode::ImportedLine ||
                            moneyInputBackType == Back::RecurringRule);
     preselectAccount();
     if (auto category = firstCategory.lock()) {
         categoryId = category->uid();
-        cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(category->uid()));
+        controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(category->uid()));
     }
     if (moneyInputBackType == Back::Paste) fastInputHiddenInt = 1;
 }
@@ -465,8 +233,8 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
             else
                 modifyRepeatCashData();
         } else if (modiType == Mode::Copy) {
-            btnContinue->setHidden(false);
-            btnSave->setHidden(false);
+            controls_.btnContinue->setHidden(false);
+            controls_.btnSave->setHidden(false);
             modifyCashData();
             std::optional<fnd::Date> date = modiInOutCome ? modiInOutCome->Date() : std::nullopt;
             const fnd::DefaultsValue today = Util::getUserDefaultStandard("isToDayTxCopyDate");
@@ -488,7 +256,7 @@ void MoneyInputViewCon::viewWillAppear(bool animated) {
                 },
                 self()));
         }
-        scrollView->setContentOffset({0, 0});
+        controls_.scrollView->setContentOffset({0, 0});
         if (moneyInputBackType == Back::Paste) {
             dpSelectedDate(fnd::Date::now());
             paste_->setCopyAndPasteData();
@@ -515,9 +283,9 @@ void MoneyInputViewCon::viewDidAppear(bool animated) {
 
 void MoneyInputViewCon::viewAppear() {
     if (addStr == "addCategory" || addStr == "addAssetIn") {
-        inputAssetModalView(*cateBtn);
+        inputAssetModalView(*controls_.cateBtn);
     } else if (addStr == "addAsset") {
-        inputAssetModalView(*accBtn);
+        inputAssetModalView(*controls_.accBtn);
     } else if (addStr == "calcView") {
         inputMoneyModalView();
     } else if (addStr == "favoriteView" || addStr == "Divid" || addStr == "repeatView" ||
@@ -545,8 +313,8 @@ void MoneyInputViewCon::viewWillDisappear(bool animated) {
         moneyInputButtonType == Editor::MemoKeyboard) {
         addStr = "viewWillDisappear";
         closeOpenAction(Editor::NoneYet);
-        content->resignFirstResponder();
-        memoTextView->resignFirstResponder();
+        controls_.content->resignFirstResponder();
+        controls_.memoTextView->resignFirstResponder();
     }
     if (moneyCurrencyView) moneyCurrencyView->hide();
     baseKeyboardWiilShowRemoveNotification();
@@ -555,8 +323,8 @@ void MoneyInputViewCon::viewWillDisappear(bool animated) {
 
 void MoneyInputViewCon::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
-    content->resignFirstResponder();
-    memoTextView->resignFirstResponder();
+    controls_.content->resignFirstResponder();
+    controls_.memoTextView->resignFirstResponder();
     if (cateAccSelectView) cateAccSelectView->hide();
 }
 
@@ -568,17 +336,17 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
     if (open == Editor::NoneYet && editor == Editor::NoneYet) return;
     const bool keyboards = editor == Editor::ContentKeyboard || editor == Editor::MemoKeyboard;
     if (editor == Editor::AllClosed) {
-        content->resignFirstResponder();
-        memoTextView->resignFirstResponder();
+        controls_.content->resignFirstResponder();
+        controls_.memoTextView->resignFirstResponder();
         if (cateAccSelectView) cateAccSelectView->hide();
         if (moneyCalcView && moneyCalcView->isShowed) moneyCalcView->hide();
-        importBtn->setHidden(false);
-        scrollView->setContentOffset({0, 0});
+        controls_.importBtn->setHidden(false);
+        controls_.scrollView->setContentOffset({0, 0});
     } else {
         switch (open) {
             case Editor::ContentKeyboard:
-                if (!keyboards) content->resignFirstResponder();
-                importBtn->setHidden(false);
+                if (!keyboards) controls_.content->resignFirstResponder();
+                controls_.importBtn->setHidden(false);
                 break;
             case Editor::AccountPicker:
             case Editor::CategoryPicker:
@@ -589,7 +357,7 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
                 if (moneyCalcView && moneyCalcView->isShowed) moneyCalcView->hide();
                 break;
             case Editor::MemoKeyboard:
-                if (!keyboards) memoTextView->resignFirstResponder();
+                if (!keyboards) controls_.memoTextView->resignFirstResponder();
                 break;
             default:
                 break;
@@ -614,20 +382,20 @@ void MoneyInputViewCon::resetAllVariable() {
     photos_->resetIndex();
     addStr.clear();
     if (!isViewLoaded()) return;
-    content->setText("");
-    memoTextView->setText("");
-    feeBtn->setTitle(std::string());
-    feeBtn->setHidden(true);
-    importBtn->setTitleColor(AppTheme::icon());
-    if (skipBtn) skipBtn->setTag(0);
-    accBtn->setTitle(std::string());
-    cateBtn->setTitle(std::string());
-    amoBtn->setTitle(std::string());
+    controls_.content->setText("");
+    controls_.memoTextView->setText("");
+    controls_.feeBtn->setTitle(std::string());
+    controls_.feeBtn->setHidden(true);
+    controls_.importBtn->setTitleColor(AppTheme::icon());
+    if (controls_.skipBtn) controls_.skipBtn->setTag(0);
+    controls_.accBtn->setTitle(std::string());
+    controls_.cateBtn->setTitle(std::string());
+    controls_.amoBtn->setTitle(std::string());
     mainMoney = 0;
     thisCurrency = mb::CurrencySettings::shared().mainCurrency;
     layoutBtnRepeat();
     emptyDivide();
-    importBtn->setHidden(false);
+    controls_.importBtn->setHidden(false);
     assetId.clear();
     categoryId.clear();
     assetInId.clear();
@@ -720,27 +488,17 @@ void MoneyInputViewCon::modifyCashData() {
             moveOppositeData = modiType == Mode::Copy ? nullptr : partner;
         }
     }
-    assetId = record->assetUid();
+    RecordDraft draft = RecordDraft::of(record, *currencyRepository);
+    draft.currency = thisCurrency;
+    const auto shownCurrency = thisCurrency;
+    fillRows(draft);
+    // A currency that is gone stays none, as the record names it.
+    thisCurrency = shownCurrency;
     assetInId = record->toAssetUid();
-    auto account = CommonData::assetByUid(assetId);
-    accBtn->setTitle(account ? account->NicName() : std::string());
-    if (doType == mb::RecordKind::TransferChoice) {
-        auto receiving = CommonData::assetByUid(assetInId);
-        cateBtn->setTitle(receiving ? receiving->NicName() : std::string());
-    } else {
-        categoryId = record->categoryUid();
-        cateBtn->setTitle(CommonData::getCategoryFullName(*record));
-    }
-    importantInt = record->mark();
-    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
     if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
-    content->setText(record->Content());
-    memoTextView->setText(record->memo());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
-        lblOrgSms->setText(record->smsOrigine());
+        controls_.lblOrgSms->setText(record->smsOrigine());
 
-    mainMoney = record->amountSub();
-    mainAmount = record->amount();
     // A record with no amount in its own currency (or none in its account's)
     // has no stored ratio: the current rate stands in, so nothing divides by 0.
     const double currentRate = thisCurrency ? thisCurrency->rate() : 1;
@@ -751,22 +509,22 @@ void MoneyInputViewCon::modifyCashData() {
     orgAssetCurrencyRate =
         record->amountAccount() != 0 ? record->amount() / record->amountAccount() : 0;
     if (!std::isfinite(orgAssetCurrencyRate)) orgAssetCurrencyRate = 0;
-    amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
 
     dpSelectedDate(record->Date());
     dpSelectedTime(record->Date());
     showFee(record);
     if (mb::RecordKind::of(record->Do_Type()).isExpense() && !record->txUidFee().empty() &&
         record->txUidFee() != "0") {
-        btnFeeEnable->setHidden(true);
-        btnRepeat->setHidden(true);
+        controls_.btnFeeEnable->setHidden(true);
+        controls_.btnRepeat->setHidden(true);
     }
     showCardTags(*record);
     viewWillLayoutSubviews();
 }
 
 void MoneyInputViewCon::showCardTags(const InOutCome& record) {
-    tagView->removeAll();
+    controls_.tagView->removeAll();
     isCardUsageException = false;
     isPrepayment = false;
     const auto kind = record.kind();
@@ -781,7 +539,7 @@ void MoneyInputViewCon::showCardTags(const InOutCome& record) {
         auto tag = link ? link->tag() : nullptr;
         if (!tag) return;
         this->*flag = true;
-        tagView->addTagButton(*tag, [weak, flag] {
+        controls_.tagView->addTagButton(*tag, [weak, flag] {
             auto s = weak.lock();
             if (!s) return;
             s.get()->*flag = !(s.get()->*flag);
@@ -800,10 +558,10 @@ void MoneyInputViewCon::_modifySubFunc() {
 
 void MoneyInputViewCon::modifySubFunc() {
     modifyToggle = doType == mb::RecordKind::TransferChoice ? 2 : 1;
-    btnDelete->setHidden(true);
-    btnCopy->setHidden(true);
-    if (favBringBtn) favBringBtn->setHidden(true);
-    btnSave->setHidden(false);
+    controls_.btnDelete->setHidden(true);
+    controls_.btnCopy->setHidden(true);
+    if (controls_.favBringBtn) controls_.favBringBtn->setHidden(true);
+    controls_.btnSave->setHidden(false);
     if (moneyInputBackType != Back::RecurringRule) {
         ViewGlobal global;
         std::weak_ptr<MoneyInputViewCon> weak = self();
@@ -821,14 +579,14 @@ void MoneyInputViewCon::updateCancel() {
     ViewGlobal().removeNaviRight(self());
     modifyCashData();
     photos_->showImages();
-    scrollView->setContentOffset({0, 0}, true);
-    btnDelete->setHidden(false);
-    btnCopy->setHidden(false);
-    if (favBringBtn) favBringBtn->setHidden(false);
+    controls_.scrollView->setContentOffset({0, 0}, true);
+    controls_.btnDelete->setHidden(false);
+    controls_.btnCopy->setHidden(false);
+    if (controls_.favBringBtn) controls_.favBringBtn->setHidden(false);
     modifyToggle = 0;
     closeOpenAction(Editor::NoneYet);
-    btnSave->setHidden(true);
-    btnContinue->setHidden(true);
+    controls_.btnSave->setHidden(true);
+    controls_.btnContinue->setHidden(true);
 }
 
 // ---- date, content and mark
@@ -836,11 +594,11 @@ void MoneyInputViewCon::updateCancel() {
 void MoneyInputViewCon::dpSelectedDate(std::optional<fnd::Date> date) {
     const fnd::Date d = date.value_or(fnd::Date::now());
     saveDate = d;
-    dayBtn->setTitle(DateHelper::localStringWithFormat(d, "yMd (E)"));
+    controls_.dayBtn->setTitle(DateHelper::localStringWithFormat(d, "yMd (E)"));
 }
 
 void MoneyInputViewCon::dpSelectedTime(std::optional<fnd::Date> date) {
-    btnTimeSelect->setTitle(DateHelper::localTimeStringDate(date.value_or(fnd::Date::now())));
+    controls_.btnTimeSelect->setTitle(DateHelper::localTimeStringDate(date.value_or(fnd::Date::now())));
 }
 
 void MoneyInputViewCon::emptyDivide() {
@@ -849,16 +607,16 @@ void MoneyInputViewCon::emptyDivide() {
 
 void MoneyInputViewCon::importDataSele() {
     importantInt = importantInt ? 0 : 1;
-    importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
     _modifySubFunc();
 }
 
 void MoneyInputViewCon::selectBtnDelContent() {
-    content->setText("");
-    btnDelContent->setHidden(true);
+    controls_.content->setText("");
+    controls_.btnDelContent->setHidden(true);
 }
 
 void MoneyInputViewCon::textFieldDoneEditing() {
-    content->resignFirstResponder();
+    controls_.content->resignFirstResponder();
     closeOpenAction(Editor::AllClosed);
 }

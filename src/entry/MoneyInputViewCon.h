@@ -25,6 +25,7 @@
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
 #include "entry/EntryPhotos.h"
+#include "entry/MoneyInputView.h"
 #include "screenkit/controls/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
@@ -344,31 +345,31 @@ class MoneyInputViewCon : public BaseViewController,
     int mark() const { return importantInt; }
 
     // ---- the rows, buttons and panels on screen
-    const std::shared_ptr<ui::ScrollView>& scroller() const { return scrollView; }
-    const std::shared_ptr<PlaceholderButton>& accountRow() const { return accBtn; }
-    const std::shared_ptr<PlaceholderButton>& categoryRow() const { return cateBtn; }
-    const std::shared_ptr<PlaceholderButton>& amountRow() const { return amoBtn; }
-    const std::shared_ptr<PlaceholderButton>& dayRow() const { return dayBtn; }
-    const std::shared_ptr<PlaceholderButton>& feeRow() const { return feeBtn; }
-    const std::shared_ptr<CommonButton>& swapButton() const { return btnTransChange; }
-    const std::shared_ptr<CommonButton>& repeatButton() const { return btnRepeat; }
-    const std::shared_ptr<ui::Label>& instalmentLabel() const { return lblInstallment; }
-    const std::shared_ptr<ui::Label>& instalmentLine() const { return lblInstallmentDes; }
+    const std::shared_ptr<ui::ScrollView>& scroller() const { return controls_.scrollView; }
+    const std::shared_ptr<PlaceholderButton>& accountRow() const { return controls_.accBtn; }
+    const std::shared_ptr<PlaceholderButton>& categoryRow() const { return controls_.cateBtn; }
+    const std::shared_ptr<PlaceholderButton>& amountRow() const { return controls_.amoBtn; }
+    const std::shared_ptr<PlaceholderButton>& dayRow() const { return controls_.dayBtn; }
+    const std::shared_ptr<PlaceholderButton>& feeRow() const { return controls_.feeBtn; }
+    const std::shared_ptr<CommonButton>& swapButton() const { return controls_.btnTransChange; }
+    const std::shared_ptr<CommonButton>& repeatButton() const { return controls_.btnRepeat; }
+    const std::shared_ptr<ui::Label>& instalmentLabel() const { return controls_.lblInstallment; }
+    const std::shared_ptr<ui::Label>& instalmentLine() const { return controls_.lblInstallmentDes; }
     const std::shared_ptr<ViewCurrencyRateAmount>& convertedAmountLine() const {
-        return viewCurrencyAmount;
+        return controls_.viewCurrencyAmount;
     }
-    const std::shared_ptr<ViewCurrencyRateAmount>& rateLine() const { return viewCurrencyRate; }
-    const std::shared_ptr<HTextField>& contentField() const { return content; }
-    const std::shared_ptr<HTagView>& tagChips() const { return tagView; }
-    const std::shared_ptr<HTextView>& memoView() const { return memoTextView; }
-    const std::shared_ptr<ui::View>& memoLineView() const { return memoLine; }
-    const std::shared_ptr<HIconButton>& copyButton() const { return btnCopy; }
-    const std::shared_ptr<HIconButton>& favouriteButton() const { return favBringBtn; }
-    const std::shared_ptr<HIconButton>& deleteButton() const { return btnDelete; }
-    const std::shared_ptr<CommonButton>& saveButton() const { return btnSave; }
-    const std::shared_ptr<CommonButton>& continueButton() const { return btnContinue; }
+    const std::shared_ptr<ViewCurrencyRateAmount>& rateLine() const { return controls_.viewCurrencyRate; }
+    const std::shared_ptr<HTextField>& contentField() const { return controls_.content; }
+    const std::shared_ptr<HTagView>& tagChips() const { return controls_.tagView; }
+    const std::shared_ptr<HTextView>& memoView() const { return controls_.memoTextView; }
+    const std::shared_ptr<ui::View>& memoLineView() const { return controls_.memoLine; }
+    const std::shared_ptr<HIconButton>& copyButton() const { return controls_.btnCopy; }
+    const std::shared_ptr<HIconButton>& favouriteButton() const { return controls_.favBringBtn; }
+    const std::shared_ptr<HIconButton>& deleteButton() const { return controls_.btnDelete; }
+    const std::shared_ptr<CommonButton>& saveButton() const { return controls_.btnSave; }
+    const std::shared_ptr<CommonButton>& continueButton() const { return controls_.btnContinue; }
     // The skip button of a run of pasted messages (made on first use).
-    const std::shared_ptr<CommonButton>& skipButton() const { return skipBtn; }
+    const std::shared_ptr<CommonButton>& skipButton() const { return controls_.skipBtn; }
     const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
     const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
     const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
@@ -424,25 +425,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::string smsOrigine, smsParseContents, cardTimeStampStr;
 
     // ---- controls (made in viewDidLoad)
-    std::shared_ptr<ui::ScrollView> scrollView;
-    std::shared_ptr<ui::View> topBlockView, bottomBlockView;
-    std::shared_ptr<CommonButton> btnIn, btnOut, btnTrans;
-    std::shared_ptr<PlaceholderButton> dayBtn;
-    std::shared_ptr<CommonButton> btnTimeSelect, btnRepeat;
-    std::shared_ptr<ui::Label> lblInstallment, lblInstallmentDes;
-    std::shared_ptr<PlaceholderButton> accBtn, cateBtn, amoBtn, feeBtn, contentBtn;
-    std::shared_ptr<CommonButton> btnFeeEnable, btnCancelFee, btnTransChange;
-    std::shared_ptr<ViewCurrencyRateAmount> viewCurrencyAmount, viewCurrencyRate;
-    std::shared_ptr<HTextField> content;
-    std::shared_ptr<CommonButton> importBtn, btnDelContent;
-    std::shared_ptr<HTagView> tagView;
-    std::shared_ptr<CommonButton> btnImagePicker;
-    std::shared_ptr<HTextView> memoTextView;
-    std::shared_ptr<ui::View> memoLine;
-    std::shared_ptr<ui::Label> lblOrgSms;
-    std::shared_ptr<HIconButton> btnCopy, favBringBtn, btnDelete;
-    std::shared_ptr<CommonButton> btnSave, btnContinue, skipBtn;
-    std::shared_ptr<ui::View> lineSeparator1, lineSeparator2;
+    MoneyInputView controls_;
 
     // ---- panels (made on first use)
     std::shared_ptr<MoneyCalcView> moneyCalcView;
@@ -456,18 +439,11 @@ class MoneyInputViewCon : public BaseViewController,
 
     int moneyInputButtonType = mb::entry::Editor::NoneYet;
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
-    // Loading.
-    void buildKindTabs();
-    void buildRows();
-    void buildBottom();
-    std::shared_ptr<PlaceholderButton> makeRow(int tag, const std::string& captionKey);
     // Appearing.
     void prepareNewEntry();
     void preselectAccount();
-    // Layout.
-    void layoutRows(double& y, double rowHeight);
-    void layoutButtons(double y);
-    void layoutSelection();
+    // What the controls show of the form's state now.
+    MoneyInputView::Shown shownOnControls();
     // Saving.
     enum class BlankStepKind { Account, Category, Amount, Fee, Content };
     std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);

@@ -233,6 +233,23 @@ TEST_F(BudgetEntryTest, ASecondSaveWithinThePopDelayDoesNothing) {
     EXPECT_EQ(amountAt(uidOf(kMonth), 0), 42);
 }
 
+TEST_F(BudgetEntryTest, KeyboardKeysTypeTheAmountAndReturnSaves) {
+    openEntry(row(), 0);
+    const size_t depth = navi(3)->viewControllers().size();
+    auto press = [this](std::string_view input, ui::KeyModifierFlags flags) {
+        return app->window()->pressKey(input, flags);
+    };
+    press("2", ui::KeyModifierFlags::None);
+    press("0", ui::KeyModifierFlags::None);
+    press("=", ui::KeyModifierFlags::Shift);
+    press("5", ui::KeyModifierFlags::None);
+    press("=", ui::KeyModifierFlags::None);
+    EXPECT_TRUE(press(ui::KeyCommand::kInputReturn, ui::KeyModifierFlags::None));
+    mbtest::pump(1);
+    EXPECT_EQ(navi(3)->viewControllers().size(), depth - 1) << screenText();
+    EXPECT_EQ(amountAt(uidOf(kMonth), 0), 25);
+}
+
 TEST_F(BudgetEntryTest, AmountsKeepEveryDecimalOfTheMainCurrency) {
     mb::CurrencySettings::shared().mainCurrency->setPoint(8);
     openEntry(row(), 0);

@@ -28,6 +28,7 @@
 #include "storage/EtcRepository.h"
 #include "screenkit/controls/ShortcutSmsHelp.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/NumberFormatter.h"
 #include "platform/ui/SafariViewController.h"
 
 namespace {
@@ -441,6 +442,62 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, EntryRateRefreshTest,
     ::testing::Values(RateRefresh{"NewRates", {{"EUR", 1.25}}, "", 1.25, 1},
                       RateRefresh{"Failure", {}, "no network", 1.5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys of a hardware keyboard work the amount keypad while it shows.
+struct KeyboardAmount {
+    const char* name;
+    std::vector<std::pair<std::string, ui::KeyModifierFlags>> presses;
+    double amount;
+};
+
+class EntryKeyboardAmountTest : public EntryScreenTest,
+                                public ::testing::WithParamInterface<KeyboardAmount> {};
+
+TEST_P(EntryKeyboardAmountTest, ReturnKeepsWhatTheKeysGave) {
+    openNewExpense();
+    auto screen = entry();
+    ASSERT_TRUE(screen && screen->amountKeypad() && screen->amountKeypad()->isShowed);
+    for (const auto& [input, flags] : GetParam().presses) app->window()->pressKey(input, flags);
+    EXPECT_TRUE(app->window()->pressKey(ui::KeyCommand::kInputReturn));
+    mbtest::pump(1);
+    EXPECT_FALSE(screen->amountKeypad()->isShowed);
+    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), GetParam().amount);
+    EXPECT_EQ(titleOf(*screen->amountRow()), money(GetParam().amount, usd));
+    // With the keypad away a digit no longer reaches the amount.
+    app->window()->pressKey("7");
+    EXPECT_DOUBLE_EQ(screen->amountInCurrency(), GetParam().amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EntryKeyboardAmountTest,
+    ::testing::Values(
+        KeyboardAmount{"DigitsAndDecimal",
+                       {{"1", ui::KeyModifierFlags::None},
+                        {"2", ui::KeyModifierFlags::None},
+                        {fnd::NumberFormatter::decimalSeparatorOf(), ui::KeyModifierFlags::None},
+                        {"5", ui::KeyModifierFlags::None}},
+                       12.5},
+        KeyboardAmount{"BackspaceTakesTheLastDigit",
+                       {{"4", ui::KeyModifierFlags::None},
+                        {"9", ui::KeyModifierFlags::None},
+                        {std::string(ui::KeyCommand::kInputBackspace), ui::KeyModifierFlags::None}},
+                       4},
+        KeyboardAmount{"SumAndEquals",
+                       {{"1", ui::KeyModifierFlags::None},
+                        {"2", ui::KeyModifierFlags::None},
+                        {"=", ui::KeyModifierFlags::Shift},
+                        {"3", ui::KeyModifierFlags::None},
+                        {"=", ui::KeyModifierFlags::None}},
+                       15},
+        KeyboardAmount{"ProductAndDifference",
+                       {{"6", ui::KeyModifierFlags::None},
+                        {"8", ui::KeyModifierFlags::Shift},
+                        {"7", ui::KeyModifierFlags::None},
+                        {"-", ui::KeyModifierFlags::None},
+                        {"2", ui::KeyModifierFlags::None},
+                        {"=", ui::KeyModifierFlags::None}},
+                       40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, TheAmountRowFollowsTheKeysAndTheCloseButtonKeepsTheResult) {
