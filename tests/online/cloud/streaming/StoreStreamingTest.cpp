@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CloudTestKit.h"
+#include "online/cloud/CloudTestKit.h"
 #include "online/SyncCore.h"
 
 namespace {
