@@ -34,6 +34,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
+#include "messages/SmsParseResolver.h"
 
 namespace {
 
