@@ -128,7 +128,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     const fs::path file = documents / "import.tsv";
     const fs::path store = documents / "quenta.sqlite";
     const fs::path save = home.path() / "save.txt", look = home.path() / "look.txt";
-    std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 2\n");
+    std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 10\n");
     std::ofstream(look) << scriptTo("wait 1.5\n");
     {
         const fs::path quit = home.path() / "quit.txt";
