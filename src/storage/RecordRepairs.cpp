@@ -441,7 +441,10 @@ bool needsAmountAlignment(store::Connection& db, const std::string& mainUid) {
     int at = 0;
     st.bindText(++at, mainUid);
     for (const auto& uid : withoutCurrency) st.bindText(++at, uid);
-    for (const auto& [uid, currency] : currencies) st.bindText(++at, uid).bindText(++at, currency);
+    for (const auto& [uid, currency] : currencies) {
+        st.bindText(++at, uid);
+        st.bindText(++at, currency);
+    }
     return !(st.next() && st.columnInt64(0) == 0);
 }
 
