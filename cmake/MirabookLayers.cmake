@@ -12,11 +12,7 @@ set(MB_LAYER_ORDER platform core services online ui screens app)
 # A screens library links no other screens library: a screen opens another
 # through the navigator (src/screenkit/base/Navigator.h) and the widgets
 # screens share live in the screen kit. Programs of layer screens link their
-# own library. The links below are the ones left, each still to go; the
-# configured graph must hold every one of them (a link that went is struck
-# off here), and no other.
-set(MB_SCREENS_LINKS_LEFT
-  "mb_records>mb_search_filters")
+# own library.
 
 # Outside libraries whose layer matters.
 set(MB_EXTERNAL_LAYERS
@@ -82,10 +78,7 @@ function(mb_layer_violations lines out)
       if(NOT DEFINED _layer_${_d} OR NOT _layer_${_d} STREQUAL "screens")
         continue()
       endif()
-      list(FIND MB_SCREENS_LINKS_LEFT "${_n}>${_d}" _left)
-      if(_left LESS 0)
-        list(APPEND _problems "${_n} (screens) links ${_d}, another screens library")
-      endif()
+      list(APPEND _problems "${_n} (screens) links ${_d}, another screens library")
     endforeach()
   endforeach()
 
@@ -147,29 +140,6 @@ function(mb_layer_violations lines out)
     endforeach()
   endforeach()
 
-  set(${out} "${_problems}" PARENT_SCOPE)
-endfunction()
-
-# The links of MB_SCREENS_LINKS_LEFT the graph no longer holds. Sets `out`
-# to one message each.
-function(mb_layer_stale_links lines out)
-  set(_problems "")
-  foreach(_line IN LISTS ${lines})
-    string(REPLACE "|" ";" _f "${_line}|||")
-    list(GET _f 0 _name)
-    list(GET _f 2 _links)
-    string(REPLACE "," ";" _links_${_name} "${_links}")
-  endforeach()
-  foreach(_pair IN LISTS MB_SCREENS_LINKS_LEFT)
-    string(REPLACE ">" ";" _pair "${_pair}")
-    list(GET _pair 0 _from)
-    list(GET _pair 1 _to)
-    list(FIND _links_${_from} ${_to} _at)
-    if(_at LESS 0)
-      list(APPEND _problems
-           "${_from} no longer links ${_to}: strike it from MB_SCREENS_LINKS_LEFT")
-    endif()
-  endforeach()
   set(${out} "${_problems}" PARENT_SCOPE)
 endfunction()
 
@@ -330,8 +300,6 @@ function(mb_check_layers)
   file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${_text}\n")
   _mb_write_layer_table("${_lines}" "${_homes}" ${CMAKE_BINARY_DIR}/layers.md)
   mb_layer_violations(_lines _problems)
-  mb_layer_stale_links(_lines _stale)
-  list(APPEND _problems ${_stale})
   if(_problems)
     string(REPLACE ";" "\n  " _text "${_problems}")
     message(FATAL_ERROR "layers:\n  ${_text}")

@@ -28,6 +28,7 @@
 #include "messagescreens/SmsHelpViewController.h"
 #include "messagescreens/SmsSaveViewController.h"
 #include "searchscreens/SearchViewController.h"
+#include "searchscreens/filters/FilterViewController.h"
 #include "statistics/AssetGraphTableViewController.h"
 #include "records/MemoAddViewController.h"
 #include "records/MemoViewController.h"
@@ -197,6 +198,12 @@ std::shared_ptr<ui::ViewController> AppNavigator::makeCardUsageTarget(std::share
 }
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeSearch() { return SearchViewController::initSearchView(0); }
+
+std::shared_ptr<ui::ViewController> AppNavigator::makeRecordsFilter(std::weak_ptr<RecordsFilterListener> listener) {
+    auto screen = std::make_shared<FilterViewController>();
+    screen->listener = std::move(listener);
+    return screen;
+}
 
 std::shared_ptr<ui::ViewController> AppNavigator::makeSavedMessages(std::function<void()> inputAction) {
     auto list = std::make_shared<SmsSaveViewController>();

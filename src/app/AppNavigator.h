@@ -53,6 +53,7 @@ class AppNavigator : public Navigator {
     std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date> start,
                                                       std::optional<fnd::Date> end) override;
     std::shared_ptr<ui::ViewController> makePrepaymentHelp(int type, std::function<void()> closed) override;
+    std::shared_ptr<ui::ViewController> makeRecordsFilter(std::weak_ptr<RecordsFilterListener> listener) override;
     std::shared_ptr<ui::ViewController> makeBudgetChart(int inOutType, const BudgetModel& row, int dayCalcInt,
                                                         int dpType, int colour, int categoryType) override;
     std::shared_ptr<ui::ViewController> makeBudgetGroupChart(const std::string& groupUid, int dayCalcInt,

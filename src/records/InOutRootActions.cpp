@@ -201,20 +201,28 @@ void InOutRootViewController::layoutFilter() {
 
 namespace {
 
-// Brings the filter screen's hand-over and close to the records tab.
-class RootFilterDelegate : public FilterViewControllerDelegate {
+// Brings the filter screen's hand-over and close to the records tab, and
+// tells it the tab's period.
+class RootFilterListener : public RecordsFilterListener {
   public:
-    explicit RootFilterDelegate(std::weak_ptr<InOutRootViewController> root)
+    explicit RootFilterListener(std::weak_ptr<InOutRootViewController> root)
         : root_(std::move(root)) {}
-    void didSelectInOutComeShow(FilterViewController& screen, IdList in, IdList out,
-                                IdList assets, IdList cateAssets, int day) override {
+    int filterShownDay() const override {
+        auto root = root_.lock();
+        return root ? root->dayCalcInt : 0;
+    }
+    int filterShownPeriodType() const override {
+        auto root = root_.lock();
+        return root ? root->periodType : 6;
+    }
+    void filterChosen(IdList in, IdList out, IdList assets, IdList cateAssets, int day,
+                      const std::string& summary, const std::string& summary2) override {
         auto root = root_.lock();
         if (!root) return;
         root->didSelectInOutComeShow(in, out, assets, cateAssets, day);
-        root->showBottomFilterText(screen.lblFilterText->text(), screen.lblFilterText2->text(),
-                                   false);
+        root->showBottomFilterText(summary, summary2, false);
     }
-    void didCloseFilterViewController(FilterViewController&) override {
+    void filterClosed() override {
         if (auto root = root_.lock()) root->didCloseFilter();
     }
 
@@ -226,13 +234,14 @@ class RootFilterDelegate : public FilterViewControllerDelegate {
 
 void InOutRootViewController::showFilterViewControl() {
     if (!filterViewController) {
-        filterViewController = std::make_shared<FilterViewController>();
-        filterDelegate = std::make_shared<RootFilterDelegate>(
+        filterListener = std::make_shared<RootFilterListener>(
             std::static_pointer_cast<InOutRootViewController>(shared_from_this()));
-        filterViewController->delegate = filterDelegate;
+        filterViewController = Navigator::current().makeRecordsFilter(filterListener);
+        if (!filterViewController) {
+            filterListener.reset();
+            return;
+        }
     }
-    filterViewController->intDay = dayCalcInt;
-    filterViewController->dpType = periodType;
     presentViewController(getModalNavi(filterViewController), true);
     // The sums page refills after it.
     (void)fnd::UserDefaults::standardUserDefaults().removeObjectForKey(
@@ -258,7 +267,7 @@ void InOutRootViewController::didSelectInOutComeShow(CommonFilter::IdList inCate
 void InOutRootViewController::didCloseFilter() {
     // The next opening starts with nothing ticked.
     filterViewController.reset();
-    filterDelegate.reset();
+    filterListener.reset();
     CommonFilter::removeFilter();
     viewFilterTextHidden(true);
     view()->setNeedsLayout();

@@ -6,6 +6,7 @@
 
 #include "screenkit/base/BaseViewController.h"
 #include "screenkit/base/CloudSyncView.h"
+#include "screenkit/base/RecordsFilterListener.h"
 #include "screenkit/base/TabRoots.h"
 #include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/CommonButton.h"
@@ -21,7 +22,6 @@
 #include "records/SelectedMonthSetting.h"
 #include "records/TxTabView.h"
 #include "search/CommonFilter.h"
-#include "searchscreens/filters/FilterViewController.h"
 #include "storage/InOutValues.h"
 
 class HMonthView;
@@ -182,9 +182,9 @@ class InOutRootViewController : public BaseViewController,
     std::shared_ptr<SmsParsingMulti> smsParsingMulti;
     std::shared_ptr<ui::ViewController> searchView;
     // The filter screen from its first opening until it is closed, and the
-    // delegate that brings its hand-over here.
-    std::shared_ptr<FilterViewController> filterViewController;
-    std::shared_ptr<FilterViewControllerDelegate> filterDelegate;
+    // listener that brings its hand-over here.
+    std::shared_ptr<ui::ViewController> filterViewController;
+    std::shared_ptr<RecordsFilterListener> filterListener;
     std::shared_ptr<ui::View> noticeMainBanner;
     // "Sync now" with the last sync time, made once; shown on the day and
     // calendar pages while signed in.

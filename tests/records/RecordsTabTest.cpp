@@ -32,6 +32,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "records/InOutRootViewController.h"
+#include "screenkit/base/BottomFilterBar.h"
+#include "screenkit/base/Navigator.h"
+#include "screenkit/base/RecordsFilterListener.h"
+#include "platform/foundation/Installed.h"
 #include "screenkit/lists/MultiSelectView.h"
 #include "foundation/Util.h"
 #include "screenkit/base/SyncService.h"
@@ -228,6 +232,56 @@ TEST_F(RecordsTabTest, FilterModeOffersThreeSubTabsAndEndsWithTheCloseButton) {
     EXPECT_FALSE(CommonFilter::isFilter());
     EXPECT_EQ(tab->selectTabView->arrayNames.size(), 5u);
     EXPECT_EQ(totals(), (Keys{"5.00", "27.00", "-22.00"}));
+}
+
+// A navigator whose filter screen is a bare screen: the tab's side of the
+// filter on its own.
+class FilterScreenStandIn final : public NoNavigator {
+  public:
+    int made = 0;
+    std::weak_ptr<RecordsFilterListener> listener;
+    std::shared_ptr<ui::ViewController> makeRecordsFilter(std::weak_ptr<RecordsFilterListener> l) override {
+        ++made;
+        listener = std::move(l);
+        return std::make_shared<BaseViewController>();
+    }
+
+  private:
+    fnd::Installed<Navigator>::Scope scope_{*this};
+};
+
+TEST_F(RecordsTabTest, TheFilterScreenComesFromTheNavigatorAndItsChoiceFiltersTheTab) {
+    auto tab = show();
+    FilterScreenStandIn navigator;
+    run("tap " + NSStringLocalized::localizedXml("filter"));
+    ASSERT_EQ(navigator.made, 1);
+    auto listener = navigator.listener.lock();
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(listener->filterShownDay(), tab->dayCalcInt);
+    EXPECT_EQ(listener->filterShownPeriodType(), tab->periodType);
+
+    tab->dismissViewControllerAnimated(false);
+    listener->filterChosen(nullptr, std::make_shared<CommonFilter::Ids>(CommonFilter::Ids{RecordBook::FOOD}),
+                           nullptr, nullptr, 20240201, "Groceries", "");
+    tab->reloadViewController();
+    settle();
+    EXPECT_TRUE(CommonFilter::isFilter());
+    EXPECT_EQ(BottomFilterBar::shared().label(0)->text(), "Groceries");
+    EXPECT_EQ(days(), (std::vector<Day>{{"20240210", {"R11"}, 0, 15}}));
+
+    // Shown again: the kept screen, not a new one.
+    BottomFilterBar::shared().editButton()->tap();
+    settle();
+    EXPECT_EQ(navigator.made, 1);
+    tab->dismissViewControllerAnimated(false);
+
+    // Closed: the filter is off and the next showing makes a fresh screen.
+    listener->filterClosed();
+    listener.reset();
+    EXPECT_FALSE(CommonFilter::isFilter());
+    EXPECT_TRUE(navigator.listener.expired());
+    run("tap " + NSStringLocalized::localizedXml("filter"));
+    EXPECT_EQ(navigator.made, 2);
 }
 
 TEST_F(RecordsTabTest, TheTimeSettingOrdersADaysRows) {

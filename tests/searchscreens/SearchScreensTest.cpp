@@ -75,8 +75,9 @@ class SearchScreensTest : public recordsapptest::RecordsAppTest {
     std::shared_ptr<FilterViewController> openFilter() {
         run("tab 0");
         run("tap " + text("filter"));
-        EXPECT_TRUE(root()->filterViewController);
-        return root()->filterViewController;
+        auto screen = std::dynamic_pointer_cast<FilterViewController>(root()->filterViewController);
+        EXPECT_TRUE(screen);
+        return screen;
     }
     int count(const std::string& shown) {
         const std::string screen = console->screen(), quoted = "\"" + shown + "\"";
@@ -306,6 +307,29 @@ TEST_F(SearchScreensTest, FilterScreenTotalsChartsAndSummary) {
     EXPECT_TRUE(filter->selection.arrayOutCategory[0]->isChecked);
     EXPECT_EQ(filter->selection.arrayOutCategory[0]->money, 0);
     EXPECT_EQ(filter->lblOutTotal->text(), money(0));
+}
+
+// The kept filter screen opens on the records tab's period each time, also
+// after the tab moved on.
+TEST_F(SearchScreensTest, TheKeptFilterScreenOpensOnTheTabsPeriodEachTime) {
+    auto filter = openFilter();
+    EXPECT_EQ(filter->intDay, root()->dayCalcInt);
+    EXPECT_EQ(filter->dpType, root()->periodType);
+    run("tap Wallet");
+    run("tap " + text("filter_show_detail"));
+    settle();
+    ASSERT_TRUE(CommonFilter::isFilter());
+    EXPECT_EQ(BottomFilterBar::shared().label(0)->text(), "Wallet");
+
+    const int before = root()->dayCalcInt;
+    run("tap \uF054");
+    settle();
+    ASSERT_NE(root()->dayCalcInt, before);
+    BottomFilterBar::shared().editButton()->tap();
+    settle();
+    EXPECT_EQ(root()->filterViewController, filter);
+    EXPECT_EQ(filter->intDay, root()->dayCalcInt);
+    EXPECT_EQ(filter->dpType, root()->periodType);
 }
 
 // Unticked accounts' figures are dimmed and a ticked box carries a white

@@ -24,6 +24,7 @@ class FavTransaction;
 class InOutCome;
 class Memo;
 class PasscodeScreen;
+class RecordsFilterListener;
 class RecoveryData;
 class SmsParsingMulti;
 
@@ -179,6 +180,9 @@ class Navigator {
     virtual std::shared_ptr<ui::ViewController> makeExcelMail(std::optional<fnd::Date> start,
                                                               std::optional<fnd::Date> end) = 0;
     virtual std::shared_ptr<ui::ViewController> makePrepaymentHelp(int type, std::function<void()> closed) = 0;
+    // The records tab's filter screen, told of the choice through
+    // `listener`. The tab keeps it between showings, so its ticks stay.
+    virtual std::shared_ptr<ui::ViewController> makeRecordsFilter(std::weak_ptr<RecordsFilterListener> listener) = 0;
 
     // Chart screens budget rows lead to: the budget chart of a category row
     // (direction, row, display day, period type, chart colour, category
@@ -289,6 +293,9 @@ class NoNavigator : public Navigator {
         return nullptr;
     }
     std::shared_ptr<ui::ViewController> makePrepaymentHelp(int, std::function<void()>) override { return nullptr; }
+    std::shared_ptr<ui::ViewController> makeRecordsFilter(std::weak_ptr<RecordsFilterListener>) override {
+        return nullptr;
+    }
     std::shared_ptr<ui::ViewController> makeBudgetChart(int, const BudgetModel&, int, int, int, int) override {
         return nullptr;
     }

@@ -219,6 +219,10 @@ void FilterViewController::makeCharts() {
 void FilterViewController::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
     navigationItem()->setTitleView(periodView);
+    if (auto l = listener.lock()) {
+        intDay = l->filterShownDay();
+        dpType = l->filterShownPeriodType();
+    }
     basicScrollView->replaceBasicScrollViewData(intDay, dpType);
     buildTrees();
     takeCurrentTree();
@@ -452,18 +456,18 @@ void FilterViewController::viewDidLayoutSubviews() {
 // ---- actions
 
 void FilterViewController::inOutShow() {
-    if (auto d = delegate.lock()) {
+    if (auto l = listener.lock()) {
         const int day = basicScrollView->displayDate ? DateHelper::intDefault(*basicScrollView->displayDate)
                                                      : intDay;
-        d->didSelectInOutComeShow(*this, selection.arraySelectInMenuId,
-                                  selection.arraySelectOutMenuId, selection.arraySelectAssetId,
-                                  selection.arraySelectCategoryAssetId, day);
+        l->filterChosen(selection.arraySelectInMenuId, selection.arraySelectOutMenuId,
+                        selection.arraySelectAssetId, selection.arraySelectCategoryAssetId, day,
+                        lblFilterText->text(), lblFilterText2->text());
     }
     dismissViewControllerAnimated(true);
 }
 
 void FilterViewController::closeModalView() {
-    if (auto d = delegate.lock()) d->didCloseFilterViewController(*this);
+    if (auto l = listener.lock()) l->filterClosed();
     dismissViewControllerAnimated(true);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screenkit/base/BaseViewController.h"
+#include "screenkit/base/RecordsFilterListener.h"
 #include "screenkit/controls/BasicScrollView.h"
 #include "screenkit/controls/PeriodView.h"
 #include "screenkit/controls/SelectTabView.h"
@@ -13,24 +14,10 @@
 #include "platform/ui/TableView.h"
 #include "search/FilterTreeSelection.h"
 
-class FilterViewController;
 class HMonthView;
 class InOutComeRepository;
 class InOutCome;
 class RingChartView;
-
-// What the records filter screen hands back.
-class FilterViewControllerDelegate {
-  public:
-    using IdList = FilterTreeSelection::IdList;
-    virtual ~FilterViewControllerDelegate() = default;
-    // Show details: the four lists (the screen's own) and the displayed day.
-    virtual void didSelectInOutComeShow(FilterViewController& screen, IdList inCatgoryIds,
-                                        IdList outCategoryIds, IdList assetIds,
-                                        IdList categoryAssetIds, int pDayCalcInt) = 0;
-    // Closed without a choice.
-    virtual void didCloseFilterViewController(FilterViewController& screen) = 0;
-};
 
 // The records tab's filter screen: income and expense categories with their
 // card and transfer rows, and accounts, on three tabs; the period's income
@@ -53,10 +40,10 @@ class FilterViewController : public BaseViewController,
     FilterViewController();
     ~FilterViewController() override;
 
-    // Set by the presenter before each showing.
+    // Taken from the listener as the screen appears.
     int intDay = 0;
     int dpType = 6;
-    std::weak_ptr<FilterViewControllerDelegate> delegate;
+    std::weak_ptr<RecordsFilterListener> listener;
 
     FilterTreeSelection selection;
     int filterType = FilterTreeSelection::kAccounts;
