@@ -27,7 +27,6 @@
 #include "storage/CategoryRepository.h"
 #include "storage/CommonData.h"
 #include "storage/RecordSums.h"
-#include "storage/RecordSumsSeam.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -131,7 +130,7 @@ double oursRows(const Period& p, const std::vector<std::string>& filter) {
 // The category sums alone (no transfer rows), folded into main categories.
 double oursCategorySums(const Period& p, const std::vector<std::string>& filter) {
     RecordSums records;
-    RecordSumsSeam::Assets assets;
+    CategorySumSource::Assets assets;
     for (const auto& uid : filter)
         if (auto a = CommonData::assetByUid(uid)) assets.push_back(a);
     double answer = 0;

@@ -20,7 +20,7 @@
 #include "storage/InOutCome.h"
 #include "storage/LiveRows.h"
 #include "storage/RecordKind.h"
-#include "storage/RecordSumsSeam.h"
+#include "storage/RecordSums.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 
@@ -267,12 +267,18 @@ void CategoryRepository::migration2192Fix() {
 // ---- sums
 
 std::vector<SumCategoryAsset> CategoryRepository::cateCal(
-    int /*dpType*/, fnd::Date startDate, fnd::Date endDate, const std::string& /*dpStr*/,
-    int inOutType, const std::vector<std::string>& arrayAssetId) {
-    CommonDataSeam& cache = CommonDataSeam::shared();
-    RecordSumsSeam& sums = RecordSumsSeam::shared();
+    int dpType, fnd::Date startDate, fnd::Date endDate, const std::string& dpStr, int inOutType,
+    const std::vector<std::string>& arrayAssetId) {
+    RecordSums sums(*this);
+    return cateCal(dpType, startDate, endDate, dpStr, inOutType, arrayAssetId, sums);
+}
 
-    RecordSumsSeam::Assets assets;
+std::vector<SumCategoryAsset> CategoryRepository::cateCal(
+    int /*dpType*/, fnd::Date startDate, fnd::Date endDate, const std::string& /*dpStr*/,
+    int inOutType, const std::vector<std::string>& arrayAssetId, CategorySumSource& sums) {
+    CommonDataSeam& cache = CommonDataSeam::shared();
+
+    CategorySumSource::Assets assets;
     std::set<std::string> assetUids;
     if (cache.assetByUid)
         for (const auto& uid : arrayAssetId)
@@ -284,13 +290,11 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
     // Sums per category uid; rows without a uid were dropped by the query.
     std::map<std::string, double> byUid;
     std::vector<std::string> uids;
-    if (sums.sumTxGroupByCategory) {
-        for (const CategorySum& row : sums.sumTxGroupByCategory(
-                 assets, {fnd::format("%d", inOutType)}, startDate, endDate)) {
-            if (row.categoryUid.empty()) continue;
-            if (byUid.emplace(row.categoryUid, 0.0).second) uids.push_back(row.categoryUid);
-            byUid[row.categoryUid] += row.sum;
-        }
+    for (const CategorySum& row :
+         sums.sumTxGroupByCategory(assets, {fnd::format("%d", inOutType)}, startDate, endDate)) {
+        if (row.categoryUid.empty()) continue;
+        if (byUid.emplace(row.categoryUid, 0.0).second) uids.push_back(row.categoryUid);
+        byUid[row.categoryUid] += row.sum;
     }
     auto sumOf = [&](const std::string& uid) {
         auto it = byUid.find(uid);
@@ -313,8 +317,8 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
 
     // Transfers that count as income or expense, per live group of
     // transfer-expense accounts.
-    if (cache.getAssetTransferList && sums.sumTransAmount && appDelegate()) {
-        std::map<std::string, RecordSumsSeam::Assets> transferByGroup;
+    if (cache.getAssetTransferList && appDelegate()) {
+        std::map<std::string, CategorySumSource::Assets> transferByGroup;
         for (const auto& a : cache.getAssetTransferList())
             if (assetUids.empty() || assetUids.count(a->uid()))
                 transferByGroup[a->groupUid()].push_back(a);
@@ -327,7 +331,7 @@ std::vector<SumCategoryAsset> CategoryRepository::cateCal(
                 (inOutType == mb::CategoryKind::Income ? mb::RecordKind::TransferIn
                                                        : mb::RecordKind::TransferOut)
                     .code(),
-                startDate, endDate, kCategorySumType);
+                startDate, endDate, "", kCategorySumType);
             const double money = result ? result->sum : 0.0;
             if (money == 0) continue;
             SumCategoryAsset row;

@@ -10,6 +10,7 @@
 #include "storage/CategoryModel.h"
 #include "storage/SumCategoryAsset.h"
 
+class CategorySumSource;
 class InOutCome;
 
 namespace mb {
@@ -106,6 +107,12 @@ class CategoryRepository : public BaseRepository {
     std::vector<SumCategoryAsset> cateCal(int dpType, fnd::Date startDate, fnd::Date endDate,
                                           const std::string& dpStr, int inOutType,
                                           const std::vector<std::string>& arrayAssetId);
+    // The same over the record sums given (RecordSums answers them from the
+    // store).
+    std::vector<SumCategoryAsset> cateCal(int dpType, fnd::Date startDate, fnd::Date endDate,
+                                          const std::string& dpStr, int inOutType,
+                                          const std::vector<std::string>& arrayAssetId,
+                                          CategorySumSource& sums);
     // The breakdown of one category over the records: a head row with the
     // grand total, the category's own amount when not 0, then each sub-
     // category (0 included; a deleted one only with records), largest first.

@@ -24,7 +24,6 @@
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRow.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/RecordSums.h"
 #include "storage/LiveRows.h"
 #include "storage/MessageMacro2.h"
 #include "storage/MessageMacroSource.h"
@@ -288,8 +287,6 @@ void CommonData::install() {
     seam.displayDoTypeByInOutCome = [](const InOutCome& record, int sumType) {
         return displayDoTypeByInOutCome(record, sumType);
     };
-    // The category sums read the record sums only once the cache is there.
-    RecordSums::installRecordSums();
     UserSettings::Providers& providers = UserSettings::providers();
     providers.inputOrder = [] { return inputOrder(); };
     providers.settingsRowData = [](int type) -> std::optional<std::string> {

@@ -64,8 +64,7 @@ class CommonData {
 
     // ---- loading
     // Points the storage seam (CommonDataSeam) and the
-    // preference providers at this cache, and installs the record sums
-    // (RecordSumsSeam). ReloadTheData does it too.
+    // preference providers at this cache. ReloadTheData does it too.
     static void install();
     // Everything, in this order: settings, currencies, categories, groups,
     // accounts, macros.

@@ -14,7 +14,6 @@
 #include "storage/RecordRepositorySupport.h"
 #include "storage/Photo.h"
 #include "storage/RecordPhotos.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"

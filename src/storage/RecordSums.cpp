@@ -10,7 +10,6 @@
 #include "storage/CurrencySettings.h"
 #include "storage/RecordSums.h"
 #include "storage/StoreStack.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/RecordRepositorySupport.h"
 #include "storage/TxTag.h"
 
@@ -399,20 +398,4 @@ PeriodTotalAmount::PeriodTotalAmount() {
     fnd::Date d = DateHelper::makeDateByInt(1980, 1, 1);
     startDate = d;
     endDate = d;
-}
-
-// ---- the category sums' seam
-
-void RecordSums::installRecordSums() {
-    RecordSumsSeam& seam = RecordSumsSeam::shared();
-    seam.sumTxGroupByCategory = [](const RecordSumsSeam::Assets& assets, const Strings& doTypes,
-                                   OptDate start, OptDate end) {
-        return RecordSums().sumTxGroupByCategory(assets, doTypes, start, end);
-    };
-    seam.sumTransAmount = [](const std::string& attribute,
-                             const std::optional<RecordSumsSeam::Assets>& filter, int moveType,
-                             OptDate start, OptDate end, int sumType) {
-        return RecordSums().sumTransAmount(attribute, filter, moveType, start, end, "",
-                                                    sumType);
-    };
 }

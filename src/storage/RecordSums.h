@@ -10,15 +10,17 @@
 
 #include "foundation/EasyDate.h"
 #include "platform/foundation/Date.h"
+#include "storage/CategorySumSource.h"
 #include "storage/InOutValues.h"
 #include "storage/RecordRepositoryBase.h"
 #include "storage/SumCategoryAsset.h"
 
 // The sums over the records: period sums and filtered lists, the raw-SQL
 // aggregates and the widget figures.
-class RecordSums : public RecordRepositoryBase {
+class RecordSums : public RecordRepositoryBase, public CategorySumSource {
   public:
     using RecordRepositoryBase::RecordRepositoryBase;
+    using RecordRepositoryBase::Assets;
 
     // ---- period sums and filtered lists
     // Sum of "amount", "amountSub" or "amountAccount" over the live records
@@ -45,7 +47,8 @@ class RecordSums : public RecordRepositoryBase {
     std::optional<TransferSum> sumTransAmount(const std::string& attribute,
                                               const std::optional<Assets>& filter, int moveType,
                                               OptDate start, OptDate end,
-                                              const std::string& content = "", int sumType = 1);
+                                              const std::string& content = "",
+                                              int sumType = 1) override;
     double sumAmountMoveOutTransCardAsset(const std::string& attribute, const Assets& cardFilter,
                                           const Assets& assetFilter, OptDate start, OptDate end);
     // [income, expense, income - expense].
@@ -106,7 +109,7 @@ class RecordSums : public RecordRepositoryBase {
     // by means of payment.
     std::vector<KindAccountsSum> sumSpendingByAccounts(OptDate start, OptDate end);
     std::vector<CategorySum> sumTxGroupByCategory(const Assets& assets, const Strings& doTypes,
-                                                  OptDate start, OptDate end);
+                                                  OptDate start, OptDate end) override;
     double getAmountSumByContent(const std::string& column, const std::string& content,
                                  int inOutType, OptDate start, OptDate end);
     // The live records of the days that carry a note text and count as
@@ -143,10 +146,6 @@ class RecordSums : public RecordRepositoryBase {
     WidgetFigures widgetFigures();
     // Publishes the widget's figures (WidgetPublisher).
     void calcTodayAndYesterdayForWidget();
-
-    // Installs the sums the category totals read (RecordSumsSeam), working
-    // on StoreStack::shared() at each call.
-    static void installRecordSums();
 
   private:
     // The spending (display type 1, as the period figures count it) of the

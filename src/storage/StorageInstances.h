@@ -9,7 +9,6 @@
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
-#include "storage/RecordSumsSeam.h"
 
 // The state storage and the layers below it keep for a run, new and empty:
 // the shared cache's contents, the storage seams, the preference providers
@@ -38,7 +37,6 @@ class StorageInstances {
   private:
     CommonData::Instance cache_;
     Current<CommonDataSeam> commonDataSeam_;
-    Current<RecordSumsSeam> recordSums_;
     Current<UserSettings::Providers> preferences_;
     Current<mb::CurrencySettings> currencySettings_;
     Current<mb::DelegateSettings> delegateSettings_;

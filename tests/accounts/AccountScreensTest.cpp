@@ -69,7 +69,6 @@
 #include "storage/EtcRepository.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 #include "platform/foundation/FileUtil.h"
@@ -120,7 +119,6 @@ class AccountScreensTest : public apptest::AppTest {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
         CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

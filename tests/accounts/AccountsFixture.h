@@ -25,7 +25,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/TxTag.h"
 #include "support/StorageReset.h"
 #include "support/ManualClock.h"

@@ -39,7 +39,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
@@ -78,7 +77,6 @@ class AccountsTabTest : public apptest::AppTest {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
         CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

@@ -35,7 +35,6 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
@@ -70,7 +69,6 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     ASSERT_TRUE(CommonDataSeam::shared().getAssetListByGroupId);
     EXPECT_FALSE(CommonDataSeam::shared().getAssetListByGroupId(first->groupUid(), false).empty());
     EXPECT_TRUE(CommonDataSeam::shared().displayDoTypeByInOutCome);
-    EXPECT_TRUE(RecordSumsSeam::shared().sumTxGroupByCategory);
 
     // The tags are made once per store.
     EasyInitDataMake::shared().initTag();

@@ -9,7 +9,6 @@
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
 #include "storage/MessageMacro2.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StorageFixture.h"
 #include "support/ManualClock.h"
 #include "messages/MessageMacroLists.h"
@@ -27,7 +26,6 @@ class SmsParsingServicesTest : public storagetest::StorageTest {
     ~SmsParsingServicesTest() override {
         CommonData::Clean();
         CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
     }
     void macro(const std::string& name) {
         auto m = mb::entity::as<MessageMacro2>(

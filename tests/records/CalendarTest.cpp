@@ -38,7 +38,6 @@
 #include "storage/CurrencySettings.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/Memo.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
 #include "support/book/RecordBook.h"

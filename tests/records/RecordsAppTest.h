@@ -26,7 +26,6 @@
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StoreStack.h"
 #include "support/RunLoopPump.h"
 #include "support/book/RecordBook.h"
@@ -59,7 +58,6 @@ class RecordsAppTest : public apptest::AppTest {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
         CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
         mb::DelegateSettings::shared() = {};
         mb::PeriodSettings::shared() = {};
     }

@@ -60,7 +60,6 @@
 #include "storage/InOutComeRepository.h"
 #include "storage/Memo.h"
 #include "storage/RepeatTransaction.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/RecordWriter.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreCodes.h"

@@ -51,7 +51,6 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/Memo.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/RepeatTransaction.h"
 #include "storage/StoreCodes.h"
 #include "storage/StoreStack.h"

@@ -46,7 +46,6 @@
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 #include "support/ManualClock.h"
@@ -90,7 +89,6 @@ class DrillDownTest : public apptest::AppTest {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
         CommonDataSeam::shared() = {};
-        RecordSumsSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }

@@ -14,6 +14,7 @@
 #include "storage/InOutCome.h"
 #include "storage/PropertyRepository.h"
 #include "storage/StoreCodes.h"
+#include "support/CategorySumsStandIn.h"
 #include "support/ManualClock.h"
 
 namespace storagetest {
@@ -321,8 +322,9 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
         int moveType = 0, sumType = 0;
     };
     std::vector<Call> categoryCalls, transferCalls;
-    RecordSumsSeam::shared().sumTxGroupByCategory =
-        [&](const RecordSumsSeam::Assets& assets, const std::vector<std::string>& doTypes,
+    mbtest::CategorySumsStandIn sums;
+    sums.onCategorySums =
+        [&](const CategorySumSource::Assets& assets, const std::vector<std::string>& doTypes,
             std::optional<fnd::Date> start, std::optional<fnd::Date> end) {
             EXPECT_TRUE(start && end);
             categoryCalls.push_back({uids(assets), doTypes});
@@ -331,8 +333,8 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
                 {"-2", 1, 7.0},  {"e3", 1, 20.0}, {"gone", 1, 100.0},
             };
         };
-    RecordSumsSeam::shared().sumTransAmount =
-        [&](const std::string& attribute, const std::optional<RecordSumsSeam::Assets>& filter,
+    sums.onTransferSum =
+        [&](const std::string& attribute, const std::optional<CategorySumSource::Assets>& filter,
             int moveType, std::optional<fnd::Date>, std::optional<fnd::Date>, int sumType) {
             EXPECT_EQ(attribute, "amount");
             Uids filtered = filter ? uids(*filter) : Uids{"(none)"};
@@ -344,7 +346,7 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
 
     const fnd::Date start = DateHelper::makeDateByInt(2024, 1, 1);
     const fnd::Date end = DateHelper::makeDateByInt(2024, 1, 31);
-    auto all = repo.cateCal(6, start, end, "", 1, {});
+    auto all = repo.cateCal(6, start, end, "", 1, {}, sums);
     EXPECT_EQ(rows(all), (Uids{"e3:e3:20원:0:e3", "e1:Food:15원:0:e1", "-2:Uncategorized:7원:0:-",
                                "B:Group B:6원:3:-", "A:Group A:4원:3:-"}));
     ASSERT_EQ(categoryCalls.size(), 1u);
@@ -359,7 +361,7 @@ TEST_F(CategoryRepositoryTest, CategoryTotalsFoldSubCategoriesAndAddTransferRows
     // give no transfer row; unknown uids are dropped.
     categoryCalls.clear();
     transferCalls.clear();
-    auto some = repo.cateCal(6, start, end, "", 0, {"teA", "unknown"});
+    auto some = repo.cateCal(6, start, end, "", 0, {"teA", "unknown"}, sums);
     EXPECT_EQ(categoryCalls[0].assets, Uids{"teA"});
     EXPECT_EQ(categoryCalls[0].doTypes, Uids{"0"});
     ASSERT_EQ(transferCalls.size(), 1u);

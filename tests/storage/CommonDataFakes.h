@@ -12,7 +12,6 @@
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StoreStack.h"
 
 namespace storagetest {
@@ -64,7 +63,6 @@ class CommonDataFakes {
   private:
     static void reset() {
         CommonDataSeam::shared() = CommonDataSeam();
-        RecordSumsSeam::shared() = RecordSumsSeam();
         mb::CurrencySettings::shared() = mb::CurrencySettings();
         mb::DelegateSettings::shared().isUseSubCategory = false;
         mb::DelegateSettings::shared().nextMonth.clear();

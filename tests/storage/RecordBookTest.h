@@ -21,7 +21,6 @@
 #include "storage/RecordSeries.h"
 #include "storage/RecordSums.h"
 #include "storage/TransferLegs.h"
-#include "storage/RecordSumsSeam.h"
 #include "support/StorageReset.h"
 #include "support/ManualClock.h"
 #include "support/book/RecordBook.h"

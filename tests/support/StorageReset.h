@@ -14,7 +14,6 @@
 #include "storage/CommonData.h"
 #include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
-#include "storage/RecordSumsSeam.h"
 #include "storage/StorageInstances.h"
 
 namespace mbtest {
@@ -22,7 +21,6 @@ namespace mbtest {
 inline void resetStorageState() {
     CommonData::Clean();
     CommonDataSeam::shared() = {};
-    RecordSumsSeam::shared() = {};
     UserSettings::providers() = {};
     mb::CurrencySettings::shared() = {};
     mb::DelegateSettings::shared() = {};
