@@ -292,6 +292,19 @@ TEST_F(CloudAccountTest, ProfileCallsReachTheServer) {
     EXPECT_EQ(policies.reply->size(), 1u);
 }
 
+TEST_F(CloudAccountTest, AProfileReplyThatCannotBeStoredReachesTheCallerAsAFailure) {
+    addUser();
+    signIn();
+    cloud.failNext("/api/user", mbtest::HttpReply{200, {}, json{{"user", {{"id", "../u1"}}}}.dump()});
+    Outcome profile;
+    core.userData(profile.completion());
+    ASSERT_TRUE(waitFor(profile.done));
+    ASSERT_TRUE(profile.error);
+    EXPECT_EQ(profile.error->code, -987);
+    EXPECT_FALSE(profile.reply);
+    EXPECT_FALSE(CurrentUser::isLogin());
+}
+
 TEST_F(CloudAccountTest, TheDeviceRecord) {
     const json withId = core.deviceInfo("d-1");
     EXPECT_EQ(withId["id"], "d-1");
