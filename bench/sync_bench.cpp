@@ -586,7 +586,10 @@ void fullSync(mb::bench::PairRunner& runner, const fs::path& book, const std::st
         fnd::DataHome::ensureLayout();
         fnd::Device::save(mbtest::pinnedDevice("en_US", "UTC"));
         fnd::Device::reload();
-        CurrentUser::setLoginInfo(cloud->signInReply("u1", id));
+        if (!CurrentUser::setLoginInfo(cloud->signInReply("u1", id))) {
+            std::cerr << "the sign-in of device " << id << " was not stored\n";
+            std::exit(1);
+        }
         CurrentUser::setListBook(cloud->books("u1"));
     }
     const fs::path bareFile = home / "bare.sqlite";

@@ -111,11 +111,11 @@ std::optional<Secret> token(const std::string& key) {
     return value;
 }
 
-void saveToken(const std::string& key, const Secret& value) {
+bool saveToken(const std::string& key, const Secret& value) {
     // The old item goes first, so a failed write leaves no token rather than
     // a stale one; without a refresh token the device reads as signed out.
-    fnd::Keychain::remove(key, key);
-    fnd::Keychain::set(key, key, value);
+    const bool removed = fnd::Keychain::remove(key, key);
+    return fnd::Keychain::set(key, key, value) && removed;
 }
 
 // Only the token's dates are read; see Util::DictionaryWithToken.
@@ -297,11 +297,13 @@ std::optional<Secret> CurrentUser::refreshToken() {
     return token(refreshTokenKey());
 }
 
-void CurrentUser::setAccessToken(const json& dictionary) {
+bool CurrentUser::setAccessToken(const json& dictionary) {
+    bool saved = true;
     if (std::optional<std::string> value = nonEmptyText(dictionary, "accessToken"))
-        saveToken(accessTokenKey(), Secret(std::move(*value)));
+        saved = saveToken(accessTokenKey(), Secret(std::move(*value)));
     if (std::optional<std::string> value = nonEmptyText(dictionary, "refreshToken"))
-        saveToken(refreshTokenKey(), Secret(std::move(*value)));
+        saved = saveToken(refreshTokenKey(), Secret(std::move(*value))) && saved;
+    return saved;
 }
 
 Date CurrentUser::accessTokenIssueDate() {
@@ -406,6 +408,11 @@ bool CurrentUser::setLoginInfo(const json& reply) {
 }
 
 bool CurrentUser::setLoginInfo(const json& reply, bool isLogin) {
+    // Anything but an object carries no sign-in at all.
+    if (!reply.is_object()) {
+        fnd::Log::warning(kCurrentUserTag, "refused a reply that is not an object");
+        return false;
+    }
     const json null;
     const json* userMember = present(reply, "user");
     const json& userInfo = userMember ? *userMember : null;
@@ -422,7 +429,12 @@ bool CurrentUser::setLoginInfo(const json& reply, bool isLogin) {
     setUser(userInfo);
     if (const json* books = present(reply, "book")) setListBook(*books);
     if (device) setDeviceId(deviceIdText.value_or(""));
-    setAccessToken(reply);
+    if (!setAccessToken(reply)) {
+        // Half a sign-in is none: the device reads as signed out.
+        fnd::Log::error(kCurrentUserTag, "the tokens of a reply could not be saved");
+        refuse();
+        return false;
+    }
     if (const json* providers = present(reply, "userProviders");
         providers && providers->is_array()) {
         for (const json& entry : *providers) {

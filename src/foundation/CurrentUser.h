@@ -94,8 +94,9 @@ class CurrentUser {
     static std::optional<fnd::Secret> accessToken();
     static std::optional<fnd::Secret> refreshToken();
     // Saves the dictionary's non-empty "accessToken" and "refreshToken"
-    // texts; an absent one leaves the stored token as it was.
-    static void setAccessToken(const nlohmann::json& dictionary);
+    // texts; an absent one leaves the stored token as it was. False when a
+    // token could not be saved; that token is then missing.
+    [[nodiscard]] static bool setAccessToken(const nlohmann::json& dictionary);
     // The tokens' "iat" and "exp" dates; 1970-01-01 for a missing token or
     // claim. Only these dates are ever read from a token.
     static fnd::Date accessTokenIssueDate();
@@ -120,9 +121,11 @@ class CurrentUser {
     // and "userProviders", in that order; with isLogin the sign-in time is
     // stamped. A reply whose user id or device id is not a safe id is refused
     // as a whole: nothing of it is stored, the stored user id is removed (so
-    // the device reads as signed out) and false is returned.
-    static bool setLoginInfo(const nlohmann::json& reply);
-    static bool setLoginInfo(const nlohmann::json& reply, bool isLogin);
+    // the device reads as signed out) and false is returned. A reply that is
+    // not an object is refused with nothing changed. When its tokens cannot
+    // be saved, the stored user id is removed and false is returned.
+    [[nodiscard]] static bool setLoginInfo(const nlohmann::json& reply);
+    [[nodiscard]] static bool setLoginInfo(const nlohmann::json& reply, bool isLogin);
     // Copies the server's user dictionary; absent members keep their stored
     // value, "birth" and "photoUrl" become "" when absent. An unsafe "id"
     // refuses the dictionary as setLoginInfo does.

@@ -154,7 +154,12 @@ void CloudCore::loginCode(const std::string& code, ErrorCompletion completion) {
 void CloudCore::userData(DocumentCompletion completion) {
     runDictionary("api/user", "GET", nullptr, true,
                   [this, completion = std::move(completion)](auto reply, auto error) {
-                      if (reply && !error) CurrentUser::setLoginInfo(*reply, false);
+                      // A reply that cannot be stored reaches the caller as a failure.
+                      if (reply && !error && !CurrentUser::setLoginInfo(*reply, false)) {
+                          fnd::Log::warning(kCloudCoreTag, "profile reply not stored");
+                          reply = nullptr;
+                          error = CloudErrorText::errorSimple();
+                      }
                       if (completion) completion(reply, error);
                       const auto [language, region] = deviceLanguageAndRegion();
                       if (CurrentUser::lang().value_or("") != language)
@@ -225,7 +230,8 @@ void CloudCore::logOutAll(DocumentCompletion completion) {
 
 void CloudCore::updateToken(ErrorCompletion completion) {
     cloudServerRequest().updateRefreshToken([completion = std::move(completion)](CloudResponse response) {
-        if (response.document) CurrentUser::setAccessToken(*response.document);
+        if (response.document && !CurrentUser::setAccessToken(*response.document) && !response.error)
+            response.error = CloudErrorText::errorSimple();
         if (completion) completion(response.error);
     });
 }

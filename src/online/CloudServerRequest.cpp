@@ -393,7 +393,8 @@ void CloudServerRequest::refreshTokenAfterRequest(std::shared_ptr<Run> run,
         // The reply's tokens are stored first: a token the reply leaves out
         // keeps its stored value, and only a pair that is still incomplete
         // after that means the sign-in cannot go on.
-        if (refreshed.document) CurrentUser::setAccessToken(*refreshed.document);
+        if (refreshed.document && !CurrentUser::setAccessToken(*refreshed.document))
+            fnd::Log::error(kServerRequestTag, "the refreshed tokens could not be saved");
         const auto access = CurrentUser::accessToken();
         if (isEmptyToken(access) || isEmptyToken(CurrentUser::refreshToken())) {
             cloudLogOut();

@@ -52,7 +52,7 @@ TEST_F(AnalyticsEventsTest, UserPropertiesOfAnEstablishedAdSupportedInstall) {
     standard().setObject(3, UserSettings::kAppTrackingShowType);
     standard().setObject("show", UserSettings::kEmojiMainCategory);
     standard().setObject("none", UserSettings::kMainTabAddMemoBtn);
-    CurrentUser::setLoginInfo(mbtest::signInReply("u-1", "d-1"));
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("u-1", "d-1")));
     UserSettings::Providers& p = UserSettings::providers();
     p.appTrackingStatusString = [] { return std::string("Authorized"); };
     p.settingsRowData = [](int type) -> std::optional<std::string> {

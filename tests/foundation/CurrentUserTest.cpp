@@ -15,6 +15,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Regex.h"
+#include "support/ErrorLogCheck.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
 
@@ -237,11 +238,43 @@ TEST(CurrentUser, ProfileRepliesKeepWhatTheyDoNotCarry) {
 
 TEST(CurrentUser, TokensAreReplacedOnlyByWhatTheReplyCarries) {
     mbtest::TempHome home;
-    CurrentUser::setAccessToken({{"accessToken", "a1"}, {"refreshToken", "r1"}});
-    CurrentUser::setAccessToken({{"accessToken", "a2"}});
-    CurrentUser::setAccessToken({{"accessToken", ""}, {"refreshToken", nullptr}});
+    ASSERT_TRUE(CurrentUser::setAccessToken({{"accessToken", "a1"}, {"refreshToken", "r1"}}));
+    ASSERT_TRUE(CurrentUser::setAccessToken({{"accessToken", "a2"}}));
+    ASSERT_TRUE(CurrentUser::setAccessToken({{"accessToken", ""}, {"refreshToken", nullptr}}));
     EXPECT_EQ(CurrentUser::accessToken(), Secret("a2"));
     EXPECT_EQ(CurrentUser::refreshToken(), Secret("r1"));
+}
+
+TEST(CurrentUser, TokensThatCannotBeSavedAreAFailedSignIn) {
+    mbtest::TempHome home;
+    const mbtest::ExpectedErrorLog keychainFails("Keychain");
+    const mbtest::ExpectedErrorLog signInFails("CurrentUser", "could not be saved");
+    // A file where the keychain folder belongs: no item can be written.
+    fs::remove_all(fnd::DataHome::keychain());
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(fnd::DataHome::keychain(), "x"));
+
+    EXPECT_FALSE(CurrentUser::setAccessToken({{"accessToken", "a1"}}));
+    EXPECT_FALSE(CurrentUser::setAccessToken({{"refreshToken", "r1"}}));
+    // Nothing to save is no failure.
+    EXPECT_TRUE(CurrentUser::setAccessToken({{"accessToken", ""}}));
+
+    EXPECT_FALSE(CurrentUser::setLoginInfo(mbtest::signInReply("u1", "d1")));
+    EXPECT_FALSE(CurrentUser::isLogin());
+    EXPECT_FALSE(CurrentUser::userId().has_value());
+    EXPECT_FALSE(CurrentUser::accessToken().has_value());
+}
+
+TEST(CurrentUser, OnlyAnObjectIsASignInReply) {
+    mbtest::TempHome home;
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("u1", "d1")));
+    for (const json& reply : {json(), json::array(), json("u1"), json(7)}) {
+        SCOPED_TRACE(reply.dump());
+        EXPECT_FALSE(CurrentUser::setLoginInfo(reply));
+        EXPECT_FALSE(CurrentUser::setLoginInfo(reply, false));
+        // What was stored stays.
+        EXPECT_TRUE(CurrentUser::isLogin());
+        EXPECT_EQ(CurrentUser::accessToken(), Secret("access-token-text"));
+    }
 }
 
 TEST(CurrentUser, TokenDatesComeFromThePayloadClaimsInMilliseconds) {

@@ -43,7 +43,7 @@ TEST_F(UserSettingsTest, FeedbackMailLinesDescribeDeviceUserAndSettings) {
     EXPECT_EQ(UserSettings::deviceModelInfoForEmail(), "Model: iPhone 15 Pro");
     EXPECT_EQ(UserSettings::deviceLocaleForEmail(), "Locale: ko_KR(ko, 25)");
 
-    CurrentUser::setLoginInfo(mbtest::signInReply("u-1", "d-1"));
+    ASSERT_TRUE(CurrentUser::setLoginInfo(mbtest::signInReply("u-1", "d-1")));
     ASSERT_TRUE(CurrentUser::isLogin());
     EXPECT_EQ(UserSettings::deviceSystemInfoForEmail(), "OS: 17.4, L, " + version);
 }

@@ -41,7 +41,7 @@ TEST_F(PcHelpScreenTest, StepsFollowTheSignInAndTheLinkOpensThePcManager) {
 
     CurrentUser::setUser({{"id", "u1"}});
     ASSERT_TRUE(CurrentUser::setDeviceId("d1"));
-    CurrentUser::setAccessToken({{"accessToken", "a1"}, {"refreshToken", "r1"}});
+    ASSERT_TRUE(CurrentUser::setAccessToken({{"accessToken", "a1"}, {"refreshToken", "r1"}}));
     ASSERT_TRUE(CurrentUser::isLogin());
     fnd::NotificationCenter::defaultCenter().post("PCHelpViewReload");
     mbtest::pump(0.2);

@@ -47,7 +47,8 @@ void signInGallery(const std::string& status) {
         {"refreshToken", galleryToken("r")},
         {"userProviders", nlohmann::json::array({{{"providerId", "email"}, {"email", "kim@example.com"}},
                                                  {{"providerId", "google"}}})}};
-    (void)CurrentUser::setLoginInfo(reply, true);
+    if (!CurrentUser::setLoginInfo(reply, true))
+        fnd::Log::error("ScreensGallery", "the gallery's sign-in was not stored");
 }
 
 void openMyPage(GalleryDriver& d) {

@@ -136,7 +136,10 @@ void NickNameViewController::didTabBtnUpdateNickName() {
                 if (failed) CommonView::ShowToastView(CloudErrorText::errorMsg(&*failed));
                 return;
             }
-            CurrentUser::setLoginInfo(*saved, false);
+            if (!CurrentUser::setLoginInfo(*saved, false)) {
+                CommonView::ShowToastView(CloudErrorText::errorMsg(nullptr));
+                return;
+            }
             auto s = weak.lock();
             if (!s) return;
             if (auto nav = s->navigationController()) nav->popViewControllerAnimated(true);

@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "CloudTestKit.h"
+#include "support/ErrorLogCheck.h"
 #include "foundation/Book.h"
 #include "foundation/Config.h"
 #include "foundation/UserSettings.h"
+#include "platform/foundation/DataHome.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -112,6 +114,29 @@ TEST_F(CloudAccountTest, FailedSignInsLeaveTheDeviceSignedOut) {
     const auto refused = signInBy([&](auto d) { core.loginEmail("kim@example.com", "Secret12!", d); });
     ASSERT_TRUE(refused);
     EXPECT_FALSE(CurrentUser::isLogin());
+}
+
+TEST_F(CloudAccountTest, SignedInWithTheServersTokensOrAFailureWhenTheyCannotBeSaved) {
+    addUser("u1", "kim@example.com", "Secret12!");
+    const json given = cloud.signInReply("u1");
+    cloud.failNext("/api/auth/login", mbtest::HttpReply{200, {}, given.dump()});
+    EXPECT_FALSE(signInBy([&](auto d) { core.loginEmail("kim@example.com", "Secret12!", d); }));
+    ASSERT_TRUE(CurrentUser::accessToken());
+    EXPECT_EQ(CurrentUser::accessToken()->reveal(), given["accessToken"]);
+    ASSERT_TRUE(CurrentUser::refreshToken());
+    EXPECT_EQ(CurrentUser::refreshToken()->reveal(), given["refreshToken"]);
+
+    // A file where the keychain folder belongs: no token can be written.
+    const mbtest::ExpectedErrorLog keychainFails("Keychain");
+    const mbtest::ExpectedErrorLog signInFails("CurrentUser", "could not be saved");
+    CurrentUser::clearCurrentUser();
+    std::filesystem::remove_all(fnd::DataHome::keychain());
+    ASSERT_TRUE(fnd::FileUtil::writeAtomically(fnd::DataHome::keychain(), "x"));
+    const auto error = signInBy([&](auto d) { core.loginEmail("kim@example.com", "Secret12!", d); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, -987);
+    EXPECT_FALSE(CurrentUser::isLogin());
+    EXPECT_FALSE(CurrentUser::userId());
 }
 
 TEST_F(CloudAccountTest, ProviderAndCodeSignInsAndSignUp) {
@@ -265,6 +290,19 @@ TEST_F(CloudAccountTest, ProfileCallsReachTheServer) {
     ASSERT_TRUE(waitFor(policies.done));
     ASSERT_TRUE(policies.reply);
     EXPECT_EQ(policies.reply->size(), 1u);
+}
+
+TEST_F(CloudAccountTest, AProfileReplyThatCannotBeStoredReachesTheCallerAsAFailure) {
+    addUser();
+    signIn();
+    cloud.failNext("/api/user", mbtest::HttpReply{200, {}, json{{"user", {{"id", "../u1"}}}}.dump()});
+    Outcome profile;
+    core.userData(profile.completion());
+    ASSERT_TRUE(waitFor(profile.done));
+    ASSERT_TRUE(profile.error);
+    EXPECT_EQ(profile.error->code, -987);
+    EXPECT_FALSE(profile.reply);
+    EXPECT_FALSE(CurrentUser::isLogin());
 }
 
 TEST_F(CloudAccountTest, TheDeviceRecord) {

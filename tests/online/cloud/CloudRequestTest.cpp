@@ -45,7 +45,9 @@ TEST_F(CloudRequestTest, QueryValuesStayInsideTheirValueAndPathsKeepTheirSlashes
 }
 
 TEST_F(CloudRequestTest, HeadersBodiesAndTimeoutsOfTheThreeKinds) {
+    addUser();
     signIn();
+    ASSERT_TRUE(CurrentUser::accessToken());
     const json params = {{"nickname", "kim"}};
     const auto api = CloudRequest::makeRequest("api/user/nickname", "PUT", &params, true);
     EXPECT_EQ(api.method, "PUT");

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "CloudTestKit.h"
+#include "support/ErrorLogCheck.h"
 #include "online/CloudRequest.h"
 #include "online/CloudServerRequest.h"
 #include "foundation/SignInTestKit.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
@@ -32,7 +34,7 @@ class CloudTokenTest : public CloudTest {
         };
         if (access) reply["accessToken"] = token(*access);
         if (refresh) reply["refreshToken"] = token(*refresh);
-        CurrentUser::setAccessToken(reply);
+        ASSERT_TRUE(CurrentUser::setAccessToken(reply));
     }
 
     void getUser(Outcome& outcome) { CloudCore::sharedCloudCore().userData(outcome.completion()); }
@@ -216,6 +218,26 @@ TEST_F(CloudTokenTest, AWrongDeviceClockHoldsTheRequestBehindTheRetryAlert) {
     ASSERT_TRUE(waitFor(outcome.done));
     EXPECT_FALSE(outcome.error);
     EXPECT_EQ(seen.alerts.size(), 1u);
+}
+
+TEST_F(CloudTokenTest, ARefreshWhoseTokensCannotBeSavedIsAFailure) {
+    addUser();
+    signIn();
+    const mbtest::ExpectedErrorLog keychainFails("Keychain");
+    const mbtest::ExpectedErrorLog writeFails("FileUtil", "Is a directory");
+    // A folder where the access token's item belongs: that item cannot be
+    // written, while the refresh token still reads.
+    const auto item = fnd::Keychain::itemPath(CurrentUser::accessTokenKey(), CurrentUser::accessTokenKey());
+    std::filesystem::remove(item);
+    std::filesystem::create_directories(item / "held");
+    bool done = false;
+    std::optional<net::Error> error;
+    CloudCore::sharedCloudCore().updateToken([&](std::optional<net::Error> e) {
+        error = std::move(e);
+        done = true;
+    });
+    ASSERT_TRUE(waitFor(done));
+    EXPECT_TRUE(error);
 }
 
 TEST_F(CloudTokenTest, LogEntriesOfSignInAndRefreshHoldNoSecrets) {
