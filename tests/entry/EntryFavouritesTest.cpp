@@ -70,6 +70,65 @@ TEST_F(EntryFavouritesTest, StoringTheSameRecordTwiceKeepsOneFavouriteOnTop) {
     EXPECT_EQ(liveFavourites().size(), 1u);
 }
 
+TEST_F(EntryFavouritesTest, StoringTheSameTransferTwiceKeepsOneTransferFavourite) {
+    openNewExpense();
+    tap("Transfer");
+    keys("3 0 OK");
+    tap("Cash");
+    tap("Bank Accounts");
+    type("Rent");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    std::shared_ptr<InOutCome> out;
+    for (const auto& r : liveRecords())
+        if (r->Do_Type() == mb::RecordKind::TransferOut.text()) out = r;
+    ASSERT_TRUE(out);
+
+    for (int round = 0; round < 2; ++round) {
+        show(out);
+        tap(text("main_title_btn4"));
+        tap(text("ok_text"));
+        mbtest::pump(1);
+    }
+    auto favs = liveFavourites();
+    ASSERT_EQ(favs.size(), 1u);
+    EXPECT_EQ(mb::RecordKind::fromCode(favs[0]->doType()), mb::RecordKind::TransferOut);
+    EXPECT_EQ(favs[0]->assetUid(), cash->uid());
+    EXPECT_EQ(favs[0]->toAssetUid(), bankAccount->uid());
+    EXPECT_EQ(favs[0]->payee(), "Rent");
+    EXPECT_DOUBLE_EQ(favs[0]->amountSub(), 30);
+}
+
+TEST_F(EntryFavouritesTest, AStoredTransferFavouriteOfTheChoiceKindIsMatchedToo) {
+    openNewExpense();
+    tap("Transfer");
+    keys("3 0 OK");
+    tap("Cash");
+    tap("Bank Accounts");
+    type("Rent");
+    tap(text("save_short_text"));
+    mbtest::pump(1);
+    std::shared_ptr<InOutCome> out;
+    for (const auto& r : liveRecords())
+        if (r->Do_Type() == mb::RecordKind::TransferOut.text()) out = r;
+    ASSERT_TRUE(out);
+    show(out);
+    tap(text("main_title_btn4"));
+    tap(text("ok_text"));
+    mbtest::pump(1);
+    auto favs = liveFavourites();
+    ASSERT_EQ(favs.size(), 1u);
+    // A favourite kept under the choice kind by an older book.
+    favs[0]->setDoType(mb::RecordKind::TransferChoice.code());
+    ASSERT_TRUE(FavRepository().updateFav(favs[0], false));
+
+    show(out);
+    tap(text("main_title_btn4"));
+    tap(text("ok_text"));
+    mbtest::pump(1);
+    EXPECT_EQ(liveFavourites().size(), 1u);
+}
+
 TEST_F(EntryFavouritesTest, AnIncomingTransferFavouriteFillsATransferFromItsTarget) {
     FavRepository repo;
     auto fav = mb::entity::as<FavTransaction>(repo.newObjectForEntityForName(FavTransaction::kEntityName));
