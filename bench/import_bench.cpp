@@ -1,11 +1,14 @@
 // The tab-separated import of 10,000 and of 100,000 expense lines (read,
 // checked against the book, saved in one transaction, the file rewritten)
 // beside one transaction of prepared inserts of the same rows on the same
-// file, in alternating rounds, on a copy of the 10k book.
+// file, in alternating rounds, on a copy of the 10k book; and a file of
+// 20,000 transfer lines (each outgoing line with its incoming one) beside
+// the inserts of both legs.
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -50,10 +53,34 @@ std::string fileText(const std::string& account, const std::string& category, in
     return text;
 }
 
+// Every outgoing line first, then the incoming lines in the same order, so
+// that each outgoing line's match lies half a file away.
+std::string transferText(const std::string& from, const std::string& to, int transfers) {
+    std::string text = "Date\tAccount\tCategory\tSub\tContent\tAmount\tType\tMemo";
+    const auto line = [&](int i, bool out) {
+        const std::string amount = std::to_string(1 + i % 97);
+        text += "\n2025.3." + std::to_string(i % 28 + 1) + "\t" + (out ? from : to) + "\t" + (out ? to : from) +
+                "\t\ttransfer " + std::to_string(i) + "\t" + amount + (out ? "\tTransfer-Out\t" : "\tTransfer-In\t") +
+                (out ? std::string() : "\t\t\t" + amount);
+    };
+    for (int i = 0; i < transfers; ++i) line(i, true);
+    for (int i = 0; i < transfers; ++i) line(i, false);
+    return text;
+}
+
+// A row as the hand-written inserts store it.
+struct BareRow {
+    const Row* row;
+    const char* kind;  // ZDO_TYPE
+    std::string assetUid;
+    std::string categoryUid;  // or the other account of a transfer
+    std::string link;                // a transfer's shared uid, empty for none
+};
+
 // The inserts a person would write: one transaction, one prepared
-// statement bound and stepped per row.
-double bareInsert(const fs::path& file, const std::vector<Row>& data, const std::string& assetUid,
-                  const std::string& categoryUid, const std::string& currencyUid, int ent) {
+// statement bound and stepped per row; answers the rows written.
+double bareInsert(const fs::path& file, const std::vector<BareRow>& data, const std::string& currencyUid,
+                  int ent) {
     mb::bench::Bare bare(file, false);
     sqlite3* db = bare.handle();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -61,29 +88,58 @@ double bareInsert(const fs::path& file, const std::vector<Row>& data, const std:
     sqlite3_prepare_v2(db,
                        "INSERT INTO ZINOUTCOME (Z_ENT, Z_OPT, ZUID, ZDATE, ZTXDATESTR, ZDO_TYPE, ZASSETUID, "
                        "ZCATEGORYUID, ZCURRENCYUID, ZCONTENT, ZMEMO, ZAMOUNT, ZAMOUNTSUB, ZAMOUNTACCOUNT, "
-                       "ZISDEL) VALUES (?, 1, ?, ?, ?, '1', ?, ?, ?, ?, '', ?, ?, ?, 0)",
+                       "ZTXUIDTRANS, ZISDEL) VALUES (?, 1, ?, ?, '2025-03-01', ?, ?, ?, ?, ?, '', ?, ?, ?, ?, 0)",
                        -1, &st, nullptr);
     int done = 0;
     int n = 0;
-    for (const Row& r : data) {
-        const std::string uid = "bare-" + std::to_string(++n) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(st));
+    const std::string run = std::to_string(reinterpret_cast<std::uintptr_t>(st));
+    for (const BareRow& b : data) {
+        const Row& r = *b.row;
+        const std::string uid = "bare-" + std::to_string(++n) + "-" + run;
         sqlite3_bind_int(st, 1, ent);
         sqlite3_bind_text(st, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(st, 3, r.date);
-        sqlite3_bind_text(st, 4, "2025-03-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 5, assetUid.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 6, categoryUid.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 4, b.kind, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 5, b.assetUid.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 6, b.categoryUid.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(st, 7, currencyUid.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_text(st, 8, r.content.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_double(st, 9, r.amount);
         sqlite3_bind_double(st, 10, r.amount);
         sqlite3_bind_double(st, 11, r.amount);
+        if (b.link.empty())
+            sqlite3_bind_null(st, 12);
+        else
+            sqlite3_bind_text(st, 12, b.link.c_str(), -1, SQLITE_STATIC);
         if (sqlite3_step(st) == SQLITE_DONE) ++done;
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return done;
+}
+
+// Ours reads and saves the file written afresh before every call; bare is
+// the hand-written inserts of the same rows.
+mb::bench::Pair importPair(std::string figure, int rounds, const std::string& text, const fs::path& importFile,
+                           std::function<double()> bare) {
+    mb::bench::Pair pair;
+    pair.figure = std::move(figure);
+    pair.book = "10k";
+    pair.warmUp = false;
+    pair.rounds = mb::bench::quick() ? 3 : rounds;
+    pair.oursName = "RecoveryFile";
+    pair.bareName = "prepared inserts";
+    pair.beforeOurs = [&text, importFile] {
+        std::ofstream(importFile, std::ios::binary | std::ios::trunc) << text;
+    };
+    pair.ours = [] {
+        auto file = RecoveryFile::read(kFileName, RecoveryLineReader::DateOrder::yyyyMMdd);
+        auto saved = file.saveAll();
+        return saved ? static_cast<double>(*saved) : -1.0;
+    };
+    pair.bare = std::move(bare);
+    return pair;
 }
 
 int entityNumber(const fs::path& file) {
@@ -107,11 +163,15 @@ int main(int argc, char** argv) {
     fs::copy_file(*book, copy, fs::copy_options::overwrite_existing);
     if (!mb::bench::Program::open(copy)) return 1;
 
-    std::shared_ptr<Asset> account;
+    std::shared_ptr<Asset> account, other;
     for (const auto& a : CommonData::getNotCardAssetList(false))
         if (CommonData::getAssetByName(a->NicName()) == a) {
-            account = a;
-            break;
+            if (!account)
+                account = a;
+            else if (a->currencyUid() == account->currencyUid()) {
+                other = a;
+                break;
+            }
         }
     std::shared_ptr<CategoryMO> category;
     for (const auto& c : CommonData::mainCategoryList())
@@ -119,8 +179,8 @@ int main(int argc, char** argv) {
             category = c;
             break;
         }
-    if (!account || !category) {
-        std::cerr << "the book has no account or expense category to import into\n";
+    if (!account || !other || !category) {
+        std::cerr << "the book has no two accounts or expense category to import into\n";
         return 1;
     }
     const int ent = entityNumber(copy);
@@ -130,23 +190,27 @@ int main(int argc, char** argv) {
     for (const int lines : {10000, 100000}) {
         const std::string text = fileText(account->NicName(), category->Name(), lines);
         const auto data = rows(lines);
-        mb::bench::Pair pair;
-        pair.figure = "import " + std::string(lines == 10000 ? "10,000" : "100,000") + " lines";
-        pair.book = "10k";
-        pair.warmUp = false;
-        pair.rounds = mb::bench::quick() ? 3 : (lines == 10000 ? 7 : 5);
-        pair.oursName = "RecoveryFile";
-        pair.bareName = "prepared inserts";
-        pair.beforeOurs = [&] { std::ofstream(importFile, std::ios::binary | std::ios::trunc) << text; };
-        pair.ours = [&] {
-            auto file = RecoveryFile::read(kFileName, RecoveryLineReader::DateOrder::yyyyMMdd);
-            auto saved = file.saveAll();
-            return saved ? static_cast<double>(*saved) : -1.0;
-        };
-        pair.bare = [&] {
-            return bareInsert(copy, data, account->uid(), category->uid(), account->currencyUid(), ent);
-        };
-        runner.run(pair);
+        std::vector<BareRow> bareRows;
+        for (const Row& r : data) bareRows.push_back({&r, "1", account->uid(), category->uid(), {}});
+        runner.run(importPair("import " + std::string(lines == 10000 ? "10,000" : "100,000") + " lines",
+                              lines == 10000 ? 7 : 5, text, importFile,
+                              [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent); }));
+    }
+    {
+        constexpr int kTransfers = 10000;
+        const std::string text = transferText(account->NicName(), other->NicName(), kTransfers);
+        std::vector<Row> data = rows(kTransfers);
+        // Both legs of each transfer, linked by their shared uid; the answer
+        // is the transfers written.
+        std::vector<BareRow> bareRows;
+        for (int i = 0; i < kTransfers; ++i) {
+            data[i].content = "transfer " + std::to_string(i);
+            const std::string link = "bare-link-" + std::to_string(i);
+            bareRows.push_back({&data[i], "3", account->uid(), other->uid(), link});
+            bareRows.push_back({&data[i], "4", other->uid(), account->uid(), link});
+        }
+        runner.run(importPair("import 20,000 transfer lines", 5, text, importFile,
+                              [&] { return bareInsert(copy, bareRows, account->currencyUid(), ent) / 2; }));
     }
     mb::bench::Program::shutDown();
     runner.printTable();

@@ -1,6 +1,7 @@
 #include "backup/RecoveryFile.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "backup/RecoveryJournal.h"
@@ -291,13 +292,53 @@ int mainDigits() {
     return main ? main->point() : 0;
 }
 
-bool sameAmount(const std::string& a, const std::string& b) {
-    const int digits = mainDigits();
-    return Util::getAmountByMaximumFractionDigits(amountValue(a), digits) ==
-           Util::getAmountByMaximumFractionDigits(amountValue(b), digits);
-}
-
 }  // namespace
+
+// The file's incoming transfer lines by what an outgoing line's match
+// compares (the date, the accounts the other way round, memo and content
+// without their spaces, the amount in the main currency's digits), each
+// key holding its first line in file order: one look-up per outgoing line
+// instead of a pass over the file.
+class RecoveryFile::IncomingLegs {
+  public:
+    explicit IncomingLegs(const std::vector<Line>& lines) : digits_(mainDigits()) {
+        for (const auto& line : lines)
+            if (line->doTypeInt == RecoveryData::kTransferIn)
+                first_.emplace(keyOf(*line, line->assetUid, line->categoryUid), line.get());
+    }
+
+    // The first incoming line matching the outgoing one, or nullptr.
+    const RecoveryData* firstFor(const RecoveryData& out) const {
+        auto it = first_.find(keyOf(out, out.categoryUid, out.assetUid));
+        return it == first_.end() ? nullptr : it->second;
+    }
+
+  private:
+    struct Key {
+        int date;
+        std::string into, from, memo, content;
+        double amount;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<int>{}(k.date);
+            for (const std::string* part : {&k.into, &k.from, &k.memo, &k.content})
+                h = h * 31 + std::hash<std::string>{}(*part);
+            return h * 31 + std::hash<double>{}(k.amount);
+        }
+    };
+
+    Key keyOf(const RecoveryData& line, const std::string& into, const std::string& from) const {
+        const double amount = Util::getAmountByMaximumFractionDigits(amountValue(line.amount), digits_);
+        // -0 equals 0 and must find the same key.
+        return {line.intDate, into, from, trimmed(line.memo), trimmedLine(line.content),
+                amount == 0 ? 0.0 : amount};
+    }
+
+    int digits_;
+    std::unordered_map<Key, const RecoveryData*, KeyHash> first_;
+};
 
 namespace {
 
@@ -310,18 +351,10 @@ std::string currencyIsoOfAccount(RecoveryFile::Currencies& currencies, const std
 
 // The account amount of a transfer's incoming leg: the file's own incoming
 // line for it, else the amount in the currency the receiving account keeps.
-std::optional<double> incomingAccountAmount(const RecoveryData& out,
-                                            const std::vector<RecoveryFile::Line>& lines,
+std::optional<double> incomingAccountAmount(const RecoveryData& out, const RecoveryFile::IncomingLegs& legs,
                                             RecoveryFile::Currencies& currencies) {
-    for (const auto& in : lines) {
-        if (in->doTypeInt != RecoveryData::kTransferIn || in->intDate != out.intDate ||
-            in->assetUid != out.categoryUid || in->categoryUid != out.assetUid ||
-            trimmed(in->memo) != trimmed(out.memo) ||
-            trimmedLine(in->content) != trimmedLine(out.content) || !sameAmount(in->amount, out.amount))
-            continue;
-        if (in->amountAccount.empty()) break;
+    if (const RecoveryData* in = legs.firstFor(out); in && !in->amountAccount.empty())
         return amountValue(in->amountAccount);
-    }
     const std::string receiving = currencyIsoOfAccount(currencies, out.categoryUid);
     if (receiving.empty()) return std::nullopt;
     if (receiving == mainIso()) return amountValue(out.amount);
@@ -342,7 +375,8 @@ bool RecoveryFile::savable(const RecoveryData& line, Currencies& currencies) {
            currencies.byIso(line.currency);
 }
 
-RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currencies) const {
+RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currencies,
+                                  const IncomingLegs& legs) const {
     const bool transfer = line.doTypeInt == RecoveryData::kTransferOut;
     RecordDraft draft;
     draft.kind = transfer ? mb::RecordKind::TransferOut : mb::RecordKind::fromCode(line.doTypeInt);
@@ -353,7 +387,7 @@ RecordDraft RecoveryFile::draftOf(const RecoveryData& line, Currencies& currenci
     draft.assetUid = line.assetUid;
     if (transfer) {
         draft.toAssetUid = line.categoryUid;
-        draft.otherLegAmountAccount = incomingAccountAmount(line, lines_, currencies);
+        draft.otherLegAmountAccount = incomingAccountAmount(line, legs, currencies);
     } else {
         draft.categoryUid = line.categoryUid;
     }
@@ -396,7 +430,8 @@ RecoveryFile::Save::Save(RecoveryFile& file, std::vector<std::size_t> savable, s
       savable_(std::move(savable)),
       newBytes_(std::move(newBytes)),
       firstUid_(BaseRepository::newUid()),
-      currencies_(std::make_unique<Currencies>()) {}
+      currencies_(std::make_unique<Currencies>()),
+      legs_(std::make_unique<IncomingLegs>(file.lines_)) {}
 
 RecoveryFile::Save::~Save() {
     cancel();
@@ -408,7 +443,7 @@ store::Result<bool> RecoveryFile::Save::step() {
     // records, not the whole file's.
     std::vector<RecordDraft> batch;
     for (; next_ < savable_.size() && batch.size() < kSaveBatch; ++next_) {
-        batch.push_back(file_.draftOf(*file_.lines_[savable_[next_]], *currencies_));
+        batch.push_back(file_.draftOf(*file_.lines_[savable_[next_]], *currencies_, *legs_));
         if (next_ == 0) batch.back().uid = firstUid_;
     }
     if (auto written = batches_->write(batch); !written) {

@@ -53,6 +53,7 @@ class RecoveryFile {
     std::size_t failedLine() const { return failedLine_; }
 
     class Currencies;
+    class IncomingLegs;
 
     // Hears how many of how many lines are saved; false stops the save.
     using SaveProgress = std::function<bool(std::size_t saved, std::size_t of)>;
@@ -92,6 +93,7 @@ class RecoveryFile {
         std::string newBytes_;              // the file after the save
         std::string firstUid_;
         std::unique_ptr<Currencies> currencies_;
+        std::unique_ptr<IncomingLegs> legs_;
         std::unique_ptr<RecordWriter::Batches> batches_;
         std::size_t next_ = 0;
     };
@@ -100,7 +102,7 @@ class RecoveryFile {
 
   private:
     static bool savable(const RecoveryData& line, Currencies& currencies);
-    RecordDraft draftOf(const RecoveryData& line, Currencies& currencies) const;
+    RecordDraft draftOf(const RecoveryData& line, Currencies& currencies, const IncomingLegs& legs) const;
     void readLines(DateOrder order);
     void readBook(RecoveryData& line, const std::vector<std::string>& cells,
                   Currencies& currencies) const;

@@ -58,8 +58,10 @@ void EntryFavourites::saveShownAsFavourite() {
     // The stored record's currency, not one changed on the form.
     auto currency = form_.currencyRepository->getCurrencyByUid(form_.record()->currencyUid());
     const bool transfer = form_.kind() == mb::RecordKind::TransferChoice;
+    // Favourites keep the kind a record is stored under, not the form's choice.
+    const mb::RecordKind storedKind = transfer ? mb::RecordKind::TransferOut : form_.kind();
     FavRepository::FavValues lookup{
-        {"doType", store::Value(form_.kind().code())},
+        {"doType", store::Value(storedKind.code())},
         {"assetUid", store::Value(form_.accountUid())},
         {"memo", store::Value(form_.memoView()->text())},
         {"payee", store::Value(form_.contentField()->text())},
@@ -93,7 +95,7 @@ void EntryFavourites::saveShownAsFavourite() {
         fav->setPayee(form_.contentField()->text());
         fav->setCurrencyUid(currency ? std::optional<std::string>(currency->uid()) : std::nullopt);
         fav->setAmountSub(form_.amountInCurrency());
-        fav->setDoType((transfer ? mb::RecordKind::TransferOut : form_.kind()).code());
+        fav->setDoType(storedKind.code());
     }
     fav->setMark(form_.mark());
     fav->setOrder(static_cast<int>(order));

@@ -226,6 +226,69 @@ TEST_F(RecoveryImportTest, TransferInLinesGiveTheirAccountAmountToTheMatchingOut
     EXPECT_EQ(bytesAt(path), std::string(kHeader) + "\n" + in);
 }
 
+// Pairing of an outgoing transfer line with an incoming one of the file:
+// the same date, the accounts the other way round, the same memo and
+// content (spaces aside) and the same amount in the main currency's
+// digits; the first such line in file order gives its account amount.
+struct PairingCase {
+    const char* name;
+    std::vector<std::string> lines;  // "$" stands for the case's content
+    double incomingAmount;           // of each outgoing line's leg into Euro
+    int outgoing;
+};
+
+std::string outLine(const std::string& amount = "30", const std::string& memo = "fx") {
+    return "03/01/2024\tBank\tEuro\t\t$\t" + amount + "\tTransfer-Out\t" + memo;
+}
+std::string inLine(const std::string& accountAmount, const std::string& amount = "30",
+                   const std::string& memo = "fx", const std::string& date = "03/01/2024",
+                   const std::string& content = "$") {
+    return date + "\tEuro\tBank\t\t" + content + "\t" + amount + "\tTransfer-In\t" + memo + "\t\t\t" +
+           accountAmount;
+}
+
+TEST_F(RecoveryImportTest, AnOutgoingTransferTakesTheFirstMatchingIncomingLine) {
+    // Without a line of its own the leg into Euro converts 30 USD at 1.5.
+    const std::vector<PairingCase> cases = {
+        {"matched", {outLine(), inLine("19.5")}, 19.5, 1},
+        {"incoming first", {inLine("19.5"), outLine()}, 19.5, 1},
+        {"no incoming line", {outLine()}, 20, 1},
+        {"other date", {outLine(), inLine("19.5", "30", "fx", "03/02/2024")}, 20, 1},
+        {"other memo", {outLine(), inLine("19.5", "30", "fy")}, 20, 1},
+        {"other content", {outLine(), inLine("19.5", "30", "fx", "03/01/2024", "$ too")}, 20, 1},
+        {"spaces around memo and content",
+         {outLine(), inLine("19.5", "30", " fx ", "03/01/2024", " $ ")}, 19.5, 1},
+        {"amount within the main digits", {outLine(), inLine("19.5", "30.004")}, 19.5, 1},
+        {"other amount", {outLine(), inLine("19.5", "30.01")}, 20, 1},
+        {"accounts not the other way round",
+         {outLine(), "03/01/2024\tBank\tEuro\t\t$\t30\tTransfer-In\tfx\t\t\t19.5"}, 20, 1},
+        {"first of two candidates", {outLine(), inLine("19.5"), inLine("18")}, 19.5, 1},
+        {"first of two candidates around the outgoing line", {inLine("18"), outLine(), inLine("19.5")}, 18, 1},
+        {"one incoming line for two outgoing", {outLine(), outLine(), inLine("19.5")}, 19.5, 2},
+        {"a candidate with another amount before the match",
+         {outLine(), inLine("17", "31"), inLine("19.5")}, 19.5, 1},
+        {"an outgoing line the other way round is no candidate",
+         {outLine(), "03/01/2024\tEuro\tBank\t\t$\t30\tTransfer-Out\tfx\t\t\t19.5"}, 20, 1},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const PairingCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string content = "pairing " + std::to_string(i);
+        std::string text = kHeader;
+        for (const std::string& line : c.lines)
+            text += "\n" + fnd::text::replaceOccurrences(line, "$", content);
+        const std::string name = "pairing-" + std::to_string(i) + ".tsv";
+        putText(name, text);
+        auto file = RecoveryFile::read(name, Order::MMddyyyy);
+        auto saved = file.saveAll();
+        ASSERT_TRUE(saved) << saved.error().message;
+        EXPECT_EQ(count("ZCONTENT = '" + content + "' AND ZDO_TYPE = '4' AND ZASSETUID = 'A-EURO'"), c.outgoing);
+        EXPECT_EQ(count("ZCONTENT = '" + content + "' AND ZDO_TYPE = '4' AND ZASSETUID = 'A-EURO' AND " +
+                        "ZAMOUNTACCOUNT = " + std::to_string(c.incomingAmount)),
+                  c.outgoing);
+    }
+}
+
 TEST_F(RecoveryImportTest, LinesFromAnUnreadableOneOnStayByteForByte) {
     const std::string tail =
         "03/01/2024\tWallet\tFood\n"          // fewer than seven cells: reading stops

@@ -24,6 +24,27 @@ class EntryFavouritesTest : public EntryTest {
         mbtest::pump(1);
         return shown;
     }
+    // Shows the record and stores it as a favourite.
+    void storeAsFavourite(const std::shared_ptr<InOutCome>& record) {
+        show(record);
+        tap(text("main_title_btn4"));
+        tap(text("ok_text"));
+        mbtest::pump(1);
+    }
+    // A transfer of 30 from Cash to the bank, saved through the screen.
+    std::shared_ptr<InOutCome> saveTransfer() {
+        openNewExpense();
+        tap("Transfer");
+        keys("3 0 OK");
+        tap("Cash");
+        tap("Bank Accounts");
+        type("Rent");
+        tap(text("save_short_text"));
+        mbtest::pump(1);
+        for (const auto& r : liveRecords())
+            if (r->Do_Type() == mb::RecordKind::TransferOut.text()) return r;
+        return nullptr;
+    }
     std::vector<std::shared_ptr<FavTransaction>> liveFavourites() {
         std::vector<std::shared_ptr<FavTransaction>> out;
         for (const auto& f : FavRepository().getListAll())
@@ -45,12 +66,7 @@ TEST_F(EntryFavouritesTest, StoringTheSameRecordTwiceKeepsOneFavouriteOnTop) {
     mbtest::pump(1);
     auto record = liveRecords().front();
 
-    for (int round = 0; round < 2; ++round) {
-        show(record);
-        tap(text("main_title_btn4"));
-        tap(text("ok_text"));
-        mbtest::pump(1);
-    }
+    for (int round = 0; round < 2; ++round) storeAsFavourite(record);
     auto favs = liveFavourites();
     ASSERT_EQ(favs.size(), 1u);
     EXPECT_EQ(favs[0]->payee(), "Coffee");
@@ -62,11 +78,35 @@ TEST_F(EntryFavouritesTest, StoringTheSameRecordTwiceKeepsOneFavouriteOnTop) {
     // A deleted favourite is revived, not made again.
     favs[0]->setIsDel(1);
     ASSERT_TRUE(FavRepository().updateFav(favs[0], false));
-    show(record);
-    tap(text("main_title_btn4"));
-    tap(text("ok_text"));
-    mbtest::pump(1);
+    storeAsFavourite(record);
     EXPECT_EQ(FavRepository().getListAll().size(), 1u);
+    EXPECT_EQ(liveFavourites().size(), 1u);
+}
+
+TEST_F(EntryFavouritesTest, StoringTheSameTransferTwiceKeepsOneTransferFavourite) {
+    auto out = saveTransfer();
+    ASSERT_TRUE(out);
+
+    for (int round = 0; round < 2; ++round) storeAsFavourite(out);
+    auto favs = liveFavourites();
+    ASSERT_EQ(favs.size(), 1u);
+    EXPECT_EQ(mb::RecordKind::fromCode(favs[0]->doType()), mb::RecordKind::TransferOut);
+    EXPECT_EQ(favs[0]->assetUid(), cash->uid());
+    EXPECT_EQ(favs[0]->toAssetUid(), bankAccount->uid());
+    EXPECT_EQ(favs[0]->payee(), "Rent");
+    EXPECT_DOUBLE_EQ(favs[0]->amountSub(), 30);
+}
+
+TEST_F(EntryFavouritesTest, AStoredTransferFavouriteOfTheChoiceKindIsMatchedToo) {
+    auto out = saveTransfer();
+    ASSERT_TRUE(out);
+    storeAsFavourite(out);
+    auto favs = liveFavourites();
+    ASSERT_EQ(favs.size(), 1u);
+    // A favourite kept under the choice kind by an older book.
+    favs[0]->setDoType(mb::RecordKind::TransferChoice.code());
+    ASSERT_TRUE(FavRepository().updateFav(favs[0], false));
+    storeAsFavourite(out);
     EXPECT_EQ(liveFavourites().size(), 1u);
 }
 
