@@ -13,6 +13,7 @@
 #include "entry/EntryPlans.h"
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/DateHelper.h"
+#include "foundation/DelegateSettings.h"
 #include "foundation/LocalizedText.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/Util.h"
