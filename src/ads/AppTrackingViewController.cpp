@@ -97,7 +97,7 @@ void AppTrackingViewController::viewDidLoad() {
     btnContinue->setTitle(NSStringLocalized::localizedXml("inout_add_continue"));
     btnClose = std::make_shared<CommonButton>();
     btnClose->setTitle(NSStringAwesome::awesomeIcon(kGlyphClose));
-    for (const std::shared_ptr<ui::View> v :
+    for (const std::shared_ptr<ui::View>& v :
          std::initializer_list<std::shared_ptr<ui::View>>{imageView, lblTitle, lblDescription, line,
                                                           btnContinue, btnClose})
         view()->addSubview(v);

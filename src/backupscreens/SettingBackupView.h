@@ -37,7 +37,7 @@ class SettingBackupView : public BaseViewController,
     const std::shared_ptr<ui::TableView>& tableView() const { return table_; }
     bool isDeletePhoto() const { return isDeletePhoto_; }
 
-    void reloadViewController();
+    void reloadViewController() override;
     void didActionPassView(int mode);
     // Writes the spreadsheet of the days into the documents folder.
     static std::optional<BackupFile> savedBackupFile(std::optional<fnd::Date> start,

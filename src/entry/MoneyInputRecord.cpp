@@ -44,7 +44,6 @@ namespace Back = mb::entry::Back;
 
 namespace {
 
-constexpr const char* kMoneyInputRecordTag = "entry";
 constexpr double kCopyCurlSeconds = 0.4;
 constexpr double kCopyDelay = 0.01;
 

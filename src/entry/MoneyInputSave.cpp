@@ -28,7 +28,6 @@ using namespace mb::entry;
 
 namespace {
 
-constexpr const char* kMoneyInputSaveTag = "entry";
 constexpr double kPlainSaveDelay = 0.01;
 constexpr double kInstalmentSaveDelay = 0.1;
 // Toast types of a blank account (5 for a transfer) and category.

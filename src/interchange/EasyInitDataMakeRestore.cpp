@@ -25,7 +25,6 @@ constexpr std::string_view kEasyInitDataMakeRestoreTag = "EasyInitDataMake";
 constexpr const char* kFixMarkers[] = {"fixCategoryStatus2_8_6", "migrationOrFixBefore2_7_40",
                                        "EtcScreenTypeFix2.7.13", "AutoComplete2.7.40",
                                        "UpdateDate2.7.0"};
-constexpr const char* kAndroid = "android";
 
 std::string text(const char* key) {
     return LocalizableXmlUtil::textLocalizebleOfStringsWithKeyName(key);

@@ -22,7 +22,7 @@ class SearchAfterSyncTest : public SyncTest {
         ASSERT_TRUE(path);
         ASSERT_TRUE(fnd::FileUtil::writeAtomically(*path, text));
         SaveDelta saver(stack);
-        saver.save({"in.delta"}, 2);
+        ASSERT_TRUE(saver.save({"in.delta"}, 2));
         ASSERT_TRUE(saver.report().saved);
     }
     static nlohmann::json tx(const std::string& uid, const std::string& content,
