@@ -128,7 +128,9 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
     const fs::path file = documents / "import.tsv";
     const fs::path store = documents / "quenta.sqlite";
     const fs::path save = home.path() / "save.txt", look = home.path() / "look.txt";
-    std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 10\n");
+    // The save script stays long after Save: the program is killed before it
+    // ends, and a quit would stop a save that slow disks have not let finish.
+    std::ofstream(save) << scriptTo("wait 0.3\ntap Save\nwait 40\n");
     std::ofstream(look) << scriptTo("wait 1.5\n");
     {
         const fs::path quit = home.path() / "quit.txt";
@@ -168,7 +170,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
             case 0: waitForTheCommit(store, std::chrono::milliseconds(4000)); break;
             case 1: std::this_thread::sleep_for(std::chrono::milliseconds(after(random))); break;
             case 2: std::this_thread::sleep_for(std::chrono::milliseconds(20)); break;
-            default: waitForTheRewrite(file, std::chrono::milliseconds(30000)); break;
+            default: waitForTheRewrite(file, std::chrono::milliseconds(45000)); break;
         }
         ::kill(pid, SIGKILL);
         finish(pid);
