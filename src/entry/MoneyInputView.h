@@ -29,7 +29,8 @@ class MoneyInputView {
     struct Shown {
         mb::RecordKind kind = mb::RecordKind::Expense;
         double labelWidth = 83;
-        // 1: amount first, else account first (CommonData::inputOrder).
+        // The setting CommonData::inputOrder: the value 1 puts the amount row
+        // first, any other the account row.
         int inputOrder = 2;
         bool timeHidden = false;
         bool repeatActive = false;
