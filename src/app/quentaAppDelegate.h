@@ -27,6 +27,7 @@ class DelegateShell;
 class Etc;
 class MyTabBarController;
 class PasscodeScreen;
+class AppPcManagerHost;
 class PcManagerService;
 class SmsParsingMulti;
 class StoreStack;
@@ -286,5 +287,6 @@ class quentaAppDelegate : public un::UserNotificationCenterDelegate,
     std::optional<double> lastBackgroudEnterTime_;
     std::optional<double> macroLastUpdateDate_;
     // After stack_: the server goes before the store it reads.
+    std::unique_ptr<AppPcManagerHost> pcManagerHost_;
     std::unique_ptr<PcManagerService> pcManager_;
 };
