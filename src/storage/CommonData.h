@@ -63,8 +63,9 @@ class CommonData {
     };
 
     // ---- loading
-    // Points the storage seam (CommonDataSeam) and the
-    // preference providers at this cache. ReloadTheData does it too.
+    // Points the preference providers at this cache. ReloadTheData does it
+    // too. The repositories ask the cache through CachedLookups, which
+    // answers from it without this.
     static void install();
     // Everything, in this order: settings, currencies, categories, groups,
     // accounts, macros.

@@ -14,6 +14,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
+#include "storage/CachedLookups.h"
 #include "storage/CommonData.h"
 #include "storage/RecordSums.h"
 
@@ -83,14 +84,14 @@ constexpr AccountClass kPlainAccount{};
 // are left out, as they are all other uids too.
 std::map<AccountClass, std::vector<std::string>> accountClasses(store::Connection* db) {
     std::map<AccountClass, std::vector<std::string>> out;
-    auto& seam = CommonDataSeam::shared();
-    if (!db || !db->isOpen() || !seam.assetByUid) return out;
+    CachedLookups& cache = CachedLookups::current();
+    if (!db || !db->isOpen()) return out;
     store::Statement st = db->prepare("SELECT DISTINCT ZUID FROM ZASSET WHERE ZUID IS NOT NULL");
     while (st.ok() && st.next()) {
         std::string uid = st.columnText(0);
-        auto asset = seam.assetByUid(uid);
+        auto asset = cache.assetByUid(uid);
         if (!asset) continue;
-        auto group = seam.getAssetGroupPk ? seam.getAssetGroupPk(asset->groupUid()) : nullptr;
+        auto group = cache.getAssetGroupPk(asset->groupUid());
         const AccountClass c{group && group->Status() == mb::AssetGroupStatus::CreditCard,
                              asset->transferExpense() != 0};
         if (c != kPlainAccount) out[c].push_back(std::move(uid));
@@ -578,12 +579,11 @@ std::vector<PeriodInOut> RecordSums::normalTotalAssetSumAmount(
 std::vector<double> RecordSums::sumTrend(const std::vector<EasyDate>& periods,
                                                   int dpType) {
     (void)dpType;
-    auto& seam = CommonDataSeam::shared();
+    CachedLookups& cache = CachedLookups::current();
     Assets accounts;
     for (const auto& group : assetRepository_.assetGroupList(true)) {
         if (group->isDel() != 0 || group->Status() == mb::AssetGroupStatus::DebitCard) continue;
-        if (!seam.getAssetListByGroupId) break;
-        for (const auto& a : seam.getAssetListByGroupId(group->uid(), false)) {
+        for (const auto& a : cache.getAssetListByGroupId(group->uid(), false)) {
             if (a->isReflect() != 0 || !mb::isLiveAccount(a->isDel())) continue;
             for (auto& card : linkedCards(a->uid())) accounts.push_back(card);
             accounts.push_back(a);

@@ -7,11 +7,10 @@
 #include "foundation/UserSettings.h"
 #include "platform/foundation/Installed.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 
 // The state storage and the layers below it keep for a run, new and empty:
-// the shared cache's contents, the storage seams, the preference providers
+// the shared cache's contents, the preference providers
 // and the settings mirrors. While it lives, their shared() accessors answer
 // these; the ones before come back when it goes. The app context owns one; a
 // storage test holds one. Not copyable; main thread only.
@@ -36,7 +35,6 @@ class StorageInstances {
 
   private:
     CommonData::Instance cache_;
-    Current<CommonDataSeam> commonDataSeam_;
     Current<UserSettings::Providers> preferences_;
     Current<mb::CurrencySettings> currencySettings_;
     Current<mb::DelegateSettings> delegateSettings_;

@@ -35,7 +35,6 @@
 #include "storage/AssetGroup.h"
 #include "storage/AssetRepository.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -76,7 +75,6 @@ class AccountsTabTest : public apptest::AppTest {
     ~AccountsTabTest() override {
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
         AccountMainView::collapsedSections().clear();
     }
 

@@ -30,12 +30,13 @@
 #include "storage/BudgetRepository.h"
 #include "support/ErrorLogCheck.h"
 #include "storage/CategoryRepository.h"
+#include "storage/CachedLookups.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
 #include "storage/InOutComeRepository.h"
 #include "storage/RepeatTransaction.h"
+#include "storage/SharedCacheLookups.h"
 #include "storage/StoreChange.h"
 #include "storage/StoreStack.h"
 #include "storage/Tag.h"
@@ -59,16 +60,16 @@ TEST_F(WiringTest, FirstLaunchWritesMacrosAndTagsAndFillsTheCacheFromTheStore) {
     EXPECT_EQ(tags, (std::vector<std::string>{"system_card_usage_exception", "system_prepayment"}));
 
     // The cache was filled after the first-run rows, macros included, and
-    // the repositories' seams answer from it.
+    // the repositories' lookups are the cache's and answer from it.
     const auto stored = MessageMacroRepository().listOfUpdate(true);
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(CommonData::macroList().size(), stored.size());
     ASSERT_FALSE(CommonData::assetList().empty());
     const auto first = CommonData::assetList().front();
-    EXPECT_EQ(CommonDataSeam::shared().assetByUid(first->uid()), first);
-    ASSERT_TRUE(CommonDataSeam::shared().getAssetListByGroupId);
-    EXPECT_FALSE(CommonDataSeam::shared().getAssetListByGroupId(first->groupUid(), false).empty());
-    EXPECT_TRUE(CommonDataSeam::shared().displayDoTypeByInOutCome);
+    CachedLookups& lookups = CachedLookups::current();
+    EXPECT_NE(dynamic_cast<SharedCacheLookups*>(&lookups), nullptr);
+    EXPECT_EQ(lookups.assetByUid(first->uid()), first);
+    EXPECT_FALSE(lookups.getAssetListByGroupId(first->groupUid(), false).empty());
 
     // The tags are made once per store.
     EasyInitDataMake::shared().initTag();

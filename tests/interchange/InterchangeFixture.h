@@ -12,7 +12,6 @@
 #include "interchange/EasyInitDataMake.h"
 #include "platform/store/Connection.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/StoreStack.h"
 #include "support/MacroListsStandIn.h"
@@ -43,7 +42,6 @@ class InterchangeTest : public ::testing::Test {
     }
     static void resetShared() {
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
         mb::CurrencySettings::shared() = {};
         mb::PeriodSettings::shared() = {};
     }

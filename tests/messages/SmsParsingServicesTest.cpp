@@ -4,7 +4,6 @@
 #include "messages/SmsParsingServices.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/CurrencySettings.h"
 #include "storage/EtcDataType.h"
 #include "storage/EtcRepository.h"
@@ -25,7 +24,6 @@ class SmsParsingServicesTest : public storagetest::StorageTest {
     SmsParsingServicesTest() = default;
     ~SmsParsingServicesTest() override {
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
     }
     void macro(const std::string& name) {
         auto m = mb::entity::as<MessageMacro2>(

@@ -41,7 +41,6 @@
 #include "storage/Asset.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
-#include "storage/CommonDataSeam.h"
 #include "storage/Currency.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
@@ -82,7 +81,6 @@ class StatisticsTabTest : public apptest::AppTest {
         ui::WebView::setLoadAnswer({});
         CommonView::HideLoadingWaiting();
         CommonData::Clean();
-        CommonDataSeam::shared() = {};
     }
 
     store::Context& context() { return *app->storeStack()->managedObjectContext(); }

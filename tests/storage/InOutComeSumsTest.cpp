@@ -175,8 +175,8 @@ TEST_F(InOutComeSumsTest, CategoryTotals) {
     EXPECT_DOUBLE_EQ(rows[1].sum, 42);
     EXPECT_DOUBLE_EQ(sums.getAmountSum("amount", {}, {}, {"1"}, day(1, 1), day(3, 31)), 127);
 
-    auto food = CommonDataSeam::shared().categoryByUid(RecordBook::FOOD);
-    auto lunch = CommonDataSeam::shared().categoryByUid(RecordBook::LUNCH);
+    auto food = CommonData::categoryByUid(RecordBook::FOOD);
+    auto lunch = CommonData::categoryByUid(RecordBook::LUNCH);
     EXPECT_DOUBLE_EQ(
         sums.getAmountSum("amount", {}, {food, lunch}, {"1"}, std::nullopt, std::nullopt), 124);
 
