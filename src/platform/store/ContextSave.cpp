@@ -301,6 +301,9 @@ void ContextImpl::forgetHeld() {
 
 void ContextImpl::markSaved(const PendingChanges& changes) {
     for (size_t i = 0; i < states.size(); ++i) {
+        // Saves that add many rows (an import's batches) would otherwise
+        // keep an entry, and the memory of its object, for every row.
+        if (!changes.inserted[i].empty()) prune(states[i]);
         for (const auto& o : changes.inserted[i]) {
             o->inserted_ = false;
             o->opt_ = 1;
