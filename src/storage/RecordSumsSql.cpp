@@ -15,6 +15,7 @@
 #include "platform/foundation/Text.h"
 #include "storage/AssetGroup.h"
 #include "storage/CommonData.h"
+#include "storage/LiveRows.h"
 #include "storage/RecordSums.h"
 
 #include "foundation/DelegateSettings.h"
