@@ -243,10 +243,14 @@ bool UserSettings::IsExceptionShowConfigLoginBox() {
 std::shared_ptr<AppThemeColor> UserSettings::getAppThemeColor() {
     static const std::shared_ptr<AppThemeColor> theme = std::make_shared<AppThemeColor>();
     std::string color = storedText(kAppThemeColor);
-    std::string mode = storedText(kAppThemeMode);
     theme->setColor(color.empty() ? AppThemeColor::arrayThemeColor().front() : color);
-    theme->setMode(mode.empty() ? "SYNC" : mode);
+    theme->setMode(appThemeMode());
     return theme;
+}
+
+std::string UserSettings::appThemeMode() {
+    std::string mode = storedText(kAppThemeMode);
+    return mode.empty() ? "SYNC" : mode;
 }
 
 // --- Titles of the records tab -----------------------------------------------------

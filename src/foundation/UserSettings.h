@@ -111,6 +111,9 @@ class UserSettings {
     // The one theme object of the process, refreshed from the stored colour
     // ("WHITE" when empty) and mode ("SYNC" when empty) on every call.
     static std::shared_ptr<AppThemeColor> getAppThemeColor();
+    // The stored mode alone ("SYNC" when empty): one read where a colour
+    // needs only light or dark.
+    static std::string appThemeMode();
 
     // --- Titles of the records tab ------------------------------------------
     static std::string transSubTabTextDaily();

@@ -211,6 +211,7 @@ class CommonData {
         std::vector<std::pair<std::string, int>> accounts;  // uid, class
         std::array<CountedAs, 16> legCounts{};
         bool cardAccounting = false;  // expenses on a card count when it is paid
+        bool operator==(const TransferLegClasses&) const = default;
     };
     static TransferLegClasses transferLegClasses();
     // An outgoing transfer leg that counts as an expense.

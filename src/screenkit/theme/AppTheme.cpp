@@ -105,18 +105,14 @@ const ThemeRow& rowOf(AppTheme::ThemeColor name) {
     return header;
 }
 
-int themeColorType() {
-    const auto theme = UserSettings::getAppThemeColor();
-    return theme ? theme->appThemeColorType() : 0;
-}
-
 Color themed(AppTheme::ThemeColor name) {
     if (isDark()) {
         const ThemeRow& row = rowOf(name);
         return hex(row.dark, row.darkAlpha);
     }
+    const auto theme = UserSettings::getAppThemeColor();
     // The theme's type is always inside the list, so this stays a colour.
-    return AppTheme::lightThemeColor(name, themeColorType()).value_or(Color::clear());
+    return AppTheme::lightThemeColor(name, theme ? theme->appThemeColorType() : 0).value_or(Color::clear());
 }
 
 // Expenses blue and income red under scheme 1.
@@ -160,10 +156,9 @@ std::optional<Color> AppTheme::lightThemeColor(ThemeColor name, int appThemeColo
 
 namespace {
 
-int modeOf(const AppThemeColor* theme) {
-    if (!theme) return AppTheme::kModeLight;
-    if (theme->mode() == "DARK") return AppTheme::kModeDark;
-    if (theme->mode() == "SYNC" &&
+int modeOf(const std::string& mode) {
+    if (mode == "DARK") return AppTheme::kModeDark;
+    if (mode == "SYNC" &&
         ui::Screen::mainScreen().userInterfaceStyle() == ui::UserInterfaceStyle::Dark) {
         return AppTheme::kModeDark;
     }
@@ -175,7 +170,7 @@ int modeOf(const AppThemeColor* theme) {
 AppTheme::Key AppTheme::key() {
     const auto theme = UserSettings::getAppThemeColor();
     Key k;
-    k.mode = modeOf(theme.get());
+    k.mode = theme ? modeOf(theme->mode()) : AppTheme::kModeLight;
     k.themeColorType = theme ? theme->appThemeColorType() : 0;
     k.moneyColor = mb::DelegateSettings::shared().moneyColor;
     k.fontSize = appFontSize();
@@ -183,8 +178,7 @@ AppTheme::Key AppTheme::key() {
 }
 
 int AppTheme::modeType() {
-    const auto theme = UserSettings::getAppThemeColor();
-    return modeOf(theme.get());
+    return modeOf(UserSettings::appThemeMode());
 }
 
 int AppTheme::statusBarStyle() {
