@@ -71,6 +71,6 @@ class NoMessageBook final : public MessageBook {
     bool turkishApp() override;
 
   private:
-    const std::vector<MessageMacroData> noUserMacros_;
-    const std::vector<std::shared_ptr<MessageMacro2>> noMacros_;
+    const std::vector<MessageMacroData> noUserMacros_{};
+    const std::vector<std::shared_ptr<MessageMacro2>> noMacros_{};
 };

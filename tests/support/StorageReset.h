@@ -21,7 +21,6 @@ namespace mbtest {
 inline void resetStorageState() {
     CommonData::Clean();
     CommonDataSeam::shared() = {};
-    UserSettings::providers() = {};
     mb::CurrencySettings::shared() = {};
     mb::DelegateSettings::shared() = {};
     mb::PeriodSettings::shared() = {};
