@@ -3,14 +3,6 @@
 #include <optional>
 
 #include "account/signin/SignInHooks.h"
-#include "backupscreens/BackupScreens.h"
-#include "foundation/PathUtil.h"
-#include "interchange/EasyInitDataMake.h"
-#include "messages/MessageMacroLists.h"
-#include "messages/SmsParsingMulti.h"
-#include "messages/SmsParsingServices.h"
-#include "online/CloudUiSeam.h"
-#include "platform/foundation/Installed.h"
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
 #include "app/AppCloud.h"
@@ -18,10 +10,18 @@
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
+#include "backupscreens/BackupScreens.h"
+#include "foundation/PathUtil.h"
+#include "interchange/EasyInitDataMake.h"
+#include "messages/MessageMacroLists.h"
+#include "messages/SmsParsingMulti.h"
+#include "online/CloudUiSeam.h"
+#include "platform/foundation/Installed.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
 #include "screenkit/theme/LoadingOverlay.h"
 #include "settings/SettingMenuHooks.h"
+#include "storage/CachedMessageBook.h"
 #include "storage/StorageInstances.h"
 #include "storage/StoreStack.h"
 
@@ -57,14 +57,16 @@ struct AppContext::Parts {
     // which storage cannot name.
     MessageMacroLists macroLists;
     fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
-    Owned<SmsParsingServices> parsing{SmsParsingServices::fromCache()};
+    // The book the message parsers read.
+    CachedMessageBook messageBook;
+    fnd::Installed<MessageBook>::Scope messageBookScope{messageBook};
     Owned<EasyInitDataMake> dataInitialisation;
     Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
     Owned<BackupScreens> backupScreens;
     Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
     Owned<SignInHooks> signIn;
-    std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>();
+    std::shared_ptr<SmsParsingMulti> messageQueue = std::make_shared<SmsParsingMulti>(messageBook);
     AppContext* previousContext = nullptr;
     // A context starts with no services, not the outer context's: each
     // answers with its no-app stand-in until the app's is made.

@@ -8,14 +8,11 @@
 #include "foundation/DelegateSettings.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
-#include "foundation/UserSettings.h"
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "storage/AssetRepository.h"
-#include "storage/BudgetAmount.h"
-#include "storage/BudgetRepository.h"
 #include "storage/CategoryRepository.h"
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
@@ -265,26 +262,8 @@ void finishSettingsRead(EtcRepository& repo, SettingsRead& read) {
 
 // ---- loading ------------------------------------------------------------------
 
-void CommonData::install() {
-    UserSettings::Providers& providers = UserSettings::providers();
-    providers.inputOrder = [] { return inputOrder(); };
-    providers.settingsRowData = [](int type) -> std::optional<std::string> {
-        auto row = EtcRepository().getEtcUserSettingByType(type);
-        if (!row) return std::nullopt;
-        return row->Data();
-    };
-    providers.budgetAmountLiveCount = []() -> std::optional<int> {
-        auto rows = BudgetRepository().listBudgetAmountAll();
-        if (!rows) return std::nullopt;
-        return static_cast<int>(std::count_if(rows->begin(), rows->end(), [](const auto& row) {
-            return mb::isLiveRow(row->isDel());
-        }));
-    };
-}
-
 void CommonData::ReloadTheData() {
     fnd::Log::info(kCommonDataTag, "================== ReloadTheData ========================");
-    install();
     ReloadAppDataEtc();
     ReloadAppDataCurrency();
     ReloadAppDataCategory();

@@ -63,10 +63,6 @@ class CommonData {
     };
 
     // ---- loading
-    // Points the preference providers at this cache. ReloadTheData does it
-    // too. The repositories ask the cache through CachedLookups, which
-    // answers from it without this.
-    static void install();
     // Everything, in this order: settings, currencies, categories, groups,
     // accounts, macros.
     static void ReloadTheData();

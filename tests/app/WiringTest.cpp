@@ -19,6 +19,8 @@
 #include "foundation/Util.h"
 #include "foundation/WidgetPublisher.h"
 #include "screenkit/theme/LoadingOverlay.h"
+#include "storage/CachedMessageBook.h"
+#include "storage/StorageUserSettingsBook.h"
 #include "storage/CloudSyncRequests.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
@@ -234,6 +236,15 @@ TEST_F(WiringTest, StoragesCloudRequestsAreTheCloudClients) {
     CloudSyncRequests::current().syncRequest([&](bool ok) { allowed = ok; });
     ASSERT_TRUE(mbtest::pumpUntil([&] { return allowed.has_value(); }));
     EXPECT_TRUE(*allowed);
+}
+
+// The wired app installs the message book, the analytics settings' book
+// and the ads layer's consent answers: none answers as uninstalled.
+TEST_F(WiringTest, TheMessageBookAndTheSettingsSourcesAreTheLayersOwn) {
+    launch();
+    EXPECT_TRUE(dynamic_cast<CachedMessageBook*>(&MessageBook::current()));
+    EXPECT_TRUE(dynamic_cast<StorageUserSettingsBook*>(&UserSettingsBook::current()));
+    EXPECT_TRUE(dynamic_cast<AdsUserConsent*>(&UserSettingsConsent::current()));
 }
 
 // The shell's list sheet is the action sheet of the asked look.

@@ -30,7 +30,6 @@ class InterchangeTest : public ::testing::Test {
         Config::initSelf();
         StoreStack::setShared(&stack);
         resetShared();
-        CommonData::install();
         EasyInitDataMake::shared().hooks() = {};
         EasyInitDataMake::shared().setAppType("");
         EasyInitDataMake::shared().setImportLimits({});

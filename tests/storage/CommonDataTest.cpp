@@ -10,6 +10,7 @@
 #include "foundation/NSStringLocalized.h"
 #include "foundation/PeriodSettings.h"
 #include "foundation/UserSettings.h"
+#include "foundation/UserSettingsBook.h"
 #include "foundation/Util.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -250,9 +251,8 @@ TEST_F(CommonDataTest, SettingsOfAStoreWithoutRowsTakeTheirDefaults) {
     // No main currency and no legacy row: no symbol.
     EXPECT_EQ(mb::CurrencySettings::shared().countryMoney, "");
     EXPECT_EQ(mb::CurrencySettings::shared().pastStandCur, "$");
-    // The preference providers answer from the cache.
-    ASSERT_TRUE(UserSettings::providers().inputOrder);
-    EXPECT_EQ(UserSettings::providers().inputOrder(), 1);
+    // The analytics settings' book answers from the cache.
+    EXPECT_EQ(UserSettingsBook::current().inputOrder(), 1);
 }
 
 TEST_F(CommonDataTest, SettingsRowsFillTheDelegate) {

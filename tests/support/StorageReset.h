@@ -19,7 +19,6 @@ namespace mbtest {
 
 inline void resetStorageState() {
     CommonData::Clean();
-    UserSettings::providers() = {};
     mb::CurrencySettings::shared() = {};
     mb::DelegateSettings::shared() = {};
     mb::PeriodSettings::shared() = {};
