@@ -9,7 +9,6 @@
 #include "messages/MessageMacroLists.h"
 #include "messages/SmsParsingMulti.h"
 #include "messages/SmsParsingServices.h"
-#include "online/CloudUiSeam.h"
 #include "platform/foundation/Installed.h"
 #include "app/AppAds.h"
 #include "app/AppBackups.h"
@@ -18,6 +17,7 @@
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
+#include "app/AppSyncUi.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
 #include "screenkit/theme/LoadingOverlay.h"
@@ -59,7 +59,6 @@ struct AppContext::Parts {
     fnd::Installed<MessageMacroSource>::Scope macroListsScope{macroLists};
     Owned<SmsParsingServices> parsing{SmsParsingServices::fromCache()};
     Owned<EasyInitDataMake> dataInitialisation;
-    Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
     Owned<BackupScreens> backupScreens;
     Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
@@ -88,6 +87,7 @@ struct AppContext::Parts {
     };
     InstalledSlot<LoadingOverlay, NoLoadingOverlay, CommonLoadingOverlay> loading;
     InstalledSlot<CloudSyncRequests, NoCloudSyncRequests, AppCloudSync> cloudSync;
+    InstalledSlot<SyncUi, NoSyncUi, AppSyncUi> syncUi;
 };
 
 namespace {
@@ -129,6 +129,7 @@ void AppContext::installScreenServices() {
     parts_->lifetime.make();
     parts_->loading.install();
     parts_->cloudSync.install();
+    parts_->syncUi.install();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {
