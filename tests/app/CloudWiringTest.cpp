@@ -59,6 +59,16 @@ class CloudWiringTest : public AppTest {
         cloud.setNoticeFile("/en/notice.json", {{"id", 1}});
     }
     ~CloudWiringTest() override {
+        // The sync and photo runs a test started end while its program and
+        // its fake cloud live, so none of their answers reaches the next
+        // test (an upload held by the wrong-clock alert stays held).
+        const SyncCore& engine = SyncCore::sharedSyncCore();
+        mbtest::pumpUntil(
+            [&] {
+                return !CommonView::isSpinning() && !engine.isPhotoUploading() &&
+                       !engine.isPhotoDownloading();
+            },
+            0.1, 10);
         CloudSettings::setNoticeBase(std::nullopt);
         CloudSettings::setDeviceLogBase(std::nullopt);
         CurrencyRateClient::setServerBase(std::nullopt);
