@@ -10,12 +10,12 @@
 #include "app/AppData.h"
 #include "app/AppLifetime.h"
 #include "app/AppNavigator.h"
+#include "app/AppSyncUi.h"
 #include "backupscreens/BackupScreens.h"
 #include "foundation/PathUtil.h"
 #include "interchange/EasyInitDataMake.h"
 #include "messages/MessageMacroLists.h"
 #include "messages/SmsParsingMulti.h"
-#include "online/CloudUiSeam.h"
 #include "platform/foundation/Installed.h"
 #include "screenkit/base/BottomFilterBar.h"
 #include "screenkit/controls/CommonLoadingOverlay.h"
@@ -61,7 +61,6 @@ struct AppContext::Parts {
     CachedMessageBook messageBook;
     fnd::Installed<MessageBook>::Scope messageBookScope{messageBook};
     Owned<EasyInitDataMake> dataInitialisation;
-    Owned<CloudUiSeam> cloudUi;
     Owned<BottomFilterBar> filterBar;
     Owned<BackupScreens> backupScreens;
     Owned<SettingMenuHooks> settingMenu{SettingMenuHooks::defaults()};
@@ -90,6 +89,7 @@ struct AppContext::Parts {
     };
     InstalledSlot<LoadingOverlay, NoLoadingOverlay, CommonLoadingOverlay> loading;
     InstalledSlot<CloudSyncRequests, NoCloudSyncRequests, AppCloudSync> cloudSync;
+    InstalledSlot<SyncUi, NoSyncUi, AppSyncUi> syncUi;
 };
 
 namespace {
@@ -131,6 +131,7 @@ void AppContext::installScreenServices() {
     parts_->lifetime.make();
     parts_->loading.install();
     parts_->cloudSync.install();
+    parts_->syncUi.install();
 }
 
 mb::DelegateSettings& AppContext::delegateSettings() {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 // Connects the shell's hooks and the lower layers' seams to the real
 // services of the subsystems built so far: the shared cache, the first-run
 // macros and tags, the loading overlay and the macro lists of the cache.
@@ -19,8 +16,4 @@ void installSettingMenu();
 void installAccountProfile();
 // The sign-in and sign-up screens (installServices calls it).
 void installSignIn();
-// The hooks still empty ("CloudUiSeam.showToast", …), and the one
-// log line that names them (start-up writes it in debug builds).
-std::vector<std::string> unwiredHooks();
-void logUnwiredHooks();
 }

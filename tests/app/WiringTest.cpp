@@ -21,6 +21,7 @@
 #include "screenkit/theme/LoadingOverlay.h"
 #include "storage/CachedMessageBook.h"
 #include "storage/StorageUserSettingsBook.h"
+#include "online/SyncUi.h"
 #include "storage/CloudSyncRequests.h"
 #include "messages/MessageMacroRepository.h"
 #include "platform/foundation/UserDefaults.h"
@@ -216,15 +217,14 @@ TEST_F(WiringTest, ARefusedDataResetDeletesNothingAndDoesNotRestart) {
 namespace apptest {
 namespace {
 
-// Debug start-up names the hooks nobody filled; the ones the shell and the
-// subsystems built so far install are not among them.
-TEST_F(WiringTest, UnwiredHooksNameOnlyWhatIsStillEmpty) {
+// What the cloud client and the sync engine ask of the screens reaches the
+// app's screens: a toast they ask for shows in the window.
+TEST_F(WiringTest, TheSyncUiIsTheApps) {
     launch();
-    const auto unwired = AppWiring::unwiredHooks();
-    auto has = [&](const std::string& name) {
-        return std::find(unwired.begin(), unwired.end(), name) != unwired.end();
-    };
-    EXPECT_FALSE(has("CloudUiSeam.showToast"));
+    EXPECT_FALSE(dynamic_cast<NoSyncUi*>(&SyncUi::current()));
+    SyncUi::current().showToast("synced elsewhere");
+    ASSERT_TRUE(CommonView::toastLabel());
+    EXPECT_EQ(CommonView::toastLabel()->text(), "synced elsewhere");
 }
 
 // Storage's cloud requests reach the cloud client: signed out, nothing
