@@ -327,7 +327,10 @@ Color AppTheme::whiteObuttonBackground() {
     return pick("#fdfdfd", "#383a40");
 }
 Color AppTheme::keypadHeader() {
-    return pick("#000000", "#a0a2a7");
+    return isDark() ? header() : hex("#000000");
+}
+Color AppTheme::keypadHeaderText() {
+    return isDark() ? headerIcon() : base();
 }
 Color AppTheme::textBanner1() {
     return pick("#3c4684", "#c7c8db");

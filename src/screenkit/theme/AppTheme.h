@@ -128,7 +128,10 @@ class AppTheme {
     static ui::Color headerSelectedActive();
     static ui::Color navySelected();
     static ui::Color whiteObuttonBackground();
+    // The title bar of the keypad and the pickers; dark: the header's colour.
     static ui::Color keypadHeader();
+    // Titles and icons on that bar.
+    static ui::Color keypadHeaderText();
     static ui::Color textBanner1();
     static ui::Color textBanner2();
     static ui::Color noticeBannerBg();

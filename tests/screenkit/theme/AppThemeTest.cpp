@@ -88,6 +88,7 @@ TEST_F(AppThemeTest, TheDarkLooksTextsReadOnWhatTheyAreDrawnOver) {
         {"textLight on base", AppTheme::textLight, AppTheme::base},
         {"uncheckedBorder on base", AppTheme::uncheckedBorder, AppTheme::base},
         {"uncheckedBorder on background", AppTheme::uncheckedBorder, AppTheme::background},
+        {"keypadHeaderText on keypadHeader", AppTheme::keypadHeaderText, AppTheme::keypadHeader},
     };
     for (const char* colour : {"WHITE", "GREEN", "BLACK"}) {
         setTheme("DARK", colour);
@@ -95,6 +96,19 @@ TEST_F(AppThemeTest, TheDarkLooksTextsReadOnWhatTheyAreDrawnOver) {
             SCOPED_TRACE(testing::Message() << colour << " " << c.name);
             EXPECT_GE(contrastRatio(rgbOf(c.text()), rgbOf(c.behind())), 4.5);
         }
+    }
+}
+
+TEST_F(AppThemeTest, TheKeypadsHeaderIsTheHeadersColourInTheDarkLookAndBlackInTheLight) {
+    for (const char* colour : {"WHITE", "GREEN", "BLACK"}) {
+        SCOPED_TRACE(colour);
+        setTheme("DARK", colour);
+        EXPECT_EQ(AppTheme::keypadHeader(), AppTheme::header());
+        EXPECT_EQ(hexOf(AppTheme::keypadHeaderText()), "#FFFFFF");
+        setTheme("LIGHT", colour);
+        EXPECT_EQ(hexOf(AppTheme::keypadHeader()), "#000000");
+        EXPECT_EQ(AppTheme::keypadHeaderText(), AppTheme::base());
+        EXPECT_GE(contrastRatio(rgbOf(AppTheme::keypadHeaderText()), rgbOf(AppTheme::keypadHeader())), 4.5);
     }
 }
 
