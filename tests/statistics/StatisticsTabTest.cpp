@@ -536,8 +536,8 @@ TEST_F(StatisticsTabTest, TheGroupChartInTransferAndBudgetMode) {
     rec("T4", "4", "2", 15, dateAt(2024, 2, 15), "", "1");
     saveAndReload();
     const std::string group = find<Asset>("2")->groupUid();
-    // Page type 1 puts this month 14th of 16.
-    constexpr std::size_t kAnchor = 13;
+    // This month ends the list: no later month is drawn.
+    constexpr std::size_t kAnchor = 15;
     using BudgetScreenSupport::money;
 
     openTab();

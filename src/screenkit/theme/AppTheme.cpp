@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "foundation/AppThemeColor.h"
 #include "foundation/Config.h"
@@ -12,6 +13,7 @@
 #include "foundation/UserSettings.h"
 #include "screenkit/theme/UtilViews.h"
 #include "platform/foundation/Device.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -320,8 +322,19 @@ Color AppTheme::navySelected() {
 Color AppTheme::whiteObuttonBackground() {
     return pick("#fdfdfd", "#383a40");
 }
+std::shared_ptr<ui::Image> AppTheme::imageForLook(const std::string& name) {
+    constexpr std::string_view kPng = ".png";
+    if (isDark() && name.ends_with(kPng)) {
+        const std::string dark = name.substr(0, name.size() - kPng.size()) + "_dark.png";
+        if (auto image = ui::Image::named(dark)) return image;
+    }
+    return ui::Image::named(name);
+}
 Color AppTheme::keypadHeader() {
-    return pick("#000000", "#a0a2a7");
+    return isDark() ? header() : hex("#000000");
+}
+Color AppTheme::keypadHeaderText() {
+    return isDark() ? headerIcon() : base();
 }
 Color AppTheme::textBanner1() {
     return pick("#3c4684", "#c7c8db");
