@@ -33,7 +33,7 @@ using LocalizedText::text;
 void MoneyInputViewCon::closeFieldPopups() {
     if (pickerTime) pickerTime->removeFromSuperview();
     if (monthSelectView && monthSelectView->isShowed()) monthSelectView->hide();
-    if (autoCompleteViewController) autoCompleteViewController->view()->removeFromSuperview();
+    suggestions_->close();
 }
 
 // ---- date and time
@@ -100,7 +100,7 @@ void MoneyInputViewCon::slideIn(const std::shared_ptr<ui::View>& panel) {
 // ---- repeat and instalments
 
 void MoneyInputViewCon::repeatBtnSelected() {
-    if (moneyInputButtonType == Editor::AmountKeypad && moneyCalcView) moneyCalcView->hide();
+    if (moneyInputButtonType == Editor::AmountKeypad) amounts_->hideKeypad();
     closeOpenAction(Editor::AllClosed);
     _modifySubFunc();
     if (moneyInputBackType == Back::RecurringRule) {
@@ -158,7 +158,7 @@ void MoneyInputViewCon::repeatDayModifyForRepeat() {
 void MoneyInputViewCon::dividFuncSelected() {
     controls_.feeBtn->setHidden(true);
     addStr = "Divid";
-    if (moneyInputButtonType == Editor::AmountKeypad && moneyCalcView) moneyCalcView->hide();
+    if (moneyInputButtonType == Editor::AmountKeypad) amounts_->hideKeypad();
     dividView = DividFuncViewCon::initDividFuncViewCon();
     dividView->delegate = std::static_pointer_cast<DividFuncViewConDelegate>(self());
     if (auto nav = navigationController()) nav->pushViewController(dividView, true);

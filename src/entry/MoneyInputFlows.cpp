@@ -59,8 +59,8 @@ void MoneyInputViewCon::recoveryCashData() {
     draft.mark = importantInt;
     fillRows(draft);
     // An unknown currency stays none, as the line names it.
-    thisCurrency = currency;
-    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    amounts_->setCurrency(currency);
+    controls_.amoBtn->setTitle(amounts_->amountText());
 }
 
 

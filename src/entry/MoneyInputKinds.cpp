@@ -246,7 +246,7 @@ void MoneyInputViewCon::didTabBtnFeeEnable() {
 }
 
 void MoneyInputViewCon::didTabBtnCancelFee() {
-    feeMoney = 0;
+    amounts_->clearFee();
     controls_.feeBtn->setTitle(std::string());
     feeSelect();
     controls_.btnCancelFee->setHidden(true);
@@ -275,13 +275,13 @@ void MoneyInputViewCon::showFee(const Record& record) {
     auto fee = record ? TransferLegs(*inOutComeRepository).feeWithInOutCome(*record) : nullptr;
     if (fee && doType == mb::RecordKind::TransferChoice) {
         feeSelect();
-        feeCurrency = currencyRepository->getCurrencyByUid(fee->currencyUid());
-        controls_.feeBtn->setTitle(CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), feeCurrency.get()));
-        feeMoney = fee->amountSub();
+        amounts_->setFee(fee->amountSub(), currencyRepository->getCurrencyByUid(fee->currencyUid()));
+        controls_.feeBtn->setTitle(
+            CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), amounts_->feeCurrency().get()));
         lastFee = fee;
         return;
     }
-    feeMoney = 0;
+    amounts_->clearFee();
     controls_.feeBtn->setTitle(std::string());
     feeDisable();
 }

@@ -88,7 +88,7 @@ void MoneyInputViewCon::showPlanLine(const InOutCome& record) {
             total += r->amountSub();
             if (k > plans_->month()) rest += r->amountSub();
         }
-        const Currency* c = thisCurrency.get();
+        const Currency* c = amounts_->currency().get();
         controls_.lblInstallmentDes->setText(
             fnd::format("%@   %@", text("left_amount") + " " + CalcCurrency::showMoneyByCurrecy(0, rest, c),
                         fnd::format("%@ : %@", text("stats_user_total"),
@@ -121,11 +121,8 @@ void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
     controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
     controls_.content->setText(draft.content);
     controls_.memoTextView->setText(draft.memo);
-    thisCurrency = draft.currency ? draft.currency : mb::CurrencySettings::shared().mainCurrency;
-    mainMoney = draft.amountSub;
-    mainAmount = draft.amount;
-    mainCurrencyRate = draft.currency ? draft.currency->rate() : 1;
-    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    amounts_->take(draft);
+    controls_.amoBtn->setTitle(amounts_->amountText());
 }
 
 void MoneyInputViewCon::keepMessage(const RecordDraft& draft) {
@@ -322,18 +319,15 @@ void MoneyInputViewCon::goCardAssetAdd() {
 void MoneyInputViewCon::moveCardAsset(int mode) {
     auto card = selectedAsset;
     if (!card) return;
-    thisCurrency = currencyRepository->getCurrencyByUid(card->currencyUid());
-    if (!thisCurrency) thisCurrency = mb::CurrencySettings::shared().mainCurrency;
+    std::optional<double> due;
+    if (mode == Mode::CardPayment) due = std::fabs(DataService::current().cardPaymentDue(card->uid()));
+    amounts_->setCardPayment(currencyRepository->getCurrencyByUid(card->currencyUid()), due);
     auto from = assetRepository->assetByUidNotDelete(card->cardAssetUid());
     assetId = from ? from->uid() : std::string();
     assetInId = card->uid();
     controls_.accBtn->setTitle(from ? from->NicName() : std::string());
     controls_.cateBtn->setTitle(card->NicName());
-    if (mode == Mode::CardPayment) {
-        mainMoney = std::fabs(DataService::current().cardPaymentDue(card->uid()));
-        mainAmount = mainMoney * (thisCurrency ? thisCurrency->rate() : 1);
-    }
     controls_.content->setText(text("inout_edit_lable11"));
-    controls_.amoBtn->setTitle(mainMoney != 0 ? funcDpMoney(mainMoney, thisCurrency.get()) : std::string());
+    controls_.amoBtn->setTitle(amounts_->amountInCurrency() != 0 ? amounts_->amountText() : std::string());
     viewWillLayoutSubviews();
 }

@@ -12,7 +12,6 @@
 #include "foundation/NSStringEasy.h"
 #include "foundation/NSStringLocalized.h"
 #include "foundation/UserSettings.h"
-#include "foundation/Util.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -37,10 +36,6 @@ constexpr int kToastBlankCategory = 6;
 
 std::shared_ptr<Currency> mainCurrency() {
     return mb::CurrencySettings::shared().mainCurrency;
-}
-
-int decimalsOf(const Currency* currency) {
-    return currency ? currency->point() : 0;
 }
 
 }  // namespace
@@ -100,14 +95,14 @@ std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps
                 // The amount-first walks leave a blank amount to the save.
                 if (saveForm && amountFirst) break;
                 if (isRowBlank(*controls_.amoBtn) && moneyInputButtonType != Editor::AmountKeypad) {
-                    inputMoneyModalView();
+                    amounts_->openAmountKeypad();
                     return "blankMoney";
                 }
                 break;
             case BlankStepKind::Fee:
                 if (isRowBlank(*controls_.feeBtn) && moneyInputButtonType != Editor::FeeKeypad &&
                     !controls_.feeBtn->isHidden()) {
-                    inputMoneyModalView2();
+                    amounts_->openFeeKeypad();
                     return "blankFeeMoney";
                 }
                 break;
@@ -133,7 +128,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
     // nothing, so two quick presses never write two records.
     if (isSavePending_) return;
     if (moneyInputButtonType == Editor::AmountKeypad || moneyInputButtonType == Editor::FeeKeypad) {
-        if (moneyCalcView) moneyCalcView->hide();
+        amounts_->hideKeypad();
         closeOpenAction(Editor::AllClosed);
     }
     std::string blank;
@@ -235,11 +230,7 @@ bool MoneyInputViewCon::forAlertFuncSave() {
 // ---- writing the record
 
 std::shared_ptr<Currency> MoneyInputViewCon::recordCurrency() const {
-    return thisCurrency ? thisCurrency : mainCurrency();
-}
-
-double MoneyInputViewCon::roundedMain(double value) const {
-    return Util::getAmountByMaximumFractionDigits(value, decimalsOf(mainCurrency().get()));
+    return amounts_->currency() ? amounts_->currency() : mainCurrency();
 }
 
 std::string MoneyInputViewCon::draftContent() const {
@@ -265,8 +256,8 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     draft.smsOrigine = smsOrigine;
     draft.smsParseContents = smsParseContents;
 
-    double s = mainMoney;
-    double m = mainAmount;
+    double s = amounts_->amountInCurrency();
+    double m = amounts_->amountInMain();
     const bool convertedShown = !controls_.viewCurrencyAmount->isHidden();
     const bool shared = plans_->applyInstalmentShare(draft.record.get(), draft, s, m, convertedShown);
     if (!convertedShown && !shared) {
@@ -275,9 +266,8 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     }
     draft.amountSub = s;
     draft.amount = m;
-    draft.currency = thisCurrency;
-    if (modiType == Mode::Show)
-        draft.shownRatios = RecordDraft::ShownRatios{orgMainCurrencyRate, orgAssetCurrencyRate};
+    draft.currency = amounts_->currency();
+    if (modiType == Mode::Show) draft.shownRatios = amounts_->shownRatios();
 
     draft.date = date;
     draft.assetUid = assetId;
@@ -290,7 +280,7 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     draft.content = draftContent();
     draft.tagUids = controls_.tagView->arrayTag();
     draft.cardTimeStampStr = moneyInputBackType == Back::Paste ? cardTimeStampStr : std::string();
-    if (!controls_.feeBtn->isHidden()) draft.fee = RecordDraft::Fee{feeMoney, feeCurrency};
+    if (!controls_.feeBtn->isHidden()) draft.fee = RecordDraft::Fee{amounts_->feeAmount(), amounts_->feeCurrency()};
     draft.shownFee = lastFee;
     if (withPhotos) draft.photos = photos_->all();
     return draft;

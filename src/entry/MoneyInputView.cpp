@@ -160,8 +160,10 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     cateBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
                        ui::ControlEvents::TouchUpInside);
     amoBtn = makeRow(mb::entry::Tag::AmountRow, text("inout_edit_lable4"), labelWidth);
-    amoBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView,
-                      ui::ControlEvents::TouchUpInside);
+    std::weak_ptr<MoneyInputViewCon> weak = me;
+    amoBtn->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().openAmountKeypad();
+    }, ui::ControlEvents::TouchUpInside);
     btnFeeEnable = std::make_shared<CommonButton>();
     btnFeeEnable->setTitle(text("input_transfer_fee"));
     btnFeeEnable->setAccessibilityLabel(text("input_transfer_fee"));
@@ -171,22 +173,22 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     btnFeeEnable->addTarget(me, &MoneyInputViewCon::didTabBtnFeeEnable,
                             ui::ControlEvents::TouchUpInside);
     amoBtn->addSubview(btnFeeEnable);
-    std::weak_ptr<MoneyInputViewCon> weak = me;
     viewCurrencyAmount = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::ConvertedAmountLine);
+        if (auto s = weak.lock()) s->amounts().openRateKeypad(mb::entry::Tag::ConvertedAmountLine);
     });
     viewCurrencyAmount->setHidden(true);
     amoBtn->addSubview(viewCurrencyAmount);
     viewCurrencyRate = std::make_shared<ViewCurrencyRateAmount>([weak] {
-        if (auto s = weak.lock()) s->didTabViewAmountCurrencyRate(mb::entry::Tag::RateLine);
+        if (auto s = weak.lock()) s->amounts().openRateKeypad(mb::entry::Tag::RateLine);
     });
     viewCurrencyRate->setHidden(true);
     scrollView->addSubview(viewCurrencyRate);
 
     feeBtn = makeRow(mb::entry::Tag::FeeRow, text("input_transfer_fee"), labelWidth);
     feeBtn->setHidden(true);
-    feeBtn->addTarget(me, &MoneyInputViewCon::inputMoneyModalView2,
-                      ui::ControlEvents::TouchUpInside);
+    feeBtn->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().openFeeKeypad();
+    }, ui::ControlEvents::TouchUpInside);
     btnCancelFee = iconButton(kGlyphClear, 18);
     btnCancelFee->setHidden(true);
     btnCancelFee->addTarget(me, &MoneyInputViewCon::didTabBtnCancelFee,
@@ -206,8 +208,9 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     content->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
     content->addTarget(me, &MoneyInputViewCon::textFieldDoneEditing,
                        ui::ControlEvents::EditingDidEndOnExit);
-    content->addTarget(me, &MoneyInputViewCon::textFieldDidChange,
-                       ui::ControlEvents::EditingChanged);
+    content->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->suggestions().contentTyped();
+    }, ui::ControlEvents::EditingChanged);
     contentBtn->addSubview(content);
     importBtn = iconButton(kGlyphStar, 16);
     importBtn->addTarget(me, &MoneyInputViewCon::importDataSele, ui::ControlEvents::TouchUpInside);

@@ -73,7 +73,9 @@ MoneyInputViewCon::MoneyInputViewCon()
     : photos_(std::make_unique<EntryPhotos>(*this)),
       favourites_(std::make_unique<EntryFavourites>(*this)),
       paste_(std::make_unique<EntryPaste>(*this)),
-      plans_(std::make_unique<EntryPlanner>(*this)) {
+      plans_(std::make_unique<EntryPlanner>(*this)),
+      amounts_(std::make_unique<EntryAmounts>(*this)),
+      suggestions_(std::make_unique<EntrySuggestions>(*this)) {
     initSelf();
 }
 
@@ -157,7 +159,7 @@ void MoneyInputViewCon::viewDidLoad() {
     lastFee.reset();
     addStr.clear();
     setTitle(moneyInputBackType == Back::Paste ? bundleText("Paste") : bundleText("New Entry"));
-    feeCurrency = mb::CurrencySettings::shared().mainCurrency;
+    amounts_->setFeeCurrency(mb::CurrencySettings::shared().mainCurrency);
     inputTimeType = mb::DelegateSettings::shared().inputTimeType;
     moneyInputButtonType = Editor::NoneYet;
 
@@ -287,7 +289,7 @@ void MoneyInputViewCon::viewAppear() {
     } else if (addStr == "addAsset") {
         inputAssetModalView(*controls_.accBtn);
     } else if (addStr == "calcView") {
-        inputMoneyModalView();
+        amounts_->openAmountKeypad();
     } else if (addStr == "favoriteView" || addStr == "Divid" || addStr == "repeatView" ||
                addStr == "help" || addStr == "viewWillDisappear" || addStr == "imagePicker" ||
                addStr == "_photoViewer") {
@@ -316,7 +318,7 @@ void MoneyInputViewCon::viewWillDisappear(bool animated) {
         controls_.content->resignFirstResponder();
         controls_.memoTextView->resignFirstResponder();
     }
-    if (moneyCurrencyView) moneyCurrencyView->hide();
+    amounts_->hideRateKeypad();
     baseKeyboardWiilShowRemoveNotification();
     CommonView::HideLoadingWaiting();
 }
@@ -339,7 +341,7 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
         controls_.content->resignFirstResponder();
         controls_.memoTextView->resignFirstResponder();
         if (cateAccSelectView) cateAccSelectView->hide();
-        if (moneyCalcView && moneyCalcView->isShowed) moneyCalcView->hide();
+        amounts_->hideKeypad();
         controls_.importBtn->setHidden(false);
         controls_.scrollView->setContentOffset({0, 0});
     } else {
@@ -354,7 +356,7 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
                 break;
             case Editor::AmountKeypad:
             case Editor::FeeKeypad:
-                if (moneyCalcView && moneyCalcView->isShowed) moneyCalcView->hide();
+                amounts_->hideKeypad();
                 break;
             case Editor::MemoKeyboard:
                 if (!keyboards) controls_.memoTextView->resignFirstResponder();
@@ -391,8 +393,7 @@ void MoneyInputViewCon::resetAllVariable() {
     controls_.accBtn->setTitle(std::string());
     controls_.cateBtn->setTitle(std::string());
     controls_.amoBtn->setTitle(std::string());
-    mainMoney = 0;
-    thisCurrency = mb::CurrencySettings::shared().mainCurrency;
+    amounts_->clear();
     layoutBtnRepeat();
     emptyDivide();
     controls_.importBtn->setHidden(false);
@@ -464,11 +465,9 @@ void MoneyInputViewCon::modifyCashData() {
     if (!modiInOutCome) return;
     auto record = modiInOutCome;
     doType = kindOfRecord(*record);
-    thisCurrency = currencyRepository->getCurrencyByPkShow(record->currencyUid());
-    if (!thisCurrency) {
-        // A currency no longer shown still keeps the record's amounts and decimals.
-        thisCurrency = currencyRepository->getCurrencyByUid(record->currencyUid());
-    }
+    auto shownCurrency = currencyRepository->getCurrencyByPkShow(record->currencyUid());
+    // A currency no longer shown still keeps the record's amounts and decimals.
+    if (!shownCurrency) shownCurrency = currencyRepository->getCurrencyByUid(record->currencyUid());
     topSegmentActionDetail(doType);
     emptyDivide();
     showPlanLine(*record);
@@ -489,27 +488,17 @@ void MoneyInputViewCon::modifyCashData() {
         }
     }
     RecordDraft draft = RecordDraft::of(record, *currencyRepository);
-    draft.currency = thisCurrency;
-    const auto shownCurrency = thisCurrency;
+    draft.currency = shownCurrency;
     fillRows(draft);
     // A currency that is gone stays none, as the record names it.
-    thisCurrency = shownCurrency;
+    amounts_->setCurrency(shownCurrency);
     assetInId = record->toAssetUid();
     if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
         controls_.lblOrgSms->setText(record->smsOrigine());
 
-    // A record with no amount in its own currency (or none in its account's)
-    // has no stored ratio: the current rate stands in, so nothing divides by 0.
-    const double currentRate = thisCurrency ? thisCurrency->rate() : 1;
-    mainCurrencyRate =
-        record->amountSub() != 0 ? record->amount() / record->amountSub() : currentRate;
-    if (!std::isfinite(mainCurrencyRate)) mainCurrencyRate = currentRate;
-    orgMainCurrencyRate = mainCurrencyRate;
-    orgAssetCurrencyRate =
-        record->amountAccount() != 0 ? record->amount() / record->amountAccount() : 0;
-    if (!std::isfinite(orgAssetCurrencyRate)) orgAssetCurrencyRate = 0;
-    controls_.amoBtn->setTitle(funcDpMoney(mainMoney, thisCurrency.get()));
+    amounts_->takeRatiosOf(*record);
+    controls_.amoBtn->setTitle(amounts_->amountText());
 
     dpSelectedDate(record->Date());
     dpSelectedTime(record->Date());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,16 +16,16 @@
 #include "screenkit/controls/HDatePicker.h"
 #include "screenkit/controls/MonthSelectView.h"
 #include "screenkit/controls/CateAccSelectView.h"
-#include "screenkit/controls/AutoCompleteViewController.h"
 #include "entry/DividFuncViewCon.h"
+#include "entry/EntryAmounts.h"
 #include "entry/RepeatViewCon.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
+#include "entry/EntrySuggestions.h"
 #include "entry/EntryPhotos.h"
 #include "entry/MoneyInputView.h"
-#include "screenkit/controls/MoneyCalcView.h"
 #include "entry/PhotoViewButton.h"
 #include "entry/ViewCurrencyRateAmount.h"
 #include "platform/foundation/Date.h"
@@ -64,7 +63,6 @@ struct MessageMacroData;
 //
 // Main thread only.
 class MoneyInputViewCon : public BaseViewController,
-                          public MoneyCalcViewDelegate,
                           public CateAccSelectViewDelegate,
                           public MonthSelectViewDelegate,
                           public RepeatViewConDelegate,
@@ -133,7 +131,6 @@ class MoneyInputViewCon : public BaseViewController,
     Record funcSaved(fnd::Date date, bool withPhotos);
 
     // ---- layout
-    void layoutViewCurrencyRateAmount();
     void layoutBtnRepeat();
     ui::Color selectedDoTypeColor() const;
     ui::Color saveButtonTextColor() const;
@@ -159,28 +156,6 @@ class MoneyInputViewCon : public BaseViewController,
     void showFeeInable();
     void showFeeByAsset();
     void showFee(const Record& record);
-
-    // ---- amounts, currencies and rates
-    void inputMoneyModalView();
-    void inputMoneyModalView2();
-    void moneyViewLocation();
-    void moneyFeeViewLocation();
-    void doneMoneyCalcDisplay(MoneyCalcView& view, const std::string& displayMoney,
-                              double resultMoney) override;
-    void doneMoneyCalcResult(MoneyCalcView& view, const std::string& tempStr) override;
-    void doneMoneyCalcClose(bool closedByButton) override;
-    void doneCurrencyStr(MoneyCalcView& view, const std::string& newCurrencyUid,
-                         const std::string& tempStr, double resultMoney) override;
-    void didSelectEditSubCurrencyList(MoneyCalcView& view) override;
-    void doneMoneyCurrencyRate(MoneyCalcView& view, double amount, double rate) override;
-    void fetchMoneyCalcRates(
-        MoneyCalcView& view, const std::string& mainIso,
-        std::function<void(std::map<std::string, double> rates, std::string error)> done) override;
-    void didStoreMoneyCalcRates(MoneyCalcView& view) override;
-    void didCloseCurrencySubListViewCon();
-    void didTabViewAmountCurrencyRate(int line);
-    void _didTabViewAmountCurrencyRate(int line);
-    std::string funcDpMoney(double money, const Currency* currency) const;
 
     // ---- filling from a record and edit state
     // The card tags of a shown card record as chips (none for other
@@ -231,6 +206,10 @@ class MoneyInputViewCon : public BaseViewController,
     EntryPaste& paste() { return *paste_; }
     EntryFavourites& favourites() { return *favourites_; }
     EntryPlanner& plans() { return *plans_; }
+    // The amounts, currencies, rates and fee, with their keypads.
+    EntryAmounts& amounts() { return *amounts_; }
+    const EntryAmounts& amounts() const { return *amounts_; }
+    EntrySuggestions& suggestions() { return *suggestions_; }
     // The next pasted message is a new record, with its own save and plan.
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
@@ -270,17 +249,7 @@ class MoneyInputViewCon : public BaseViewController,
     void textViewDidChange(ui::TextView& textView) override;
     void textViewDidEndEditing(ui::TextView& textView) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
-    // ---- suggestions, keys, keyboard and background
-    void textFieldDidChange();
-    // The search runs 0.3 s after the last keystroke.
-    void autoCompleteViewControllerSearch();
-    void _autoCompleteViewControllerSearch();
-    // Above the content row, or below it when there is no room above.
-    void reFrameAutoComplete();
-    std::vector<ui::KeyCommand> numberPadKeyCommands();
-    void addNumberPadKeyCustom();
-    void removeNumberPadKyeCustom();
-    void calcButtonPressed(const ui::KeyCommand& command);
+    // ---- keys, keyboard and background
     void tabKeyPressed();
     void baseKeyboardWillShow(const fnd::Notification& notification) override;
     void baseDidEnterBackground() override;
@@ -306,6 +275,12 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- what the form holds (mb::entry codes)
     int mode() const { return modiType; }
+    // The setting CommonData::inputOrder as the form read it on appearing.
+    int inputOrder() const { return inputOrderType; }
+    // The width of the rows' captions.
+    double rowLabelWidth() const { return labelWidth; }
+    // A row with no title is a blank field.
+    bool isRowBlank(const PlaceholderButton& row) const;
     mb::RecordKind kind() const { return doType; }
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
@@ -327,14 +302,7 @@ class MoneyInputViewCon : public BaseViewController,
     const std::string& accountUid() const { return assetId; }
     const std::string& toAccountUid() const { return assetInId; }
     const std::string& categoryUid() const { return categoryId; }
-    // The amount in the record's currency, the same in the main currency,
-    // and the rate between them.
-    double amountInCurrency() const { return mainMoney; }
-    double amountInMain() const { return mainAmount; }
-    double currencyRate() const { return mainCurrencyRate; }
     const std::optional<fnd::Date>& recordDate() const { return saveDate; }
-    // The record's currency (nullptr: none chosen, the main one).
-    const std::shared_ptr<Currency>& currency() const { return thisCurrency; }
     // The rule a rule's screen shows.
     const std::shared_ptr<RepeatTransaction>& shownRule() const { return selectedRepeat; }
     int instalments() const { return plans_->months(); }
@@ -345,41 +313,10 @@ class MoneyInputViewCon : public BaseViewController,
     int mark() const { return importantInt; }
 
     // ---- the rows, buttons and panels on screen
-    const std::shared_ptr<ui::ScrollView>& scroller() const { return controls_.scrollView; }
-    const std::shared_ptr<PlaceholderButton>& accountRow() const { return controls_.accBtn; }
-    const std::shared_ptr<PlaceholderButton>& categoryRow() const { return controls_.cateBtn; }
-    const std::shared_ptr<PlaceholderButton>& amountRow() const { return controls_.amoBtn; }
-    const std::shared_ptr<PlaceholderButton>& dayRow() const { return controls_.dayBtn; }
-    const std::shared_ptr<PlaceholderButton>& feeRow() const { return controls_.feeBtn; }
-    const std::shared_ptr<CommonButton>& swapButton() const { return controls_.btnTransChange; }
-    const std::shared_ptr<CommonButton>& repeatButton() const { return controls_.btnRepeat; }
-    const std::shared_ptr<ui::Label>& instalmentLabel() const { return controls_.lblInstallment; }
-    const std::shared_ptr<ui::Label>& instalmentLine() const { return controls_.lblInstallmentDes; }
-    const std::shared_ptr<ViewCurrencyRateAmount>& convertedAmountLine() const {
-        return controls_.viewCurrencyAmount;
-    }
-    const std::shared_ptr<ViewCurrencyRateAmount>& rateLine() const { return controls_.viewCurrencyRate; }
-    const std::shared_ptr<HTextField>& contentField() const { return controls_.content; }
-    const std::shared_ptr<HTagView>& tagChips() const { return controls_.tagView; }
-    const std::shared_ptr<HTextView>& memoView() const { return controls_.memoTextView; }
-    const std::shared_ptr<ui::View>& memoLineView() const { return controls_.memoLine; }
-    const std::shared_ptr<HIconButton>& copyButton() const { return controls_.btnCopy; }
-    const std::shared_ptr<HIconButton>& favouriteButton() const { return controls_.favBringBtn; }
-    const std::shared_ptr<HIconButton>& deleteButton() const { return controls_.btnDelete; }
-    const std::shared_ptr<CommonButton>& saveButton() const { return controls_.btnSave; }
-    const std::shared_ptr<CommonButton>& continueButton() const { return controls_.btnContinue; }
-    // The skip button of a run of pasted messages (made on first use).
-    const std::shared_ptr<CommonButton>& skipButton() const { return controls_.skipBtn; }
-    const std::shared_ptr<MoneyCalcView>& amountKeypad() const { return moneyCalcView; }
-    const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return moneyCurrencyView; }
+    const MoneyInputView& controls() const { return controls_; }
     const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
-    const std::shared_ptr<AutoCompleteViewController>& suggestionList() const {
-        return autoCompleteViewController;
-    }
 
   private:
-    fnd::Date timeChangeContent;
-
     // ---- state (mb::entry codes)
     int modiType = mb::entry::Mode::NewExpense;
     mb::RecordKind doType = mb::RecordKind::Expense;
@@ -408,15 +345,6 @@ class MoneyInputViewCon : public BaseViewController,
     std::string assetId;
     std::string assetInId;
     std::string categoryId;
-    std::shared_ptr<Currency> thisCurrency;
-    double mainMoney = 0;
-    double mainAmount = 0;
-    double mainCurrencyRate = 1;
-    double orgMainCurrencyRate = 1;
-    double orgAssetCurrencyRate = 1;
-    bool isChangeCurrencyRate = false;
-    double feeMoney = 0;
-    std::shared_ptr<Currency> feeCurrency;
     int repeatType = 0;
     int importantInt = 0;
     bool isCardUsageException = false;
@@ -428,14 +356,11 @@ class MoneyInputViewCon : public BaseViewController,
     MoneyInputView controls_;
 
     // ---- panels (made on first use)
-    std::shared_ptr<MoneyCalcView> moneyCalcView;
-    std::shared_ptr<MoneyCalcView> moneyCurrencyView;
     std::shared_ptr<CateAccSelectView> cateAccSelectView;
     std::shared_ptr<MonthSelectView> monthSelectView;
     std::shared_ptr<HDatePicker> pickerTime;
     std::shared_ptr<RepeatViewCon> repeatView;
     std::shared_ptr<DividFuncViewCon> dividView;
-    std::shared_ptr<AutoCompleteViewController> autoCompleteViewController;
 
     int moneyInputButtonType = mb::entry::Editor::NoneYet;
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
@@ -452,15 +377,14 @@ class MoneyInputViewCon : public BaseViewController,
     // The content to write: the typed one, else (unless the setting says
     // not to) the category or "from → to".
     std::string draftContent() const;
-    // Rounded main-currency value of an amount in the record's currency.
-    double roundedMain(double value) const;
-    bool isRowBlank(const PlaceholderButton& row) const;
     std::shared_ptr<Currency> recordCurrency() const;
 
     std::unique_ptr<EntryPhotos> photos_;
     std::unique_ptr<EntryFavourites> favourites_;
     std::unique_ptr<EntryPaste> paste_;
     std::unique_ptr<EntryPlanner> plans_;
+    std::unique_ptr<EntryAmounts> amounts_;
+    std::unique_ptr<EntrySuggestions> suggestions_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
 };
