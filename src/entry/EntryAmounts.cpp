@@ -80,6 +80,30 @@ void EntryAmounts::clear() {
     amountSub_ = 0;
     amount_ = 0;
     currency_ = mainCurrency();
+    blankAmount();
+}
+
+void EntryAmounts::setAmountTitle(const std::string& title) {
+    entered_ = !title.empty();
+    form_.controls().amoBtn->setTitle(title);
+}
+
+void EntryAmounts::setFeeTitle(const std::string& title) {
+    feeEntered_ = !title.empty();
+    form_.controls().feeBtn->setTitle(title);
+}
+
+void EntryAmounts::showAmount() {
+    setAmountTitle(amountText());
+}
+
+void EntryAmounts::blankAmount() {
+    setAmountTitle(std::string());
+}
+
+void EntryAmounts::clearFee() {
+    feeAmount_ = 0;
+    setFeeTitle(std::string());
 }
 
 void EntryAmounts::take(const RecordDraft& draft) {
@@ -110,6 +134,7 @@ void EntryAmounts::setCardPayment(std::shared_ptr<Currency> currency, std::optio
 void EntryAmounts::setFee(double amount, std::shared_ptr<Currency> currency) {
     feeAmount_ = amount;
     feeCurrency_ = std::move(currency);
+    setFeeTitle(moneyText(feeAmount_, feeCurrency_.get()));
 }
 
 // ---- the amount and fee keypad
@@ -126,8 +151,7 @@ void EntryAmounts::openAmountKeypad() {
     if (!keypad_) keypad_ = MoneyCalcView::initMoneyCalcByType(Calc::Record);
     keypad_->delegate = owner();
     keypad_->setTag(Tag::AmountRow);
-    const bool blank = form_.isRowBlank(*form_.controls().amoBtn);
-    keypad_->show(blank ? std::string() : startValue(amountSub_), currency_, form_.self());
+    keypad_->show(entered_ ? startValue(amountSub_) : std::string(), currency_, form_.self());
     addKeys();
     placeAmountKeypad();
 }
@@ -183,9 +207,9 @@ void EntryAmounts::doneMoneyCalcDisplay(MoneyCalcView& panel, const std::string&
     if (panel.tag() == Tag::AmountRow) {
         amountSub_ = value;
         amount_ = roundedMain(rate_ * value);
-        form_.controls().amoBtn->setTitle(withSymbol(display, currency_.get()));
+        setAmountTitle(withSymbol(display, currency_.get()));
     } else {
-        form_.controls().feeBtn->setTitle(withSymbol(display, feeCurrency_.get()));
+        setFeeTitle(withSymbol(display, feeCurrency_.get()));
     }
     layoutLines();
 }
@@ -200,10 +224,10 @@ void EntryAmounts::doneMoneyCalcResult(MoneyCalcView& panel, const std::string& 
             form_.viewWillLayoutSubviews();
             return;
         }
-        form_.controls().amoBtn->setTitle(amountText());
+        showAmount();
     } else if (panel.tag() == Tag::FeeRow && &panel == keypad_.get()) {
         feeAmount_ = fnd::text::doubleValue(result);
-        form_.controls().feeBtn->setTitle(moneyText(feeAmount_, feeCurrency_.get()));
+        setFeeTitle(moneyText(feeAmount_, feeCurrency_.get()));
     }
     form_.viewWillLayoutSubviews();
 }
@@ -223,12 +247,12 @@ void EntryAmounts::doneCurrencyStr(MoneyCalcView& panel, const std::string& uid,
         rate_ = currency ? currency->rate() : 1;
         amountSub_ = value;
         amount_ = roundedMain(rate_ * value);
-        form_.controls().amoBtn->setTitle(withSymbol(typed, currency.get()));
+        setAmountTitle(withSymbol(typed, currency.get()));
     } else {
         feeCurrency_ = currency;
         feeAmount_ = fnd::text::doubleValue(typed);
         if (!typed.empty())
-            form_.controls().feeBtn->setTitle(moneyText(feeAmount_, feeCurrency_.get()));
+            setFeeTitle(moneyText(feeAmount_, feeCurrency_.get()));
     }
     form_.viewWillLayoutSubviews();
 }
@@ -256,12 +280,12 @@ void EntryAmounts::didCloseCurrencySubListViewCon() {
     if (!stillShown(currency_)) {
         amountSub_ = 0;
         currency_ = main;
-        form_.controls().amoBtn->setTitle(moneyText(0, main.get()));
+        setAmountTitle(moneyText(0, main.get()));
     }
     if (!stillShown(feeCurrency_)) {
         feeAmount_ = 0;
         feeCurrency_ = main;
-        form_.controls().feeBtn->setTitle(moneyText(0, main.get()));
+        setFeeTitle(moneyText(0, main.get()));
     }
 }
 

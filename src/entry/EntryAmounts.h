@@ -41,10 +41,17 @@ class EntryAmounts : public MoneyCalcViewDelegate {
     RecordDraft::ShownRatios shownRatios() const { return {shownMainRatio_, shownAccountRatio_}; }
     // The amount row's text: the amount in its currency.
     std::string amountText() const;
+    // Whether an amount (a fee) was given: a typed or filled 0 counts, a
+    // cleared row does not. The blank-field walk reads them.
+    bool entered() const { return entered_; }
+    bool feeEntered() const { return feeEntered_; }
 
     // ---- setting them
-    // No amount, in the main currency.
+    // No amount, in the main currency; the row is blank.
     void clear();
+    // The amount row shows the amount (given), or nothing (not given).
+    void showAmount();
+    void blankAmount();
     // The draft's amounts in its currency (none: the main one).
     void take(const RecordDraft& draft);
     void setCurrency(std::shared_ptr<Currency> currency) { currency_ = std::move(currency); }
@@ -52,8 +59,9 @@ class EntryAmounts : public MoneyCalcViewDelegate {
     void takeRatiosOf(const InOutCome& record);
     // A card's payment: the card's currency and (given) the amount due.
     void setCardPayment(std::shared_ptr<Currency> currency, std::optional<double> due);
+    // The fee row shows the fee given, or nothing.
     void setFee(double amount, std::shared_ptr<Currency> currency);
-    void clearFee() { feeAmount_ = 0; }
+    void clearFee();
     void setFeeCurrency(std::shared_ptr<Currency> currency) { feeCurrency_ = std::move(currency); }
 
     // ---- keypads
@@ -98,6 +106,9 @@ class EntryAmounts : public MoneyCalcViewDelegate {
     void placeFeeKeypad();
     void showRateKeypad(int line);
     std::vector<ui::KeyCommand> keyCommands();
+    // The rows' titles; an empty one is no amount given.
+    void setAmountTitle(const std::string& title);
+    void setFeeTitle(const std::string& title);
 
     MoneyInputViewCon& form_;
     std::shared_ptr<Currency> currency_;
@@ -106,7 +117,9 @@ class EntryAmounts : public MoneyCalcViewDelegate {
     double rate_ = 1;
     double shownMainRatio_ = 1;
     double shownAccountRatio_ = 1;
+    bool entered_ = false;
     double feeAmount_ = 0;
+    bool feeEntered_ = false;
     std::shared_ptr<Currency> feeCurrency_;
     std::shared_ptr<MoneyCalcView> keypad_;
     std::shared_ptr<MoneyCalcView> rateKeypad_;

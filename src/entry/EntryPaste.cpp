@@ -127,7 +127,7 @@ void EntryPaste::methodForPaste() {
     draft.smsOrigine = message;
     form_.fillRows(draft);
     // No message read: the amount row stays blank.
-    if (!r) form_.controls().amoBtn->setTitle(std::string());
+    if (!r) form_.amounts().blankAmount();
     form_.keepMessage(draft);
 
     form_.controls().btnContinue->setHidden(true);

@@ -56,11 +56,11 @@ void MoneyInputViewCon::recoveryCashData() {
     } else {
         draft.categoryUid = line->categoryUid;
     }
-    draft.mark = importantInt;
+    draft.mark = draft_.mark;
     fillRows(draft);
     // An unknown currency stays none, as the line names it.
     amounts_->setCurrency(currency);
-    controls_.amoBtn->setTitle(amounts_->amountText());
+    amounts_->showAmount();
 }
 
 

@@ -10,7 +10,6 @@
 #include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"
 #include "storage/TransferLegs.h"
-#include "storage/CalcCurrency.h"
 #include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
@@ -62,8 +61,11 @@ void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
 }
 
 void MoneyInputViewCon::topSegmentActionDetail(mb::RecordKind kind) {
-    categoryId.clear();
-    controls_.cateBtn->setTitle(std::string());
+    // The category goes; a transfer's receiving account is kept for a
+    // switch back, and the row shows it again then.
+    draft_.categoryUid.clear();
+    auto kept = kind == mb::RecordKind::TransferChoice ? CommonData::assetByUid(draft_.toAssetUid) : nullptr;
+    controls_.cateBtn->setTitle(kept ? kept->NicName() : std::string());
     doType = kind;
     const Captions captions = captionsOf(kind);
     controls_.accBtn->setPlaceholder(NSStringLocalized::localizedXml(captions.account), labelWidth);
@@ -129,31 +131,31 @@ void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main
         case Picker::GroupAccount:
             if (auto a = account(code == Picker::Account ? main : sub)) {
                 controls_.accBtn->setTitle(a->NicName());
-                assetId = a->uid();
+                draft_.assetUid = a->uid();
             }
             break;
         case Picker::ReceivingAccount:
         case Picker::GroupReceivingAccount:
             if (auto a = account(code == Picker::ReceivingAccount ? main : sub)) {
                 controls_.cateBtn->setTitle(a->NicName());
-                assetInId = a->uid();
+                draft_.toAssetUid = a->uid();
             }
             break;
         case Picker::IncomeCategories:
         case Picker::ExpenseCategories:
             if (auto c = category(main)) {
                 if (auto s = category(sub)) {
-                    categoryId = s->uid();
+                    draft_.categoryUid = s->uid();
                     controls_.cateBtn->setTitle(c->Name() + "/" + s->Name());
                 } else {
-                    categoryId = c->uid();
+                    draft_.categoryUid = c->uid();
                     controls_.cateBtn->setTitle(c->Name());
                 }
             }
             break;
         case Picker::CategoryRowToggled:
             if (auto c = category(main)) {
-                categoryId = c->uid();
+                draft_.categoryUid = c->uid();
                 controls_.cateBtn->setTitle(c->Name());
             }
             // The panel stays open for the sub-categories.
@@ -203,13 +205,13 @@ void MoneyInputViewCon::didHideCateAccSelectView(CateAccSelectView&) {
 void MoneyInputViewCon::assetTypeButtonSelected(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
     controls_.accBtn->setTitle(asset->NicName());
-    assetId = asset->uid();
+    draft_.assetUid = asset->uid();
 }
 
 void MoneyInputViewCon::didTabBtnTransChange() {
-    std::swap(assetId, assetInId);
-    auto from = CommonData::assetByUid(assetId);
-    auto to = CommonData::assetByUid(assetInId);
+    std::swap(draft_.assetUid, draft_.toAssetUid);
+    auto from = CommonData::assetByUid(draft_.assetUid);
+    auto to = CommonData::assetByUid(draft_.toAssetUid);
     controls_.accBtn->setTitle(from ? from->NicName() : std::string());
     controls_.cateBtn->setTitle(to ? to->NicName() : std::string());
     _modifySubFunc();
@@ -247,7 +249,6 @@ void MoneyInputViewCon::didTabBtnFeeEnable() {
 
 void MoneyInputViewCon::didTabBtnCancelFee() {
     amounts_->clearFee();
-    controls_.feeBtn->setTitle(std::string());
     feeSelect();
     controls_.btnCancelFee->setHidden(true);
     viewWillLayoutSubviews();
@@ -267,7 +268,7 @@ void MoneyInputViewCon::showFeeInable() {
 void MoneyInputViewCon::showFeeByAsset() {
     // Only the latest such leg is needed, so only it is fetched (an
     // account's whole history can be large).
-    if (auto newest = inOutComeRepository->newestTransferInFrom(assetId, assetInId))
+    if (auto newest = inOutComeRepository->newestTransferInFrom(draft_.assetUid, draft_.toAssetUid))
         showFee(newest);
 }
 
@@ -276,12 +277,9 @@ void MoneyInputViewCon::showFee(const Record& record) {
     if (fee && doType == mb::RecordKind::TransferChoice) {
         feeSelect();
         amounts_->setFee(fee->amountSub(), currencyRepository->getCurrencyByUid(fee->currencyUid()));
-        controls_.feeBtn->setTitle(
-            CalcCurrency::showMoneyByCurrecy(0, fee->amountSub(), amounts_->feeCurrency().get()));
-        lastFee = fee;
+        draft_.shownFee = fee;
         return;
     }
     amounts_->clearFee();
-    controls_.feeBtn->setTitle(std::string());
     feeDisable();
 }

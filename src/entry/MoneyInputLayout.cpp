@@ -57,7 +57,7 @@ MoneyInputView::Shown MoneyInputViewCon::shownOnControls() {
     shown.repeatActive = repeatType != 0 || plans_->months() > 0;
     shown.shownRecord = modiType == Mode::Show && moneyInputBackType != Back::RecurringRule;
     shown.touched = modifyToggle != 0;
-    shown.marked = importantInt != 0;
+    shown.marked = draft_.mark != 0;
     shown.memoEditing = moneyInputButtonType == Editor::MemoKeyboard;
     shown.editor = moneyInputButtonType;
     shown.placePhotos = [this] {

@@ -108,28 +108,28 @@ void MoneyInputViewCon::fillRows(const RecordDraft& draft) {
         auto account = CommonData::assetByUid(uid);
         return account ? account->NicName() : std::string();
     };
-    assetId = draft.assetUid;
-    controls_.accBtn->setTitle(nickname(assetId));
+    draft_.assetUid = draft.assetUid;
+    controls_.accBtn->setTitle(nickname(draft_.assetUid));
     if (transfer) {
-        assetInId = draft.toAssetUid;
-        controls_.cateBtn->setTitle(nickname(assetInId));
+        draft_.toAssetUid = draft.toAssetUid;
+        controls_.cateBtn->setTitle(nickname(draft_.toAssetUid));
     } else {
-        categoryId = draft.categoryUid;
-        controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(categoryId));
+        draft_.categoryUid = draft.categoryUid;
+        controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(draft_.categoryUid));
     }
-    importantInt = draft.mark;
-    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    draft_.mark = draft.mark;
+    controls_.importBtn->setTitleColor(draft_.mark ? AppTheme::Label() : AppTheme::icon());
     controls_.content->setText(draft.content);
     controls_.memoTextView->setText(draft.memo);
     amounts_->take(draft);
-    controls_.amoBtn->setTitle(amounts_->amountText());
+    amounts_->showAmount();
 }
 
 void MoneyInputViewCon::keepMessage(const RecordDraft& draft) {
-    smsOrigine = draft.smsOrigine;
-    smsParseContents = draft.smsParseContents;
-    cardTimeStampStr = draft.cardTimeStampStr;
-    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") controls_.lblOrgSms->setText(smsOrigine);
+    draft_.smsOrigine = draft.smsOrigine;
+    draft_.smsParseContents = draft.smsParseContents;
+    draft_.cardTimeStampStr = draft.cardTimeStampStr;
+    if (mb::DelegateSettings::shared().isShowSmsOrg == "1") controls_.lblOrgSms->setText(draft_.smsOrigine);
 }
 
 void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft) {
@@ -210,7 +210,7 @@ void MoneyInputViewCon::dataDeleteButton() {
     if (!modiInOutCome) return;
     auto payee = CommonData::assetByUid(modiInOutCome->toAssetUid());
     const bool automaticPayment =
-        payee && !assetId.empty() && payee->cardAssetUid() == assetId &&
+        payee && !draft_.assetUid.empty() && payee->cardAssetUid() == draft_.assetUid &&
         modiInOutCome->memo().find(bundleText("Automatic Payment")) != std::string::npos;
     if (!automaticPayment) {
         dataDelete();
@@ -323,11 +323,14 @@ void MoneyInputViewCon::moveCardAsset(int mode) {
     if (mode == Mode::CardPayment) due = std::fabs(DataService::current().cardPaymentDue(card->uid()));
     amounts_->setCardPayment(currencyRepository->getCurrencyByUid(card->currencyUid()), due);
     auto from = assetRepository->assetByUidNotDelete(card->cardAssetUid());
-    assetId = from ? from->uid() : std::string();
-    assetInId = card->uid();
+    draft_.assetUid = from ? from->uid() : std::string();
+    draft_.toAssetUid = card->uid();
     controls_.accBtn->setTitle(from ? from->NicName() : std::string());
     controls_.cateBtn->setTitle(card->NicName());
     controls_.content->setText(text("inout_edit_lable11"));
-    controls_.amoBtn->setTitle(amounts_->amountInCurrency() != 0 ? amounts_->amountText() : std::string());
+    if (amounts_->amountInCurrency() != 0)
+        amounts_->showAmount();
+    else
+        amounts_->blankAmount();
     viewWillLayoutSubviews();
 }

@@ -42,8 +42,21 @@ std::shared_ptr<Currency> mainCurrency() {
 
 // ---- the blank-field walk
 
-bool MoneyInputViewCon::isRowBlank(const PlaceholderButton& row) const {
-    return row.title(ui::ControlState::Normal).value_or("").empty();
+bool MoneyInputViewCon::isBlank(BlankStepKind step) const {
+    switch (step) {
+        case BlankStepKind::Account:
+            return !CommonData::assetByUid(draft_.assetUid);
+        case BlankStepKind::Category:
+            if (doType == mb::RecordKind::TransferChoice) return !CommonData::assetByUid(draft_.toAssetUid);
+            return CommonData::getCategoryFullNameByCategoryId(draft_.categoryUid).empty();
+        case BlankStepKind::Amount:
+            return !amounts_->entered();
+        case BlankStepKind::Fee:
+            return !amounts_->feeEntered();
+        case BlankStepKind::Content:
+            return controls_.content->text().empty();
+    }
+    return true;
 }
 
 std::string MoneyInputViewCon::blankOpenView() {
@@ -78,14 +91,14 @@ std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps
             // A save never passes a blank account or category, also while its
             // picker is the open editor.
             case BlankStepKind::Account:
-                if (isRowBlank(*controls_.accBtn) &&
+                if (isBlank(step) &&
                     (saveForm || moneyInputButtonType != Editor::AccountPicker)) {
                     inputAssetModalView(*controls_.accBtn);
                     return "blankAsset";
                 }
                 break;
             case BlankStepKind::Category:
-                if (isRowBlank(*controls_.cateBtn) &&
+                if (isBlank(step) &&
                     (saveForm || moneyInputButtonType != Editor::CategoryPicker)) {
                     inputAssetModalView(*controls_.cateBtn);
                     return "blankCate";
@@ -94,20 +107,20 @@ std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps
             case BlankStepKind::Amount:
                 // The amount-first walks leave a blank amount to the save.
                 if (saveForm && amountFirst) break;
-                if (isRowBlank(*controls_.amoBtn) && moneyInputButtonType != Editor::AmountKeypad) {
+                if (isBlank(step) && moneyInputButtonType != Editor::AmountKeypad) {
                     amounts_->openAmountKeypad();
                     return "blankMoney";
                 }
                 break;
             case BlankStepKind::Fee:
-                if (isRowBlank(*controls_.feeBtn) && moneyInputButtonType != Editor::FeeKeypad &&
+                if (isBlank(step) && moneyInputButtonType != Editor::FeeKeypad &&
                     !controls_.feeBtn->isHidden()) {
                     amounts_->openFeeKeypad();
                     return "blankFeeMoney";
                 }
                 break;
             case BlankStepKind::Content:
-                if (!controls_.content->text().empty()) {
+                if (!isBlank(step)) {
                     closeOpenAction(Editor::AllClosed);
                     return {};
                 }
@@ -245,7 +258,8 @@ std::string MoneyInputViewCon::draftContent() const {
 }
 
 RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
-    RecordDraft draft;
+    // What the rows hold, with what the other controls show.
+    RecordDraft draft = draft_;
     const bool transfer = doType == mb::RecordKind::TransferChoice;
     draft.kind = transfer ? mb::RecordKind::TransferOut : doType;
     // A recurring rule's record is always a new one; a shown record is
@@ -253,8 +267,6 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     if (modifyToggle != 0 && moneyInputBackType != Back::RecurringRule && modiInOutCome)
         draft.record = modiInOutCome;
     draft.otherLeg = moveOppositeData;
-    draft.smsOrigine = smsOrigine;
-    draft.smsParseContents = smsParseContents;
 
     double s = amounts_->amountInCurrency();
     double m = amounts_->amountInMain();
@@ -270,18 +282,13 @@ RecordDraft MoneyInputViewCon::makeDraft(fnd::Date date, bool withPhotos) {
     if (modiType == Mode::Show) draft.shownRatios = amounts_->shownRatios();
 
     draft.date = date;
-    draft.assetUid = assetId;
-    if (transfer)
-        draft.toAssetUid = assetInId;
-    else
-        draft.categoryUid = categoryId;
+    // A transfer has a receiving account, the others a category.
+    (transfer ? draft.categoryUid : draft.toAssetUid).clear();
     draft.memo = controls_.memoTextView->text();
-    draft.mark = importantInt;
     draft.content = draftContent();
     draft.tagUids = controls_.tagView->arrayTag();
-    draft.cardTimeStampStr = moneyInputBackType == Back::Paste ? cardTimeStampStr : std::string();
+    if (moneyInputBackType != Back::Paste) draft.cardTimeStampStr.clear();
     if (!controls_.feeBtn->isHidden()) draft.fee = RecordDraft::Fee{amounts_->feeAmount(), amounts_->feeCurrency()};
-    draft.shownFee = lastFee;
     if (withPhotos) draft.photos = photos_->all();
     return draft;
 }

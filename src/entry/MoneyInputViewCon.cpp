@@ -156,7 +156,7 @@ void MoneyInputViewCon::replaceDataRecovery(std::shared_ptr<RecoveryData> line) 
 
 void MoneyInputViewCon::viewDidLoad() {
     BaseViewController::viewDidLoad();
-    lastFee.reset();
+    draft_.shownFee.reset();
     addStr.clear();
     setTitle(moneyInputBackType == Back::Paste ? bundleText("Paste") : bundleText("New Entry"));
     amounts_->setFeeCurrency(mb::CurrencySettings::shared().mainCurrency);
@@ -165,7 +165,7 @@ void MoneyInputViewCon::viewDidLoad() {
 
     controls_.build(*view(), self(), labelWidth,
                     modiType == Mode::Show && moneyInputBackType != Back::RecurringRule);
-    importantInt = 0;
+    draft_.mark = 0;
     std::weak_ptr<MoneyInputViewCon> weak = self();
     addKeyCommand(ui::KeyCommand(std::string(ui::KeyCommand::kInputTab), ui::KeyModifierFlags::None,
                                  "tabKeyPressed:", [weak](const ui::KeyCommand&) {
@@ -183,10 +183,10 @@ void MoneyInputViewCon::preselectAccount() {
             return;
         }
         controls_.accBtn->setTitle(selectedAsset->NicName());
-        assetId = selectedAsset->uid();
-        if (doType == mb::RecordKind::TransferChoice) assetInId.clear();
+        draft_.assetUid = selectedAsset->uid();
+        if (doType == mb::RecordKind::TransferChoice) draft_.toAssetUid.clear();
         if (doType == mb::RecordKind::TransferChoice && selectedToAsset) {
-            assetInId = selectedToAsset->uid();
+            draft_.toAssetUid = selectedToAsset->uid();
             controls_.cateBtn->setTitle(selectedToAsset->NicName());
         }
         return;
@@ -194,7 +194,7 @@ void MoneyInputViewCon::preselectAccount() {
     const auto accounts = CommonData::getUseAssetList("");
     if (accounts.size() == 1) {
         controls_.accBtn->setTitle(accounts.front()->NicName());
-        assetId = accounts.front()->uid();
+        draft_.assetUid = accounts.front()->uid();
     }
 }
 
@@ -213,7 +213,7 @@ void MoneyInputViewCon::prepareNewEntry() {
                            moneyInputBackType == Back::RecurringRule);
     preselectAccount();
     if (auto category = firstCategory.lock()) {
-        categoryId = category->uid();
+        draft_.categoryUid = category->uid();
         controls_.cateBtn->setTitle(CommonData::getCategoryFullNameByCategoryId(category->uid()));
     }
     if (moneyInputBackType == Back::Paste) fastInputHiddenInt = 1;
@@ -386,27 +386,26 @@ void MoneyInputViewCon::resetAllVariable() {
     if (!isViewLoaded()) return;
     controls_.content->setText("");
     controls_.memoTextView->setText("");
-    controls_.feeBtn->setTitle(std::string());
+    amounts_->clearFee();
     controls_.feeBtn->setHidden(true);
     controls_.importBtn->setTitleColor(AppTheme::icon());
     if (controls_.skipBtn) controls_.skipBtn->setTag(0);
     controls_.accBtn->setTitle(std::string());
     controls_.cateBtn->setTitle(std::string());
-    controls_.amoBtn->setTitle(std::string());
     amounts_->clear();
     layoutBtnRepeat();
     emptyDivide();
     controls_.importBtn->setHidden(false);
-    assetId.clear();
-    categoryId.clear();
-    assetInId.clear();
+    draft_.assetUid.clear();
+    draft_.categoryUid.clear();
+    draft_.toAssetUid.clear();
     fastInputHiddenInt = 0;
     moneyInputButtonType = Editor::NoneYet;
     modifyToggle = 0;
     plans_->clear();
     repeatType = 0;
-    lastFee.reset();
-    importantInt = 0;
+    draft_.shownFee.reset();
+    draft_.mark = 0;
     viewWillLayoutSubviews();
 }
 
@@ -492,13 +491,13 @@ void MoneyInputViewCon::modifyCashData() {
     fillRows(draft);
     // A currency that is gone stays none, as the record names it.
     amounts_->setCurrency(shownCurrency);
-    assetInId = record->toAssetUid();
+    draft_.toAssetUid = record->toAssetUid();
     if (modiType != Mode::Copy) plans_->setPlanUid(record->cardDivideUid());
     if (mb::DelegateSettings::shared().isShowSmsOrg == "1" && modiType != Mode::Copy)
         controls_.lblOrgSms->setText(record->smsOrigine());
 
     amounts_->takeRatiosOf(*record);
-    controls_.amoBtn->setTitle(amounts_->amountText());
+    amounts_->showAmount();
 
     dpSelectedDate(record->Date());
     dpSelectedTime(record->Date());
@@ -595,8 +594,8 @@ void MoneyInputViewCon::emptyDivide() {
 }
 
 void MoneyInputViewCon::importDataSele() {
-    importantInt = importantInt ? 0 : 1;
-    controls_.importBtn->setTitleColor(importantInt ? AppTheme::Label() : AppTheme::icon());
+    draft_.mark = draft_.mark ? 0 : 1;
+    controls_.importBtn->setTitleColor(draft_.mark ? AppTheme::Label() : AppTheme::icon());
     _modifySubFunc();
 }
 

@@ -54,8 +54,9 @@ struct MessageMacroData;
 // EntryCodes.h), set the preselected account, date, category, favourite or
 // rule, and push it.
 //
-// The form is a column of rows whose titles are their values (an empty
-// title is a blank field); the keypad, the amount-and-rate keypad and the
+// The form is a column of rows over one RecordDraft (the amounts are
+// EntryAmounts'): opening fills the rows from a draft, the blank-field walk
+// reads it, the save copies it. The keypad, the amount-and-rate keypad and the
 // category and account picker are panels laid on the screen's view. The
 // save writes the record, a transfer's incoming leg and fee record and the
 // tag links, then closes the screen, or keeps it open with an error toast
@@ -279,8 +280,7 @@ class MoneyInputViewCon : public BaseViewController,
     int inputOrder() const { return inputOrderType; }
     // The width of the rows' captions.
     double rowLabelWidth() const { return labelWidth; }
-    // A row with no title is a blank field.
-    bool isRowBlank(const PlaceholderButton& row) const;
+
     mb::RecordKind kind() const { return doType; }
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
@@ -296,12 +296,12 @@ class MoneyInputViewCon : public BaseViewController,
     // The record a copy was made from; nullptr when this is no copy.
     const Record& copiedFrom() const { return copiedRecord; }
     // The fee record the form shows for a transfer.
-    const Record& shownFee() const { return lastFee; }
+    const Record& shownFee() const { return draft_.shownFee; }
     const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
     const std::optional<fnd::Date>& selectedDay() const { return selectedDate; }
-    const std::string& accountUid() const { return assetId; }
-    const std::string& toAccountUid() const { return assetInId; }
-    const std::string& categoryUid() const { return categoryId; }
+    const std::string& accountUid() const { return draft_.assetUid; }
+    const std::string& toAccountUid() const { return draft_.toAssetUid; }
+    const std::string& categoryUid() const { return draft_.categoryUid; }
     const std::optional<fnd::Date>& recordDate() const { return saveDate; }
     // The rule a rule's screen shows.
     const std::shared_ptr<RepeatTransaction>& shownRule() const { return selectedRepeat; }
@@ -310,7 +310,7 @@ class MoneyInputViewCon : public BaseViewController,
     int repeatCode() const { return repeatType; }
     bool prepaymentTagged() const { return isPrepayment; }
     // The record's mark (0: none).
-    int mark() const { return importantInt; }
+    int mark() const { return draft_.mark; }
 
     // ---- the rows, buttons and panels on screen
     const MoneyInputView& controls() const { return controls_; }
@@ -333,7 +333,6 @@ class MoneyInputViewCon : public BaseViewController,
     // The record a copy was made from (its photos are carried over).
     Record copiedRecord;
     Record moveOppositeData;
-    Record lastFee;
     std::shared_ptr<RecoveryData> recoveryData;
     std::shared_ptr<Asset> selectedAsset;
     // A new transfer's receiving account, chosen by the screen that opened it.
@@ -342,15 +341,15 @@ class MoneyInputViewCon : public BaseViewController,
     std::weak_ptr<CategoryMO> firstCategory;
     std::shared_ptr<RepeatTransaction> selectedRepeat;
     std::vector<Record> prePaymentInOutCome;
-    std::string assetId;
-    std::string assetInId;
-    std::string categoryId;
     int repeatType = 0;
-    int importantInt = 0;
     bool isCardUsageException = false;
     bool isPrepayment = false;
     std::optional<fnd::Date> saveDate;
-    std::string smsOrigine, smsParseContents, cardTimeStampStr;
+    // What the rows hold of the record: the accounts, the category, the
+    // mark, the message it was read from and the fee record shown. The
+    // amounts are the helper's; the save copies both into the draft it
+    // writes.
+    RecordDraft draft_;
 
     // ---- controls (made in viewDidLoad)
     MoneyInputView controls_;
@@ -372,6 +371,9 @@ class MoneyInputViewCon : public BaseViewController,
     // Saving.
     enum class BlankStepKind { Account, Category, Amount, Fee, Content };
     std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
+    // A field is blank when the draft has no known account or category for
+    // it, or no amount (fee, content) was given.
+    bool isBlank(BlankStepKind step) const;
     // What the form asks to be written for the day, with the photo rows.
     RecordDraft makeDraft(fnd::Date date, bool withPhotos);
     // The content to write: the typed one, else (unless the setting says
