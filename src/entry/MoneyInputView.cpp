@@ -259,10 +259,10 @@ void MoneyInputView::buildBottom(const std::shared_ptr<MoneyInputViewCon>& form,
     btnDelete->setHidden(true);
     std::weak_ptr<MoneyInputViewCon> weakMe = me;
     btnCopy->addAction([weakMe](ui::Control&) {
-        if (auto s = weakMe.lock()) s->copyAndInput();
+        if (auto s = weakMe.lock()) s->recordActions().copyAndInput();
     }, ui::ControlEvents::TouchUpInside);
     btnDelete->addAction([weakMe](ui::Control&) {
-        if (auto s = weakMe.lock()) s->dataDeleteButton();
+        if (auto s = weakMe.lock()) s->recordActions().dataDeleteButton();
     }, ui::ControlEvents::TouchUpInside);
     if (favBringBtn)
         favBringBtn->addAction([weakMe](ui::Control&) {

@@ -75,7 +75,8 @@ MoneyInputViewCon::MoneyInputViewCon()
       paste_(std::make_unique<EntryPaste>(*this)),
       plans_(std::make_unique<EntryPlanner>(*this)),
       amounts_(std::make_unique<EntryAmounts>(*this)),
-      suggestions_(std::make_unique<EntrySuggestions>(*this)) {
+      suggestions_(std::make_unique<EntrySuggestions>(*this)),
+      recordActions_(std::make_unique<EntryRecordActions>(*this)) {
     initSelf();
 }
 

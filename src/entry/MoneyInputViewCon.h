@@ -23,6 +23,7 @@
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
+#include "entry/EntryRecordActions.h"
 #include "entry/EntrySuggestions.h"
 #include "entry/EntryPhotos.h"
 #include "entry/MoneyInputView.h"
@@ -171,18 +172,6 @@ class MoneyInputViewCon : public BaseViewController,
     // record.
     void showPlanLine(const InOutCome& record);
     void modifyRepeatCashData();
-    // Copy: the sheet (today or the record's date), then a copy screen in
-    // this one's place.
-    void copyAndInput();
-    void copyComplete(bool today);
-    // Deleting: a plan offers all or one; an automatic card payment warns
-    // first. A refused deletion keeps the screen with an error toast.
-    void dataDeleteButton();
-    void dataDelete();
-    void deleteTx();
-    bool moveDeleteModifyFunc();
-    void deleteFailed();
-    void goCardAssetAdd();
     // Fills a card payment: from the card's payment account into the card.
     void moveCardAsset(int mode);
 
@@ -211,6 +200,7 @@ class MoneyInputViewCon : public BaseViewController,
     EntryAmounts& amounts() { return *amounts_; }
     const EntryAmounts& amounts() const { return *amounts_; }
     EntrySuggestions& suggestions() { return *suggestions_; }
+    EntryRecordActions& recordActions() { return *recordActions_; }
     // The next pasted message is a new record, with its own save and plan.
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
@@ -387,6 +377,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::unique_ptr<EntryPlanner> plans_;
     std::unique_ptr<EntryAmounts> amounts_;
     std::unique_ptr<EntrySuggestions> suggestions_;
+    std::unique_ptr<EntryRecordActions> recordActions_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
 };
