@@ -157,7 +157,7 @@ void EntryPaste::methodForPaste() {
     const std::optional<fnd::Date> when = r ? r->dateWithTime() : std::nullopt;
     form_.dpSelectedDate(when);
     form_.dpSelectedTime(when);
-    form_.doneDividReaction(r ? r->instalment : 0);
+    form_.schedule().doneDividReaction(r ? r->instalment : 0);
 
     if (!r || !resolved.isPastOverlap) return;
     std::string shown = r->message;

@@ -124,13 +124,17 @@ void MoneyInputView::buildKindTabs(const std::shared_ptr<MoneyInputViewCon>& for
 
 void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, double labelWidth) {
     const auto& me = form;
+    std::weak_ptr<MoneyInputViewCon> weak = me;
     dayBtn = makeRow(0, text("inout_edit_lable1"), labelWidth);
     dayBtn->setAccessibilityLabel(text("inout_edit_lable1"));
     btnTimeSelect = iconButton(kGlyphTime, 14);
     btnTimeSelect->setAccessibilityLabel(text("setting_time_input"));
-    btnTimeSelect->addTarget(me, &MoneyInputViewCon::didTabBtnTimeSelect,
-                             ui::ControlEvents::TouchUpInside);
-    dayBtn->addTarget(me, &MoneyInputViewCon::funcDayButton, ui::ControlEvents::TouchUpInside);
+    btnTimeSelect->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->schedule().didTabBtnTimeSelect();
+    }, ui::ControlEvents::TouchUpInside);
+    dayBtn->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->schedule().funcDayButton();
+    }, ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnTimeSelect);
     btnRepeat = std::make_shared<CommonButton>();
     auto repeatIcon = std::make_shared<ui::Label>();
@@ -142,8 +146,9 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     btnRepeat->addSubview(repeatIcon);
     btnRepeat->setTitle(text("inout_edit_button1"));
     btnRepeat->setAccessibilityLabel(text("inout_edit_button1"));
-    btnRepeat->addTarget(me, &MoneyInputViewCon::repeatBtnSelected,
-                         ui::ControlEvents::TouchUpInside);
+    btnRepeat->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->schedule().repeatBtnSelected();
+    }, ui::ControlEvents::TouchUpInside);
     dayBtn->addSubview(btnRepeat);
     lblInstallment = std::make_shared<ui::Label>();
     lblInstallment->setHidden(true);
@@ -160,7 +165,6 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     cateBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
                        ui::ControlEvents::TouchUpInside);
     amoBtn = makeRow(mb::entry::Tag::AmountRow, text("inout_edit_lable4"), labelWidth);
-    std::weak_ptr<MoneyInputViewCon> weak = me;
     amoBtn->addAction([weak](ui::Control&) {
         if (auto s = weak.lock()) s->amounts().openAmountKeypad();
     }, ui::ControlEvents::TouchUpInside);

@@ -76,7 +76,8 @@ MoneyInputViewCon::MoneyInputViewCon()
       plans_(std::make_unique<EntryPlanner>(*this)),
       amounts_(std::make_unique<EntryAmounts>(*this)),
       suggestions_(std::make_unique<EntrySuggestions>(*this)),
-      recordActions_(std::make_unique<EntryRecordActions>(*this)) {
+      recordActions_(std::make_unique<EntryRecordActions>(*this)),
+      schedule_(std::make_unique<EntrySchedule>(*this)) {
     initSelf();
 }
 
@@ -302,8 +303,8 @@ void MoneyInputViewCon::viewAppear() {
         addStr.clear();
     } else if (addStr.empty()) {
         // A new recurring rule starts with its repeat.
-        pushRepeatView();
-        repeatView->replaceInit();
+        schedule_->pushRepeatView();
+        schedule_->repeatScreen()->replaceInit();
     } else if (addStr == "repeatDone") {
         backButtonSelected();
     }

@@ -13,17 +13,14 @@
 #include "screenkit/controls/HTextField.h"
 #include "screenkit/controls/HTextView.h"
 #include "screenkit/controls/PlaceholderButton.h"
-#include "screenkit/controls/HDatePicker.h"
-#include "screenkit/controls/MonthSelectView.h"
 #include "screenkit/controls/CateAccSelectView.h"
-#include "entry/DividFuncViewCon.h"
 #include "entry/EntryAmounts.h"
-#include "entry/RepeatViewCon.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
 #include "entry/EntryRecordActions.h"
+#include "entry/EntrySchedule.h"
 #include "entry/EntrySuggestions.h"
 #include "entry/EntryPhotos.h"
 #include "entry/MoneyInputView.h"
@@ -66,9 +63,6 @@ struct MessageMacroData;
 // Main thread only.
 class MoneyInputViewCon : public BaseViewController,
                           public CateAccSelectViewDelegate,
-                          public MonthSelectViewDelegate,
-                          public RepeatViewConDelegate,
-                          public DividFuncViewConDelegate,
                           public ui::TextFieldDelegate,
                           public ui::TextViewDelegate {
   public:
@@ -201,6 +195,7 @@ class MoneyInputViewCon : public BaseViewController,
     const EntryAmounts& amounts() const { return *amounts_; }
     EntrySuggestions& suggestions() { return *suggestions_; }
     EntryRecordActions& recordActions() { return *recordActions_; }
+    EntrySchedule& schedule() { return *schedule_; }
     // The next pasted message is a new record, with its own save and plan.
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
@@ -219,19 +214,6 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- date, time, repeat, instalments, content, memo and mark
     void dpSelectedDate(std::optional<fnd::Date> date);
     void dpSelectedTime(std::optional<fnd::Date> date);
-    void funcDayButton();
-    void didSelectCalendarDay(int day) override;
-    void didSelectCalendarToDay(fnd::Date date) override;
-    void doneCalendarClose(MonthSelectView& view) override;
-    void didTabBtnTimeSelect();
-    void slideIn(const std::shared_ptr<ui::View>& panel);
-    void repeatBtnSelected();
-    void pushRepeatView();
-    void doneRepeatReaction(int code, const std::string& name) override;
-    void doneRepeatCancel() override;
-    void repeatDayModifyForRepeat();
-    void dividFuncSelected();
-    void doneDividReaction(int months) override;
     void emptyDivide();
     void textFieldDidBeginEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
@@ -298,6 +280,7 @@ class MoneyInputViewCon : public BaseViewController,
     int instalments() const { return plans_->months(); }
     int instalmentMonth() const { return plans_->month(); }
     int repeatCode() const { return repeatType; }
+    void setRepeatCode(int code) { repeatType = code; }
     bool prepaymentTagged() const { return isPrepayment; }
     // The record's mark (0: none).
     int mark() const { return draft_.mark; }
@@ -346,10 +329,6 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- panels (made on first use)
     std::shared_ptr<CateAccSelectView> cateAccSelectView;
-    std::shared_ptr<MonthSelectView> monthSelectView;
-    std::shared_ptr<HDatePicker> pickerTime;
-    std::shared_ptr<RepeatViewCon> repeatView;
-    std::shared_ptr<DividFuncViewCon> dividView;
 
     int moneyInputButtonType = mb::entry::Editor::NoneYet;
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
@@ -378,6 +357,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::unique_ptr<EntryAmounts> amounts_;
     std::unique_ptr<EntrySuggestions> suggestions_;
     std::unique_ptr<EntryRecordActions> recordActions_;
+    std::unique_ptr<EntrySchedule> schedule_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
 };
