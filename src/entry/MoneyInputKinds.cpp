@@ -34,13 +34,6 @@ Captions captionsOf(mb::RecordKind kind) {
     return {"inout_edit_lable2", "category"};
 }
 
-// The picker list the category row opens for a kind.
-int categoryListOf(mb::RecordKind kind) {
-    if (kind.isIncome() || kind.isBalanceIncrease()) return Picker::IncomeCategories;
-    if (kind.isTransferChoice()) return Picker::ReceivingAccount;
-    return Picker::ExpenseCategories;
-}
-
 }  // namespace
 
 // ---- kind tabs
@@ -100,112 +93,21 @@ void MoneyInputViewCon::layOutBtnInOutTrans() {
 
 // ---- account and category rows
 
-void MoneyInputViewCon::inputAssetModalView(ui::Control& row) {
-    _modifySubFunc();
-    int list = Picker::Account;
-    if (row.tag() == Tag::CategoryRow) {
-        if (!doType.isIncomeOrExpense() && !doType.isTransferChoice() &&
-            !doType.isBalanceDifference())
-            doType = mb::RecordKind::Expense;
-        list = categoryListOf(doType);
-        closeOpenAction(Editor::CategoryPicker);
-    } else {
-        closeOpenAction(Editor::AccountPicker);
-    }
-    if (!cateAccSelectView)
-        cateAccSelectView = CateAccSelectView::initCateAccSeleViewType(list, self());
-    cateAccSelectView->cateAccRestart(list, view());
-    if (Config::IS_IPHONE_5() && row.tag() == Tag::CategoryRow && inputOrderType == 1 &&
-        !controls_.feeBtn->isHidden())
-        reOffsetScroll(controls_.cateBtn, controls_.btnSave, cateAccSelectView, 90, 30);
-}
-
-void MoneyInputViewCon::doneCateAccSelect(int code, const store::ObjectPtr& main,
-                                          const store::ObjectPtr& sub) {
-    auto account = [](const store::ObjectPtr& o) { return std::dynamic_pointer_cast<Asset>(o); };
-    auto category = [](const store::ObjectPtr& o) {
-        return std::dynamic_pointer_cast<CategoryMO>(o);
-    };
-    switch (code) {
-        case Picker::Account:
-        case Picker::GroupAccount:
-            if (auto a = account(code == Picker::Account ? main : sub)) {
-                controls_.accBtn->setTitle(a->NicName());
-                draft_.assetUid = a->uid();
-            }
-            break;
-        case Picker::ReceivingAccount:
-        case Picker::GroupReceivingAccount:
-            if (auto a = account(code == Picker::ReceivingAccount ? main : sub)) {
-                controls_.cateBtn->setTitle(a->NicName());
-                draft_.toAssetUid = a->uid();
-            }
-            break;
-        case Picker::IncomeCategories:
-        case Picker::ExpenseCategories:
-            if (auto c = category(main)) {
-                if (auto s = category(sub)) {
-                    draft_.categoryUid = s->uid();
-                    controls_.cateBtn->setTitle(c->Name() + "/" + s->Name());
-                } else {
-                    draft_.categoryUid = c->uid();
-                    controls_.cateBtn->setTitle(c->Name());
-                }
-            }
-            break;
-        case Picker::CategoryRowToggled:
-            if (auto c = category(main)) {
-                draft_.categoryUid = c->uid();
-                controls_.cateBtn->setTitle(c->Name());
-            }
-            // The panel stays open for the sub-categories.
-            return;
-        default:
-            break;
-    }
-    blankOpenView();
-    if ((code == Picker::Account || code == Picker::GroupAccount) && doType == mb::RecordKind::TransferChoice)
-        showFeeByAsset();
-    viewWillLayoutSubviews();
-}
-
-void MoneyInputViewCon::doneCateAccViewChangeAction(CateAccSelectView& panel) {
-    auto nav = navigationController();
-    auto& shell = Navigator::current();
-    std::shared_ptr<ui::ViewController> screen;
-    const int type = panel.inputType;
-    if (type == Picker::Account || type == Picker::ReceivingAccount) {
-        screen = shell.makeAccountSettingList();
-        if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
-    } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        screen = shell.makeCategoryEdit(type == Picker::ExpenseCategories);
-        if (screen) addStr = "addCategory";
-    }
-    if (nav && screen) nav->pushViewController(screen, true);
-}
-
-void MoneyInputViewCon::doneCateAccAddSelect(int type) {
-    auto nav = navigationController();
-    auto& shell = Navigator::current();
-    std::shared_ptr<ui::ViewController> screen;
-    if (type == Picker::Account || type == Picker::ReceivingAccount) {
-        screen = shell.makeAccountAdd();
-        if (screen) addStr = type == Picker::Account ? "addAsset" : "addAssetIn";
-    } else if (type == Picker::IncomeCategories || type == Picker::ExpenseCategories) {
-        screen = shell.makeCategoryAdd(type == Picker::ExpenseCategories);
-        if (screen) addStr = "addCategory";
-    }
-    if (nav && screen) nav->pushViewController(screen, true);
-}
-
-void MoneyInputViewCon::didHideCateAccSelectView(CateAccSelectView&) {
-    closeOpenAction(Editor::AllClosed);
-}
-
 void MoneyInputViewCon::assetTypeButtonSelected(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
     controls_.accBtn->setTitle(asset->NicName());
     draft_.assetUid = asset->uid();
+}
+
+void MoneyInputViewCon::receivingAccountSelected(const std::shared_ptr<Asset>& asset) {
+    if (!asset) return;
+    controls_.cateBtn->setTitle(asset->NicName());
+    draft_.toAssetUid = asset->uid();
+}
+
+void MoneyInputViewCon::categorySelected(const std::string& uid, const std::string& title) {
+    draft_.categoryUid = uid;
+    controls_.cateBtn->setTitle(title);
 }
 
 void MoneyInputViewCon::didTabBtnTransChange() {

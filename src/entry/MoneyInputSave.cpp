@@ -93,14 +93,14 @@ std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps
             case BlankStepKind::Account:
                 if (isBlank(step) &&
                     (saveForm || moneyInputButtonType != Editor::AccountPicker)) {
-                    inputAssetModalView(*controls_.accBtn);
+                    picker_->open(*controls_.accBtn);
                     return "blankAsset";
                 }
                 break;
             case BlankStepKind::Category:
                 if (isBlank(step) &&
                     (saveForm || moneyInputButtonType != Editor::CategoryPicker)) {
-                    inputAssetModalView(*controls_.cateBtn);
+                    picker_->open(*controls_.cateBtn);
                     return "blankCate";
                 }
                 break;

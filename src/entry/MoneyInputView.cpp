@@ -159,11 +159,13 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     scrollView->addSubview(lblInstallmentDes);
 
     accBtn = makeRow(mb::entry::Tag::AccountRow, text("inout_edit_lable2"), labelWidth);
-    accBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
-                      ui::ControlEvents::TouchUpInside);
+    accBtn->addAction([weak](ui::Control& row) {
+        if (auto s = weak.lock()) s->picker().open(row);
+    }, ui::ControlEvents::TouchUpInside);
     cateBtn = makeRow(mb::entry::Tag::CategoryRow, text("category"), labelWidth);
-    cateBtn->addTarget(me, &MoneyInputViewCon::inputAssetModalView,
-                       ui::ControlEvents::TouchUpInside);
+    cateBtn->addAction([weak](ui::Control& row) {
+        if (auto s = weak.lock()) s->picker().open(row);
+    }, ui::ControlEvents::TouchUpInside);
     amoBtn = makeRow(mb::entry::Tag::AmountRow, text("inout_edit_lable4"), labelWidth);
     amoBtn->addAction([weak](ui::Control&) {
         if (auto s = weak.lock()) s->amounts().openAmountKeypad();

@@ -77,7 +77,8 @@ MoneyInputViewCon::MoneyInputViewCon()
       amounts_(std::make_unique<EntryAmounts>(*this)),
       suggestions_(std::make_unique<EntrySuggestions>(*this)),
       recordActions_(std::make_unique<EntryRecordActions>(*this)),
-      schedule_(std::make_unique<EntrySchedule>(*this)) {
+      schedule_(std::make_unique<EntrySchedule>(*this)),
+      picker_(std::make_unique<EntryPicker>(*this)) {
     initSelf();
 }
 
@@ -287,9 +288,9 @@ void MoneyInputViewCon::viewDidAppear(bool animated) {
 
 void MoneyInputViewCon::viewAppear() {
     if (addStr == "addCategory" || addStr == "addAssetIn") {
-        inputAssetModalView(*controls_.cateBtn);
+        picker_->open(*controls_.cateBtn);
     } else if (addStr == "addAsset") {
-        inputAssetModalView(*controls_.accBtn);
+        picker_->open(*controls_.accBtn);
     } else if (addStr == "calcView") {
         amounts_->openAmountKeypad();
     } else if (addStr == "favoriteView" || addStr == "Divid" || addStr == "repeatView" ||
@@ -329,7 +330,7 @@ void MoneyInputViewCon::viewDidDisappear(bool animated) {
     BaseViewController::viewDidDisappear(animated);
     controls_.content->resignFirstResponder();
     controls_.memoTextView->resignFirstResponder();
-    if (cateAccSelectView) cateAccSelectView->hide();
+    picker_->hide();
 }
 
 // ---- switching editors
@@ -342,7 +343,7 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
     if (editor == Editor::AllClosed) {
         controls_.content->resignFirstResponder();
         controls_.memoTextView->resignFirstResponder();
-        if (cateAccSelectView) cateAccSelectView->hide();
+        picker_->hide();
         amounts_->hideKeypad();
         controls_.importBtn->setHidden(false);
         controls_.scrollView->setContentOffset({0, 0});
@@ -354,7 +355,7 @@ void MoneyInputViewCon::closeOpenAction(int editor) {
                 break;
             case Editor::AccountPicker:
             case Editor::CategoryPicker:
-                if (cateAccSelectView) cateAccSelectView->hide();
+                picker_->hide();
                 break;
             case Editor::AmountKeypad:
             case Editor::FeeKeypad:

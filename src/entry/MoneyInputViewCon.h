@@ -19,6 +19,7 @@
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
 #include "entry/EntryPlanner.h"
+#include "entry/EntryPicker.h"
 #include "entry/EntryRecordActions.h"
 #include "entry/EntrySchedule.h"
 #include "entry/EntrySuggestions.h"
@@ -62,7 +63,6 @@ struct MessageMacroData;
 //
 // Main thread only.
 class MoneyInputViewCon : public BaseViewController,
-                          public CateAccSelectViewDelegate,
                           public ui::TextFieldDelegate,
                           public ui::TextViewDelegate {
   public:
@@ -136,13 +136,10 @@ class MoneyInputViewCon : public BaseViewController,
     void didTabBtnInOutTrans(ui::Control& tab);
     void topSegmentActionDetail(mb::RecordKind kind);
     void layOutBtnInOutTrans();
-    void inputAssetModalView(ui::Control& row);
-    void doneCateAccSelect(int code, const store::ObjectPtr& main,
-                           const store::ObjectPtr& sub) override;
-    void doneCateAccViewChangeAction(CateAccSelectView& view) override;
-    void doneCateAccAddSelect(int inputType) override;
-    void didHideCateAccSelectView(CateAccSelectView& view) override;
+    // A chosen account, receiving account or category (its row's title).
     void assetTypeButtonSelected(const std::shared_ptr<Asset>& asset);
+    void receivingAccountSelected(const std::shared_ptr<Asset>& asset);
+    void categorySelected(const std::string& uid, const std::string& title);
     void didTabBtnTransChange();
     bool isChangedTxAssetCurrency(const InOutCome& record, const std::string& newAssetUid);
     void didTabBtnFeeEnable();
@@ -196,6 +193,7 @@ class MoneyInputViewCon : public BaseViewController,
     EntrySuggestions& suggestions() { return *suggestions_; }
     EntryRecordActions& recordActions() { return *recordActions_; }
     EntrySchedule& schedule() { return *schedule_; }
+    EntryPicker& picker() { return *picker_; }
     // The next pasted message is a new record, with its own save and plan.
     void beginNextPastedRecord();
     // Fills the form from an imported text line.
@@ -254,6 +252,7 @@ class MoneyInputViewCon : public BaseViewController,
     double rowLabelWidth() const { return labelWidth; }
 
     mb::RecordKind kind() const { return doType; }
+    void setKind(mb::RecordKind kind) { doType = kind; }
     int backType() const { return moneyInputBackType; }
     // A shown record has been opened for editing.
     bool isEditing() const { return modifyToggle == 1; }
@@ -287,7 +286,7 @@ class MoneyInputViewCon : public BaseViewController,
 
     // ---- the rows, buttons and panels on screen
     const MoneyInputView& controls() const { return controls_; }
-    const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return cateAccSelectView; }
+    const std::shared_ptr<CateAccSelectView>& pickerPanel() const { return picker_->panel(); }
 
   private:
     // ---- state (mb::entry codes)
@@ -328,7 +327,6 @@ class MoneyInputViewCon : public BaseViewController,
     MoneyInputView controls_;
 
     // ---- panels (made on first use)
-    std::shared_ptr<CateAccSelectView> cateAccSelectView;
 
     int moneyInputButtonType = mb::entry::Editor::NoneYet;
     std::shared_ptr<ShortcutSmsHelp> shortcutSmsHelp;
@@ -358,6 +356,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::unique_ptr<EntrySuggestions> suggestions_;
     std::unique_ptr<EntryRecordActions> recordActions_;
     std::unique_ptr<EntrySchedule> schedule_;
+    std::unique_ptr<EntryPicker> picker_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
 };
