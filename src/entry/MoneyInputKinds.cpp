@@ -1,16 +1,12 @@
 // The entry screen's kind tabs, the account and category rows with their
 // picker, and a transfer's fee row.
 
-#include "screenkit/base/Navigator.h"
 #include "entry/MoneyInputViewCon.h"
-#include "foundation/Config.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/NavigationController.h"
 #include "storage/Asset.h"
 #include "storage/TransferLegs.h"
-#include "storage/CategoryMO.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
