@@ -1,5 +1,4 @@
-// The entry screen's save: the blank-field walk, the draft of what the form
-// shows (RecordWriter writes it), and what happens when the store refuses
+// The entry screen's save: the draft of what the form shows (RecordWriter writes it), and what happens when the store refuses
 // the write.
 
 #include "screenkit/base/SyncService.h"
@@ -40,100 +39,6 @@ std::shared_ptr<Currency> mainCurrency() {
 
 }  // namespace
 
-// ---- the blank-field walk
-
-bool MoneyInputViewCon::isBlank(BlankStepKind step) const {
-    switch (step) {
-        case BlankStepKind::Account:
-            return !CommonData::assetByUid(draft_.assetUid);
-        case BlankStepKind::Category:
-            if (doType == mb::RecordKind::TransferChoice) return !CommonData::assetByUid(draft_.toAssetUid);
-            return CommonData::getCategoryFullNameByCategoryId(draft_.categoryUid).empty();
-        case BlankStepKind::Amount:
-            return !amounts_->entered();
-        case BlankStepKind::Fee:
-            return !amounts_->feeEntered();
-        case BlankStepKind::Content:
-            return controls_.content->text().empty();
-    }
-    return true;
-}
-
-std::string MoneyInputViewCon::blankOpenView() {
-    if (inputOrderType == 1)
-        return doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(false)
-                                        : blankOpenViewInPupOrderType1(false);
-    return blankOpenViewInPupOrderType0(false);
-}
-
-std::string MoneyInputViewCon::blankOpenViewInPupOrderType0(bool saveForm) {
-    return blankWalk({BlankStepKind::Account, BlankStepKind::Category, BlankStepKind::Amount,
-                      BlankStepKind::Fee, BlankStepKind::Content},
-                     saveForm, false);
-}
-
-std::string MoneyInputViewCon::blankOpenViewInPupOrderType1(bool saveForm) {
-    return blankWalk({BlankStepKind::Amount, BlankStepKind::Category, BlankStepKind::Account,
-                      BlankStepKind::Fee, BlankStepKind::Content},
-                     saveForm, true);
-}
-
-std::string MoneyInputViewCon::blankOpenViewInPupOrderType1_1(bool saveForm) {
-    return blankWalk({BlankStepKind::Amount, BlankStepKind::Account, BlankStepKind::Category,
-                      BlankStepKind::Fee, BlankStepKind::Content},
-                     saveForm, true);
-}
-
-std::string MoneyInputViewCon::blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm,
-                                         bool amountFirst) {
-    for (BlankStepKind step : steps) {
-        switch (step) {
-            // A save never passes a blank account or category, also while its
-            // picker is the open editor.
-            case BlankStepKind::Account:
-                if (isBlank(step) &&
-                    (saveForm || moneyInputButtonType != Editor::AccountPicker)) {
-                    picker_->open(*controls_.accBtn);
-                    return "blankAsset";
-                }
-                break;
-            case BlankStepKind::Category:
-                if (isBlank(step) &&
-                    (saveForm || moneyInputButtonType != Editor::CategoryPicker)) {
-                    picker_->open(*controls_.cateBtn);
-                    return "blankCate";
-                }
-                break;
-            case BlankStepKind::Amount:
-                // The amount-first walks leave a blank amount to the save.
-                if (saveForm && amountFirst) break;
-                if (isBlank(step) && moneyInputButtonType != Editor::AmountKeypad) {
-                    amounts_->openAmountKeypad();
-                    return "blankMoney";
-                }
-                break;
-            case BlankStepKind::Fee:
-                if (isBlank(step) && moneyInputButtonType != Editor::FeeKeypad &&
-                    !controls_.feeBtn->isHidden()) {
-                    amounts_->openFeeKeypad();
-                    return "blankFeeMoney";
-                }
-                break;
-            case BlankStepKind::Content:
-                if (!isBlank(step)) {
-                    closeOpenAction(Editor::AllClosed);
-                    return {};
-                }
-                if (!saveForm) {
-                    closeOpenAction(Editor::ContentKeyboard);
-                    controls_.content->becomeFirstResponder();
-                }
-                return "blankContent";
-        }
-    }
-    return {};
-}
-
 // ---- the save button
 
 void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
@@ -144,12 +49,7 @@ void MoneyInputViewCon::dataSavedButton(CommonButton& button) {
         amounts_->hideKeypad();
         closeOpenAction(Editor::AllClosed);
     }
-    std::string blank;
-    if (inputOrderType == 1)
-        blank = doType == mb::RecordKind::TransferChoice ? blankOpenViewInPupOrderType1_1(true)
-                                         : blankOpenViewInPupOrderType1(true);
-    else
-        blank = blankOpenViewInPupOrderType0(true);
+    const std::string blank = blankWalk_->openFirstBlank(true);
     if (blank == "blankAsset" || blank == "blankCate") {
         const bool transfer = doType == mb::RecordKind::TransferChoice;
         CommonView::ShowToastViewByType(transfer                ? kToastBlankTransfer

@@ -78,7 +78,8 @@ MoneyInputViewCon::MoneyInputViewCon()
       suggestions_(std::make_unique<EntrySuggestions>(*this)),
       recordActions_(std::make_unique<EntryRecordActions>(*this)),
       schedule_(std::make_unique<EntrySchedule>(*this)),
-      picker_(std::make_unique<EntryPicker>(*this)) {
+      picker_(std::make_unique<EntryPicker>(*this)),
+      blankWalk_(std::make_unique<EntryBlankWalk>(*this)) {
     initSelf();
 }
 

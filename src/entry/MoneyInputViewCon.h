@@ -15,6 +15,7 @@
 #include "screenkit/controls/PlaceholderButton.h"
 #include "screenkit/controls/CateAccSelectView.h"
 #include "entry/EntryAmounts.h"
+#include "entry/EntryBlankWalk.h"
 #include "screenkit/controls/EntryCodes.h"
 #include "entry/EntryFavourites.h"
 #include "entry/EntryPaste.h"
@@ -109,10 +110,7 @@ class MoneyInputViewCon : public BaseViewController,
     // ---- saving
     void dataSavedButton(CommonButton& button);
     // Opens the first blank field by the input order; answers its marker.
-    std::string blankOpenView();
-    std::string blankOpenViewInPupOrderType0(bool saveForm);
-    std::string blankOpenViewInPupOrderType1(bool saveForm);
-    std::string blankOpenViewInPupOrderType1_1(bool saveForm);
+    std::string blankOpenView() { return blankWalk_->openFirstBlank(false); }
     // The save asked for has ended: the save buttons are on again.
     void savePendingEnded();
     // A refused save: the error toast, and the screen stays open.
@@ -336,11 +334,6 @@ class MoneyInputViewCon : public BaseViewController,
     // What the controls show of the form's state now.
     MoneyInputView::Shown shownOnControls();
     // Saving.
-    enum class BlankStepKind { Account, Category, Amount, Fee, Content };
-    std::string blankWalk(const std::vector<BlankStepKind>& steps, bool saveForm, bool amountFirst);
-    // A field is blank when the draft has no known account or category for
-    // it, or no amount (fee, content) was given.
-    bool isBlank(BlankStepKind step) const;
     // What the form asks to be written for the day, with the photo rows.
     RecordDraft makeDraft(fnd::Date date, bool withPhotos);
     // The content to write: the typed one, else (unless the setting says
@@ -357,6 +350,7 @@ class MoneyInputViewCon : public BaseViewController,
     std::unique_ptr<EntryRecordActions> recordActions_;
     std::unique_ptr<EntrySchedule> schedule_;
     std::unique_ptr<EntryPicker> picker_;
+    std::unique_ptr<EntryBlankWalk> blankWalk_;
     // A save was asked for and has not ended; the save buttons are off.
     bool isSavePending_ = false;
 };
