@@ -21,6 +21,9 @@
 #include "storage/CurrencyRepository.h"
 #include "storage/CurrencySettings.h"
 #include "storage/InOutCome.h"
+#include "storage/InOutComeRepository.h"
+#include "storage/TransferLegs.h"
+#include "screenkit/theme/AppTheme.h"
 
 using namespace mb::entry;
 
@@ -368,4 +371,63 @@ void EntryAmounts::addKeys() {
 
 void EntryAmounts::removeKeys() {
     for (const auto& command : keyCommands()) form_.removeKeyCommand(command);
+}
+
+// ---- the fee row
+
+void EntryAmounts::feeSelect() {
+    const auto& controls = form_.controls();
+    form_.closeOpenAction(Editor::AllClosed);
+    controls.feeBtn->setHidden(!controls.feeBtn->isHidden());
+    controls.btnCancelFee->setHidden(controls.feeBtn->isHidden());
+    form_.emptyDivide();
+    form_.viewWillLayoutSubviews();
+}
+
+void EntryAmounts::feeDisable() {
+    form_.controls().feeBtn->setHidden(true);
+}
+
+void EntryAmounts::didTabBtnFeeEnable() {
+    if (form_.kind() == mb::RecordKind::TransferChoice) feeSelect();
+}
+
+void EntryAmounts::didTabBtnCancelFee() {
+    clearFee();
+    feeSelect();
+    form_.controls().btnCancelFee->setHidden(true);
+    form_.viewWillLayoutSubviews();
+}
+
+void EntryAmounts::showFeeInable() {
+    const auto& button = form_.controls().btnFeeEnable;
+    const bool rowHidden = form_.controls().feeBtn->isHidden();
+    button->setHidden(true);
+    button->layer().borderColor = AppTheme::textLight();
+    if (form_.backType() == Back::RecurringRule || form_.repeatCode() != 0 ||
+        form_.kind() != mb::RecordKind::TransferChoice)
+        return;
+    if (form_.plans().months() == 0) button->setHidden(!rowHidden);
+    button->setTitleColor(rowHidden ? AppTheme::textLight() : AppTheme::reversal());
+    button->layer().borderColor = rowHidden ? AppTheme::textLight() : AppTheme::reversal();
+}
+
+void EntryAmounts::showFeeByAsset() {
+    // Only the latest such leg is needed, so only it is fetched (an
+    // account's whole history can be large).
+    if (auto newest = form_.inOutComeRepository->newestTransferInFrom(form_.accountUid(),
+                                                                     form_.toAccountUid()))
+        showFee(newest);
+}
+
+void EntryAmounts::showFee(const std::shared_ptr<InOutCome>& record) {
+    auto fee = record ? TransferLegs(*form_.inOutComeRepository).feeWithInOutCome(*record) : nullptr;
+    if (fee && form_.kind() == mb::RecordKind::TransferChoice) {
+        feeSelect();
+        setFee(fee->amountSub(), form_.currencyRepository->getCurrencyByUid(fee->currencyUid()));
+        form_.setShownFee(fee);
+        return;
+    }
+    clearFee();
+    feeDisable();
 }

@@ -77,6 +77,20 @@ class EntryAmounts : public MoneyCalcViewDelegate {
     const std::shared_ptr<MoneyCalcView>& rateKeypad() const { return rateKeypad_; }
     // The converted amount and rate lines under the amount row.
     void layoutLines();
+    // ---- the fee row of a transfer
+    // Shows or hides the row (the fee button).
+    void feeSelect();
+    void feeDisable();
+    void didTabBtnFeeEnable();
+    // The row's clear button: no fee, and the row goes.
+    void didTabBtnCancelFee();
+    // The fee button beside the amount, offered for a transfer with no row.
+    void showFeeInable();
+    // The fee of the latest transfer between the form's accounts, if any.
+    void showFeeByAsset();
+    // The fee of a transfer record, or none.
+    void showFee(const std::shared_ptr<InOutCome>& record);
+
     // The keyboard's keys on the open keypad, added and taken away.
     void addKeys();
     void removeKeys();

@@ -37,8 +37,8 @@ void EntryFavourites::favButtonSelected() {
         if (!s) return;
         s->setReopenMarker("");
         if (!fav) return;
-        s->didTabBtnCancelFee();
-        s->feeDisable();
+        s->amounts().didTabBtnCancelFee();
+        s->amounts().feeDisable();
         s->favourites().transferDataFromFav(fav);
     });
 }

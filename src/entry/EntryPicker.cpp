@@ -88,7 +88,7 @@ void EntryPicker::doneCateAccSelect(int code, const store::ObjectPtr& main, cons
     form_.blankOpenView();
     if ((code == Picker::Account || code == Picker::GroupAccount) &&
         form_.kind() == mb::RecordKind::TransferChoice)
-        form_.showFeeByAsset();
+        form_.amounts().showFeeByAsset();
     form_.viewWillLayoutSubviews();
 }
 

@@ -137,7 +137,7 @@ void EntrySchedule::doneRepeatReaction(int code, const std::string& name) {
     if (code == 8 || code == 9 || code == 10) repeatDayModifyForRepeat();
     if (code != 0) {
         form_.controls().btnRepeat->setTitle(name);
-        form_.feeDisable();
+        form_.amounts().feeDisable();
     } else {
         form_.controls().btnRepeat->setTitle(text("inout_edit_button1"));
     }

@@ -1,12 +1,10 @@
-// The entry screen's kind tabs, the account and category rows with their
-// picker, and a transfer's fee row.
+// The entry screen's kind tabs and the account and category rows.
 
 #include "entry/MoneyInputViewCon.h"
 #include "foundation/NSStringLocalized.h"
 #include "screenkit/theme/AppTheme.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/Asset.h"
-#include "storage/TransferLegs.h"
 #include "storage/CommonData.h"
 #include "storage/Currency.h"
 #include "storage/CurrencyRepository.h"
@@ -36,7 +34,7 @@ Captions captionsOf(mb::RecordKind kind) {
 
 void MoneyInputViewCon::didTabBtnInOutTrans(ui::Control& tab) {
     doType = mb::RecordKind::fromCode(tab.tag());
-    if (doType.isIncomeOrExpense()) feeDisable();
+    if (doType.isIncomeOrExpense()) amounts_->feeDisable();
     _modifySubFunc();
     topSegmentActionDetail(doType);
     std::weak_ptr<MoneyInputViewCon> weak = self();
@@ -125,59 +123,4 @@ bool MoneyInputViewCon::isChangedTxAssetCurrency(const InOutCome& record,
         return currency ? currency->uid() : std::string();
     };
     return currencyOf(record.assetUid()) != currencyOf(newAssetUid);
-}
-
-// ---- fee row
-
-void MoneyInputViewCon::feeSelect() {
-    closeOpenAction(Editor::AllClosed);
-    controls_.feeBtn->setHidden(!controls_.feeBtn->isHidden());
-    controls_.btnCancelFee->setHidden(controls_.feeBtn->isHidden());
-    emptyDivide();
-    viewWillLayoutSubviews();
-}
-
-void MoneyInputViewCon::feeDisable() {
-    controls_.feeBtn->setHidden(true);
-}
-
-void MoneyInputViewCon::didTabBtnFeeEnable() {
-    if (doType == mb::RecordKind::TransferChoice) feeSelect();
-}
-
-void MoneyInputViewCon::didTabBtnCancelFee() {
-    amounts_->clearFee();
-    feeSelect();
-    controls_.btnCancelFee->setHidden(true);
-    viewWillLayoutSubviews();
-}
-
-void MoneyInputViewCon::showFeeInable() {
-    controls_.btnFeeEnable->setHidden(true);
-    controls_.btnFeeEnable->layer().borderColor = AppTheme::textLight();
-    if (moneyInputBackType == Back::RecurringRule || repeatType != 0 || doType != mb::RecordKind::TransferChoice)
-        return;
-    if (plans_->months() == 0) controls_.btnFeeEnable->setHidden(!controls_.feeBtn->isHidden());
-    controls_.btnFeeEnable->setTitleColor(controls_.feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal());
-    controls_.btnFeeEnable->layer().borderColor =
-        controls_.feeBtn->isHidden() ? AppTheme::textLight() : AppTheme::reversal();
-}
-
-void MoneyInputViewCon::showFeeByAsset() {
-    // Only the latest such leg is needed, so only it is fetched (an
-    // account's whole history can be large).
-    if (auto newest = inOutComeRepository->newestTransferInFrom(draft_.assetUid, draft_.toAssetUid))
-        showFee(newest);
-}
-
-void MoneyInputViewCon::showFee(const Record& record) {
-    auto fee = record ? TransferLegs(*inOutComeRepository).feeWithInOutCome(*record) : nullptr;
-    if (fee && doType == mb::RecordKind::TransferChoice) {
-        feeSelect();
-        amounts_->setFee(fee->amountSub(), currencyRepository->getCurrencyByUid(fee->currencyUid()));
-        draft_.shownFee = fee;
-        return;
-    }
-    amounts_->clearFee();
-    feeDisable();
 }

@@ -74,7 +74,7 @@ void MoneyInputViewCon::viewWillLayoutSubviews() {
     amounts_->layoutLines();
     controls_.paint(shownOnControls());
     layOutBtnInOutTrans();
-    showFeeInable();
+    amounts_->showFeeInable();
 
     // A card exception, a prepayment and a shown instalment record repeat
     // nothing.

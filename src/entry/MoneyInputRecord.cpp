@@ -130,7 +130,7 @@ void MoneyInputViewCon::fillFromTemplate(const std::optional<RecordDraft>& draft
         return;
     }
     fillRows(*draft);
-    showFeeByAsset();
+    amounts_->showFeeByAsset();
     viewWillLayoutSubviews();
 }
 

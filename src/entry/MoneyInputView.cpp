@@ -176,8 +176,9 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     btnFeeEnable->layer().borderWidth = 1;
     btnFeeEnable->layer().cornerRadius = 5;
     btnFeeEnable->setHidden(true);
-    btnFeeEnable->addTarget(me, &MoneyInputViewCon::didTabBtnFeeEnable,
-                            ui::ControlEvents::TouchUpInside);
+    btnFeeEnable->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().didTabBtnFeeEnable();
+    }, ui::ControlEvents::TouchUpInside);
     amoBtn->addSubview(btnFeeEnable);
     viewCurrencyAmount = std::make_shared<ViewCurrencyRateAmount>([weak] {
         if (auto s = weak.lock()) s->amounts().openRateKeypad(mb::entry::Tag::ConvertedAmountLine);
@@ -197,8 +198,9 @@ void MoneyInputView::buildRows(const std::shared_ptr<MoneyInputViewCon>& form, d
     }, ui::ControlEvents::TouchUpInside);
     btnCancelFee = iconButton(kGlyphClear, 18);
     btnCancelFee->setHidden(true);
-    btnCancelFee->addTarget(me, &MoneyInputViewCon::didTabBtnCancelFee,
-                            ui::ControlEvents::TouchUpInside);
+    btnCancelFee->addAction([weak](ui::Control&) {
+        if (auto s = weak.lock()) s->amounts().didTabBtnCancelFee();
+    }, ui::ControlEvents::TouchUpInside);
     feeBtn->addSubview(btnCancelFee);
     btnTransChange = iconButton(kGlyphSwap, 16);
     btnTransChange->setHidden(true);

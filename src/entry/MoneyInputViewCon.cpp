@@ -505,7 +505,7 @@ void MoneyInputViewCon::modifyCashData() {
 
     dpSelectedDate(record->Date());
     dpSelectedTime(record->Date());
-    showFee(record);
+    amounts_->showFee(record);
     if (mb::RecordKind::of(record->Do_Type()).isExpense() && !record->txUidFee().empty() &&
         record->txUidFee() != "0") {
         controls_.btnFeeEnable->setHidden(true);

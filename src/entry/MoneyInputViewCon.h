@@ -140,13 +140,6 @@ class MoneyInputViewCon : public BaseViewController,
     void categorySelected(const std::string& uid, const std::string& title);
     void didTabBtnTransChange();
     bool isChangedTxAssetCurrency(const InOutCome& record, const std::string& newAssetUid);
-    void didTabBtnFeeEnable();
-    void didTabBtnCancelFee();
-    void feeSelect();
-    void feeDisable();
-    void showFeeInable();
-    void showFeeByAsset();
-    void showFee(const Record& record);
 
     // ---- filling from a record and edit state
     // The card tags of a shown card record as chips (none for other
@@ -266,6 +259,7 @@ class MoneyInputViewCon : public BaseViewController,
     const Record& copiedFrom() const { return copiedRecord; }
     // The fee record the form shows for a transfer.
     const Record& shownFee() const { return draft_.shownFee; }
+    void setShownFee(Record fee) { draft_.shownFee = std::move(fee); }
     const std::shared_ptr<Asset>& selectedAccount() const { return selectedAsset; }
     const std::optional<fnd::Date>& selectedDay() const { return selectedDate; }
     const std::string& accountUid() const { return draft_.assetUid; }
