@@ -25,6 +25,9 @@ from homes import Failure, Home, LocalCloud  # noqa: E402
 START = time.time()
 EMAIL, PASSWORD = "ann@example.com", "Secret123!"
 SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝났습니다."
+# A first start names its categories with an emoji or, one start in ten,
+# without one.
+SALARY, FOOD = ("💰 월급", "월급"), ("🍚 식비", "식비")
 
 
 def sign_up(home, cloud):
@@ -57,27 +60,30 @@ def keys(amount):
     return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
 
 
-def choose(home, row, item, timeout=30):
+def choose(home, row, items, timeout=30):
     """Taps the item in the picker the form opened by itself, or opens the
     picker of the row when it has not shown after a while (a busy machine
-    opens it late, and a tap on the row while it opens closes it again)."""
-    shown = 'title="%s"' % item
+    opens it late, and a tap on the row while it opens closes it again).
+    `items` is one name or the names it may go by."""
+    names = (items,) if isinstance(items, str) else items
     deadline = time.time() + timeout
     last_tap = time.time()
     while time.time() < deadline:
-        if home.shows(shown):
-            home.run("tap " + item, "wait 0.3")
-            return
+        screen = home.screen()
+        for item in names:
+            if 'title="%s"' % item in screen:
+                home.run("tap " + item, "wait 0.3")
+                return
         if time.time() - last_tap > 4:
             home.run("tap " + row, check=False)
             last_tap = time.time()
         home.run("wait 0.2")
-    raise Failure("%s: the picker of '%s' never showed '%s'\n%s" % (home.name, row, item, home.screen()))
+    raise Failure("%s: the picker of '%s' never showed %s\n%s" % (home.name, row, names, home.screen()))
 
 
 def add_income(home, amount, content, memo=None):
     home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount))
-    choose(home, "분류", "💰 월급")
+    choose(home, "분류", SALARY)
     choose(home, "자산", "현금")
     home.run("tap 내용", "type " + content)
     if memo:
@@ -87,7 +93,7 @@ def add_income(home, amount, content, memo=None):
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
     home.run("tab 0", "tap 일별", "wait 0.3", "tap 추가", "wait 0.5", *keys(amount))
-    choose(home, "분류", "🍚 식비")
+    choose(home, "분류", FOOD)
     choose(home, "자산", account)
     home.run("tap 내용", "type " + content)
     if instalment:
