@@ -28,6 +28,9 @@ SYNC_BUTTON, SYNC_TIME, SYNC_DONE = "#777777", "tag=555555", "동기화가 끝�
 # A first start names its categories with an emoji or, one start in ten,
 # without one.
 SALARY, FOOD = ("💰 월급", "월급"), ("🍚 식비", "식비")
+# The entry form's button that saves and keeps the form open (the form is
+# in), and the OK key of its keypad (the keypad is up).
+FORM, KEYPAD = 'title="계속"', 'title="확인"'
 
 
 def sign_up(home, cloud):
@@ -54,10 +57,11 @@ def sign_in(home):
     home.wait_for(SYNC_TIME, timeout=60)
 
 
-def keys(amount):
+def keys(amount, settle=True):
     """The keypad keys of an amount (blank-separated) and OK, typed in one go
-    as a person does (the keypad moves on when the typing pauses)."""
-    return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"]), "wait 0.3"]
+    as a person does (the keypad moves on when the typing pauses); without
+    settle for a caller that waits for where it moves on to."""
+    return ["\n".join(["tap " + k for k in amount.split()] + ["tap 확인"])] + (["wait 0.3"] if settle else [])
 
 
 def choose(home, row, items, timeout=30):
@@ -82,13 +86,17 @@ def choose(home, row, items, timeout=30):
 
 
 def add_income(home, amount, content, memo=None):
-    home.run("tab 0", "tap 일별", "tap 추가", "wait 0.3", "tap 수입", *keys(amount))
+    home.run("tab 0", "tap 일별", "tap 추가")
+    home.wait_for(KEYPAD)
+    # The category picker the keypad moves on to is waited for by choose.
+    home.run("tap 수입", *keys(amount, settle=False))
     choose(home, "분류", SALARY)
     choose(home, "자산", "현금")
     home.run("tap 내용", "type " + content)
     if memo:
         home.run("tap 메모", "type " + memo)
-    home.run("tap 저장", "wait 0.5")
+    home.run("tap 저장")
+    home.wait_while(FORM, timeout=30)
 
 
 def add_expense(home, amount, content, account="현금", instalment=None, photo=None):
@@ -142,7 +150,7 @@ def delete_record(home, content):
 def sync(home, timeout=60):
     """Taps the sync button and waits for the toast that says the sync is through."""
     began = time.time()
-    home.run("tab 3", "wait 0.2")
+    home.run("tab 3")
     home.wait_while(SYNC_DONE)  # an earlier sync's toast
     # A tap while a sync the program started by itself (after a save) is
     # still running starts none and says nothing: tap again, as a person would.
@@ -200,7 +208,7 @@ def kill_rounds(a, b, cloud, rounds, rng):
     for n in range(1, rounds + 1):
         content = "round%d" % n
         add_income(a, "1 %d" % (n % 10), content)
-        a.run("tab 3", "wait 0.3")
+        a.run("tab 3")
         a.wait_while(SYNC_DONE)
         a.send("tap " + SYNC_BUTTON)
         time.sleep(rng.uniform(0.0, 0.6))
