@@ -123,6 +123,9 @@ class PipedRun {
         return status;
     }
 
+    // The end of what the program printed, for a failure's message.
+    std::string printedEnd() const { return printed_.substr(printed_.size() - std::min<std::size_t>(printed_.size(), 3000)); }
+
   private:
     // Reads on what the program printed; false at its end or when time is up.
     bool readUntil(std::chrono::steady_clock::time_point end) {
@@ -162,6 +165,21 @@ std::map<std::string, int> bookContents(const fs::path& store) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+// The name of the food category, as the first start made it: with its
+// emoji or, one start in ten, without.
+std::string foodCategory(const fs::path& store) {
+    std::string name;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT ZNAME FROM ZCATEGORY WHERE ZUID = '11'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return name;
 }
 
 // How many lines of each content the file holds.
@@ -231,6 +249,8 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         ASSERT_EQ(finish(start(home.path(), quit)), 0);
     }
     ASSERT_TRUE(fs::exists(store));
+    const std::string food = foodCategory(store);
+    ASSERT_NE(food.find("Food"), std::string::npos) << food;
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
@@ -247,7 +267,7 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
             out << kHeader;
             for (int i = 0; i < kLines; ++i) {
                 const std::string content = "kill " + std::to_string(fresh++);
-                out << "\n03/01/2024\tCash\t🍚 Food\t\t" << content << "\t" << (i % 90 + 1)
+                out << "\n03/01/2024\tCash\t" << food << "\t\t" << content << "\t" << (i % 90 + 1)
                     << "\tExpenses\t";
                 written.push_back(content);
             }
@@ -272,7 +292,8 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         {
             PipedRun look(home.path());
             ASSERT_TRUE(look.send(kToTheFile));
-            ASSERT_TRUE(look.showsWithin("title=\"New Entry(", "text=\"Loading…\"", std::chrono::seconds(60)));
+            ASSERT_TRUE(look.showsWithin("title=\"New Entry(", "text=\"Loading…\"", std::chrono::seconds(60)))
+                << look.printedEnd();
             ASSERT_EQ(look.quit(), 0);
         }
 
