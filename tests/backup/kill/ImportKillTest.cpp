@@ -2,8 +2,8 @@
 // SIGKILL at random moments: after the next start has read the file again,
 // every line is in the book exactly once or still in the file, never both,
 // never neither.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -93,7 +93,8 @@ class PipedRun {
 
     // Shows the screen until it holds `wanted` and not `gone`, or `most`
     // has passed; whether it did.
-    bool showsWithin(const std::string& wanted, const std::string& gone, std::chrono::milliseconds most) {
+    bool showsWithin(const std::string& wanted, const std::string& gone,
+                     std::chrono::milliseconds most) {
         const auto end = std::chrono::steady_clock::now() + most;
         while (std::chrono::steady_clock::now() < end) {
             // A short wait after the show marks where its screen ends.
@@ -124,13 +125,15 @@ class PipedRun {
     }
 
     // The end of what the program printed, for a failure's message.
-    std::string printedEnd() const { return printed_.substr(printed_.size() - std::min<std::size_t>(printed_.size(), 3000)); }
+    std::string printedEnd() const {
+        return printed_.substr(printed_.size() - std::min<std::size_t>(printed_.size(), 3000));
+    }
 
   private:
     // Reads on what the program printed; false at its end or when time is up.
     bool readUntil(std::chrono::steady_clock::time_point end) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{socket_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -174,7 +177,8 @@ std::string foodCategory(const fs::path& store) {
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT ZNAME FROM ZCATEGORY WHERE ZUID = '11'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT ZNAME FROM ZCATEGORY WHERE ZUID = '11'", -1, &st, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
@@ -292,7 +296,8 @@ TEST(ImportKillTest, NoKillMakesALineCountTwiceOrVanish) {
         {
             PipedRun look(home.path());
             ASSERT_TRUE(look.send(kToTheFile));
-            ASSERT_TRUE(look.showsWithin("title=\"New Entry(", "text=\"Loading…\"", std::chrono::seconds(60)))
+            ASSERT_TRUE(look.showsWithin("title=\"New Entry(", "text=\"Loading…\"",
+                                         std::chrono::seconds(60)))
                 << look.printedEnd();
             ASSERT_EQ(look.quit(), 0);
         }
